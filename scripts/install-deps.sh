@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config \
-  qt6-base-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
   libpugixml-dev libzip-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
   python3 python3-openpyxl poppler-utils xvfb xauth fonts-dejavu-core \

@@ -1,0 +1,41 @@
+#include "shared/BookLookups.h"
+
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+namespace zelvane::shared {
+
+int FindCodeColumn(const sheet::TBook* book, const QString& code) {
+  if (!book || book->NumSheets() == 0) return 0;
+  const int row = book->LastRow();
+  const int last = book->LastCol();
+  for (int col = 1; col <= last; ++col)
+    if (book->Text(row, col) == code) return col;
+  return 0;
+}
+
+namespace {
+// Upper-cases the letters a to z only, as the sheet look-up compares names.
+QString UpperAscii(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
+  return out;
+}
+} // namespace
+
+int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name) {
+  if (!book) return 0;
+  const int count = book->NumSheets();
+  const QString wanted = UpperAscii(name);
+  for (int sheet = 1; sheet <= count; ++sheet)
+    if (UpperAscii(book->SheetName(sheet)) == wanted) return sheet;
+  return count + 1;
+}
+
+void RecalcValuationBook() {
+  if (!SharedTexts().ValuationRecalcOn) return;
+  if (TBookRef book = GetBookByIndex(biValuation)) book->Recalc();
+}
+
+} // namespace zelvane::shared

@@ -1,0 +1,20 @@
+#pragma once
+// Look-ups inside a workbook of the dossier: a column by its code, a sheet by its name.
+#include <QString>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::shared {
+
+// The first column, from 1 to the last used one, whose cell in the last used row (the code line of the
+// current sheet) is exactly `code`; 0 when there is none or without a book.
+int FindCodeColumn(const sheet::TBook* book, const QString& code);
+// The first sheet whose name equals `name` once both have a–z upper-cased; the sheet count + 1 when
+// none does (0 for a book without sheets or without a book).
+int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name);
+// Recalculates the valuation book while `ValuationRecalcOn` is set.
+void RecalcValuationBook();
+
+} // namespace zelvane::shared

@@ -1,0 +1,75 @@
+#include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::shared;
+
+namespace {
+
+// A book of twelve sheets whose code line (the last used row of sheet 1) holds codes.
+std::unique_ptr<sheet::TBook> CodeBook() {
+  auto book = std::make_unique<sheet::TBook>();
+  book->InsertSheets(2, 11);
+  book->SetSheetName(3, "Langues");
+  book->SetSheetName(4, "Param sav");
+  book->SetSheetName(5, "Trésorerie");
+  book->SetSheet(1);
+  book->SetText(1, 1, "title");
+  book->SetText(9, 2, "10000");
+  book->SetText(9, 3, "20000");
+  book->SetText(9, 4, "10000");
+  book->SetText(9, 5, "abc");
+  book->SetText(4, 7, "30000"); // above the code line: not a code
+  return book;
+}
+
+TEST(BookLookups, FindCodeColumn) {
+  const auto book = CodeBook();
+  struct Case { const char* code; int column; };
+  const Case cases[] = {
+      {"10000", 2}, // twice in the line: the leftmost
+      {"20000", 3}, {"abc", 5},
+      {"ABC", 0},   // exact text
+      {"30000", 0}, // not in the code line
+      {"", 0},      // empty cells of the line are not matched beyond the last used column
+      {"99999", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindCodeColumn(book.get(), c.code), c.column) << c.code;
+  EXPECT_EQ(FindCodeColumn(nullptr, "10000"), 0);
+}
+
+TEST(BookLookups, FindSheetIndexNoCase) {
+  const auto book = CodeBook();
+  ASSERT_EQ(book->NumSheets(), 12);
+  struct Case { const char* name; int sheet; };
+  const Case cases[] = {
+      {"langues", 3}, {"LANGUES", 3}, {"Langues", 3}, {"PARAM SAV", 4},
+      {"TRéSORERIE", 5},  // only a–z are upper-cased: é matches é
+      {"TRÉSORERIE", 13}, // and É does not match é
+      {"Langue", 13}, {"", 13},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSheetIndexNoCase(book.get(), QString::fromUtf8(c.name)), c.sheet) << c.name;
+  EXPECT_EQ(FindSheetIndexNoCase(nullptr, "x"), 0);
+}
+
+TEST(BookLookups, RecalcValuationBookFollowsTheSwitch) {
+  auto book = std::make_shared<sheet::TBook>();
+  book->SetAutoRecalc(false);
+  book->SetNumber(1, 1, 2);
+  book->SetFormula(1, 2, "A1*3");
+  book->SetNumber(1, 1, 5);
+  Books()[biValuation] = book;
+  SharedTexts().ValuationRecalcOn = false;
+  RecalcValuationBook();
+  const double before = book->Number(1, 2);
+  SharedTexts().ValuationRecalcOn = true;
+  RecalcValuationBook();
+  EXPECT_EQ(book->Number(1, 2), 15);
+  EXPECT_NE(before, 15);
+  ReleaseBooks();
+}
+
+} // namespace
