@@ -58,6 +58,15 @@ void TEmissionMailDlg::Translate(const TLauncherTexts& texts) {
   btAnnuler->setText(texts.Text(102));
 }
 
+void TEmissionMailDlg::SetAvailable(bool contact1, bool contact2) {
+  rbContact1->setEnabled(contact1);
+  stFonctionContact1->setEnabled(contact1);
+  rbContact2->setEnabled(contact2);
+  stFonctionContact2->setEnabled(contact2);
+  if (!contact1 && contact2) rbContact2->setChecked(true);
+  btOk->setEnabled(contact1 || contact2);
+}
+
 int TEmissionMailDlg::Contact() const { return rbContact2->isChecked() ? 2 : 1; }
 
 } // namespace zelvane::launcher

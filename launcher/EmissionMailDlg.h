@@ -16,6 +16,8 @@ class TEmissionMailDlg : public QDialog {
 public:
   explicit TEmissionMailDlg(QWidget* parent = nullptr);
   void Translate(const TLauncherTexts& texts);
+  // Which contacts have an address; one without cannot be chosen.
+  void SetAvailable(bool contact1, bool contact2);
   // 1 or 2.
   int Contact() const;
 

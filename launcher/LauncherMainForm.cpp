@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -122,7 +121,9 @@ void TZelvaneLauncherZ5::BuildControls() {
 
   gbInternet = new QGroupBox(this);
   btMail = new QPushButton(gbInternet);
+  btMail->setObjectName(QStringLiteral("btMail"));
   btNet = new QPushButton(gbInternet);
+  btNet->setObjectName(QStringLiteral("btNet"));
   auto* netLayout = new QHBoxLayout(gbInternet);
   netLayout->addWidget(btMail);
   netLayout->addWidget(btNet);
@@ -151,6 +152,7 @@ void TZelvaneLauncherZ5::BuildControls() {
   RzMarqueeStatus->setCursor(Qt::PointingHandCursor);
   RzMarqueeStatus->installEventFilter(this);
   RzStatusPane = new QLabel(this);
+  RzStatusPane->setObjectName(QStringLiteral("RzStatusPane"));
   RzStatusPane->setFrameShape(QFrame::StyledPanel);
   RzStatusPane->setMinimumWidth(150);
   auto* status = new QHBoxLayout;
@@ -210,10 +212,21 @@ void TZelvaneLauncherZ5::InitMenu() {
   btOptions->setText(FTexts.Text(1108));
   btFermer->setText(FTexts.Text(103));
   const std::pair<QWidget*, int> hints[] = {{btMail, 608}, {btNet, 607}, {btOptions, 1109}, {btFermer, 609}};
+  int widestHint = 0;
   for (const auto& [w, id] : hints) {
     w->setToolTip(FTexts.Text(id));
     w->setStatusTip(FTexts.Text(id));
+    widestHint = qMax(widestHint, RzStatusPane->fontMetrics().horizontalAdvance(FTexts.Text(id)));
   }
+  // The status pane shows every hint whole.
+  const QMargins margins = RzStatusPane->contentsMargins();
+  RzStatusPane->setMinimumWidth(widestHint + margins.left() + margins.right() + 2 * RzStatusPane->margin() + 8);
+  // The support buttons need an address: without one they stay disabled and say why.
+  const TSupportSettings support = ReadSupportSettings(FIni);
+  btMail->setEnabled(!ContactAddress(support.Contact1).isEmpty() || !ContactAddress(support.Contact2).isEmpty());
+  btNet->setEnabled(!WebSiteAddress(support.WebSite).isEmpty());
+  for (QPushButton* b : {btMail, btNet})
+    if (!b->isEnabled()) b->setToolTip(FTexts.Text(612));
   Label1->setText(FTexts.Text(1110));
   ItemFrancais->setText(FTexts.Text(2));
   ItemAnglais->setText(FTexts.Text(3));
@@ -282,7 +295,7 @@ void TZelvaneLauncherZ5::StartApplication(int row) {
     FSplash->show();
     FSplash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const qint64 pid = ui::StartProgram(plan.Program, plan.Arguments, plan.WorkingFolder);
+    const qint64 pid = ui::StartProgram(plan.Program, plan.Arguments, plan.WorkingFolder, ui::TShowState::Maximized);
     if (pid == 0) ui::ShowMessage(failure);
     else ipc::WaitForProcessWindow(pid, kReadyWaitMs);
   } else if (ui::StartProgram(plan.Program, plan.Arguments, plan.WorkingFolder) == 0) {
@@ -367,19 +380,24 @@ void TZelvaneLauncherZ5::ItemAProposClick() {
 }
 
 void TZelvaneLauncherZ5::btMailClick() {
+  const TSupportSettings support = ReadSupportSettings(FIni);
+  const QUrl contacts[] = {ContactAddress(support.Contact1), ContactAddress(support.Contact2)};
   TEmissionMailDlg dlg(this);
   FMailDlg = &dlg;
   InitMenu();
+  dlg.SetAvailable(!contacts[0].isEmpty(), !contacts[1].isEmpty());
   if (dlg.exec() != QDialog::Accepted) return;
-  const TSupportSettings support = ReadSupportSettings(FIni);
-  const QString address = dlg.Contact() == 2 ? support.Contact2 : support.Contact1;
-  if (net::IsPlainAddress(address)) QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+  const QUrl address = contacts[dlg.Contact() - 1];
+  if (address.isEmpty()) return;
+  const QString failure = FTexts.Text(611).arg(address.path());
+  ui::OpenAddress(address, this, [failure] { ui::MessageDlg(failure, ui::TMsgDlgType::mtError, ui::mbOK); });
 }
 
 void TZelvaneLauncherZ5::btNetClick() {
-  const QUrl url(ReadSupportSettings(FIni).WebSite, QUrl::StrictMode);
-  if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
-    QDesktopServices::openUrl(url);
+  const QUrl address = WebSiteAddress(ReadSupportSettings(FIni).WebSite);
+  if (address.isEmpty()) return;
+  const QString failure = FTexts.Text(610).arg(address.toString());
+  ui::OpenAddress(address, this, [failure] { ui::MessageDlg(failure, ui::TMsgDlgType::mtError, ui::mbOK); });
 }
 
 void TZelvaneLauncherZ5::DebugMailClick() {

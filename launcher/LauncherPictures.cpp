@@ -74,4 +74,15 @@ QIcon FlagIcon(int language) {
   return QIcon(pixmap);
 }
 
+QImage TransparentWhere(const QImage& picture, const QColor& key) {
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb keyRgb = key.rgb();
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & RGB_MASK) == (keyRgb & RGB_MASK) && qAlpha(line[x]) == 255) line[x] = 0;
+  }
+  return out;
+}
+
 } // namespace zelvane::launcher

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QBitmap>
 #include <QPainter>
+#include <QPolygon>
 #include <QScreen>
 
 namespace zelvane::launcher {
@@ -37,9 +39,14 @@ TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashForm"));
   setAttribute(Qt::WA_DeleteOnClose);
-  FPicture = QPixmap(480, 270);
-  FPicture.fill(QColor(0x0D, 0x3B, 0x66));
-  QPainter p(&FPicture);
+  // The picture is a card with cut corners on the button-face colour, which shows as transparent.
+  const QColor buttonFace = palette().color(QPalette::Button);
+  QImage picture(480, 270, QImage::Format_RGB32);
+  picture.fill(buttonFace);
+  QPainter p(&picture);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x0D, 0x3B, 0x66));
+  p.drawPolygon(QPolygon({QPoint(24, 0), QPoint(479, 0), QPoint(479, 245), QPoint(455, 269), QPoint(0, 269), QPoint(0, 24)}));
   p.setRenderHint(QPainter::Antialiasing);
   p.drawPixmap(24, 24, ApplicationPicture(5));
   p.setPen(Qt::white);
@@ -63,7 +70,11 @@ TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString
   p.drawText(QRect(24, 220, 432, 20), Qt::AlignLeft, SplashYearText(QDate::currentDate()));
   p.drawText(QRect(24, 240, 432, 20), Qt::AlignLeft, LegalNotice(language));
   p.end();
+  FPicture = QPixmap::fromImage(TransparentWhere(picture, buttonFace));
   setFixedSize(FPicture.size());
+  // Translucent where a compositor draws it; the mask cuts the same shape where none runs.
+  setAttribute(Qt::WA_TranslucentBackground);
+  setMask(FPicture.mask());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().topLeft() + CentredPosition(screen->availableGeometry().size(), size()));
 }
@@ -73,6 +84,10 @@ void TSplashForm::keyPressEvent(QKeyEvent* event) {
   else QWidget::keyPressEvent(event);
 }
 
-void TSplashForm::paintEvent(QPaintEvent*) { QPainter(this).drawPixmap(0, 0, FPicture); }
+void TSplashForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawPixmap(0, 0, FPicture);
+}
 
 } // namespace zelvane::launcher

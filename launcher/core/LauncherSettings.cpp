@@ -1,6 +1,7 @@
 #include "launcher/core/LauncherSettings.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/net/MailMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,10 +29,18 @@ QList<TApplicationEntry> LoadApplications(const ini::TIniFile& ini, const QStrin
     e.Caption = ini.ReadString(section, QStringLiteral("Nom"), QString());
     e.IconId = ini.ReadInteger(section, QStringLiteral("ID"), 0);
     if (e.IconId == kMainApplicationIconId) e.Caption += QStringLiteral(" Historique/Prévision");
-    e.Parameters = ini.ReadString(section, QStringLiteral("Parametres"), QString());
+    e.Parameters = ShortPathParameter(ini.ReadString(section, QStringLiteral("Parametres"), QString()), launcherFolder);
     out << e;
   }
   return out;
+}
+
+QString ShortPathParameter(const QString& parameters, const QString& launcherFolder) {
+  if (!parameters.toUpper().contains(QStringLiteral("ZELVEAOW"))) return parameters;
+  QString path = parameters.trimmed();
+  if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
+  path = Absolute(path, launcherFolder);
+  return QLatin1Char('"') + path.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 int ReadLanguage(ini::TIniFile& ini) {
@@ -70,9 +79,24 @@ TRegistration ReadRegistration(const ini::TIniFile& ini) {
 
 TSupportSettings ReadSupportSettings(const ini::TIniFile& ini) {
   const QString section = QStringLiteral("Support");
-  return {ini.ReadString(section, QStringLiteral("Contact1"), QStringLiteral("assistance@mirtolan.example")),
-          ini.ReadString(section, QStringLiteral("Contact2"), QStringLiteral("commercial@mirtolan.example")),
-          ini.ReadString(section, QStringLiteral("SiteWeb"), QStringLiteral("https://www.mirtolan.example/"))};
+  return {ini.ReadString(section, QStringLiteral("Contact1"), QString()).trimmed(),
+          ini.ReadString(section, QStringLiteral("Contact2"), QString()).trimmed(),
+          ini.ReadString(section, QStringLiteral("SiteWeb"), QString()).trimmed()};
+}
+
+QUrl ContactAddress(const QString& contact) {
+  if (!net::IsPlainAddress(contact)) return QUrl();
+  QUrl url;
+  url.setScheme(QStringLiteral("mailto"));
+  url.setPath(contact);
+  return url;
+}
+
+QUrl WebSiteAddress(const QString& site) {
+  const QUrl url(site, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return QUrl();
+  if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) return QUrl();
+  return url;
 }
 
 TDebugMailSettings ReadDebugMailSettings(const ini::TIniFile& ini) {

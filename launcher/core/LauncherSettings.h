@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace zelvane::launcher {
 
@@ -18,7 +19,7 @@ struct TApplicationEntry {
   QString Caption;
   QString Path;       // absolute
   int IconId = 0;
-  QString Parameters;
+  QString Parameters; // a text holding "ZELVEAOW" is one path, kept as one argument
 };
 
 // Sections "1" to "NbApplis" in order; a section whose program file does not exist is left out.
@@ -42,13 +43,21 @@ struct TRegistration {
 };
 TRegistration ReadRegistration(const ini::TIniFile& ini);
 
-// Support mail and web site: "Support" "Contact1", "Contact2", "SiteWeb".
+// A parameter text that names the teaching module's folder ("ZELVEAOW" in any case) is a path:
+// relative to `launcherFolder` when not absolute, quoted so that blanks never split it.
+QString ShortPathParameter(const QString& parameters, const QString& launcherFolder);
+
+// Support mail and web site: "Support" "Contact1", "Contact2", "SiteWeb". None is set by default.
 struct TSupportSettings {
   QString Contact1;
   QString Contact2;
   QString WebSite;
 };
 TSupportSettings ReadSupportSettings(const ini::TIniFile& ini);
+// The "mailto:" address of a contact; empty when the contact is not a plain e-mail address.
+QUrl ContactAddress(const QString& contact);
+// The web site as an http or https address; empty otherwise.
+QUrl WebSiteAddress(const QString& site);
 
 // Debug e-mail: "DebugMail" "Adresse", "Serveur", "Port", "Expediteur". None is set by default.
 struct TDebugMailSettings {

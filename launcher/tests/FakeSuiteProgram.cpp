@@ -1,9 +1,10 @@
 // Stands for a program of the suite in the launcher's tests. Named "Zelvane7" it opens a window of
 // the main application's class and tells the launcher it has started; named "ZelvaneExpert", one of
 // the expert program's class; otherwise no window. It writes its arguments, one a line, to
-// "<its path>.args" and ends on WM_CLOSE.
+// "<its path>.args", the show state it was started with to "<its path>.show", and ends on WM_CLOSE.
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/WindowEndpoint.h"
+#include "platform/ui/Shell.h"
 #include "shared/WindowMessages.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
   QFile args(self + QStringLiteral(".args"));
   if (args.open(QIODevice::WriteOnly)) args.write(QCoreApplication::arguments().mid(1).join(u'\n').toUtf8());
   args.close();
+  QFile show(self + QStringLiteral(".show"));
+  if (show.open(QIODevice::WriteOnly))
+    show.write(ui::RequestedShowState() == ui::TShowState::Maximized ? "maximized" : "normal");
+  show.close();
 
   const QString name = QFileInfo(self).fileName();
   const QString windowClass = name == QStringLiteral("Zelvane7") ? QStringLiteral("TZelvaneHistPrev")

@@ -1,4 +1,6 @@
 #include "launcher/LauncherMainForm.h"
+#include "launcher/LauncherPictures.h"
+#include "launcher/SplashForm.h"
 #include "launcher/core/LauncherSettings.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/Messaging.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -108,11 +111,13 @@ TEST_F(LauncherWindowTest, ShowsTheSuiteStartsItsProgramsAndEndsWhenTheLastClose
   EXPECT_NE(main, 0);
   ASSERT_TRUE(WaitFor([&] { return !w.HasSplash(); })); // freed on the main application's message
   EXPECT_EQ(ReadAll(FProgram.filePath(QStringLiteral("Zelvane7.args"))), QString());
+  EXPECT_EQ(ReadAll(FProgram.filePath(QStringLiteral("Zelvane7.show"))), QStringLiteral("maximized"));
 
   // The expert program gets "/ZELVANE7", never the entry's parameters.
   w.StartApplication(1);
   ASSERT_TRUE(WaitFor([&] { return ipc::FindWindow(QStringLiteral("TfrmExpertMainform")) != 0; }));
   EXPECT_EQ(ReadAll(FProgram.filePath(QStringLiteral("ZelvaneExpert.args"))), QStringLiteral("/ZELVANE7"));
+  EXPECT_EQ(ReadAll(FProgram.filePath(QStringLiteral("ZelvaneExpert.show"))), QStringLiteral("normal"));
 
   // One program left: the launcher keeps watching.
   ipc::PostMessage(main, 0x0010, 0, 0);
@@ -190,4 +195,77 @@ TEST_F(LauncherWindowTest, AnotherProgramBringsTheWindowBack) {
   ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
   EXPECT_TRUE(ipc::SetForegroundWindow(ipc::FindWindow(QStringLiteral("TZelvaneLauncherZ5"))));
   EXPECT_TRUE(WaitFor([&] { return !w.isMinimized() && w.isVisible(); }));
+}
+
+TEST_F(LauncherWindowTest, StatusPaneShowsEveryHintWhole) {
+  WriteSuiteIni();
+  TZelvaneLauncherZ5 w(FLauncher);
+  w.show();
+  auto* pane = w.findChild<QLabel*>(QStringLiteral("RzStatusPane"));
+  ASSERT_NE(pane, nullptr);
+  for (int language : {1, 3}) {
+    w.ChangeLanguage(language);
+    w.resize(1, w.height()); // as narrow as the layout allows
+    QApplication::processEvents();
+    for (auto* button : w.findChildren<QAbstractButton*>()) {
+      const QString hint = button->statusTip();
+      if (hint.isEmpty()) continue;
+      EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(hint)) << hint.toStdString();
+    }
+  }
+}
+
+TEST_F(LauncherWindowTest, SupportButtonsNeedAnAddressAndReportAFailedOpen) {
+  WriteSuiteIni();
+  {
+    TZelvaneLauncherZ5 w(FLauncher);
+    for (const char* name : {"btMail", "btNet"}) {
+      auto* b = w.findChild<QPushButton*>(QLatin1String(name));
+      ASSERT_NE(b, nullptr);
+      EXPECT_FALSE(b->isEnabled()) << name;
+      EXPECT_EQ(b->toolTip(), QStringLiteral("Aucune adresse n'est configurée (section [Support] du fichier zelvanelauncher7.ini)."));
+    }
+  }
+  ini::TIniFile(kLauncherIni).WriteString("Support", "SiteWeb", "https://www.mirtolan.example/");
+  ini::TIniFile(kLauncherIni).WriteString("Support", "Contact2", "commercial@mirtolan.example");
+  TZelvaneLauncherZ5 w(FLauncher);
+  auto* net = w.findChild<QPushButton*>(QStringLiteral("btNet"));
+  EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("btMail"))->isEnabled());
+  ASSERT_TRUE(net->isEnabled());
+
+  // No program takes the address: the user is told, naming it.
+  QTemporaryDir bin;
+  QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write("#!/bin/sh\nexit 3\n");
+  opener.close();
+  opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+  net->click();
+  const bool told = WaitFor([&] { return !FSink.Requests.empty(); });
+  qputenv("PATH", path);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(FSink.Requests[0].text,
+            QStringLiteral("Le site Internet https://www.mirtolan.example/ n'a pas pu être ouvert : aucun navigateur ne l'a pris en charge."));
+}
+
+TEST(LauncherSplash, ButtonFaceShowsThrough) {
+  App();
+  QImage picture(4, 2, QImage::Format_RGB32);
+  picture.fill(QColor(0xF0, 0xF0, 0xF0));
+  picture.setPixelColor(1, 0, QColor(0x0D, 0x3B, 0x66));
+  picture.setPixelColor(2, 1, QColor(0xF0, 0xF0, 0xF1)); // close is not the key
+  const QImage out = TransparentWhere(picture, QColor(0xF0, 0xF0, 0xF0));
+  const int alpha[2][4] = {{0, 255, 0, 0}, {0, 0, 255, 0}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(qAlpha(out.pixel(x, y)), alpha[y][x]) << x << "," << y;
+  EXPECT_EQ(out.pixelColor(1, 0).rgb(), QColor(0x0D, 0x3B, 0x66).rgb());
+
+  TSplashForm splash(QStringLiteral("/absent/Zelvane7"), 1, QStringLiteral("Cabinet Martin"));
+  EXPECT_TRUE(splash.testAttribute(Qt::WA_TranslucentBackground));
+  const QRegion shape = splash.mask();
+  EXPECT_TRUE(shape.contains(QPoint(splash.width() / 2, splash.height() / 2)));
+  for (const QPoint corner : {QPoint(0, 0), QPoint(splash.width() - 1, splash.height() - 1)})
+    EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
 }

@@ -2,6 +2,11 @@
 // Starting programs and opening documents, in place of the shell's start functions.
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
+class QUrl;
+class QWidget;
 
 namespace zelvane::ui {
 
@@ -9,10 +14,24 @@ namespace zelvane::ui {
 // doubled quote inside quotes is a quote.
 QStringList SplitCommandLine(const QString& parameters);
 
+// How a started program shows its first window.
+enum class TShowState { Normal, Maximized };
+
 // Starts a program with an argument list, never through a shell. Returns the process id, 0 on failure.
-qint64 StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString());
+// The show state reaches the program through its environment; `ShowStartWindow` there applies it.
+qint64 StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
+                    TShowState show = TShowState::Normal);
+
+// The show state this program was started with (normal when none was asked).
+TShowState RequestedShowState();
+// Shows a program's main window in the state it was started with; later windows show normally.
+void ShowStartWindow(QWidget& window);
 
 // Opens a document with the desktop's associated program; false when it cannot.
 bool OpenDocument(const QString& path);
+
+// Opens a web or "mailto:" address with the desktop's program. `onFailure` runs later, in the event
+// loop, when no program could open it; nothing runs once `context` is gone.
+void OpenAddress(const QUrl& address, QObject* context, std::function<void()> onFailure);
 
 } // namespace zelvane::ui

@@ -5,6 +5,7 @@
 #include "launcher/core/ProgramStart.h"
 #include "launcher/core/TipOfTheDay.h"
 #include "platform/ini/Folders.h"
+#include "platform/ui/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,10 @@ TEST_F(LauncherTest, ShippedListNamesTheSuitesPrograms) {
   EXPECT_EQ(installed.ReadInteger(kGeneral, "NbApplis", 0), 4);
   EXPECT_TRUE(installed.ReadBool(kGeneral, "ShowTipOffAtStartup", false));
   EXPECT_FALSE(DebugMailProblem(ReadDebugMailSettings(installed)).isEmpty()); // nothing is sent until set
+  const TSupportSettings support = ReadSupportSettings(installed); // no placeholder addresses
+  EXPECT_TRUE(ContactAddress(support.Contact1).isEmpty());
+  EXPECT_TRUE(ContactAddress(support.Contact2).isEmpty());
+  EXPECT_TRUE(WebSiteAddress(support.WebSite).isEmpty());
   Program(QStringLiteral("Zelvane7"));
   Program(QStringLiteral("KorvaConverter/KorvaConverter"));
   const auto list = LoadApplications(installed, FLauncher);
@@ -169,7 +174,7 @@ TEST_F(LauncherTest, TextsFallBackToErrorMarker) {
 
 TEST(LauncherLibraries, ShippedLibrariesHoldEveryIdentifier) {
   const int ids[] = {0, 2, 3, 4, 6, 7, 100, 101, 102, 103, 104, 105, 200, 201, 202, 203, 204, 205, 400, 402, 500, 501,
-                     607, 608, 609, 900, 901, 902, 1100, 1101, 1102, 1103, 1108, 1109, 1110};
+                     607, 608, 609, 610, 611, 612, 900, 901, 902, 1100, 1101, 1102, 1103, 1108, 1109, 1110};
   for (int language : {1, 3}) {
     TLauncherTexts texts;
     ASSERT_TRUE(texts.Load(QStringLiteral(LAUNCHER_SOURCE_DIR "/lang"), language));
@@ -361,4 +366,51 @@ TEST_F(LauncherTest, DebugMailNeedsItsSettingsAndAttachesWhatExists) {
   EXPECT_TRUE(summary.contains("debug@mirtolan.example"));
   EXPECT_TRUE(summary.contains("127.0.0.1:25"));
   EXPECT_TRUE(summary.contains("zelvane.txt (7 octets)"));
+}
+
+TEST_F(LauncherTest, TeachingModuleParameterIsOnePath) {
+  struct TCase {
+    const char* parameters;
+    QStringList arguments; // once split as the start splits them
+  };
+  const QString folder = QDir::cleanPath(FProgram.filePath("Mes programmes/ZelvEAOW"));
+  const TCase cases[] = {
+      {"", {}},
+      {"/ZELVANE7 -x", {"/ZELVANE7", "-x"}}, // no teaching path: unchanged
+      {"../Mes programmes/ZelvEAOW", {folder}}, // any case, relative to the launcher, blanks kept
+      {"  \"../Mes programmes/ZelvEAOW\" ", {folder}},
+      {"/opt/zelveaow/cours \"un\".zv", {"/opt/zelveaow/cours \"un\".zv"}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ui::SplitCommandLine(ShortPathParameter(QString::fromUtf8(c.parameters), FLauncher)), c.arguments) << c.parameters;
+
+  Program(QStringLiteral("eao/Outil"));
+  Write(QDir(FConfig.path()).filePath(kLauncherIni),
+        "[General]\nNbApplis=1\n[1]\npath=../eao/Outil\nParametres=../Mes programmes/ZELVEAOW\n");
+  const auto list = LoadApplications(ini::TIniFile(kLauncherIni), FLauncher);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(MakeStartPlan(list[0]).Arguments, QStringList{QDir::cleanPath(FProgram.filePath("Mes programmes/ZELVEAOW"))});
+}
+
+TEST(LauncherSupport, AddressesThatCanBeOpened) {
+  struct TCase {
+    QUrl (*read)(const QString&);
+    const char* setting;
+    const char* address; // empty: not usable
+  };
+  const TCase cases[] = {
+      {ContactAddress, "assistance@mirtolan.fr", "mailto:assistance@mirtolan.fr"},
+      {ContactAddress, "", ""},
+      {ContactAddress, "pas une adresse", ""},
+      {ContactAddress, "a@b.fr?cc=autre@c.fr", ""},
+      {ContactAddress, "a@b.fr\r\nBcc: x@y.fr", ""},
+      {WebSiteAddress, "https://www.mirtolan.fr/", "https://www.mirtolan.fr/"},
+      {WebSiteAddress, "http://mirtolan.fr/support", "http://mirtolan.fr/support"},
+      {WebSiteAddress, "", ""},
+      {WebSiteAddress, "www.mirtolan.fr", ""},
+      {WebSiteAddress, "file:///etc/passwd", ""},
+      {WebSiteAddress, "javascript:alert(1)", ""},
+      {WebSiteAddress, "https://", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.read(QString::fromUtf8(c.setting)).toString(), QString::fromUtf8(c.address)) << c.setting;
 }

@@ -3,6 +3,14 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zelvane::ui;
@@ -52,4 +60,90 @@ TEST(Shell, SplitsParametersLikeACommandLine) {
   EXPECT_EQ(SplitCommandLine("a\"\"b \"\" \"say \"\"hi\"\"\""), QStringList({"ab", "", "say \"hi\""}));
   EXPECT_EQ(SplitCommandLine("x; rm -rf /"), QStringList({"x;", "rm", "-rf", "/"}));
   EXPECT_TRUE(SplitCommandLine("   ").isEmpty());
+}
+
+namespace {
+
+QCoreApplication& EventLoop() {
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  return *QCoreApplication::instance();
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(10000);
+  while (!done() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return done();
+}
+
+QString ReadText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QStringLiteral("<absent>");
+}
+
+void WriteScript(const QString& path, const QByteArray& body) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\n" + body);
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+TEST(Shell, ShowStateReachesTheStartedProgramOnly) {
+  EventLoop();
+  QTemporaryDir dir;
+  const QString probe = dir.filePath("probe");
+  WriteScript(probe, "printf '%s' \"$ZELVANE_SHOW_STATE\" > \"$1\"\n");
+  // This program's own request never leaks into the programs it starts.
+  qputenv("ZELVANE_SHOW_STATE", "maximized");
+  EXPECT_EQ(RequestedShowState(), TShowState::Maximized);
+  QWidget window;
+  ShowStartWindow(window);
+  EXPECT_EQ(RequestedShowState(), TShowState::Normal); // taken by the first window only
+  qputenv("ZELVANE_SHOW_STATE", "maximized");
+  for (const auto& [state, expected] : {std::pair{TShowState::Normal, ""}, std::pair{TShowState::Maximized, "maximized"}}) {
+    const QString out = dir.filePath(QStringLiteral("state%1").arg(static_cast<int>(state)));
+    ASSERT_NE(StartProgram(probe, {out}, dir.path(), state), 0);
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(out); }));
+    EXPECT_EQ(ReadText(out), QString::fromLatin1(expected));
+  }
+  qunsetenv("ZELVANE_SHOW_STATE");
+  EXPECT_EQ(StartProgram(dir.filePath("absent"), {}), 0);
+}
+
+TEST(Shell, OpeningAnAddressReportsAFailedOpener) {
+  EventLoop();
+  QTemporaryDir bin;
+  const QByteArray path = qgetenv("PATH");
+  struct TCase {
+    const char* what;
+    QByteArray opener; // empty: no opener at all
+    bool fails;
+  };
+  const TCase cases[] = {
+      {"opener takes it", "printf '%s' \"$1\" > \"${0%/*}/seen\"; exit 0\n", false},
+      {"no program for the address", "exit 3\n", true},
+      {"no opener", "", true},
+  };
+  const QUrl address(QStringLiteral("https://www.example.org/a b?x=1&y=2"));
+  for (const TCase& c : cases) {
+    QFile::remove(bin.filePath("xdg-open"));
+    if (!c.opener.isEmpty()) WriteScript(bin.filePath("xdg-open"), c.opener);
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    bool failed = false;
+    QObject context;
+    OpenAddress(address, &context, [&] { failed = true; });
+    const bool finished = WaitUntil([&] { return failed || context.children().isEmpty(); });
+    qputenv("PATH", path);
+    EXPECT_TRUE(finished) << c.what;
+    EXPECT_EQ(failed, c.fails) << c.what;
+  }
+  EXPECT_EQ(ReadText(bin.filePath("seen")), address.toString(QUrl::FullyEncoded)); // one argument, encoded
 }
