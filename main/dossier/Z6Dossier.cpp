@@ -1,0 +1,83 @@
+#include "main/dossier/Z6Dossier.h"
+
+#include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierXml.h"
+#include "platform/ui/Abort.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/XmlFile.h"
+
+#include <QFileInfo>
+
+namespace zelvane::dossier {
+
+namespace {
+
+// The parameters' sheet and column in the file. Its rows are keyed by the parameter codes.
+const QString kParamSheet = QStringLiteral("Param sav");
+const QString kParamColumn = QStringLiteral("3000");
+
+QString ParameterText(pugi::xml_node params, qint64 code) {
+  const pugi::xml_node sheet = params.child(SheetElementName(kParamSheet).toUtf8().constData());
+  return CellValueText(sheet, kParamColumn, QString::number(code));
+}
+
+// Two parameters joined by a blank, as the column headings show them.
+QString JoinedParameters(pugi::xml_node params, qint64 first, qint64 second) {
+  return ParameterText(params, first) + u' ' + ParameterText(params, second);
+}
+
+} // namespace
+
+TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    ui::MessageDlgCaption(QStringLiteral("Fichier introuvable"),
+                          QStringLiteral("Le fichier ") + fileName + QStringLiteral(" n'existe pas à l'endroit spécifié."),
+                          ui::TMsgDlgType::mtCustom, ui::mbOK);
+    throw ui::EAbort();
+  }
+  pugi::xml_document document;
+  QString error;
+  if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
+  ReadHeader(fileName, document);
+  FileDate = QFileInfo(fileName).lastModified();
+}
+
+void TZ6Dossier::ReadHeader(const QString& fileName, const pugi::xml_document& document) {
+  FileName = fileName;
+  const QString name = QFileInfo(fileName).fileName();
+  const pugi::xml_node root = document.document_element();
+  if (std::string_view(root.name()) != kRootElement)
+    throw EDossierFileError(QStringLiteral("%1 : ce fichier n'est pas un dossier (élément racine « %2 » au lieu de « zelvane »)")
+                                .arg(name, QString::fromUtf8(root.name())));
+  const pugi::xml_node params = root.child(kParamsElement);
+  if (!params) throw EDossierFileError(QStringLiteral("%1 : l'élément « Paramètres » manque").arg(name));
+
+  Param = ReadBoolText(LeafText(params, "Param"));
+  Nom = LeafText(params, "Nom");
+  Consultant = LeafText(params, "Consultant");
+  Histo = ReadBoolText(LeafText(params, "Histo"));
+  HistoNormal = ReadBoolText(LeafText(params, "HistoNormal"));
+  Previs = ReadBoolText(LeafText(params, "Previs"));
+  Tres = ReadBoolText(LeafText(params, "Tres"));
+  Eval = ReadBoolText(LeafText(params, "Eval"));
+  Scenario = ReadIntText(LeafText(params, "Scenario"));
+
+  // History column c: parameters 10010004220 and 10010004250 (+ 10 per column); the first only
+  // with the history module.
+  for (int c = 0; c < 3; ++c)
+    FHistoLabels[size_t(c)] = c == 0 && !Histo ? QString() : JoinedParameters(params, 10010004220LL + 10 * c, 10010004250LL + 10 * c);
+  // Forecast scenario i: 10010000760/790 (+ 10 per scenario) for the years of one forecast,
+  // 10010000700/730 in scenario mode.
+  for (int i = 0; i < 3; ++i) {
+    const qint64 base = 10010000000LL + (Scenario == 0 ? 760 : 700) + 10 * i;
+    FScenarioLabels[size_t(i)] = Previs ? JoinedParameters(params, base, base + 30) : QString();
+  }
+}
+
+TZ6Dossier* TZ6Dossier::GetHistoDossier(int) const { return nullptr; }
+
+QString TZ6Dossier::GetScenarioLabel(int index) const { return index >= 1 && index <= 3 ? FScenarioLabels[size_t(index - 1)] : QString(); }
+
+QString TZ6Dossier::GetHistoLabel(int index) const { return index >= 1 && index <= 3 ? FHistoLabels[size_t(index - 1)] : QString(); }
+
+} // namespace zelvane::dossier
