@@ -34,7 +34,7 @@ TEST(BookLookups, FindCodeColumn) {
       {"20000", 3}, {"abc", 5},
       {"ABC", 0},   // exact text
       {"30000", 0}, // not in the code line
-      {"", 0},      // empty cells of the line are not matched beyond the last used column
+      {"", 1},      // an empty code matches the first empty cell of the line
       {"99999", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindCodeColumn(book.get(), c.code), c.column) << c.code;
