@@ -1,4 +1,5 @@
 #include "launcher/LauncherMainForm.h"
+#include "launcher/EmissionMailDlg.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/SplashForm.h"
 #include "launcher/core/LauncherSettings.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -268,4 +270,26 @@ TEST(LauncherSplash, ButtonFaceShowsThrough) {
   EXPECT_TRUE(shape.contains(QPoint(splash.width() / 2, splash.height() / 2)));
   for (const QPoint corner : {QPoint(0, 0), QPoint(splash.width() - 1, splash.height() - 1)})
     EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+}
+
+TEST(LauncherSupport, MailDialogOffersOnlyContactsWithAnAddress) {
+  App();
+  struct TCase {
+    bool first, second;
+    int contact;
+    bool ok;
+  };
+  for (const TCase& c : {TCase{true, true, 1, true}, TCase{false, true, 2, true}, TCase{true, false, 1, true}, TCase{false, false, 1, false}}) {
+    TEmissionMailDlg dlg;
+    dlg.SetAvailable(c.first, c.second);
+    EXPECT_EQ(dlg.Contact(), c.contact) << c.first << c.second;
+    const auto radios = dlg.findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    EXPECT_EQ(radios[0]->isEnabled(), c.first);
+    EXPECT_EQ(radios[1]->isEnabled(), c.second);
+    int enabledDefault = 0;
+    for (auto* b : dlg.findChildren<QPushButton*>())
+      if (b->isDefault()) enabledDefault += b->isEnabled();
+    EXPECT_EQ(enabledDefault == 1, c.ok) << c.first << c.second;
+  }
 }
