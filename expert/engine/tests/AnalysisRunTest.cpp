@@ -93,7 +93,7 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   TAppreciation* g = b.Appreciation;
   EXPECT_NEAR(double(g->Score), 6.8, 1e-9);
   EXPECT_NEAR(double(g->SommeFavorables), 14.4, 1e-9);
-  EXPECT_EQ(g->ScoreTexte, "6.80");
+  EXPECT_EQ(g->ScoreTexte, "6,80"); // the program's decimal separator
   EXPECT_EQ(g->QualificatifTexte, "solide"); // 6 is the first threshold above 2 × 6.8 - 10
   EXPECT_EQ(g->iProfil, 16);                // every criterion favourable
   EXPECT_EQ(g->Metaphore, GetTexte(11601));
@@ -241,6 +241,136 @@ TEST_F(AnalysisRunTest, EmptyPeriodIsNeitherAnalysedNorShown) {
   choix.Valide(*FBuilder);
   EXPECT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0}));
   EXPECT_EQ(Defs().PeriodeCourante, 0);
+}
+
+} // namespace
+
+#include "SixPeriodRun.h"
+#include "expert/engine/LanguageSwitch.h"
+#include "expert/engine/ObjectsXml.h"
+
+namespace {
+
+TEST_F(AnalysisRunTest, LanguageRoundTripKeepsQualifiersDefinitionsAndCriterionLabels) {
+  TExpertBuilder& b = Demarre();
+  TFacteur* autonomie = b.Facteur(QStringLiteral("Autonomie financière"));
+  const QString diagnostic = autonomie->GetDiagnostic();
+  const QString definition = autonomie->GetDefinition();
+  ASSERT_FALSE(definition.isEmpty());
+  ChangeLangue(1, true, &b.Facteurs, &b.CollectionCriteres);
+  EXPECT_EQ(autonomie->Libelle, "Equity ratio");
+  EXPECT_EQ(autonomie->GetQualificatif(), "good");
+  EXPECT_EQ(b.Critere1->GetLibelle(), "Robustness");
+  EXPECT_EQ(b.Critere2->GetLibelleLangue(), "Normality"); // historical part of "Normality;Realism"
+  EXPECT_FALSE(b.Critere1->GetDefinition().isEmpty());
+  ChangeLangue(0, true, &b.Facteurs, &b.CollectionCriteres);
+  EXPECT_EQ(autonomie->Libelle, "Autonomie financière");
+  EXPECT_EQ(autonomie->LibelleLangue, "Autonomie financière");
+  EXPECT_EQ(autonomie->GetQualificatif(), "bonne");
+  EXPECT_EQ(autonomie->GetDiagnostic(), diagnostic);
+  EXPECT_EQ(autonomie->GetDefinition(), definition);
+  EXPECT_EQ(b.Critere1->GetLibelle(), "Robustesse");
+  b.Run();
+  EXPECT_TRUE(ExportLog().contains("Autonomie financière;0,39;4"));
+}
+
+TEST_F(AnalysisRunTest, LangXmlIsReadAgainOnRequestAndItsErrorsReachTheCaller) {
+  TExpertBuilder& b = Demarre();
+  TFacteur* autonomie = b.Facteur(QStringLiteral("Autonomie financière"));
+  QFile f(Path("lang.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray text = f.readAll();
+  f.close();
+  text.replace("<elem>bonne</elem>", "<elem>solide</elem>");
+  Write("lang.xml", text);
+  EXPECT_EQ(autonomie->GetQualificatif(), "bonne"); // the document in memory
+  Module().RechargeLang();
+  EXPECT_EQ(autonomie->GetQualificatif(), "solide");
+  // An entry without the French list: the error reaches the caller, the run goes on.
+  text.replace("<Fra>\n        <elem></elem>\n        <elem>non significatif</elem>", "<Fr>\n        <elem></elem>\n        <elem>non significatif</elem>");
+  text.replace("</Fra>\n      <Eng>\n        <elem></elem>\n        <elem>not significant</elem>", "</Fr>\n      <Eng>\n        <elem></elem>\n        <elem>not significant</elem>");
+  Write("lang.xml", text);
+  Module().RechargeLang();
+  EXPECT_THROW(autonomie->GetQualificatifTexte(1), EKnowledgeError);
+  EXPECT_NO_THROW(b.Run());
+}
+
+TEST_F(AnalysisRunTest, ExportLogFollowsTheKnowledgeBaseOrderAndNoTraceIsWritten) {
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { messages << m; });
+  TExpertBuilder& b = Demarre();
+  b.SetNiveau(2);
+  ChangeLangue(1, true, &b.Facteurs, &b.CollectionCriteres);
+  ChangeLangue(0, true, &b.Facteurs, &b.CollectionCriteres);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(messages, QStringList());
+
+  QStringList attendu;
+  const auto facteurs = GetObjects(Module().Objects()).facteurs();
+  for (int i = 0; i < facteurs.Count(); ++i) attendu << facteurs.Items(i).nom();
+  attendu << "TAppreciation" << "Rentabilité" << "Robustesse" << "Solvabilité" << "Normalité";
+  QStringList noms;
+  for (const QString& line : ExportLog()) noms << line.section(';', 0, 0);
+  EXPECT_EQ(noms, attendu);
+}
+
+using SixPeriodRun = SixPeriodRunTest;
+
+TEST_F(SixPeriodRun, TrendSentencesDescribeTheComputedValuesFromTheFirstRun) {
+  TExpertBuilder& b = Demarre();
+  // The first choice: the three historical years, the last one current.
+  ASSERT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0, 1, 2}));
+  const auto verifie = [&b](const char* quand) {
+    int decrits = 0;
+    for (TObjBase* o : b.Facteurs) {
+      auto* f = static_cast<TFacteur*>(o);
+      SCOPED_TRACE(std::string(quand) + ": " + f->Libelle.toStdString());
+      ASSERT_TRUE(f->Profil);
+      const auto& points = f->Profil->Points;
+      bool significatif = true;
+      for (int r = 0; r < Defs().NbPeriodesSelectionnees(); ++r)
+        significatif = significatif && !IsNS(f->GetValeurSel(r)) && f->GetValeurSel(r) != 0;
+      if (!significatif) continue;
+      ++decrits;
+      // The profile's points are the factor's computed values (as shown, × MultiplyBy).
+      ASSERT_EQ(int(points.size()), Defs().NbPeriodesSelectionnees());
+      for (int r = 0; r < Defs().NbPeriodesSelectionnees(); ++r)
+        EXPECT_NEAR(double(points[std::size_t(r)].Valeur), double(f->GetValeurSel(r) * f->MultiplyBy),
+                    1e-12 * std::fabs(double(points[std::size_t(r)].Valeur))) << r;
+      EXPECT_FALSE(f->Profil->TexteProfil().contains("profil nul")) << f->Profil->TexteProfil().toStdString();
+    }
+    EXPECT_GT(decrits, 10);
+  };
+  verifie("premier choix");
+  // The loss year shows in the series: the net result turned negative in 2022.
+  TFacteur* net = b.Facteur(QStringLiteral("Taux de résultat net"));
+  EXPECT_LT(net->GetValeurSel(1), 0);
+  EXPECT_GT(net->GetValeurSel(0), 0);
+  ToutesLesPeriodes();
+  verifie("six périodes");
+}
+
+TEST_F(SixPeriodRun, AdvisedUnitDividesTheNextFigureAndNotSignificantStaysSo) {
+  TExpertBuilder& b = Demarre();
+  // Total du bilan 1 303 000 and operating income 2 421 000 in 2023: thousands, one decimal.
+  EXPECT_EQ(b.UniteConseillee, 1);
+  EXPECT_EQ(Defs().DiviseurMonetaire, 1000.0);
+  auto* bilan = static_cast<TElementaire*>(DictionnaireModele()->Find("Total du bilan"));
+  EXPECT_EQ(bilan->GetValeur(2), 1303);
+  EXPECT_TRUE(bilan->GetValeurStr().startsWith(QStringLiteral("1 303,0"))) << bilan->GetValeurStr().toStdString();
+  EXPECT_TRUE(bilan->GetValeurStr().endsWith(QStringLiteral("K EUR"))) << bilan->GetValeurStr().toStdString();
+  // Not significant in every unit.
+  for (int unite : {0, 1, 2}) {
+    b.AppliqueUnite(unite, 1);
+    bilan->SetValeur(2, NS);
+    EXPECT_TRUE(IsNS(bilan->GetValeur(2))) << unite;
+    EXPECT_EQ(bilan->GetValeurStr(), GetTexte(60002)) << unite;
+    EXPECT_EQ(bilan->FormatValeur(true, bilan->GetValeur(2)), GetTexte(60002)) << unite;
+  }
+  EXPECT_EQ(Defs().DiviseurMonetaire, 1000000.0);
+  EXPECT_EQ(b.Scenarios.GetScenario(2)->Annee, "2023");
+  EXPECT_EQ(b.Scenarios.GetScenario(4)->Annee, "2025");
 }
 
 } // namespace

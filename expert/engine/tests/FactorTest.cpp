@@ -395,7 +395,7 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   EXPECT_EQ(g.Metaphore, "Métaphore six");
   EXPECT_EQ(g.Commentaire1, "Forcesprévision");
   EXPECT_EQ(g.Commentaire2, "futur");
-  EXPECT_EQ(g.ScoreTexte, "4.60");
+  EXPECT_EQ(g.ScoreTexte, "4,60");
   Defs().bScenarioHistorique = true;
   EXPECT_EQ(TAppreciation::ReduitCommentaire("Forces#historique-prévision", true), "Forceshistorique");
   EXPECT_EQ(TAppreciation::ReduitCommentaire("A#", true), "AA");
@@ -448,6 +448,34 @@ TEST_F(FactorTest, IntegrationSentenceKeepsTheComponentList) {
     EXPECT_EQ(f->IndiceQualificatif, 4);
     EXPECT_EQ(f->Composantes->Count(), 6);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FactorTest, SpecialCodesAndUnreadableNeutralThreshold) {
+  // The knowledge base writes codes with dashes: the special codes still apply.
+  auto f = Facteur({});
+  f->SetTranchesStr(QStringLiteral("0 5 10"));
+  f->SetValeur(0, -7);
+  for (const char* code : {"940000030", "9-4000-0030"}) {
+    f->Code = QString::fromLatin1(code);
+    EXPECT_EQ(f->GetTranche(), 4) << code; // |−7| above 5
+  }
+  f->Code = QStringLiteral("9-4000-0031");
+  EXPECT_EQ(f->GetTranche(), 2);
+
+  Write("expfra.lng", "60002=NS\n30000=Non significatif\n500=Valeur %s, niveau %s.\n");
+  LoadTextLibrary(FDir.path(), true);
+  f->Qualificatif = 500;
+  f->Mask = QStringLiteral("0");
+  f->SetValeurMoyStr(QStringLiteral("10 ,1,2 30"));
+  f->ElementNeutre = 2;
+  f->SetValeur(0, 20);
+  f->GetDiagnostic();
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_EQ(FSink.Requests.front().text, "erreur1 code: 0");
 }
 
 } // namespace
