@@ -407,6 +407,23 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   EXPECT_EQ(g.iProfil, 16);
 }
 
+TEST_F(CriteriaTest, GlobalScoreWithoutItsFourCriteriaIsReported) {
+  std::vector<std::unique_ptr<TCriteres>> criteres;
+  TAppreciation g;
+  for (int i = 0; i < 3; ++i) {
+    criteres.push_back(Critere(i + 1));
+    criteres.back()->Favorable = 2;
+    criteres.back()->Coeff = 0.25;
+    g.Criteres.push_back(criteres.back().get());
+  }
+  g.NoteEtenduePos = criteres[0]->NoteEtenduePos;
+  g.NoteEtendueNeg = criteres[0]->NoteEtendueNeg;
+  g.Calcule();
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_EQ(FSink.Requests.front().text, "Erreur pendant APPRECIATION phase 3");
+  EXPECT_NEAR(double(g.SommeFavorables), 6, 1e-9); // the criteria present still count
+}
+
 TEST_F(FactorTest, WeightingScalesByTheLastThreshold) {
   auto f = Facteur({});
   f->SetValeurMoyStr(QStringLiteral("10 20 30"));
@@ -448,6 +465,16 @@ TEST_F(FactorTest, IntegrationSentenceKeepsTheComponentList) {
     EXPECT_EQ(f->IndiceQualificatif, 4);
     EXPECT_EQ(f->Composantes->Count(), 6);
   }
+  // The objects the sentences read are missing from this model: each sentence says so.
+  ASSERT_EQ(FSink.Requests.size(), 2u);
+  EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8("Valeur ajoutée/Produits d'exploitation n'a âs été trouvé par evaluate."));
+  FSink.Requests.clear();
+  f->SetValeurMoyStr(QStringLiteral("10 20 50 60"));
+  f->GetDiagnostic();
+  EXPECT_EQ(f->IndiceQualificatif, 3);
+  ASSERT_EQ(FSink.Requests.size(), 2u);
+  EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8("La composante Services externes n'a pas été trouvée par evaluate"));
+  EXPECT_EQ(FSink.Requests[1].text, QString::fromUtf8("La composante Achat et variations de stocks n'a pas été trouvée par Evaluate "));
 }
 
 } // namespace
