@@ -10,6 +10,9 @@
 #include "expert/engine/Scenario.h"
 #include "expert/engine/TextLibrary.h"
 
+#include "platform/text/FormatSettings.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace zelvane::expert {
@@ -44,7 +47,10 @@ void TAppreciation::Calcule() {
   const QString seuils = niveau == 0 ? ValeursInd : niveau == 1 ? ValeursMoy : ValeursExig;
   Extended somme = 0;
   SommeFavorables = 0;
+  if (Criteres.size() != 4 || std::find(Criteres.begin(), Criteres.end(), nullptr) != Criteres.end())
+    MessageErreur(QStringLiteral("Erreur pendant APPRECIATION phase 3"));
   for (TCriteres* c : Criteres) {
+    if (!c) continue;
     somme += c->Favorable * c->Coeff;
     SommeFavorables += c->Favorable;
   }
@@ -73,14 +79,15 @@ void TAppreciation::Calcule() {
   QualificatifTexte = GetTexte(20709 + q);
 
   for (TCriteres* c : Criteres)
-    if (c->Favorable >= 0) iProfil = std::uint16_t(iProfil + c->Indice);
+    if (c && c->Favorable >= 0) iProfil = std::uint16_t(iProfil + c->Indice);
   const int b = TexteProfil(iProfil);
   Metaphore = iProfil <= 16 ? GetTexte(b) : QString();
   TraceDebug(QStringLiteral("iProfil = %1, texte %2, metaphore = %3").arg(iProfil).arg(b).arg(Metaphore));
   const bool historique = Defs().bScenarioHistorique;
   Commentaire1 = iProfil <= 16 ? ReduitCommentaire(GetTexte(b + 1), historique) : QString();
   Commentaire2 = iProfil <= 16 ? ReduitCommentaire(GetTexte(b + 2), historique) : QString();
-  ScoreTexte = QString::number(double(Score), 'f', 2);
+  // Two decimals under the program's decimal separator.
+  ScoreTexte = QString::number(double(Score), 'f', 2).replace(QLatin1Char('.'), text::FormatSettings().DecimalSeparator);
 
   const TDictionnaireModele* d = DictionnaireModele();
   bool nuls = true;

@@ -21,6 +21,13 @@ public:
   virtual void Add(TObjBase* object) { FItems.push_back(object); }
   void AddOwned(std::unique_ptr<TObjBase> object);
   void Clear();
+  // Takes every item (and the ownership of those it owns) of `other`, which ends empty.
+  void Remplace(TComposantes& other) {
+    FItems = std::move(other.FItems);
+    FOwned = std::move(other.FOwned);
+    other.FItems.clear();
+    other.FOwned.clear();
+  }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 

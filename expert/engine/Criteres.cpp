@@ -35,23 +35,28 @@ TCriteres::TCriteres(const TXMLCritereType& node) {
   ValeursInd = node.ValeursInd();
 }
 
-QString TCriteres::GetLibelle() const {
-  switch (Genre) {
-    case 1: return QStringLiteral("Robustesse");
-    case 2: return QStringLiteral("Normalité");
-    case 3: return QStringLiteral("Solvabilité");
-    case 4: return QStringLiteral("Rentabilité");
-    default: return QString();
-  }
+namespace {
+const char* const kCles[5] = {"", "id_Robustesse", "id_Normalite", "id_Solvabilite", "id_Rentabilite"};
+// Labels of the keys when lang.xml has none.
+const char* const kFrancais[5] = {"", "Robustesse", "Normalité", "Solvabilité", "Rentabilité"};
+
+QString LibelleCle(int genre, const QString& langue) {
+  if (genre < 1 || genre > 4) return QString();
+  const QString cle = QString::fromLatin1(kCles[genre]);
+  const QString label = lang::GetLang(DataModuleRef().Lang()).LibelleLangue(cle, langue);
+  return label == cle ? QString::fromUtf8(kFrancais[genre]) : label;
 }
+} // namespace
+
+QString TCriteres::CleLibelle() const { return Genre >= 1 && Genre <= 4 ? QString::fromLatin1(kCles[Genre]) : QString(); }
+
+QString TCriteres::GetLibelle() const { return LibelleCle(Genre, Defs().LangueCourante); }
+
+QString TCriteres::NomDeBase() const { return LibelleCle(Genre, QStringLiteral("Fra")); }
 
 QString TCriteres::GetLibelleLangue() const {
-  const QString key = GetLibelle();
-  QString label = key;
-  try {
-    label = expert::GetLibelleLangue(key);
-  } catch (const std::exception&) {
-  }
+  const QString key = NomDeBase();
+  const QString label = lang::GetLang(DataModuleRef().Lang()).LibelleLangue(key, Defs().LangueCourante);
   if (Genre == 2 && label.contains(QLatin1Char(';'))) {
     const QStringList parts = label.split(QLatin1Char(';'));
     return Defs().bScenarioHistorique ? parts.value(0) : parts.value(1);
@@ -60,11 +65,7 @@ QString TCriteres::GetLibelleLangue() const {
 }
 
 QString TCriteres::GetDefinition() const {
-  try {
-    return lang::GetLang(DataModuleRef().Lang()).DefinitionCritere(GetLibelle(), Defs().LangueCourante);
-  } catch (const std::exception&) {
-    return QString();
-  }
+  return lang::GetLang(DataModuleRef().Lang()).DefinitionCritere(NomDeBase(), Defs().LangueCourante);
 }
 
 int TCriteres::GetZone() {

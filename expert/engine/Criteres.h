@@ -26,7 +26,13 @@ public:
   QString NoteEtenduePos, NoteEtendueNeg;
 
   // The program's own label of the axis ("Robustesse", "Normalité", "Solvabilité", "Rentabilité").
+  // The label key of the kind ("id_Robustesse" …); empty for an unknown kind.
+  QString CleLibelle() const;
+  // The label of the key in lang.xml in the current language (its French label when lang.xml
+  // has no entry for the key).
   QString GetLibelle() const override;
+  // The label of the key in French: the name of the criterion's own lang.xml entry.
+  QString NomDeBase() const;
   QString GetLibelleLangue() const override;
   void Calcule() override {}
   int GetZone() override;

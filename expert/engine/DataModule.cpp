@@ -63,6 +63,12 @@ void TDataModule1::ChargeExpert() {
                                          "il faut CODE, LIBELLE puis au moins V1, R1, V2, R2, V3, R3")
                               .arg(name)
                               .arg(doc.FieldCount()));
+  if (doc.PeriodCount() > kMaxPeriodes)
+    throw EKnowledgeError(QStringLiteral("%1, élément DATAPACKET/METADATA/FIELDS : %2 colonne(s) FIELD déclarée(s), soit %3 "
+                                         "périodes ; le dossier en compte six au plus (V1, R1 … V6, R6)")
+                              .arg(name)
+                              .arg(doc.FieldCount())
+                              .arg(doc.PeriodCount()));
   if (doc.RowCount() == 0)
     throw EKnowledgeError(QStringLiteral("%1, élément DATAPACKET/ROWDATA : aucune ligne ROW").arg(name));
   // The current row follows to the row of the same code in the new document.

@@ -14,6 +14,8 @@ class TDataModule1 {
 public:
   // Text of the first child of the note template's root when the template is stored plain.
   static inline const QString kMarqueurClair = QStringLiteral("NE PAS DECRYPTER");
+  // A dossier holds three historical and three forecast periods at most.
+  static constexpr int kMaxPeriodes = 6;
 
   // Knowledge files are read from `folder`; expert.xml from `folder` too unless set otherwise.
   // The new module becomes the current one (DataModule()).
@@ -32,7 +34,7 @@ public:
   bool DataModuleCreate();
 
   // (Re)loads expert.xml. Throws EKnowledgeError when the file cannot be read or declares fewer
-  // than three periods; the data loaded before then stays in place. The current row is kept.
+  // than three or more than six periods; the data loaded before then stays in place. The current row is kept.
   void ChargeExpert();
   bool ExpertCharge() const { return FExpert.IsLoaded(); }
   shared::TExpertXmlDocument& ExpertDoc() { return FExpert; }
@@ -50,6 +52,11 @@ public:
   pugi::xml_document& Objects() { return Loaded(FObjects, FObjectsLoaded, QStringLiteral("objects.xml")); }
   pugi::xml_document& Lang() { return Loaded(FLang, FLangLoaded, QStringLiteral("lang.xml")); }
   pugi::xml_document& Qualifs() { return Loaded(FQualifs, FQualifsLoaded, QStringLiteral("Qualifs.xml")); }
+  // Reads lang.xml again from its file at the next look-up (changes in memory are dropped).
+  void RechargeLang() {
+    FLang.reset();
+    FLangLoaded = false;
+  }
   // Saves one of the knowledge documents under its own name; throws EKnowledgeError on failure.
   void SaveObjects() { Save(FObjects, QStringLiteral("objects.xml")); }
   void SaveLang() { Save(FLang, QStringLiteral("lang.xml")); }

@@ -3,7 +3,7 @@
 #include "expert/engine/LenientNumber.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <cmath>
 
 namespace zelvane::expert {
@@ -34,7 +34,10 @@ QString FormatTexte(const QString& format, const QStringList& args) {
   return out;
 }
 
-void TraceDebug(const QString& text) { qDebug().noquote() << text; }
+// Silent unless the debug output of "zelvane.expert" is switched on (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcExpertTraces, "zelvane.expert", QtWarningMsg)
+
+void TraceDebug(const QString& text) { qCDebug(lcExpertTraces).noquote() << text; }
 
 void MessageErreur(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 

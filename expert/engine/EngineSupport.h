@@ -11,7 +11,7 @@ namespace zelvane::expert {
 // the format asks for more arguments than given.
 QString FormatTexte(const QString& format, const QStringList& args);
 
-// A line for the debug output.
+// A line for the debug output of the category "zelvane.expert", off in a normal run.
 void TraceDebug(const QString& text);
 // A plain message box with an OK button, through the program's message sink.
 void MessageErreur(const QString& text);

@@ -127,6 +127,8 @@ void TExpertBuilder::LoadScenarios() {
   if (!ok) throw EKnowledgeError(QStringLiteral("expert.xml, ligne 299999983 : '%1' n'est pas une valeur entière correcte").arg(chaine));
   defs.bLigneTendance = defs.bHistoriquePresent ? dm.GetLibelle(299999965) != QLatin1String("0") : m == 0;
 
+  if (dm.NbPeriodes() > TDataModule1::kMaxPeriodes)
+    throw EKnowledgeError(QStringLiteral("expert.xml : %1 périodes déclarées ; le dossier en compte six au plus").arg(dm.NbPeriodes()));
   Scenarios.Load(dm.NbPeriodes());
   defs.Scenarios = &Scenarios;
 
@@ -188,7 +190,16 @@ void TExpertBuilder::SetNiveau(std::uint8_t niveau) {
 void TExpertBuilder::Run() {
   const int periode = Defs().PeriodeCourante;
   const bool tendance = Defs().bAnalyseTendance;
-  DictionnaireModele()->Iterate([&](const QString&, TObjBase* o) {
+  TDictionnaireModele& d = *DictionnaireModele();
+  // A profile describes the values of every analysed period: those are computed first.
+  if (tendance)
+    for (int p : Defs().PeriodesSelectionnees)
+      if (p != periode)
+        d.Iterate([&](const QString&, TObjBase* o) {
+          if (o != Appreciation && dynamic_cast<TElementaire*>(o)) o->SetPeriode(p);
+          return true;
+        });
+  d.Iterate([&](const QString&, TObjBase* o) {
     if (o == Appreciation) return true;
     o->SetPeriode(periode);
     if (auto* f = dynamic_cast<TFacteur*>(o)) f->CalcNote(axeIntrinseque);
@@ -257,8 +268,13 @@ void TExpertBuilder::ConseilleUnite() {
   const Extended m = std::min(valeur("Total du bilan"), valeur("Produits d'exploitation"));
   if (m < 1000000) return;
   UniteConseillee = m >= 1000000000 ? 2 : 1;
-  Defs().UniteAffichage = UniteConseillee;
-  Defs().NbDecimales = 1;
+  AppliqueUnite(UniteConseillee, 1);
+}
+
+void TExpertBuilder::AppliqueUnite(int unite, int decimales) {
+  Defs().UniteAffichage = unite;
+  Defs().NbDecimales = unite == 0 ? 0 : decimales;
+  Scenarios.AppliqueUnite();
 }
 
 } // namespace zelvane::expert

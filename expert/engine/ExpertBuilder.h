@@ -51,6 +51,9 @@ public:
   // export.log cannot be written or an extended note entry cannot be read.
   void Run();
   void SetNiveau(std::uint8_t niveau);
+  // The display unit (0 units, 1 thousands, 2 millions) and decimals, and the money divisor
+  // that every period's currency gives under it.
+  void AppliqueUnite(int unite, int decimales);
   void LoadScenarios();
   // The periods, PeriodeCourante on the last one, the values of every object, the dossier name.
   void Reload();

@@ -4,6 +4,7 @@
 #include "expert/engine/EngineSupport.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/LangXml.h"
+#include "expert/engine/LanguageSwitch.h"
 #include "expert/engine/LenientNumber.h"
 #include "expert/engine/ModelDictionary.h"
 #include "expert/engine/ObjectsXml.h"
@@ -48,7 +49,7 @@ TFacteur::~TFacteur() = default;
 
 TFacteur::TFacteur(const TXMLFacteurType& node) : TControle(node) {
   Note = 0;
-  NoDiagnostic = Code == QLatin1String("210100000");
+  NoDiagnostic = ACode(QStringLiteral("210100000"));
   Qualificatif = node.Qualificatif();
   MasquerSiZero = node.MasquerSiZero();
   MasquerSiNS = node.MasquerSiNS();
@@ -106,30 +107,73 @@ void TFacteur::SetValeurMinStr(const QString& text) { ValeurMinStr = Dot(text); 
 namespace {
 // Appends the objects named in `text` to `list`; a name missing from the dictionary is made from
 // objects.xml, appended, and ends the list.
-void ResoudNoms(const QString& text, TComposantes& list, bool compte) {
+void ResoudNoms(const QString& text, TComposantes& list) {
   const QStringList names = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   list.Reserve(int(names.size()));
   TDictionnaireModele* dictionary = DictionnaireModele();
   for (const QString& name : names) {
     if (TObjBase* o = dictionary ? dictionary->Find(name) : nullptr) {
       list.Add(o);
-      if (auto* e = dynamic_cast<TElementaire*>(o); e && compte) ++e->NbUtilisations;
       continue;
     }
-    std::unique_ptr<TElementaire> made = TElementaire::CreateFromName(name);
-    if (compte) ++made->NbUtilisations;
-    list.AddOwned(std::move(made));
+    list.AddOwned(TElementaire::CreateFromName(name));
     break;
   }
 }
+
+void CompteUtilisations(const TComposantes* list, int delta) {
+  if (list)
+    for (TObjBase* o : *list)
+      if (auto* e = dynamic_cast<TElementaire*>(o)) e->NbUtilisations += delta;
+}
+
+// The objects a factor computes before itself: its components and its filters but itself.
+std::vector<TObjBase*> Precedents(const TComposantes* composantes, const TComposantes* filtres, const TObjBase* soi) {
+  std::vector<TObjBase*> out;
+  for (const TComposantes* list : {composantes, filtres})
+    if (list)
+      for (TObjBase* o : *list)
+        if (o != soi) out.push_back(o);
+  return out;
+}
+
+// A path from `depuis` back to `cible` through the factors' components and filters.
+bool Chemin(TObjBase* depuis, const TFacteur* cible, std::vector<TObjBase*>& chemin, std::vector<TObjBase*>& vus) {
+  if (depuis == cible) return true;
+  auto* f = dynamic_cast<TFacteur*>(depuis);
+  if (!f || std::find(vus.begin(), vus.end(), depuis) != vus.end()) return false;
+  vus.push_back(depuis);
+  chemin.push_back(depuis);
+  for (TObjBase* o : Precedents(f->Composantes.get(), f->Filtres.get(), f))
+    if (Chemin(o, cible, chemin, vus)) return true;
+  chemin.pop_back();
+  return false;
+}
 } // namespace
 
+void TFacteur::RefuseCycle(const TComposantes* composantes, const TComposantes* filtres) const {
+  std::vector<TObjBase*> vus;
+  for (TObjBase* o : Precedents(composantes, filtres, composantes ? nullptr : this)) {
+    std::vector<TObjBase*> chemin;
+    if (!Chemin(o, this, chemin, vus)) continue;
+    QStringList noms{Libelle};
+    for (TObjBase* c : chemin) noms << c->Libelle;
+    noms << Libelle;
+    throw EExpertError(QStringLiteral("Les composantes de \"%1\" sont refusées : le facteur dépendrait de lui-même (%2).")
+                           .arg(Libelle, noms.join(QStringLiteral(" -> "))));
+  }
+}
+
 void TFacteur::SetComposantesStr(const QString& text, bool reuse) {
+  auto nouvelles = std::make_unique<TSortedComposantes>();
+  ResoudNoms(text, *nouvelles);
+  RefuseCycle(nouvelles.get(), nullptr);
+  CompteUtilisations(Composantes.get(), -1);
+  CompteUtilisations(nouvelles.get(), +1);
   if (reuse && Composantes)
-    Composantes->Clear();
+    Composantes->Remplace(*nouvelles);
   else
-    Composantes = std::make_unique<TSortedComposantes>();
-  ResoudNoms(text, *Composantes, true);
+    Composantes = std::move(nouvelles);
 }
 
 void TFacteur::SetFiltresStr(const QString& text) {
@@ -137,8 +181,10 @@ void TFacteur::SetFiltresStr(const QString& text) {
     Filtres.reset();
     return;
   }
-  Filtres = std::make_unique<TComposantes>();
-  ResoudNoms(text, *Filtres, false);
+  auto nouveaux = std::make_unique<TComposantes>();
+  ResoudNoms(text, *nouveaux);
+  RefuseCycle(nullptr, nouveaux.get());
+  Filtres = std::move(nouveaux);
 }
 
 void TFacteur::SetPeriode(int index) {
@@ -292,7 +338,7 @@ int TFacteur::GetTranche() {
   if (NonSignificatif) return 1;
   Extended v = GetValeurCourante();
   if (IsNS(v)) return 1;
-  if (Code == QLatin1String("940000030")) v = std::fabs(v);
+  if (ACode(QStringLiteral("940000030"))) v = std::fabs(v);
   std::vector<Extended> limits;
   for (const QString& item : SplitList(TranchesStr, QLatin1Char(' '))) limits.push_back(StrToFloatLenient(item));
   const int n = int(limits.size());
@@ -365,20 +411,15 @@ void TFacteur::Pondere(TTabPonderation& tab) {
 }
 
 QString TFacteur::GetQualificatifTexte(int index) const {
-  try {
-    const int nb = NbFacteursModele();
-    return lang::GetLang(DataModuleRef().Lang()).QualificatifFacteur(Libelle, index - 1, nb, Defs().LangueCourante);
-  } catch (const std::exception&) {
-    return QString();
-  }
+  // Without knowledge base there is no label file to read.
+  if (!DataModule()) return QString();
+  const int nb = NbFacteursModele();
+  return lang::GetLang(DataModuleRef().Lang()).QualificatifFacteur(NomDeBase(*this), index - 1, nb, Defs().LangueCourante);
 }
 
 QString TFacteur::GetDefinition() const {
-  try {
-    return lang::GetLang(DataModuleRef().Lang()).DefinitionFacteur(Libelle, NbFacteursModele(), Defs().LangueCourante);
-  } catch (const std::exception&) {
-    return QString();
-  }
+  if (!DataModule()) return QString();
+  return lang::GetLang(DataModuleRef().Lang()).DefinitionFacteur(NomDeBase(*this), NbFacteursModele(), Defs().LangueCourante);
 }
 
 QString TFacteur::GetQualificatif() {
@@ -399,7 +440,8 @@ QString TFacteur::ValeurStrDe(const QString& nom) const {
 QString TFacteur::GetDiagnostic() {
   const int q = Qualificatif;
   try {
-    const std::vector<Extended> s = ReadPointOrCommaList(ValeursNiveau());
+    const QStringList seuils = SplitList(ValeursNiveau(), QLatin1Char(' '));
+    const auto seuil = [&seuils](int i) { return StrToFloatLenient(DotToDecimal(seuils.at(i))); };
     if (FormuleId == 2) {
       const Extended v = GetValeurCourante();
       IndiceQualificatif = IsNS(v) ? 0 : std::uint8_t(std::clamp<long long>(ArrondiPair(v), 0, 8));
@@ -428,15 +470,20 @@ QString TFacteur::GetDiagnostic() {
       return GetTexte(30000);
     }
     if (FormuleId == 4) v = std::fabs(v);
-    const Extended neutre = ElementNeutre != 0 && ElementNeutre <= s.size() ? s[ElementNeutre - 1] : 0;
+    Extended neutre = 0;
+    if (ElementNeutre != 0 && ElementNeutre <= seuils.size() &&
+        !TryStrToFloatLenient(DotToDecimal(seuils.at(ElementNeutre - 1)), neutre)) {
+      MessageErreur(QStringLiteral("erreur1 code: %1").arg(FormuleId));
+      neutre = 0;
+    }
     int a;
     if (v == neutre) {
       a = ElementNeutre;
     } else {
-      a = int(s.size()) + 1;
-      for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i] > v) {
-          a = int(i) + 1;
+      a = int(seuils.size()) + 1;
+      for (int i = 0; i < seuils.size(); ++i)
+        if (seuil(i) > v) {
+          a = i + 1;
           break;
         }
     }
@@ -474,13 +521,23 @@ QString TFacteur::GetDiagnostic() {
         if (!va || !pe) MessageErreur(QStringLiteral("Une des composantes n'a pas été trouvée par Evaluate."));
         const Extended pct = IsNS(r) ? Extended(NS) : r * 100;
         IndiceQualificatif = 5;
-        for (std::size_t i = 0; i < 4 && i < s.size(); ++i)
-          if (s[i] > pct) {
+        for (int i = 0; i < 4 && i < seuils.size(); ++i)
+          if (seuil(i) > pct) {
             IndiceQualificatif = std::uint8_t(i + 1);
             break;
           }
         if (IndiceQualificatif < 3) return QString();
         const QString f = GetTexte(q + IndiceQualificatif - 1);
+        const TDictionnaireModele* d = DictionnaireModele();
+        const auto existe = [d](const QString& nom) { return d && d->Find(nom); };
+        if (IndiceQualificatif == 3) {
+          if (!existe(QStringLiteral("Services externes")))
+            MessageErreur(QStringLiteral("La composante Services externes n'a pas été trouvée par evaluate"));
+          if (!existe(QStringLiteral("Achats et variations de stocks")))
+            MessageErreur(QStringLiteral("La composante Achat et variations de stocks n'a pas été trouvée par Evaluate "));
+        } else if (!existe(QStringLiteral("Valeur ajoutée/Produits d'exploitation"))) {
+          MessageErreur(QStringLiteral("Valeur ajoutée/Produits d'exploitation n'a âs été trouvé par evaluate."));
+        }
         const QString qual = FormatTexte(GetQualificatif(), {QualificatifDe(QStringLiteral("Valeur ajoutée/Produits d'exploitation"))});
         if (IndiceQualificatif == 3) return FormatTexte(f, {qual, GetValeurStr()});
         // Labels of the components after the entry of the qualifier position and the operating

@@ -63,8 +63,11 @@ public:
   void SetValeurMinStr(const QString& text);
 
   // The ";"-separated component names; a name missing from the dictionary is made from
-  // objects.xml and ends the list.
+  // objects.xml and ends the list. The use counts of the old components go down and those of
+  // the new ones up. Throws EExpertError, naming the factors, when a component would make the
+  // factor depend on itself; the components are then unchanged.
   void SetComposantesStr(const QString& text, bool reuse);
+  // The same for the filters (the factor itself may be one of them); uses are not counted.
   void SetFiltresStr(const QString& text);
 
   void SetPeriode(int index) override;
@@ -94,6 +97,8 @@ public:
 
 private:
   bool FAppreciationGlobale = false;
+  // Throws when `composantes` (or `filtres`) would lead back to this factor.
+  void RefuseCycle(const TComposantes* composantes, const TComposantes* filtres) const;
   Extended Composante(int index) const; // NS when the position does not exist
   Extended Filtre(int index) const;
   QString QualificatifDe(const QString& nom) const;

@@ -15,6 +15,11 @@ QString CodeLangue(int index);
 // language, then renames every dictionary object that lang.xml knows by its current name.
 void ChangeLangue(int index, bool relabel, TComposantes* facteurs = nullptr, TComposantes* criteres = nullptr);
 
+// The object's name in the knowledge base (`nom` of the objects.xml item of the same code, the
+// key of its lang.xml entry), whatever language its label is in now; its Libelle when no item
+// has its code.
+QString NomDeBase(const TObjBase& object);
+
 // Label of `nom` in the current language; `nom` when lang.xml has no entry for it.
 QString GetLibelleLangue(const QString& nom);
 // Qualifier `index` of the object's entry (the last one with its name); `text` unchanged when none.

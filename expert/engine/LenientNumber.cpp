@@ -3,6 +3,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 
+#include <charconv>
 #include <string>
 
 namespace zelvane::expert {
@@ -43,7 +44,14 @@ bool Convert(const QString& text, Extended& value, QString* failure) {
     return false;
   }
   kept.replace(dec, QLatin1Char('.'));
-  const long double v = std::stold(kept.toStdString());
+  // Read with "." whatever the C locale of the process says (a desktop locale may want ",").
+  const std::string digits = kept.toStdString();
+  long double v = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    if (failure) *failure = QStringLiteral("'%1' n'est pas une valeur en virgule flottante correcte").arg(text);
+    return false;
+  }
   value = negative ? -v : v;
   return true;
 }

@@ -26,7 +26,8 @@ int TDictionnaireModele::Bucket(const QString& name) { return int(qHash(name.toL
 TObjBase* TDictionnaireModele::Add(const QString& name, std::unique_ptr<TObjBase> object) {
   if (Exists(name)) throw EKnowledgeError(QStringLiteral("Nom en double dans le modèle : \"%1\"").arg(name));
   TObjBase* raw = object.get();
-  FBuckets[std::size_t(Bucket(name))].push_back(TEntry{name, std::move(object)});
+  FBuckets[std::size_t(Bucket(name))].push_back(FEntries.size());
+  FEntries.push_back(TEntry{name, std::move(object)});
   ++FCount;
   return raw;
 }
@@ -37,27 +38,27 @@ TObjBase* TDictionnaireModele::Add(std::unique_ptr<TObjBase> object) {
 }
 
 TObjBase* TDictionnaireModele::Find(const QString& name) const {
-  for (const TEntry& e : FBuckets[std::size_t(Bucket(name))])
-    if (Compare(e.Name, name) == 0) return e.Object.get();
+  for (std::size_t i : FBuckets[std::size_t(Bucket(name))])
+    if (Compare(FEntries[i].Name, name) == 0) return FEntries[i].Object.get();
   return nullptr;
 }
 
 void TDictionnaireModele::Clear() {
   for (auto& b : FBuckets) b.clear();
+  FEntries.clear();
   FCount = 0;
 }
 
 void TDictionnaireModele::Iterate(const std::function<bool(const QString&, TObjBase*)>& visit) const {
-  for (const auto& b : FBuckets)
-    for (const TEntry& e : b)
-      if (!visit(e.Name, e.Object.get())) return;
+  for (const TEntry& e : FEntries)
+    if (!visit(e.Name, e.Object.get())) return;
 }
 
 TObjBase* TrouveParCode(const QString& code) {
   TObjBase* found = nullptr;
   if (const TDictionnaireModele* d = DictionnaireModele())
     d->Iterate([&](const QString&, TObjBase* o) {
-      if (o->Code == code) found = o;
+      if (o->ACode(code)) found = o;
       return found == nullptr;
     });
   return found;

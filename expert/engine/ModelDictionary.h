@@ -24,7 +24,8 @@ public:
   bool Exists(const QString& name) const { return Find(name) != nullptr; }
   int Count() const { return FCount; }
   void Clear();
-  // Every entry once, in bucket order, then insertion order; stops when `visit` returns false.
+  // Every entry once, in the order the entries were added (the knowledge base's order); stops
+  // when `visit` returns false.
   void Iterate(const std::function<bool(const QString& name, TObjBase* object)>& visit) const;
 
   // Text comparison of names used by the dictionary and the label sort.
@@ -36,7 +37,8 @@ private:
     std::unique_ptr<TObjBase> Object;
   };
   static int Bucket(const QString& name);
-  std::vector<std::vector<TEntry>> FBuckets;
+  std::vector<TEntry> FEntries;              // in the order they were added
+  std::vector<std::vector<std::size_t>> FBuckets; // positions in FEntries
   int FCount = 0;
 };
 
@@ -44,7 +46,7 @@ private:
 TDictionnaireModele* DictionnaireModele();
 void SetDictionnaireModele(std::unique_ptr<TDictionnaireModele> dictionary);
 
-// The first object of the model dictionary whose Code equals `code` (case-sensitive).
+// The first object of the model dictionary whose Code equals `code`, both without "-".
 TObjBase* TrouveParCode(const QString& code);
 
 } // namespace zelvane::expert

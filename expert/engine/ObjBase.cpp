@@ -24,11 +24,17 @@ QString TObjBase::GetMask() const { return Mask; }
 QString TObjBase::GetLibelle() const { return Libelle; }
 QString TObjBase::GetLibelleLangue() const { return LibelleLangue; }
 
+QString TObjBase::CodeNormal(const QString& code) {
+  QString out;
+  out.reserve(code.size());
+  for (QChar c : code)
+    if (c != u'-' && !c.isSpace()) out += c;
+  return out;
+}
+
 long long TObjBase::CodeEntier() const {
-  QString digits = Code;
-  digits.remove(QLatin1Char('-'));
   bool ok = false;
-  const long long v = digits.trimmed().toLongLong(&ok);
+  const long long v = CodeNormal(Code).toLongLong(&ok);
   if (!ok)
     throw EKnowledgeError(QStringLiteral("objects.xml, objet \"%1\", élément \"Code\" : '%2' n'est pas une valeur entière correcte")
                               .arg(Libelle, Code));
@@ -89,7 +95,9 @@ Extended TObjBase::GetValeurCourante() { return GetValeur(PeriodeObjet); }
 
 QString TObjBase::GetValeurStr() {
   if (NonSignificatif) return GetTexte(60002);
-  return text::FormatFloat(GetMask(), double(GetValeurCourante() * MultiplyBy));
+  const Extended v = GetValeurCourante();
+  if (IsNS(v)) return GetTexte(60002);
+  return text::FormatFloat(GetMask(), double(v * MultiplyBy));
 }
 
 unsigned TObjBase::GetCouleur(int classe, bool noirEtBlanc) {
@@ -144,7 +152,7 @@ QString TElementaire::GetMask() const {
 
 Extended TElementaire::GetValeur(int index) {
   const Extended v = TObjBase::GetValeur(index);
-  return IsMonetaire ? v / Extended(Defs().DiviseurMonetaire) : v;
+  return IsMonetaire && !IsNS(v) ? v / Extended(Defs().DiviseurMonetaire) : v;
 }
 
 QString TElementaire::UniteMonetaire() const {
@@ -155,7 +163,7 @@ QString TElementaire::UniteMonetaire() const {
 
 QString TElementaire::GetValeurStr() {
   QString text = TObjBase::GetValeurStr();
-  if (IsMonetaire && !NonSignificatif) text += kNbsp + UniteMonetaire();
+  if (IsMonetaire && !NonSignificatif && !IsNS(GetValeurCourante())) text += kNbsp + UniteMonetaire();
   return text;
 }
 

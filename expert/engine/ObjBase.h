@@ -56,6 +56,7 @@ public:
   virtual QString GetLibelle() const;
   virtual QString GetLibelleLangue() const;
   // The period's V (R when Decalage is set); loads the values first when they are unassigned.
+  // A monetary elementary value is given in the display unit; NS stays NS.
   // Throws EExpertError when they cannot be loaded or the period does not exist.
   virtual Extended GetValeur(int index);
   // Stores the period and computes the object when its values are loaded.
@@ -80,6 +81,10 @@ public:
 
   // The code as the integer of its expert.xml row.
   long long CodeEntier() const;
+  // A code in the one form every comparison uses: blanks and "-" removed.
+  static QString CodeNormal(const QString& code);
+  // Whether the object's code is `code`, both in that form.
+  bool ACode(const QString& code) const { return CodeNormal(Code) == CodeNormal(code); }
 
 protected:
   const ChampRec& Record(int index);

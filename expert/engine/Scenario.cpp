@@ -47,10 +47,7 @@ TScenario::TScenario(int n) : Numero(n) {
     }
     Titre = QStringLiteral("Clôture le ") + DateCloture;
   }
-  for (const char* prefix : {"199", "200"}) {
-    const int at = Titre.indexOf(QLatin1String(prefix));
-    if (at >= 0) Annee = Titre.mid(at, 4);
-  }
+  Annee = AnneeDe(Titre);
   NomScenario = value(kScenario, found).trimmed();
   Charge = Historique ? Defs().bHistoriquePresent : Defs().bPrevisionnelPresent;
   if (Historique) Flag299999957 = value(kFlag, found) == QLatin1String("1");
@@ -73,6 +70,26 @@ QString TScenario::NomAbrege(const QString& nom) {
   QStringList initials;
   for (const QString& w : words) initials << w.left(1);
   return initials.join(QLatin1Char('.')).toUpper();
+}
+
+QString TScenario::AnneeDe(const QString& text) {
+  const auto chiffre = [&text](int i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+  const int n = int(text.size());
+  QString annee;
+  for (int i = 0; i < n;) {
+    if (!chiffre(i)) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < n && chiffre(j)) ++j;
+    if (j - i == 4) {
+      const int year = text.mid(i, 4).toInt();
+      if (year >= 1900 && year <= 2099) annee = text.mid(i, 4);
+    }
+    i = j;
+  }
+  return annee;
 }
 
 QString TScenario::GetTitre() const {
@@ -116,6 +133,11 @@ QString TScenario::GetActivite() {
   if (Activite == QLatin1String("0")) Activite.clear();
   if (Activite.endsWith(u',')) Activite.chop(1);
   return Activite;
+}
+
+void TScenarios::AppliqueUnite() const {
+  Defs().DiviseurMonetaire = 1.0;
+  for (const auto& s : FItems) s->GetUniteMonetaire();
 }
 
 void TScenarios::Load(int count) {

@@ -36,6 +36,9 @@ public:
 
   // "Plan de reprise" gives "P.D.R"; a name of one word stays as it is.
   static QString NomAbrege(const QString& nom);
+  // The last four-digit year from 1900 to 2099 of a text (the closing one of "2022-2023") that is
+  // not part of a longer number; empty when there is none.
+  static QString AnneeDe(const QString& text);
 };
 
 class TScenarios {
@@ -46,6 +49,9 @@ public:
   void Clear() { FItems.clear(); }
   // Empties the list and reads periods 1 to `count` from the current data module.
   void Load(int count);
+  // Every period recomputes its money unit under UniteAffichage, which sets DiviseurMonetaire
+  // (the last period wins); 1 without periods.
+  void AppliqueUnite() const;
 
 private:
   std::vector<std::unique_ptr<TScenario>> FItems;

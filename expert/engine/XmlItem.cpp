@@ -4,6 +4,10 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace zelvane::expert {
 
 namespace {
@@ -45,9 +49,31 @@ void TXmlItem::SetAttribute(const char* name, const QString& value) {
   a.set_value(value.toUtf8().constData());
 }
 
+namespace {
+std::vector<std::string>& FichiersStricts() {
+  static std::vector<std::string> files;
+  return files;
+}
+} // namespace
+
+void TXmlItem::SetAccesStrict(const char* file, bool strict) {
+  auto& files = FichiersStricts();
+  const auto at = std::find(files.begin(), files.end(), std::string(file));
+  if (strict && at == files.end()) files.emplace_back(file);
+  if (!strict && at != files.end()) files.erase(at);
+}
+
+bool TXmlItem::AccesStrict(const char* file) {
+  const auto& files = FichiersStricts();
+  return !files.empty() && std::find(files.begin(), files.end(), std::string(file)) != files.end();
+}
+
 QString TXmlItem::Text(const char* name) const {
   const pugi::xml_node e = FNode.child(name);
-  if (!e) return QString();
+  if (!e) {
+    if (AccesStrict(FFile)) throw EKnowledgeError(QStringLiteral("Noeud \"%1\" non trouvé").arg(QString::fromUtf8(name)));
+    return QString();
+  }
   if (e.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }))
     Fail(name, QStringLiteral("L'élément ne contient pas de noeud texte unique"));
   return QString::fromUtf8(e.text().get());

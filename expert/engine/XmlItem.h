@@ -48,6 +48,12 @@ public:
   void SetBoolean(const char* name, bool value) { SetText(name, value ? QStringLiteral("True") : QStringLiteral("False")); }
   void SetReal(const char* name, double value);
 
+  // Strict access to the items of one knowledge file (by its name) until it is switched off:
+  // reading an absent child element then fails with "Noeud "E" non trouvé" instead of reading
+  // empty.
+  static void SetAccesStrict(const char* file, bool strict);
+  static bool AccesStrict(const char* file);
+
   // "objects.xml, facteur "X", élément "E" : message".
   [[noreturn]] void Fail(const char* element, const QString& message) const;
   QString Where(const char* element) const;

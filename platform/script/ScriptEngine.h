@@ -42,6 +42,9 @@ public:
   static constexpr long DefaultMaxSteps = 1000000;
   // Deeper nesting of statements or expressions is refused when compiling.
   static constexpr int MaxDepth = 500;
+  // A string value or the printed output longer than this many characters stops the script
+  // with a run-time error.
+  static constexpr qsizetype MaxStringLength = 4 * 1024 * 1024;
 
   TScriptEngine();
 

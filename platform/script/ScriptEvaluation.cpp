@@ -1,5 +1,7 @@
 #include "platform/script/ScriptEvaluation.h"
 
+#include <new>
+
 namespace zelvane::script {
 
 const QString TScriptEvaluation::SampleScript =
@@ -71,11 +73,17 @@ TScriptEvaluation::TResult TScriptEvaluation::Calcul(const QString& script) {
   }
   TResult result;
   result.Status << QStringLiteral("OK");
-  const TScriptProgram& program = FRunner.Run(script);
-  if (program.HasErrors())
-    result.Status << program.Messages();
-  else
-    result.Output = program.Output();
+  try {
+    const TScriptProgram& program = FRunner.Run(script);
+    if (program.HasErrors())
+      result.Status << program.Messages();
+    else
+      result.Output = program.Output();
+  } catch (const std::bad_alloc&) {
+    result.Status << QStringLiteral("Runtime Error: Out of memory");
+  } catch (const std::exception& e) {
+    result.Status << QStringLiteral("Runtime Error: ") + QString::fromUtf8(e.what());
+  }
   return result;
 }
 

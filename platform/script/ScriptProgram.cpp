@@ -6,6 +6,7 @@
 #include "platform/text/NumberText.h"
 
 #include <cmath>
+#include <new>
 #include <limits>
 
 namespace zelvane::script {
@@ -32,6 +33,11 @@ private:
   long FMaxSteps;
   long FSteps = 0;
   QString& FOutput;
+
+  template <class N> static void CheckLength(qsizetype length, const N& at) {
+    if (length > TScriptEngine::MaxStringLength)
+      Fail(QStringLiteral("String too long (more than %1 characters)").arg(TScriptEngine::MaxStringLength), at);
+  }
 
   template <class N> [[noreturn]] static void Fail(const QString& message, const N& at) {
     throw TRuntimeFault{message, at.Line, at.Column};
@@ -142,8 +148,11 @@ private:
     case TExpr::Variable:
       return FVariables[e.Slot];
     case TExpr::Print:
-      if (!e.Args.empty())
-        FOutput += Eval(*e.Args[0]).ToText();
+      if (!e.Args.empty()) {
+        const QString text = Eval(*e.Args[0]).ToText();
+        CheckLength(FOutput.size() + text.size(), e);
+        FOutput += text;
+      }
       if (e.NewLine)
         FOutput += QStringLiteral("\r\n");
       return {};
@@ -218,8 +227,11 @@ private:
     default:
       break;
     }
-    if (a.Type() == TValueType::String)
-      return TValue(a.AsString() + b.AsString());
+    if (a.Type() == TValueType::String) {
+      const QString x = a.AsString(), y = b.AsString();
+      CheckLength(x.size() + y.size(), e);
+      return TValue(x + y);
+    }
     if (e.Type == TValueType::Integer)
       return IntegerArithmetic(e, a.AsInteger(), b.AsInteger());
     const double x = a.AsFloat(), y = b.AsFloat();
@@ -307,6 +319,9 @@ void TScriptProgram::Execute() {
     TRunner(*FCode, FMaxSteps, FOutput).Run(FCode->Statements);
   } catch (const TRuntimeFault& e) {
     FMessages << ScriptMessage(QStringLiteral("Runtime Error"), e.Message, e.Line, e.Column);
+  } catch (const std::bad_alloc&) {
+    FOutput.clear();
+    FMessages << ScriptMessage(QStringLiteral("Runtime Error"), QStringLiteral("Out of memory"), 0, 0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/text/NumberText.h"
 
 #include <QStringList>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -12,9 +13,10 @@ QString FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
 QString FloatToStr(double value, const TFormatSettings& settings) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  // Written with "." whatever the C locale of the process, then given the wanted separator.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  QString s = QString::fromLatin1(buf);
+  const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  QString s = QString::fromLatin1(buf, int(written.ptr - buf)).toUpper();
   // "%G" writes 1E+20 style exponents; keep the exponent as E+20 without leading zeros.
   const int e = s.indexOf(QLatin1Char('E'));
   if (e >= 0) {

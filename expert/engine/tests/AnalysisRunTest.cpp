@@ -26,36 +26,43 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(b.NomDossier, "Maison Ferrand SARL");
 
   // Each factor's value in the last year (its components' quotient, × 360 for the day counts),
-  // its tranche among its limits, and its note on the solvency axis (the last criterion computed).
+  // its tranche among its limits, and its note on the solvency axis (the last criterion
+  // computed): the solvency list of each factor is its own shape scaled by the weight the
+  // factor carries there (autonomy: -5 -2 0 2 5, full range -8 … 8 on robustness).
   struct Attendu {
     const char* nom;
     double valeur;
     int tranche;
     double noteSecurite;
   } attendus[] = {
-      {"Autonomie financière", 278589.0 / 712089, 5, 4},
+      {"Autonomie financière", 278589.0 / 712089, 5, 2},
       {"Fonds de roulement/Total du bilan", 94589.0 / 712089, 4, 0},
       {"BFRE/Total du bilan", -99500.0 / 712089, 2, 8},
-      {"Endettement financier", 262000.0 / 278589, 4, 0},
+      {"Endettement financier", 262000.0 / (278589 + 9000), 4, 0}, // over equity and provisions
       {"Liquidité générale", 257089.0 / 162500, 5, 4},
       {"Trésorerie nette/Total du bilan", 194089.0 / 712089, 6, 8},
-      {"Crédit clients", 10500.0 / 1342000 * 360, 2, 8},
-      {"Crédit fournisseurs", 52000.0 / 442860 * 360, 3, 0.000001}, // zones off: just above the middle
-      {"Rotation des stocks", 20000.0 / 1342000 * 360, 2, 8},
-      {"Charges de personnel/Valeur ajoutée", 576060.0 / 741100, 5, -4},
-      {"Valeur ajoutée/Produits d'exploitation", 741100.0 / 1356000, 5, 4},
-      {"Taux de marge brute d'exploitation", 143884.0 / 1342000, 5, 4},
-      {"Rentabilité économique", 87384.0 / 712089, 6, 8},
-      {"Rentabilité financière", 63821.0 / 278589, 6, 8},
-      {"Taux de résultat net", 63821.0 / 1342000, 5, 4},
-      {"Capacité de remboursement", 262000.0 / 124821, 4, 0},
+      {"Crédit clients", 10500.0 / 1342000 * 360, 2, 5},
+      {"Crédit fournisseurs", 52000.0 / 442860 * 360, 3, 2}, // 42 days: under the legal 60
+      {"Rotation des stocks", 20000.0 / 1342000 * 360, 2, 2},
+      {"Charges de personnel/Valeur ajoutée", 576060.0 / 741100, 5, -1},
+      {"Valeur ajoutée/Produits d'exploitation", 741100.0 / 1356000, 5, 0},
+      {"Taux de marge brute d'exploitation", 143884.0 / 1342000, 5, 2},
+      {"Rentabilité économique", 87384.0 / 712089, 6, 2},
+      {"Rentabilité financière", 63821.0 / 278589, 6, 1},
+      {"Taux de résultat net", 63821.0 / 1342000, 5, 1},
+      {"Capacité de remboursement", 262000.0 / 124821, 4, 1},
       {"Poids des frais financiers", 15200.0 / 143884, 3, 4},
+      {"Couverture du BFRE par le fonds de roulement", NS, 1, 0}, // a bakery's BFRE is a resource
+      {"Trésorerie en jours de chiffre d'affaires", 194089.0 / 1342000 * 360, 6, 7},
+      {"Effort d'investissement", 48000.0 / 741100, 3, 0},
+      {"Croissance des capitaux propres", (278589.0 - 229768) / 229768, 6, 3},
+      {"Couverture des frais financiers", 143884.0 / 15200, 5, 4},
   };
   EXPECT_EQ(b.Facteurs.Count(), int(std::size(attendus)));
   for (const Attendu& a : attendus) {
     TFacteur* f = b.Facteur(QString::fromUtf8(a.nom));
     ASSERT_TRUE(f) << a.nom;
-    EXPECT_FALSE(f->NonSignificatif) << a.nom;
+    EXPECT_EQ(f->NonSignificatif, IsNS(a.valeur)) << a.nom;
     EXPECT_NEAR(double(f->GetValeur(2)), a.valeur, 1e-12) << a.nom;
     EXPECT_EQ(f->GetTranche(), a.tranche) << a.nom;
     EXPECT_NEAR(double(f->Note), a.noteSecurite, 1e-9) << a.nom;
@@ -68,20 +75,18 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(autonomie->GetQualificatif(), "bonne");
   EXPECT_EQ(autonomie->GetDiagnostic(), "Les capitaux propres représentent 39,1 % du total du bilan, une autonomie financière bonne.");
 
-  // Robustesse: notes 4, 0, 0, 4, 4, 0 weighed 3, 2, 3, 1, 1, 2: 20 / 12 = 1.67; rank
-  // round(8.33) + 1 = 9 of the extended list: 5.8, so a score of (5.8 - 5) × 2 = 1.6.
-  // Normalité: (8 × 2 + 0 × 1 + 8 × 2 - 4 × 2 + 4 × 1) / 8 = 3.5 (plus a millionth): rank 19: 6.8, score 3.6.
-  // Solvabilité: 64 / 15 = 4.27: rank 22: 7.1, score 4.2. Rentabilité: 60 / 12 = 5: rank 26: 7.5, score 5.
-  EXPECT_NEAR(double(b.Critere1->Favorable), 1.6, 1e-9);
-  EXPECT_NEAR(double(b.Critere2->Favorable), 3.6, 1e-9);
+  // The weighted means give ranks 11, 16, 22 and 23 of the extended lists: 6.0, 6.5, 7.1 and
+  // 7.2, so scores of 2, 3, 4.2 and 4.4.
+  EXPECT_NEAR(double(b.Critere1->Favorable), 2.0, 1e-9);
+  EXPECT_NEAR(double(b.Critere2->Favorable), 3.0, 1e-9);
   EXPECT_NEAR(double(b.Critere4->Favorable), 4.2, 1e-9);
-  EXPECT_NEAR(double(b.Critere3->Favorable), 5.0, 1e-9);
-  EXPECT_EQ(b.Critere1->RangEtendu, 9);
-  EXPECT_EQ(b.Critere2->RangEtendu, 19);
+  EXPECT_NEAR(double(b.Critere3->Favorable), 4.4, 1e-9);
+  EXPECT_EQ(b.Critere1->RangEtendu, 11);
+  EXPECT_EQ(b.Critere2->RangEtendu, 16);
   EXPECT_EQ(b.Critere4->RangEtendu, 22);
-  EXPECT_EQ(b.Critere3->RangEtendu, 26);
+  EXPECT_EQ(b.Critere3->RangEtendu, 23);
   // Thresholds -6 -3 -1 1 3 6: the first not below the score.
-  EXPECT_EQ(b.Critere1->QualificatifTexte, "satisfaisante"); // 3 ≥ 1.6: position 5 of base 20800
+  EXPECT_EQ(b.Critere1->QualificatifTexte, "satisfaisante"); // 3 ≥ 2: position 5 of base 20800
   EXPECT_EQ(b.Critere3->GetLibelle(), "Rentabilité");
   EXPECT_EQ(b.Critere4->GetLibelle(), "Solvabilité");
   EXPECT_EQ(b.Critere2->GetLibelleLangue(), "Normalité"); // historical part of "Normalité;Réalisme"
@@ -89,24 +94,24 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(b.CollectionCriteres.Items(0), b.Critere1);
   EXPECT_EQ(b.CollectionCriteres.Items(3), b.Critere3);
 
-  // Global: 1.6 × 0.25 + 3.6 × 0.2 + 5 × 0.3 + 4.2 × 0.25 = 3.67; rank round(18.35) + 1 = 19: 6.8.
+  // Global: 2 × 0.25 + 3 × 0.2 + 4.4 × 0.3 + 4.2 × 0.25 = 3.47; rank round(17.35) + 1 = 18: 6.7.
   TAppreciation* g = b.Appreciation;
-  EXPECT_NEAR(double(g->Score), 6.8, 1e-9);
-  EXPECT_NEAR(double(g->SommeFavorables), 14.4, 1e-9);
-  EXPECT_EQ(g->ScoreTexte, "6.80");
-  EXPECT_EQ(g->QualificatifTexte, "solide"); // 6 is the first threshold above 2 × 6.8 - 10
+  EXPECT_NEAR(double(g->Score), 6.7, 1e-9);
+  EXPECT_NEAR(double(g->SommeFavorables), 13.6, 1e-9);
+  EXPECT_EQ(g->ScoreTexte, "6,70"); // the program's decimal separator
+  EXPECT_EQ(g->QualificatifTexte, "solide"); // 6 is the first threshold above 2 × 6.7 - 10
   EXPECT_EQ(g->iProfil, 16);                // every criterion favourable
   EXPECT_EQ(g->Metaphore, GetTexte(11601));
-  EXPECT_EQ(g->GetZone(), 5);               // 680 below 800
+  EXPECT_EQ(g->GetZone(), 5);               // 670 below 800
   EXPECT_TRUE(FSink.Requests.empty());
 
   const QStringList log = ExportLog();
-  ASSERT_EQ(log.size(), 17 + 1 + 4);
-  EXPECT_TRUE(log.contains("TAppreciation;0;6,8;14,4"));
-  EXPECT_TRUE(log.contains("Autonomie financière;0,39;4"));
-  EXPECT_TRUE(log.contains("Crédit clients;2,82;8"));
-  EXPECT_TRUE(log.contains("Capacité de remboursement;2,1;0"));
-  EXPECT_EQ(log.mid(18), (QStringList{"Rentabilité;0;7,5", "Robustesse;0;5,8", "Solvabilité;0;7,1", "Normalité;0;6,8"}));
+  ASSERT_EQ(log.size(), 22 + 1 + 4);
+  EXPECT_TRUE(log.contains("TAppreciation;0;6,7;13,6"));
+  EXPECT_TRUE(log.contains("Autonomie financière;0,39;2"));
+  EXPECT_TRUE(log.contains("Crédit clients;2,82;5"));
+  EXPECT_TRUE(log.contains("Capacité de remboursement;2,1;1"));
+  EXPECT_EQ(log.mid(23), (QStringList{"Rentabilité;0;7,2", "Robustesse;0;6", "Solvabilité;0;7,1", "Normalité;0;6,5"}));
   EXPECT_EQ(log, b.ExportLines());
 }
 
@@ -114,13 +119,13 @@ TEST_F(AnalysisRunTest, LevelsOfExigenceChangeTheNotes) {
   TExpertBuilder& b = Demarre();
   TFacteur* f = b.Facteur(QStringLiteral("Autonomie financière"));
   f->SetNotesStr(TFacteur::IndexNotes(axeSecurite, 0), QStringLiteral("0 1 1 1 1 1"));
-  f->SetNotesStr(TFacteur::IndexNotes(axeSecurite, 2), QStringLiteral("0 2 2 2 2 2"));
+  f->SetNotesStr(TFacteur::IndexNotes(axeSecurite, 2), QStringLiteral("0 3 3 3 3 3"));
   b.SetNiveau(0);
   EXPECT_EQ(f->Note, 1);
   b.SetNiveau(2);
-  EXPECT_EQ(f->Note, 2);
+  EXPECT_EQ(f->Note, 3);
   b.SetNiveau(1);
-  EXPECT_EQ(f->Note, 4);
+  EXPECT_EQ(f->Note, 2); // the shipped list of the average level
 }
 
 TEST_F(AnalysisRunTest, EarlierPeriodAndTheMenuOfPeriods) {
@@ -145,7 +150,7 @@ TEST_F(AnalysisRunTest, ForcedScoreOfTheDossier) {
     double score;
   } cases[] = {
       {R"(<ROW CODE="123456789" V3="6.25"/>)", 6.25},
-      {R"(<ROW CODE="123456789" V3="-1"/>)", 6.8},
+      {R"(<ROW CODE="123456789" V3="-1"/>)", 6.7},
       {R"(<ROW CODE="123456789" V1="5"/>)", 0}, // nothing for the analysed period
   };
   for (const Case& c : cases) {
@@ -241,6 +246,159 @@ TEST_F(AnalysisRunTest, EmptyPeriodIsNeitherAnalysedNorShown) {
   choix.Valide(*FBuilder);
   EXPECT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0}));
   EXPECT_EQ(Defs().PeriodeCourante, 0);
+}
+
+} // namespace
+
+#include "SixPeriodRun.h"
+#include "expert/engine/LanguageSwitch.h"
+#include "expert/engine/ObjectsXml.h"
+
+namespace {
+
+TEST_F(AnalysisRunTest, LanguageRoundTripKeepsQualifiersDefinitionsAndCriterionLabels) {
+  TExpertBuilder& b = Demarre();
+  TFacteur* autonomie = b.Facteur(QStringLiteral("Autonomie financière"));
+  const QString diagnostic = autonomie->GetDiagnostic();
+  const QString definition = autonomie->GetDefinition();
+  ASSERT_FALSE(definition.isEmpty());
+  ChangeLangue(1, true, &b.Facteurs, &b.CollectionCriteres);
+  EXPECT_EQ(autonomie->Libelle, "Equity ratio");
+  EXPECT_EQ(autonomie->GetQualificatif(), "good");
+  EXPECT_EQ(b.Critere1->GetLibelle(), "Robustness");
+  EXPECT_EQ(b.Critere2->GetLibelleLangue(), "Normality"); // historical part of "Normality;Realism"
+  EXPECT_FALSE(b.Critere1->GetDefinition().isEmpty());
+  ChangeLangue(0, true, &b.Facteurs, &b.CollectionCriteres);
+  EXPECT_EQ(autonomie->Libelle, "Autonomie financière");
+  EXPECT_EQ(autonomie->LibelleLangue, "Autonomie financière");
+  EXPECT_EQ(autonomie->GetQualificatif(), "bonne");
+  EXPECT_EQ(autonomie->GetDiagnostic(), diagnostic);
+  EXPECT_EQ(autonomie->GetDefinition(), definition);
+  EXPECT_EQ(b.Critere1->GetLibelle(), "Robustesse");
+  b.Run();
+  EXPECT_TRUE(ExportLog().contains("Autonomie financière;0,39;2"));
+}
+
+TEST_F(AnalysisRunTest, LangXmlIsReadAgainOnRequestAndItsErrorsReachTheCaller) {
+  TExpertBuilder& b = Demarre();
+  TFacteur* autonomie = b.Facteur(QStringLiteral("Autonomie financière"));
+  QFile f(Path("lang.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray text = f.readAll();
+  f.close();
+  text.replace("<elem>bonne</elem>", "<elem>solide</elem>");
+  Write("lang.xml", text);
+  EXPECT_EQ(autonomie->GetQualificatif(), "bonne"); // the document in memory
+  Module().RechargeLang();
+  EXPECT_EQ(autonomie->GetQualificatif(), "solide");
+  // An entry without the French list: the error reaches the caller, the run goes on.
+  // (The first factor's entry is the autonomy's: its French list renamed.)
+  const qsizetype debut = text.indexOf("<Qualificatifs>\n      <Fra>") + 22;
+  text.replace(debut, 5, "<Frx>");
+  text.replace(text.indexOf("</Fra>", debut), 6, "</Frx>");
+  Write("lang.xml", text);
+  Module().RechargeLang();
+  EXPECT_THROW(autonomie->GetQualificatifTexte(1), EKnowledgeError);
+  EXPECT_NO_THROW(b.Run());
+}
+
+TEST_F(AnalysisRunTest, ExportLogFollowsTheKnowledgeBaseOrderAndNoTraceIsWritten) {
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { messages << m; });
+  TExpertBuilder& b = Demarre();
+  b.SetNiveau(2);
+  ChangeLangue(1, true, &b.Facteurs, &b.CollectionCriteres);
+  ChangeLangue(0, true, &b.Facteurs, &b.CollectionCriteres);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(messages, QStringList());
+
+  QStringList attendu;
+  const auto facteurs = GetObjects(Module().Objects()).facteurs();
+  for (int i = 0; i < facteurs.Count(); ++i) attendu << facteurs.Items(i).nom();
+  attendu << "TAppreciation" << "Rentabilité" << "Robustesse" << "Solvabilité" << "Normalité";
+  QStringList noms;
+  for (const QString& line : ExportLog()) noms << line.section(';', 0, 0);
+  EXPECT_EQ(noms, attendu);
+}
+
+using SixPeriodRun = SixPeriodRunTest;
+
+TEST_F(SixPeriodRun, TrendSentencesDescribeTheComputedValuesFromTheFirstRun) {
+  TExpertBuilder& b = Demarre();
+  // The first choice: the three historical years, the last one current.
+  ASSERT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0, 1, 2}));
+  const auto verifie = [&b](const char* quand) {
+    int decrits = 0;
+    for (TObjBase* o : b.Facteurs) {
+      auto* f = static_cast<TFacteur*>(o);
+      SCOPED_TRACE(std::string(quand) + ": " + f->Libelle.toStdString());
+      ASSERT_TRUE(f->Profil);
+      const auto& points = f->Profil->Points;
+      bool significatif = true;
+      for (int r = 0; r < Defs().NbPeriodesSelectionnees(); ++r)
+        significatif = significatif && !IsNS(f->GetValeurSel(r)) && f->GetValeurSel(r) != 0;
+      if (!significatif) continue;
+      ++decrits;
+      // The profile's points are the factor's computed values (as shown, × MultiplyBy).
+      ASSERT_EQ(int(points.size()), Defs().NbPeriodesSelectionnees());
+      for (int r = 0; r < Defs().NbPeriodesSelectionnees(); ++r)
+        EXPECT_NEAR(double(points[std::size_t(r)].Valeur), double(f->GetValeurSel(r) * f->MultiplyBy),
+                    1e-12 * std::fabs(double(points[std::size_t(r)].Valeur))) << r;
+      EXPECT_FALSE(f->Profil->TexteProfil().contains("profil nul")) << f->Profil->TexteProfil().toStdString();
+    }
+    EXPECT_GT(decrits, 10);
+  };
+  verifie("premier choix");
+  // The loss year shows in the series: the net result turned negative in 2022.
+  TFacteur* net = b.Facteur(QStringLiteral("Taux de résultat net"));
+  EXPECT_LT(net->GetValeurSel(1), 0);
+  EXPECT_GT(net->GetValeurSel(0), 0);
+  ToutesLesPeriodes();
+  verifie("six périodes");
+}
+
+TEST_F(SixPeriodRun, AdvisedUnitDividesTheNextFigureAndNotSignificantStaysSo) {
+  TExpertBuilder& b = Demarre();
+  // Total du bilan 1 303 000 and operating income 2 421 000 in 2023: thousands, one decimal.
+  EXPECT_EQ(b.UniteConseillee, 1);
+  EXPECT_EQ(Defs().DiviseurMonetaire, 1000.0);
+  auto* bilan = static_cast<TElementaire*>(DictionnaireModele()->Find("Total du bilan"));
+  EXPECT_EQ(bilan->GetValeur(2), 1303);
+  EXPECT_TRUE(bilan->GetValeurStr().startsWith(QStringLiteral("1 303,0"))) << bilan->GetValeurStr().toStdString();
+  EXPECT_TRUE(bilan->GetValeurStr().endsWith(QStringLiteral("K EUR"))) << bilan->GetValeurStr().toStdString();
+  // Not significant in every unit.
+  for (int unite : {0, 1, 2}) {
+    b.AppliqueUnite(unite, 1);
+    bilan->SetValeur(2, NS);
+    EXPECT_TRUE(IsNS(bilan->GetValeur(2))) << unite;
+    EXPECT_EQ(bilan->GetValeurStr(), GetTexte(60002)) << unite;
+    EXPECT_EQ(bilan->FormatValeur(true, bilan->GetValeur(2)), GetTexte(60002)) << unite;
+  }
+  EXPECT_EQ(Defs().DiviseurMonetaire, 1000000.0);
+  EXPECT_EQ(b.Scenarios.GetScenario(2)->Annee, "2023");
+  EXPECT_EQ(b.Scenarios.GetScenario(4)->Annee, "2025");
+}
+
+
+TEST_F(SixPeriodRun, TheLossYearScoresBelowTheYearsAroundIt) {
+  TExpertBuilder& b = Demarre();
+  std::vector<double> scores;
+  for (int p = 0; p < 6; ++p) {
+    Defs().PeriodeCourante = p;
+    Defs().bScenarioHistorique = p < 3;
+    b.Run();
+    scores.push_back(double(b.Appreciation->Score));
+  }
+  EXPECT_LT(scores[1], scores[0]);
+  EXPECT_LT(scores[1], scores[2]);
+  EXPECT_LT(scores[1], 5); // below the middle of the scale
+  for (int p = 3; p < 6; ++p) EXPECT_GT(scores[std::size_t(p)], scores[1]) << p;
+  // A negative self-financing capacity leaves no repayment capacity to measure.
+  Defs().PeriodeCourante = 1;
+  b.Run();
+  EXPECT_TRUE(b.Facteur(QStringLiteral("Capacité de remboursement"))->NonSignificatif);
+  EXPECT_LT(b.Facteur(QStringLiteral("Croissance des capitaux propres"))->GetValeurCourante(), 0);
 }
 
 } // namespace

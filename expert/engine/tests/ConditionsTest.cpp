@@ -91,7 +91,7 @@ TEST_F(ConditionsTest, FunctionsOverTheModel) {
   // The intrinsic note of another year leaves the factor as the run left it.
   TFacteur* f = FBuilder->Facteur(autonomie);
   EXPECT_EQ(f->PeriodeObjet, 2);
-  EXPECT_EQ(f->Note, 4);
+  EXPECT_EQ(f->Note, 2); // its note on the solvency axis, the last the run computed
 }
 
 TEST_F(ConditionsTest, FactorFunctionsOnAnObjectThatIsNoFactor) {
@@ -112,7 +112,7 @@ TEST_F(ConditionsTest, VariablesAndTheListRule) {
   script::TConditionNode assigne{{"Expression", "Valeur(A)"}, {"Variable", "3"}, {"Periode", "N"}, {"A", "Endettement financier"}};
   script::TConditionNode teste{{"Expression", "Inf(Var3,1)"}};
   EXPECT_TRUE(FConditions.Conditions.EvalueConditions({&assigne, &teste}, true));
-  EXPECT_NEAR(FConditions.Conditions.Var(3), 262000.0 / 278589, 1e-12);
+  EXPECT_NEAR(FConditions.Conditions.Var(3), 262000.0 / (278589 + 9000), 1e-12);
   FConditions.Host.bGenereRapport = true;
   EXPECT_TRUE(FConditions.Conditions.EvalueConditions({&teste}, true));
   EXPECT_FALSE(FConditions.Host.bConditionVraie); // batch report without definitions
@@ -153,7 +153,7 @@ TEST_F(ConditionsTest, NoteFunctionsSetTheElementsPeriodBack) {
   EXPECT_NEAR(h.Valeur("Autonomie financière", 0), 222961.0 / 643961, 1e-12);
   EXPECT_EQ(h.Qualificatif("Autonomie financière", 2), f->GetQualificatif());
   EXPECT_EQ(f->PeriodeObjet, 2);
-  EXPECT_EQ(f->Note, 4);
+  EXPECT_EQ(f->Note, 2);
   EXPECT_EQ(h.NbrMois(0), 12);
   EXPECT_EQ(h.ScenarioOfPosition(2), 2);
   EXPECT_EQ(script::PeriodIndex("N-1", h), 1);

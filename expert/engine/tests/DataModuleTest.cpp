@@ -197,3 +197,35 @@ TEST_F(DataModuleTest, ChainingFollowsDocumentOrderAttributesFirst) {
     EXPECT_EQ(plain, expected[i]) << i;
   }
 }
+
+namespace {
+
+TEST_F(DataModuleTest, TextsBeyondWindows1252SurviveTheCipher) {
+  // Windows-1252 texts keep their bytes; others (and 1252 bytes that would read as UTF-8) go as UTF-8.
+  const char* textes[] = {"Rentabilité ≥ 5 %", "α de Cronbach", "✓ validé", "Trésorerie : à suivre", "Ã© reste Ã©", "€ 1 234,50",
+                          "😀"};
+  crypto::TTextCipher chiffre, dechiffre;
+  chiffre.SetPassPhrase("vumo");
+  dechiffre.SetPassPhrase("vumo");
+  for (const char* t : textes) {
+    const QString texte = QString::fromUtf8(t);
+    QString lu, erreur;
+    EXPECT_TRUE(dechiffre.DecryptString(chiffre.EncryptString(texte), lu, &erreur)) << t << erreur.toStdString();
+    EXPECT_EQ(lu, texte) << t;
+  }
+  EXPECT_EQ(crypto::TTextCipher::PlainBytes(QString::fromUtf8("é")), QByteArray("\xE9"));
+  EXPECT_EQ(crypto::TTextCipher::PlainBytes(QString::fromUtf8("≥")), QByteArray("\xE2\x89\xA5"));
+  EXPECT_EQ(crypto::TTextCipher::PlainText(QByteArray("caf\xE9")), QString::fromUtf8("café"));
+
+  // Through the template: enciphered and read back whole.
+  QByteArray modele = kTemplate;
+  modele.replace("Activité et marges", "Marges ≥ 30 % ✓");
+  Write("concepts.xml", modele);
+  TDataModule1 dm(FDir.path());
+  dm.ChargeConcepts();
+  ASSERT_TRUE(dm.EncrypteConcepts(Path("chiffre.xml")));
+  EXPECT_EQ(QString::fromUtf8(dm.Concepts().child("Concepts").child("concept").child("Titre").child("Francais").text().get()),
+            QString::fromUtf8("Marges ≥ 30 % ✓"));
+}
+
+} // namespace

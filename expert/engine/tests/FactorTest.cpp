@@ -395,7 +395,7 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   EXPECT_EQ(g.Metaphore, "Métaphore six");
   EXPECT_EQ(g.Commentaire1, "Forcesprévision");
   EXPECT_EQ(g.Commentaire2, "futur");
-  EXPECT_EQ(g.ScoreTexte, "4.60");
+  EXPECT_EQ(g.ScoreTexte, "4,60");
   Defs().bScenarioHistorique = true;
   EXPECT_EQ(TAppreciation::ReduitCommentaire("Forces#historique-prévision", true), "Forceshistorique");
   EXPECT_EQ(TAppreciation::ReduitCommentaire("A#", true), "AA");
@@ -405,6 +405,23 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   g.Calcule(); // sum 1: rank 6: 5.5, 2 × 5.5 - 10 = 1
   EXPECT_EQ(g.QualificatifTexte, "g5");
   EXPECT_EQ(g.iProfil, 16);
+}
+
+TEST_F(CriteriaTest, GlobalScoreWithoutItsFourCriteriaIsReported) {
+  std::vector<std::unique_ptr<TCriteres>> criteres;
+  TAppreciation g;
+  for (int i = 0; i < 3; ++i) {
+    criteres.push_back(Critere(i + 1));
+    criteres.back()->Favorable = 2;
+    criteres.back()->Coeff = 0.25;
+    g.Criteres.push_back(criteres.back().get());
+  }
+  g.NoteEtenduePos = criteres[0]->NoteEtenduePos;
+  g.NoteEtendueNeg = criteres[0]->NoteEtendueNeg;
+  g.Calcule();
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_EQ(FSink.Requests.front().text, "Erreur pendant APPRECIATION phase 3");
+  EXPECT_NEAR(double(g.SommeFavorables), 6, 1e-9); // the criteria present still count
 }
 
 TEST_F(FactorTest, WeightingScalesByTheLastThreshold) {
@@ -448,6 +465,44 @@ TEST_F(FactorTest, IntegrationSentenceKeepsTheComponentList) {
     EXPECT_EQ(f->IndiceQualificatif, 4);
     EXPECT_EQ(f->Composantes->Count(), 6);
   }
+  // The objects the sentences read are missing from this model: each sentence says so.
+  ASSERT_EQ(FSink.Requests.size(), 2u);
+  EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8("Valeur ajoutée/Produits d'exploitation n'a âs été trouvé par evaluate."));
+  FSink.Requests.clear();
+  f->SetValeurMoyStr(QStringLiteral("10 20 50 60"));
+  f->GetDiagnostic();
+  EXPECT_EQ(f->IndiceQualificatif, 3);
+  ASSERT_EQ(FSink.Requests.size(), 2u);
+  EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8("La composante Services externes n'a pas été trouvée par evaluate"));
+  EXPECT_EQ(FSink.Requests[1].text, QString::fromUtf8("La composante Achat et variations de stocks n'a pas été trouvée par Evaluate "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FactorTest, SpecialCodesAndUnreadableNeutralThreshold) {
+  // The knowledge base writes codes with dashes: the special codes still apply.
+  auto f = Facteur({});
+  f->SetTranchesStr(QStringLiteral("0 5 10"));
+  f->SetValeur(0, -7);
+  for (const char* code : {"940000030", "9-4000-0030"}) {
+    f->Code = QString::fromLatin1(code);
+    EXPECT_EQ(f->GetTranche(), 4) << code; // |−7| above 5
+  }
+  f->Code = QStringLiteral("9-4000-0031");
+  EXPECT_EQ(f->GetTranche(), 2);
+
+  Write("expfra.lng", "60002=NS\n30000=Non significatif\n500=Valeur %s, niveau %s.\n");
+  LoadTextLibrary(FDir.path(), true);
+  f->Qualificatif = 500;
+  f->Mask = QStringLiteral("0");
+  f->SetValeurMoyStr(QStringLiteral("10 ,1,2 30"));
+  f->ElementNeutre = 2;
+  f->SetValeur(0, 20);
+  f->GetDiagnostic();
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_EQ(FSink.Requests.front().text, "erreur1 code: 0");
 }
 
 } // namespace

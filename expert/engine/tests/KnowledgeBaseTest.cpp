@@ -100,7 +100,12 @@ TEST_F(KnowledgeBaseTest, EveryObjectReadsWithItsRules) {
       EXPECT_TRUE(tf == 1 ? pire[lv] > stdv[lv] : pire[lv] < stdv[lv]) << name << " level " << lv;
     const int weights = f.ViabiliteCoeff() + f.RealismeCoeff() + f.SecuriteCoeff() + f.RentabiliteCoeff();
     EXPECT_GT(weights, 0) << name;
-    EXPECT_EQ(weights, f.HViabiliteCoeff() + f.HRealismeCoeff() + f.HSecuriteCoeff() + f.HRentabiliteCoeff()) << name;
+    // Forecasts may be weighed apart from history, but every factor counts in both.
+    EXPECT_GT(f.HViabiliteCoeff() + f.HRealismeCoeff() + f.HSecuriteCoeff() + f.HRentabiliteCoeff(), 0) << name;
+    // Each axis has its own note list, not one list copied on every axis.
+    QSet<QString> listes;
+    for (int list = 3; list < 15; ++list) listes.insert(f.NoteList(list));
+    EXPECT_GE(listes.size(), 6) << name;
     known.insert(f.nom());
   }
   const TXMLTableauType table = root.tableaux().Items(0);

@@ -220,11 +220,18 @@ TEST_F(ModelTest, LanguageSwitchRelabels) {
   ChangeLangue(2, true, &factors);
   EXPECT_EQ(factors.Items(0)->LibelleLangue, "Umsatz");
   EXPECT_EQ(factors.Items(0)->Libelle, "Umsatz");
+  // The entry is found by the object's knowledge-base name, whatever its label is now.
   ChangeLangue(1, true, &factors);
-  EXPECT_EQ(factors.Items(0)->Libelle, "Umsatz"); // "Umsatz" has no entry of its own
+  EXPECT_EQ(factors.Items(0)->Libelle, "Turnover");
+  EXPECT_EQ(factors.Items(0)->LibelleLangue, "Turnover");
+  ChangeLangue(0, true, &factors);
+  EXPECT_EQ(factors.Items(0)->Libelle, "Chiffre d'affaires");
+  ChangeLangue(1, true, &factors);
   EXPECT_EQ(GetLibelleLangue("Turnover"), "Turnover");
   QString q = "unchanged";
-  GetQualificatifLangue(*factors.Items(0), 0, q);
+  TElementaire sansEntree;
+  sansEntree.Libelle = "Umsatz";
+  GetQualificatifLangue(sansEntree, 0, q);
   EXPECT_EQ(q, "unchanged");
 }
 
@@ -322,3 +329,42 @@ TEST_F(ModelTest, MonthCountThatIsNoNumberIsNamed) {
     EXPECT_EQ(e.Message(), "expert.xml, ligne CODE 299999928, attribut V1 : 'douze' n'est pas une valeur entière correcte");
   }
 }
+
+namespace {
+
+TEST(PeriodYearTest, FourDigitYearAnywhereInTheTitle) {
+  const struct {
+    const char* titre;
+    const char* annee;
+  } cases[] = {
+      {"Clôture le 31/12/2023", "2023"},
+      {"Clôture le 30/06/1999", "1999"},
+      {"Prévisionnel 2026", "2026"},
+      {"Exercice 2022-2023", "2023"}, // the closing year
+      {"Budget 2015 révisé", "2015"},
+      {"2010", "2010"},
+      {"Année 2100", ""},
+      {"Année 1899", ""},
+      {"Dossier 120231", ""}, // part of a longer number
+      {"Plan de reprise", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TScenario::AnneeDe(QString::fromUtf8(c.titre)), c.annee) << c.titre;
+}
+
+TEST(CodeFormTest, CodesCompareWithoutDashes) {
+  SetDictionnaireModele(std::make_unique<TDictionnaireModele>());
+  auto e = std::make_unique<TElementaire>();
+  e->Libelle = "Marge";
+  e->Code = "2-4010-0150";
+  TObjBase* marge = DictionnaireModele()->Add(std::move(e));
+  EXPECT_EQ(TrouveParCode("240100150"), marge);
+  EXPECT_EQ(TrouveParCode("2-4010-0150"), marge);
+  EXPECT_EQ(TrouveParCode("24-0100-150"), marge);
+  EXPECT_EQ(TrouveParCode("240100151"), nullptr);
+  EXPECT_EQ(marge->CodeEntier(), 240100150);
+  EXPECT_TRUE(marge->ACode(" 2401-00150 "));
+  SetDictionnaireModele(nullptr);
+}
+
+} // namespace

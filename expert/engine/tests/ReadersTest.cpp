@@ -281,3 +281,30 @@ TEST_F(ObjectsXmlTest, NoteTemplateBinding) {
   EXPECT_EQ(root.Params().Seuils().SeuilTresDefavorable(), -3);
   EXPECT_FALSE(root.Params().Criteres().HasSize());
 }
+
+namespace {
+
+TEST_F(ObjectsXmlTest, StrictAccessNamesTheMissingNode) {
+  pugi::xml_document doc = ParseXml(R"(<objects><facteurs><facteur nom="F"><Code>9-4000-0001</Code></facteur></facteurs></objects>)");
+  const TXMLFacteurType f = GetObjects(doc).facteurs().Items(0);
+  EXPECT_EQ(f.Formule(), "");
+  TXmlItem::SetAccesStrict("objects.xml", true);
+  EXPECT_EQ(f.Code(), "9-4000-0001");
+  const struct {
+    std::function<void()> lecture;
+    const char* noeud;
+  } cases[] = {{[&] { f.Formule(); }, "Formule"}, {[&] { f.FormuleId(); }, "FormuleId"}, {[&] { f.AcceptabiliteOn(); }, "AcceptabiliteOn"}};
+  for (const auto& c : cases) {
+    try {
+      c.lecture();
+      ADD_FAILURE() << c.noeud;
+    } catch (const EKnowledgeError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Noeud \"%1\" non trouvé").arg(c.noeud));
+    }
+  }
+  EXPECT_FALSE(f.IsMonetaire()); // optional elements still read their default
+  TXmlItem::SetAccesStrict("objects.xml", false);
+  EXPECT_EQ(f.Formule(), "");
+}
+
+} // namespace
