@@ -1,8 +1,9 @@
 // zvview: opens a workbook (.ztw, .xlsx, .xls) in a book view to try the engine by hand.
-// zvview FILE [--pdf OUT.pdf] [--jpeg OUT.jpg RANGE]: with an output, writes it and quits.
+// zvview FILE [--pdf OUT.pdf] [--jpeg OUT.jpg RANGE]: with an output, writes it and quits; -h, --help.
 #include "platform/sheet/view/BookView.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/sheet/view/QtFontMetrics.h"
+#include "platform/sheet/tools/ViewCommandLine.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -38,16 +39,31 @@ bool ExportPdf(TBook& book, int sheet, const QString& path, QString& error) {
   return true;
 }
 
+// The arguments as text, before an application exists (help and errors need no display).
+QStringList Arguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  // Help needs no display: read before the application opens one.
+  if (TViewCommandLine::Parse(Arguments(argc, argv)).Help) {
+    std::fputs(qPrintable(TViewCommandLine::Usage()), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  const TViewCommandLine command = TViewCommandLine::Parse(app.arguments().mid(1)); // Qt's own options removed
+  if (!command.Error.isEmpty()) {
+    std::fprintf(stderr, "zvview: %s\n%s", qPrintable(command.Error), qPrintable(TViewCommandLine::Usage()));
+    return 2;
+  }
   auto book = std::make_shared<TBook>();
   book->SetFontMetrics(std::make_shared<TQtFontMetrics>());
-  QString path;
-  if (!args.isEmpty() && !args.front().startsWith(QLatin1String("--"))) {
-    path = args.front();
+  const QString path = command.File;
+  if (!path.isEmpty()) {
     try {
       book->Read(path);
       book->RecalcAll();
@@ -57,24 +73,20 @@ int main(int argc, char** argv) {
   }
 
   // Batch outputs.
-  const int pdf = args.indexOf(QStringLiteral("--pdf"));
-  const int jpeg = args.indexOf(QStringLiteral("--jpeg"));
-  if (pdf >= 0 || jpeg >= 0) {
-    if (pdf >= 0) {
-      if (pdf + 1 >= args.size()) return Fail(QStringLiteral("--pdf needs a file name"));
+  if (command.Batch()) {
+    if (!command.Pdf.isEmpty()) {
       QString error;
-      if (!ExportPdf(*book, book->Sheet(), args[pdf + 1], error)) return Fail(error);
+      if (!ExportPdf(*book, book->Sheet(), command.Pdf, error)) return Fail(error);
     }
-    if (jpeg >= 0) {
-      if (jpeg + 2 >= args.size()) return Fail(QStringLiteral("--jpeg needs a file name and a range"));
+    if (!command.Jpeg.isEmpty()) {
       try {
-        book->SetSelection(args[jpeg + 2]);
+        book->SetSelection(command.Range);
       } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
       }
       TPrintBlock block{book->SelectionArea()};
-      if (!RenderRangeImage(*book, book->Sheet(), block).save(args[jpeg + 1], "JPEG", 100))
-        return Fail(QStringLiteral("Cannot write %1").arg(args[jpeg + 1]));
+      if (!RenderRangeImage(*book, book->Sheet(), block).save(command.Jpeg, "JPEG", 100))
+        return Fail(QStringLiteral("Cannot write %1").arg(command.Jpeg));
     }
     return 0;
   }
