@@ -94,6 +94,7 @@ TBookFileType TBook::Read(const QString& path) {
   FFormat = std::move(format);
   FFormat.Attach(*FBook);
   FViews.clear();
+  FFocusedObj = 0;
   FSheet = 1;
   FModified = false;
   return type;
@@ -862,6 +863,7 @@ int TBook::ObjCreate(int sheet, TSheetObjectKind kind, const QString& name, cons
 
 void TBook::ObjDelete(int id) {
   Object(id);
+  if (FFocusedObj == id) FFocusedObj = 0;
   for (int i = 1; i <= NumSheets(); ++i)
     if (FFormat.Sheet(FBook->Sheet(i)).Objects.Remove(id)) break;
   Changed();
@@ -913,7 +915,25 @@ void TBook::SetObjValue(int id, int value) {
 
 void TBook::ObjFocus(int id) {
   const TSheetObject& o = Object(id);
+  if (FFocusedObj != id) ObjClearFocus();
+  FFocusedObj = id;
   if (FEventsEnabled && Events.ObjGotFocus) Events.ObjGotFocus(id, o.Name);
+}
+
+void TBook::ObjClearFocus() {
+  const int id = FFocusedObj;
+  if (id == 0) return;
+  FFocusedObj = 0;
+  QString name;
+  for (int i = 1; i <= NumSheets(); ++i)
+    if (const TSheetExtras* x = FFormat.FindSheet(SheetObject(i)))
+      if (const TSheetObject* o = x->Objects.Find(id)) name = o->Name;
+  if (FEventsEnabled && Events.ObjLostFocus) Events.ObjLostFocus(id, name);
+}
+
+void TBook::Changed() {
+  FModified = true;
+  if (FEventsEnabled && Events.Modified) Events.Modified();
 }
 
 QString TBook::ObjLinkedCell(int id) const { return Object(id).LinkedCell; }

@@ -6,6 +6,7 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,7 @@ public:
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    setAcceptDrops(true);
   }
 
 protected:
@@ -50,10 +53,23 @@ protected:
     update();
     if (FView->Events.Enter) FView->Events.Enter();
   }
-  void focusOutEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent* e) override {
+    update();
+    if (e->reason() != Qt::PopupFocusReason) FView->LeaveObject();
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override { DragMove(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { DragMove(e); }
+  void dropEvent(QDropEvent* e) override {
+    if (FView->Drop(e->source(), mapTo(FView, e->position().toPoint()))) e->acceptProposedAction();
+    else e->ignore();
+  }
   bool focusNextPrevChild(bool) override { return false; } // Tab moves the active cell
 
 private:
+  void DragMove(QDropEvent* e) {
+    if (FView->AcceptsDrop(e->source(), mapTo(FView, e->position().toPoint()))) e->acceptProposedAction();
+    else e->ignore();
+  }
   void PaintHeadings(QPainter& p, const TViewGeometry& g);
   void PaintSelection(QPainter& p, const TViewGeometry& g);
   TBookView* FView;
@@ -290,6 +306,7 @@ void TBookView::SetSheet(int sheet) {
   UpdateTabs();
   Relayout();
   if (Events.SheetChanged) Events.SheetChanged();
+  WindowInfoChanged(wiSheet);
   SelectionMoved(false);
 }
 
@@ -364,6 +381,7 @@ void TBookView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Relayout();
   if (Events.Resized) Events.Resized();
+  WindowInfoChanged(wiResize);
 }
 
 void TBookView::Relayout() {
@@ -439,6 +457,7 @@ void TBookView::SetTopLeft(int top, int left) {
   s.LeftCol = left;
   Relayout();
   if (Events.TopLeftChanged) Events.TopLeftChanged();
+  WindowInfoChanged(wiScroll);
 }
 
 void TBookView::SetTopRow(int row) { SetTopLeft(row, State().LeftCol); }
@@ -539,8 +558,41 @@ void TBookView::SetFixedCols(int cols) { FFixedCols = std::clamp(cols, 0, kMaxCo
 // --- display
 
 void TBookView::SetViewScale(int percent) {
-  State().Scale = std::clamp(percent, 10, 400);
+  percent = std::clamp(percent, 10, 400);
+  if (percent == State().Scale) return;
+  State().Scale = percent;
   Relayout();
+  WindowInfoChanged(wiZoom);
+}
+
+void TBookView::WindowInfoChanged(TWindowInfoChange what) {
+  if (FBook && FBook->WantAllWindowInfoChanges() && FBook->EventsEnabled() && Events.WindowInfoChanged)
+    Events.WindowInfoChanged(what);
+}
+
+bool TBookView::AcceptsDrop(QObject* source, QPoint point) {
+  if (!FBook) return false;
+  bool accept = qobject_cast<QTreeView*>(source) != nullptr;
+  if (Events.DragOver) {
+    const THit hit = HitTest(point);
+    Events.DragOver(source, std::max(0, hit.Row), std::max(0, hit.Col), accept);
+  }
+  return accept;
+}
+
+bool TBookView::Drop(QObject* source, QPoint point) {
+  if (!AcceptsDrop(source, point)) return false;
+  const THit hit = HitTest(point);
+  if (Events.DragDrop) Events.DragDrop(source, std::max(0, hit.Row), std::max(0, hit.Col));
+  return true;
+}
+
+void TBookView::LeaveObject() {
+  const int id = FBook ? FBook->ObjFocused() : 0;
+  if (id == 0) return;
+  const QString name = FBook->ObjName(id);
+  FBook->ObjClearFocus();
+  if (Events.ObjLostFocus) Events.ObjLostFocus(id, name);
 }
 void TBookView::SetShowSelections(int mode) { FShowSelections = std::clamp(mode, 0, 2); FGrid->update(); }
 void TBookView::SetShowTabs(int where) { FShowTabs = std::clamp(where, 0, 2); UpdateTabs(); }
@@ -822,6 +874,7 @@ bool TBookView::ObjectAt(QPoint point, int& id) const {
 }
 
 void TBookView::ObjectClicked(int id) {
+  if (FBook->ObjFocused() != id) LeaveObject();
   FBook->ObjFocus(id);
   if (Events.ObjGotFocus) Events.ObjGotFocus(id, FBook->ObjName(id));
   if (FBook->ObjKind(id) == TSheetObjectKind::CheckBox) {
@@ -1018,6 +1071,7 @@ void TBookView::MousePress(QMouseEvent* event) {
     ObjectClicked(id);
     return;
   }
+  LeaveObject();
   const THit hit = FGeometry.HitTest(pos);
   if (hit.Row < 0) return;
   TSheetState& s = State();

@@ -27,6 +27,8 @@ class TGridPane;
 enum TShowMode : int { smOff = 0, smOn = 1, smAuto = 2 };
 // Where the sheet tabs are.
 enum TShowTabs : int { stNone = 0, stBottom = 1, stTop = 2 };
+// What changed in a view's window information.
+enum TWindowInfoChange : int { wiScroll = 1, wiResize = 2, wiZoom = 3, wiSheet = 4 };
 
 class TBookView : public QWidget {
   Q_OBJECT
@@ -142,6 +144,12 @@ public:
   void EditClear(TClearWhat what);
   bool CanEditPaste() const;
 
+  // Drops from another widget: accepted from tree views unless the DragOver handler decides; the
+  // drop reports the cell under the point (pixels of the view; 0 outside the cells); false when
+  // refused.
+  bool AcceptsDrop(QObject* source, QPoint point);
+  bool Drop(QObject* source, QPoint point);
+
   // Sets a sheet object's value as a user would: the veto may refuse, the changed event follows.
   bool ChangeObjectValue(int id, int value);
   // The drop-down list shown for an object (null when none is open).
@@ -167,7 +175,13 @@ public:
     std::function<bool(int id, const QString& name, int value)> ObjValueChanging;
     std::function<void(int id, const QString& name)> ObjValueChanged;
     std::function<void(int id, const QString& name)> ObjGotFocus;
+    std::function<void(int id, const QString& name)> ObjLostFocus;
     std::function<void()> SheetChanged;
+    // While the book wants all window-information changes.
+    std::function<void(TWindowInfoChange what)> WindowInfoChanged;
+    // Accept may be changed (it starts true for a tree view); the drop event follows an accepted one.
+    std::function<void(QObject* source, int row, int col, bool& accept)> DragOver;
+    std::function<void(QObject* source, int row, int col)> DragDrop;
     std::function<void(Qt::MouseButton button)> MouseDown; // before the view acts on the press
     std::function<void()> Enter;                             // the cells got the focus
     std::function<void()> Resized;
@@ -204,6 +218,9 @@ private:
   // Puts this view's sheet and selection (or only its active cell) into the book.
   void SyncBook(bool activeOnly = false) const;
   void ReportError(const QString& message);
+  void WindowInfoChanged(TWindowInfoChange what);
+  // The focused sheet object loses the focus (a click on the cells, the view left).
+  void LeaveObject();
   bool ProtectedCell(int row, int col) const;
   void AfterChange();
 

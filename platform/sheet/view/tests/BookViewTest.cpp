@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTreeView>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace zelvane::sheet;
@@ -490,4 +492,101 @@ TEST_F(ViewFixture, ExtraColourOnlyBeyondTheCells) {
     EXPECT_EQ(extraInside, 0);
     EXPECT_EQ(extraOutside, outside);
   }
+}
+
+TEST_F(ViewFixture, ObjectsLoseTheFocusToACellOrAnotherObject) {
+  const int a = Book.ObjCreate(1, TSheetObjectKind::CheckBox, "a", TObjectRect{1305, 255, 2610, 510});
+  const int b = Book.ObjCreate(1, TSheetObjectKind::CheckBox, "b", TObjectRect{1305, 1020, 2610, 1275});
+  std::vector<QString> events;
+  View->Events.ObjGotFocus = [&](int, const QString& name) { events.push_back("got " + name); };
+  View->Events.ObjLostFocus = [&](int, const QString& name) { events.push_back("lost " + name); };
+  int bookLost = 0;
+  Book.Events.ObjLostFocus = [&](int, const QString&) { ++bookLost; };
+  Click(View->RangeRect(2, 2, 2, 2).center());
+  Click(View->RangeRect(2, 2, 2, 2).center()); // again: no loss
+  Click(View->RangeRect(5, 2, 5, 2).center());
+  Click(8, 6);
+  Click(8, 6);
+  const std::vector<QString> expected{"got a", "got a", "lost a", "got b", "lost b"};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(bookLost, 2);
+  EXPECT_EQ(Book.ObjFocused(), 0);
+  Book.ObjFocus(a);
+  Book.ObjDelete(a);
+  Book.ObjClearFocus(); // the deleted object is gone: nothing to report
+  EXPECT_EQ(bookLost, 2);
+  (void)b;
+}
+
+TEST_F(ViewFixture, ModifiedIsReportedForEveryKindOfChange) {
+  int modified = 0;
+  Book.Events.Modified = [&] { ++modified; };
+  const std::vector<std::function<void()>> changes = {
+      [&] { View->SetActiveCell(2, 2); View->StartEdit(); View->SetEditText("12"); View->EndEdit(); },
+      [&] { Book.SetNumber(3, 3, 1); },
+      [&] { Book.SetFontBold(true); },
+      [&] { Book.SetColWidthTwips(2, 2, 2000); },
+      [&] { Book.InsertSheets(2, 1); },
+      [&] { Book.SetPrintLandscape(true); },
+      [&] { Book.SetNumberFormat("0.00"); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    modified = 0;
+    Book.SetModified(false);
+    changes[i]();
+    EXPECT_GT(modified, 0) << i;
+    EXPECT_TRUE(Book.Modified()) << i;
+  }
+  modified = 0;
+  Book.SetEventsEnabled(false);
+  Book.SetNumber(4, 4, 1);
+  Book.SetEventsEnabled(true);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(ViewFixture, WindowInformationChangesWhileTheBookWantsThem) {
+  Book.InsertSheets(2, 1);
+  std::vector<int> seen;
+  View->Events.WindowInfoChanged = [&](TWindowInfoChange what) { seen.push_back(what); };
+  auto act = [&] {
+    View->SetTopRow(20);
+    View->SetLeftCol(3);
+    View->resize(600, 400);
+    QApplication::processEvents();
+    View->SetViewScale(150);
+    View->SetViewScale(150); // no change
+    View->SetSheet(2);
+  };
+  act();
+  EXPECT_TRUE(seen.empty()); // off by default
+  View->SetSheet(1);
+  View->SetViewScale(100);
+  View->SetTopRow(1);
+  View->SetLeftCol(1);
+  View->resize(640, 420);
+  QApplication::processEvents();
+  Book.SetWantAllWindowInfoChanges(true);
+  act();
+  const std::vector<int> expected{wiScroll, wiScroll, wiResize, wiZoom, wiSheet};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ViewFixture, TreeNodesDropOntoACell) {
+  QTreeView tree;
+  QLineEdit other;
+  std::vector<std::tuple<QObject*, int, int>> drops;
+  View->Events.DragDrop = [&](QObject* source, int row, int col) { drops.emplace_back(source, row, col); };
+  const QPoint c3 = View->RangeRect(3, 3, 3, 3).center();
+  EXPECT_TRUE(View->AcceptsDrop(&tree, c3));
+  EXPECT_FALSE(View->AcceptsDrop(&other, c3));
+  EXPECT_FALSE(View->AcceptsDrop(nullptr, c3)); // from another program
+  EXPECT_TRUE(View->Drop(&tree, c3));
+  EXPECT_FALSE(View->Drop(&other, c3));
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], std::make_tuple(static_cast<QObject*>(&tree), 3, 3));
+  // The owner decides: here only column 1.
+  View->Events.DragOver = [](QObject*, int, int col, bool& accept) { accept = accept && col == 1; };
+  EXPECT_FALSE(View->Drop(&tree, c3));
+  EXPECT_TRUE(View->Drop(&tree, View->RangeRect(4, 1, 4, 1).center()));
+  EXPECT_EQ(drops.back(), std::make_tuple(static_cast<QObject*>(&tree), 4, 1));
 }
