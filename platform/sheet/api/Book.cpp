@@ -396,6 +396,32 @@ void TBook::SetClipValues(const QString& values) {
   Changed();
 }
 
+QString TBook::ClipHtml() const {
+  const TArea a = Clipped(SelectionArea());
+  QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
+  for (int r = a.Row1; r <= a.Row2; ++r) {
+    html += QStringLiteral("<tr>");
+    for (int c = a.Col1; c <= a.Col2; ++c) {
+      const bool number = Value(r, c).IsNumber();
+      html += number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+      html += Text(r, c).toHtmlEscaped() + QStringLiteral("</td>");
+    }
+    html += QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table></body></html>");
+}
+
+void TBook::EditPasteText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+  const QStringList rows = t.split(QLatin1Char('\n'));
+  int cols = 1;
+  for (const QString& row : rows) cols = std::max(cols, int(row.count(QLatin1Char('\t'))) + 1);
+  CheckPasteTarget(int(rows.size()), cols);
+  SetClipValues(text);
+}
+
 // --- copy, paste and clear
 
 TArea TBook::Clipped(const TArea& area) const {
@@ -520,6 +546,7 @@ void TBook::EditClear(TClearWhat what) {
 void TBook::EditCopy() {
   TClipboard clip = Copied(CurrentSheet(), Clipped(SelectionArea()));
   clip.Valid = true;
+  clip.Serial = Clip().Serial + 1;
   Clip() = std::move(clip);
 }
 

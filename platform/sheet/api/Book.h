@@ -154,6 +154,12 @@ public:
   // from the active cell on, as constants.
   QString ClipValues() const;
   void SetClipValues(const QString& values);
+  // The selection as an HTML table of the cells' display texts, for other programs.
+  QString ClipHtml() const;
+  // Text from another program (cells by tabs, rows by line ends) pasted from the active cell as
+  // SetClipValues does; with protection on, a locked cell under it throws ESheetError "locked" and
+  // nothing is pasted.
+  void EditPasteText(const QString& text);
 
   // --- copy, paste and clear
   // Copies Source of (Book, SourceSheet) to the cells from (Row, Col) of Sheet. Between books, as
@@ -172,6 +178,9 @@ public:
   void EditPasteSpecial(TPasteSpecial mode);
   bool CanEditPaste() const;
   bool CanEditPasteSpecial() const;
+  // Changes with every copy or cut of any book of the process (tells whether the system clipboard
+  // still holds that copy).
+  static quint64 ClipSerial() { return Clip().Serial; }
   void CancelCopy();
 
   // --- calculation
@@ -353,6 +362,7 @@ private:
     int Rows = 0, Cols = 0;
     int SourceRow = 0, SourceCol = 0;
     bool Valid = false;
+    quint64 Serial = 0;
   };
   static TClipboard& Clip();
   // The used cells of Area of From (a sheet of this book).

@@ -6,6 +6,8 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -778,21 +780,48 @@ void TBookView::CancelEdit() {
 
 // --- clipboard
 
+namespace {
+// Marks a copy of ours on the system clipboard: the process and the copy's serial.
+const QString kCellsMime = QStringLiteral("application/x-zelvane-cells");
+QByteArray CopyMark(quint64 serial) { return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(serial); }
+
+// Whether the system clipboard holds the last copy made in this process.
+bool ClipboardHoldsOurCopy() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime && mime->hasFormat(kCellsMime) && mime->data(kCellsMime) == CopyMark(TBook::ClipSerial());
+}
+} // namespace
+
+QMimeData* TBookView::SelectionMime() const {
+  auto* mime = new QMimeData;
+  mime->setText(FBook->ClipValues());
+  mime->setHtml(FBook->ClipHtml());
+  return mime;
+}
+
+void TBookView::PublishCopy(QMimeData* mime) {
+  mime->setData(kCellsMime, CopyMark(TBook::ClipSerial()));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
 void TBookView::EditCopy() {
   if (!FBook) return;
   SyncBook();
   FBook->EditCopy();
+  PublishCopy(SelectionMime());
 }
 
 void TBookView::EditCut() {
   if (!FBook) return;
   SyncBook();
+  std::unique_ptr<QMimeData> mime(SelectionMime()); // before the cells are cleared
   try {
     FBook->EditCut();
   } catch (const ESheetError& e) {
     ReportError(e.Message()); // locked cells
     return;
   }
+  PublishCopy(mime.release());
   AfterChange();
 }
 
@@ -801,9 +830,18 @@ void TBookView::EditPaste() { EditPasteSpecial(psAll); }
 void TBookView::EditPasteSpecial(TPasteSpecial mode) {
   if (!FBook) return;
   SyncBook();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  // Text another program put on the clipboard after our last copy.
+  const bool outside = mime && mime->hasText() && !ClipboardHoldsOurCopy();
   try {
-    if (mode == psAll) FBook->EditPaste();
-    else FBook->EditPasteSpecial(mode);
+    if (outside) {
+      if (mode == psFormats) return;
+      FBook->EditPasteText(mime->text());
+    } else if (mode == psAll) {
+      FBook->EditPaste();
+    } else {
+      FBook->EditPasteSpecial(mode);
+    }
   } catch (const ESheetError& e) {
     ReportError(e.Message());
     return;
@@ -823,7 +861,11 @@ void TBookView::EditClear(TClearWhat what) {
   AfterChange();
 }
 
-bool TBookView::CanEditPaste() const { return FBook && FBook->CanEditPaste(); }
+bool TBookView::CanEditPaste() const {
+  if (!FBook) return false;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return FBook->CanEditPaste() || (mime && mime->hasText());
+}
 
 // --- sheet objects
 

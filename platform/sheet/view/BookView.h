@@ -16,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QScrollBar;
 class QTabBar;
 
@@ -128,7 +129,9 @@ public:
   int RightCol() const;
   const TViewGeometry& Geometry() const;
 
-  // --- editing and clipboard (on this view's selection)
+  // --- editing and clipboard (on this view's selection). Copies go to the system clipboard as
+  // tab-separated text and HTML as well; a paste takes text another program put there after our
+  // last copy, otherwise our own copy with its formulas and formats.
   bool Editing() const { return FEditing; }
   // Starts editing the active cell in the cell; Text replaces the entry when given.
   bool StartEdit(const QString* text = nullptr);
@@ -218,6 +221,8 @@ private:
   // Puts this view's sheet and selection (or only its active cell) into the book.
   void SyncBook(bool activeOnly = false) const;
   void ReportError(const QString& message);
+  QMimeData* SelectionMime() const;
+  static void PublishCopy(QMimeData* mime); // takes it
   void WindowInfoChanged(TWindowInfoChange what);
   // The focused sheet object loses the focus (a click on the cells, the view left).
   void LeaveObject();

@@ -1,6 +1,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/view/BookView.h"
 #include "TestApp.h"
+#include "platform/text/FormatSettings.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTreeView>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -589,4 +592,54 @@ TEST_F(ViewFixture, TreeNodesDropOntoACell) {
   EXPECT_FALSE(View->Drop(&tree, c3));
   EXPECT_TRUE(View->Drop(&tree, View->RangeRect(4, 1, 4, 1).center()));
   EXPECT_EQ(drops.back(), std::make_tuple(static_cast<QObject*>(&tree), 4, 1));
+}
+
+TEST_F(ViewFixture, SystemClipboardCarriesCellsBothWays) {
+  zelvane::text::TFormatSettingsScope french(zelvane::text::FrenchFormatSettings());
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  Book.SetNumber(1, 1, 7);
+  Book.SetActiveCell(1, 1);
+  Book.SetNumberFormat("0.00");
+  Book.SetFormula(1, 2, "A1*2");
+  Book.SetText(1, 3, "a<b");
+  Book.RecalcAll();
+  // Out: tab-separated entries and an HTML table of what the cells show.
+  View->SetSelection(1, 1, 1, 3);
+  View->EditCopy();
+  EXPECT_EQ(clipboard->text(), "7\t14\ta<b");
+  const QString html = clipboard->mimeData()->html();
+  EXPECT_TRUE(html.contains("<td align=\"right\">7,00</td>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("<td>a&lt;b</td>")) << html.toStdString();
+
+  // Our own copy pastes with its formulas.
+  View->SetActiveCell(3, 1);
+  View->EditPaste();
+  EXPECT_EQ(Book.Formula(3, 2), "A3*2");
+
+  // In: text from another program lands as values; the target keeps its formats.
+  View->SetActiveCell(5, 5);
+  Book.SetActiveCell(5, 5);
+  Book.SetFontBold(true);
+  clipboard->setText("1,5\tx\r\n2\t=A1\r\n");
+  EXPECT_TRUE(View->CanEditPaste());
+  View->SetActiveCell(5, 5);
+  View->EditPaste();
+  EXPECT_EQ(Book.Value(5, 5), TValue::Number(1.5));
+  EXPECT_EQ(Book.Text(5, 6), "x");
+  EXPECT_EQ(Book.Value(6, 5), TValue::Number(2));
+  EXPECT_EQ(Book.Text(6, 6), "=A1"); // a formula from outside stays text
+  EXPECT_TRUE(Book.CellFormat(1, 5, 5).Font.Bold);
+  View->EditPasteSpecial(psFormats); // outside text has no formats: nothing happens
+  EXPECT_EQ(Book.Value(5, 5), TValue::Number(1.5));
+
+  // A locked cell under the text: refused, nothing pasted.
+  std::vector<QString> errors;
+  View->Events.Error = [&](const QString& m) { errors.push_back(m); };
+  Book.SetEnableProtection(true);
+  clipboard->setText("9\t9");
+  View->SetActiveCell(8, 1);
+  View->EditPaste();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("locked", Qt::CaseInsensitive));
+  EXPECT_EQ(Book.Type(8, 1), 0);
 }
