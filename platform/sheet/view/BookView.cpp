@@ -1,6 +1,7 @@
 #include "platform/sheet/view/BookView.h"
 
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/view/BookPrint.h"
 #include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/sheet/view/ViewScrollBar.h"
 #include "platform/text/FormatSettings.h"
@@ -865,6 +866,23 @@ bool TBookView::CanEditPaste() const {
   if (!FBook) return false;
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   return FBook->CanEditPaste() || (mime && mime->hasText());
+}
+
+// --- printing
+
+bool TBookView::FilePrint(bool showDialog) {
+  if (!FBook || (FEditing && !EndEdit())) return false;
+  try {
+    return TBookPrint(*FBook, FSheet).Print(this, showDialog);
+  } catch (const ESheetError& e) {
+    ReportError(e.Message());
+    return false;
+  }
+}
+
+void TBookView::FilePrintPreview() {
+  if (!FBook || (FEditing && !EndEdit())) return;
+  TBookPrint(*FBook, FSheet).Preview(this);
 }
 
 // --- sheet objects

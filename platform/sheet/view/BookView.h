@@ -153,6 +153,12 @@ public:
   bool AcceptsDrop(QObject* source, QPoint point);
   bool Drop(QObject* source, QPoint point);
 
+  // --- printing the sheet shown, as its page set-up says
+  // With ShowDialog the print dialog chooses the printer (false when cancelled); otherwise the
+  // default printer. "Nothing to print" and printer failures go to the Error event.
+  bool FilePrint(bool showDialog);
+  void FilePrintPreview();
+
   // Sets a sheet object's value as a user would: the veto may refuse, the changed event follows.
   bool ChangeObjectValue(int id, int value);
   // The drop-down list shown for an object (null when none is open).

@@ -1,10 +1,16 @@
 #include "platform/sheet/view/PagePrinter.h"
+#include "platform/sheet/view/BookPrint.h"
+#include "platform/sheet/core/SheetError.h"
 #include "TestApp.h"
 
 #include "platform/text/FormatSettings.h"
 
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -294,4 +300,50 @@ TEST(PagePrinter, PrintsPdfPages) {
   const QByteArray pdf = file.readAll();
   EXPECT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 2);
+}
+
+TEST(BookPrint, PrintsTheSheetOrSaysThereIsNothingToPrint) {
+  Fixture f;
+  f.Book.SetPrintArea("$A$1:$D$5,$A$10:$B$12");
+  f.Book.SetNumber(11, 2, 5);
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("p.pdf"));
+  EXPECT_EQ(TBookPrint(f.Book, 1).PrintTo(printer), 2);
+  EXPECT_GT(QFileInfo(dir.filePath("p.pdf")).size(), 0);
+
+  // A print area of empty cells, and an empty sheet.
+  f.Book.SetPrintArea("$F$20:$G$30");
+  QPrinter again(QPrinter::HighResolution);
+  again.setOutputFormat(QPrinter::PdfFormat);
+  again.setOutputFileName(dir.filePath("q.pdf"));
+  try {
+    TBookPrint(f.Book, 1).PrintTo(again);
+    ADD_FAILURE() << "printed an empty area";
+  } catch (const ESheetError& e) {
+    EXPECT_EQ(e.Message(), "Nothing to print");
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("q.pdf")));
+  TBook empty;
+  EXPECT_THROW(TBookPrint(empty, 1).PrintTo(again), ESheetError);
+}
+
+TEST(BookPrint, PreviewShowsThePagesOfThePrintSettings) {
+  Fixture f;
+  for (int r = 1; r <= 200; ++r) f.Book.SetNumber(r, 1, r);
+  f.Book.SetPrintArea("$A$1:$D$200");
+  f.Book.SetPrintScale(100, false, 1, 1);
+  std::unique_ptr<QPrintPreviewDialog> dialog(TBookPrint(f.Book, 1).MakePreview(nullptr));
+  dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
+  dialog->show();
+  QApplication::processEvents();
+  auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(preview, nullptr);
+  preview->updatePreview();
+  EXPECT_EQ(preview->pageCount(), 4);
+  f.Book.SetPrintScale(100, true, 1, 1); // fit to one page
+  preview->updatePreview();
+  EXPECT_EQ(preview->pageCount(), 1);
+  dialog->close();
 }
