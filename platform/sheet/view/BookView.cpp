@@ -2,6 +2,7 @@
 
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/view/BookPrint.h"
+#include "platform/sheet/view/DesignerWindow.h"
 #include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/sheet/view/ViewScrollBar.h"
 #include "platform/text/FormatSettings.h"
@@ -866,6 +867,19 @@ bool TBookView::CanEditPaste() const {
   if (!FBook) return false;
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   return FBook->CanEditPaste() || (mime && mime->hasText());
+}
+
+// --- designer
+
+QWidget* TBookView::ShowDesigner() {
+  if (!FBook || !FAllowDesigner || (FEditing && !EndEdit())) return nullptr;
+  SyncBook();
+  auto* window = new TDesignerWindow(*FBook, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->View()->SetSheet(FSheet);
+  window->View()->SetActiveCell(Row(), Col());
+  window->show();
+  return window;
 }
 
 // --- printing

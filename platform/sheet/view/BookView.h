@@ -153,6 +153,13 @@ public:
   bool AcceptsDrop(QObject* source, QPoint point);
   bool Drop(QObject* source, QPoint point);
 
+  // --- the workbook designer
+  bool AllowDesigner() const { return FAllowDesigner; }
+  void SetAllowDesigner(bool on) { FAllowDesigner = on; }
+  // Opens the designer window over the book when allowed (null otherwise); it closes itself, and
+  // closes with this view.
+  QWidget* ShowDesigner();
+
   // --- printing the sheet shown, as its page set-up says
   // With ShowDialog the print dialog chooses the printer (false when cancelled); otherwise the
   // default printer. "Nothing to print" and printer failures go to the Error event.
@@ -263,6 +270,7 @@ private:
   QColor FExtraColor = QColor(192, 192, 192);
   QColor FBackColor = QColor(240, 240, 240);
   bool FAllowArrows = true, FEnterMovesDown = true;
+  bool FAllowDesigner = false;
 
   bool FEditing = false;
   bool FEditInBar = false;

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   auto* split = new QSplitter(Qt::Vertical, &window);
   auto* top = new TBookView(split);
   auto* bottom = new TBookView(split);
+  top->SetAllowDesigner(true);
   for (TBookView* v : {top, bottom}) {
     v->Attach(book.get());
     v->SetShowEditBar(true);
@@ -132,6 +133,15 @@ int main(int argc, char** argv) {
     QString error;
     if (!name.isEmpty() && !ExportPdf(*book, top->Sheet(), name, error)) QMessageBox::warning(&window, QStringLiteral("zvview"), error);
   });
+  file->addAction(QStringLiteral("Print pre&view..."), [&] { top->FilePrintPreview(); });
+  file->addAction(QStringLiteral("P&rint..."), QKeySequence::Print, &window, [&] {
+    QString message;
+    top->Events.Error = [&message](const QString& m) { message = m; };
+    top->FilePrint(true);
+    top->Events.Error = [&window](const QString& m) { window.statusBar()->showMessage(m, 5000); };
+    if (!message.isEmpty()) QMessageBox::warning(&window, QStringLiteral("zvview"), message);
+  });
+  file->addAction(QStringLiteral("Workbook &designer..."), &window, [&] { top->ShowDesigner(); });
   file->addAction(QStringLiteral("&Recalculate"), QKeySequence(Qt::Key_F9), &window, [&] { book->RecalcAll(); TBookView::RefreshBook(book.get()); });
   file->addAction(QStringLiteral("&Quit"), &window, &QWidget::close);
   window.resize(1000, 700);
