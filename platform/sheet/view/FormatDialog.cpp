@@ -140,6 +140,7 @@ TFormatDialog::TFormatDialog(const TCellFormat& current, QWidget* parent) : QDia
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs);
   layout->addWidget(buttons);
+  resize(std::max(560, sizeHint().width()), sizeHint().height()); // every page's tab in sight
 }
 
 QPushButton* TFormatDialog::ColorButton(std::uint32_t* color, int part) {
