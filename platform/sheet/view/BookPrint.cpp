@@ -15,11 +15,14 @@ int TBookPrint::PrintTo(QPrinter& printer) const {
   TPagePrinter pages(*FBook, FSheet);
   const QRectF full = printer.pageLayout().fullRectPoints();
   if (pages.Pages(QSizeF(full.width() * 20, full.height() * 20)).empty()) throw ESheetError(QStringLiteral("Nothing to print"));
-  if (!printer.isValid()) throw ESheetError(QStringLiteral("There is no printer to print on"));
+  // Without any printer Qt falls back to a PDF file with no name.
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+  if (!printer.isValid() || (toFile ? printer.outputFileName().isEmpty() : printer.printerName().isEmpty()))
+    throw ESheetError(QStringLiteral("There is no printer to print on"));
   printer.setDocName(FBook->TableName());
   const int n = pages.Print(printer);
-  if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-    throw ESheetError(QStringLiteral("Cannot print on %1").arg(printer.printerName()));
+  if (n < 0 || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+    throw ESheetError(QStringLiteral("Cannot print on %1").arg(toFile ? printer.outputFileName() : printer.printerName()));
   return n;
 }
 

@@ -276,6 +276,7 @@ int TPagePrinter::Print(QPagedPaintDevice& device) {
   const std::vector<TPrintPage> pages = Pages(QSizeF(full.width() * 20, full.height() * 20));
   if (pages.empty()) return 0;
   QPainter p(&device);
+  if (!p.isActive()) return -1;
   const double dpi = device.logicalDpiX();
   const QRect paper(0, 0, int(std::lround(full.width() / 72.0 * dpi)), int(std::lround(full.height() / 72.0 * dpi)));
   for (std::size_t i = 0; i < pages.size(); ++i) {

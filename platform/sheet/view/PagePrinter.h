@@ -49,7 +49,8 @@ public:
 
   // Draws page Index of Count on a painter whose paper covers Paper (device pixels at Dpi).
   void PaintPage(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page, int index, int count);
-  // Prints every page on the device; returns the number of pages.
+  // Prints every page on the device; returns the number of pages (0: nothing to print; -1: the
+  // device cannot be painted on, such as a printer that does not exist).
   int Print(QPagedPaintDevice& device);
 
   // A block drawn into Target at the block's scale, centred as the settings ask.

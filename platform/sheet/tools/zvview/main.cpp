@@ -32,8 +32,9 @@ bool ExportPdf(TBook& book, int sheet, const QString& path, QString& error) {
   QPdfWriter writer(path);
   writer.setResolution(600);
   TPagePrinter printer(book, sheet);
-  if (printer.Print(writer) == 0) {
-    error = QStringLiteral("The sheet has nothing to print");
+  const int pages = printer.Print(writer);
+  if (pages <= 0) {
+    error = pages == 0 ? QStringLiteral("The sheet has nothing to print") : QStringLiteral("Cannot write %1").arg(path);
     return false;
   }
   return true;

@@ -327,6 +327,16 @@ TEST(BookPrint, PrintsTheSheetOrSaysThereIsNothingToPrint) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("q.pdf")));
   TBook empty;
   EXPECT_THROW(TBookPrint(empty, 1).PrintTo(again), ESheetError);
+
+  // A file that cannot be written is a failure, not pages printed.
+  f.Book.SetPrintArea("");
+  QPrinter nowhere(QPrinter::HighResolution);
+  nowhere.setOutputFormat(QPrinter::PdfFormat);
+  nowhere.setOutputFileName(dir.filePath("missing/folder/p.pdf"));
+  EXPECT_THROW(TBookPrint(f.Book, 1).PrintTo(nowhere), ESheetError);
+  QPrinter noFile(QPrinter::HighResolution);
+  noFile.setOutputFormat(QPrinter::PdfFormat); // what Qt gives when there is no printer at all
+  EXPECT_THROW(TBookPrint(f.Book, 1).PrintTo(noFile), ESheetError);
 }
 
 TEST(BookPrint, PreviewShowsThePagesOfThePrintSettings) {
