@@ -1,5 +1,6 @@
 // zvview: opens a workbook (.ztw, .xlsx, .xls) in a book view to try the engine by hand.
 // zvview FILE [--pdf OUT.pdf] [--jpeg OUT.jpg RANGE]: with an output, writes it and quits; -h, --help.
+#include "platform/sheet/view/BookPrint.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/sheet/view/QtFontMetrics.h"
@@ -136,11 +137,11 @@ int main(int argc, char** argv) {
   });
   file->addAction(QStringLiteral("Print pre&view..."), [&] { top->FilePrintPreview(); });
   file->addAction(QStringLiteral("P&rint..."), QKeySequence::Print, &window, [&] {
-    QString message;
-    top->Events.Error = [&message](const QString& m) { message = m; };
-    top->FilePrint(true);
-    top->Events.Error = [&window](const QString& m) { window.statusBar()->showMessage(m, 5000); };
-    if (!message.isEmpty()) QMessageBox::warning(&window, QStringLiteral("zvview"), message);
+    try {
+      TBookPrint(*book, top->Sheet()).Print(&window, true);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(&window, QStringLiteral("zvview"), QString::fromUtf8(e.what()));
+    }
   });
   file->addAction(QStringLiteral("Workbook &designer..."), &window, [&] { top->ShowDesigner(); });
   file->addAction(QStringLiteral("&Recalculate"), QKeySequence(Qt::Key_F9), &window, [&] { book->RecalcAll(); TBookView::RefreshBook(book.get()); });
