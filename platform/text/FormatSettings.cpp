@@ -21,7 +21,19 @@ TFormatSettings EnglishFormatSettings() {
   s.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
   s.LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
   s.CurrencyString = QStringLiteral("$");
+  s.CurrencyFormat = 0;
+  s.NegCurrFormat = 0;
   s.Language = QStringLiteral("en");
+  return s;
+}
+
+TFormatSettings GermanFormatSettings() {
+  TFormatSettings s;
+  s.ThousandSeparator = QLatin1Char('.');
+  s.DateSeparator = QLatin1Char('.');
+  s.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+  s.LongDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
+  s.Language = QStringLiteral("de");
   return s;
 }
 

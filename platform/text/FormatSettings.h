@@ -18,12 +18,18 @@ struct TFormatSettings {
   QString ShortTimeFormat = QStringLiteral("hh:nn");
   QString LongTimeFormat = QStringLiteral("hh:nn:ss");
   QString CurrencyString = QStringLiteral("€");
+  // Place of the currency string: 0 "€1", 1 "1€", 2 "€ 1", 3 "1 €".
+  int CurrencyFormat = 3;
+  // Negative amounts: 0 "(€1)", 1 "-€1", 2 "€-1", 3 "€1-", 4 "(1€)", 5 "-1€", 6 "1-€", 7 "1€-",
+  // 8 "-1 €", 9 "-€ 1", 10 "1 €-", 11 "€ 1-", 12 "€ -1", 13 "1- €", 14 "(€ 1)", 15 "(1 €)".
+  int NegCurrFormat = 8;
   // Language of month and day names ("fr", "de", "en").
   QString Language = QStringLiteral("fr");
 };
 
 TFormatSettings FrenchFormatSettings();
 TFormatSettings EnglishFormatSettings();
+TFormatSettings GermanFormatSettings();
 
 const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);

@@ -258,6 +258,16 @@ bool ReadNumber(const QString& text, double& value, const TFormatSettings& fs) {
     if (count > 1 || (mark == fs.ThousandSeparator && t.size() - pos - 1 == 3)) dec = QChar();
     else dec = mark;
   }
+  // A mark that is also the date separator groups thousands only before three digits:
+  // "15.03.2024" is a German date, not a number.
+  if (fs.DateSeparator == u'.' || fs.DateSeparator == u',') {
+    for (int i = 0; i < t.size(); ++i) {
+      if (t[i] != fs.DateSeparator || t[i] == dec) continue;
+      int digits = 0;
+      while (i + 1 + digits < t.size() && t[i + 1 + digits].isDigit()) ++digits;
+      if (digits != 3) return false;
+    }
+  }
   QString clean;
   for (QChar c : t) {
     if (c == dec) clean += u'.';

@@ -94,6 +94,7 @@ TBookFileType TBook::Read(const QString& path) {
   FFormat = std::move(format);
   FFormat.Attach(*FBook);
   FViews.clear();
+  FFocusedObj = 0;
   FSheet = 1;
   FModified = false;
   return type;
@@ -395,6 +396,32 @@ void TBook::SetClipValues(const QString& values) {
   Changed();
 }
 
+QString TBook::ClipHtml() const {
+  const TArea a = Clipped(SelectionArea());
+  QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>");
+  for (int r = a.Row1; r <= a.Row2; ++r) {
+    html += QStringLiteral("<tr>");
+    for (int c = a.Col1; c <= a.Col2; ++c) {
+      const bool number = Value(r, c).IsNumber();
+      html += number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+      html += Text(r, c).toHtmlEscaped() + QStringLiteral("</td>");
+    }
+    html += QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table></body></html>");
+}
+
+void TBook::EditPasteText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+  const QStringList rows = t.split(QLatin1Char('\n'));
+  int cols = 1;
+  for (const QString& row : rows) cols = std::max(cols, int(row.count(QLatin1Char('\t'))) + 1);
+  CheckPasteTarget(int(rows.size()), cols);
+  SetClipValues(text);
+}
+
 // --- copy, paste and clear
 
 TArea TBook::Clipped(const TArea& area) const {
@@ -519,6 +546,7 @@ void TBook::EditClear(TClearWhat what) {
 void TBook::EditCopy() {
   TClipboard clip = Copied(CurrentSheet(), Clipped(SelectionArea()));
   clip.Valid = true;
+  clip.Serial = Clip().Serial + 1;
   Clip() = std::move(clip);
 }
 
@@ -862,6 +890,7 @@ int TBook::ObjCreate(int sheet, TSheetObjectKind kind, const QString& name, cons
 
 void TBook::ObjDelete(int id) {
   Object(id);
+  if (FFocusedObj == id) FFocusedObj = 0;
   for (int i = 1; i <= NumSheets(); ++i)
     if (FFormat.Sheet(FBook->Sheet(i)).Objects.Remove(id)) break;
   Changed();
@@ -913,7 +942,25 @@ void TBook::SetObjValue(int id, int value) {
 
 void TBook::ObjFocus(int id) {
   const TSheetObject& o = Object(id);
+  if (FFocusedObj != id) ObjClearFocus();
+  FFocusedObj = id;
   if (FEventsEnabled && Events.ObjGotFocus) Events.ObjGotFocus(id, o.Name);
+}
+
+void TBook::ObjClearFocus() {
+  const int id = FFocusedObj;
+  if (id == 0) return;
+  FFocusedObj = 0;
+  QString name;
+  for (int i = 1; i <= NumSheets(); ++i)
+    if (const TSheetExtras* x = FFormat.FindSheet(SheetObject(i)))
+      if (const TSheetObject* o = x->Objects.Find(id)) name = o->Name;
+  if (FEventsEnabled && Events.ObjLostFocus) Events.ObjLostFocus(id, name);
+}
+
+void TBook::Changed() {
+  FModified = true;
+  if (FEventsEnabled && Events.Modified) Events.Modified();
 }
 
 QString TBook::ObjLinkedCell(int id) const { return Object(id).LinkedCell; }

@@ -154,6 +154,12 @@ public:
   // from the active cell on, as constants.
   QString ClipValues() const;
   void SetClipValues(const QString& values);
+  // The selection as an HTML table of the cells' display texts, for other programs.
+  QString ClipHtml() const;
+  // Text from another program (cells by tabs, rows by line ends) pasted from the active cell as
+  // SetClipValues does; with protection on, a locked cell under it throws ESheetError "locked" and
+  // nothing is pasted.
+  void EditPasteText(const QString& text);
 
   // --- copy, paste and clear
   // Copies Source of (Book, SourceSheet) to the cells from (Row, Col) of Sheet. Between books, as
@@ -172,6 +178,9 @@ public:
   void EditPasteSpecial(TPasteSpecial mode);
   bool CanEditPaste() const;
   bool CanEditPasteSpecial() const;
+  // Changes with every copy or cut of any book of the process (tells whether the system clipboard
+  // still holds that copy).
+  static quint64 ClipSerial() { return Clip().Serial; }
   void CancelCopy();
 
   // --- calculation
@@ -277,8 +286,12 @@ public:
   void SetObjVisible(int id, bool visible);
   // The sheet that holds the object.
   int ObjSheet(int id) const;
-  // The object takes the focus (a click on it): raises the got-focus event.
+  // The object takes the focus (a click on it): the object that had it loses it (lost-focus
+  // event), then the got-focus event.
   void ObjFocus(int id);
+  // The focused object loses the focus (a click on a cell); nothing when none has it.
+  void ObjClearFocus();
+  int ObjFocused() const { return FFocusedObj; } // 0 when none
   // The cell under the object's top-left corner.
   void ObjCell(int id, int& row, int& col) const;
 
@@ -293,14 +306,14 @@ public:
   void SetPrintArea(const QString& area);
   QString PrintTitles() const;
   void SetPrintTitles(const QString& titles);
-  void SetPrintHeader(const QString& header) { Print().Header = header; FModified = true; }
-  void SetPrintFooter(const QString& footer) { Print().Footer = footer; FModified = true; }
+  void SetPrintHeader(const QString& header) { Print().Header = header; Changed(); }
+  void SetPrintFooter(const QString& footer) { Print().Footer = footer; Changed(); }
   // Inches.
   void SetPrintMargins(double left, double right, double top, double bottom, double header, double footer);
-  void SetPrintLandscape(bool on) { Print().Landscape = on; FModified = true; }
+  void SetPrintLandscape(bool on) { Print().Landscape = on; Changed(); }
   void SetPrintScale(int percent, bool fitToPage, int pagesWide, int pagesTall);
   void SetPrintCenter(bool horizontally, bool vertically);
-  void SetPrintNoColor(bool on) { Print().BlackAndWhite = on; FModified = true; }
+  void SetPrintNoColor(bool on) { Print().BlackAndWhite = on; Changed(); }
 
   // --- editing and events
   struct TEvents {
@@ -312,10 +325,17 @@ public:
     std::function<void(int row, int col)> CancelEdit;
     std::function<void(int id, const QString& name)> ObjValueChanged;
     std::function<void(int id, const QString& name)> ObjGotFocus;
+    std::function<void(int id, const QString& name)> ObjLostFocus;
+    // Any change of the book's content, formats, sheets or settings (the modified flag is set).
+    std::function<void()> Modified;
     std::function<void()> TopLeftChanged;
     std::function<void(const TRecalcResult&)> RecalcDone;
   };
   TEvents Events;
+  // Views of the book report every change of their window information (scroll, resize, zoom,
+  // sheet) while this is on.
+  bool WantAllWindowInfoChanges() const { return FWantAllWindowInfoChanges; }
+  void SetWantAllWindowInfoChanges(bool on) { FWantAllWindowInfoChanges = on; }
   bool EventsEnabled() const { return FEventsEnabled; }
   void SetEventsEnabled(bool on) { FEventsEnabled = on; }
   // A user's edit of the active cell: false when StartEdit refused it.
@@ -342,6 +362,7 @@ private:
     int Rows = 0, Cols = 0;
     int SourceRow = 0, SourceCol = 0;
     bool Valid = false;
+    quint64 Serial = 0;
   };
   static TClipboard& Clip();
   // The used cells of Area of From (a sheet of this book).
@@ -352,7 +373,8 @@ private:
   TSheetExtras& Extras() { return FFormat.Sheet(CurrentSheet()); }
   const TSheetExtras& Extras() const;
   void CheckCell(int row, int col) const;
-  void Changed() { FModified = true; }
+  // Marks the book modified and tells the Modified handler.
+  void Changed();
   void SelectionChanged();
   bool ResolveReference(const QString& part, int& sheet, std::vector<TArea>& areas) const;
   // References joined by the list separator (or ","); throws ESheetError on one that does not read,
@@ -380,6 +402,8 @@ private:
   bool FModified = false;
   bool FEventsEnabled = true;
   bool FEditing = false;
+  int FFocusedObj = 0;
+  bool FWantAllWindowInfoChanges = false;
 };
 
 } // namespace zelvane::sheet

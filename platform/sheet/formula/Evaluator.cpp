@@ -1,5 +1,6 @@
 #include "platform/sheet/formula/Evaluator.h"
 
+#include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/FunctionTable.h"
@@ -28,20 +29,23 @@ bool CoerceNumber(const TValue& v, double& out, TErrorKind& error) {
   case TValueKind::Number:
   case TValueKind::Boolean: out = v.AsNumber(); return true;
   case TValueKind::Error: error = v.AsError(); return false;
-  case TValueKind::Text: {
-    const QString t = v.AsText().trimmed();
-    if (!t.isEmpty() && (text::TryStrToFloat(t, out) || text::TryStrToFloat(t, out, text::EnglishFormatSettings()))) return true;
-    double d;
-    if (!t.isEmpty() && t.endsWith(QLatin1Char('%')) && text::ReadNumber(t, d)) {
-      out = d;
-      return true;
-    }
+  case TValueKind::Text:
+    if (TextToNumber(v.AsText(), out)) return true;
     error = TErrorKind::Value;
     return false;
   }
-  }
   error = TErrorKind::Value;
   return false;
+}
+
+bool TextToNumber(const QString& text, double& out) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  if (text::TryStrToFloat(t, out) || text::TryStrToFloat(t, out, text::EnglishFormatSettings())) return true;
+  const TEntry e = ReadEntry(t);
+  if (e.IsFormula || !e.Value.IsNumber()) return false;
+  out = e.Value.AsNumber();
+  return true;
 }
 
 QString CoerceText(const TValue& v) {

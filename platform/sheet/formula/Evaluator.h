@@ -96,6 +96,9 @@ constexpr int kMaxEvalDepth = 3000;
 // Shared coercions of operators and functions.
 // Number of a value: booleans 1/0, empty 0, text read as a number; false (Error set) otherwise.
 bool CoerceNumber(const TValue& v, double& out, TErrorKind& error);
+// A text as a number: the regional form, the canonical one ("12.5"), then what a user may type
+// (thousands, "%", currency, dates).
+bool TextToNumber(const QString& text, double& out);
 // Text of a value: numbers in the regional form of the general format.
 QString CoerceText(const TValue& v);
 // Spreadsheet comparison: numbers < texts < booleans, texts without case; empty as 0 or "".

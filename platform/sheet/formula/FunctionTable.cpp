@@ -97,6 +97,7 @@ const TFunctionInfo kFunctions[] = {
     {"TEXT", 2, 2, 0, fn::TextFn, "TEXT(value, format_text)"},
     {"VALUE", 1, 1, 0, fn::Value, "VALUE(text)"},
     {"FIXED", 1, 3, 0, fn::Fixed, "FIXED(number, [decimals], [no_commas])"},
+    {"DOLLAR", 1, 2, 0, fn::Dollar, "DOLLAR(number, [decimals])"},
     {"EXACT", 2, 2, 0, fn::Exact, "EXACT(text1, text2)"},
     {"CHAR", 1, 1, 0, fn::Char, "CHAR(number)"},
     {"CODE", 1, 1, 0, fn::Code, "CODE(text)"},

@@ -1,11 +1,16 @@
 #include "platform/sheet/view/BookView.h"
 
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/view/BookPrint.h"
+#include "platform/sheet/view/DesignerWindow.h"
 #include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/sheet/view/ViewScrollBar.h"
 #include "platform/text/FormatSettings.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +20,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +41,7 @@ public:
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    setAcceptDrops(true);
   }
 
 protected:
@@ -50,10 +57,23 @@ protected:
     update();
     if (FView->Events.Enter) FView->Events.Enter();
   }
-  void focusOutEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent* e) override {
+    update();
+    if (e->reason() != Qt::PopupFocusReason) FView->LeaveObject();
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override { DragMove(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { DragMove(e); }
+  void dropEvent(QDropEvent* e) override {
+    if (FView->Drop(e->source(), mapTo(FView, e->position().toPoint()))) e->acceptProposedAction();
+    else e->ignore();
+  }
   bool focusNextPrevChild(bool) override { return false; } // Tab moves the active cell
 
 private:
+  void DragMove(QDropEvent* e) {
+    if (FView->AcceptsDrop(e->source(), mapTo(FView, e->position().toPoint()))) e->acceptProposedAction();
+    else e->ignore();
+  }
   void PaintHeadings(QPainter& p, const TViewGeometry& g);
   void PaintSelection(QPainter& p, const TViewGeometry& g);
   TBookView* FView;
@@ -290,6 +310,7 @@ void TBookView::SetSheet(int sheet) {
   UpdateTabs();
   Relayout();
   if (Events.SheetChanged) Events.SheetChanged();
+  WindowInfoChanged(wiSheet);
   SelectionMoved(false);
 }
 
@@ -364,6 +385,7 @@ void TBookView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Relayout();
   if (Events.Resized) Events.Resized();
+  WindowInfoChanged(wiResize);
 }
 
 void TBookView::Relayout() {
@@ -439,6 +461,7 @@ void TBookView::SetTopLeft(int top, int left) {
   s.LeftCol = left;
   Relayout();
   if (Events.TopLeftChanged) Events.TopLeftChanged();
+  WindowInfoChanged(wiScroll);
 }
 
 void TBookView::SetTopRow(int row) { SetTopLeft(row, State().LeftCol); }
@@ -539,8 +562,41 @@ void TBookView::SetFixedCols(int cols) { FFixedCols = std::clamp(cols, 0, kMaxCo
 // --- display
 
 void TBookView::SetViewScale(int percent) {
-  State().Scale = std::clamp(percent, 10, 400);
+  percent = std::clamp(percent, 10, 400);
+  if (percent == State().Scale) return;
+  State().Scale = percent;
   Relayout();
+  WindowInfoChanged(wiZoom);
+}
+
+void TBookView::WindowInfoChanged(TWindowInfoChange what) {
+  if (FBook && FBook->WantAllWindowInfoChanges() && FBook->EventsEnabled() && Events.WindowInfoChanged)
+    Events.WindowInfoChanged(what);
+}
+
+bool TBookView::AcceptsDrop(QObject* source, QPoint point) {
+  if (!FBook) return false;
+  bool accept = qobject_cast<QTreeView*>(source) != nullptr;
+  if (Events.DragOver) {
+    const THit hit = HitTest(point);
+    Events.DragOver(source, std::max(0, hit.Row), std::max(0, hit.Col), accept);
+  }
+  return accept;
+}
+
+bool TBookView::Drop(QObject* source, QPoint point) {
+  if (!AcceptsDrop(source, point)) return false;
+  const THit hit = HitTest(point);
+  if (Events.DragDrop) Events.DragDrop(source, std::max(0, hit.Row), std::max(0, hit.Col));
+  return true;
+}
+
+void TBookView::LeaveObject() {
+  const int id = FBook ? FBook->ObjFocused() : 0;
+  if (id == 0) return;
+  const QString name = FBook->ObjName(id);
+  FBook->ObjClearFocus();
+  if (Events.ObjLostFocus) Events.ObjLostFocus(id, name);
 }
 void TBookView::SetShowSelections(int mode) { FShowSelections = std::clamp(mode, 0, 2); FGrid->update(); }
 void TBookView::SetShowTabs(int where) { FShowTabs = std::clamp(where, 0, 2); UpdateTabs(); }
@@ -726,21 +782,48 @@ void TBookView::CancelEdit() {
 
 // --- clipboard
 
+namespace {
+// Marks a copy of ours on the system clipboard: the process and the copy's serial.
+const QString kCellsMime = QStringLiteral("application/x-zelvane-cells");
+QByteArray CopyMark(quint64 serial) { return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(serial); }
+
+// Whether the system clipboard holds the last copy made in this process.
+bool ClipboardHoldsOurCopy() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime && mime->hasFormat(kCellsMime) && mime->data(kCellsMime) == CopyMark(TBook::ClipSerial());
+}
+} // namespace
+
+QMimeData* TBookView::SelectionMime() const {
+  auto* mime = new QMimeData;
+  mime->setText(FBook->ClipValues());
+  mime->setHtml(FBook->ClipHtml());
+  return mime;
+}
+
+void TBookView::PublishCopy(QMimeData* mime) {
+  mime->setData(kCellsMime, CopyMark(TBook::ClipSerial()));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
 void TBookView::EditCopy() {
   if (!FBook) return;
   SyncBook();
   FBook->EditCopy();
+  PublishCopy(SelectionMime());
 }
 
 void TBookView::EditCut() {
   if (!FBook) return;
   SyncBook();
+  std::unique_ptr<QMimeData> mime(SelectionMime()); // before the cells are cleared
   try {
     FBook->EditCut();
   } catch (const ESheetError& e) {
     ReportError(e.Message()); // locked cells
     return;
   }
+  PublishCopy(mime.release());
   AfterChange();
 }
 
@@ -749,9 +832,18 @@ void TBookView::EditPaste() { EditPasteSpecial(psAll); }
 void TBookView::EditPasteSpecial(TPasteSpecial mode) {
   if (!FBook) return;
   SyncBook();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  // Text another program put on the clipboard after our last copy.
+  const bool outside = mime && mime->hasText() && !ClipboardHoldsOurCopy();
   try {
-    if (mode == psAll) FBook->EditPaste();
-    else FBook->EditPasteSpecial(mode);
+    if (outside) {
+      if (mode == psFormats) return;
+      FBook->EditPasteText(mime->text());
+    } else if (mode == psAll) {
+      FBook->EditPaste();
+    } else {
+      FBook->EditPasteSpecial(mode);
+    }
   } catch (const ESheetError& e) {
     ReportError(e.Message());
     return;
@@ -771,7 +863,41 @@ void TBookView::EditClear(TClearWhat what) {
   AfterChange();
 }
 
-bool TBookView::CanEditPaste() const { return FBook && FBook->CanEditPaste(); }
+bool TBookView::CanEditPaste() const {
+  if (!FBook) return false;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return FBook->CanEditPaste() || (mime && mime->hasText());
+}
+
+// --- designer
+
+QWidget* TBookView::ShowDesigner() {
+  if (!FBook || !FAllowDesigner || (FEditing && !EndEdit())) return nullptr;
+  SyncBook();
+  auto* window = new TDesignerWindow(*FBook, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->View()->SetSheet(FSheet);
+  window->View()->SetActiveCell(Row(), Col());
+  window->show();
+  return window;
+}
+
+// --- printing
+
+bool TBookView::FilePrint(bool showDialog) {
+  if (!FBook || (FEditing && !EndEdit())) return false;
+  try {
+    return TBookPrint(*FBook, FSheet).Print(this, showDialog);
+  } catch (const ESheetError& e) {
+    ReportError(e.Message());
+    return false;
+  }
+}
+
+void TBookView::FilePrintPreview() {
+  if (!FBook || (FEditing && !EndEdit())) return;
+  TBookPrint(*FBook, FSheet).Preview(this);
+}
 
 // --- sheet objects
 
@@ -822,6 +948,7 @@ bool TBookView::ObjectAt(QPoint point, int& id) const {
 }
 
 void TBookView::ObjectClicked(int id) {
+  if (FBook->ObjFocused() != id) LeaveObject();
   FBook->ObjFocus(id);
   if (Events.ObjGotFocus) Events.ObjGotFocus(id, FBook->ObjName(id));
   if (FBook->ObjKind(id) == TSheetObjectKind::CheckBox) {
@@ -1018,6 +1145,7 @@ void TBookView::MousePress(QMouseEvent* event) {
     ObjectClicked(id);
     return;
   }
+  LeaveObject();
   const THit hit = FGeometry.HitTest(pos);
   if (hit.Row < 0) return;
   TSheetState& s = State();

@@ -16,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QScrollBar;
 class QTabBar;
 
@@ -27,6 +28,8 @@ class TGridPane;
 enum TShowMode : int { smOff = 0, smOn = 1, smAuto = 2 };
 // Where the sheet tabs are.
 enum TShowTabs : int { stNone = 0, stBottom = 1, stTop = 2 };
+// What changed in a view's window information.
+enum TWindowInfoChange : int { wiScroll = 1, wiResize = 2, wiZoom = 3, wiSheet = 4 };
 
 class TBookView : public QWidget {
   Q_OBJECT
@@ -126,7 +129,9 @@ public:
   int RightCol() const;
   const TViewGeometry& Geometry() const;
 
-  // --- editing and clipboard (on this view's selection)
+  // --- editing and clipboard (on this view's selection). Copies go to the system clipboard as
+  // tab-separated text and HTML as well; a paste takes text another program put there after our
+  // last copy, otherwise our own copy with its formulas and formats.
   bool Editing() const { return FEditing; }
   // Starts editing the active cell in the cell; Text replaces the entry when given.
   bool StartEdit(const QString* text = nullptr);
@@ -141,6 +146,25 @@ public:
   void EditPasteSpecial(TPasteSpecial mode);
   void EditClear(TClearWhat what);
   bool CanEditPaste() const;
+
+  // Drops from another widget: accepted from tree views unless the DragOver handler decides; the
+  // drop reports the cell under the point (pixels of the view; 0 outside the cells); false when
+  // refused.
+  bool AcceptsDrop(QObject* source, QPoint point);
+  bool Drop(QObject* source, QPoint point);
+
+  // --- the workbook designer
+  bool AllowDesigner() const { return FAllowDesigner; }
+  void SetAllowDesigner(bool on) { FAllowDesigner = on; }
+  // Opens the designer window over the book when allowed (null otherwise); it closes itself, and
+  // closes with this view.
+  QWidget* ShowDesigner();
+
+  // --- printing the sheet shown, as its page set-up says
+  // With ShowDialog the print dialog chooses the printer (false when cancelled); otherwise the
+  // default printer. "Nothing to print" and printer failures go to the Error event.
+  bool FilePrint(bool showDialog);
+  void FilePrintPreview();
 
   // Sets a sheet object's value as a user would: the veto may refuse, the changed event follows.
   bool ChangeObjectValue(int id, int value);
@@ -167,7 +191,13 @@ public:
     std::function<bool(int id, const QString& name, int value)> ObjValueChanging;
     std::function<void(int id, const QString& name)> ObjValueChanged;
     std::function<void(int id, const QString& name)> ObjGotFocus;
+    std::function<void(int id, const QString& name)> ObjLostFocus;
     std::function<void()> SheetChanged;
+    // While the book wants all window-information changes.
+    std::function<void(TWindowInfoChange what)> WindowInfoChanged;
+    // Accept may be changed (it starts true for a tree view); the drop event follows an accepted one.
+    std::function<void(QObject* source, int row, int col, bool& accept)> DragOver;
+    std::function<void(QObject* source, int row, int col)> DragDrop;
     std::function<void(Qt::MouseButton button)> MouseDown; // before the view acts on the press
     std::function<void()> Enter;                             // the cells got the focus
     std::function<void()> Resized;
@@ -204,6 +234,11 @@ private:
   // Puts this view's sheet and selection (or only its active cell) into the book.
   void SyncBook(bool activeOnly = false) const;
   void ReportError(const QString& message);
+  QMimeData* SelectionMime() const;
+  static void PublishCopy(QMimeData* mime); // takes it
+  void WindowInfoChanged(TWindowInfoChange what);
+  // The focused sheet object loses the focus (a click on the cells, the view left).
+  void LeaveObject();
   bool ProtectedCell(int row, int col) const;
   void AfterChange();
 
@@ -235,6 +270,7 @@ private:
   QColor FExtraColor = QColor(192, 192, 192);
   QColor FBackColor = QColor(240, 240, 240);
   bool FAllowArrows = true, FEnterMovesDown = true;
+  bool FAllowDesigner = false;
 
   bool FEditing = false;
   bool FEditInBar = false;

@@ -177,10 +177,35 @@ std::vector<TPrintPage> TPagePrinter::Pages(QSizeF paper) const {
         // Titles that the page shows itself are not repeated above it.
         if (page.Block.HasTitleRows() && r.first <= tr2) page.Block.TitleRow2 = -1;
         if (page.Block.HasTitleCols() && c.first <= tc2) page.Block.TitleCol2 = -1;
-        pages.push_back(page);
+        if (HasContent(page.Block.Range)) pages.push_back(page);
       }
   }
   return pages;
+}
+
+bool TPagePrinter::HasContent(const TArea& range) const {
+  const TSheet& sheet = FBook->SheetObject(FSheet);
+  const TSheetLayout& layout = FRenderer.Layout();
+  const TStyleTable& styles = FBook->Format().Styles;
+  for (int c = range.Col1; c <= range.Col2; ++c) {
+    if (layout.ColHidden(c)) continue;
+    for (int r = range.Row1; r <= range.Row2; ++r) {
+      const TCellSlot* slot = sheet.Slot(r, c);
+      if (!slot || layout.RowHidden(r)) continue;
+      if (slot->Kind == TValueKind::Text ? !sheet.Value(r, c).AsText().isEmpty() : slot->Kind != TValueKind::Empty) return true;
+      const TCellFormat& f = styles.Format(slot->Style);
+      if (!FSettings.BlackAndWhite && f.Fill.Pattern != 0) return true;
+      for (const TBorderSide& b : f.Borders)
+        if (b.Style != 0) return true;
+    }
+  }
+  for (int id = FBook->ObjFirst(FSheet); id != 0; id = FBook->ObjNext(id)) {
+    if (!FBook->ObjVisible(id)) continue;
+    int row = 0, col = 0;
+    FBook->ObjCell(id, row, col);
+    if (row >= range.Row1 && row <= range.Row2 && col >= range.Col1 && col <= range.Col2) return true;
+  }
+  return false;
 }
 
 void TPagePrinter::PaintFitted(QPainter& p, const QRect& target, double dpi, const TPrintBlock& block) {
@@ -251,6 +276,7 @@ int TPagePrinter::Print(QPagedPaintDevice& device) {
   const std::vector<TPrintPage> pages = Pages(QSizeF(full.width() * 20, full.height() * 20));
   if (pages.empty()) return 0;
   QPainter p(&device);
+  if (!p.isActive()) return -1;
   const double dpi = device.logicalDpiX();
   const QRect paper(0, 0, int(std::lround(full.width() / 72.0 * dpi)), int(std::lround(full.height() / 72.0 * dpi)));
   for (std::size_t i = 0; i < pages.size(); ++i) {

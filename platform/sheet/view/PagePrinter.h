@@ -41,12 +41,16 @@ public:
   // The scale (1 = 100 %) of a block on a printable size in twips: the print scale, or the fit to
   // pages wide and tall (never beyond the print scale).
   double BlockScale(const TPrintBlock& block, QSizeF printable) const;
-  // The pages for paper of this size in twips: the ranges cut into pages, down then across.
+  // The pages for paper of this size in twips: the ranges cut into pages, down then across; a
+  // page with nothing to print (no value, fill, border or object in its visible rows and columns)
+  // is left out.
   std::vector<TPrintPage> Pages(QSizeF paperTwips) const;
+  bool HasContent(const TArea& range) const;
 
   // Draws page Index of Count on a painter whose paper covers Paper (device pixels at Dpi).
   void PaintPage(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page, int index, int count);
-  // Prints every page on the device; returns the number of pages.
+  // Prints every page on the device; returns the number of pages (0: nothing to print; -1: the
+  // device cannot be painted on, such as a printer that does not exist).
   int Print(QPagedPaintDevice& device);
 
   // A block drawn into Target at the block's scale, centred as the settings ask.

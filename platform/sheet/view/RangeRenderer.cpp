@@ -3,6 +3,7 @@
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/text/FormatSettings.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,9 @@ const QFont& TRangeRenderer::CachedFont(std::uint32_t style, const TCellFormat& 
     if (kept.Made) ForgetLaidTexts();
     kept.Source = format.Font;
     kept.Font = FontOf(format.Font, pxPerTwip);
+    // Accented capitals of some fonts reach above the ascent that the line height counts.
+    const QFontMetricsF fm(kept.Font);
+    kept.AccentRoom = std::max(0.0, std::ceil(-fm.tightBoundingRect(QString::fromUtf8("ÈÉÊÂÅ")).top() - fm.ascent()));
     kept.Made = true;
   }
   return kept.Font;
@@ -351,7 +355,9 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
       double y = box.bottom() + 1 - size.height();
       if (fmt.VAlign == vaTop) y = box.top();
       else if (fmt.VAlign == vaCenter || fmt.VAlign == vaJustify) y = box.top() + (box.height() - size.height()) / 2;
-      const bool clip = x < x0 || x + size.width() > x1 || y < r.Pos;
+      // The full ascent and accents on capitals stay in the row; a row too short loses the descent.
+      y = std::max(y, r.Pos + FFonts[slot->Style].AccentRoom);
+      const bool clip = x < x0 || x + size.width() > x1 || y + size.height() > r.Pos + r.Size;
       if (clip) {
         p.save();
         p.setClipRect(QRect(x0, r.Pos, x1 - x0, r.Size), Qt::IntersectClip);

@@ -91,6 +91,7 @@ private:
   struct TStyleFont {
     TFont Source;
     QFont Font;
+    double AccentRoom = 0; // pixels above the ascent that accented capitals need
     bool Made = false;
   };
   std::vector<TStyleFont> FFonts;

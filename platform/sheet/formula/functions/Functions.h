@@ -101,6 +101,7 @@ TEvalValue Rept(TCall& call);
 TEvalValue TextFn(TCall& call);
 TEvalValue Value(TCall& call);
 TEvalValue Fixed(TCall& call);
+TEvalValue Dollar(TCall& call);
 TEvalValue Exact(TCall& call);
 TEvalValue Char(TCall& call);
 TEvalValue Code(TCall& call);

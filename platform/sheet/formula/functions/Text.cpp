@@ -5,8 +5,11 @@
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FormatSettings.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace zelvane::sheet::fn {
 
@@ -179,26 +182,70 @@ TEvalValue Value(TCall& call) {
   TValue v = Scalar(call, 0);
   if (v.IsNumber()) return v;
   if (v.IsEmpty()) return TEvalValue::Number(0);
-  if (!v.IsText()) Raise(TErrorKind::Value);
-  TEntry e = ReadEntry(v.AsText().trimmed());
-  if (!e.IsFormula && e.Value.IsNumber()) return e.Value;
-  Raise(TErrorKind::Value);
+  double d;
+  if (!v.IsText() || !TextToNumber(v.AsText(), d)) Raise(TErrorKind::Value);
+  return TEvalValue::Number(d);
 }
+
+namespace {
+
+// FIXED and DOLLAR: the number rounded to Decimals (tens, hundreds … when negative) and the
+// digits of its format code.
+double RoundedTo(double x, int decimals) {
+  if (decimals >= 0) return x;
+  const double f = std::pow(10.0, -decimals);
+  return std::round(x / f) * f;
+}
+
+QString DigitsCode(int decimals, bool grouping) {
+  if (decimals > 127) Raise(TErrorKind::Value);
+  QString code = grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+  if (decimals > 0) code += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+  return code;
+}
+
+// The regional currency code around Digits: "€" placed as the settings' positive and negative
+// currency formats say.
+QString CurrencyCode(const QString& digits) {
+  const text::TFormatSettings& fs = text::FormatSettings();
+  QString cur = fs.CurrencyString;
+  cur.replace(QLatin1Char('"'), QString());
+  const QString c = QLatin1Char('"') + cur + QLatin1Char('"');
+  const QString d = digits;
+  static const char* const positive[] = {"CD", "DC", "C D", "D C"};
+  static const char* const negative[] = {"(CD)", "-CD", "C-D", "CD-", "(DC)", "-DC", "D-C", "DC-",
+                                         "-D C", "-C D", "D C-", "C D-", "C -D", "D- C", "(C D)", "(D C)"};
+  auto expand = [&](const char* pattern) {
+    QString out;
+    for (const char* p = pattern; *p; ++p) {
+      if (*p == 'C') out += c;
+      else if (*p == 'D') out += d;
+      else out += QLatin1Char(*p);
+    }
+    return out;
+  };
+  const int pos = std::clamp(fs.CurrencyFormat, 0, 3);
+  const int neg = std::clamp(fs.NegCurrFormat, 0, 15);
+  return expand(positive[pos]) + QLatin1Char(';') + expand(negative[neg]);
+}
+
+} // namespace
 
 /// FIXED(number, [decimals], [no_commas])
 TEvalValue Fixed(TCall& call) {
   const double x = Number(call, 0);
   const int decimals = call.IsMissing(1) ? 2 : Integer(call, 1);
   const bool noCommas = BooleanOr(call, 2, false);
-  if (decimals > 127) Raise(TErrorKind::Value);
-  QString code = noCommas ? QStringLiteral("0") : QStringLiteral("#,##0");
-  if (decimals > 0) code += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-  double shown = x;
-  if (decimals < 0) {
-    const double f = std::pow(10.0, -decimals);
-    shown = std::round(x / f) * f;
-  }
-  return TValue::Text(FormatValue(TValue::Number(shown), code));
+  const QString code = DigitsCode(decimals, !noCommas);
+  return TValue::Text(FormatValue(TValue::Number(RoundedTo(x, decimals)), code));
+}
+
+/// DOLLAR(number, [decimals])
+TEvalValue Dollar(TCall& call) {
+  const double x = Number(call, 0);
+  const int decimals = call.IsMissing(1) ? 2 : Integer(call, 1);
+  const QString code = CurrencyCode(DigitsCode(decimals, true));
+  return TValue::Text(FormatValue(TValue::Number(RoundedTo(x, decimals)), code));
 }
 
 /// EXACT(text1, text2)

@@ -1,8 +1,10 @@
 // zvview: opens a workbook (.ztw, .xlsx, .xls) in a book view to try the engine by hand.
-// zvview FILE [--pdf OUT.pdf] [--jpeg OUT.jpg RANGE]: with an output, writes it and quits.
+// zvview FILE [--pdf OUT.pdf] [--jpeg OUT.jpg RANGE]: with an output, writes it and quits; -h, --help.
+#include "platform/sheet/view/BookPrint.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/sheet/view/QtFontMetrics.h"
+#include "platform/sheet/tools/ViewCommandLine.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,23 +33,39 @@ bool ExportPdf(TBook& book, int sheet, const QString& path, QString& error) {
   QPdfWriter writer(path);
   writer.setResolution(600);
   TPagePrinter printer(book, sheet);
-  if (printer.Print(writer) == 0) {
-    error = QStringLiteral("The sheet has nothing to print");
+  const int pages = printer.Print(writer);
+  if (pages <= 0) {
+    error = pages == 0 ? QStringLiteral("The sheet has nothing to print") : QStringLiteral("Cannot write %1").arg(path);
     return false;
   }
   return true;
 }
 
+// The arguments as text, before an application exists (help and errors need no display).
+QStringList Arguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  // Help needs no display: read before the application opens one.
+  if (TViewCommandLine::Parse(Arguments(argc, argv)).Help) {
+    std::fputs(qPrintable(TViewCommandLine::Usage()), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  const TViewCommandLine command = TViewCommandLine::Parse(app.arguments().mid(1)); // Qt's own options removed
+  if (!command.Error.isEmpty()) {
+    std::fprintf(stderr, "zvview: %s\n%s", qPrintable(command.Error), qPrintable(TViewCommandLine::Usage()));
+    return 2;
+  }
   auto book = std::make_shared<TBook>();
   book->SetFontMetrics(std::make_shared<TQtFontMetrics>());
-  QString path;
-  if (!args.isEmpty() && !args.front().startsWith(QLatin1String("--"))) {
-    path = args.front();
+  const QString path = command.File;
+  if (!path.isEmpty()) {
     try {
       book->Read(path);
       book->RecalcAll();
@@ -57,24 +75,20 @@ int main(int argc, char** argv) {
   }
 
   // Batch outputs.
-  const int pdf = args.indexOf(QStringLiteral("--pdf"));
-  const int jpeg = args.indexOf(QStringLiteral("--jpeg"));
-  if (pdf >= 0 || jpeg >= 0) {
-    if (pdf >= 0) {
-      if (pdf + 1 >= args.size()) return Fail(QStringLiteral("--pdf needs a file name"));
+  if (command.Batch()) {
+    if (!command.Pdf.isEmpty()) {
       QString error;
-      if (!ExportPdf(*book, book->Sheet(), args[pdf + 1], error)) return Fail(error);
+      if (!ExportPdf(*book, book->Sheet(), command.Pdf, error)) return Fail(error);
     }
-    if (jpeg >= 0) {
-      if (jpeg + 2 >= args.size()) return Fail(QStringLiteral("--jpeg needs a file name and a range"));
+    if (!command.Jpeg.isEmpty()) {
       try {
-        book->SetSelection(args[jpeg + 2]);
+        book->SetSelection(command.Range);
       } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
       }
       TPrintBlock block{book->SelectionArea()};
-      if (!RenderRangeImage(*book, book->Sheet(), block).save(args[jpeg + 1], "JPEG", 100))
-        return Fail(QStringLiteral("Cannot write %1").arg(args[jpeg + 1]));
+      if (!RenderRangeImage(*book, book->Sheet(), block).save(command.Jpeg, "JPEG", 100))
+        return Fail(QStringLiteral("Cannot write %1").arg(command.Jpeg));
     }
     return 0;
   }
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
   auto* split = new QSplitter(Qt::Vertical, &window);
   auto* top = new TBookView(split);
   auto* bottom = new TBookView(split);
+  top->SetAllowDesigner(true);
   for (TBookView* v : {top, bottom}) {
     v->Attach(book.get());
     v->SetShowEditBar(true);
@@ -120,6 +135,15 @@ int main(int argc, char** argv) {
     QString error;
     if (!name.isEmpty() && !ExportPdf(*book, top->Sheet(), name, error)) QMessageBox::warning(&window, QStringLiteral("zvview"), error);
   });
+  file->addAction(QStringLiteral("Print pre&view..."), [&] { top->FilePrintPreview(); });
+  file->addAction(QStringLiteral("P&rint..."), QKeySequence::Print, &window, [&] {
+    try {
+      TBookPrint(*book, top->Sheet()).Print(&window, true);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(&window, QStringLiteral("zvview"), QString::fromUtf8(e.what()));
+    }
+  });
+  file->addAction(QStringLiteral("Workbook &designer..."), &window, [&] { top->ShowDesigner(); });
   file->addAction(QStringLiteral("&Recalculate"), QKeySequence(Qt::Key_F9), &window, [&] { book->RecalcAll(); TBookView::RefreshBook(book.get()); });
   file->addAction(QStringLiteral("&Quit"), &window, &QWidget::close);
   window.resize(1000, 700);

@@ -1,6 +1,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/view/BookView.h"
 #include "TestApp.h"
+#include "platform/text/FormatSettings.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -8,6 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTreeView>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace zelvane::sheet;
@@ -490,4 +495,151 @@ TEST_F(ViewFixture, ExtraColourOnlyBeyondTheCells) {
     EXPECT_EQ(extraInside, 0);
     EXPECT_EQ(extraOutside, outside);
   }
+}
+
+TEST_F(ViewFixture, ObjectsLoseTheFocusToACellOrAnotherObject) {
+  const int a = Book.ObjCreate(1, TSheetObjectKind::CheckBox, "a", TObjectRect{1305, 255, 2610, 510});
+  const int b = Book.ObjCreate(1, TSheetObjectKind::CheckBox, "b", TObjectRect{1305, 1020, 2610, 1275});
+  std::vector<QString> events;
+  View->Events.ObjGotFocus = [&](int, const QString& name) { events.push_back("got " + name); };
+  View->Events.ObjLostFocus = [&](int, const QString& name) { events.push_back("lost " + name); };
+  int bookLost = 0;
+  Book.Events.ObjLostFocus = [&](int, const QString&) { ++bookLost; };
+  Click(View->RangeRect(2, 2, 2, 2).center());
+  Click(View->RangeRect(2, 2, 2, 2).center()); // again: no loss
+  Click(View->RangeRect(5, 2, 5, 2).center());
+  Click(8, 6);
+  Click(8, 6);
+  const std::vector<QString> expected{"got a", "got a", "lost a", "got b", "lost b"};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(bookLost, 2);
+  EXPECT_EQ(Book.ObjFocused(), 0);
+  Book.ObjFocus(a);
+  Book.ObjDelete(a);
+  Book.ObjClearFocus(); // the deleted object is gone: nothing to report
+  EXPECT_EQ(bookLost, 2);
+  (void)b;
+}
+
+TEST_F(ViewFixture, ModifiedIsReportedForEveryKindOfChange) {
+  int modified = 0;
+  Book.Events.Modified = [&] { ++modified; };
+  const std::vector<std::function<void()>> changes = {
+      [&] { View->SetActiveCell(2, 2); View->StartEdit(); View->SetEditText("12"); View->EndEdit(); },
+      [&] { Book.SetNumber(3, 3, 1); },
+      [&] { Book.SetFontBold(true); },
+      [&] { Book.SetColWidthTwips(2, 2, 2000); },
+      [&] { Book.InsertSheets(2, 1); },
+      [&] { Book.SetPrintLandscape(true); },
+      [&] { Book.SetNumberFormat("0.00"); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    modified = 0;
+    Book.SetModified(false);
+    changes[i]();
+    EXPECT_GT(modified, 0) << i;
+    EXPECT_TRUE(Book.Modified()) << i;
+  }
+  modified = 0;
+  Book.SetEventsEnabled(false);
+  Book.SetNumber(4, 4, 1);
+  Book.SetEventsEnabled(true);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(ViewFixture, WindowInformationChangesWhileTheBookWantsThem) {
+  Book.InsertSheets(2, 1);
+  std::vector<int> seen;
+  View->Events.WindowInfoChanged = [&](TWindowInfoChange what) { seen.push_back(what); };
+  auto act = [&] {
+    View->SetTopRow(20);
+    View->SetLeftCol(3);
+    View->resize(600, 400);
+    QApplication::processEvents();
+    View->SetViewScale(150);
+    View->SetViewScale(150); // no change
+    View->SetSheet(2);
+  };
+  act();
+  EXPECT_TRUE(seen.empty()); // off by default
+  View->SetSheet(1);
+  View->SetViewScale(100);
+  View->SetTopRow(1);
+  View->SetLeftCol(1);
+  View->resize(640, 420);
+  QApplication::processEvents();
+  Book.SetWantAllWindowInfoChanges(true);
+  act();
+  const std::vector<int> expected{wiScroll, wiScroll, wiResize, wiZoom, wiSheet};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ViewFixture, TreeNodesDropOntoACell) {
+  QTreeView tree;
+  QLineEdit other;
+  std::vector<std::tuple<QObject*, int, int>> drops;
+  View->Events.DragDrop = [&](QObject* source, int row, int col) { drops.emplace_back(source, row, col); };
+  const QPoint c3 = View->RangeRect(3, 3, 3, 3).center();
+  EXPECT_TRUE(View->AcceptsDrop(&tree, c3));
+  EXPECT_FALSE(View->AcceptsDrop(&other, c3));
+  EXPECT_FALSE(View->AcceptsDrop(nullptr, c3)); // from another program
+  EXPECT_TRUE(View->Drop(&tree, c3));
+  EXPECT_FALSE(View->Drop(&other, c3));
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], std::make_tuple(static_cast<QObject*>(&tree), 3, 3));
+  // The owner decides: here only column 1.
+  View->Events.DragOver = [](QObject*, int, int col, bool& accept) { accept = accept && col == 1; };
+  EXPECT_FALSE(View->Drop(&tree, c3));
+  EXPECT_TRUE(View->Drop(&tree, View->RangeRect(4, 1, 4, 1).center()));
+  EXPECT_EQ(drops.back(), std::make_tuple(static_cast<QObject*>(&tree), 4, 1));
+}
+
+TEST_F(ViewFixture, SystemClipboardCarriesCellsBothWays) {
+  zelvane::text::TFormatSettingsScope french(zelvane::text::FrenchFormatSettings());
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  Book.SetNumber(1, 1, 7);
+  Book.SetActiveCell(1, 1);
+  Book.SetNumberFormat("0.00");
+  Book.SetFormula(1, 2, "A1*2");
+  Book.SetText(1, 3, "a<b");
+  Book.RecalcAll();
+  // Out: tab-separated entries and an HTML table of what the cells show.
+  View->SetSelection(1, 1, 1, 3);
+  View->EditCopy();
+  EXPECT_EQ(clipboard->text(), "7\t14\ta<b");
+  const QString html = clipboard->mimeData()->html();
+  EXPECT_TRUE(html.contains("<td align=\"right\">7,00</td>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("<td>a&lt;b</td>")) << html.toStdString();
+
+  // Our own copy pastes with its formulas.
+  View->SetActiveCell(3, 1);
+  View->EditPaste();
+  EXPECT_EQ(Book.Formula(3, 2), "A3*2");
+
+  // In: text from another program lands as values; the target keeps its formats.
+  View->SetActiveCell(5, 5);
+  Book.SetActiveCell(5, 5);
+  Book.SetFontBold(true);
+  clipboard->setText("1,5\tx\r\n2\t=A1\r\n");
+  EXPECT_TRUE(View->CanEditPaste());
+  View->SetActiveCell(5, 5);
+  View->EditPaste();
+  EXPECT_EQ(Book.Value(5, 5), TValue::Number(1.5));
+  EXPECT_EQ(Book.Text(5, 6), "x");
+  EXPECT_EQ(Book.Value(6, 5), TValue::Number(2));
+  EXPECT_EQ(Book.Text(6, 6), "=A1"); // a formula from outside stays text
+  EXPECT_TRUE(Book.CellFormat(1, 5, 5).Font.Bold);
+  View->EditPasteSpecial(psFormats); // outside text has no formats: nothing happens
+  EXPECT_EQ(Book.Value(5, 5), TValue::Number(1.5));
+
+  // A locked cell under the text: refused, nothing pasted.
+  std::vector<QString> errors;
+  View->Events.Error = [&](const QString& m) { errors.push_back(m); };
+  Book.SetEnableProtection(true);
+  clipboard->setText("9\t9");
+  View->SetActiveCell(8, 1);
+  View->EditPaste();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("locked", Qt::CaseInsensitive));
+  EXPECT_EQ(Book.Type(8, 1), 0);
 }

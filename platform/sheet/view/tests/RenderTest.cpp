@@ -1,10 +1,16 @@
 #include "platform/sheet/view/PagePrinter.h"
+#include "platform/sheet/view/BookPrint.h"
+#include "platform/sheet/core/SheetError.h"
 #include "TestApp.h"
 
 #include "platform/text/FormatSettings.h"
 
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -154,6 +160,40 @@ TEST(RangeRenderer, RepaintShowsChangedValues) {
   zelvane::text::SetFormatSettings(saved);
 }
 
+TEST(RangeRenderer, AccentsOnCapitalsKeepTheirRoomAtDefaultRowHeight) {
+  test::App();
+  // The pixels an accent adds to a capital: dark in "ÈÉÊ" and not in "EEE" drawn the same way.
+  auto accentPixels = [](int sizeTwips, bool bold, int rowTwips, int valign) {
+    TBook book;
+    book.SetText(1, 1, QString::fromUtf8("ÈÉÊ"));
+    book.SetText(2, 1, "EEE");
+    book.SetSelection(1, 1, 2, 1);
+    book.SetFontName("Arial");
+    book.SetFontSize(sizeTwips);
+    book.SetFontBold(bold);
+    book.ModifySelectionFormat([valign](TCellFormat& f) { f.VAlign = valign; });
+    book.SetRowHeight(1, 2, rowTwips);
+    const QImage accented = RenderRangeImage(book, 1, TPrintBlock{TArea{1, 1, 1, 1}});
+    const QImage plain = RenderRangeImage(book, 1, TPrintBlock{TArea{2, 1, 2, 1}});
+    int n = 0;
+    for (int y = 0; y < accented.height(); ++y)
+      for (int x = 0; x < accented.width(); ++x)
+        if (qGray(accented.pixel(x, y)) < 140 && qGray(plain.pixel(x, y)) >= 140) ++n;
+    return n;
+  };
+  struct Case { int Size; bool Bold; int Row; int VAlign; } cases[] = {
+      {220, true, 255, vaBottom}, // the model's headings: 11 pt bold in a default row
+      {200, false, 255, vaBottom},
+      {220, true, 255, vaCenter},
+      {240, true, 255, vaBottom},
+  };
+  for (const Case& c : cases) {
+    const int roomy = accentPixels(c.Size, c.Bold, 600, c.VAlign);
+    ASSERT_GT(roomy, 4);
+    EXPECT_GE(accentPixels(c.Size, c.Bold, c.Row, c.VAlign), roomy - 1) << c.Size << " twips in a row of " << c.Row;
+  }
+}
+
 TEST(PagePrinter, HeaderCodes) {
   const THeaderText h = ParseHeader(QStringLiteral("&L&10&Babc&C&8&R&8Page &P+9"), 3, 5, "b.ztw", "S");
   ASSERT_EQ(h.Sections[0].size(), 1u);
@@ -198,6 +238,40 @@ TEST(PagePrinter, PagesOfThePrintArea) {
   EXPECT_EQ(pages[0].Block.Range.Row2 + 1, pages[1].Block.Range.Row1);
 }
 
+TEST(PagePrinter, PagesWithNothingToPrintAreLeftOut) {
+  // Printed values in A1 and A300 only; rows 100..250 hidden, columns E..K hidden, values there.
+  Fixture f;
+  f.Book.SetNumber(300, 1, 1);
+  f.Book.SetNumber(120, 2, 5);  // in hidden rows
+  f.Book.SetNumber(2, 8, 7);    // in a hidden column
+  f.Book.SetNumber(1, 20, 9);   // a wide used area
+  f.Book.SetText(301, 20, "");  // an empty text prints nothing
+  f.Book.SetRowHidden(100, 250, true);
+  f.Book.SetColHidden(5, 11, true);
+  f.Book.SetColHidden(20, 20, true);
+  const QSizeF a4(11906, 16838);
+  struct Case { const char* Area; int Pages; } cases[] = {
+      {"", 2},                   // A1:T301: the top-left page and the page of A300
+      {"$E$1:$K$300", 0},        // hidden columns only
+      {"$A$100:$D$250", 0},      // hidden rows only
+      {"$A$1:$D$5,$F$20:$G$30", 1},
+      {"$T$1:$T$301", 0},
+  };
+  for (const Case& c : cases) {
+    f.Book.SetPrintArea(c.Area);
+    EXPECT_EQ(int(TPagePrinter(f.Book, 1).Pages(a4).size()), c.Pages) << c.Area;
+  }
+  // A fill or a border alone prints; in black and white a fill does not.
+  f.Book.SetPrintArea("$A$290:$B$299");
+  f.Book.SetActiveCell(295, 2);
+  f.Book.SetPattern(1, 0xFF0000, kAutoColor);
+  EXPECT_EQ(TPagePrinter(f.Book, 1).Pages(a4).size(), 1u);
+  f.Book.SetPrintNoColor(true);
+  EXPECT_EQ(TPagePrinter(f.Book, 1).Pages(a4).size(), 0u);
+  f.Book.SetBorder(beTop, 1, 0);
+  EXPECT_EQ(TPagePrinter(f.Book, 1).Pages(a4).size(), 1u);
+}
+
 TEST(PagePrinter, FitScaleNeverExceedsThePrintScale) {
   Fixture f;
   f.Book.SetPrintScale(400, true, 1, 1);
@@ -212,6 +286,7 @@ TEST(PagePrinter, FitScaleNeverExceedsThePrintScale) {
 TEST(PagePrinter, PrintsPdfPages) {
   Fixture f;
   f.Book.SetPrintArea("$A$1:$D$5,$A$10:$B$12");
+  f.Book.SetNumber(11, 2, 5);
   f.Book.SetPrintFooter("&CPage &P");
   QTemporaryDir dir;
   const QString path = dir.filePath("out.pdf");
@@ -225,4 +300,60 @@ TEST(PagePrinter, PrintsPdfPages) {
   const QByteArray pdf = file.readAll();
   EXPECT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 2);
+}
+
+TEST(BookPrint, PrintsTheSheetOrSaysThereIsNothingToPrint) {
+  Fixture f;
+  f.Book.SetPrintArea("$A$1:$D$5,$A$10:$B$12");
+  f.Book.SetNumber(11, 2, 5);
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("p.pdf"));
+  EXPECT_EQ(TBookPrint(f.Book, 1).PrintTo(printer), 2);
+  EXPECT_GT(QFileInfo(dir.filePath("p.pdf")).size(), 0);
+
+  // A print area of empty cells, and an empty sheet.
+  f.Book.SetPrintArea("$F$20:$G$30");
+  QPrinter again(QPrinter::HighResolution);
+  again.setOutputFormat(QPrinter::PdfFormat);
+  again.setOutputFileName(dir.filePath("q.pdf"));
+  try {
+    TBookPrint(f.Book, 1).PrintTo(again);
+    ADD_FAILURE() << "printed an empty area";
+  } catch (const ESheetError& e) {
+    EXPECT_EQ(e.Message(), "Nothing to print");
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("q.pdf")));
+  TBook empty;
+  EXPECT_THROW(TBookPrint(empty, 1).PrintTo(again), ESheetError);
+
+  // A file that cannot be written is a failure, not pages printed.
+  f.Book.SetPrintArea("");
+  QPrinter nowhere(QPrinter::HighResolution);
+  nowhere.setOutputFormat(QPrinter::PdfFormat);
+  nowhere.setOutputFileName(dir.filePath("missing/folder/p.pdf"));
+  EXPECT_THROW(TBookPrint(f.Book, 1).PrintTo(nowhere), ESheetError);
+  QPrinter noFile(QPrinter::HighResolution);
+  noFile.setOutputFormat(QPrinter::PdfFormat); // what Qt gives when there is no printer at all
+  EXPECT_THROW(TBookPrint(f.Book, 1).PrintTo(noFile), ESheetError);
+}
+
+TEST(BookPrint, PreviewShowsThePagesOfThePrintSettings) {
+  Fixture f;
+  for (int r = 1; r <= 200; ++r) f.Book.SetNumber(r, 1, r);
+  f.Book.SetPrintArea("$A$1:$D$200");
+  f.Book.SetPrintScale(100, false, 1, 1);
+  std::unique_ptr<QPrintPreviewDialog> dialog(TBookPrint(f.Book, 1).MakePreview(nullptr));
+  dialog->printer()->setPageSize(QPageSize(QPageSize::A4));
+  dialog->show();
+  QApplication::processEvents();
+  auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(preview, nullptr);
+  preview->updatePreview();
+  EXPECT_EQ(preview->pageCount(), 4);
+  f.Book.SetPrintScale(100, true, 1, 1); // fit to one page
+  preview->updatePreview();
+  EXPECT_EQ(preview->pageCount(), 1);
+  dialog->close();
 }
