@@ -19,6 +19,7 @@ void EnsureApplication() {
 void TShellTest::SetUp() {
   EnsureApplication();
   qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
   ini::SetProgramFolder(BuiltProgramFolder());
   FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
   shared::ReleaseBooks();

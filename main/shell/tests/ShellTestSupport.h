@@ -19,6 +19,7 @@ protected:
   void WriteIni(const QString& section, const QString& key, const QString& value);
 
   QTemporaryDir FConfig;
+  QTemporaryDir FData;
   ui::TScriptedMessageSink FSink;
   std::unique_ptr<ui::TMessageSinkScope> FScope;
 };
