@@ -21,9 +21,10 @@ bool IDossierServices::OpenDossier(const QString& path, bool userStarted) {
   if (userStarted) ShowNotAvailableYet(QStringLiteral("Ouvrir"));
   return false;
 }
-void IDossierServices::ShowStartWindow() {
+bool IDossierServices::ShowStartWindow(bool userStarted) {
   Pending("TDemarr2");
-  ShowNotAvailableYet(QStringLiteral("Ouvrir"));
+  if (userStarted) ShowNotAvailableYet(QStringLiteral("Ouvrir"));
+  return false;
 }
 void IDossierServices::LoadDefaultDossier() { Pending("LoadDefaultDossier"); }
 void IDossierServices::LoadEvaluation() { Pending("LoadEvaluation"); }

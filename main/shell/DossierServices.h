@@ -14,8 +14,8 @@ public:
   // --- dossier files and lifecycle
   // Opens a dossier file (the open route of the main window); false when it did not load.
   virtual bool OpenDossier(const QString& path, bool userStarted);
-  // The start window on its open page.
-  virtual void ShowStartWindow();
+  // The start window on its open page; false when there is none to show.
+  virtual bool ShowStartWindow(bool userStarted);
   // Loads the default dossier at start-up.
   virtual void LoadDefaultDossier();
   // Reads the valuation part of the dossier file.

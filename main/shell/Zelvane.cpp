@@ -6,6 +6,7 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/ZelvaneForm.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Shell.h"
 #include "shared/BookLookups.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTime>
 #include <cmath>
+#include <tuple>
 #include <exception>
 #include <pwd.h>
 #include <unistd.h>
@@ -145,6 +147,11 @@ TZelvane& Zelvane() {
   return context;
 }
 
+QString& NetworkPath() {
+  static QString path;
+  return path;
+}
+
 QString IdentityText() {
   const shared::TSharedTexts& t = shared::SharedTexts();
   if (!t.ConsultantName.isEmpty()) return t.ConsultantName + QLatin1Char('\r') + t.UserCompany;
@@ -174,6 +181,16 @@ void InitDossierContext() {
   m.HistoryModule = m.ForecastModule = m.TreasuryModule = m.ValuationModule = false;
   m.AnnualModule = true;
   Zelvane() = TZelvane();
+}
+
+int InterfaceLanguageSetting() {
+  for (const auto& [file, section, key] : {std::tuple{"zelvanelauncher6.ini", "general", "langue"},
+                                           std::tuple{"zelvanelauncher7.ini", "General", "Langue"}}) {
+    bool ok = false;
+    const int n = ini::TIniFile(QString::fromLatin1(file)).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
+    if (ok) return n;
+  }
+  return 1;
 }
 
 int ScaleZoomToScreen(int percent, int screenWidth) {

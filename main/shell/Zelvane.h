@@ -55,10 +55,16 @@ public:
 
 TZelvane& Zelvane();
 
+// "NetWorkPath" of "ConfigVostrel", read at start-up.
+QString& NetworkPath();
 // Unit start: identity, maker-site and other INI switches, module flags.
 void InitDossierContext();
 // "consultant" + CR + "societe" of "user", else the account name or log-on name; "Mirtolan" at worst.
 QString IdentityText();
+
+// The interface language: "langue" of "general" in zelvanelauncher6.ini, else "Langue" of "General"
+// in zelvanelauncher7.ini; 1 when neither holds a number.
+int InterfaceLanguageSetting();
 
 // Adapts a zoom percentage to a screen width: 80 % below 1024 pixels, 120 % from 1280 on.
 int ScaleZoomToScreen(int percent, int screenWidth);

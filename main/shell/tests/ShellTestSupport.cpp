@@ -13,7 +13,9 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "shell_tests";
   static char* argv[] = {name};
-  static QApplication app(argc, argv);
+  // Never destroyed: Qt's own statics may already be gone when the program's are.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
 }
 
 void TShellTest::SetUp() {
