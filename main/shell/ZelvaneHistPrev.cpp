@@ -165,7 +165,7 @@ void TZelvaneHistPrev::BuildMenus() {
   quit->setObjectName(QStringLiteral("acQuitter"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
   QMenu* display = menuBar()->addMenu(QStringLiteral("&Affichage"));
-  display->setObjectName(QStringLiteral("MenuAffichage"));
+  display->setObjectName(QStringLiteral("mnAffichage"));
   FacAfficherEntete = display->addAction(QStringLiteral("Afficher les entêtes de feuilles"));
   FacAfficherEntete->setObjectName(QStringLiteral("acAfficherEntete"));
   FacAfficherEntete->setCheckable(true);
