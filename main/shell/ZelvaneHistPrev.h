@@ -37,7 +37,7 @@ public:
   // A call site: the file types are installed by the installer.
   void RegisterFileTypes();
   void WMDeferredStart();
-  TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr);
+  TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr) override;
   void WMDossierLoaded(qint64 wParam, qint64 lParam);
   void ClearBooksModified();
   bool StartUpComplete() const { return FStartUpComplete; }

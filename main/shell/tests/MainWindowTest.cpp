@@ -29,6 +29,8 @@ namespace {
 // Records what the shell asks of the dossier subsystems.
 class TFakeServices : public IDossierServices {
 public:
+  void RazHistoColumn(int column) override { Reset << column; }
+  QList<int> Reset;
   bool OpenDossier(const QString& path, bool) override {
     Opened << path;
     return true;
@@ -225,4 +227,39 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
   EXPECT_EQ(main.StatusPanelText(14), "fin");
+}
+
+TEST_F(MainWindow, HistorySwitch) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  struct Case { bool normal; int answer; bool variant; const char* question; QList<int> reset; const char* param; };
+  // No history window: the window comes, the columns are reset, nothing is asked.
+  SwitchHistoryMode(false);
+  ASSERT_TRUE(ChildForms()[shared::ckHistory]);
+  EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(shared::GetBookByIndex(shared::biHistory)->TableName(), "histo.ztw");
+  EXPECT_EQ(FServices.Reset, QList<int>({1, 2, 3}));
+  EXPECT_EQ(GetParamValue(param::kNormalHistory), "0");
+  const Case cases[] = {
+      {false, ui::mrOk, false, nullptr, {}, "0"},                                           // same variant: the parameter only
+      {true, ui::mrCancel, false, "Vous allez basculer de Historique simplifié vers Historique normal.", {}, "0"},
+      {true, ui::mrOk, true, "Vous allez basculer de Historique simplifié vers Historique normal.", {1, 2, 3}, "1"},
+  };
+  for (const Case& c : cases) {
+    FSink.Requests.clear();
+    FServices.Reset.clear();
+    if (c.question) FSink.Answer(c.answer);
+    SwitchHistoryMode(c.normal);
+    EXPECT_EQ(shared::Modules().NormalHistory, c.variant);
+    EXPECT_EQ(FServices.Reset, c.reset);
+    EXPECT_EQ(GetParamValue(param::kNormalHistory), c.param);
+    if (c.question) {
+      ASSERT_EQ(FSink.Requests.size(), 1u);
+      EXPECT_TRUE(FSink.Requests[0].text.startsWith(QString::fromUtf8(c.question)));
+    } else {
+      EXPECT_TRUE(FSink.Requests.empty());
+    }
+  }
+  EXPECT_EQ(shared::GetBookByIndex(shared::biHistory)->TableName(), "histo.ztw");
 }
