@@ -6,6 +6,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneError.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
 #include <QFile>
@@ -198,4 +199,23 @@ TEST_F(DossierContext, ExceptionRecordsAndTheLogFile) {
   EXPECT_EQ(log.Lines().size(), written.size() - 1);
   EXPECT_EQ(QFileInfo(TExceptionLog::FilePath()).lastModified(), before);
   EXPECT_EQ(shown, 2);
+}
+
+TEST_F(DossierContext, EvalViewRecalcSetsTheMethodFormulas) {
+  auto book = std::make_shared<sheet::TBook>();
+  book->SetSheetName(1, QString::fromUtf8("ChoixMéthodes"));
+  book->SetNumber(1, 1, 5);
+  book->SetText(2, 3, "A1*2");   // the formula text of row 2, for column 2
+  book->SetText(3, 3, "A1*(");   // does not parse: traced, the loop goes on
+  book->SetText(4, 3, "A1+1");
+  book->SetText(6, 3, "11000");  // the code line (last used row)
+  shared::Books()[shared::biValuation] = book;
+  EvalViewRecalc(); // without the valuation module nothing happens
+  EXPECT_EQ(book->Formula(2, 2), "");
+  shared::Modules().ValuationModule = true;
+  EvalViewRecalc();
+  EXPECT_EQ(book->Formula(2, 2), "A1*2");
+  EXPECT_EQ(book->Formula(3, 2), "");
+  EXPECT_DOUBLE_EQ(book->Number(4, 2), 6);
+  EXPECT_TRUE(ShellFlags().SelectionEvents);
 }

@@ -6,6 +6,7 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneError.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
@@ -262,4 +263,29 @@ TEST_F(MainWindow, HistorySwitch) {
     }
   }
   EXPECT_EQ(shared::GetBookByIndex(shared::biHistory)->TableName(), "histo.ztw");
+}
+
+TEST_F(MainWindow, ChildFormsByKindAndByBook) {
+  shared::Books()[shared::biDecision] = std::make_shared<sheet::TBook>();
+  shared::Books()[shared::biHistory] = std::make_shared<sheet::TBook>();
+  TMDIChildForm components(nullptr, false, shared::ckComponents), factors(nullptr, false, shared::ckGeneralFactors);
+  ChildForms()[shared::ckComponents] = &components;
+  ChildForms()[shared::ckGeneralFactors] = &factors;
+  EXPECT_EQ(components.Book(), factors.Book()); // kinds 2 and 3 show one book
+  EXPECT_EQ(ChildFormOfBook(shared::Books()[shared::biDecision].get(), nullptr), &components);
+  EXPECT_EQ(ChildFormOfBook(shared::Books()[shared::biHistory].get(), &factors), nullptr); // no history window
+  sheet::TBook other;
+  EXPECT_EQ(ChildFormOfBook(&other, &factors), &factors);
+  EXPECT_EQ(GetChildForm(shared::ckAnnual), nullptr);
+  ShellFlags().Strict = true;
+  try {
+    GetChildForm(shared::ckAnnual);
+    ADD_FAILURE() << "no exception";
+  } catch (const EFichierNonCharge& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("Le fichier annuel.ztw n'est pas chargé en mémoire"));
+  }
+  EXPECT_EQ(GetChildForm(shared::ckComponents), &components);
+  EXPECT_EQ(GetChildForm(9), nullptr);
+  ChildForms()[shared::ckComponents] = nullptr;
+  ChildForms()[shared::ckGeneralFactors] = nullptr;
 }
