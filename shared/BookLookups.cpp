@@ -5,8 +5,22 @@
 
 namespace zelvane::shared {
 
+int FindCodeRow(const sheet::TBook* book, const QString& code) {
+  if (!book || book->NumSheets() == 0 || code.isEmpty()) return 0;
+  const int col = book->LastCol();
+  const int last = book->LastRow();
+  for (int row = 1; row <= last; ++row)
+    if (book->Text(row, col) == code) return row;
+  return 0;
+}
+
+QString GetRowCode(const sheet::TBook* book, int row) {
+  if (!book || book->NumSheets() == 0 || row < 1) return QString();
+  return book->Text(row, book->LastCol());
+}
+
 int FindCodeColumn(const sheet::TBook* book, const QString& code) {
-  if (!book || book->NumSheets() == 0) return 0;
+  if (!book || book->NumSheets() == 0 || code.isEmpty()) return 0;
   const int row = book->LastRow();
   const int last = book->LastCol();
   for (int col = 1; col <= last; ++col)

@@ -8,8 +8,13 @@ class TBook;
 
 namespace zelvane::shared {
 
+// The first row, from 1 to the last used one, whose cell in the last used column (the code column of
+// the current sheet) is exactly `code`; 0 when there is none, for an empty code or without a book.
+int FindCodeRow(const sheet::TBook* book, const QString& code);
+// The text of the row's cell in the code column; empty without a book.
+QString GetRowCode(const sheet::TBook* book, int row);
 // The first column, from 1 to the last used one, whose cell in the last used row (the code line of the
-// current sheet) is exactly `code`; 0 when there is none or without a book.
+// current sheet) is exactly `code`; 0 when there is none, for an empty code or without a book.
 int FindCodeColumn(const sheet::TBook* book, const QString& code);
 // The first sheet whose name equals `name` once both have a–z upper-cased; the sheet count + 1 when
 // none does (0 for a book without sheets or without a book).

@@ -1,51 +1,91 @@
 // Zelvane7: the dossier workbench.
-#include "main/shell/MenuTranslations.h"
+#include "main/shell/ExceptionForm.h"
+#include "main/shell/InstanceControl.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
-#include "shared/ZelvaneIni.h"
-#include "platform/ini/IniFile.h"
-#include "platform/ipc/Messaging.h"
-#include "platform/ipc/WindowEndpoint.h"
 #include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+// The forms that live from start-up to exit, in their order of creation; later parts of the
+// program add theirs here.
+std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& parameters) {
+  std::vector<std::unique_ptr<QWidget>> forms;
+  forms.emplace_back(new TZelvaneHistPrev(parameters)); // the main window first
+  forms.emplace_back(new TfrmException);
+  return forms;
+}
+
+void WarnOnFewColours() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int depth = screen ? screen->depth() : 24;
+  if (depth >= 16) return;
+  ui::ShowMessage(QStringLiteral("AVERTISSEMENT : votre système affiche actuellement en ") + QString::number(1ll << depth) +
+                  QStringLiteral(" couleurs.\rOr ZELVANE 7 est optimisé pour un affichage en 65536 couleurs ou plus.\r\r"
+                                 "Si possible, veuillez changer votre configuration dans Démarrer - Paramètres -\r"
+                                 " Panneau de configuration - Affichage. Merci."));
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const QString title = QStringLiteral("ZELVANE 7");
-  QApplication::setApplicationName(title);
-  ui::SetApplicationTitle(title);
+  TZelvaneApplication app(argc, argv);
+  // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
+  shared::WmZelvane5AppQuit();
+  shared::WmQevVersZelvane();
+  shared::WmZelvaneExpert();
   shared::WriteKorvaAddinTimeout();
+  FittingWidth();
+  InitDossierContext();
   text::ForceFourDigitYears();
-  const int language = ini::TIniFile(QStringLiteral("zelvanelauncher7.ini")).ReadInteger(QStringLiteral("General"), QStringLiteral("Langue"), 1);
+  const int language = InterfaceLanguageSetting();
   shared::LoadLanguageLibrary(language);
   ui::SetPlatformLanguage(language);
 
-  QMainWindow window;
-  window.setObjectName(QStringLiteral("TZelvaneHistPrev"));
-  window.setWindowTitle(title);
-  QMenu* file = window.menuBar()->addMenu(shared::LoadLanguageString(100));
-  file->setObjectName(QStringLiteral("MenuFichier"));
-  QAction* quit = file->addAction(shared::LoadLanguageString(109));
-  quit->setObjectName(QStringLiteral("acQuitter"));
-  QObject::connect(quit, &QAction::triggered, &window, &QMainWindow::close);
-  window.resize(1024, 700);
-  // The window the other programs of the suite find by its class.
-  ipc::TWindowEndpoint endpoint(QStringLiteral("TZelvaneHistPrev"));
-  endpoint.SetWindow(&window);
-  window.show();
-  // Start-up complete: the launcher closes its splash.
-  QTimer::singleShot(0, [] {
-    if (const ipc::HWND launcher = ipc::FindWindow(QStringLiteral("TZelvaneLauncherZ5")))
-      ipc::SendMessage(launcher, shared::WmZelvane5AppQuit(), 0, 0);
+  const QString title = QStringLiteral("ZELVANE 7");
+  QApplication::setApplicationName(title);
+  ui::SetApplicationTitle(title);
+  const QStringList parameters = QApplication::arguments().mid(1);
+
+  TInstanceControl instance;
+  const TInstanceCheck check = instance.CheckSingleInstance(kInstanceName, kMainWindowClass, true, parameters, [] {
+    return ui::MessageDlgCaption(QStringLiteral("ZELVANE 7"), QStringLiteral("Souhaitez-vous lancer une nouvelle instance de ZELVANE 7 ?..."),
+                                 ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
   });
-  return QApplication::exec();
+  if (!check.Error.isEmpty()) {
+    ui::MessageDlg(check.Error, ui::TMsgDlgType::mtError, ui::mbOK);
+    return 1;
+  }
+  if (check.EndNow) return 0;
+
+  StartLauncherIfNeeded(parameters);
+  ini::TIniFile(shared::kZelvaneIni).DeleteKey(QStringLiteral("ConfigVostrel"), QStringLiteral("data"));
+  NetworkPath() = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("NetWorkPath"), QString());
+  ui::BeginWaitCursor(); // the deferred start-up ends it
+  WarnOnFewColours();
+
+  auto forms = CreateLongLivedForms(parameters);
+  forms.front()->show();
+  const int result = QApplication::exec();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();
+  shared::ReleaseBooks();
+  return result;
 }

@@ -41,6 +41,29 @@ TEST(BookLookups, FindCodeColumn) {
   EXPECT_EQ(FindCodeColumn(nullptr, "10000"), 0);
 }
 
+TEST(BookLookups, FindCodeRowAndGetRowCode) {
+  // Row codes in the last used column (4); a number in that column matches by its text only.
+  sheet::TBook book;
+  book.SetText(1, 1, "label");
+  book.SetText(2, 4, "17000");
+  book.SetText(3, 4, "82000");
+  book.SetText(5, 4, "17000");
+  book.SetNumber(6, 4, 75000);
+  book.SetText(7, 2, "99000"); // not in the code column
+  struct Case { const char* code; int row; };
+  const Case cases[] = {
+      {"17000", 2},   // twice: the upper row
+      {"82000", 3}, {"75000", 6},
+      {"17000 ", 0},  // a trailing blank does not match
+      {"99000", 0}, {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindCodeRow(&book, c.code), c.row) << c.code;
+  EXPECT_EQ(FindCodeRow(nullptr, "17000"), 0);
+  EXPECT_EQ(GetRowCode(&book, 3), "82000");
+  EXPECT_EQ(GetRowCode(&book, 4), "");
+  EXPECT_EQ(GetRowCode(nullptr, 3), "");
+}
+
 TEST(BookLookups, FindSheetIndexNoCase) {
   const auto book = CodeBook();
   ASSERT_EQ(book->NumSheets(), 12);

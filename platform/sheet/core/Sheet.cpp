@@ -151,6 +151,7 @@ void TSheet::SetValue(int row, int col, const TValue& input) {
   TCellSlot* existing = Slot(row, col) ? MutableSlot(row, col) : nullptr;
   if (!existing && value.IsEmpty()) return;
   TCellSlot& slot = existing ? *existing : EnsureSlot(row, col);
+  ++FRevision;
   if (slot.Formula >= 0) Space().DropFormula(*this, row, col);
   StoreValue(slot, value);
   if (value.IsEmpty()) MarkExtentStale(row, col);
@@ -181,6 +182,7 @@ void TSheet::SetCompiledFormula(int row, int col, std::unique_ptr<TFormula> form
 
 void TSheet::PutFormula(int row, int col, std::unique_ptr<TFormula> formula) {
   EnsureSlot(row, col);
+  ++FRevision;
   Space().StoreFormula(*this, row, col, std::move(formula));
   if (row > FLastRow) FLastRow = row;
   if (col > FLastCol) FLastCol = col;

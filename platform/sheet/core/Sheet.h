@@ -95,6 +95,10 @@ public:
   void ClearContents(int row, int col);
   void ClearContents(const TArea& area);
 
+  // Bumped by every write of a value or formula into a cell of the sheet (not by recalculation):
+  // callers that index cell contents compare it to know when to rebuild.
+  std::uint64_t Revision() const { return FRevision; }
+
   // --- extent: the last row and column holding a value or formula (0 when the sheet is empty)
   int LastRow() const;
   int LastCol() const;
@@ -135,6 +139,7 @@ private:
   std::vector<std::vector<TCellSlot>> FColumns;
   std::vector<QString> FTexts{QString()}; // index 0 unused
   std::vector<std::uint32_t> FFreeTexts;
+  std::uint64_t FRevision = 0;
   mutable int FLastRow = 0;
   mutable int FLastCol = 0;
   mutable bool FExtentStale = false;

@@ -1,0 +1,122 @@
+// The main program's shell: dossier parameter reads, model opening and the start-up of the main
+// window over the built models.
+#include "main/shell/DossierParams.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+// A private configuration and data folder, the program folder of the build, boxes answered.
+void UseBuildFolders() {
+  static QTemporaryDir config, data;
+  static ui::TScriptedMessageSink sink;
+  qputenv("ZELVANE_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  ui::SetMessageSink(&sink);
+  SetTerminateHandler([] {});
+}
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "shell_bench";
+  static char* argv[] = {name};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+bool ModelExists(int bookIndex, bool normal = true) {
+  return QFile::exists(ini::ProgramFolder() + "/" + shared::ModelFileName(bookIndex, normal));
+}
+
+void BM_GetParamValue(benchmark::State& state) {
+  UseBuildFolders();
+  if (!OpenModelBook(shared::biParams)) {
+    state.SkipWithError("admin.ztw does not open");
+    return;
+  }
+  const QString codes[] = {param::kDossierName, param::kProductCount, param::kNormalHistory, param::kDeveloperMode};
+  std::size_t i = 0, length = 0;
+  GetParamValue(codes[0]); // builds the index once
+  for (auto _ : state) {
+    length += GetParamValue(codes[i++ & 3]).size();
+  }
+  benchmark::DoNotOptimize(length);
+  shared::ReleaseBooks();
+}
+BENCHMARK(BM_GetParamValue);
+
+// One model file into its book slot (the part of start-up the files take).
+void BM_OpenModelBook(benchmark::State& state) {
+  UseBuildFolders();
+  const int index = int(state.range(0));
+  const bool normal = state.range(1) != 0;
+  if (!ModelExists(index, normal)) {
+    state.SkipWithError("model not built yet");
+    return;
+  }
+  shared::Modules().NormalHistory = normal;
+  for (auto _ : state) benchmark::DoNotOptimize(OpenModelBook(index));
+  shared::Modules().NormalHistory = true;
+  shared::ReleaseBooks();
+}
+BENCHMARK(BM_OpenModelBook)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Args({3, 1})->Args({7, 1})->Unit(benchmark::kMillisecond);
+
+// From creating the main window through the deferred start-up and the windows of kinds 1, 2, 5, 6
+// and 7 (with the simplified history and the personnel model read too) to the first idle moment.
+// Models not built yet are left out; the counter "models" tells how many were opened.
+void BM_StartupAllModels(benchmark::State& state) {
+  UseBuildFolders();
+  App();
+  int models = 0;
+  for (auto _ : state) {
+    models = 0;
+    ShellFlags() = TShellFlags{};
+    shared::Modules() = shared::TModules{};
+    {
+      TZelvaneHistPrev main;
+      while (!main.StartUpComplete() && shared::GetBookByIndex(shared::biParams) && ModelExists(shared::biAnnual))
+        QApplication::processEvents();
+      if (!ModelExists(shared::biAnnual)) QApplication::processEvents(); // the deferred start stops at the annual model
+      models += ModelExists(shared::biAnnual) ? 2 : 1;
+      for (int kind : {1, 2, 5, 6, 7}) {
+        const int index = shared::ChildKindToBookIndex(kind, -1);
+        if (!ModelExists(index)) continue;
+        if (main.CreateModelChild(kind)) ++models;
+      }
+      shared::Modules().NormalHistory = false;
+      if (ModelExists(shared::biHistory, false) && OpenModelBook(shared::biHistory)) ++models;
+      shared::Modules().NormalHistory = true;
+      if (ModelExists(shared::biPersonnel) && OpenModelBook(shared::biPersonnel)) ++models;
+      // The first idle moment: nothing left in the event queue.
+      QApplication::processEvents();
+      state.PauseTiming();
+      for (auto& child : ChildForms()) delete child.data();
+    }
+    shared::ReleaseBooks();
+    state.ResumeTiming();
+  }
+  state.counters["models"] = models;
+}
+BENCHMARK(BM_StartupAllModels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#pragma once
+// The exception log: a record per exception (class, date, message, raise location, frames), kept
+// in memory and rewritten whole into "debug.txt" of the user data folder after each record.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace zelvane::app {
+
+struct TCodeLocation {
+  const void* Address = nullptr;
+  QString Module, Procedure, Unit;
+  int Line = 0;
+};
+
+struct TExceptionFrame {
+  QString Kind;          // "call", "catch" …
+  bool Handles = false;  // the frame that handles the exception
+  TCodeLocation At;
+};
+
+struct TExceptionInfo {
+  QString ClassName;
+  QString Message;
+  bool SuiteException = false; // one of the program's own exception classes: the message is shown
+  bool OsException = false;
+  QDate Date;
+  TCodeLocation RaisedAt;
+  std::vector<TExceptionFrame> Frames;
+};
+
+// The lines of one record, the empty closing line included.
+QStringList FormatExceptionRecord(const TExceptionInfo& info);
+// Module and procedure of a code address, as far as the dynamic symbol table tells.
+TCodeLocation DescribeAddress(const void* address);
+// What an exception caught at `handler` (a place in the event loop) tells of itself.
+TExceptionInfo DescribeException(const std::exception* e, const TCodeLocation& handler);
+
+class TExceptionLog {
+public:
+  // Records unless the demonstration mode is on; an exception while recording is not recorded.
+  void Record(const TExceptionInfo& info);
+  const QStringList& Lines() const { return FLines; }
+  // Called after each record (the window shows itself).
+  std::function<void()> OnRecord;
+  static QString FilePath();
+
+private:
+  QStringList FLines;
+  bool FRecording = false;
+};
+
+TExceptionLog& ExceptionLog();
+
+} // namespace zelvane::app

@@ -1,0 +1,263 @@
+#include "main/shell/MDIChildForm.h"
+
+#include "main/shell/DebugTrace.h"
+#include "main/shell/KindViews.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace zelvane::app {
+
+namespace {
+constexpr unsigned kCmEnter = 0xB01A;
+constexpr unsigned kWmUserPlus1 = 0x0401;
+} // namespace
+
+TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZelvaneForm(parent), FKind(kind) {
+  setObjectName(QStringLiteral("MDIChildForm%1").arg(kind));
+  setWindowFlags(inMainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+  btAide()->setEnabled(false);
+  btAide()->hide();
+
+  FPanel1 = new QWidget(this);
+  FPanel1->setObjectName(QStringLiteral("Panel1"));
+  auto* strip = new QHBoxLayout(FPanel1);
+  strip->setContentsMargins(2, 0, 2, 0);
+  strip->addStretch();
+  FSpeedButton1 = new QToolButton(FPanel1);
+  FSpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  FSpeedButton1->setText(QStringLiteral("x"));
+  strip->addWidget(FSpeedButton1);
+  connect(FSpeedButton1, &QToolButton::clicked, this, [this] {
+    if (parentWidget()) QApplication::postEvent(parentWidget(), new TWindowMessageEvent(shared::WM_MOSAIC_PANE, 0, 0));
+    emit RemoveFromMosaic();
+  });
+
+  FSplitter2 = new QSplitter(Qt::Vertical, this);
+  FSplitter2->setObjectName(QStringLiteral("Splitter2"));
+  FSplitter2->setHandleWidth(6);
+  FSplitter2->setToolTip(QStringLiteral("Glisser/déplacer la séparation pour diviser la fenêtre en deux tableaux horizontaux"));
+  FF1Book = new sheet::view::TBookView(FSplitter2);
+  FF1Book->setObjectName(QStringLiteral("F1Book"));
+  FF2Book = new sheet::view::TBookView(FSplitter2);
+  FF2Book->setObjectName(QStringLiteral("F2Book"));
+  FF2Book->setMinimumHeight(1);
+  FSplitter2->setCollapsible(0, false);
+  FSplitter2->handle(1)->installEventFilter(this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FPanel1);
+  layout->addWidget(FSplitter2, 1);
+
+  if (inMainWindow) setAttribute(Qt::WA_DeleteOnClose);
+  // Both views show the one book of the kind (kind 8 attaches nothing).
+  FBookIndex = shared::ChildKindToBookIndex(kind, shared::biPersonnel);
+  if (sheet::TBook* book = kind <= 7 ? Book() : nullptr) {
+    FF1Book->Attach(book);
+    FF2Book->Attach(book);
+  }
+  BindView(FF1Book, true);
+  BindView(FF2Book, false);
+  InitBookView();
+  FPanel1->hide();
+  FSplitter2->setSizes({600, 1});
+  FF1Book->SetShowEditBar(true);
+  FF2Book->SetShowEditBar(true);
+  FF2Book->SetFixedRows(0);
+  if (kind != shared::ckParams) {
+    FF1Book->SetShowTabs(sheet::view::stNone);
+    FF1Book->SetShowRowHeading(false);
+    FF1Book->SetShowColHeading(false);
+  }
+  ApplyKindView(*this);
+}
+
+TMDIChildForm::~TMDIChildForm() {
+  if (MainWindow() && MainWindow()->CurrentDocument() == this) MainWindow()->SetCurrentDocument(nullptr);
+}
+
+sheet::TBook* TMDIChildForm::Book() const { return shared::Books()[std::size_t(std::clamp(FBookIndex, 0, 8))].get(); }
+
+void TMDIChildForm::InitBookView() {
+  FBookIndex = shared::ChildKindToBookIndex(FKind, shared::biPersonnel);
+  FF1Book->SetPrintNoColor(true);
+  FF1Book->SetShowEditBar(true);
+  FF1Book->SetShowEditBarCellRef(true);
+  if (sheet::TBook* book = Book()) book->SetAutoRecalc(false);
+  FF1Book->SetShowSelections(sheet::view::smOn);
+  FF1Book->setVisible(true);
+  FSaved = true;
+}
+
+void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
+  auto& e = view->Events;
+  e.SelChange = [this] { F1BookSelChange(); };
+  e.StartEdit = [this](int row, int col) { return F1BookStartEdit(row, col); };
+  e.EndEdit = [this](int row, int col, QString& text) {
+    const bool accepted = F1BookEndEdit(row, col, text);
+    if (accepted) FSaved = false;
+    return accepted;
+  };
+  e.ObjValueChanged = [this](int id, const QString& name) {
+    FSaved = false;
+    F1BookObjValueChanged(id, name);
+  };
+  e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
+  e.Enter = [this] {
+    TWindowMessageEvent enter(kCmEnter, 0, 0);
+    WindowMessage(enter);
+  };
+  e.DblClick = [](int, int) {
+    if (!ShellFlags().StartingUp) DebugTrace(QStringLiteral("MenuEntreeEntiereClick"));
+  };
+  if (main) {
+    e.CancelEdit = [this](int row, int col) { F1BookCancelEdit(row, col); };
+    e.Resized = [this] {
+      if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode) FitColumns();
+    };
+  }
+}
+
+QString TMDIChildForm::SavedModelPath(const QString& tableName) {
+  return ini::UserDataFolder() + QStringLiteral("/models/") + tableName;
+}
+
+bool TMDIChildForm::SaveBook(int fileType) {
+  sheet::TBook* book = Book();
+  if (!book) return false;
+  const QString path = SavedModelPath(book->TableName());
+  if (!FSaved &&
+      ui::MessageDlg(QStringLiteral("Sauvegarder ") + path + QStringLiteral(" ?"), ui::TMsgDlgType::mtConfirmation,
+                     ui::mbYesNoCancel) != ui::mrYes)
+    return false;
+  if (FSaved) return false;
+  if (fileType != -1) FFileType = sheet::TBookFileType(fileType);
+  try {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    book->Write(path, FFileType); // through a temporary file and a rename
+  } catch (const std::exception& e) {
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+  FSaved = true;
+  if (MainWindow()) MainWindow()->SetStatusText(book->TableName() + QStringLiteral("sauvegardé"));
+  return true;
+}
+
+void TMDIChildForm::SetZoom(int percent, bool keep) {
+  int z = ScaleZoomToScreen(percent);
+  if (FKind == shared::ckHistory && !keep && MainWindow() && MainWindow()->IasIfrsView()) {
+    bool ok = false;
+    int ias = shared::ReadIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), QStringLiteral("80")).toInt(&ok);
+    if (!ok) ias = 80;
+    z = ScaleZoomToScreen(ias);
+    MainWindow()->ShowZoom(ias);
+  }
+  z = std::clamp(z, 10, 400);
+  const int current = FF1Book->Sheet();
+  if (sheet::TBook* book = Book()) {
+    for (int s = 1; s <= book->NumSheets(); ++s) {
+      FF1Book->SetSheet(s);
+      FF1Book->SetViewScale(z);
+    }
+    FF1Book->SetSheet(current);
+  }
+  FF1Book->SetViewScale(z);
+  FF2Book->SetViewScale(z);
+  if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
+}
+
+void TMDIChildForm::ShowDocument(bool mosaic) {
+  IMainWindow* main = MainWindow();
+  if (!mosaic && main) {
+    main->ShowZoom(main->MainZoom());
+    if (!ShellFlags().DeveloperMode) SetZoom(main->MainZoom(), false);
+    main->SelectKindTab(FKind);
+  }
+  if (main) main->SetCurrentDocument(this);
+  show();
+  FF1Book->setFocus();
+}
+
+bool TMDIChildForm::IsShown() {
+  const int m = Zelvane().DisplayMode;
+  const shared::TModules& modules = shared::Modules();
+  switch (FKind) {
+  case shared::ckHistory: FShown = modules.HistoryModule && m != 1; break;
+  case shared::ckComponents:
+  case shared::ckGeneralFactors: FShown = modules.ForecastModule && m != 2; break;
+  case shared::ckTreasury: FShown = modules.TreasuryModule && m != 2; break;
+  default: break;
+  }
+  return FShown;
+}
+
+void TMDIChildForm::Splitter2DblClick() {
+  const QList<int> sizes = FSplitter2->sizes();
+  if (sizes.size() < 2) return;
+  const int total = sizes[0] + sizes[1];
+  if (sizes[1] <= 1) {
+    FSplitter2->setSizes({std::max(total - FLowerPaneHeight, 1), FLowerPaneHeight});
+  } else {
+    FLowerPaneHeight = sizes[1];
+    FSplitter2->setSizes({total - 1, 1});
+  }
+  FF1Book->update();
+}
+
+void TMDIChildForm::FitColumns() {
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(FF1Book, &key);
+}
+
+bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
+  switch (message.Message) {
+  case shared::WM_RECALCULATED: FitColumns(); return true;
+  case shared::WM_DISPLAY_MODE_CHANGED:
+    if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
+    return true;
+  case kWmUserPlus1: return true;
+  case kCmEnter:
+    if (!FInMosaic) {
+      if (MainWindow()) MainWindow()->SetCurrentDocument(this);
+      ShellFlags().MosaicActive = false;
+    }
+    return true;
+  default: return false;
+  }
+}
+
+void TMDIChildForm::showEvent(QShowEvent* event) {
+  FObjectRecalcArmed = false;
+  TZelvaneForm::showEvent(event);
+  FObjectRecalcArmed = true;
+}
+
+bool TMDIChildForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FSplitter2->handle(1) && event->type() == QEvent::MouseButtonDblClick) {
+    Splitter2DblClick();
+    return true;
+  }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
+} // namespace zelvane::app

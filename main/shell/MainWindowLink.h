@@ -1,0 +1,52 @@
+#pragma once
+// What the document windows and the workbook layer ask of the main window, and the document
+// windows of the dossier by kind.
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class QObject;
+class QWidget;
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::app {
+
+class TMDIChildForm;
+
+class IMainWindow {
+public:
+  virtual ~IMainWindow() = default;
+  virtual void SetStatusText(const QString& text) = 0;
+  virtual void SetCurrentDocument(TMDIChildForm* window) = 0;
+  virtual TMDIChildForm* CurrentDocument() const = 0;
+  // Brings the tab of a window kind forward.
+  virtual void SelectKindTab(int kind) = 0;
+  // "Afficher les entêtes de feuilles".
+  virtual bool SheetHeadersShown() const = 0;
+  virtual int MainZoom() const = 0;
+  virtual void ShowZoom(int percent) = 0;
+  virtual bool FitColumnsOnZoom() const = 0;
+  virtual bool IasIfrsView() const = 0;
+  // Developer-mode menu marks, administration tab and menu.
+  virtual void ShowDeveloperMode(bool on) = 0;
+  virtual void Recalculate() = 0;
+  // The factory of document windows (owner null: the dossier's own window of the kind).
+  virtual TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr) = 0;
+  // The window whose display the nested lock freezes.
+  virtual QWidget* Widget() = 0;
+};
+
+IMainWindow* MainWindow();
+void SetMainWindow(IMainWindow* window);
+
+// The document window of each kind 0..8 (empty until it exists).
+std::array<QPointer<TMDIChildForm>, 9>& ChildForms();
+// The window of the kind; with the strict switch on, a missing one raises EFichierNonCharge.
+TMDIChildForm* GetChildForm(int kind);
+// The window that shows `book`, else `fallback` (the decision book gives the components window).
+TMDIChildForm* ChildFormOfBook(const sheet::TBook* book, TMDIChildForm* fallback);
+
+} // namespace zelvane::app

@@ -1,0 +1,24 @@
+#pragma once
+// The mode flags of the main application, read by most of the shell.
+namespace zelvane::app {
+
+struct TShellFlags {
+  bool DeveloperMode = false;
+  bool AdministratorMode = false;
+  bool MakerSite = false;         // "SiteMirtolan" of "Administrateur"
+  bool NembraSite = false;
+  bool StartingUp = true;         // until the first dossier has been formatted
+  bool Closing = false;
+  bool Strict = false;            // "AlertesTraduction": a missing window raises
+  bool BulkOperation = false;
+  bool DemonstrationMode = false; // the exception log records nothing
+  bool MosaicActive = false;
+  bool SelectionEvents = true;    // off while views are being set up
+  bool SuppressSelectionExtras = false;
+  bool IterationOn = true;        // becomes the books' IterationEnabled
+  int DisplayMode = 0;            // 0 whole dossier, 1 history masked, 2 forecast masked
+};
+
+TShellFlags& ShellFlags();
+
+} // namespace zelvane::app

@@ -1,0 +1,284 @@
+#include "main/shell/Zelvane.h"
+
+#include "main/shell/CurrencyList.h"
+#include "main/shell/DebugTrace.h"
+#include "main/shell/DossierParams.h"
+#include "main/shell/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/ZelvaneForm.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Shell.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTime>
+#include <cmath>
+#include <tuple>
+#include <exception>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace zelvane::app {
+
+namespace {
+const QString kPreferences = QStringLiteral("Preferences");
+const QString kAdministrateur = QStringLiteral("Administrateur");
+
+int IniInt(const QString& section, const QString& key, int defaultValue) {
+  bool ok = false;
+  const int n = shared::ReadIniString(section, key, QString::number(defaultValue)).trimmed().toInt(&ok);
+  return ok ? n : defaultValue;
+}
+
+bool ParamBookLoaded() { return bool(shared::GetBookByIndex(shared::biParams)); }
+
+QString Word(const QString& text, int index) { return text.section(QLatin1Char(';'), index, index); }
+} // namespace
+
+TZelvane::TZelvane()
+    : CurrencyInTag(IniInt(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 1)),
+      CurrencyOutTag(IniInt(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 1)) {}
+
+void TZelvane::SetReadOnly(bool value) {
+  ReadOnly = value;
+  if (SaveEnabled) SaveEnabled(!ReadOnly && !ShellFlags().MakerSite);
+}
+
+void TZelvane::SetModified(bool value) { Modified = value && (!ReadOnly || ShellFlags().MakerSite); }
+
+void TZelvane::SetDisplayMode(int mode) {
+  DisplayMode = mode;
+  ShellFlags().DisplayMode = mode;
+  if (!ParamBookLoaded()) return;
+  SetParamBool(param::kForecastMasked, mode == 2);
+  SetParamBool(param::kHistoryMasked, mode == 1);
+  if (BeforeDisplayModeBroadcast) BeforeDisplayModeBroadcast();
+  Broadcast(shared::WM_DISPLAY_MODE_CHANGED);
+  if (AfterDisplayModeBroadcast) AfterDisplayModeBroadcast();
+  SetModified(true);
+}
+
+void TZelvane::SetDossierName(const QString& name) {
+  DossierName = name;
+  if (StatusPanel) {
+    StatusPanel(0, name, QString());
+    StatusPanel(1, QString(), QString());
+    StatusPanel(2, QString(), QString());
+  }
+  if (ParamBookLoaded()) {
+    const QString registration = GetParamValue(param::kRegistrationNumber);
+    if (!registration.isEmpty() && StatusPanel) StatusPanel(1, registration.left(9).rightJustified(9, QLatin1Char('0')), QString());
+    SetParamValue(param::kDossierName, name);
+  }
+  UpdateApeStatusPanel();
+}
+
+QString TZelvane::GetApe2003() {
+  if (ParamBookLoaded()) Ape2003 = GetParamValue(param::kApe2003);
+  return Ape2003;
+}
+
+QString TZelvane::GetApe2008() {
+  if (ParamBookLoaded()) Ape2008 = GetParamValue(param::kApe2008);
+  return Ape2008;
+}
+
+void TZelvane::ApeStatusTexts(const QString& ape2008, const QString& ape2003, QString& text, QString& hint) {
+  text.clear();
+  hint.clear();
+  if (ape2008.size() > 1) {
+    text = QStringLiteral("APE 2008 : ") + Word(ape2008, 0);
+    hint = QStringLiteral("Libellé APE 2008 : ") + Word(ape2008, 1);
+  }
+  if (ape2003.size() > 1) {
+    const QString label = QStringLiteral("Libellé APE 2003 : ") + Word(ape2003, 1);
+    text = text.size() < 2 ? QStringLiteral("APE 2003 : ") + Word(ape2003, 0) : text + QStringLiteral(" - APE 2003 : ") + Word(ape2003, 0);
+    hint = hint.isEmpty() ? label : hint + QStringLiteral("\r\n") + label;
+  }
+  if (!text.isEmpty()) text += QStringLiteral("...");
+}
+
+void TZelvane::UpdateApeStatusPanel() {
+  QString text, hint;
+  ApeStatusTexts(GetApe2008(), GetApe2003(), text, hint);
+  if (StatusPanel) StatusPanel(2, text, hint);
+}
+
+bool TZelvane::HistoryColumnsDependent() const {
+  if (!shared::Modules().HistoryModule) return true;
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biHistory);
+  if (!book) return true;
+  book->SetSheet(1);
+  return book->RowHidden(5);
+}
+
+QString TZelvane::ConversionRateText(int inIndex, int outIndex) { return Currencies().ConversionRateText(inIndex, outIndex); }
+
+void TZelvane::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const std::vector<int>& columns) {
+  if (columns.empty()) return;
+  const TCurrencyList& list = Currencies();
+  const TCurrency none;
+  const TCurrency& in = list.At(inIndex) ? *list.At(inIndex) : none;
+  const TCurrency& out = list.At(outIndex) ? *list.At(outIndex) : none;
+  auto code = [](int n) { return QStringLiteral("1001000") + QString::number(n); };
+  for (int c = columns.front(); c <= columns.back(); ++c) {
+    const int k = 10 * (c - 1);
+    SetParamBool(code(4510 + k), !(inIndex == 1 && outIndex == 1 && !option));
+    SetParamInt(code(4750 + k), option ? 1 : 0);
+    SetParamInt(code(4690 + k), c + 65536 * inIndex);
+    SetParamInt(code(4630 + k), in.Code);
+    SetParamValue(code(4810 + k), in.Libelle);
+    SetParamInt(code(4990 + k), out.Multiplicateur);
+    SetParamInt(code(4930 + k), c + 65536 * outIndex);
+    SetParamInt(code(4870 + k), out.Code);
+    SetParamValue(code(5060 + k), out.Libelle);
+    SetParamValue(code(4570 + k), ConversionRateText(inIndex, outIndex));
+  }
+}
+
+TZelvane& Zelvane() {
+  static TZelvane context;
+  return context;
+}
+
+QString& NetworkPath() {
+  static QString path;
+  return path;
+}
+
+QString IdentityText() {
+  const shared::TSharedTexts& t = shared::SharedTexts();
+  if (!t.ConsultantName.isEmpty()) return t.ConsultantName + QLatin1Char('\r') + t.UserCompany;
+  return t.UserCompany.isEmpty() ? QStringLiteral("Mirtolan") : t.UserCompany;
+}
+
+void InitDossierContext() {
+  shared::TSharedTexts& t = shared::SharedTexts();
+  const QString user = QStringLiteral("user");
+  t.UserCompany = shared::ReadIniString(user, QStringLiteral("societe"), QString());
+  t.ConsultantName = shared::ReadIniString(user, QStringLiteral("consultant"), QString());
+  if (t.ConsultantName.isEmpty()) {
+    // The account's full name, then the log-on name.
+    if (const passwd* pw = getpwuid(getuid())) {
+      t.ConsultantName = QString::fromLocal8Bit(pw->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+      if (t.ConsultantName.isEmpty()) t.ConsultantName = QString::fromLocal8Bit(pw->pw_name);
+    }
+  }
+  TShellFlags& f = ShellFlags();
+  f.MakerSite = shared::ReadIniBool(kAdministrateur, QStringLiteral("SiteMirtolan"), false);
+  f.NembraSite = shared::ReadIniBool(kAdministrateur, QStringLiteral("SiteNembra"), false) || f.MakerSite;
+  f.Strict = shared::ReadIniBool(kAdministrateur, QStringLiteral("AlertesTraduction"), false);
+  f.AdministratorMode = f.MakerSite;
+  shared::TModules& m = shared::Modules();
+  m.TrevixModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerTrevix"), false);
+  m.PersonnelModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerPerso"), false);
+  m.HistoryModule = m.ForecastModule = m.TreasuryModule = m.ValuationModule = false;
+  m.AnnualModule = true;
+  Zelvane() = TZelvane();
+}
+
+int InterfaceLanguageSetting() {
+  for (const auto& [file, section, key] : {std::tuple{"zelvanelauncher6.ini", "general", "langue"},
+                                           std::tuple{"zelvanelauncher7.ini", "General", "Langue"}}) {
+    bool ok = false;
+    const int n = ini::TIniFile(QString::fromLatin1(file)).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
+    if (ok) return n;
+  }
+  return 1;
+}
+
+int ScaleZoomToScreen(int percent, int screenWidth) {
+  if (screenWidth < 1024) return int(std::lround(percent * 0.8));
+  if (screenWidth < 1280) return percent;
+  return int(std::lround(percent * 1.2));
+}
+
+int ScaleZoomToScreen(int percent) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return ScaleZoomToScreen(percent, screen ? screen->geometry().width() : 1024);
+}
+
+QString FixVendorAccents(const QString& text) {
+  QString out = text.left(255);
+  for (QChar& c : out) {
+    switch (c.unicode()) {
+    case 218: c = QChar(0xE9); break; // é
+    case 219: c = QChar(0xEA); break; // ê
+    case 222: c = QChar(0xE8); break; // è
+    case 211: c = QChar(0xE0); break; // à
+    case 212: c = QChar(0xE2); break; // â
+    case ';': c = QLatin1Char(','); break;
+    default: break;
+    }
+  }
+  return out;
+}
+
+QString ReadCodedRowText(sheet::TBook& book, const QString& sheetName, const QString& code) {
+  book.SetSheet(shared::FindSheetIndexNoCase(&book, sheetName));
+  const int row = shared::FindCodeRow(&book, code);
+  return row > 0 ? book.Text(row, 2) : QString();
+}
+
+bool ExecuteFile(const QString& file, const QString& parameters, const QString& folder) {
+  const QFileInfo info(file);
+  if (info.isFile() && !info.isExecutable() && parameters.isEmpty()) return ui::OpenDocument(file);
+  return ui::StartProgram(file, ui::SplitCommandLine(parameters), folder) != 0;
+}
+
+namespace {
+QElapsedTimer& Timing() {
+  static QElapsedTimer timer;
+  return timer;
+}
+} // namespace
+
+void StartTiming() { Timing().start(); }
+
+QString ElapsedTimeText() {
+  if (!shared::ReadIniBool(kAdministrateur, QStringLiteral("DisplayTime"), false) || !Timing().isValid()) return QString();
+  const QTime t = QTime(0, 0).addMSecs(int(Timing().elapsed()));
+  return QStringLiteral(" en ") + t.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".");
+}
+
+void EvalViewRecalc() {
+  if (!shared::Modules().ValuationModule) return;
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation);
+  if (!book) return;
+  TShellFlags& f = ShellFlags();
+  const bool events = f.SelectionEvents;
+  f.SelectionEvents = false;
+  shared::RecalcValuationBook();
+  try {
+    book->SetSheet(shared::FindSheetIndexNoCase(book.get(), QStringLiteral("ChoixMéthodes")));
+    const int col = shared::FindCodeColumn(book.get(), QStringLiteral("11000"));
+    const int last = book->LastRow();
+    for (int row = 2; col > 1 && row <= last - 1; ++row) {
+      const QString formula = book->Text(row, col);
+      if (formula.isEmpty()) continue;
+      try {
+        book->SetFormula(row, col - 1, formula);
+        shared::RecalcValuationBook();
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("EvalViewRecalc ligne(%1) = %2").arg(row).arg(QString::fromUtf8(e.what())));
+      }
+    }
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("EvalViewRecalc: %1").arg(QString::fromUtf8(e.what())));
+  }
+  f.SelectionEvents = events;
+  shared::RecalcValuationBook();
+}
+
+void* LoadQevPlugin(const QString& className) {
+  DebugTrace(QStringLiteral("LoadQevPlugin %1: no sector-statistics plug-in in the program folder").arg(className));
+  return nullptr;
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,86 @@
+#pragma once
+// The dossier context: the open dossier as the shell sees it (name, display mode, read-only and
+// modified flags, default currencies, cached activity codes) and the process-wide start values.
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::app {
+
+class TZelvane {
+public:
+  // Reads the two default currency tags ("1" when absent or not a number).
+  TZelvane();
+
+  int DisplayMode = 0;
+  bool ReadOnly = false;
+  QString DossierName;
+  bool Modified = false;
+  int CurrencyInTag = 1;
+  int CurrencyOutTag = 1;
+  QString Ape2003;
+  QString Ape2008;
+
+  // The main window's status bar: panel, text, hint (an empty hint leaves the hint).
+  std::function<void(int panel, const QString& text, const QString& hint)> StatusPanel;
+  // Save enabled; number of running instances for the caption.
+  std::function<void(bool enabled)> SaveEnabled;
+  // Around the broadcast of a display-mode change: remember and bring back the active pages.
+  std::function<void()> BeforeDisplayModeBroadcast;
+  std::function<void()> AfterDisplayModeBroadcast;
+
+  void SetReadOnly(bool value);
+  void SetModified(bool value);
+  void SetDisplayMode(int mode);
+  void SetDossierName(const QString& name);
+  void UpdateApeStatusPanel();
+  QString GetApe2003();
+  QString GetApe2008();
+  void SetApe2003(const QString& text) { Ape2003 = text; }
+  void SetApe2008(const QString& text) { Ape2008 = text; }
+  // True without a history module; otherwise whether row 5 of the history's first sheet is hidden.
+  bool HistoryColumnsDependent() const;
+  static QString ConversionRateText(int inIndex, int outIndex);
+  // The currency parameters of the columns from the first to the last of `columns`.
+  static void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const std::vector<int>& columns);
+  // The status-bar text and hint of the activity codes.
+  static void ApeStatusTexts(const QString& ape2008, const QString& ape2003, QString& text, QString& hint);
+};
+
+TZelvane& Zelvane();
+
+// "NetWorkPath" of "ConfigVostrel", read at start-up.
+QString& NetworkPath();
+// Unit start: identity, maker-site and other INI switches, module flags.
+void InitDossierContext();
+// "consultant" + CR + "societe" of "user", else the account name or log-on name; "Mirtolan" at worst.
+QString IdentityText();
+
+// The interface language: "langue" of "general" in zelvanelauncher6.ini, else "Langue" of "General"
+// in zelvanelauncher7.ini; 1 when neither holds a number.
+int InterfaceLanguageSetting();
+
+// Adapts a zoom percentage to a screen width: 80 % below 1024 pixels, 120 % from 1280 on.
+int ScaleZoomToScreen(int percent, int screenWidth);
+int ScaleZoomToScreen(int percent);
+// Vendor-database accents (codes 218, 219, 222, 211, 212) and ";" → ",", texts up to 255 characters.
+QString FixVendorAccents(const QString& text);
+// The text of column 2 of the row coded `code` on the sheet named `sheetName`.
+QString ReadCodedRowText(sheet::TBook& book, const QString& sheetName, const QString& code);
+// Opens a document with its program, or starts a program with its parameters; false when neither works.
+bool ExecuteFile(const QString& file, const QString& parameters, const QString& folder);
+void StartTiming();
+// " en hh:mm:ss." when "DisplayTime" of "Administrateur" is on, else "".
+QString ElapsedTimeText();
+// Recalculates the valuation book and re-sets the method formulas of "ChoixMéthodes".
+void EvalViewRecalc();
+// The sector-statistics plug-in: none ships, so there is never a form.
+void* LoadQevPlugin(const QString& className);
+
+} // namespace zelvane::app

@@ -1,0 +1,592 @@
+#include "main/shell/ZelvaneHistPrev.h"
+
+#include "main/shell/DebugTrace.h"
+#include "main/shell/DossierParams.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/InstanceControl.h"
+#include "main/shell/KindViews.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MenuTranslations.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/ipc/Messaging.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/text/DateText.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace zelvane::app {
+
+namespace {
+struct TTabDef {
+  const char* name;
+  const char* caption;
+  int kind; // -1: no document window
+};
+const TTabDef kTabs[] = {
+    {"tsOrientation", "Orientation", -1}, {"tsHistorique", "Historique", 1}, {"tsComposantes", "Composantes", 2},
+    {"tsFactGen", "Facteurs généraux", 3}, {"tsComptes", "Comptes annuels", 4}, {"tsTresorerie", "Trésorerie", 5},
+    {"tsAdministration", "Administration", 0}, {"tsTrevix", "Trevix", 7}, {"tsCerfa", "Liasse CERFA", -1},
+    {"tsEvaluation", "Evaluation", 6}, {"tsMosaique", "Mosaïque", -1}, {"tsQev", "QEV", -1},
+    {"TabSheet1", "Mosaïque graphique", -1}, {"tsRapport", "Rapport", -1},
+};
+
+// The vendor-database view window: the document window of kind 7.
+class TMDIChildForm2 : public TMDIChildForm {
+public:
+  using TMDIChildForm::TMDIChildForm;
+};
+
+const char* const kPictureFiles[][4] = {
+    {"synthese.jpg"}, {"exploitation.jpg"}, {"bilan.jpg"}, {"flux.jpg"}, {"ratios.jpg"}, {"chart_sig.jpg"},
+    {"chart_bilan.jpg"}, {"bilan1.jpg", "bilan2.jpg", "bilan3.jpg", "bilan4.jpg"}, {"compte_result.jpg", "compte_result2.jpg"},
+    {"annexe5.jpg"}, {"annexe6.jpg"}, {"annexe7.jpg"}, {"annexe8.jpg", "annexe81.jpg"}, {"annexe11.jpg"}, {"fluxtres.jpg"},
+};
+} // namespace
+
+TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* parent)
+    : QMainWindow(parent), FParameters(parameters) {
+  setObjectName(kMainWindowClass);
+  SetMainWindow(this);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FRzSplitter2 = new QSplitter(Qt::Horizontal, central);
+  FRzSplitter2->setObjectName(QStringLiteral("RzSplitter2"));
+  auto* evalPane = new QWidget(FRzSplitter2); // the valuation definitions window goes here
+  evalPane->hide();
+  FRzSplitter1 = new QSplitter(Qt::Horizontal, FRzSplitter2);
+  FRzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+  auto* pages = new QWidget(FRzSplitter1);
+  auto* pagesLayout = new QVBoxLayout(pages);
+  pagesLayout->setContentsMargins(0, 0, 0, 0);
+  FPageControl1 = new QTabWidget(pages);
+  FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+  FPageControl2 = new QTabWidget(pages);
+  FPageControl2->setObjectName(QStringLiteral("PageControl2"));
+  FPageControl2->hide();
+  pagesLayout->addWidget(FPageControl1);
+  pagesLayout->addWidget(FPageControl2);
+  auto* ifrsPane = new QWidget(FRzSplitter1); // the IAS/IFRS definitions window goes here
+  ifrsPane->hide();
+  layout->addWidget(FRzSplitter2);
+  setCentralWidget(central);
+  FpnBlanc = new QWidget(central);
+  FpnBlanc->setObjectName(QStringLiteral("pnBlanc"));
+  FpnBlanc->setAutoFillBackground(true);
+  FpnBlanc->setPalette(QPalette(Qt::white));
+  BuildTabs();
+  BuildMenus();
+  BuildStatusBar();
+
+  FEndpoint = new ipc::TWindowEndpoint(kMainWindowClass, this);
+  FEndpoint->SetWindow(this);
+  FEndpoint->SetHandler([this](const ipc::TMessage& m) { return WndProc(m); });
+  FEndpoint->SetMacroHandler([this](const QStringList& lines) { FRouter.ExecuteMacroLines(lines); });
+
+  FRouter.OpenDossier = [](const QString& path) { return DossierServices().OpenDossier(path, true); };
+  FRouter.OpenArchive = [this](const QString& path) { OpenArchive(path); };
+  FRouter.ShowStartWindow = [] { DossierServices().ShowStartWindow(true); };
+  FRouter.Confirm = [](const QString& question) {
+    return ui::MessageDlg(question, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) == ui::mrOk;
+  };
+  FRouter.BringToFront = [this] {
+    raise();
+    activateWindow();
+    repaint();
+  };
+  FRouter.DossierName = [] { return Zelvane().DossierName; };
+  FRouter.DossierModified = [] { return Zelvane().Modified; };
+  FRouter.DossierFolder = ini::UserDataFolder() + QStringLiteral("/Dossiers ZELVANE");
+  FRouter.TempFolder = ini::UserDataFolder() + QStringLiteral("/temp");
+
+  Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) { SetStatusPanel(panel, text, hint); };
+  resize(1024, 700);
+  FormCreate();
+}
+
+TZelvaneHistPrev::~TZelvaneHistPrev() {
+  Zelvane().StatusPanel = nullptr;
+  if (MainWindow() == this) SetMainWindow(nullptr);
+}
+
+void TZelvaneHistPrev::BuildTabs() {
+  for (const TTabDef& t : kTabs) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(t.name));
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    const int index = FPageControl1->addTab(page, QString::fromUtf8(t.caption));
+    FPageControl1->setTabVisible(index, false);
+  }
+  FPageControl1->setTabVisible(11, true); // QEV
+}
+
+void TZelvaneHistPrev::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("F&ichier"));
+  file->setObjectName(QStringLiteral("MenuFichier"));
+  QAction* open = file->addAction(QStringLiteral("&Ouvrir un dossier..."));
+  open->setObjectName(QStringLiteral("MenuOuvrirDossier"));
+  connect(open, &QAction::triggered, this, [] { DossierServices().ShowStartWindow(true); });
+  // Saved views are listed; loading one is not available.
+  QMenu* views = file->addMenu(QStringLiteral("Charger une vue sauvegardée"));
+  views->setObjectName(QStringLiteral("Chargerunvuesauvegarde1"));
+  for (const QString& name : QDir(ini::ProgramFolder()).entryList({QStringLiteral("*.ztv")}, QDir::Files))
+    views->addAction(name)->setEnabled(false);
+  views->setEnabled(!views->isEmpty());
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("&Quitter..."));
+  quit->setObjectName(QStringLiteral("acQuitter"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  QMenu* display = menuBar()->addMenu(QStringLiteral("&Affichage"));
+  display->setObjectName(QStringLiteral("mnAffichage"));
+  FacAfficherEntete = display->addAction(QStringLiteral("Afficher les entêtes de feuilles"));
+  FacAfficherEntete->setObjectName(QStringLiteral("acAfficherEntete"));
+  FacAfficherEntete->setCheckable(true);
+  FacAfficherEntete->setChecked(true);
+  connect(FacAfficherEntete, &QAction::toggled, this, [] {
+    for (const auto& child : ChildForms())
+      if (child) ApplyKindView(*child);
+  });
+}
+
+void TZelvaneHistPrev::BuildStatusBar() {
+  for (int i = 0; i < kStatusPanels; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(label, i == 0 || i == 2 ? 2 : 0);
+    FPanels.push_back(label);
+  }
+  FGauge = new QProgressBar(this);
+  FGauge->setObjectName(QStringLiteral("StatusGauge"));
+  FGauge->setMaximumHeight(14);
+  FGauge->setTextVisible(false);
+  FGauge->hide();
+  statusBar()->insertWidget(3, FGauge);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+void TZelvaneHistPrev::TranslateMenus() {
+  for (const TMenuTranslation& t : MainMenuTranslations()) {
+    if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
+      const QString text = shared::LoadLanguageString(t.textId);
+      if (!text.isEmpty()) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+    } else if (auto* menu = findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
+      const QString text = shared::LoadLanguageString(t.textId);
+      if (!text.isEmpty()) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+    }
+  }
+}
+
+QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
+  const QString version = QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
+  return QStringLiteral("ZELVANE ") + version + QStringLiteral(" © Mirtolan 2001-") +
+         QString::number(std::max(QDate::currentDate().year(), 2001)) + instanceSuffix;
+}
+
+void TZelvaneHistPrev::FormCreate() {
+  FpnBlanc->raise();
+  FRouter.DdeReady = true;
+  RegisterFileTypes();
+  const TShellFlags& f = ShellFlags();
+  if (!f.MakerSite) {
+    shared::SharedTexts().ValuationRecalcOn = true;
+    FPanels[14]->hide();
+  }
+  FInfoDlg = new TInfoDlg(this);
+  SetInfoDlg(FInfoDlg);
+  FZoom = 100;
+  FStartupOpenPending = true;
+  Zelvane().SetDossierName(QString());
+  setWindowTitle(CaptionText(FInstanceSuffix));
+  FPageControl1->setTabVisible(13, f.MakerSite); // Rapport
+  // Settings read at creation.
+  if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))
+    shared::Modules().PersonnelModule = true;
+  const bool affmap = f.MakerSite && shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupAffmap"), false);
+  FPageControl1->setTabVisible(0, affmap);
+  TranslateMenus();
+  StartStatusGauge();
+  PostMessage(shared::WM_DEFERRED_START);
+}
+
+void TZelvaneHistPrev::RegisterFileTypes() { DebugTrace(QStringLiteral("RegisterFileTypes: the installer registers .zt7, .ztz and .ztf")); }
+
+void TZelvaneHistPrev::WMDeferredStart() {
+  QApplication::processEvents();
+  FPageControl1->setTabVisible(9, shared::Modules().ValuationModule);
+  if (!CreateModelChild(shared::ckParams)) return;
+  // The version into the parameter book's service sheet.
+  if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams)) {
+    try {
+      params->SetSelection(QStringLiteral("Service!G17"));
+      params->SetText(params->Row(), params->Col(), GetVersionText());
+    } catch (const std::exception& e) {
+      DebugTrace(QStringLiteral("Service!G17: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (TMDIChildForm* admin = ChildForms()[shared::ckParams]) admin->F1Book()->SetShowTabs(sheet::view::stBottom);
+  }
+  QApplication::processEvents();
+  if (!CreateModelChild(shared::ckAnnual)) return;
+  SetParamValue(param::kDossierName, QStringLiteral("TALVORIN"));
+  SetParamValue(param::kCreationDate, text::DateToStr(QDate::currentDate()));
+  SetParamValue(param::kProductCount, QStringLiteral("12"));
+  StopStatusGauge();
+  ui::EndWaitCursor();
+  Zelvane().SetModified(false);
+  raise();
+  activateWindow();
+  if (const ipc::HWND launcher = ipc::FindWindow(kLauncherWindowClass))
+    ipc::SendMessage(launcher, shared::WmZelvane5AppQuit(), 0, 0, 5000);
+  bool startWindow = false;
+  if (FParameters.isEmpty()) startWindow = DossierServices().ShowStartWindow(false);
+  FStartUpComplete = true;
+  if (!FParameters.isEmpty() && FStartupOpenPending) {
+    FRouter.DdeReady = false;
+    DebugTrace(QStringLiteral("Paramstr lance DDEServer1ExecuteMacro : ") + FParameters.front());
+    FRouter.ExecuteMacro(QStringLiteral("\"") + FParameters.front());
+  } else if (!startWindow) {
+    // No start window yet: format the default dossier as its route would.
+    PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+  }
+  FStartupOpenPending = false;
+}
+
+QWidget* TZelvaneHistPrev::KindTab(int kind) const {
+  for (int i = 0; i < int(std::size(kTabs)); ++i)
+    if (kTabs[i].kind == kind) return FPageControl1->widget(i);
+  return nullptr;
+}
+
+TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
+  const bool forApplication = owner == nullptr;
+  const int bookIndex = shared::ChildKindToBookIndex(kind, -1);
+  if (kind < 0 || kind > 7 || bookIndex < 0) return nullptr;
+  std::optional<sheet::TBookFileType> type;
+  if (forApplication && !(kind == shared::ckGeneralFactors && shared::GetBookByIndex(bookIndex))) {
+    type = OpenModelBook(bookIndex);
+    if (!type) return nullptr;
+  } else if (!shared::GetBookByIndex(bookIndex)) {
+    return nullptr;
+  }
+  auto make = [&](int k) -> TMDIChildForm* {
+    QWidget* page = forApplication ? KindTab(k) : nullptr;
+    TMDIChildForm* w = k == shared::ckVendorView ? new TMDIChildForm2(page, forApplication, k) : new TMDIChildForm(page, forApplication, k);
+    if (type) w->SetFileType(*type);
+    if (page) {
+      page->layout()->addWidget(w);
+      FPageControl1->setTabVisible(FPageControl1->indexOf(page), true);
+    }
+    if (forApplication) {
+      if (TMDIChildForm* old = ChildForms()[std::size_t(k)]; old && old != w) old->deleteLater();
+      if (k != shared::ckGeneralFactors || kind == shared::ckComponents) ChildForms()[std::size_t(k)] = w;
+    }
+    return w;
+  };
+  TMDIChildForm* window = make(kind);
+  shared::TModules& m = shared::Modules();
+  switch (kind) {
+  case shared::ckHistory:
+    m.HistoryModule = true;
+    if (forApplication && !m.ValuationModule) DossierServices().CreateSheetObjects(true);
+    FHistoryDateRow = shared::FindCodeRow(shared::GetBookByIndex(shared::biHistory).get(), QStringLiteral("17000"));
+    break;
+  case shared::ckComponents:
+    if (forApplication) make(shared::ckGeneralFactors);
+    m.ForecastModule = true;
+    break;
+  case shared::ckTreasury: m.TreasuryModule = true; break;
+  case shared::ckValuation:
+    try {
+      window->Book()->SetSelection(QStringLiteral("ChoixMéthodes!A1"));
+    } catch (const std::exception& e) {
+      DebugTrace(QString::fromUtf8(e.what()));
+    }
+    if (forApplication) DossierServices().CreateSheetObjects(false);
+    break;
+  case shared::ckVendorView: m.TrevixModule = true; break;
+  default: break;
+  }
+  if (FInfoDlg) FInfoDlg->Step();
+  SetCurrentDocument(window);
+  return window;
+}
+
+void TZelvaneHistPrev::FreeChild(int kind) {
+  if (TMDIChildForm* w = ChildForms()[std::size_t(kind)]) {
+    if (FCurrent == w) FCurrent = nullptr;
+    if (QWidget* page = KindTab(kind)) FPageControl1->setTabVisible(FPageControl1->indexOf(page), false);
+    delete w;
+  }
+}
+
+void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
+  if (FFirstFormatting) FFirstFormatting = false;
+  try {
+    LockWindowUpdateNested(this);
+    ui::TWaitCursor wait;
+    DossierServices().ApplyStyleModel(QString());
+    if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
+    if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
+    if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
+    if (!Zelvane().HistoryColumnsDependent()) shared::Modules().ValuationModule = false;
+    if (FInfoDlg) FInfoDlg->Step();
+    ClearBooksModified();
+    const shared::TModules& m = shared::Modules();
+    if (!m.HistoryModule) FreeChild(shared::ckHistory);
+    if (!m.ForecastModule) {
+      FreeChild(shared::ckComponents);
+      FreeChild(shared::ckGeneralFactors);
+    }
+    if (!m.TreasuryModule || !m.ForecastModule) FreeChild(shared::ckTreasury);
+    // The first tab with a window: history, components, then what start-up created.
+    for (int kind : {int(shared::ckHistory), int(shared::ckComponents), int(shared::ckAnnual), int(shared::ckParams)})
+      if (ChildForms()[std::size_t(kind)]) {
+        SelectKindTab(kind);
+        break;
+      }
+    FPageControl1->show();
+    StopStatusGauge();
+    if (FCurrent) FCurrent->FitColumns();
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("WMDossierLoaded: %1").arg(QString::fromUtf8(e.what())));
+  }
+  // Whatever happened above.
+  Recalculate();
+  FpnBlanc->hide();
+  LockWindowUpdateNested(nullptr, true);
+  repaint();
+  ShellFlags().StartingUp = false;
+  if (FInfoDlg && FInfoDlg->isVisible()) FInfoDlg->Finished();
+  if (lParam == 1) DossierServices().ShowIdentityCard();
+  if (wParam == 1) DebugTrace(QStringLiteral("fiscal-year length check and valuation advice come with the recalculation tools"));
+}
+
+void TZelvaneHistPrev::ClearBooksModified() {
+  for (const auto& child : ChildForms())
+    if (child && child->Book()) child->Book()->SetModified(false);
+}
+
+void TZelvaneHistPrev::Recalculate() {
+  try {
+    DossierWorkspace()->RecalcAll();
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("Recalculate: %1").arg(QString::fromUtf8(e.what())));
+  }
+  for (const auto& child : ChildForms())
+    if (child) {
+      TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
+      QApplication::sendEvent(child, &done);
+      sheet::view::TBookView::RefreshBook(child->Book());
+    }
+}
+
+void TZelvaneHistPrev::PostMessage(unsigned message, qint64 wParam, qint64 lParam) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, message, wParam, lParam] {
+        ipc::TMessage m;
+        m.Kind = ipc::TFrameKind::Post;
+        m.Msg = message;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        WndProc(m);
+      },
+      Qt::QueuedConnection);
+}
+
+ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
+  const unsigned msg = message.Msg;
+  if (msg == ipc::WM_COPYDATA) {
+    if (!message.CopyData) return 1;
+    const QString text = ipc::CopyDataText(*message.CopyData);
+    if (message.CopyData->dwData == shared::kCommandLineCopyDataId) {
+      for (const QString& line : SplitCopiedCommandLine(text)) OpenFromCommandLine(line);
+    } else {
+      const QStringList companies = VendorCompanyList(text);
+      DebugTrace(QStringLiteral("not available yet: vendor company list %1").arg(companies.join(QLatin1Char(';'))));
+    }
+    return 1;
+  }
+  if (msg == shared::WmQevVersZelvane()) {
+    if (!shared::Modules().HistoryModule) {
+      PostMessage(shared::WM_DEFERRED_COMPANY_LOAD, message.wParam, message.lParam);
+      return 1;
+    }
+    const TQevRequest request = DecodeQevRequest(message.wParam, message.lParam);
+    const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+    switch (request.Kind) {
+    case TQevRequest::qkCompanyLoad:
+      DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+      PostMessage(shared::WM_STATUS_REFRESH);
+      break;
+    case TQevRequest::qkReadHistoryBlock:
+      if (history) {
+        history->SetSheet(1);
+        history->SetSelection(1, 3, std::max(history->LastRow(), 1), 3);
+        FExchangeBuffer = history->ClipValues();
+      }
+      break;
+    case TQevRequest::qkWriteHistoryBlock:
+      if (history) {
+        history->SetSheet(1);
+        history->SetActiveCell(1, 3);
+        history->SetClipValues(FExchangeBuffer);
+      }
+      break;
+    case TQevRequest::qkNone: break;
+    }
+    return 1;
+  }
+  if (msg == shared::WmZelvaneExpert()) {
+    ExpertPictures(message.wParam, message.lParam);
+    return 1;
+  }
+  switch (msg) {
+  case shared::WM_DOSSIER_LOADED: WMDossierLoaded(message.wParam, message.lParam); return 0;
+  case shared::WM_DEFERRED_START: WMDeferredStart(); return 0;
+  case shared::WM_UNUSED_65AB: return 0;
+  case shared::WM_DEFERRED_COMPANY_LOAD:
+    SetParamBool(param::kHistoryMasked, false);
+    shared::Modules().HistoryModule = true;
+    if (!CreateModelChild(shared::ckHistory)) return 0;
+    SetParamBool(param::kHistoryModule, true);
+    SetParamValue(param::kCompanyLoadPending, QStringLiteral("0"));
+    PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+    PostMessage(shared::WmQevVersZelvane(), message.wParam, message.lParam);
+    return 0;
+  case shared::WM_STATUS_REFRESH:
+    if (message.wParam == 0) PostMessage(shared::WM_STATUS_REFRESH, 1, 0);
+    statusBar()->repaint();
+    return 0;
+  case shared::WM_BRING_TO_FRONT:
+    raise();
+    activateWindow();
+    return 0;
+  case shared::WM_TAX_FORM_ADVICE: DebugTrace(QStringLiteral("Demarr6")); return 0;
+  case shared::WM_REOPEN_PRINT_DIALOG: DebugTrace(QStringLiteral("not available yet: MenuImpression")); return 0;
+  case shared::WM_VALUATION_RECALC: EvalViewRecalc(); return 0;
+  case shared::WM_VALUATION_LOAD: DossierServices().LoadEvaluation(); return 0;
+  default: return 0;
+  }
+}
+
+void TZelvaneHistPrev::ExpertPictures(qint64 wParam, qint64 lParam) {
+  if (wParam != 15 || lParam < 1 || lParam > 15) return;
+  const QString folder = ini::UserDataFolder() + QStringLiteral("/expert/");
+  for (const char* file : kPictureFiles[lParam - 1])
+    if (file) DebugTrace(QStringLiteral("not available yet: picture %1%2").arg(folder, QString::fromLatin1(file)));
+}
+
+void TZelvaneHistPrev::OpenArchive(const QString& archivePath) {
+  // A fresh private folder of the user data folder receives the archive's entries.
+  const QString base = ini::UserDataFolder() + QStringLiteral("/temp");
+  QDir().mkpath(base);
+  const QString folder = base + QStringLiteral("/archive-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+  if (!QDir().mkpath(folder)) return;
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  DossierServices().RestoreArchive(archivePath, folder);
+}
+
+void TZelvaneHistPrev::JvAppInstances1UserNotify() {
+  const QList<ipc::TWindowInfo> windows = ipc::EnumWindows(kMainWindowClass);
+  int position = 0;
+  for (int i = 0; i < windows.size(); ++i)
+    if (windows[i].ProcessId == QCoreApplication::applicationPid()) position = i;
+  FInstanceSuffix = windows.size() > 1 ? QStringLiteral(" [Instance n° %1]").arg(position + 1) : QString();
+  const QString caption = CaptionText(FInstanceSuffix) + QStringLiteral(" - ") + Zelvane().DossierName;
+  setWindowTitle(caption);
+  ui::SetApplicationTitle(caption);
+}
+
+void TZelvaneHistPrev::SetStatusPanel(int panel, const QString& text, const QString& hint) {
+  if (panel < 0 || panel >= kStatusPanels) return;
+  FPanels[std::size_t(panel)]->setText(text);
+  if (!hint.isNull()) FPanels[std::size_t(panel)]->setToolTip(hint);
+}
+
+QString TZelvaneHistPrev::StatusPanelText(int panel) const {
+  return panel >= 0 && panel < kStatusPanels ? FPanels[std::size_t(panel)]->text() : QString();
+}
+
+void TZelvaneHistPrev::SetStatusText(const QString& text) { SetStatusPanel(kStatusPanels - 1, text); }
+
+void TZelvaneHistPrev::SetStatusTextById(int id) { SetStatusText(shared::LoadLanguageString(id).section(QLatin1Char('|'), 0, 0)); }
+
+void TZelvaneHistPrev::StartStatusGauge() {
+  FPanels[3]->hide();
+  FGauge->setRange(0, 0);
+  FGauge->show();
+}
+
+void TZelvaneHistPrev::StopStatusGauge() {
+  FGauge->hide();
+  FPanels[3]->setText(GetVersionText());
+  FPanels[3]->show();
+}
+
+void TZelvaneHistPrev::SetCurrentDocument(TMDIChildForm* window) { FCurrent = window; }
+
+void TZelvaneHistPrev::SelectKindTab(int kind) {
+  if (QWidget* page = KindTab(kind)) FPageControl1->setCurrentWidget(page);
+}
+
+bool TZelvaneHistPrev::SheetHeadersShown() const { return !FacAfficherEntete || FacAfficherEntete->isChecked(); }
+
+void TZelvaneHistPrev::ShowZoom(int percent) { FZoom = percent; }
+
+void TZelvaneHistPrev::ShowDeveloperMode(bool on) {
+  if (QWidget* admin = KindTab(shared::ckParams)) FPageControl1->setTabVisible(FPageControl1->indexOf(admin), on || ChildForms()[0]);
+}
+
+void TZelvaneHistPrev::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (FpnBlanc && centralWidget()) FpnBlanc->setGeometry(centralWidget()->rect());
+}
+
+void TZelvaneHistPrev::changeEvent(QEvent* event) {
+  // The palette change stands for the system colour change.
+  if (event->type() == QEvent::PaletteChange)
+    for (const auto& child : ChildForms())
+      if (child) {
+        child->F1Book()->SetExtraColor(child->F1Book()->BackColor());
+        child->F2Book()->SetExtraColor(child->F2Book()->BackColor());
+      }
+  QMainWindow::changeEvent(event);
+}
+
+void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
+  ShellFlags().Closing = true;
+  QMainWindow::closeEvent(event);
+}
+
+} // namespace zelvane::app

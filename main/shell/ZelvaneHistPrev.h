@@ -1,0 +1,121 @@
+#pragma once
+// The main window: the tab strip of the document windows, the blank panel that covers the client
+// area while windows are rebuilt, the status bar, the deferred second half of start-up, the factory
+// of document windows and the answers to the suite's other programs.
+#include "main/shell/MainMessages.h"
+#include "main/shell/MainWindowLink.h"
+#include "platform/ipc/Message.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QAction;
+
+namespace zelvane::ipc {
+class TWindowEndpoint;
+}
+
+namespace zelvane::app {
+
+class TInfoDlg;
+
+class TZelvaneHistPrev : public QMainWindow, public IMainWindow {
+  Q_OBJECT
+public:
+  static constexpr int kStatusPanels = 15;
+  // `parameters`: the program's command line (the first one is opened after start-up).
+  explicit TZelvaneHistPrev(const QStringList& parameters = {}, QWidget* parent = nullptr);
+  ~TZelvaneHistPrev() override;
+
+  // --- creation and start-up
+  void FormCreate();
+  // A call site: the file types are installed by the installer.
+  void RegisterFileTypes();
+  void WMDeferredStart();
+  TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr) override;
+  void WMDossierLoaded(qint64 wParam, qint64 lParam);
+  void ClearBooksModified();
+  bool StartUpComplete() const { return FStartUpComplete; }
+
+  // --- messages of the suite
+  ipc::LRESULT WndProc(const ipc::TMessage& message);
+  // Posts a private message to this window (handled once the event loop runs).
+  void PostMessage(unsigned message, qint64 wParam = 0, qint64 lParam = 0);
+  TOpenRouter& OpenRouter() { return FRouter; }
+  void OpenFromCommandLine(const QString& text) { FRouter.OpenFromCommandLine(text); }
+  void OpenArchive(const QString& archivePath);
+  void JvAppInstances1UserNotify();
+  QString HistoryExchangeBuffer() const { return FExchangeBuffer; }
+  ipc::TWindowEndpoint* Endpoint() const { return FEndpoint; }
+
+  // --- status bar
+  void SetStatusText(const QString& text) override;
+  void SetStatusTextById(int id);
+  void SetStatusPanel(int panel, const QString& text, const QString& hint = QString());
+  QString StatusPanelText(int panel) const;
+  void StartStatusGauge();
+  void StopStatusGauge();
+
+  // --- IMainWindow
+  void SetCurrentDocument(TMDIChildForm* window) override;
+  TMDIChildForm* CurrentDocument() const override { return FCurrent; }
+  void SelectKindTab(int kind) override;
+  bool SheetHeadersShown() const override;
+  int MainZoom() const override { return FZoom; }
+  void ShowZoom(int percent) override;
+  bool FitColumnsOnZoom() const override { return false; }
+  bool IasIfrsView() const override { return false; }
+  void ShowDeveloperMode(bool on) override;
+  void Recalculate() override;
+  QWidget* Widget() override { return this; }
+
+  QTabWidget* PageControl1() const { return FPageControl1; }
+  QTabWidget* PageControl2() const { return FPageControl2; }
+  QWidget* pnBlanc() const { return FpnBlanc; }
+  // The tab page of a window kind (0..7), null for others.
+  QWidget* KindTab(int kind) const;
+  static QString CaptionText(const QString& instanceSuffix = QString());
+  // "17000" row of the history book, remembered when the history window is created.
+  int HistoryDateRow() const { return FHistoryDateRow; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildTabs();
+  void BuildMenus();
+  void BuildStatusBar();
+  void TranslateMenus();
+  void ExpertPictures(qint64 wParam, qint64 lParam);
+  void FreeChild(int kind);
+
+  QStringList FParameters;
+  QTabWidget* FPageControl1 = nullptr;
+  QTabWidget* FPageControl2 = nullptr;
+  QSplitter* FRzSplitter1 = nullptr;
+  QSplitter* FRzSplitter2 = nullptr;
+  QWidget* FpnBlanc = nullptr;
+  std::vector<QLabel*> FPanels;
+  QProgressBar* FGauge = nullptr;
+  QAction* FacAfficherEntete = nullptr;
+  TInfoDlg* FInfoDlg = nullptr;
+  ipc::TWindowEndpoint* FEndpoint = nullptr;
+  TMDIChildForm* FCurrent = nullptr;
+  TOpenRouter FRouter;
+  QString FExchangeBuffer;
+  QString FInstanceSuffix;
+  int FZoom = 100;
+  int FHistoryDateRow = 0;
+  bool FStartupOpenPending = true;
+  bool FStartUpComplete = false;
+  bool FFirstFormatting = true;
+};
+
+} // namespace zelvane::app

@@ -1,0 +1,291 @@
+#include "main/shell/DossierParams.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/KindViews.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneError.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSplitter>
+#include <QTabWidget>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+// Records what the shell asks of the dossier subsystems.
+class TFakeServices : public IDossierServices {
+public:
+  void RazHistoColumn(int column) override { Reset << column; }
+  QList<int> Reset;
+  bool OpenDossier(const QString& path, bool) override {
+    Opened << path;
+    return true;
+  }
+  bool ShowStartWindow(bool) override { return false; }
+  void UpdateCompanyNameRows() override {}
+  QStringList Opened;
+};
+
+class MainWindow : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    SetDossierServices(&FServices);
+    SetTerminateHandler([this] { ++FTerminations; });
+  }
+  void TearDown() override {
+    for (auto& child : ChildForms()) delete child.data();
+    SetTerminateHandler(nullptr);
+    SetDossierServices(nullptr);
+    TShellTest::TearDown();
+  }
+  // A program folder with the built models and a stand-in for the annual model.
+  void UseProgramFolderWithAnnual() {
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+  }
+  static void WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  TFakeServices FServices;
+  QTemporaryDir FProgram;
+  int FTerminations = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindow, DeferredStartOpensParametersAndAnnualTables) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  EXPECT_EQ(main.objectName(), "TZelvaneHistPrev");
+  EXPECT_TRUE(main.windowTitle().startsWith("ZELVANE 7.0 © Mirtolan 2001-"));
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  ASSERT_TRUE(main.StartUpComplete());
+  ASSERT_TRUE(ChildForms()[shared::ckParams]);
+  ASSERT_TRUE(ChildForms()[shared::ckAnnual]);
+  auto tabVisible = [&](const char* caption) {
+    for (int i = 0; i < main.PageControl1()->count(); ++i)
+      if (main.PageControl1()->tabText(i) == QString::fromUtf8(caption)) return main.PageControl1()->isTabVisible(i);
+    return false;
+  };
+  EXPECT_TRUE(tabVisible("Administration"));
+  EXPECT_TRUE(tabVisible("Comptes annuels"));
+  EXPECT_FALSE(tabVisible("Historique"));
+  EXPECT_EQ(GetParamValue(param::kDossierName), "TALVORIN");
+  EXPECT_EQ(GetParamValue(param::kProductCount), "12");
+  EXPECT_FALSE(main.pnBlanc()->isVisible());
+  EXPECT_EQ(FTerminations, 0);
+  // The stand-in annual model has no end markers: each view says so and start-up goes on.
+  EXPECT_TRUE(Shown().contains("le champs comptes_end dans annuel.ztw n'existe pas"));
+  EXPECT_FALSE(Shown().join(' ').contains("Service"));
+}
+
+TEST_F(MainWindow, MissingAnnualModelEndsTheProgram) {
+  QFile::copy(shelltest::BuiltProgramFolder() + "/admin.ztw", FProgram.filePath("admin.ztw"));
+  ini::SetProgramFolder(FProgram.path());
+  TZelvaneHistPrev main;
+  WaitFor([&] { return FTerminations > 0; });
+  EXPECT_EQ(FTerminations, 1);
+  EXPECT_TRUE(Shown().contains("Erreur d'ouverture du fichier " + FProgram.path() + "/annuel.ztw."));
+  EXPECT_FALSE(ChildForms()[shared::ckAnnual]);
+}
+
+TEST_F(MainWindow, HistoryWindowViews) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  EXPECT_TRUE(shared::Modules().HistoryModule);
+  EXPECT_GT(main.HistoryDateRow(), 0); // row coded 17000
+  sheet::TBook& book = *history->Book();
+  book.SetSelection("histo_end");
+  const int endRow = book.SelStartRow(), endCol = book.SelStartCol();
+  ApplyKindView(*history);
+  sheet::view::TBookView& view = *history->F1Book();
+  EXPECT_EQ(view.FixedRows(), 16);
+  EXPECT_EQ(view.FixedCols(), 2);
+  EXPECT_EQ(view.MaxRow(), endRow - 1);
+  EXPECT_EQ(view.MaxCol(), endCol - 1);
+  EXPECT_EQ(view.Row(), 17);
+  EXPECT_EQ(view.Col(), 3);
+  EXPECT_TRUE(book.EnableProtection());
+  EXPECT_FALSE(view.ShowRowHeading());
+
+  ShellFlags().DeveloperMode = true;
+  ApplyKindView(*history);
+  EXPECT_EQ(view.MaxRow(), 16384);
+  EXPECT_EQ(view.MaxCol(), 256);
+  EXPECT_EQ(view.FixedRows(), 0);
+  EXPECT_TRUE(view.ShowRowHeading());
+  EXPECT_TRUE(view.ShowColHeading());
+  EXPECT_FALSE(book.EnableProtection());
+  ShellFlags().DeveloperMode = false;
+
+  main.findChild<QAction*>("acAfficherEntete")->setChecked(false); // re-applies every window
+  EXPECT_EQ(view.FixedRows(), 0);
+  EXPECT_EQ(view.MinRow(), 16);
+}
+
+TEST_F(MainWindow, DocumentWindowSharesItsBookAndSavesIntoTheUserFolder) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  TMDIChildForm admin(nullptr, false, shared::ckParams);
+  EXPECT_EQ(admin.F1Book()->Book(), admin.F2Book()->Book());
+  EXPECT_EQ(admin.F1Book()->Book(), shared::Books()[0].get());
+
+  // The divider: collapsed at first, opened and closed again by double clicks.
+  admin.resize(800, 600);
+  admin.show();
+  EXPECT_LE(admin.Splitter2()->sizes().at(1), 1);
+  admin.Splitter2DblClick();
+  const int opened = admin.Splitter2()->sizes().at(1);
+  EXPECT_GT(opened, 1);
+  admin.Splitter2DblClick();
+  EXPECT_LE(admin.Splitter2()->sizes().at(1), 1);
+  admin.Splitter2DblClick();
+  EXPECT_EQ(admin.Splitter2()->sizes().at(1), opened);
+
+  const QString path = TMDIChildForm::SavedModelPath("admin.ztw");
+  FSink.Requests.clear();
+  EXPECT_FALSE(admin.SaveBook()); // not modified: nothing asked, nothing written
+  EXPECT_TRUE(Shown().isEmpty());
+  admin.SetSaved(false);
+  FSink.Answer(ui::mrNo);
+  EXPECT_FALSE(admin.SaveBook());
+  EXPECT_FALSE(QFile::exists(path));
+  FSink.Answer(ui::mrYes);
+  EXPECT_TRUE(admin.SaveBook()) << Shown().join(" / ").toStdString();
+  EXPECT_EQ(Shown().last(), "Sauvegarder " + path + " ?");
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(path.startsWith(ini::UserDataFolder()));
+  EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), QString::fromUtf8("admin.ztwsauvegardé"));
+}
+
+TEST_F(MainWindow, MessagesFromOtherPrograms) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  ipc::TMessage copy;
+  copy.Msg = ipc::WM_COPYDATA;
+  copy.CopyData = ipc::MakeCopyDataText(shared::kCommandLineCopyDataId, "/d/a.zt7\r\n/d/b.ZT7\r\n");
+  EXPECT_EQ(main.WndProc(copy), 1);
+  EXPECT_EQ(FServices.Opened, QStringList({"/d/a.zt7", "/d/b.ZT7"})); // both, one after the other
+
+  ipc::TCopyData unterminated{7, QByteArray(400, '1')}; // vendor list without terminator, too long
+  copy.CopyData = unterminated;
+  EXPECT_EQ(main.WndProc(copy), 1);
+
+  struct Case { unsigned msg; qint64 wParam, lParam; ipc::LRESULT result; };
+  const Case cases[] = {{shared::WmZelvaneExpert(), 15, 0, 1}, {shared::WmZelvaneExpert(), 15, 16, 1},
+                        {shared::WmZelvaneExpert(), 15, 8, 1}, {shared::WmZelvaneExpert(), 3, 8, 1},
+                        {0x7FFF, 0, 0, 0}, {shared::WM_UNUSED_65AB, 0, 0, 0}};
+  for (const Case& c : cases) {
+    ipc::TMessage m;
+    m.Msg = c.msg;
+    m.wParam = c.wParam;
+    m.lParam = c.lParam;
+    EXPECT_EQ(main.WndProc(m), c.result) << c.msg << "/" << c.lParam;
+  }
+
+  // The history exchange: column 3 of the history's first sheet.
+  ASSERT_TRUE(main.CreateModelChild(shared::ckHistory));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  history->SetSheet(1);
+  history->SetText(1, 3, "bloc");
+  ipc::TMessage qev;
+  qev.Msg = shared::WmQevVersZelvane();
+  qev.wParam = 1 << 16;
+  EXPECT_EQ(main.WndProc(qev), 1);
+  EXPECT_TRUE(main.HistoryExchangeBuffer().startsWith("bloc"));
+}
+
+TEST_F(MainWindow, StatusBarOfTheDossierName) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  SetParamValue(param::kApe2003, "721Z;Conseil");
+  Zelvane().SetDossierName("SARL X");
+  EXPECT_EQ(main.StatusPanelText(0), "SARL X");
+  EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
+  main.SetStatusText("fin");
+  EXPECT_EQ(main.StatusPanelText(14), "fin");
+}
+
+TEST_F(MainWindow, HistorySwitch) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  struct Case { bool normal; int answer; bool variant; const char* question; QList<int> reset; const char* param; };
+  // No history window: the window comes, the columns are reset, nothing is asked.
+  SwitchHistoryMode(false);
+  ASSERT_TRUE(ChildForms()[shared::ckHistory]);
+  EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(shared::GetBookByIndex(shared::biHistory)->TableName(), "histo.ztw");
+  EXPECT_EQ(FServices.Reset, QList<int>({1, 2, 3}));
+  EXPECT_EQ(GetParamValue(param::kNormalHistory), "0");
+  const Case cases[] = {
+      {false, ui::mrOk, false, nullptr, {}, "0"},                                           // same variant: the parameter only
+      {true, ui::mrCancel, false, "Vous allez basculer de Historique simplifié vers Historique normal.", {}, "0"},
+      {true, ui::mrOk, true, "Vous allez basculer de Historique simplifié vers Historique normal.", {1, 2, 3}, "1"},
+  };
+  for (const Case& c : cases) {
+    FSink.Requests.clear();
+    FServices.Reset.clear();
+    if (c.question) FSink.Answer(c.answer);
+    SwitchHistoryMode(c.normal);
+    EXPECT_EQ(shared::Modules().NormalHistory, c.variant);
+    EXPECT_EQ(FServices.Reset, c.reset);
+    EXPECT_EQ(GetParamValue(param::kNormalHistory), c.param);
+    if (c.question) {
+      ASSERT_EQ(FSink.Requests.size(), 1u);
+      EXPECT_TRUE(FSink.Requests[0].text.startsWith(QString::fromUtf8(c.question)));
+    } else {
+      EXPECT_TRUE(FSink.Requests.empty());
+    }
+  }
+  EXPECT_EQ(shared::GetBookByIndex(shared::biHistory)->TableName(), "histo.ztw");
+}
+
+TEST_F(MainWindow, ChildFormsByKindAndByBook) {
+  shared::Books()[shared::biDecision] = std::make_shared<sheet::TBook>();
+  shared::Books()[shared::biHistory] = std::make_shared<sheet::TBook>();
+  TMDIChildForm components(nullptr, false, shared::ckComponents), factors(nullptr, false, shared::ckGeneralFactors);
+  ChildForms()[shared::ckComponents] = &components;
+  ChildForms()[shared::ckGeneralFactors] = &factors;
+  EXPECT_EQ(components.Book(), factors.Book()); // kinds 2 and 3 show one book
+  EXPECT_EQ(ChildFormOfBook(shared::Books()[shared::biDecision].get(), nullptr), &components);
+  EXPECT_EQ(ChildFormOfBook(shared::Books()[shared::biHistory].get(), &factors), nullptr); // no history window
+  sheet::TBook other;
+  EXPECT_EQ(ChildFormOfBook(&other, &factors), &factors);
+  EXPECT_EQ(GetChildForm(shared::ckAnnual), nullptr);
+  ShellFlags().Strict = true;
+  try {
+    GetChildForm(shared::ckAnnual);
+    ADD_FAILURE() << "no exception";
+  } catch (const EFichierNonCharge& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("Le fichier annuel.ztw n'est pas chargé en mémoire"));
+  }
+  EXPECT_EQ(GetChildForm(shared::ckComponents), &components);
+  EXPECT_EQ(GetChildForm(9), nullptr);
+  ChildForms()[shared::ckComponents] = nullptr;
+  ChildForms()[shared::ckGeneralFactors] = nullptr;
+}

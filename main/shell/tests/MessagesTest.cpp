@@ -1,0 +1,159 @@
+#include "main/shell/InstanceControl.h"
+#include "main/shell/MainMessages.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ipc/Message.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "shared/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QUuid>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+class Messages : public shelltest::TShellTest {};
+} // namespace
+
+TEST_F(Messages, QevRequests) {
+  struct Case { qint64 wParam, lParam; TQevRequest::TKind kind; int source; qint64 id; const char* registration; };
+  const Case cases[] = {
+      {32 << 16, 123456, TQevRequest::qkCompanyLoad, 0, 123456, "000123456"},
+      {(32 << 16) | 1, 123456, TQevRequest::qkCompanyLoad, 0, 123456, "000123456C"},
+      {0, 42, TQevRequest::qkCompanyLoad, 0, 42, "000000042"}, // below 65536 is still a company
+      {12 << 16, 552100554, TQevRequest::qkCompanyLoad, 12, 552100554, ""},
+      {13 << 16, 77, TQevRequest::qkCompanyLoad, 13, 77, ""},
+      {14 << 16, (1 << 16) | 300, TQevRequest::qkCompanyLoad, 14, 300, ""},
+      {14 << 16, (2 << 16) | 300, TQevRequest::qkCompanyLoad, 14, (2 << 16) | 300, ""},
+      {1 << 16, 0, TQevRequest::qkReadHistoryBlock, 0, 0, ""},
+      {2 << 16, 0, TQevRequest::qkWriteHistoryBlock, 0, 0, ""},
+      {3 << 16, 0, TQevRequest::qkNone, 0, 0, ""},
+      {0, 0, TQevRequest::qkNone, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const TQevRequest r = DecodeQevRequest(c.wParam, c.lParam);
+    EXPECT_EQ(r.Kind, c.kind) << c.wParam << "/" << c.lParam;
+    EXPECT_EQ(r.Source, c.source) << c.wParam << "/" << c.lParam;
+    EXPECT_EQ(r.Identifier, c.id) << c.wParam << "/" << c.lParam;
+    EXPECT_EQ(r.Registration, c.registration);
+  }
+}
+
+TEST_F(Messages, VendorListAndCommandLines) {
+  EXPECT_EQ(VendorCompanyList("552100554;12;;abc"), QStringList({"552100554", "000000012", "000000abc"}));
+  const QString longList = QString("123456789;").repeated(30); // 300 characters: 255 are used
+  EXPECT_EQ(VendorCompanyList(longList).size(), 26);
+  EXPECT_EQ(VendorCompanyList(longList).last(), "000012345");
+
+  EXPECT_EQ(CommandLineText({"/d/a.zt7"}), "/d/a.zt7");
+  EXPECT_EQ(CommandLineText({"a", "b", "c"}), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(SplitCopiedCommandLine("a\r\nb\r\nc\r\n"), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(SplitCopiedCommandLine("/d/a.zt7"), QStringList({"/d/a.zt7"}));
+}
+
+TEST_F(Messages, OpenMacros) {
+  struct Case { const char* macro; const char* path; };
+  const Case cases[] = {{"[Open(\"/d/Société.zt7\")]", "/d/Société.zt7"}, {"\"/d/a.ztz", "/d/a.ztz"},
+                        {"[Open(/d/a.zt7)]", nullptr}, {"\"\"", ""}};
+  for (const Case& c : cases) {
+    const auto path = MacroPath(QString::fromUtf8(c.macro));
+    EXPECT_EQ(path.has_value(), c.path != nullptr) << c.macro;
+    if (path && c.path) EXPECT_EQ(*path, QString::fromUtf8(c.path));
+  }
+  struct Kind { const char* path; TDossierFileKind kind; };
+  const Kind kinds[] = {{"/d/a.ZT7", TDossierFileKind::Dossier}, {"/d/a.ztf", TDossierFileKind::Dossier},
+                        {"/d/a.ztf.bak", TDossierFileKind::None}, {"/d/A.Ztz", TDossierFileKind::Archive},
+                        {"/d/a.zt7.ztz", TDossierFileKind::Archive}, {"/d/a.xlsx", TDossierFileKind::None}};
+  for (const Kind& k : kinds) EXPECT_EQ(DossierFileKind(k.path), k.kind) << k.path;
+  EXPECT_TRUE(IsInTempFolder("/home/u/TEMP/a.zt7", ""));
+  EXPECT_TRUE(IsInTempFolder("/data/x7/a.zt7", "/data/x7"));
+  EXPECT_FALSE(IsInTempFolder("/home/u/tempo/a.zt7", "/data/x7"));
+}
+
+TEST_F(Messages, OpenRoutingWithAFakeOpener) {
+  struct Case { QStringList lines; bool ready; bool modified; const char* name; bool answer; const char* expected; };
+  const Case cases[] = {
+      {{"[Open(\"/d/a.zt7\")]"}, true, false, "SARL X", true, "dossier:/d/a.zt7"},   // open macros ask nothing
+      {{"/d/b.zt7"}, true, false, "TALVORIN", true, "dossier:/d/b.zt7"},               // the default company: no box
+      {{"/d/b.zt7"}, true, false, "SARL X", false, "asked"},                           // saved dossier, Cancel
+      {{"/d/b.zt7"}, true, false, "SARL X", true, "asked dossier:/d/b.zt7"},
+      {{"/d/b.zt7"}, true, true, "SARL X", true, "dossier:/d/b.zt7"},                  // modified: no box
+      {{"/d/c.ztz"}, true, true, "", true, "archive:/d/c.ztz"},
+      {{"/d/Lancement_ZELVANE.zt7"}, true, true, "", true, "start"},
+      {{"/d/notes.txt"}, true, true, "", true, ""},
+      {{"[Open(\"/d/a.zt7\")]"}, false, false, "", true, ""},                          // ignored once
+      {{}, true, false, "", true, ""},
+  };
+  for (const Case& c : cases) {
+    QStringList log;
+    TOpenRouter router;
+    router.DdeReady = c.ready;
+    router.OpenDossier = [&](const QString& p) { log << "dossier:" + p; return true; };
+    router.OpenArchive = [&](const QString& p) { log << "archive:" + p; };
+    router.ShowStartWindow = [&] { log << "start"; };
+    router.Confirm = [&](const QString&) { log << "asked"; return c.answer; };
+    router.DossierName = [&] { return QString(c.name); };
+    router.DossierModified = [&] { return c.modified; };
+    router.ExecuteMacroLines(c.lines);
+    EXPECT_EQ(log.join(' '), c.expected) << c.lines.join(',').toStdString();
+    EXPECT_TRUE(router.DdeReady);
+  }
+  TOpenRouter temp;
+  temp.DossierFolder = "/home/u/Dossiers ZELVANE";
+  temp.OpenFromCommandLine("/home/u/temp/a.zt7");
+  EXPECT_EQ(temp.NewDossierPath, "/home/u/Dossiers ZELVANE/a.zt7");
+}
+
+namespace {
+// Runs the probe as a later instance while this process serves the first instance's window.
+int RunProbe(const QString& name, const QString& windowClass, const QString& answer, int attempts, const QStringList& params) {
+  QProcess probe;
+  probe.start(QStringLiteral(ZELVANE_PROBE), QStringList{name, windowClass, answer, QString::number(attempts)} + params);
+  QElapsedTimer timer;
+  timer.start();
+  while (probe.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    probe.waitForFinished(20);
+  }
+  return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+}
+} // namespace
+
+TEST_F(Messages, SingleInstanceWithRealProcesses) {
+  const QString name = QUuid::createUuid().toString();
+  const QString windowClass = "TZelvaneHistPrevProbe" + QString::number(QCoreApplication::applicationPid());
+  TInstanceControl first;
+  const TInstanceCheck mine = first.CheckSingleInstance(name, windowClass, true, {}, [] { return false; });
+  ASSERT_TRUE(mine.Error.isEmpty()) << mine.Error.toStdString();
+  ASSERT_FALSE(mine.EndNow);
+  EXPECT_EQ(first.FirstInstanceId(), quint32(QCoreApplication::applicationPid()));
+
+  QStringList received;
+  ipc::TWindowEndpoint endpoint(windowClass);
+  endpoint.SetHandler([&](const ipc::TMessage& m) -> ipc::LRESULT {
+    if (m.Msg == ipc::WM_COPYDATA && m.CopyData && m.CopyData->dwData == shared::kCommandLineCopyDataId)
+      received << SplitCopiedCommandLine(ipc::CopyDataText(*m.CopyData)).join('|');
+    return 1;
+  });
+  ASSERT_TRUE(endpoint.IsListening());
+  EXPECT_EQ(first.FindInstanceWindow(windowClass), endpoint.Handle());
+
+  struct Case { const char* answer; QStringList params; int exit; const char* delivered; };
+  const Case cases[] = {
+      {"no", {}, 0, nullptr},                                 // nothing to send, ends
+      {"no", {"/d/a.zt7"}, 0, "/d/a.zt7"},                    // one name, one line
+      {"no", {"/d/a.zt7", "/d/b.zt7", "-x"}, 0, "/d/a.zt7|/d/b.zt7|-x"},
+      {"yes", {"/d/a.zt7"}, 1, nullptr},                      // runs as a further instance
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    EXPECT_EQ(RunProbe(name, windowClass, c.answer, 2, c.params), c.exit) << c.answer << c.params.size();
+    EXPECT_EQ(received, c.delivered ? QStringList{c.delivered} : QStringList{}) << c.params.join(',').toStdString();
+  }
+  // No window of that class: the command line is dropped after the attempts, the process still ends.
+  received.clear();
+  EXPECT_EQ(RunProbe(name, windowClass + "X", "no", 2, {"/d/a.zt7"}), 0);
+  EXPECT_TRUE(received.isEmpty());
+}

@@ -1,0 +1,160 @@
+#include "main/shell/DossierParams.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+#include <QFile>
+#include <QWidget>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+class ModelBooks : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    SetTerminateHandler([this] { ++FTerminations; });
+  }
+  void TearDown() override {
+    SetTerminateHandler(nullptr);
+    TShellTest::TearDown();
+  }
+  static char FirstByteOnDisk(const QString& name) {
+    QFile f(shelltest::BuiltProgramFolder() + "/" + name);
+    return f.open(QIODevice::ReadOnly) ? f.read(1).at(0) : '?';
+  }
+  int FTerminations = 0;
+};
+
+} // namespace
+
+TEST_F(ModelBooks, OpensTheBuiltModels) {
+  struct Case { int index; bool normal; const char* table; const char* sheet; };
+  const Case cases[] = {
+      {shared::biParams, true, "admin.ztw", "Param sav"},
+      {shared::biHistory, true, "histo.ztw", "hist_codes"},
+      {shared::biHistory, false, "histo.ztw", "hist_codes"}, // the simplified model keeps the table name
+  };
+  WriteIni("Administrateur", "IterMax", "250");
+  for (const Case& c : cases) {
+    shared::Modules().NormalHistory = c.normal;
+    const auto type = OpenModelBook(c.index);
+    ASSERT_TRUE(type.has_value()) << c.table;
+    EXPECT_EQ(*type, sheet::TBookFileType::Ztw);
+    const shared::TBookRef book = shared::GetBookByIndex(c.index);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->TableName(), c.table);
+    EXPECT_GT(book->FindSheet(c.sheet), 0) << c.table;
+    EXPECT_EQ(book->IterationMax(), 250);
+    EXPECT_TRUE(book->IterationEnabled());
+    EXPECT_FALSE(book->AutoRecalc());
+  }
+  // The simplified model really is the other file.
+  shared::Modules().NormalHistory = true;
+  OpenModelBook(shared::biHistory);
+  const int normalRows = shared::GetBookByIndex(shared::biHistory)->LastRow();
+  EXPECT_NE(normalRows, 0);
+  // Model files stay masked on disk: reading never writes them.
+  for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw"}) EXPECT_EQ(FirstByteOnDisk(name), 0) << name;
+  EXPECT_EQ(FTerminations, 0);
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(ModelBooks, UnreadableModelEndsCleanly) {
+  QTemporaryDir folder;
+  QFile damaged(folder.filePath("admin.ztw"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray("\0K\3\4 not a workbook", 20));
+  damaged.close();
+  ini::SetProgramFolder(folder.path());
+  for (int index : {shared::biParams, shared::biDecision}) { // damaged, missing
+    FSink.Requests.clear();
+    EXPECT_FALSE(OpenModelBook(index).has_value());
+    EXPECT_EQ(Shown(), QStringList("Erreur d'ouverture du fichier " + folder.path() + "/" +
+                                   shared::ModelFileName(index, true) + "."));
+    EXPECT_FALSE(shared::GetBookByIndex(index));
+  }
+  EXPECT_EQ(FTerminations, 2);
+}
+
+TEST_F(ModelBooks, IterMaxFallsBackToAHundred) {
+  struct Case { const char* value; int expected; };
+  const Case cases[] = {{nullptr, 100}, {"250", 250}, {"1", 1}, {"0", 100}, {"-3", 100},
+                        {"2.5", 100}, {"abc", 100}, {"", 100}, {" 40 ", 40}};
+  for (const Case& c : cases) {
+    if (c.value) WriteIni("Administrateur", "IterMax", c.value);
+    EXPECT_EQ(IterMaxSetting(), c.expected) << (c.value ? c.value : "absent");
+  }
+}
+
+TEST_F(ModelBooks, EveryParameterTheProgramNamesExists) {
+  ASSERT_TRUE(OpenModelBook(shared::biParams).has_value());
+  for (const char* code : param::kAll) EXPECT_GT(GetParamRow(code), 0) << code;
+  SetParamBool(param::kDeveloperMode, true);
+  EXPECT_EQ(GetParamValue(param::kDeveloperMode), "1");
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(ModelBooks, HistoryCodesOnTheModel) {
+  ASSERT_TRUE(OpenModelBook(shared::biHistory).has_value());
+  struct Case { const char* code; QVariant value; int index; QVariant expected; };
+  const Case cases[] = {
+      {"div1030", QVariant(12.5), 1, QVariant(12.5)},  // any case finds "Div1030"
+      {"YP", QVariant(QStringLiteral("oui")), 3, QVariant(QStringLiteral("oui"))},
+      {"-10", QVariant(true), 2, QVariant(1.0)},         // a Boolean as 1
+      {"Div1040", QVariant(), 2, QVariant()},            // a null value writes nothing
+      {"Div9999", QVariant(3), 1, QVariant()},           // absent code
+  };
+  for (const Case& c : cases) {
+    SetHistCodeValue(c.code, c.value, c.index);
+    EXPECT_EQ(GetHistCodeValue(c.code, c.index), c.expected) << c.code;
+  }
+  shared::Books()[shared::biHistory].reset();
+  SetHistCodeValue("Div1030", 1, 1);
+  EXPECT_FALSE(GetHistCodeValue("Div1030", 1).isValid());
+}
+
+TEST_F(ModelBooks, HistoryCodesUseTheLowerOfTwoRows) {
+  auto book = std::make_shared<sheet::TBook>();
+  book->SetText(2, 1, "Div1030");
+  book->SetText(3, 1, "Div1040");
+  book->SetText(4, 1, "DIV1030");
+  book->DefineName("hist_codes", "Sheet1!$A$2:$E$4");
+  shared::Books()[shared::biHistory] = book;
+  SetHistCodeValue("Div1030", 9, 1);
+  EXPECT_DOUBLE_EQ(book->Number(4, 3), 9);
+  EXPECT_EQ(book->Type(2, 3), sheet::ctEmpty);
+  EXPECT_EQ(GetHistCodeValue("div1030", 1), QVariant(9.0));
+}
+
+TEST_F(ModelBooks, DisplayLockNests) {
+  QWidget window;
+  ShellFlags().StartingUp = false;
+  for (int i = 0; i < 3; ++i) LockWindowUpdateNested(&window);
+  EXPECT_FALSE(window.updatesEnabled());
+  LockWindowUpdateNested(nullptr);
+  LockWindowUpdateNested(nullptr);
+  EXPECT_FALSE(window.updatesEnabled());
+  LockWindowUpdateNested(nullptr);
+  EXPECT_TRUE(window.updatesEnabled());
+  LockWindowUpdateNested(nullptr); // never below 0
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+  LockWindowUpdateNested(&window);
+  LockWindowUpdateNested(&window);
+  LockWindowUpdateNested(nullptr, true);
+  EXPECT_TRUE(window.updatesEnabled());
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+  ShellFlags().StartingUp = true; // nothing during start-up
+  LockWindowUpdateNested(&window);
+  EXPECT_TRUE(window.updatesEnabled());
+}
+
+TEST_F(ModelBooks, VersionText) {
+  EXPECT_TRUE(GetVersionText().startsWith("7.0.0.0")) << GetVersionText().toStdString();
+}
