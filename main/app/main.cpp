@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
@@ -83,7 +84,7 @@ int main(int argc, char* argv[]) {
   WarnOnFewColours();
 
   auto forms = CreateLongLivedForms(parameters);
-  forms.front()->show();
+  ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();
   shared::ReleaseBooks();

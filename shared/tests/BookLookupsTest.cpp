@@ -34,7 +34,7 @@ TEST(BookLookups, FindCodeColumn) {
       {"20000", 3}, {"abc", 5},
       {"ABC", 0},   // exact text
       {"30000", 0}, // not in the code line
-      {"", 1},      // an empty code matches the first empty cell of the line
+      {"", 0},      // an empty code finds nothing, not the first empty cell
       {"99999", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindCodeColumn(book.get(), c.code), c.column) << c.code;

@@ -100,7 +100,8 @@ TEST(Shell, ShowStateReachesTheStartedProgramOnly) {
   EventLoop();
   QTemporaryDir dir;
   const QString probe = dir.filePath("probe");
-  WriteScript(probe, "printf '%s' \"$ZELVANE_SHOW_STATE\" > \"$1\"\n");
+  // Written aside and renamed, so the file never shows before its text.
+  WriteScript(probe, "printf '%s' \"$ZELVANE_SHOW_STATE\" > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
   // This program's own request never leaks into the programs it starts.
   qputenv("ZELVANE_SHOW_STATE", "maximized");
   EXPECT_EQ(RequestedShowState(), TShowState::Maximized);
