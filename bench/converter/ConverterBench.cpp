@@ -65,14 +65,17 @@ void BM_ReadAndSplit(benchmark::State& state) {
   for (auto _ : state) {
     size_t total = 0;
     TExportFile file;
+    TExportFile::TFieldStore store;
+    std::vector<std::string_view> fields;
     for (const QString& path : corpus.Files) {
       if (!file.Load(path)) std::abort();
       const char sep = file.ProposedSeparator().value_or(',');
       const int years = file.YearCount(sep);
+      fields.resize(static_cast<size_t>(1 + years));
       for (int j = 0; j < file.LineCount(); ++j) {
-        const std::string_view line = file.Line(j);
-        total += TExportFile::Field(line, 2, sep).size();
-        for (int i = 1; i <= years; ++i) total += TExportFile::Field(line, 2 + i, sep).size();
+        store.clear();
+        if (TExportFile::Split(file.Line(j), 2, 1 + years, sep, fields.data(), store) == TCellKind::Numeric) ++total;
+        for (const std::string_view field : fields) total += field.size();
       }
     }
     benchmark::DoNotOptimize(total);

@@ -64,11 +64,14 @@ bool TStagedFiles::Write(const QString& finalPath, const QByteArray& data) {
   return false;
 }
 
-bool TStagedFiles::Commit() {
+bool TStagedFiles::Commit(int* replaced) {
   std::unique_lock lock(FMutex);
+  if (replaced) *replaced = 0;
   for (size_t i = 0; i < FFiles.size(); ++i) {
     if (FFiles[i].first == FFiles[i].second) continue;
-    if (std::rename(QFile::encodeName(FFiles[i].first).constData(), QFile::encodeName(FFiles[i].second).constData()) != 0) {
+    if (std::rename(QFile::encodeName(FFiles[i].first).constData(), QFile::encodeName(FFiles[i].second).constData()) == 0) {
+      if (replaced) ++*replaced;
+    } else {
       // What was renamed already cannot be taken back; everything else of the set goes.
       std::vector<std::pair<QString, QString>> rest;
       for (size_t j = 0; j < FFiles.size(); ++j)
