@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -240,6 +241,41 @@ TEST_F(DialogsTest, ReportWrapsLongLogLinesAndTellsWhenTheLogWasNotSaved) {
   EXPECT_FALSE(fine.stLogNonEnregistre->isVisible());
   zelvane::ini::SetProgramFolder({});
   FreeLanguageLibrary();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogsTest, CancelConfirmedDuringALongFileStopsInsideIt) {
+  Settings().SaveErreurs = false;
+  Settings().CreerSousRepertoires = false;
+  QByteArray body = "\"LONG\",\"\",\"y1\",\"y2\"\r\n\"1\",\"DATECLOT\",\"31/12/2003\",\"31/12/2002\"\r\n";
+  for (int line = 0; line < 400000; ++line) body += "\"1\",\"C" + QByteArray::number(line) + "\",1,2\r\n";
+  QFile file(FFiles.path() + "/long.asc");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(body);
+  file.close();
+  QTemporaryDir out;
+  TConversionEnCoursDlg dialog({file.fileName()}, out.path());
+  // One timer asks to cancel (its slot waits in the question), the other answers Yes.
+  QTimer cancel, answer;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (dialog.btAnnuler->isEnabled()) dialog.btAnnulerClick(); // does nothing until the run is under way
+  });
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::YesRole) button->click();
+  });
+  cancel.start(5);
+  answer.start(5);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  cancel.stop();
+  answer.stop();
+  EXPECT_TRUE(dialog.Run().Cancelled());
+  EXPECT_EQ(dialog.Run().ConvertedCount(), 0);
+  EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
