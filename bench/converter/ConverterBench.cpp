@@ -1,6 +1,7 @@
 // Converting 2,000 export files of one company each (50 MB in all, three years each) into year
-// tables, against merely reading the files and cutting their lines into fields, and against merely
-// creating the tables' files. The argument is the number of worker threads; the CPU time of the
+// tables, into an empty folder and into one where every table exists already, against merely
+// reading the files and cutting their lines into fields, and against merely creating the tables'
+// files. The argument is the number of worker threads; the CPU time of the
 // benchmarks with threads is that of the whole process.
 #include "converter/core/ConversionRun.h"
 
@@ -64,14 +65,17 @@ void BM_ReadAndSplit(benchmark::State& state) {
   for (auto _ : state) {
     size_t total = 0;
     TExportFile file;
+    TExportFile::TFieldStore store;
+    std::vector<std::string_view> fields;
     for (const QString& path : corpus.Files) {
       if (!file.Load(path)) std::abort();
       const char sep = file.ProposedSeparator().value_or(',');
       const int years = file.YearCount(sep);
+      fields.resize(static_cast<size_t>(1 + years));
       for (int j = 0; j < file.LineCount(); ++j) {
-        const std::string_view line = file.Line(j);
-        total += TExportFile::Field(line, 2, sep).size();
-        for (int i = 1; i <= years; ++i) total += TExportFile::Field(line, 2 + i, sep).size();
+        store.clear();
+        if (TExportFile::Split(file.Line(j), 2, 1 + years, sep, fields.data(), store) == TCellKind::Numeric) ++total;
+        for (const std::string_view field : fields) total += field.size();
       }
     }
     benchmark::DoNotOptimize(total);
@@ -96,6 +100,22 @@ void BM_ConvertAll(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * corpus.Bytes);
 }
 BENCHMARK(BM_ConvertAll)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3);
+
+// The same conversion into a folder that holds every table already: each table replaces one of
+// the same company, through the atomic replace.
+void BM_ConvertReplacing(benchmark::State& state) {
+  TCorpus& corpus = Corpus();
+  QTemporaryDir out(QDir::currentPath() + "/converter-out-XXXXXX");
+  const TConversionOptions options{false, false, {}, static_cast<int>(state.range(0))};
+  TConversionRun(corpus.Files, out.path(), options, Texts, nullptr).Run();
+  for (auto _ : state) {
+    TConversionRun run(corpus.Files, out.path(), options, Texts, nullptr);
+    run.Run();
+    if (run.ConvertedCount() != kFiles || run.Tables().size() != kFiles * kYears) std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() * corpus.Bytes);
+}
+BENCHMARK(BM_ConvertReplacing)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3);
 
 // The floor set by the file system: the files of every year table of the corpus, with the bytes a
 // conversion gives them, merely created and written (in place, as new tables are) by `threads`.

@@ -27,8 +27,18 @@ TCompteRenduConversionDlg::TCompteRenduConversionDlg(const converter::TConversio
   stDetails = new QLabel(Tr(1000), this);
   stDetails->hide();
   lbCompteRendu = new QListWidget(this);
+  // Long lines wrap to the width of the list rather than being cut.
+  lbCompteRendu->setWordWrap(true);
+  lbCompteRendu->setTextElideMode(Qt::ElideNone);
+  lbCompteRendu->setResizeMode(QListView::Adjust);
+  lbCompteRendu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lbCompteRendu->addItems(run.Log());
   lbCompteRendu->hide();
+  // A log that could not be saved is told at once.
+  stLogNonEnregistre = new QLabel(Tr(916).arg(run.Options().LogPath), this);
+  stLogNonEnregistre->setWordWrap(true);
+  stLogNonEnregistre->setVisible(run.LogNotSaved());
+  layout->addWidget(stLogNonEnregistre);
   layout->addWidget(btDetails, 0, Qt::AlignLeft);
   layout->addWidget(stDetails);
   layout->addWidget(lbCompteRendu, 1);

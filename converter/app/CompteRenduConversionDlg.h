@@ -21,6 +21,7 @@ public:
 
   QLabel* stValeurNbfichiersConvertis;
   QLabel* stValeurNbErreurs;
+  QLabel* stLogNonEnregistre;
   QPushButton* btDetails;
   QLabel* stDetails;
   QListWidget* lbCompteRendu;

@@ -67,9 +67,10 @@ void TConversionEnCoursDlg::reject() {
 
 void TConversionEnCoursDlg::btAnnulerClick() {
   if (FAnnulation || !FRunning) return;
-  // The run stops before the next file; the file being converted is finished.
+  // The run stops as soon as it can, inside the file being converted too.
   if (AskYesNo(this, Tr(801), Tr(800))) {
     FAnnulation = true;
+    FRun->RequestStop();
     btAnnuler->setEnabled(false);
   }
 }

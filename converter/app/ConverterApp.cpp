@@ -22,8 +22,11 @@ converter::TConverterSettings& Settings() {
 }
 
 void LoadLanguageLibrary() {
-  Library().Load(ini::ProgramFolder(), Settings().EffectiveLanguage());
-  ui::SetPlatformLanguage(Settings().EffectiveLanguage());
+  // A language whose library is missing would make every text "Non Traduit", the way back to
+  // another language included: an installed one stands in for it.
+  const int language = converter::TConverterTexts::InstalledOr(ini::ProgramFolder(), Settings().EffectiveLanguage());
+  Library().Load(ini::ProgramFolder(), language);
+  ui::SetPlatformLanguage(language);
 }
 void FreeLanguageLibrary() { Library().Free(); }
 QString Tr(int id) { return Library().Text(id); }

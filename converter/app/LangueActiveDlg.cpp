@@ -1,6 +1,7 @@
 #include "converter/app/LangueActiveDlg.h"
 
 #include "converter/app/ConverterApp.h"
+#include "platform/ini/Folders.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -17,7 +18,14 @@ TLangueActiveDlg::TLangueActiveDlg(QWidget* parent) : QDialog(parent) {
   rbUseTheFollowingLanguage = new QRadioButton(Tr(102), this);
   lbLangues = new QListWidget(this);
   lbLangues->addItems({Tr(103), Tr(104), Tr(105)});
-  lbLangues->setCurrentRow(Settings().EffectiveLanguage() - 1);
+  // Only the languages whose library is installed can be chosen (when none is, no choice is worse
+  // than another).
+  const QString folder = ini::ProgramFolder();
+  const int fallback = converter::TConverterTexts::InstalledOr(folder, 0);
+  for (int language = 1; language <= 3 && fallback != 0; ++language)
+    if (!converter::TConverterTexts::Installed(folder, language))
+      lbLangues->item(language - 1)->setFlags(Qt::NoItemFlags);
+  lbLangues->setCurrentRow(converter::TConverterTexts::InstalledOr(folder, Settings().EffectiveLanguage()) - 1);
   const bool suite = Settings().Langue == 0;
   rbUseZelvaneLanguage->setChecked(suite);
   rbUseTheFollowingLanguage->setChecked(!suite);
@@ -35,7 +43,8 @@ void TLangueActiveDlg::btOkClick() {
   if (rbUseZelvaneLanguage->isChecked()) {
     s.Langue = 0;
   } else {
-    s.Langue = std::max(0, lbLangues->currentRow()) + 1;
+    const QListWidgetItem* chosen = lbLangues->currentItem();
+    if (chosen && chosen->flags().testFlag(Qt::ItemIsEnabled)) s.Langue = lbLangues->currentRow() + 1;
   }
   s.SaveLanguage();
 }

@@ -38,16 +38,19 @@ struct TConversionRun::TFileJob {
   std::atomic<bool> Dropped{false};
   bool Read = false;    // guarded by FMutex
   bool Written = false; // guarded by FMutex
-  bool WriteOk = false; // seen once Written is
+  // Seen once Written is: the tables are all in place, or how many existing files were replaced
+  // before the failure.
+  bool WriteOk = false;
+  int Replaced = 0;
   // The paths its tables are written to (empty when none are) and the files written for them.
   std::vector<QString> Paths;
   paradox::TStagedFiles Staged;
   bool Converted = false;
   bool Failed = false;
+  bool Abandoned = false; // stopped inside the file: nothing of it is written
   QStringList Log;
   QStringList Tables;
   QStringList Folders;
-  QStringList NewOwners;
 };
 
 int TConversionOptions::WorkerThreadsFor(unsigned cores, double load) {
@@ -72,7 +75,7 @@ TConversionRun::TConversionRun(QStringList files, QString destination, TConversi
 }
 
 TConversionRun::~TConversionRun() {
-  // Whatever was not settled goes: files read ahead, and tables written but not committed.
+  // Whatever was not settled: files read ahead go, and writes under way end first.
   FHost = nullptr;
   DropReadAhead();
   for (const TJobPtr& job : FPending)
@@ -82,7 +85,7 @@ TConversionRun::~TConversionRun() {
 void TConversionRun::Run() {
   FProgress.FileCount = FileCount();
   for (int k = 0; k < FileCount(); ++k) {
-    if (FHost && FHost->StopRequested()) {
+    if (FStop || (FHost && FHost->StopRequested())) {
       SettlePending(0);
       FCancelled = true;
       FLog << Text(TextId::RunCancelled);
@@ -96,12 +99,23 @@ void TConversionRun::Run() {
     TJobPtr job = std::move(FAhead.front());
     FAhead.pop_front();
     ConvertFile(*job);
+    if (job->Abandoned) {
+      SettlePending(0);
+      FBytesInFlight -= job->Size;
+      FLog << job->Log;
+      FCancelled = true;
+      FLog << Text(TextId::RunCancelled);
+      break;
+    }
     FPending.push_back(std::move(job));
     SettlePending(FWindow);
   }
   DropReadAhead();
   SettlePending(0);
-  if (FOptions.SaveLog) SaveLog();
+  if (FOptions.SaveLog && !SaveLog()) {
+    FLogNotSaved = true;
+    FLog << Text(TextId::LogNotSaved).arg(FOptions.LogPath);
+  }
 }
 
 bool TConversionRun::SaveLog() const {
@@ -133,7 +147,7 @@ void TConversionRun::ReadAhead(int current) {
 
 void TConversionRun::Prepare(TFileJob& job) {
   try {
-    job.State = job.File.Load(job.Path, FWriter);
+    job.State = job.File.Load(job.Path, FWriter, KeepGoing());
   } catch (const std::exception&) {
     FWriter.Recycle(job.File.Tables());
     job.State = TFileTables::TState::Missing;
@@ -205,29 +219,31 @@ void TConversionRun::ChooseSeparator() {
   if (const auto chosen = FHost->ChooseSeparator()) FSeparator = *chosen;
 }
 
-QString TConversionRun::TableNameFor(const QString& company, const QString& date, const QString& folder,
-                                     QSet<QString>& usedInFile) {
-  // Companies whose names give the same file name keep apart by a number after the company part;
-  // years of one file with the same date keep apart by a number after the date.
-  const QString companyPart = SafeFileNamePart(company);
-  QStringList& sharing = FCompanies[folder + QLatin1Char('/') + companyPart];
-  qsizetype rank = sharing.indexOf(company);
-  if (rank < 0) {
-    sharing << company;
-    rank = sharing.size() - 1;
+QString TConversionRun::TableNameFor(const QString& company, const QString& date, TNamesInFile& names) {
+  // Each company has its own names, so only years of one file with the same date need keeping
+  // apart, by a number after the date.
+  const QString base = YearTableName(company, date);
+  QString name = base;
+  if (names.Used.contains(name)) {
+    int& next = names.Next[base];
+    next = std::max(next, 2);
+    do
+      name = base + QStringLiteral(" (%1)").arg(next++);
+    while (names.Used.contains(name));
   }
-  const QString prefix = companyPart + (rank > 0 ? QStringLiteral(" (%1)").arg(rank + 1) : QString()) + QLatin1Char('_');
-  const QString datePart = SafeFileNamePart(CleanDate(date));
-  QString name = prefix + datePart;
-  for (int n = 2;; ++n) {
-    const QString path = TYearTables::TablePath(name, folder);
-    const auto owner = FOwners.constFind(path);
-    if (!usedInFile.contains(path) && (owner == FOwners.constEnd() || *owner == company)) break;
-    name = prefix + datePart + QStringLiteral(" (%1)").arg(n);
-  }
-  usedInFile.insert(TYearTables::TablePath(name, folder));
-  if (name != YearTableName(company, date)) AddLog(Text(TextId::TableKeptApart) + name);
+  names.Used.insert(name);
+  if (name != company + QLatin1Char('_') + CleanDate(date)) AddLog(Text(TextId::TableKeptApart) + name);
   return name;
+}
+
+TFileTables::TKeepGoing TConversionRun::KeepGoing() {
+  // On the run's own thread the window is kept alive meanwhile.
+  if (FPool.Threads() == 0)
+    return [this] {
+      ReportProgress(false);
+      return !FStop;
+    };
+  return [this] { return !FStop; };
 }
 
 void TConversionRun::ConvertFile(TFileJob& job) {
@@ -252,9 +268,19 @@ void TConversionRun::ConvertFile(TFileJob& job) {
     if (job.State == TFileTables::TState::NeedsSeparator) {
       ReportProgress(true); // the file the question is about
       ChooseSeparator();
-      job.File.Build(FSeparator, FWriter);
-    } else {
+      job.File.Build(FSeparator, FWriter, KeepGoing());
+    } else if (!job.File.TooLarge()) {
       FSeparator = job.File.Separator();
+    }
+    if (FStop || job.File.Stopped()) {
+      job.Abandoned = true;
+      return;
+    }
+    if (const auto& large = job.File.TooLarge()) {
+      const QString why = large->Line < 0 ? Text(TextId::TooManyYears).arg(large->Size).arg(TFileTables::kMaxYears)
+                                          : Text(TextId::LineTooLong).arg(large->Line + 1).arg(large->Size).arg(TFileTables::kMaxLineBytes);
+      AddLog(why + QStringLiteral(" (") + job.Path + QLatin1Char(')'));
+      return fail();
     }
     const int years = job.File.YearCount();
     if (years <= 0) {
@@ -264,20 +290,16 @@ void TConversionRun::ConvertFile(TFileJob& job) {
     const bool folderUsable = TYearTables::FolderUsable(folder);
     const auto& bad = job.File.BadNumber();
     const QString& company = job.File.Company();
-    QSet<QString> usedInFile;
+    TNamesInFile names;
     FProgress.YearCount = years;
     FProgress.Line = FProgress.LineCount = job.File.LineCount();
     for (int i = 1; i <= (bad ? bad->Year : years); ++i) {
       FProgress.Year = i;
       ReportProgress(false);
-      const QString name = TableNameFor(company, FromExport(job.File.Date(i)), folder, usedInFile);
+      const QString name = TableNameFor(company, FromExport(job.File.Date(i)), names);
       job.Tables << name;
       job.Folders << folder;
       const QString path = TYearTables::TablePath(name, folder);
-      if (!FOwners.contains(path)) {
-        FOwners.insert(path, company);
-        job.NewOwners << path;
-      }
       AddLog(Text(TextId::CreatingTable) + folder + QLatin1Char('/') + name);
       if (!folderUsable || !TYearTables::NameUsable(name)) {
         AddLog(Text(TextId::TableNotCreated));
@@ -285,8 +307,9 @@ void TConversionRun::ConvertFile(TFileJob& job) {
       }
       AddLog(Text(TextId::ConvertingYear));
       if (bad && i == bad->Year) {
-        AddLog(Text(TextId::BadNumber).arg(bad->Line + 1).arg(FromExport(bad->Value)) + QStringLiteral(" (") + job.Path +
-               QLatin1Char(')'));
+        AddLog(Text(TextId::BadNumber)
+                   .arg(QString::number(bad->Line + 1), FromExport(bad->Value), FromExport(bad->Code), QString::number(bad->Year)) +
+               QStringLiteral(" (") + job.Path + QLatin1Char(')'));
         return fail();
       }
       job.Paths.push_back(path);
@@ -295,9 +318,8 @@ void TConversionRun::ConvertFile(TFileJob& job) {
   }();
   FFileLog = &FLog;
 
-  if (job.Failed) {
-    // Nothing of the file was written: the names it took are free again.
-    for (const QString& owned : job.NewOwners) FOwners.remove(owned);
+  if (job.Failed || job.Abandoned) {
+    // Nothing of the file is written.
     job.Paths.clear();
     FWriter.Recycle(job.File.Tables());
     return;
@@ -310,9 +332,11 @@ void TConversionRun::ConvertFile(TFileJob& job) {
       break;
     }
   for (const QString& path : job.Paths) ++FUnsettledPaths[path];
+  // The company's tables are written and put in place together, by the worker.
   TFileJob* write = &job;
   FPool.Submit([this, write] {
-    write->WriteOk = FWriter.Write(write->File.Tables(), write->Paths, write->Staged);
+    write->WriteOk = FWriter.Write(write->File.Tables(), write->Paths, write->Staged) && write->Staged.Commit(&write->Replaced);
+    if (!write->WriteOk) write->Staged.Discard();
     Done(*write, &TFileJob::Written);
   });
 }
@@ -339,20 +363,16 @@ void TConversionRun::Settle(TFileJob& job) {
   if (!job.Paths.empty()) {
     for (const QString& path : job.Paths)
       if (--FUnsettledPaths[path] == 0) FUnsettledPaths.remove(path);
-    bool ok = job.WriteOk;
-    if (ok)
-      ok = job.Staged.Commit();
-    else
-      job.Staged.Discard();
-    if (!ok) {
-      // The names stay taken for the rest of the run, so that later names do not hang on timing.
+    if (!job.WriteOk) {
       FLog << Text(TextId::TableNotCreated);
       job.Failed = true;
     }
   }
   if (job.Failed) {
     ++FErrors;
-    if (!job.Tables.isEmpty()) FLog << Text(TextId::TablesRemoved).arg(job.Tables.size());
+    // Tables were announced: say what became of them.
+    if (!job.Tables.isEmpty())
+      FLog << (job.Replaced > 0 ? Text(TextId::FilesReplaced).arg(job.Replaced) : Text(TextId::NothingWritten));
     return;
   }
   FTables << job.Tables;

@@ -2,6 +2,7 @@
 // One conversion run: every selected export file, in order, into year tables in the destination
 // folder (or a sub-folder per file), with the run's counts, log and list of tables.
 #include "converter/core/FileNames.h"
+#include "converter/core/FileTables.h"
 #include "converter/core/TableWriter.h"
 #include "converter/core/WorkerPool.h"
 #include "converter/core/YearTables.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,11 +32,15 @@ inline constexpr int CreatingFolder = 904;
 inline constexpr int CreatingTable = 905;
 inline constexpr int FolderRenamed = 906;
 inline constexpr int TableNotCreated = 907;
-inline constexpr int BadNumber = 908;       // %1 line, %2 value
+inline constexpr int BadNumber = 908;       // %1 line, %2 value, %3 code, %4 year
 inline constexpr int TableKeptApart = 909;  // followed by the table name used
 inline constexpr int ConvertingYear = 910;
-inline constexpr int TablesRemoved = 911;   // %1 number of tables
+inline constexpr int FilesReplaced = 911;   // %1 table files replaced before an error
 inline constexpr int FolderExists = 912;
+inline constexpr int NothingWritten = 913;  // no table of the company written, the old ones kept
+inline constexpr int TooManyYears = 914;    // %1 fiscal years, %2 at most
+inline constexpr int LineTooLong = 915;     // %1 line, %2 bytes, %3 at most
+inline constexpr int LogNotSaved = 916;     // %1 the log file
 } // namespace TextId
 
 struct TConversionOptions {
@@ -72,7 +78,8 @@ public:
   virtual std::optional<char> ChooseSeparator() = 0;
   // The file, year and line reached, a few times a second at most; lets the window's events run.
   virtual void ShowProgress(const TConversionProgress&) {}
-  // True when the user asked to stop; looked at between files.
+  // True when the user asked to stop; looked at between files. Inside a file the run stops on
+  // RequestStop.
   virtual bool StopRequested() { return false; }
 };
 
@@ -88,7 +95,10 @@ public:
   void Run();
   // Writes the log (lines ended by CR LF) through a temporary file; false when it cannot.
   bool SaveLog() const;
+  // Stops the run as soon as it can, inside a file too: that file is not converted. Any thread.
+  void RequestStop() { FStop = true; }
 
+  const TConversionOptions& Options() const { return FOptions; }
   int FileCount() const { return static_cast<int>(FFiles.size()); }
   int ConvertedCount() const { return FConverted; }
   int ErrorCount() const { return FErrors; }
@@ -98,6 +108,8 @@ public:
   const QStringList& Folders() const { return FFolders; }
   char Separator() const { return FSeparator; }
   bool Cancelled() const { return FCancelled; }
+  // True when the options asked for the log file and it could not be written; the log says so.
+  bool LogNotSaved() const { return FLogNotSaved; }
 
 private:
   struct TFileJob;
@@ -108,6 +120,8 @@ private:
   // Names the file's tables, keeps its log and hands its tables to the workers to be written.
   void ConvertFile(TFileJob& job);
   void Prepare(TFileJob& job);
+  // Whether the work on a file goes on, asked every few thousand lines.
+  TFileTables::TKeepGoing KeepGoing();
   // Waits until a worker set `flag` of the job; the host sees the progress meanwhile.
   void WaitFor(TFileJob& job, bool TFileJob::*flag);
   // A worker sets `flag` of the job.
@@ -116,7 +130,14 @@ private:
   void ReportProgress(bool now);
   QString CreateSubFolder(const QString& path);
   void ChooseSeparator();
-  QString TableNameFor(const QString& company, const QString& date, const QString& folder, QSet<QString>& usedInFile);
+  // The names already given to the tables of one file, and the next " (n)" of each.
+  struct TNamesInFile {
+    QSet<QString> Used;
+    QHash<QString, int> Next;
+  };
+  QString TableNameFor(const QString& company, const QString& date, TNamesInFile& names);
+  // Stopped by RequestStop, or by the host between files.
+  bool StopNow() const { return FStop; }
   // Settles the oldest files whose tables are written, in file order, until at most `keep` wait.
   void SettlePending(size_t keep);
   void Settle(TFileJob& job);
@@ -138,12 +159,10 @@ private:
   int FErrors = 0;
   char FSeparator = '\0';
   bool FCancelled = false;
+  bool FLogNotSaved = false;
+  std::atomic<bool> FStop{false};
   TConversionProgress FProgress;
   QElapsedTimer FProgressShown;
-  // Table path -> company whose table it is, for the tables written by this run.
-  QHash<QString, QString> FOwners;
-  // Folder and safe company part -> the company names that give it, in order of appearance.
-  QHash<QString, QStringList> FCompanies;
   // Table paths of the files not yet settled, with their number of files.
   QHash<QString, int> FUnsettledPaths;
   QStringList* FFileLog = &FLog;

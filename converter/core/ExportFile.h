@@ -2,9 +2,18 @@
 // A text export of the vendor database as the converter reads it: 8-bit lines up to the first empty
 // line, fields cut at a one-character separator, the company on line 1, a code in field 2 and one
 // value per fiscal year after it.
+//
+// Fields are read as delimited text: a field that starts with a double quote runs to its closing
+// quote, separators inside belong to it, "" inside stands for one quote; any other field runs to
+// the next separator, quotes included. A line where a quote that opens a field never closes, or
+// closes elsewhere than right before a separator or the end of the line, is cut the plain way
+// instead: skip n - 1 separators, then an opening quote, and take everything up to the next quote,
+// separator or end of line.
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,17 +36,22 @@ public:
   // it holds both or neither (the user must choose).
   std::optional<char> ProposedSeparator() const;
 
-  // Field n (from 1) of a line: skip n - 1 separators, then an opening quote, and take everything
-  // up to the next quote, separator or end of line.
-  static std::string_view Field(std::string_view line, int n, char separator);
-  // Fields first .. first + count - 1 of a line by the same rule, in one pass; missing ones empty.
-  static void Fields(std::string_view line, int first, int count, char separator, std::string_view* out);
-  // Number of fiscal years: separators of line 1 minus 1.
+  // Fields whose doubled quotes were undone are kept here, as long as the views that show them.
+  using TFieldStore = std::deque<std::string>;
+
+  // Field n (from 1) of a line; empty when the line has fewer fields.
+  static std::string Field(std::string_view line, int n, char separator);
+  // Cuts a line once: fields first .. first + count - 1 into `out` (missing ones empty), and the
+  // line's kind, numeric or text, decided once for all its years.
+  static TCellKind Split(std::string_view line, int first, int count, char separator, std::string_view* out,
+                         TFieldStore& store);
+  static TCellKind Kind(std::string_view line, char separator);
+  // Number of fields of a line (1 for an empty line).
+  static qsizetype FieldCount(std::string_view line, char separator);
+  // Number of fiscal years: fields of line 1 minus 2.
   int YearCount(char separator) const;
   // First line that contains `text`, -1 when none does.
   int FindLine(std::string_view text) const;
-  // Numeric or text line, decided once for all its years.
-  static TCellKind Kind(std::string_view line, char separator);
 
 private:
   void SplitLines();

@@ -6,6 +6,7 @@
 #include "converter/core/TableWriter.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,18 @@ namespace zelvane::converter {
 class TFileTables {
 public:
   enum class TState { Missing, NeedsSeparator, Ready };
+  // Asked every few thousand lines; false stops the work on the file.
+  using TKeepGoing = std::function<bool()>;
 
-  // Reads the file. Ready: line 1 tells the separator and the tables are built with it.
-  // NeedsSeparator: the file is read and waits for Build with the separator chosen.
-  TState Load(const QString& path, TTableWriter& writer);
+  // Bounds of the work on one file: longer lines or more fiscal years make it too large to convert.
+  static constexpr qsizetype kMaxLineBytes = 1 << 20;
+  static constexpr int kMaxYears = 1000;
+
+  // Reads the file. Ready: line 1 tells the separator and the tables are built with it (or the file
+  // is too large). NeedsSeparator: the file is read and waits for Build with the separator chosen.
+  TState Load(const QString& path, TTableWriter& writer, const TKeepGoing& keepGoing = {});
   // Builds the year tables with `separator`, each year until the first value that is not a number.
-  void Build(char separator, TTableWriter& writer);
+  void Build(char separator, TTableWriter& writer, const TKeepGoing& keepGoing = {});
 
   // The separator line 1 tells (Ready only).
   char Separator() const { return FSeparator; }
@@ -36,13 +43,24 @@ public:
   struct TBadNumber {
     int Year = 0; // from 1
     int Line = 0; // from 0
+    std::string Code;
     std::string Value;
   };
   const std::optional<TBadNumber>& BadNumber() const { return FBadNumber; }
+  // Why the file is not converted when it is too large: a line (from 0) and its length in bytes, or
+  // Line -1 and the number of fiscal years.
+  struct TTooLarge {
+    int Line = -1;
+    qint64 Size = 0;
+  };
+  const std::optional<TTooLarge>& TooLarge() const { return FTooLarge; }
+  // True when the work on the file was stopped before it was done.
+  bool Stopped() const { return FStopped; }
   // One table per year, up to the year before a bad number.
   TTableWriter::TTables& Tables() { return FTables; }
 
 private:
+  void Drop(TTableWriter& writer);
   TExportFile FFile;
   char FSeparator = '\0';
   int FYears = 0;
@@ -51,6 +69,8 @@ private:
   std::vector<std::string> FDates;
   std::vector<std::string> FMonths;
   std::optional<TBadNumber> FBadNumber;
+  std::optional<TTooLarge> FTooLarge;
+  bool FStopped = false;
   TTableWriter::TTables FTables;
 };
 

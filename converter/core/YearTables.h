@@ -32,6 +32,8 @@ public:
 
   // The records that follow go into `table`, emptied first.
   void Start(paradox::TParadoxTable& table);
+  // The records that follow go into `table`, as it is.
+  void Select(paradox::TParadoxTable& table) { FTable = &table; }
   // Stores one record by its code (cut to 15 characters), replacing a record of the same code.
   // A numeric value that is not a decimal number throws EBadNumber.
   void SaveKey(std::string_view code, std::string_view value, TCellKind kind);

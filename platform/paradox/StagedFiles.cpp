@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace zelvane::paradox {
@@ -25,6 +26,19 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     size -= n;
   }
   return true;
+}
+// Puts `temp` in place of `final` at once for every reader. The two names are swapped and the old
+// file then removed: a plain rename over an existing file makes some file systems (ext4) write the
+// new file out before the rename returns, which made replacing tables several times slower than
+// writing new ones; the data now reaches the disk later, as it does for new tables.
+bool Replace(const QByteArray& temp, const QByteArray& final) {
+  if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, final.constData(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temp.constData()) == 0) return true;
+    // What stood there was no file (a folder): put it back, as a plain rename would have refused.
+    ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, final.constData(), RENAME_EXCHANGE);
+    return false;
+  }
+  return std::rename(temp.constData(), final.constData()) == 0;
 }
 } // namespace
 
@@ -64,11 +78,14 @@ bool TStagedFiles::Write(const QString& finalPath, const QByteArray& data) {
   return false;
 }
 
-bool TStagedFiles::Commit() {
+bool TStagedFiles::Commit(int* replaced) {
   std::unique_lock lock(FMutex);
+  if (replaced) *replaced = 0;
   for (size_t i = 0; i < FFiles.size(); ++i) {
     if (FFiles[i].first == FFiles[i].second) continue;
-    if (std::rename(QFile::encodeName(FFiles[i].first).constData(), QFile::encodeName(FFiles[i].second).constData()) != 0) {
+    if (Replace(QFile::encodeName(FFiles[i].first), QFile::encodeName(FFiles[i].second))) {
+      if (replaced) ++*replaced;
+    } else {
       // What was renamed already cannot be taken back; everything else of the set goes.
       std::vector<std::pair<QString, QString>> rest;
       for (size_t j = 0; j < FFiles.size(); ++j)

@@ -21,8 +21,9 @@ public:
   // Writes `data` for `finalPath`; false when it cannot.
   bool Write(const QString& finalPath, const QByteArray& data);
   // Renames every temporary file to its final name, replacing existing files. On failure every
-  // file of the set not yet in place is removed and false is returned.
-  bool Commit();
+  // file of the set not yet in place is removed and false is returned; `replaced` (when given)
+  // tells how many existing files were replaced before the failure.
+  bool Commit(int* replaced = nullptr);
   // Removes the temporary files and the files written in place.
   void Discard();
   bool Empty() const { return FFiles.empty(); }

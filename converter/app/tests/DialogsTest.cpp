@@ -1,4 +1,5 @@
 #include "converter/app/ChoixSeparateurDlg.h"
+#include "converter/app/CompteRenduConversionDlg.h"
 #include "converter/app/ConversionEnCoursDlg.h"
 #include "converter/app/ConverterApp.h"
 #include "converter/app/FolderBrowser.h"
@@ -6,6 +7,7 @@
 #include "converter/app/SelectionFichiersDlg.h"
 #include "converter/app/VoirContenuTablesDlg.h"
 #include "converter/core/YearTables.h"
+#include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -167,6 +171,111 @@ TEST_F(DialogsTest, ViewerShowsCodesAndNumbersAndEmptyGridForMissingTables) {
   EXPECT_FALSE(viewer.dbContenu->item(1, 1)->text().isEmpty());
   viewer.cbFichiers->setCurrentIndex(1);
   EXPECT_EQ(viewer.dbContenu->rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogsTest, OnlyInstalledLanguagesAreOfferedAndAMissingOneNeverBlanksTheTexts) {
+  // Only the French library beside the program.
+  QTemporaryDir program;
+  {
+    QFile library(program.path() + "/LangFR.lng");
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write("103=Fran\xc3\xa7" "ais\n104=Anglais\n105=Allemand\n");
+  }
+  zelvane::ini::SetProgramFolder(program.path());
+  Settings().Langue = 2; // English, whose library is missing
+  LoadLanguageLibrary();
+  EXPECT_EQ(Tr(104), "Anglais"); // before: "Non Traduit", and no way back
+
+  TLangueActiveDlg dialog;
+  EXPECT_EQ(dialog.lbLangues->currentRow(), 0);
+  EXPECT_TRUE(dialog.lbLangues->item(0)->flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_FALSE(dialog.lbLangues->item(1)->flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_FALSE(dialog.lbLangues->item(2)->flags().testFlag(Qt::ItemIsSelectable));
+  dialog.lbLangues->setCurrentRow(2);
+  dialog.btOkClick();
+  EXPECT_NE(Settings().Langue, 3);
+  zelvane::ini::SetProgramFolder({});
+  FreeLanguageLibrary();
+}
+
+TEST_F(DialogsTest, ReportWrapsLongLogLinesAndTellsWhenTheLogWasNotSaved) {
+  QTemporaryDir out;
+  {
+    QFile library(out.path() + "/LangFR.lng");
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write("900=Missing: \n916=Log not saved in %1\n");
+  }
+  zelvane::ini::SetProgramFolder(out.path());
+  Settings().Langue = 1;
+  LoadLanguageLibrary();
+  const QString missing = FFiles.path() + "/" + QString("very long folder name ").repeated(12) + ".asc";
+  zelvane::converter::TConversionOptions options;
+  options.SaveLog = true;
+  options.LogPath = out.path() + "/gone/run.log";
+  zelvane::converter::TConversionRun run({missing}, out.path(), options, &Tr, nullptr);
+  run.Run();
+  ASSERT_TRUE(run.LogNotSaved());
+  TCompteRenduConversionDlg report(run);
+  report.show();
+  EXPECT_TRUE(report.stLogNonEnregistre->isVisible());
+  EXPECT_TRUE(report.stLogNonEnregistre->text().contains(options.LogPath));
+  report.btDetailsClick();
+  QApplication::processEvents();
+  int longest = -1;
+  for (int i = 0; i < report.lbCompteRendu->count(); ++i)
+    if (report.lbCompteRendu->item(i)->text().contains(missing)) longest = i;
+  ASSERT_GE(longest, 0);
+  const QRect rect = report.lbCompteRendu->visualItemRect(report.lbCompteRendu->item(longest));
+  EXPECT_LE(rect.width(), report.lbCompteRendu->viewport()->width());
+  EXPECT_GT(rect.height(), 2 * report.lbCompteRendu->fontMetrics().height()); // wrapped on several lines
+  EXPECT_FALSE(report.lbCompteRendu->horizontalScrollBar()->isVisible());
+
+  zelvane::converter::TConversionRun saved({missing}, out.path(), {false, true, out.path() + "/run.log"}, &Tr, nullptr);
+  saved.Run();
+  TCompteRenduConversionDlg fine(saved);
+  fine.show();
+  EXPECT_FALSE(fine.stLogNonEnregistre->isVisible());
+  zelvane::ini::SetProgramFolder({});
+  FreeLanguageLibrary();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogsTest, CancelConfirmedDuringALongFileStopsInsideIt) {
+  Settings().SaveErreurs = false;
+  Settings().CreerSousRepertoires = false;
+  QByteArray body = "\"LONG\",\"\",\"y1\",\"y2\"\r\n\"1\",\"DATECLOT\",\"31/12/2003\",\"31/12/2002\"\r\n";
+  for (int line = 0; line < 400000; ++line) body += "\"1\",\"C" + QByteArray::number(line) + "\",1,2\r\n";
+  QFile file(FFiles.path() + "/long.asc");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(body);
+  file.close();
+  QTemporaryDir out;
+  TConversionEnCoursDlg dialog({file.fileName()}, out.path());
+  // One timer asks to cancel (its slot waits in the question), the other answers Yes.
+  QTimer cancel, answer;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (dialog.btAnnuler->isEnabled()) dialog.btAnnulerClick(); // does nothing until the run is under way
+  });
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::YesRole) button->click();
+  });
+  cancel.start(5);
+  answer.start(5);
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  cancel.stop();
+  answer.stop();
+  EXPECT_TRUE(dialog.Run().Cancelled());
+  EXPECT_EQ(dialog.Run().ConvertedCount(), 0);
+  EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -25,8 +25,11 @@ public:
 };
 
 QString Texts(int id) {
-  if (id == TextId::BadNumber) return QString("[908] line %1 value %2");
-  if (id == TextId::TablesRemoved) return QString("[911] %1");
+  if (id == TextId::BadNumber) return QString("[908] line %1 value %2 code %3 year %4");
+  if (id == TextId::FilesReplaced) return QString("[911] %1");
+  if (id == TextId::TooManyYears) return QString("[914] %1 %2");
+  if (id == TextId::LineTooLong) return QString("[915] %1 %2 %3");
+  if (id == TextId::LogNotSaved) return QString("[916] %1");
   return QString("[%1] ").arg(id);
 }
 
@@ -109,23 +112,31 @@ TEST_F(ConversionRunTest, BadNumberIsReportedWithItsLineAndTheCompanyIsNotConver
   EXPECT_EQ(run.ConvertedCount(), 1);
   EXPECT_EQ(run.ErrorCount(), 1);
   EXPECT_EQ(run.Tables(), QStringList({"ACME S.A._31122003", "ACME S.A._31122002"}));
-  EXPECT_TRUE(run.Log().join("|").contains("line 4 value 1x2")) << run.Log().join("|").toStdString();
-  EXPECT_TRUE(run.Log().join("|").contains("[911]"));
+  EXPECT_TRUE(run.Log().join("|").contains("line 4 value 1x2 code GA year 2")) << run.Log().join("|").toStdString();
+  // Nothing of the company was written: the log says so rather than that tables were removed.
+  EXPECT_TRUE(run.Log().join("|").contains("[913]"));
+  EXPECT_FALSE(run.Log().join("|").contains("[911]"));
   for (const QString& f : OutFiles()) EXPECT_FALSE(f.startsWith("BAD")) << f.toStdString(); // year 1 removed too
 }
 
 TEST_F(ConversionRunTest, DifferentCompaniesNeverShareATableButTheSameCompanyIsReplaced) {
+  // Before, "A/B", "A:B" and "A_B" all gave "A_B_...", kept apart by a number that lived for one
+  // run only: a later run replaced another company's tables. Each run here is a separate one.
   const QByteArray dates = "\"31/12/2003\",\"31/12/2002\"";
-  auto run = MakeRun({Write("a.asc", Export("A/B", dates, "\"1\",\"FL\",1,1\r\n")),
-                      Write("b.asc", Export("A:B", dates, "\"1\",\"FL\",2,2\r\n")),
-                      Write("c.asc", Export("A/B", dates, "\"1\",\"FL\",3,3\r\n")),
-                      Write("d.asc", Export("../../x", dates, "\"1\",\"FL\",4,4\r\n"))});
-  run.Run();
-  EXPECT_EQ(run.ConvertedCount(), 4);
-  EXPECT_EQ(Num(Table("A_B_31122003"), "FL"), 3.0);     // A/B converted twice: replaced
-  EXPECT_EQ(Num(Table("A_B (2)_31122003"), "FL"), 2.0); // A:B kept apart
-  EXPECT_EQ(Num(Table(".._.._x_31122003"), "FL"), 4.0); // stays in the destination
-  EXPECT_TRUE(run.Log().join("|").contains("[909] A_B (2)_31122003"));
+  const QList<std::pair<QByteArray, int>> runs = {{"A/B", 1}, {"A:B", 2}, {"A_B", 3}, {"A/B", 4}, {"../../x", 5}, {".profile", 6}};
+  for (const auto& [company, value] : runs) {
+    auto run = MakeRun({Write("f.asc", Export(company, dates, "\"1\",\"FL\"," + QByteArray::number(value) + ",1\r\n"))});
+    run.Run();
+    EXPECT_EQ(run.ConvertedCount(), 1) << company.constData();
+    if (company == "A:B") EXPECT_TRUE(run.Log().join("|").contains("[909] A%3AB_31122003"));
+  }
+  EXPECT_EQ(Num(Table("A%2FB_31122003"), "FL"), 4.0); // A/B converted twice: replaced
+  EXPECT_EQ(Num(Table("A%3AB_31122003"), "FL"), 2.0);
+  EXPECT_EQ(Num(Table("A_B_31122003"), "FL"), 3.0);
+  EXPECT_EQ(Num(Table("%2E.%2F..%2Fx_31122003"), "FL"), 5.0); // stays in the destination
+  EXPECT_EQ(Num(Table("%2Eprofile_31122003"), "FL"), 6.0);    // and is not hidden
+  EXPECT_EQ(OutFiles().size(), 5u * 2 * 3);
+  EXPECT_TRUE(QDir(FOut.path()).entryList(QDir::Hidden | QDir::Files).size() == OutFiles().size());
   EXPECT_EQ(QDir(FOut.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
 }
 
@@ -389,6 +400,95 @@ TEST_F(ConversionRunTest, ArbitraryBytesNeverCrashAndEveryFileIsCounted) {
     EXPECT_TRUE(TParadoxTable::Exists(run.Folders()[i] + "/" + run.Tables()[i] + ".zhf")) << run.Tables()[i].toStdString();
   for (const QString& f : QDir(FOut.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
     EXPECT_TRUE(f.endsWith(".zhf") || f.endsWith(".px") || f.endsWith(".mb")) << f.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConversionRunTest, QuotedCompanyWithTheSeparatorIsReadWhole) {
+  // Before, the name was cut at its comma, a phantom year appeared and a text value failed as a
+  // bad number further down.
+  auto run = MakeRun({Write("durand.asc", "\"DURAND, PERE ET FILS\",\"\",\"2003\",\"2002\"\r\n"
+                                          "\"1\",\"DATECLOT\",\"31/12/2003\",\"31/12/2002\"\r\n"
+                                          "\"1\",\"NOM\",\"DURAND, PERE\",\"DURAND\"\r\n"
+                                          "\"1\",\"FL\",10,20\r\n")});
+  run.Run();
+  EXPECT_EQ(run.ErrorCount(), 0) << run.Log().join("|").toStdString();
+  EXPECT_EQ(run.Tables(), QStringList({"DURAND, PERE ET FILS_31122003", "DURAND, PERE ET FILS_31122002"}));
+  EXPECT_EQ(Num(Table("DURAND, PERE ET FILS_31122002"), "FL"), 20.0);
+}
+
+TEST_F(ConversionRunTest, FilesBeyondTheLimitsAreRefusedWithTheirReason) {
+  const QByteArray manyYears = "\"WIDE\"" + QByteArray(",\"\"").repeated(TFileTables::kMaxYears + 2) + "\r\n\"1\",\"FL\",1\r\n";
+  const QByteArray longLine = Export("LONG", "\"31/12/2003\",\"31/12/2002\"",
+                                     "\"1\",\"FL\",1,2\r\n\"1\",\"X\",\"" + QByteArray(TFileTables::kMaxLineBytes, 'x') + "\"\r\n");
+  // At the limits the file converts.
+  const QByteArray widest = "\"EDGE\"" + QByteArray(",\"\"").repeated(TFileTables::kMaxYears + 1) + "\r\n\"1\",\"FL\",1\r\n";
+  auto run = MakeRun({Write("wide.asc", manyYears), Write("long.asc", longLine), Write("edge.asc", widest), Write("acme.asc", kAcme)});
+  run.Run();
+  EXPECT_EQ(run.ErrorCount(), 2);
+  EXPECT_EQ(run.ConvertedCount(), 2);
+  const QString log = run.Log().join("|");
+  EXPECT_TRUE(log.contains(QString("[914] %1 %2").arg(TFileTables::kMaxYears + 1).arg(TFileTables::kMaxYears))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QString("[915] 4 %1 %2").arg(TFileTables::kMaxLineBytes + 10).arg(TFileTables::kMaxLineBytes)));
+  EXPECT_EQ(run.Tables().size(), TFileTables::kMaxYears + 2);
+  for (const QString& f : OutFiles()) EXPECT_FALSE(f.startsWith("WIDE") || f.startsWith("LONG")) << f.toStdString();
+}
+
+TEST_F(ConversionRunTest, WhenRepeatedDatesAreManyEveryYearStillGetsItsName) {
+  const int years = 600;
+  auto run = MakeRun({Write("rep.asc", "\"REP\"" + QByteArray(",\"\"").repeated(years + 1) + "\r\n\"1\",\"DATECLOT\"" +
+                                           QByteArray(",\"31/12/2003\"").repeated(years) + "\r\n")});
+  run.Run();
+  ASSERT_EQ(run.Tables().size(), years);
+  EXPECT_EQ(run.Tables().first(), "REP_31122003");
+  EXPECT_EQ(run.Tables().last(), QString("REP_31122003 (%1)").arg(years));
+  EXPECT_EQ(QSet<QString>(run.Tables().begin(), run.Tables().end()).size(), years);
+}
+
+// A host that asks to stop once the run has shown progress inside the long file.
+class TStopInsideHost : public IConversionHost {
+public:
+  std::optional<char> ChooseSeparator() override { return ','; }
+  void ShowProgress(const TConversionProgress& progress) override {
+    if (progress.FilePath.endsWith("long.asc") && Run) Run->RequestStop();
+  }
+  TConversionRun* Run = nullptr;
+};
+
+TEST_F(ConversionRunTest, CancelStopsInsideALongFileAndWritesNothingOfIt) {
+  QByteArray body;
+  for (int line = 0; line < 200000; ++line) body += "\"1\",\"C" + QByteArray::number(line) + "\",1,2\r\n";
+  const QStringList files = {Write("short.asc", kAcme), Write("long.asc", Export("LONG", "\"31/12/2003\",\"31/12/2002\"", body)),
+                             Write("after.asc", Export("AFTER", "\"31/12/2003\",\"31/12/2002\"", "\"1\",\"FL\",1,2\r\n"))};
+  for (const int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    QTemporaryDir out;
+    TStopInsideHost host;
+    TConversionRun run(files, out.path(), {false, false, {}, threads}, Texts, &host);
+    host.Run = &run;
+    run.Run();
+    EXPECT_TRUE(run.Cancelled());
+    EXPECT_EQ(run.ConvertedCount(), 1);
+    EXPECT_EQ(run.Log().last(), "[902] ");
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 6) << written.join(" ").toStdString(); // the short file's two tables only
+  }
+}
+
+TEST_F(ConversionRunTest, ALogThatCannotBeSavedIsReported) {
+  // The log's folder is gone (a folder that cannot be written gives the same).
+  const QString log = FOut.path() + "/gone/run.log";
+  TConversionRun run({Write("acme.asc", kAcme)}, FIn.path(), {false, true, log}, Texts, &FHost);
+  run.Run();
+  EXPECT_EQ(run.ConvertedCount(), 1);
+  EXPECT_TRUE(run.LogNotSaved());
+  EXPECT_EQ(run.Log().last(), "[916] " + log);
+
+  TConversionRun saved({Write("acme.asc", kAcme)}, FIn.path(), {false, true, FOut.path() + "/run.log"}, Texts, &FHost);
+  saved.Run();
+  EXPECT_FALSE(saved.LogNotSaved());
 }
 
 } // namespace

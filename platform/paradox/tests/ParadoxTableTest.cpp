@@ -4,6 +4,7 @@
 #include "platform/paradox/Pxlib.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -179,6 +180,30 @@ TEST_F(ParadoxTableTest, StagedTablesReplaceOldOnesOnlyOnCommitAndDiscardLeavesN
   EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 6); // no temporary file left
   EXPECT_TRUE(TParadoxTable::Remove(PathOf("fresh.zhf")));
   EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(ParadoxTableTest, CommitCountsReplacedFilesAndNeverPutsAFileInPlaceOfAFolder) {
+  QFile old(PathOf("old.bin"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  TStagedFiles staged;
+  ASSERT_TRUE(staged.Write(PathOf("old.bin"), "new"));
+  ASSERT_TRUE(staged.Write(PathOf("free.bin"), "free"));
+  int replaced = -1;
+  ASSERT_TRUE(staged.Commit(&replaced));
+  EXPECT_EQ(replaced, 1);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "new");
+
+  ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.bin"));
+  TStagedFiles blocked;
+  ASSERT_TRUE(blocked.Write(PathOf("folder.bin"), "x"));
+  EXPECT_FALSE(blocked.Commit(&replaced));
+  EXPECT_EQ(replaced, 0);
+  EXPECT_TRUE(QFileInfo(PathOf("folder.bin")).isDir());
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"folder.bin", "free.bin", "old.bin"}));
 }
 
 TEST_F(ParadoxTableTest, BadRecordsAndBadFilesAreRefused) {
