@@ -9,6 +9,7 @@
 #include "expert/note/ImagesFacteur.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QPainter>
 #include <cmath>
@@ -257,7 +258,15 @@ void TGraphiqueFacteur::References(TFacteur& f) {
   }
   if (!FContexte.References || ref.IsNull()) return;
   double m = 0, s = 0;
-  if (!Nombre(ref.moyenne(), m) || !Nombre(ref.ecartype(), s)) return;
+  if (!Nombre(ref.moyenne(), m) || !Nombre(ref.ecartype(), s)) {
+    // A statistic that is not a number: no reference, said once.
+    if (!FMessageMontre) {
+      FMessageMontre = true;
+      ui::ShowMessage(QStringLiteral("Statistique sectorielle illisible (%1, %2) : références sectorielles inactives.")
+                          .arg(FContexte.CodeSecteur, f.GetLibelle()));
+    }
+    return;
+  }
   if (f.IsMonetaire) {
     const double d = Defs().DiviseurMonetaire != 0 ? Defs().DiviseurMonetaire : 1.0;
     m /= d;

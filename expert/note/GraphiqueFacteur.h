@@ -94,6 +94,7 @@ private:
   QString FBulle;
   QPointF FDernier{-1, -1};
   bool FSurMoyenne = false;
+  bool FMessageMontre = false;
 };
 
 } // namespace zelvane::expert::note
