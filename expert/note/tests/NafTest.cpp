@@ -26,7 +26,9 @@ TEST(NafTest, ListsHoldThePublishedNomenclaturesInTheirLineFormats) {
     EXPECT_EQ(l.size(), c.nombre) << c.liste;
     const QRegularExpression re(QString::fromUtf8(c.format));
     for (const QString& ligne : l) EXPECT_TRUE(re.match(ligne).hasMatch()) << ligne.toStdString();
-    if (c.premiere && !l.isEmpty()) EXPECT_EQ(l.first(), QString::fromUtf8(c.premiere));
+    if (c.premiere && !l.isEmpty()) {
+      EXPECT_EQ(l.first(), QString::fromUtf8(c.premiere));
+    }
   }
   EXPECT_TRUE(TListeCodesNaf::Lignes(TListeCodesNaf::lSousClasses2008).first().startsWith("0111Z\t"));
 }
