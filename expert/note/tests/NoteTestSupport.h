@@ -35,4 +35,13 @@ inline std::unique_ptr<TFacteur> FacteurManuel(const std::vector<double>& valeur
   return f;
 }
 
+// The shipped knowledge base and its sample dossier, with the application the views need.
+class NoteRunTest : public zelvane::expert::testing::AnalysisRunTest {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    AnalysisRunTest::SetUp();
+  }
+};
+
 } // namespace zelvane::expert::note::testing

@@ -11,12 +11,8 @@ using namespace zelvane::expert::note::testing;
 
 namespace {
 
-class PeriodesTest : public zelvane::expert::testing::AnalysisRunTest {
+class PeriodesTest : public NoteRunTest {
 protected:
-  void SetUp() override {
-    EnsureApplication();
-    AnalysisRunTest::SetUp();
-  }
   // The sample dossier widened to six periods (4 to 6 repeat 1 to 3) with the given flags:
   // history present, forecasts present, forecasts chained ("0") or independent.
   void SixPeriodes(const char* historique, const char* previsions, const char* chaine) {

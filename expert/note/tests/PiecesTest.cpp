@@ -96,12 +96,8 @@ TEST(DiagnosticTest, EvolutionCells) {
   EXPECT_EQ(TDiagnosticFacteur::LargeurPage(96, 96, 50), 1440);
 }
 
-class DiagnosticRunTest : public AnalysisRunTest {
+class DiagnosticRunTest : public NoteRunTest {
 protected:
-  void SetUp() override {
-    EnsureApplication();
-    AnalysisRunTest::SetUp();
-  }
   QStringList Titres(richtext::TRichTextDocument& doc) {
     QStringList t;
     for (const QString& line : doc.Text().split(QStringLiteral("\r\n")))

@@ -14,12 +14,8 @@ using namespace zelvane::expert::note::testing;
 
 namespace {
 
-class SecteursTest : public zelvane::expert::testing::AnalysisRunTest {
+class SecteursTest : public NoteRunTest {
 protected:
-  void SetUp() override {
-    EnsureApplication();
-    AnalysisRunTest::SetUp();
-  }
   TScenario* Courant() { return FBuilder->Scenarios.GetScenario(Defs().PeriodeCourante); }
 };
 
