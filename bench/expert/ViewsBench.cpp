@@ -1,22 +1,17 @@
 // The views on the sample dossier, offscreen: selecting a factor (definition, components,
 // diagnostic with its table, chart filled and drawn at 550 x 360), a change of period (model run,
 // analysed periods computed, both views refilled), opening the activity-code list.
-#include "expert/engine/ChoixPeriodes.h"
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "SessionExpert.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "expert/note/ReferencesSectorielles.h"
 #include "platform/chart/Chart.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -26,25 +21,12 @@ using namespace zelvane::expert::note;
 
 namespace {
 
-struct TSession {
-  QTemporaryDir Dir;
-  ui::TScriptedMessageSink Sink;
-  ui::TMessageSinkScope Scope{Sink};
-  std::unique_ptr<TDataModule1> Module;
-  std::unique_ptr<TExpertBuilder> Builder;
-
-  TSession() {
-    const QDir source(QStringLiteral(ZELVANE_PROGRAM_DIR "/expert"));
-    for (const QString& name : source.entryList(QDir::Files)) QFile::copy(source.filePath(name), Dir.filePath(name));
-    InitExpertDefs(Dir.path());
-    Defs().RepertoireDonnees = Defs().RepertoireExe;
-    Module = std::make_unique<TDataModule1>(Dir.path());
-    Module->DataModuleCreate();
-    Builder = std::make_unique<TExpertBuilder>();
-    Builder->Reload();
+// The session with the program's period table filled.
+struct TSession : bench::TSession {
+  TSession() : bench::TSession(&Reinitialise()) {}
+  static TChoixPeriodes& Reinitialise() {
     ResetEtatVues();
-    EtatVues().Periodes.Remplit(*Builder);
-    EtatVues().Periodes.Valide(*Builder);
+    return EtatVues().Periodes;
   }
 };
 
