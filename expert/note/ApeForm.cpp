@@ -2,6 +2,7 @@
 
 #include "expert/note/ReferencesSectorielles.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,6 +43,13 @@ TApeForm::TApeForm(TReferencesSectorielles& references, std::function<void()> ch
   RbCodes = new QRadioButton(QStringLiteral("Codes NAF"));
   RbNoms = new QRadioButton(QStringLiteral("Noms des secteurs"));
   RbCodes->setChecked(true);
+  // Two independent pairs of radio buttons.
+  auto* vues = new QButtonGroup(this);
+  vues->addButton(RbComplete);
+  vues->addButton(RbCategories);
+  auto* colonnes = new QButtonGroup(this);
+  colonnes->addButton(RbCodes);
+  colonnes->addButton(RbNoms);
   recherche->addWidget(FLabelRecherche);
   recherche->addWidget(EdRecherche);
   recherche->addWidget(hautBt);

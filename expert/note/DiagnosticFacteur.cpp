@@ -57,7 +57,8 @@ QString Mask(const TFacteur& f) { return f.GetMask(); }
 
 void FormateCellule(TRichTextDocument& doc, int table, int row, int col, bool gras, bool italique, const QColor& couleur,
                     int alignement) {
-  const int start = doc.RichTextCellStart(table, row, col);
+  // Cell positions count from 1.
+  const int start = doc.RichTextCellStart(table, row, col) - 1;
   const int len = doc.RichTextCellLength(table, row, col);
   if (start < 0) return;
   doc.SetSelStart(start);

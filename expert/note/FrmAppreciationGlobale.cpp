@@ -30,7 +30,10 @@ const QString kSection = QStringLiteral("frmAppreciationGlobale");
 // The profile on screen, kept square.
 class TPaintBox : public QWidget {
 public:
-  explicit TPaintBox(QWidget* parent = nullptr) : QWidget(parent) { setMinimumSize(120, 120); }
+  explicit TPaintBox(QWidget* parent = nullptr) : QWidget(parent) {
+    setMinimumSize(120, 120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return w; }
 
@@ -41,7 +44,7 @@ protected:
     TExpertBuilder* b = BuilderCourant();
     if (!b) return;
     const int cote = std::min(width(), height());
-    const QRect r(0, 0, cote, cote);
+    const QRect r((width() - cote) / 2, 0, cote, cote);
     const TProfil profil = TProfilPainter::Depuis(*b);
     if (Defs().bNormalite) TProfilPainter::PaintProfil(p, r, profil, false, cote);
     else TProfilPainter::PaintProfil2(p, r, profil, false, cote);
@@ -176,6 +179,7 @@ void TfrmAppreciationGlobale::ModeleChange(int) {
   if (FCriteres->count() > 0) FCriteres->setCurrentRow(0);
   LbCriteresClick();
   FVue.EcritSynthese(FTxSynthese->Document(), *b);
+  AjustePage(*FTxSynthese);
   FProfil->update();
 }
 
@@ -210,6 +214,7 @@ void TfrmAppreciationGlobale::LbCriteresClick() {
     FFacteurs->addTopLevelItem(item);
     largeur = std::max(largeur, fm.horizontalAdvance(valeur));
   }
+  largeur = std::max(largeur, fm.horizontalAdvance(QStringLiteral("Valeur")));
   FFacteurs->setColumnWidth(2, largeur + fm.horizontalAdvance(QStringLiteral("-")) + 8);
   FLabelFacteurs->setText(FVue.LibelleFacteurs());
   if (FFacteurs->topLevelItemCount() > 0) FFacteurs->setCurrentItem(FFacteurs->topLevelItem(0));
@@ -220,6 +225,7 @@ void TfrmAppreciationGlobale::LbFacteursClick() {
   QTreeWidgetItem* item = FFacteurs->currentItem();
   auto* f = item ? static_cast<TFacteur*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
   AfficheDefinition(FTxDefinition->Document(), f ? f->GetDefinition() : QString());
+  AjustePage(*FTxDefinition);
 }
 
 QString TfrmAppreciationGlobale::LibelleFacteurs() const { return FLabelFacteurs->text(); }

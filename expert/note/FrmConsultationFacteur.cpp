@@ -119,7 +119,7 @@ void TfrmConsultationFacteur::Construit() {
   FComposantes->setRootIsDecorated(false);
   FComposantes->header()->setStretchLastSection(true);
   FComposantes->setMouseTracking(true);
-  FTxDiagnostic = NouveauTexte(this);
+  FTxDiagnostic = NouveauTexte(this, [this] { TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau); });
   auto* haut = new QWidget;
   auto* lh = new QVBoxLayout(haut);
   lh->setContentsMargins(0, 0, 0, 0);
@@ -406,6 +406,7 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   if (!f) return;
   FFacteur = f;
   AfficheDefinition(FTxDefinition->Document(), f->GetDefinition());
+  AjustePage(*FTxDefinition);
   if (f->Composantes)
     for (TObjBase* o : *f->Composantes) {
       QString valeur;
@@ -421,6 +422,8 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   AjusteColonneComposantes();
   AjustePage(*FTxDiagnostic);
   FIdTableau = TDiagnosticFacteur::Ecrit(FTxDiagnostic->Document(), *f, EtatVues().ZonesAcceptabilite);
+  AjustePage(*FTxDiagnostic);
+  TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
   AfficheGraphique();
   if (depuisListe) FListBox1->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "expert/note/DiagnosticFacteur.h"
 #include "platform/richtext/RichTextEditor.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace zelvane::expert::note {
@@ -47,11 +48,34 @@ QLabel* LabelGras(const QString& texte) {
   return l;
 }
 
-richtext::TRichTextEditor* NouveauTexte(QWidget* parent) {
+namespace {
+
+class TSuiviLargeur : public QObject {
+public:
+  TSuiviLargeur(richtext::TRichTextEditor* editeur, std::function<void()> apres) : QObject(editeur), FEditeur(editeur), FApres(std::move(apres)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      AjustePage(*FEditeur);
+      if (FApres) FApres();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  richtext::TRichTextEditor* FEditeur;
+  std::function<void()> FApres;
+};
+
+} // namespace
+
+richtext::TRichTextEditor* NouveauTexte(QWidget* parent, std::function<void()> apresAjuste) {
   auto* t = new richtext::TRichTextEditor(parent);
+  t->installEventFilter(new TSuiviLargeur(t, std::move(apresAjuste)));
   t->Document().SetReadOnly(true);
   t->Document().SetPageMarginL(0);
   t->Document().SetPageMarginR(0);
+  t->Document().SetPageMarginT(100);
+  t->Document().SetPageMarginB(100);
   t->Document().SetViewMode(0);
   return t;
 }

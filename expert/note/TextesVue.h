@@ -2,6 +2,7 @@
 // What both views do with their rich texts: a factor's definition with its indents, the page
 // width kept in step with the control's width and zoom.
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QWidget;
@@ -20,7 +21,8 @@ void AfficheDefinition(richtext::TRichTextDocument& doc, const QString& definiti
 void AjustePage(richtext::TRichTextEditor& editeur);
 // A bold caption.
 QLabel* LabelGras(const QString& texte);
-// A read-only rich text pane as the views use them.
-richtext::TRichTextEditor* NouveauTexte(QWidget* parent);
+// A read-only rich text pane as the views use them; its page width follows its size, then
+// `apresAjuste` runs (the diagnostic re-fits its table).
+richtext::TRichTextEditor* NouveauTexte(QWidget* parent, std::function<void()> apresAjuste = {});
 
 } // namespace zelvane::expert::note

@@ -92,6 +92,9 @@ TEST_F(FormsTest, ACodeChosenByNameInTheFullListBecomesTheSector) {
   v.show();
   TApeForm* ape = v.ApeForm();
   ape->RbNoms->setChecked(true);
+  // The search column and the view are two separate choices.
+  EXPECT_TRUE(ape->RbComplete->isChecked());
+  EXPECT_FALSE(ape->EdRecherche->isHidden());
   ape->EdRecherche->setText(QStringLiteral("fabrication de pâtes alimentaires"));
   const QString code = ape->CodeCourant();
   ASSERT_FALSE(code.isEmpty());

@@ -129,6 +129,16 @@ TEST_F(DiagnosticRunTest, SectionsFollowThePeriodsTheTrendLineAndTheZones) {
   EXPECT_EQ(doc.RichTextCellText(table, 2, 3), "-");
   EXPECT_EQ(doc.RichTextCellText(table, 2, 1), b.Scenarios.GetScenario(0)->GetTitre());
   EXPECT_EQ(f->PeriodeObjet, Defs().PeriodeCourante);
+  // The whole value cell takes the bold traffic-light colour, from its first character.
+  const int debut = doc.RichTextCellStart(table, 4, 2) - 1;
+  doc.SetSelStart(debut);
+  doc.SetSelLength(1);
+  EXPECT_EQ(doc.SelText(), doc.RichTextCellText(table, 4, 2).left(1));
+  EXPECT_EQ(doc.FontBold(), 1);
+  EXPECT_EQ(richtext::ColorFromWin(doc.ForeColor()), TDiagnosticFacteur::CouleurValeur(*f, f->GetValeur(2), b.Niveau));
+  doc.SetSelStart(doc.RichTextCellStart(table, 1, 1) - 1);
+  doc.SetSelLength(1);
+  EXPECT_EQ(richtext::ColorFromWin(doc.ForeColor()), QColor(Qt::white));
 
   // Zones unchecked: no zone sections, the numbering stays consecutive.
   TDiagnosticFacteur::Ecrit(doc, *f, false);
