@@ -98,6 +98,21 @@ TStyleLibelle TfrmChoixExercices::StyleLibelle(const TChoixPeriodes& c, const TE
   return s;
 }
 
+std::vector<std::pair<int, QString>> TfrmChoixExercices::PeriodesAffichees(const TChoixPeriodes& c, const TExpertBuilder& b) {
+  std::vector<std::pair<int, QString>> out;
+  for (int i = 0; i < int(c.ListePeriodes.size()) && i < b.Scenarios.Count(); ++i) {
+    const ListPer& l = c.ListePeriodes[std::size_t(i)];
+    if (l.Analysee || l.Visualisee) out.emplace_back(i, b.Scenarios.GetScenario(i)->GetTitre());
+  }
+  return out;
+}
+
+QStringList TfrmChoixExercices::Diviseurs(const TExpertBuilder& b) {
+  if (b.Scenarios.Count() == 0) return {};
+  const QString unite = b.Scenarios.GetScenario(0)->GetUniteMonetaire().right(3);
+  return {unite, QStringLiteral("K ") + unite, QStringLiteral("M ") + unite};
+}
+
 TfrmChoixExercices::TfrmChoixExercices(TChoixPeriodes& choix, TExpertBuilder& builder, std::function<void()> valide, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FChoix(choix), FBuilder(builder), FValide(std::move(valide)) {
   setWindowTitle(QStringLiteral("Choix de la période..."));

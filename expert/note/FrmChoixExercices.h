@@ -3,6 +3,7 @@
 // legend and the strip; the rules live in TChoixPeriodes.
 #include <QColor>
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
   TfrmChoixExercices(TChoixPeriodes& choix, TExpertBuilder& builder, std::function<void()> valide, QWidget* parent = nullptr);
 
   static TStyleLibelle StyleLibelle(const TChoixPeriodes& choix, const TExpertBuilder& builder, int i);
+  // What OK gives the main window: the titles of the periods analysed or shown with their index,
+  // and the three divisor entries (the first period's currency, "K " and "M " before it).
+  static std::vector<std::pair<int, QString>> PeriodesAffichees(const TChoixPeriodes& choix, const TExpertBuilder& builder);
+  static QStringList Diviseurs(const TExpertBuilder& builder);
 
   // What the generated controls do.
   void RadioClick(int i);

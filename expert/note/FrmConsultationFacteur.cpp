@@ -416,10 +416,19 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
       }
       auto* c = new QTreeWidgetItem(QStringList{o->GetLibelleLangue(), valeur});
       c->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      c->setToolTip(0, o->GetLibelleLangue() + QStringLiteral(" : ") + valeur);
       FComposantes->addTopLevelItem(c);
     }
   AjusteColonneComposantes();
+  // Hints only on the components whose label or value does not fit.
+  const QFontMetrics fm(FComposantes->font());
+  for (int i = 0; i < FComposantes->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* c = FComposantes->topLevelItem(i);
+    const bool coupe = fm.horizontalAdvance(c->text(0)) >= FComposantes->columnWidth(0) ||
+                       fm.horizontalAdvance(c->text(1)) >= FComposantes->viewport()->width() - FComposantes->columnWidth(0) - 5;
+    const QString bulle = coupe ? c->text(0) + QStringLiteral(" : ") + c->text(1) : QString();
+    c->setToolTip(0, bulle);
+    c->setToolTip(1, bulle);
+  }
   AjustePage(*FTxDiagnostic);
   FIdTableau = TDiagnosticFacteur::Ecrit(FTxDiagnostic->Document(), *f, EtatVues().ZonesAcceptabilite);
   AjustePage(*FTxDiagnostic);

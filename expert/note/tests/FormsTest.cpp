@@ -161,6 +161,11 @@ TEST_F(FormsTest, PeriodDialogRefusesALaterPeriodAndAppliesTheChoice) {
   EXPECT_EQ(valides, 1);
   EXPECT_EQ(Defs().PeriodeCourante, 1);
   EXPECT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0, 1}));
+  // What the main window's lists receive.
+  const auto affichees = TfrmChoixExercices::PeriodesAffichees(EtatVues().Periodes, b);
+  ASSERT_EQ(affichees.size(), 3u);
+  EXPECT_EQ(affichees[2], std::make_pair(2, b.Scenarios.GetScenario(2)->GetTitre()));
+  EXPECT_EQ(TfrmChoixExercices::Diviseurs(b), (QStringList{"EUR", "K EUR", "M EUR"}));
   // Label styles: selected bold blue; a later year of the same scenario could be analysed: green.
   const TStyleLibelle s1 = TfrmChoixExercices::StyleLibelle(EtatVues().Periodes, b, 1);
   EXPECT_TRUE(s1.Gras);
