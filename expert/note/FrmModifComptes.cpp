@@ -1,8 +1,12 @@
 #include "expert/note/FrmModifComptes.h"
 
 #include "expert/note/ModeleComptes.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,20 +66,51 @@ TfrmModifComptes::TfrmModifComptes(TDataModule1& module, TExpertBuilder& builder
   connect(EdChercher, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!t.isEmpty()) ComboBox1->setCurrentIndex(TModeleComptes::ChampRecherche(t));
   });
-  connect(EdChercher, &QLineEdit::returnPressed, this, &TfrmModifComptes::Localise);
-  connect(localiser, &QToolButton::clicked, this, &TfrmModifComptes::Localise);
+  connect(EdChercher, &QLineEdit::returnPressed, this, &TfrmModifComptes::OuvreLocalisation);
+  connect(localiser, &QToolButton::clicked, this, &TfrmModifComptes::OuvreLocalisation);
   connect(appliquer, &QPushButton::clicked, this, &TfrmModifComptes::Appliquer);
 }
 
-bool TfrmModifComptes::Localise() {
+bool TfrmModifComptes::Localise() { return Localise(EdChercher->text(), ComboBox1->currentIndex()); }
+
+bool TfrmModifComptes::Localise(const QString& texte, int colonne) {
   const int depuis = FGrille->currentIndex().isValid() ? FGrille->currentIndex().row() + 1 : 0;
-  int ligne = FModele->Cherche(EdChercher->text(), ComboBox1->currentIndex(), depuis);
-  if (ligne < 0 && depuis > 0) ligne = FModele->Cherche(EdChercher->text(), ComboBox1->currentIndex(), 0);
+  int ligne = FModele->Cherche(texte, colonne, depuis);
+  if (ligne < 0 && depuis > 0) ligne = FModele->Cherche(texte, colonne, 0);
   if (ligne < 0) return false;
-  const QModelIndex i = FModele->index(ligne, ComboBox1->currentIndex());
+  const QModelIndex i = FModele->index(ligne, colonne);
   FGrille->setCurrentIndex(i);
   FGrille->scrollTo(i);
   return true;
+}
+
+void TfrmModifComptes::OuvreLocalisation() {
+  if (!Localisation) {
+    // Any field, partial match anywhere, without regard to case; "Find Next" is the default.
+    Localisation = new QDialog(this);
+    Localisation->setWindowTitle(QStringLiteral("Locate Field Value"));
+    auto* champ = new QComboBox;
+    for (int c = 0; c < TModeleComptes::kColonnes; ++c) champ->addItem(QString::fromLatin1(TModeleComptes::Champ(c)));
+    champ->setObjectName(QStringLiteral("champ"));
+    auto* valeur = new QLineEdit;
+    valeur->setObjectName(QStringLiteral("valeur"));
+    auto* boutons = new QDialogButtonBox;
+    QPushButton* suivant = boutons->addButton(QStringLiteral("Find Next"), QDialogButtonBox::AcceptRole);
+    suivant->setDefault(true);
+    boutons->addButton(QDialogButtonBox::Close);
+    auto* lay = new QFormLayout(Localisation);
+    lay->addRow(QStringLiteral("Field"), champ);
+    lay->addRow(QStringLiteral("Value"), valeur);
+    lay->addRow(boutons);
+    connect(suivant, &QPushButton::clicked, Localisation, [this, champ, valeur] {
+      if (!Localise(valeur->text(), champ->currentIndex())) ui::ShowMessage(QStringLiteral("\"%1\" introuvable.").arg(valeur->text()));
+    });
+    connect(boutons, &QDialogButtonBox::rejected, Localisation, &QDialog::hide);
+  }
+  Localisation->findChild<QComboBox*>(QStringLiteral("champ"))->setCurrentIndex(ComboBox1->currentIndex());
+  Localisation->findChild<QLineEdit*>(QStringLiteral("valeur"))->setText(EdChercher->text());
+  Localisation->show();
+  Localisation->raise();
 }
 
 void TfrmModifComptes::Appliquer() { TModeleComptes::Applique(FBuilder, FDiffuse); }

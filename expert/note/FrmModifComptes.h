@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QTableView;
 
@@ -25,14 +26,18 @@ public:
 
   // Finds the next row holding the search text in the chosen field; false when none.
   bool Localise();
+  // The locate dialog ("Locate Field Value") on the search text and field.
+  void OuvreLocalisation();
   void Appliquer();
 
   TModeleComptes* Modele() const { return FModele; }
   QTableView* Grille() const { return FGrille; }
   QLineEdit* EdChercher = nullptr;
   QComboBox* ComboBox1 = nullptr;
+  QDialog* Localisation = nullptr;
 
 private:
+  bool Localise(const QString& texte, int colonne);
   TExpertBuilder& FBuilder;
   std::function<void()> FDiffuse;
   TModeleComptes* FModele = nullptr;

@@ -74,7 +74,8 @@ int TModeleComptes::ChampRecherche(const QString& texte) { return !texte.isEmpty
 
 int TModeleComptes::Cherche(const QString& texte, int champ, int depuis) const {
   if (texte.isEmpty()) return -1;
-  const char* nom = champ == 0 ? "CODE" : "LIBELLE";
+  const char* nom = Champ(champ);
+  if (!*nom) return -1;
   for (int i = std::max(0, depuis); i < int(FLignes.size()); ++i)
     if (QString::fromUtf8(FLignes[std::size_t(i)].attribute(nom).value()).contains(texte, Qt::CaseInsensitive)) return i;
   return -1;

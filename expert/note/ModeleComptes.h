@@ -37,8 +37,8 @@ public:
 
   // The search field for a text: 0 "Code" when it starts with a digit, 1 "Libelle" otherwise.
   static int ChampRecherche(const QString& texte);
-  // The first row from `depuis` whose code or label (field 0 or 1) contains the text, without
-  // regard to case; -1 when none.
+  // The first row from `depuis` whose field in column `champ` (0 CODE, 1 LIBELLE, …) contains the
+  // text, without regard to case; -1 when none.
   int Cherche(const QString& texte, int champ, int depuis = 0) const;
 
   // "Appliquer": values reloaded from the rows, the analysis run, every factor computed on the

@@ -14,6 +14,8 @@
 #include "platform/richtext/RichTextEditor.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +185,16 @@ TEST_F(FormsTest, AccountEditorAppliesThroughTheBroadcast) {
   w->EdChercher->setText(QStringLiteral("Capitaux propres"));
   EXPECT_EQ(w->ComboBox1->currentIndex(), 1);
   EXPECT_TRUE(w->Localise());
+  // The locate dialog searches any field; a value found nowhere is said.
+  w->OuvreLocalisation();
+  ASSERT_TRUE(w->Localisation);
+  EXPECT_EQ(w->Localisation->windowTitle(), "Locate Field Value");
+  w->Localisation->findChild<QComboBox*>("champ")->setCurrentIndex(2);
+  w->Localisation->findChild<QLineEdit*>("valeur")->setText("zzz");
+  const auto boutons = w->Localisation->findChildren<QPushButton*>();
+  for (QPushButton* b : boutons)
+    if (b->text() == "Find Next") b->click();
+  EXPECT_EQ(FSink.Requests.size(), 1u);
   w->Appliquer();
   EXPECT_EQ(diffusions, 1);
   delete w;
