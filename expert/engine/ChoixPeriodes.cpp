@@ -37,7 +37,8 @@ void TChoixPeriodes::Remplit(const TExpertBuilder& builder) {
       ListPer p;
       p.NomScenario = s.GetScenario(i)->NomScenario;
       p.MarqueScenarios = marque;
-      p.Vide = PeriodeVide(i);
+      // One entry per period, addressed by its index: an unavailable period is an empty one.
+      p.Vide = !s.GetScenario(i)->Charge || PeriodeVide(i);
       ListePeriodes.push_back(p);
     }
     int independants = 0;
@@ -110,6 +111,49 @@ void TChoixPeriodes::Valide(TExpertBuilder& builder) {
     for (int p : defs.PeriodesSelectionnees) f->SetPeriode(p);
     f->SetPeriode(defs.PeriodeCourante);
   }
+}
+
+bool TChoixPeriodes::BasculeChoix(int n, const TExpertBuilder& builder,
+                                  const std::function<bool(const QString& question)>& confirme, QString& refus) {
+  refus.clear();
+  if (n < 0 || n >= int(ListePeriodes.size()) || ListePeriodes[std::size_t(n)].Vide) return false;
+  const int sel = PeriodeSelection;
+  if (n == sel) return false;
+  if (n > sel) {
+    const QString titre = sel >= 0 && sel < builder.Scenarios.Count() ? builder.Scenarios.GetScenario(sel)->GetTitre() : QString();
+    refus = QStringLiteral("Vous ne pouvez inclure dans l'analyse une période postérieure à la période Sélectionnée \"") + titre +
+            QStringLiteral("\"");
+    return false;
+  }
+  int previsionsAnalysees = 0;
+  for (int i = 0; i < int(ListePeriodes.size()) && i < builder.Scenarios.Count(); ++i)
+    if (ListePeriodes[std::size_t(i)].Analysee && !builder.Scenarios.GetScenario(i)->Historique) ++previsionsAnalysees;
+  if (previsionsAnalysees < 2) FSecondIndependantAccepte = false;
+  ListPer& p = ListePeriodes[std::size_t(n)];
+  if (!p.Analysee && PrevisionIndependante(sel, builder) && !FSecondIndependantAccepte && PrevisionIndependante(n, builder)) {
+    if (!confirme || !confirme(QStringLiteral("Un scénario indépendant a déjà été sélectionné : êtes-vous sûr de vouloir en inclure "
+                                              "un autre dans l'analyse chronologique ?")))
+      return false;
+    FSecondIndependantAccepte = true;
+  }
+  p.Analysee = !p.Analysee;
+  p.Visualisee = !p.Analysee;
+  return true;
+}
+
+bool TChoixPeriodes::BasculeVisu(int n) {
+  if (n < 0 || n >= int(ListePeriodes.size())) return false;
+  ListPer& p = ListePeriodes[std::size_t(n)];
+  if (p.Vide || p.Analysee) return false;
+  p.Visualisee = !p.Visualisee;
+  return true;
+}
+
+bool TChoixPeriodes::Selectionnable(int i, const TExpertBuilder& builder) const {
+  const int sel = PeriodeSelection;
+  if (i == sel || i < 0 || i >= int(ListePeriodes.size()) || sel < 0 || sel >= int(ListePeriodes.size())) return false;
+  const ListPer& p = ListePeriodes[std::size_t(i)];
+  return !p.Vide && !p.Analysee && p.NomScenario == ListePeriodes[std::size_t(sel)].NomScenario && !PrevisionIndependante(i, builder);
 }
 
 } // namespace zelvane::expert

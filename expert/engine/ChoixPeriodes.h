@@ -2,6 +2,7 @@
 // The choice of the analysed periods: the period table kept by the main window, its default
 // marks, the selection of a reference period, and the program-wide state written on OK.
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace zelvane::expert {
@@ -32,6 +33,16 @@ public:
   void Valide(TExpertBuilder& builder);
 
   bool PrevisionIndependante(int i, const TExpertBuilder& builder) const;
+
+  // The user toggles the "Choix" box of period `n`: an earlier period enters or leaves the
+  // analysis (a second independent scenario only once `confirme` accepts it), the selected one
+  // stays, a later one is refused with the message put in `refus`. True when the marks changed.
+  bool BasculeChoix(int n, const TExpertBuilder& builder, const std::function<bool(const QString& question)>& confirme,
+                    QString& refus);
+  // The user toggles the "Visualisé" box of period `n`; an analysed period stays shown.
+  bool BasculeVisu(int n);
+  // A period of the selected period's scenario that could still be analysed.
+  bool Selectionnable(int i, const TExpertBuilder& builder) const;
 
 private:
   bool FSecondIndependantAccepte = false;

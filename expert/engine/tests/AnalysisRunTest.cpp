@@ -222,6 +222,8 @@ TEST_F(AnalysisRunTest, DefaultChoiceOfPeriods) {
     QByteArray data = original;
     data.replace(R"(<ROW CODE="299999979" LIBELLE="1"/>)", QByteArray(R"(<ROW CODE="299999979" LIBELLE=")") + c.historique + "\"/>");
     data.replace(R"(<ROW CODE="299999983" LIBELLE="0"/>)", QByteArray(R"(<ROW CODE="299999983" LIBELLE=")") + c.marque + "\"/>");
+    // Without history the periods are forecasts, which the dossier must say it holds.
+    if (QByteArray(c.historique) == "0") data.replace(R"(<ROW CODE="299999971" LIBELLE="0"/>)", R"(<ROW CODE="299999971" LIBELLE="1"/>)");
     Write("expert.xml", data);
     Demarre();
     EXPECT_EQ(Defs().PeriodesSelectionnees, c.analysees) << c.historique << c.marque;

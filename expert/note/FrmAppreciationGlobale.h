@@ -1,0 +1,55 @@
+#pragma once
+// "Appréciation globale": the synthesis, the criteria ordered by concern, the factors of the
+// selected criterion, the profile and the definition; thin over TAppreciationGlobale.
+#include "expert/note/AppreciationGlobale.h"
+#include "expert/note/VueExpert.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QTreeWidget;
+
+namespace zelvane::richtext {
+class TRichTextEditor;
+}
+
+namespace zelvane::expert::note {
+
+class TfrmAppreciationGlobale : public QWidget, public IVueExpert {
+  Q_OBJECT
+public:
+  explicit TfrmAppreciationGlobale(QWidget* parent = nullptr);
+
+  void ModeleChange(int raison) override;
+  void ZoomChange(int zoom) override;
+  // The profile painted into the 300 x 300 picture the note takes.
+  QImage ImageProfil() const;
+
+  void LbCriteresClick();
+  TAppreciationGlobale& Vue() { return FVue; }
+  QListWidget* LbCriteres() const { return FCriteres; }
+  QTreeWidget* LbFacteurs() const { return FFacteurs; }
+  QString LibelleFacteurs() const;
+  richtext::TRichTextEditor* TxSynthese() const { return FTxSynthese; }
+
+  QCheckBox *CkMetaphore = nullptr, *CkFavo = nullptr, *CkDefa = nullptr, *CkDefinition = nullptr, *CkNormalite = nullptr;
+  QComboBox* TriFacteurs = nullptr;
+
+  // What to call when "Métaphore" changes: the main window's broadcast; this view alone without it.
+  std::function<void()> Diffuse;
+
+private:
+  void LbFacteursClick();
+  TAppreciationGlobale FVue;
+  QListWidget* FCriteres = nullptr;
+  QTreeWidget* FFacteurs = nullptr;
+  QLabel* FLabelFacteurs = nullptr;
+  QWidget* FProfil = nullptr;
+  richtext::TRichTextEditor *FTxSynthese = nullptr, *FTxDefinition = nullptr;
+};
+
+} // namespace zelvane::expert::note

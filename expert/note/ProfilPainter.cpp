@@ -1,0 +1,159 @@
+#include "expert/note/ProfilPainter.h"
+
+#include "expert/engine/Appreciation.h"
+#include "expert/engine/Criteres.h"
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/note/ImagesFacteur.h"
+#include "platform/text/NumberText.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace zelvane::expert::note {
+
+namespace {
+
+int Arrondi(double v) { return int(std::lround(v)); }
+
+QString Score(double note) { return text::FloatToStr(note) + QStringLiteral("/10"); }
+
+void Police(QPainter& p, int points, bool gras) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSize(points);
+  f.setBold(gras);
+  p.setFont(f);
+}
+
+int TailleNoms(bool image, int clipWidth) { return image ? 10 : (clipWidth < 251 ? 8 : 12); }
+
+} // namespace
+
+TProfil TProfilPainter::Depuis(TExpertBuilder& builder) {
+  TProfil p;
+  for (TCriteres* c : {builder.Critere1, builder.Critere2, builder.Critere3, builder.Critere4}) {
+    if (!c || c->Genre < 1 || c->Genre > 4) continue;
+    p.Notes[c->Genre] = double(c->GetNote());
+    p.Noms[c->Genre] = c->GetLibelleLangue();
+  }
+  if (builder.Appreciation) p.Couleur = CouleurWindows(TObjBase::GetCouleur(builder.Appreciation->GetSmiley(), false));
+  return p;
+}
+
+void TProfilPainter::Degrade(QPainter& p, const QRect& r, const QColor& haut, const QColor& bas) {
+  const int bandes = 255;
+  for (int i = 0; i < bandes; ++i) {
+    const int y0 = r.top() + int(std::floor(double(r.height()) * i / bandes));
+    const int y1 = r.top() + int(std::floor(double(r.height()) * (i + 1) / bandes));
+    const double t = double(i) / (bandes - 1);
+    const QColor c(Arrondi(haut.red() + (bas.red() - haut.red()) * t), Arrondi(haut.green() + (bas.green() - haut.green()) * t),
+                   Arrondi(haut.blue() + (bas.blue() - haut.blue()) * t));
+    if (y1 > y0) p.fillRect(QRect(r.left(), y0, r.width(), y1 - y0), c);
+  }
+}
+
+void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil& profil, bool image, int clipWidth) {
+  p.save();
+  const auto X = [&](double v) { return client.left() + Arrondi(client.width() * v / 100.0); };
+  const auto Y = [&](double v) { return client.top() + Arrondi(client.height() * v / 100.0); };
+  const double nRob = profil.Notes[1], nNor = profil.Notes[2], nSol = profil.Notes[3], nRen = profil.Notes[4];
+  Degrade(p, client, Qt::white, QColor(0, 96, 191));
+
+  const QPoint gauche(X(Arrondi(50 - 4 * nRen)), Y(50)), haut(X(50), Y(Arrondi(50 - 4 * nRob)));
+  const QPoint droite(X(Arrondi(50 + 4 * nSol)), Y(50)), bas(X(50), Y(Arrondi(50 + 4 * nNor)));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(profil.Couleur);
+  const QPoint forme[] = {gauche, haut, droite, bas};
+  p.drawPolygon(forme, 4);
+
+  p.setBrush(Qt::NoBrush);
+  const QPoint dix[] = {{X(50), Y(10)}, {X(10), Y(50)}, {X(50), Y(90)}, {X(90), Y(50)}};
+  const QPoint cinq[] = {{X(50), Y(30)}, {X(30), Y(50)}, {X(50), Y(70)}, {X(70), Y(50)}};
+  p.drawPolygon(dix, 4);
+  p.drawPolygon(cinq, 4);
+  p.drawLine(X(10), Y(50), X(90), Y(50));
+  p.drawLine(X(50), Y(10), X(50), Y(90));
+
+  // Scores: the text's top at the given point.
+  Police(p, image ? 8 : 10, !image);
+  p.setPen(image ? Qt::black : Qt::white);
+  const QFontMetrics fm = p.fontMetrics();
+  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(x, y + fm.ascent(), t); };
+  Ecrit(gauche.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), Y(50), Score(nRen));
+  Ecrit(X(50) + 5, haut.y() - fm.height(), Score(nRob));
+  Ecrit(droite.x(), Y(50), Score(nSol));
+  Ecrit(X(50) + 5, bas.y(), Score(nNor));
+
+  Police(p, TailleNoms(image, clipWidth), true);
+  QRect r = client;
+  p.setPen(QColor(0, 0, 128));
+  p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, profil.Noms[1]);
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignHCenter | Qt::AlignBottom, profil.Noms[2]);
+  r.setBottom(r.bottom() - p.fontMetrics().height());
+  p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, profil.Noms[4]);
+  p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, profil.Noms[3]);
+  p.restore();
+}
+
+void TProfilPainter::PaintProfil2(QPainter& p, const QRect& client, const TProfil& profil, bool image, int clipWidth) {
+  p.save();
+  const int W = client.width(), H = client.height(), x0 = client.left(), y0 = client.top();
+  const double nRob = profil.Notes[1], nSol = profil.Notes[3], nRen = profil.Notes[4];
+  Degrade(p, client, Qt::white, QColor(0, 96, 191));
+  Degrade(p, client, Qt::white, QColor(98, 176, 255));
+
+  const int b = W - 20;
+  const int c = Arrondi(b * std::sqrt(3.0) / 2);
+  const int deuxTiers = Arrondi(2.0 * c / 3);
+  const QPoint apex(x0 + W / 2, y0 + (H - c) / 2);
+  const QPoint baseG(x0 + 10, apex.y() + c), baseD(x0 + b + 10, apex.y() + c);
+  const QPoint centre(x0 + W / 2, y0 + deuxTiers + (H - c) / 2);
+
+  const QPoint pRen(centre.x(), centre.y() - Arrondi(deuxTiers / 10.0 * nRen));
+  const QPoint pSol(centre.x() - Arrondi(b / 2.0 / 10 * nSol), centre.y() + Arrondi(deuxTiers / 2.0 / 10 * nSol));
+  const QPoint pRob(centre.x() + Arrondi(b / 2.0 / 10 * nRob), centre.y() + Arrondi(deuxTiers / 2.0 / 10 * nRob));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(profil.Couleur);
+  const QPoint forme[] = {pRen, pSol, pRob};
+  p.drawPolygon(forme, 3);
+
+  p.setBrush(Qt::NoBrush);
+  const QPoint triangle[] = {apex, baseG, baseD};
+  p.drawPolygon(triangle, 3);
+  for (const QPoint& s : triangle) p.drawLine(s, centre);
+  const auto Milieu = [&](const QPoint& s) { return QPoint(centre.x() + (s.x() - centre.x()) / 2, centre.y() + (s.y() - centre.y()) / 2); };
+  const QPoint demi[] = {Milieu(apex), Milieu(baseG), Milieu(baseD)};
+  p.drawPolygon(demi, 3);
+
+  Police(p, TailleNoms(image, clipWidth), true);
+  const int hY = p.fontMetrics().height();
+  const QRect cadre(client.left(), apex.y() - Arrondi(1.5 * hY), client.width(), c + 2 * Arrondi(1.5 * hY));
+  p.setPen(QColor(0, 0, 128));
+  p.drawText(cadre, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Rentabilité"));
+  p.setPen(Qt::white);
+  p.drawText(cadre, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Solvabilité"));
+  p.drawText(cadre, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Robustesse"));
+
+  Police(p, image ? 8 : 10, true);
+  const QFontMetrics fm = p.fontMetrics();
+  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(x, y + fm.ascent(), t); };
+  Ecrit(pSol.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), pSol.y() + 5, Score(nSol));
+  Ecrit(pRob.x() + 5, pRob.y(), Score(nRob));
+  p.setPen(Qt::black);
+  Ecrit(pRen.x() + 5, pRen.y() - fm.height() + 5, Score(nRen));
+  p.restore();
+}
+
+QImage TProfilPainter::Image(const TProfil& profil, bool normalite) {
+  QImage img(kTailleImage, kTailleImage, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  const QRect r(0, 0, kTailleImage, kTailleImage);
+  if (normalite)
+    PaintProfil(p, r, profil, true, kTailleImage);
+  else
+    PaintProfil2(p, r, profil, true, kTailleImage);
+  return img;
+}
+
+} // namespace zelvane::expert::note

@@ -1,0 +1,203 @@
+// The views as a user drives them, offscreen, on the sample dossier.
+#include "NoteTestSupport.h"
+
+#include "expert/engine/Criteres.h"
+#include "expert/engine/DataModule.h"
+#include "expert/note/ApeForm.h"
+#include "expert/note/EtatVues.h"
+#include "expert/note/FrmAppreciationGlobale.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmConsultationFacteur.h"
+#include "expert/note/FrmModifComptes.h"
+#include "expert/note/ModeleComptes.h"
+#include "platform/chart/Chart.h"
+#include "platform/richtext/RichTextEditor.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace zelvane;
+using namespace zelvane::expert;
+using namespace zelvane::expert::note;
+using namespace zelvane::expert::note::testing;
+
+namespace {
+
+class FormsTest : public NoteRunTest {
+protected:
+  void SetUp() override {
+    NoteRunTest::SetUp();
+    ResetEtatVues();
+  }
+  void TearDown() override {
+    ResetEtatVues();
+    NoteRunTest::TearDown();
+  }
+  // The program's period table after the default choice.
+  TExpertBuilder& Lance() {
+    TExpertBuilder& b = Demarre();
+    EtatVues().Periodes = FChoix;
+    return b;
+  }
+};
+
+TEST_F(FormsTest, ConsultationShowsTheSelectedFactorAndFollowsItsFilters) {
+  Lance();
+  TfrmConsultationFacteur v;
+  v.resize(1100, 750);
+  v.show();
+  QListWidget* l = v.ListBox1();
+  ASSERT_GT(l->count(), 0);
+  EXPECT_EQ(v.LibelleListe(), QString::number(l->count()) + " points faibles et/ou points forts caractérisent l'activité :");
+  l->setCurrentRow(1);
+  ASSERT_TRUE(v.FacteurCourant());
+  EXPECT_EQ(v.FacteurCourant()->GetLibelleLangue(), l->item(1)->text());
+  EXPECT_TRUE(v.TxDiagnostic()->Document().Text().startsWith(" 1. Diagnostic de la période active ("));
+  EXPECT_FALSE(v.TexteComposant(0).isEmpty());
+  EXPECT_EQ(v.Chart1()->DataGrid().RowCount(), 3);
+  // The company's sector by default: NAF 2008, its code selected and named.
+  EXPECT_TRUE(v.Rb2008->isChecked());
+  EXPECT_EQ(v.ComboBox1->currentText(), "1071C");
+  EXPECT_FALSE(v.Label3->text().isEmpty());
+  EXPECT_TRUE(v.Graphique().LigneMoyenne().Active || v.Graphique().Comptes().isEmpty());
+
+  // Unchecking "Favorables" then "Défavorables" leaves one of them checked.
+  v.CkFavorables->setChecked(false);
+  v.CkDefavorables->setChecked(false);
+  EXPECT_TRUE(v.CkFavorables->isChecked());
+  EXPECT_FALSE(v.CkDefavorables->isChecked());
+  for (int i = 0; i < l->count(); ++i) {
+    auto* f = static_cast<TFacteur*>(l->item(i)->data(Qt::UserRole).value<void*>());
+    EXPECT_GE(double(f->CalcNote(0)), 0.0);
+  }
+  // "l'évolution", zones off, references off, 150 % zoom: no failure.
+  v.RbEvolution->setChecked(true);
+  EXPECT_FALSE(Defs().bTriParValeur);
+  v.CkZones->setChecked(false);
+  EXPECT_FALSE(v.Graphique().Bande(0).Active);
+  v.CkQEV->setChecked(false);
+  EXPECT_FALSE(v.Graphique().LigneMoyenne().Active);
+  v.ZoomChange(150);
+  EXPECT_EQ(v.TxDiagnostic()->Document().ZoomFactor(), 150);
+}
+
+TEST_F(FormsTest, ACodeChosenByNameInTheFullListBecomesTheSector) {
+  Lance();
+  TfrmConsultationFacteur v;
+  v.show();
+  TApeForm* ape = v.ApeForm();
+  ape->RbNoms->setChecked(true);
+  // The search column and the view are two separate choices.
+  EXPECT_TRUE(ape->RbComplete->isChecked());
+  EXPECT_FALSE(ape->EdRecherche->isHidden());
+  ape->EdRecherche->setText(QStringLiteral("fabrication de pâtes alimentaires"));
+  const QString code = ape->CodeCourant();
+  ASSERT_FALSE(code.isEmpty());
+  ape->ChoisitCourant();
+  EXPECT_EQ(v.References().CodeSecteur, code);
+  EXPECT_EQ(v.ComboBox1->currentText(), code);
+  for (int i = 0; i < v.ComboBox1->count(); ++i) EXPECT_TRUE(v.ComboBox1->itemText(i).startsWith(code.left(2)));
+  // A search that finds nothing keeps the current item.
+  ape->EdRecherche->setText(QStringLiteral("zzzz introuvable"));
+  EXPECT_EQ(ape->CodeCourant(), code);
+  // By categories, then NAF 2003 and back: the list is filled again each time.
+  ape->RbCategories->setChecked(true);
+  EXPECT_GT(ape->Vue()->topLevelItemCount(), 50);
+  ape->SetNomenclature(false);
+  EXPECT_EQ(v.References().Liste.Items().size(), 712u);
+  ape->SetNomenclature(true);
+  EXPECT_EQ(v.References().Liste.Items().size(), 732u);
+}
+
+TEST_F(FormsTest, FactorWithoutDefinitionOrComponentsAndASinglePeriod) {
+  TExpertBuilder& b = Lance();
+  TFacteur* f = b.Facteur(QStringLiteral("Autonomie financière"));
+  f->Composantes.reset();
+  f->Libelle = QStringLiteral("Sans définition");
+  Defs().PeriodesSelectionnees = {2};
+  TfrmConsultationFacteur v;
+  v.show();
+  for (int i = 0; i < v.ListBox1()->count(); ++i) EXPECT_NO_THROW(v.ListBox1()->setCurrentRow(i));
+  EXPECT_FALSE(v.RbEvolution->parentWidget()->isEnabled());
+}
+
+TEST_F(FormsTest, AppreciationWithAndWithoutNormality) {
+  Lance();
+  TfrmAppreciationGlobale a;
+  a.show();
+  for (bool normalite : {true, false}) {
+    Defs().bNormalite = normalite;
+    a.ModeleChange(1);
+    EXPECT_EQ(a.LbCriteres()->count(), normalite ? 4 : 3);
+    EXPECT_TRUE(a.LibelleFacteurs().startsWith(QStringLiteral("Les %1 facteurs suivants").arg(a.LbFacteurs()->topLevelItemCount())));
+    EXPECT_FALSE(a.LibelleFacteurs().contains("\"\""));
+    EXPECT_EQ(a.ImageProfil().size(), QSize(300, 300));
+  }
+  a.CkMetaphore->setChecked(false);
+  EXPECT_FALSE(a.TxSynthese()->Document().Text().contains("Métaphore"));
+}
+
+TEST_F(FormsTest, PeriodDialogRefusesALaterPeriodAndAppliesTheChoice) {
+  TExpertBuilder& b = Lance();
+  int valides = 0;
+  TfrmChoixExercices d(EtatVues().Periodes, b, [&] { ++valides; });
+  ASSERT_EQ(d.Lignes(), 3);
+  EXPECT_TRUE(d.Radio(2)->isChecked());
+  EXPECT_TRUE(d.Lab(2)->font().bold());
+  d.RadioClick(1);
+  EXPECT_TRUE(d.Lab(1)->font().bold());
+  EXPECT_FALSE(d.Check(2)->isChecked());
+  EXPECT_TRUE(d.Visu(2)->isChecked());
+  d.ChoixClick(2);
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(FSink.Requests[0].text.startsWith("Vous ne pouvez inclure dans l'analyse une période postérieure"));
+  EXPECT_FALSE(d.Check(2)->isChecked());
+  d.Valide();
+  EXPECT_EQ(valides, 1);
+  EXPECT_EQ(Defs().PeriodeCourante, 1);
+  EXPECT_EQ(Defs().PeriodesSelectionnees, (std::vector<int>{0, 1}));
+  // What the main window's lists receive.
+  const auto affichees = TfrmChoixExercices::PeriodesAffichees(EtatVues().Periodes, b);
+  ASSERT_EQ(affichees.size(), 3u);
+  EXPECT_EQ(affichees[2], std::make_pair(2, b.Scenarios.GetScenario(2)->GetTitre()));
+  EXPECT_EQ(TfrmChoixExercices::Diviseurs(b), (QStringList{"EUR", "K EUR", "M EUR"}));
+  // Label styles: selected bold blue; a later year of the same scenario could be analysed: green.
+  const TStyleLibelle s1 = TfrmChoixExercices::StyleLibelle(EtatVues().Periodes, b, 1);
+  EXPECT_TRUE(s1.Gras);
+  EXPECT_EQ(s1.Couleur, QColor(0, 0, 255));
+  EXPECT_EQ(TfrmChoixExercices::StyleLibelle(EtatVues().Periodes, b, 2), (TStyleLibelle{QColor(0, 128, 0), false, false}));
+}
+
+TEST_F(FormsTest, AccountEditorAppliesThroughTheBroadcast) {
+  TExpertBuilder& b = Lance();
+  int diffusions = 0;
+  auto* w = new TfrmModifComptes(DataModuleRef(), b, [&] { ++diffusions; });
+  w->EdChercher->setText(QStringLiteral("2202"));
+  EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
+  EXPECT_TRUE(w->Localise());
+  w->EdChercher->setText(QStringLiteral("Capitaux propres"));
+  EXPECT_EQ(w->ComboBox1->currentIndex(), 1);
+  EXPECT_TRUE(w->Localise());
+  // The locate dialog searches any field; a value found nowhere is said.
+  w->OuvreLocalisation();
+  ASSERT_TRUE(w->Localisation);
+  EXPECT_EQ(w->Localisation->windowTitle(), "Locate Field Value");
+  w->Localisation->findChild<QComboBox*>("champ")->setCurrentIndex(2);
+  w->Localisation->findChild<QLineEdit*>("valeur")->setText("zzz");
+  const auto boutons = w->Localisation->findChildren<QPushButton*>();
+  for (QPushButton* b : boutons)
+    if (b->text() == "Find Next") b->click();
+  EXPECT_EQ(FSink.Requests.size(), 1u);
+  w->Appliquer();
+  EXPECT_EQ(diffusions, 1);
+  delete w;
+}
+
+} // namespace
