@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace zelvane::vendor {
 
@@ -39,8 +40,18 @@ QDate DateFromName(const QString& digits) {
 
 // Identity fields carry negative numeric codes; they are never scaled.
 bool IdentityCode(const QString& code) {
-  static const QRegularExpression re(QStringLiteral("^-\\d+$"));
-  return re.match(code).hasMatch();
+  return code.size() > 1 && code.front() == u'-' &&
+         std::all_of(code.begin() + 1, code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "0Y", "-1Y", "-2" …: the offset of a year from the latest; nullopt for anything else.
+std::optional<int> YearOffset(const QString& choice) {
+  QString t = choice.trimmed();
+  if (t.endsWith(QLatin1Char('Y'), Qt::CaseInsensitive)) t.chop(1);
+  if (t.isEmpty() || t.size() > 5 || t.trimmed() != t) return std::nullopt;
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 // Shortest fixed notation that reads back as the same number, "." as decimal separator.
@@ -78,10 +89,33 @@ QString FindFolderNoCase(const QString& folder, const QString& name) {
 } // namespace
 
 struct TVendorStore::TYearData {
-  QHash<QString, paradox::TValue> Records; // by upper-case code
-  const paradox::TValue* Find(const QString& code) const {
+  explicit TYearData(paradox::TParadoxTable table) : Table(std::move(table)) {}
+  paradox::TParadoxTable Table;
+  // Values by upper-case code, built at the first look-up of the table's values.
+  QHash<QString, paradox::TValue> Records;
+  bool Indexed = false;
+
+  static const paradox::TValue& ValueOf(const paradox::TRecord& r) {
+    const auto* kind = std::get_if<qint16>(&r[1]);
+    return (kind && *kind == 2) ? r[3] : r[2];
+  }
+  const paradox::TValue* Find(const QString& code) {
+    if (!Indexed) {
+      Indexed = true;
+      Records.reserve(Table.RecordCount());
+      for (int i = 0; i < Table.RecordCount(); ++i) {
+        const paradox::TRecord r = Table.Record(i);
+        if (const auto* c = std::get_if<QString>(&r[0]); c && !Records.contains(c->toUpper()))
+          Records.insert(c->toUpper(), ValueOf(r));
+      }
+    }
     const auto it = Records.constFind(code.left(kCodeLength).toUpper());
     return it == Records.constEnd() ? nullptr : &*it;
+  }
+  // One value without building the look-up table.
+  paradox::TValue FindOne(const QString& code) const {
+    const int at = Table.FindKey(code);
+    return at < 0 ? paradox::TValue() : ValueOf(Table.Record(at));
   }
 };
 
@@ -119,6 +153,7 @@ bool TVendorStore::Loaded() const { return QFileInfo(StoreFolder()).isDir(); }
 
 int TVendorStore::SetDatabase(const QString& name) {
   FDatabases.clear();
+  FByName.clear();
   FYears.clear();
   FRates.clear();
   FRatesRead = false;
@@ -129,9 +164,13 @@ int TVendorStore::SetDatabase(const QString& name) {
 
 TVendorStore::TDatabase* TVendorStore::Database(const QString& name) {
   const QString wanted = name.trimmed().isEmpty() ? FDatabase : name.trimmed();
+  if (const auto known = FByName.constFind(wanted); known != FByName.constEnd()) return *known;
   const QString folder = Loaded() ? FindFolderNoCase(StoreFolder(), wanted) : QString();
   if (folder.isEmpty()) return nullptr;
-  if (const auto it = FDatabases.constFind(folder); it != FDatabases.constEnd()) return it->get();
+  if (const auto it = FDatabases.constFind(folder); it != FDatabases.constEnd()) {
+    FByName.insert(wanted, it->get());
+    return it->get();
+  }
 
   auto db = std::make_shared<TDatabase>();
   QHash<QString, int> byName;
@@ -165,26 +204,19 @@ TVendorStore::TDatabase* TVendorStore::Database(const QString& name) {
   }
   TDatabase* raw = db.get();
   FDatabases.insert(folder, std::move(db));
+  FByName.insert(wanted, raw);
   return raw;
 }
 
-const TVendorStore::TYearData* TVendorStore::Year(const QString& path) {
+TVendorStore::TYearData* TVendorStore::Year(const QString& path) {
   if (const auto it = FYears.constFind(path); it != FYears.constEnd()) return it->get();
   std::shared_ptr<TYearData> data;
   try {
-    const paradox::TParadoxTable table = paradox::TParadoxTable::Open(path);
-    if (table.Def().Fields.size() < 4) throw paradox::EParadoxError(QStringLiteral("not a year table"));
-    data = std::make_shared<TYearData>();
-    data->Records.reserve(table.RecordCount());
-    for (int i = 0; i < table.RecordCount(); ++i) {
-      const paradox::TRecord r = table.Record(i);
-      const auto* code = std::get_if<QString>(&r[0]);
-      if (!code) continue;
-      const auto* kind = std::get_if<qint16>(&r[1]);
-      const paradox::TValue& value = (kind && *kind == 2) ? r[3] : r[2];
-      const QString key = code->toUpper();
-      if (!data->Records.contains(key)) data->Records.insert(key, value);
-    }
+    paradox::TParadoxTable table = paradox::TParadoxTable::Open(path);
+    const auto& fields = table.Def().Fields;
+    if (fields.size() < 4 || fields[0].Type != paradox::TFieldType::Alpha || fields[1].Type != paradox::TFieldType::Short)
+      throw paradox::EParadoxError(QStringLiteral("not a year table"));
+    data = std::make_shared<TYearData>(std::move(table));
   } catch (const std::exception& e) {
     qDebug() << "vendor store: table skipped" << path << e.what();
     data.reset();
@@ -200,10 +232,10 @@ void TVendorStore::ReadNumbers(TDatabase& db) {
     TCompany& c = db.Companies[i];
     for (const auto& year : c.Years) {
       const TYearData* data = Year(year.Path);
-      const paradox::TValue* v = data ? data->Find(QStringLiteral("-10")) : nullptr;
-      if (!v) continue;
-      if (const auto* d = std::get_if<double>(v)) c.Number = NineDigits(FormatNumber(std::trunc(*d)));
-      else if (const auto* s = std::get_if<QString>(v)) c.Number = NineDigits(*s);
+      if (!data) continue;
+      const paradox::TValue v = data->FindOne(QStringLiteral("-10"));
+      if (const auto* d = std::get_if<double>(&v)) c.Number = NineDigits(FormatNumber(std::trunc(*d)));
+      else if (const auto* s = std::get_if<QString>(&v)) c.Number = NineDigits(*s);
       break;
     }
     if (!c.Number.isEmpty() && !db.ByNumber.contains(c.Number)) db.ByNumber.insert(c.Number, static_cast<int>(i));
@@ -249,12 +281,11 @@ QString TVendorStore::GetDataAccess(const QString& database, const QString& comp
   if (!db) return kNoData;
   const TCompany* c = FindCompany(*db, company);
   if (!c) return kNoData;
-  static const QRegularExpression yearRe(QStringLiteral("^\\s*([+-]?\\d{1,4})\\s*[Yy]?\\s*$"));
-  const auto m = yearRe.match(yearChoice);
-  if (!m.hasMatch()) return kNoData;
-  const int offset = m.captured(1).toInt();
+  const std::optional<int> year = YearOffset(yearChoice);
+  if (!year) return kNoData;
+  const int offset = *year;
   if (offset > 0 || -offset >= static_cast<int>(c->Years.size())) return kNoData;
-  const TYearData* data = Year(c->Years[static_cast<size_t>(-offset)].Path);
+  TYearData* data = Year(c->Years[static_cast<size_t>(-offset)].Path);
   if (!data) return kNoData;
 
   const QString code = item.trimmed().toUpper();

@@ -63,7 +63,7 @@ private:
   struct TCompany;
   struct TDatabase;
   TDatabase* Database(const QString& name);
-  const TYearData* Year(const QString& path);
+  TYearData* Year(const QString& path);
   const TCompany* FindCompany(TDatabase& db, const QString& id);
   void ReadNumbers(TDatabase& db);
   int Search(bool single);
@@ -75,6 +75,7 @@ private:
   QList<TVendorCompany> FChosen;
   // Everything read since the last SetDatabase: databases by folder, tables by path.
   QHash<QString, std::shared_ptr<TDatabase>> FDatabases;
+  QHash<QString, TDatabase*> FByName; // as the callers name them
   QHash<QString, std::shared_ptr<TYearData>> FYears;
   QHash<QString, double> FRates;
   bool FRatesRead = false;
