@@ -73,9 +73,10 @@ bool TMRUFileList::SaveToRegistry() const {
   const QString key = KeyPath();
   if (key.isEmpty()) return true;
   ini::TRegistry reg;
-  bool ok = reg.DeleteKey(key);
-  for (int i = 0; i < FItems.size(); ++i) ok = reg.WriteString(key, QStringLiteral("F%1").arg(i), FItems[i]) && ok;
-  return ok;
+  QList<QPair<QString, QString>> values;
+  for (int i = 0; i < FItems.size(); ++i) values.append({QStringLiteral("F%1").arg(i), FItems[i]});
+  const bool erased = reg.DeleteKey(key);
+  return reg.WriteValues(key, values) && erased;
 }
 
 void TMRUFileList::Loaded() {

@@ -56,11 +56,18 @@ QString TRegistry::ReadString(const QString& key, const QString& name, const QSt
 }
 
 bool TRegistry::WriteString(const QString& key, const QString& name, const QString& value) {
+  return WriteValues(key, {{name, value}});
+}
+
+bool TRegistry::WriteValues(const QString& key, const QList<QPair<QString, QString>>& values) {
   const QString path = KeyPath(key);
-  if (path.isEmpty() || path.contains(QLatin1Char('[')) || path.contains(QLatin1Char(']')) ||
-      name.trimmed().isEmpty() || name.contains(QLatin1Char('=')))
-    return false;
-  return TIniFile(FFileName).WriteString(path, name.trimmed(), Protect(value));
+  if (path.isEmpty() || path.contains(QLatin1Char('[')) || path.contains(QLatin1Char(']'))) return false;
+  QList<TIniValue> out;
+  for (const auto& [name, value] : values) {
+    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('='))) return false;
+    out.append({path, name.trimmed(), Protect(value)});
+  }
+  return out.isEmpty() || TIniFile(FFileName).WriteStrings(out);
 }
 
 bool TRegistry::DeleteValue(const QString& key, const QString& name) {

@@ -26,6 +26,8 @@ public:
 
   // False when the key path or the name is empty or the file cannot be written.
   bool WriteString(const QString& key, const QString& name, const QString& value);
+  // Several values of one key in one rewrite; nothing is written when one cannot be stored.
+  bool WriteValues(const QString& key, const QList<QPair<QString, QString>>& values);
   bool DeleteValue(const QString& key, const QString& name);
   // Removes the key and every key below it.
   bool DeleteKey(const QString& key);
