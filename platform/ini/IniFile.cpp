@@ -138,30 +138,48 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  if (section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
+namespace {
+
+// Sets one key in the parsed lines; false when it already held the value.
+bool SetKey(std::vector<TLine>& lines, const QString& section, const QString& key, const QString& value) {
   QString clean = value;
   clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return Modify(IniPathForWrite(FFileName), [&](std::vector<TLine>& lines) {
-    if (const auto at = FindKey(lines, section, key)) {
-      if (lines[*at].value == clean && lines[*at].raw.trimmed() == lines[*at].name + QLatin1Char('=') + clean) return false;
-      lines[*at] = KeyLine(lines[*at].name, clean);
-      return true;
-    }
-    if (const auto range = FindSection(lines, section)) {
-      size_t pos = range->second;
-      while (pos > range->first && lines[pos - 1].raw.trimmed().isEmpty()) --pos;
-      lines.insert(lines.begin() + static_cast<long>(pos), KeyLine(key, clean));
-      return true;
-    }
-    if (!lines.empty() && !lines.back().raw.trimmed().isEmpty()) lines.push_back(TLine{});
-    TLine header;
-    header.kind = TLine::Section;
-    header.name = section;
-    header.raw = QLatin1Char('[') + section + QLatin1Char(']');
-    lines.push_back(header);
-    lines.push_back(KeyLine(key, clean));
+  if (const auto at = FindKey(lines, section, key)) {
+    if (lines[*at].value == clean && lines[*at].raw.trimmed() == lines[*at].name + QLatin1Char('=') + clean) return false;
+    lines[*at] = KeyLine(lines[*at].name, clean);
     return true;
+  }
+  if (const auto range = FindSection(lines, section)) {
+    size_t pos = range->second;
+    while (pos > range->first && lines[pos - 1].raw.trimmed().isEmpty()) --pos;
+    lines.insert(lines.begin() + static_cast<long>(pos), KeyLine(key, clean));
+    return true;
+  }
+  if (!lines.empty() && !lines.back().raw.trimmed().isEmpty()) lines.push_back(TLine{});
+  TLine header;
+  header.kind = TLine::Section;
+  header.name = section;
+  header.raw = QLatin1Char('[') + section + QLatin1Char(']');
+  lines.push_back(header);
+  lines.push_back(KeyLine(key, clean));
+  return true;
+}
+
+} // namespace
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  if (section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
+  return Modify(IniPathForWrite(FFileName),
+                [&](std::vector<TLine>& lines) { return SetKey(lines, section, key, value); });
+}
+
+bool TIniFile::WriteStrings(const QList<TIniValue>& values) {
+  for (const TIniValue& v : values)
+    if (v.Section.trimmed().isEmpty() || v.Key.trimmed().isEmpty()) return false;
+  return Modify(IniPathForWrite(FFileName), [&](std::vector<TLine>& lines) {
+    bool changed = false;
+    for (const TIniValue& v : values) changed = SetKey(lines, v.Section, v.Key, v.Value) || changed;
+    return changed;
   });
 }
 

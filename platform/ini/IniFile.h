@@ -7,6 +7,10 @@
 
 namespace zelvane::ini {
 
+struct TIniValue {
+  QString Section, Key, Value;
+};
+
 class TIniFile {
 public:
   // A bare name resolves in the configuration folder (reading falls back to a shipped copy in the
@@ -23,6 +27,8 @@ public:
   bool WriteString(const QString& section, const QString& key, const QString& value);
   bool WriteInteger(const QString& section, const QString& key, int value);
   bool WriteBool(const QString& section, const QString& key, bool value);
+  // Several values in one rewrite of the file, in order; nothing is written when a name is empty.
+  bool WriteStrings(const QList<TIniValue>& values);
 
   QStringList ReadSections() const;
   // Key names of a section, in file order.

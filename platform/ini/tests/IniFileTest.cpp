@@ -74,6 +74,15 @@ TEST_F(IniTest, WriteKeepsOtherLinesAndCreatesSectionAndKey) {
   EXPECT_EQ(ini.ReadString("c", "K", ""), "v");
 }
 
+TEST_F(IniTest, SeveralValuesGoInOneWriteOrNotAtAll) {
+  Write(Path("m.ini"), "; keep me\n[A]\nx=1\n");
+  TIniFile ini("m.ini");
+  ASSERT_TRUE(ini.WriteStrings({{"a", "X", "10"}, {"B", "k", "v\r\nw"}, {"A", "z", "3"}, {"B", "k2", ""}}));
+  EXPECT_EQ(Read(Path("m.ini")), QByteArray("; keep me\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\nk=v  w\r\nk2=\r\n"));
+  EXPECT_FALSE(ini.WriteStrings({{"A", "x", "11"}, {"", "k", "v"}}));
+  EXPECT_EQ(ini.ReadString("A", "x", ""), "10");
+}
+
 TEST_F(IniTest, DeleteKeyAndSection) {
   Write(Path("d.ini"), "[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nx=4\n");
   TIniFile ini("d.ini");
