@@ -288,6 +288,15 @@ TEST(ParameterBook, ParametersByCodeWithTheirDefaults) {
   EXPECT_EQ(rows["10010000740"], rows["10010000700"] + 4);
   EXPECT_EQ(rows["10010006120"], rows["10010006100"] + 2);
   EXPECT_FALSE(d.AdminFormat.Styles.Format(s->Style(rows["10010000060"], 3)).Locked);
+  // Cells the shell addresses directly: the graph data on sheet 3, the version written at start,
+  // the page kind and the treasury priority (variable charges first by default).
+  EXPECT_EQ(d.Admin->Sheet(3).Name(), "P");
+  TSheet& service = d.Sheet(*d.Admin, "Service");
+  for (const auto& [row, col] : {std::pair{17, 7}, {56, 7}, {90, 3}})
+    EXPECT_FALSE(d.AdminFormat.Styles.Format(service.Style(row, col)).Locked) << row << "," << col;
+  EXPECT_EQ(service.Text(56, 7), "0");
+  EXPECT_TRUE(service.Value(90, 3).IsNumber());
+  EXPECT_EQ(service.Number(90, 3), 0);
 }
 
 // Ateliers Morvan SARL, a small manufacturer (amounts in euros). Year 1 in history column 1,
