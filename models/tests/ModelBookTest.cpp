@@ -10,6 +10,7 @@
 #include "models/tools/ModelSource.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -25,17 +26,30 @@ QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGR
 // A dossier: the parameter book and one history model under the table name histo.ztw.
 struct TDossier {
   TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat;
+  TBookFormat AdminFormat, HistoFormat, AnnualFormat;
   TWorkbook* Admin = nullptr;
   TWorkbook* Histo = nullptr;
+  TWorkbook* Annual = nullptr;
 
   explicit TDossier(const char* historyFile) {
     Admin = &Space.AddBook("admin.ztw");
     ReadBookFile(ProgramFile("admin.ztw"), *Admin, AdminFormat);
     Histo = &Space.AddBook("histo.ztw");
     ReadBookFile(ProgramFile(historyFile), *Histo, HistoFormat);
+    Annual = &Space.AddBook("annuel.ztw");
+    ReadBookFile(ProgramFile("annuel.ztw"), *Annual, AnnualFormat);
     Space.FullRecalc();
   }
+  std::vector<TWorkbook*> Books() const { return {Admin, Histo, Annual}; }
+  // A value of the annual tables by row code and period 1 to 6 (history 1 to 3, forecast 4 to 6),
+  // or its share with Share.
+  TValue AnnualValue(const char* code, int period, bool share = false) {
+    TSheet& s = Annual->Sheet(1);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no annual row ") + code);
+    return s.Value(r, 2 + 2 * period + (share ? 1 : 0));
+  }
+  double AnnualNumber(const char* code, int period) { return AnnualValue(code, period).AsNumber(); }
   TSheet& Sheet(TWorkbook& book, const char* name) {
     TSheet* s = book.FindSheet(QString::fromUtf8(name));
     if (!s) throw std::runtime_error(std::string("no sheet ") + name);
@@ -109,8 +123,7 @@ class ModelBooks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ModelBooks, EmptyDossierHasNoErrorValueAndRatiosShowNothing) {
   TDossier d(GetParam());
-  EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
-  EXPECT_EQ(ErrorCells(*d.Admin), std::vector<QString>{});
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
   for (const char* ratio : {"801000", "803000", "806000", "813000", "816000"})
     for (int k = 1; k <= 3; ++k) {
       TValue v = d.Value(ratio, k);
@@ -153,7 +166,7 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   for (const char* code : {"11000", "24000", "827000", "365000-300", "365000-5800", "365000-9200"})
     EXPECT_GT(TDossier::RowOfCode(h, code), 0) << code;
   // Codes ascend along the code line and the code column of every sheet.
-  for (TWorkbook* book : {d.Admin, d.Histo})
+  for (TWorkbook* book : d.Books())
     for (int i = 1; i <= book->SheetCount(); ++i) {
       const TSheet& s = book->Sheet(i);
       QString previous;
@@ -196,7 +209,7 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   // The history messages the shell shows.
   EXPECT_GT(TDossier::RowOfCode(*d.Histo->FindSheet("hist.langues"), "1294000"), 0);
   // Model formulas never use CELL.
-  for (TWorkbook* book : {d.Admin, d.Histo})
+  for (TWorkbook* book : d.Books())
     for (int i = 1; i <= book->SheetCount(); ++i) {
       const TSheet& s = book->Sheet(i);
       for (int c = 1; c <= s.LastCol(); ++c)
@@ -574,5 +587,170 @@ TEST_P(Company, SupportingSchedulesTotalAndCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, Company, ::testing::Values(false, true));
+
+// What the shell and the printed report read from each built book, by name, sheet position, row
+// or column code.
+TEST(BookContract, EveryItemTheProgramReadsIsThere) {
+  enum TKind { kName, kSheet, kColumn, kRow };
+  struct TItem {
+    const char* book;
+    TKind kind;
+    const char* sheet; // sheet name (kSheet: the expected name)
+    const char* item;  // name, column or row code; kSheet: the position
+    int at;            // expected column of a column code, 0 when free
+    const char* reader;
+  };
+  const TItem items[] = {
+      {"admin.ztw", kSheet, "P", "3", 0, "graph links"},
+      {"admin.ztw", kName, "", "INDBIL", 0, "balance-sheet layout option"},
+      {"admin.ztw", kName, "", "fiMarges", 0, "graph windows"},
+      {"admin.ztw", kName, "", "calc_verif", 0, "recalculation passes"},
+      {"admin.ztw", kRow, "Service", "90000", 0, "treasury priority"},
+      {"annuel.ztw", kSheet, "Comptes annuels", "1", 0, "annual view"},
+      {"annuel.ztw", kSheet, "Options", "2", 0, "tax-form flag"},
+      {"annuel.ztw", kSheet, "Liasse fiscale", "3", 0, "tax-form view"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "4000", 4, "first history amount"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "10000", 10, "first forecast amount, expert export"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "15000", 15, "last share column"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "17000", 17, "row help"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "21000", 21, "row text"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "24000", 24, "level column"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "27000-1000", 0, "graph window masking"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "30000", 0, "row heights"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "32000", 0, "page cuts"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "53000", 53, "concepts"},
+      {"annuel.ztw", kRow, "Comptes annuels", "100000", 0, "summary"},
+      {"annuel.ztw", kRow, "Comptes annuels", "226000", 0, "net result"},
+      {"annuel.ztw", kRow, "Comptes annuels", "717000", 0, "funding table check"},
+      {"annuel.ztw", kRow, "Comptes annuels", "955000", 0, "break-even"},
+  };
+  const char* const annualNames[] = {
+      "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",
+      "CodesTitresAnnuelsBil", "ANNUEL1", "ANNUEL2", "ANNUEL3", "ANNUEL4", "ANNUEL5", "ANNUEL6",
+      "IM_TitreComptesAnnuels", "IM_synthesedossportrait", "IM_cdrportrait", "IM_bilanportrait",
+      "IM_TabFinancPortrait", "IM_TabFinancPortrait2", "IM_RatiosPortrait2", "L_LANGUE"};
+  TDossier d("histo.ztw");
+  std::vector<TItem> all(std::begin(items), std::end(items));
+  for (const char* n : annualNames) all.push_back({"annuel.ztw", kName, "", n, 0, "annual tables"});
+  for (const auto& it : all) {
+    SCOPED_TRACE(std::string(it.book) + " " + it.sheet + " " + it.item + " (" + it.reader + ")");
+    TWorkbook* book = d.Space.FindBook(QString::fromLatin1(it.book));
+    ASSERT_NE(book, nullptr);
+    if (it.kind == kName) {
+      EXPECT_NE(book->FindName(QString::fromLatin1(it.item)), nullptr);
+      continue;
+    }
+    if (it.kind == kSheet) {
+      const int pos = atoi(it.item);
+      ASSERT_GE(book->SheetCount(), pos);
+      EXPECT_EQ(book->Sheet(pos).Name(), QString::fromUtf8(it.sheet));
+      continue;
+    }
+    TSheet* s = book->FindSheet(QString::fromUtf8(it.sheet));
+    ASSERT_NE(s, nullptr);
+    const QString code = QString::fromLatin1(it.item);
+    const int found = it.kind == kColumn ? TDossier::ColOfCode(*s, code) : TDossier::RowOfCode(*s, code);
+    EXPECT_GT(found, 0);
+    if (it.at) {
+      EXPECT_EQ(found, it.at);
+    }
+  }
+  // A note written 67 columns right of the last visible column never becomes the code column.
+  EXPECT_GT(d.Annual->Sheet(1).LastCol(), 15 + 67);
+  // The column coded "32000" is not column 32, which holds the row information.
+  TSheet& a = d.Annual->Sheet(1);
+  EXPECT_NE(TDossier::ColOfCode(a, "32000"), 32);
+  EXPECT_EQ(a.Formula(TDossier::RowOfCode(a, "906000"), 32).left(1), "\"");
+  // The tax-form flag the main window sets.
+  EXPECT_EQ(d.Sheet(*d.Annual, "Options").Text(3, 2), "0");
+  EXPECT_FALSE(d.AnnualFormat.Styles.Format(d.Sheet(*d.Annual, "Options").Style(3, 2)).Locked);
+}
+
+// Every annual code the expert program asks for is in the code column of the annual tables: code
+// text of four characters and eight digits, read as "2" and the digits.
+TEST(BookContract, AnnualCodesCoverTheExpertList) {
+  TDossier d("histo.ztw");
+  TSheet* s = nullptr;
+  TArea a;
+  ASSERT_TRUE(d.Annual->NameArea("comptes_codes", s, a));
+  std::map<QString, int> codes;
+  for (int r = a.Row1; r <= a.Row2; ++r) {
+    const QString text = s->Text(r, a.Col1);
+    if (text.isEmpty()) continue;
+    EXPECT_EQ(text.size(), 12) << text.toStdString();
+    EXPECT_TRUE(QStringLiteral("2").append(text.mid(4)).toInt() > 0) << text.toStdString();
+    EXPECT_FALSE(codes.count(text.mid(4))) << "twice: " << text.toStdString();
+    codes[text.mid(4)] = r;
+    // Rows of the dossier's identity take their label from the parameters (empty here).
+    if (!text.mid(4).startsWith("9999")) {
+      EXPECT_FALSE(s->Text(r, 1).isEmpty()) << "no label: " << text.toStdString();
+    }
+  }
+  QFile list(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert/codes-expert.csv"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+  QTextStream in(&list);
+  in.readLine();
+  int checked = 0;
+  while (!in.atEnd()) {
+    const QString code = in.readLine().section(';', 0, 0);
+    if (!code.startsWith('2')) continue;
+    EXPECT_TRUE(codes.count(code.mid(1))) << code.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The annual tables over the company of the history tests: year 1 in period 1, the same company
+// ten per cent larger in period 2, no forecast.
+TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadCompany(d, false, 2, 1.1);
+  d.Space.FullRecalc();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  const std::pair<const char*, double> year1[] = {
+      {"101000", 1000000}, {"201000", 1000000}, {"207000", 1016000}, {"214000", 881000}, {"215000", 135000},
+      {"220000", 124000}, {"226000", 96000}, {"306000", 565000}, {"310000", 195000}, {"406000", 153000},
+      {"502000", 420000}, {"510000", 855000}, {"521000", 855000}, {"512000", 410000}, {"603000", 235000},
+      {"606000", 195000}, {"607000", 40000}};
+  for (const auto& [code, v] : year1) {
+    EXPECT_NEAR(d.AnnualNumber(code, 1), v, 1e-6) << code;
+    EXPECT_NEAR(d.AnnualNumber(code, 2), v * 1.1, 1e-6) << code;
+  }
+  // Shares of the base row: turnover for the summary's results, the total for the balance sheet.
+  EXPECT_NEAR(d.AnnualValue("105000", 1, true).AsNumber(), 0.096, 1e-12);
+  EXPECT_NEAR(d.AnnualValue("512000", 2, true).AsNumber(), 410000.0 / 855000, 1e-12);
+  EXPECT_TRUE(d.AnnualValue("105000", 4, true).IsText());
+  // Funding and cash-flow tables need the year before: nothing in period 1; in period 2 the
+  // change in working capital less the requirement's is the change in net treasury.
+  EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
+  EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 23500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 19500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
+  EXPECT_EQ(d.AnnualNumber("717000", 2), 0);
+  EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2), 1e-6);
+  // Ratios and break-even: variable costs are the purchases consumed (295,000), fixed costs the
+  // other charges net of other income (581,000); the current result is what is left.
+  EXPECT_NEAR(d.AnnualNumber("901000", 1), 410000.0 / 855000, 1e-12);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1), 705000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("954000", 1), 581000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("955000", 1), 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1000000 - 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1) - d.AnnualNumber("954000", 1), 124000, 1e-6);
+  // Empty periods show nothing, not a zero ratio.
+  for (const char* code : {"901000", "955000", "956000"}) EXPECT_TRUE(d.AnnualValue(code, 3).IsText()) << code;
+  // The Anglo-Saxon layout replaces the European one: net assets equal equity.
+  TSheet* is = nullptr;
+  TArea ia;
+  ASSERT_TRUE(d.Admin->NameArea("INDBIL", is, ia));
+  is->SetNumber(ia.Row1, ia.Col1, 1);
+  d.Space.FullRecalc();
+  EXPECT_EQ(d.AnnualNumber("510000", 1), 0);
+  EXPECT_NEAR(d.AnnualNumber("537000", 1), 410000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("538000", 1), 410000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("535000", 2), 855000 * 1.1 - d.AnnualNumber("533000", 2), 1e-6);
+}
 
 } // namespace

@@ -270,6 +270,8 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   for (const auto& c : s.Columns) {
     if (c.Width >= 0) extras.Layout.SetColWidth(c.Index, c.Width);
     if (c.Hidden) extras.Layout.SetColHidden(c.Index, true);
+    if (c.Role == TColumnRole::Share && !map.Cols.count(c.From))
+      Fail(c.Pos, QStringLiteral("unknown column code %1").arg(c.From));
     if (c.Role == TColumnRole::Change) {
       if (!map.Cols.count(c.From) || !map.Cols.count(c.To))
         Fail(c.Pos, QStringLiteral("unknown column code %1").arg(map.Cols.count(c.From) ? c.To : c.From));
@@ -343,6 +345,22 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
                                              [](const TModelStyle& m) { return m.Name == "change"; });
           sh.SetStyle(row, col, r.Kind == TRowKind::Ratio ? valueIx
                                 : StyleIndex(hasChange ? QStringLiteral("change") : QString(), r.Pos, false, format));
+          break;
+        }
+        case TColumnRole::Share: {
+          // The amount over its base in the same period; nothing for a zero base.
+          const QString base = r.Share.isEmpty() ? c.To : r.Share;
+          if (r.Kind != TRowKind::Calc || base.isEmpty() || base == "-") {
+            sh.SetStyle(row, col, r.Kind == TRowKind::Head ? labelIx : StyleIndex(QString(), r.Pos, false, format));
+            break;
+          }
+          if (!map.Rows.count(base)) Fail(r.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(base, s.Name));
+          const QString period = ColumnLetters(map.Cols.at(c.From));
+          const QString amount = period + QString::number(row), of = period + QString::number(map.Rows.at(base));
+          SetFormula(map, row, col, QStringLiteral("IF(N(%2)=0,\"\",N(%1)/%2)").arg(amount, of), r.Pos);
+          const bool hasShare = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
+                                            [](const TModelStyle& m) { return m.Name == "share"; });
+          sh.SetStyle(row, col, StyleIndex(hasShare ? QStringLiteral("share") : QString(), r.Pos, false, format));
           break;
         }
         case TColumnRole::Hint:

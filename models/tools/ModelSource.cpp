@@ -296,6 +296,7 @@ private:
     static const std::map<QString, TColumnRole> roles{
         {"label", TColumnRole::Label}, {"box", TColumnRole::Box},     {"level", TColumnRole::Level},
         {"period", TColumnRole::Period}, {"change", TColumnRole::Change}, {"hint", TColumnRole::Hint},
+        {"share", TColumnRole::Share},
         {"page", TColumnRole::Page}, {"return", TColumnRole::Return}, {"data", TColumnRole::Data}};
     auto r = roles.find(line.Tokens[3]);
     if (r == roles.end()) Fail(line, QStringLiteral("unknown column role %1").arg(line.Tokens[3]));
@@ -304,11 +305,13 @@ private:
       if (k == "width") c.Width = Int(line, v);
       else if (k == "hidden") c.Hidden = true;
       else if (k == "from") c.From = v;
-      else if (k == "to") c.To = v;
+      else if (k == "to" || k == "of") c.To = v;
       else Fail(line, QStringLiteral("unknown column option %1").arg(k));
     }
     if (c.Role == TColumnRole::Change && (c.From.isEmpty() || c.To.isEmpty()))
       Fail(line, QStringLiteral("a change column needs from= and to="));
+    if (c.Role == TColumnRole::Share && c.From.isEmpty())
+      Fail(line, QStringLiteral("a share column needs from="));
     for (const auto& other : sheet.Columns) {
       if (other.Index == c.Index) Fail(line, QStringLiteral("column %1 declared twice").arg(line.Tokens[1]));
       if (!c.Code.isEmpty() && other.Code == c.Code) Fail(line, QStringLiteral("column code %1 used twice").arg(c.Code));
@@ -366,6 +369,7 @@ private:
         r.Hint = v;
       }
       else if (key == "hidden") r.Hidden = true;
+      else if (key == "share") r.Share = v;
       else if (!key.isEmpty() && key[0].isDigit() && !v.isNull()) r.Extra[key] = v;
       else Fail(line, QStringLiteral("unknown row option %1").arg(key));
     }

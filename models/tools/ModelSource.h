@@ -13,12 +13,14 @@
 //              [format="#,##0"] [align=left|center|right|across] [border=top|bottom|box] [wrap]
 //   sheet NAME                     the following lines describe this sheet
 //   column C CODE ROLE [width=twips] [hidden] [from=CODE to=CODE]
-//       ROLE: label, box, level, period (formulas expand over these), change (from/to), hint
+//       ROLE: label, box, level, period (formulas expand over these), change (from/to), share
+//       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
+//       share=ROW, nothing for share=- or a zero base), hint
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
 //       title, 0 elsewhere), return (the tax-return key of input rows: FORM-BOX), data
 //   start N | at N | blank [N]     where the next row goes
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
-//   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden]
+//   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
 //       [COLCODE=V] [= formula]    KIND: head, text, in, calc, ratio; CODE "+": the next
 //       thousand after the sheet's last code, "+N": the next multiple of N, "-": none (derived
 //       from the code above); edi= the
@@ -42,7 +44,7 @@
 
 namespace zelvane::model {
 
-enum class TColumnRole { Label, Box, Level, Period, Change, Hint, Page, Return, Data };
+enum class TColumnRole { Label, Box, Level, Period, Change, Share, Hint, Page, Return, Data };
 enum class TRowKind { Head, Text, Input, Calc, Ratio, Blank };
 
 struct TSourcePos {
@@ -57,7 +59,7 @@ struct TModelColumn {
   TColumnRole Role = TColumnRole::Data;
   int Width = -1; // twips
   bool Hidden = false;
-  QString From, To; // change columns
+  QString From, To; // change columns; a share column: From and the base row To
 };
 
 struct TModelRow {
@@ -73,6 +75,7 @@ struct TModelRow {
   QString Default;
   bool Hidden = false;
   QString Formula;
+  QString Share; // base row of the share columns ("-": none; empty: the column's)
   QString Hint; // row information: text, "#" between lines
   std::map<QString, QString> Extra; // column code -> value
 };

@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<model::TModelBuilder>> builders;
     std::vector<std::unique_ptr<sheet::TBookFormat>> formats;
     for (const auto& o : others) {
-      builders.push_back(std::make_unique<model::TModelBuilder>(o));
+      auto next = std::make_unique<model::TModelBuilder>(o);
+      // A companion may read the companions listed before it.
+      for (const auto& b : builders) next->AddCompanion(*b);
+      builders.push_back(std::move(next));
       formats.push_back(std::make_unique<sheet::TBookFormat>());
       builders.back()->Build(space, *formats.back());
     }
