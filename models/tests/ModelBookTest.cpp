@@ -398,6 +398,7 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(h.Number(ca, c1), 0.1, 1e-12);
   EXPECT_NEAR(h.Number(roe, c1), 0, 1e-12);
   EXPECT_TRUE(h.Value(roe, c2).IsText());
+  EXPECT_TRUE(h.Value(ca, c2).IsText()); // an empty year is no fall of 100 %
   // The recalculation passes: the copies are cleared, the sources differ; once the sources are
   // copied, calc_verif is 0.
   EXPECT_GT(d.CalcVerif().AsNumber(), 0);
@@ -751,6 +752,37 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualNumber("537000", 1), 410000, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("538000", 1), 410000, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("535000", 2), 855000 * 1.1 - d.AnnualNumber("533000", 2), 1e-6);
+}
+
+// The staff plan stands alone: two categories worked by hand in year 2, nothing in the others.
+TEST(StaffPlan, CostsByCategoryAndInTotal) {
+  TWorkspace space;
+  TBookFormat format;
+  TWorkbook& book = space.AddBook("personnel.ztw");
+  ReadBookFile(ProgramFile("personnel.ztw"), book, format);
+  space.FullRecalc();
+  EXPECT_EQ(ErrorCells(book), std::vector<QString>{});
+  TSheet& s = book.Sheet(1);
+  auto at = [&](const char* code) {
+    const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no row ") + code);
+    return r;
+  };
+  EXPECT_TRUE(s.Value(at("95000"), 4).IsText());
+  // Executives: 2 at 50,000 with 45 % charges (the default); clerical staff: 3 at 25,000 with 42 %.
+  EXPECT_FALSE(format.Styles.Format(s.Style(at("11100"), 4)).Locked);
+  EXPECT_TRUE(format.Styles.Format(s.Style(at("11400"), 4)).Locked);
+  const std::pair<const char*, double> inputs[] = {{"11100", 2}, {"11200", 50000}, {"13100", 3}, {"13200", 25000}};
+  for (const auto& [code, v] : inputs) s.SetNumber(at(code), 4, v);
+  space.FullRecalc();
+  const std::pair<const char*, double> figures[] = {
+      {"11400", 100000}, {"11500", 45000}, {"11600", 145000}, {"13400", 75000}, {"13500", 31500},
+      {"13600", 106500}, {"91000", 5}, {"92000", 175000}, {"93000", 76500}, {"94000", 251500}, {"95000", 50300}};
+  for (const auto& [code, v] : figures) EXPECT_NEAR(s.Number(at(code), 4), v, 1e-6) << code;
+  EXPECT_NEAR(s.Number(at("96000"), 4), 76500.0 / 175000, 1e-12);
+  EXPECT_EQ(s.Number(at("94000"), 5), 0);
+  // Year 3 is empty: its change on year 2 shows nothing rather than -100 %.
+  EXPECT_TRUE(s.Value(at("94000"), 7).IsText());
 }
 
 } // namespace

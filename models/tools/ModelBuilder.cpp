@@ -335,10 +335,18 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio) break;
           const QString from = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
           const QString to = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
-          // Amounts: relative change; ratios: the change in points. Nothing when a year has none.
+          // Amounts: relative change; ratios: the change in points. Nothing when a year has none
+          // (an empty computed cell is the number 0, so the filled row says so) or the base is 0.
+          QString guard = QStringLiteral("ISNUMBER(%1),ISNUMBER(%2)").arg(from, to);
+          if (!c.Filled.isEmpty()) {
+            if (!map.Rows.count(c.Filled)) Fail(c.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(c.Filled, s.Name));
+            const QString flag = QString::number(map.Rows.at(c.Filled));
+            guard += QStringLiteral(",N(%1%3)<>0,N(%2%3)<>0")
+                         .arg(ColumnLetters(map.Cols.at(c.From)), ColumnLetters(map.Cols.at(c.To)), flag);
+          }
           const QString f = r.Kind == TRowKind::Calc
-              ? QStringLiteral("IF(AND(ISNUMBER(%1),ISNUMBER(%2)),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to)
-              : QStringLiteral("IF(AND(ISNUMBER(%1),ISNUMBER(%2)),%2-%1,\"\")").arg(from, to);
+              ? QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to, guard)
+              : QStringLiteral("IF(AND(%3),%2-%1,\"\")").arg(from, to, guard);
           SetFormula(map, row, col, f, r.Pos);
           // Ratios keep their own format (points, days); amounts show a percentage.
           const bool hasChange = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),

@@ -306,6 +306,7 @@ private:
       else if (k == "hidden") c.Hidden = true;
       else if (k == "from") c.From = v;
       else if (k == "to" || k == "of") c.To = v;
+      else if (k == "filled") c.Filled = v;
       else Fail(line, QStringLiteral("unknown column option %1").arg(k));
     }
     if (c.Role == TColumnRole::Change && (c.From.isEmpty() || c.To.isEmpty()))

@@ -13,7 +13,8 @@
 //              [format="#,##0"] [align=left|center|right|across] [border=top|bottom|box] [wrap]
 //   sheet NAME                     the following lines describe this sheet
 //   column C CODE ROLE [width=twips] [hidden] [from=CODE to=CODE]
-//       ROLE: label, box, level, period (formulas expand over these), change (from/to), share
+//       ROLE: label, box, level, period (formulas expand over these), change (from/to, filled=ROW:
+//       nothing unless both periods are not 0 on row ROW), share
 //       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
 //       share=ROW, nothing for share=- or a zero base), hint
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
@@ -60,6 +61,7 @@ struct TModelColumn {
   int Width = -1; // twips
   bool Hidden = false;
   QString From, To; // change columns; a share column: From and the base row To
+  QString Filled;   // change columns: the row that is not 0 in a period that has figures
 };
 
 struct TModelRow {
