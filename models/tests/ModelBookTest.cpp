@@ -589,6 +589,38 @@ TEST_P(Company, SupportingSchedulesTotalAndCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Histories, Company, ::testing::Values(false, true));
 
+// Functional balance sheet: shareholders' current accounts of the simplified forms are financial
+// debts, as in the normal history; deferred charges, redemption premiums and translation
+// differences on the asset side are stable uses. Each case changes one box of the company's year 1.
+TEST(HistoryMends, FunctionalBalanceSheetPlacesEachItem) {
+  struct TCase {
+    bool simplified;
+    const char* box;
+    double value;
+    std::vector<std::pair<const char*, double>> expected;
+  };
+  const TCase cases[] = {
+      {true, "169", 20000, {{"446000", 260000 + 20000}, {"450000", 75000 - 20000}, {"711000", 165000 + 20000},
+                            {"714000", 30000}, {"708000", 235000 + 20000}}},
+      {false, "CW", 3000, {{"707000", 820000 + 3000}, {"714000", 15000}, {"711000", 180000}}},
+      {false, "CN", 2000, {{"707000", 820000 + 2000}, {"714000", 15000}}},
+  };
+  for (const auto& c : cases) {
+    TDossier d(c.simplified ? "histo-s.ztw" : "histo.ztw");
+    LoadCompany(d, c.simplified, 1, 1.0);
+    d.SetBox(c.box, 1, c.value);
+    d.Space.FullRecalc();
+    for (const auto& [code, v] : c.expected) EXPECT_NEAR(d.Number(code, 1), v, 1e-6) << c.box << " " << code;
+  }
+  // The level column the masking options read (column 22), and the code column kept beyond the
+  // notes written 67 columns right of the last visible column.
+  TDossier d("histo.ztw");
+  TSheet& h = d.History();
+  EXPECT_EQ(h.Number(TDossier::RowOfCode(h, "500000"), 22), 1);
+  EXPECT_EQ(h.Number(TDossier::RowOfCode(h, "501000"), 22), 4);
+  EXPECT_GT(h.LastCol(), 7 + 67);
+}
+
 // What the shell and the printed report read from each built book, by name, sheet position, row
 // or column code.
 TEST(BookContract, EveryItemTheProgramReadsIsThere) {
