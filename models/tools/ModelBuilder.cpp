@@ -66,6 +66,13 @@ const TModelBuilder::TSheetMap& TModelBuilder::MapOf(const QString& name, const 
 }
 
 TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
+  Prepare(space, format);
+  Fill();
+  return *FBook;
+}
+
+TWorkbook& TModelBuilder::Prepare(TWorkspace& space, TBookFormat& format) {
+  FFormat = &format;
   FSheets.clear();
   FSources.clear();
   FLabelRows.clear();
@@ -86,10 +93,14 @@ TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
   }
   // Rows and columns first, so that formulas may name codes further down or on later sheets.
   for (auto& [name, map] : FSheets) Layout(map);
+  return *FBook;
+}
+
+void TModelBuilder::Fill() {
   for (auto& [name, map] : FSheets)
     if (map.Model->IsLanguageSheet) FillLanguageSheet(map);
   for (auto& [name, map] : FSheets)
-    if (!map.Model->IsLanguageSheet) FillSheet(map, format);
+    if (!map.Model->IsLanguageSheet) FillSheet(map, *FFormat);
   for (auto& [name, map] : FSheets) WriteCodes(map);
   for (const auto& n : FModel.Names) {
     const TSheetMap& map = MapOf(n.Sheet, n.Pos);
@@ -100,7 +111,6 @@ TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
       Fail(n.Pos, QStringLiteral("name %1: %2").arg(n.Name, QString::fromUtf8(e.what())));
     }
   }
-  return *FBook;
 }
 
 // Places rows (already numbered by the parser), finds the code column and the code line.
