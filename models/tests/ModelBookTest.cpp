@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 
 using namespace zelvane;
@@ -26,21 +27,55 @@ QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGR
 // A dossier: the parameter book and one history model under the table name histo.ztw.
 struct TDossier {
   TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat, AnnualFormat;
+  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat;
   TWorkbook* Admin = nullptr;
   TWorkbook* Histo = nullptr;
   TWorkbook* Annual = nullptr;
+  TWorkbook* Forecast = nullptr;
 
-  explicit TDossier(const char* historyFile) {
+  // Forecast: the dossier has the forecast module (its book is open).
+  explicit TDossier(const char* historyFile, bool forecast = true) {
     Admin = &Space.AddBook("admin.ztw");
     ReadBookFile(ProgramFile("admin.ztw"), *Admin, AdminFormat);
     Histo = &Space.AddBook("histo.ztw");
     ReadBookFile(ProgramFile(historyFile), *Histo, HistoFormat);
     Annual = &Space.AddBook("annuel.ztw");
     ReadBookFile(ProgramFile("annuel.ztw"), *Annual, AnnualFormat);
+    if (forecast) {
+      Forecast = &Space.AddBook("decis.ztw");
+      ReadBookFile(ProgramFile("decis.ztw"), *Forecast, ForecastFormat);
+    }
     Space.FullRecalc();
   }
-  std::vector<TWorkbook*> Books() const { return {Admin, Histo, Annual}; }
+  std::vector<TWorkbook*> Books() const {
+    std::vector<TWorkbook*> books{Admin, Histo, Annual};
+    if (Forecast) books.push_back(Forecast);
+    return books;
+  }
+  // A cell of the forecast by sheet, row code and scenario 1 to 3.
+  TValue ForecastValue(const char* sheet, const char* code, int scenario) {
+    TSheet& s = Sheet(*Forecast, sheet);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
+    return s.Value(r, 2 * scenario + 1);
+  }
+  void SetForecast(const char* sheet, const char* code, int scenario, double v) {
+    TSheet& s = Sheet(*Forecast, sheet);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
+    s.SetNumber(r, 2 * scenario + 1, v);
+  }
+  // The recalculation passes of the shell: recalculate, copy the check sources while they
+  // differ from their copies.
+  int Settle() {
+    int passes = 1;
+    Space.FullRecalc();
+    while (CalcVerif().AsNumber() != 0 && passes < 10) {
+      CopyCheckSources();
+      ++passes;
+    }
+    return passes;
+  }
   // A value of the annual tables by row code and period 1 to 6 (history 1 to 3, forecast 4 to 6),
   // or its share with Share.
   TValue AnnualValue(const char* code, int period, bool share = false) {
@@ -656,15 +691,34 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
       {"annuel.ztw", kRow, "Comptes annuels", "226000", 0, "net result"},
       {"annuel.ztw", kRow, "Comptes annuels", "717000", 0, "funding table check"},
       {"annuel.ztw", kRow, "Comptes annuels", "955000", 0, "break-even"},
+      {"decis.ztw", kSheet, "Composantes", "1", 0, "components view"},
+      {"decis.ztw", kSheet, "Fact généraux", "3", 0, "general factors view"},
+      {"decis.ztw", kColumn, "Composantes", "3000", 3, "scenario 1"},
+      {"decis.ztw", kColumn, "Composantes", "7000", 7, "scenario 3"},
+      {"decis.ztw", kColumn, "Composantes", "19000", 19, "row help"},
+      {"decis.ztw", kColumn, "Composantes", "27000", 27, "outline codes"},
+      {"decis.ztw", kColumn, "Composantes", "29000", 29, "products in use"},
+      {"decis.ztw", kColumn, "Composantes", "40000", 40, "level column"},
+      {"decis.ztw", kColumn, "Composantes", "55000", 55, "row information"},
+      {"decis.ztw", kColumn, "Composantes", "60000", 0, "row heights"},
+      {"decis.ztw", kColumn, "Composantes", "65000", 0, "page cuts"},
+      {"decis.ztw", kColumn, "Fact généraux", "21000", 21, "row help"},
+      {"decis.ztw", kColumn, "Fact généraux", "40000", 40, "level column"},
+      {"admin.ztw", kRow, "T", "7500", 0, "overdraft copies of the passes"},
   };
   const char* const annualNames[] = {
       "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",
       "CodesTitresAnnuelsBil", "ANNUEL1", "ANNUEL2", "ANNUEL3", "ANNUEL4", "ANNUEL5", "ANNUEL6",
       "IM_TitreComptesAnnuels", "IM_synthesedossportrait", "IM_cdrportrait", "IM_bilanportrait",
       "IM_TabFinancPortrait", "IM_TabFinancPortrait2", "IM_RatiosPortrait2", "L_LANGUE"};
+  const char* const forecastNames[] = {
+      "compos_end", "fact_end", "COMPOS_CODES", "DECIS_CODES", "CA_MAXS_COL", "FG_MAXS_COL", "Jours1", "Jours6",
+      "Jours01", "Jours06", "BilanDivers", "DECIS1", "FACT1", "IM_ComposTitre", "IM_FactGenTitre", "DecisHelp",
+      "FactHelp", "CodesTitresCompos", "CodesTitresDecis", "EnteteCompos", "EnteteFactGen"};
   TDossier d("histo.ztw");
   std::vector<TItem> all(std::begin(items), std::end(items));
   for (const char* n : annualNames) all.push_back({"annuel.ztw", kName, "", n, 0, "annual tables"});
+  for (const char* n : forecastNames) all.push_back({"decis.ztw", kName, "", n, 0, "forecast"});
   for (const auto& it : all) {
     SCOPED_TRACE(std::string(it.book) + " " + it.sheet + " " + it.item + " (" + it.reader + ")");
     TWorkbook* book = d.Space.FindBook(QString::fromLatin1(it.book));
@@ -694,6 +748,22 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
   TSheet& a = d.Annual->Sheet(1);
   EXPECT_NE(TDossier::ColOfCode(a, "32000"), 32);
   EXPECT_EQ(a.Formula(TDossier::RowOfCode(a, "906000"), 32).left(1), "\"");
+  // Forecast: products in use at row 2, column 29; each row's report layout in the column of the
+  // view's end marker; a general-factor code "FG-23456789" gives the expert code 123456789.
+  TSheet& compos = d.Sheet(*d.Forecast, "Composantes");
+  EXPECT_EQ(compos.Number(2, 29), 12);
+  EXPECT_GT(compos.LastCol(), 8 + 67);
+  TSheet* endSheet = nullptr;
+  TArea end;
+  ASSERT_TRUE(d.Forecast->NameArea("COMPOS_END", endSheet, end));
+  EXPECT_EQ(end.Col1, 9);
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110000"), 9), "1");
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110100"), 9), "2");
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110600"), 9), "4");
+  TSheet& fact = d.Sheet(*d.Forecast, "Fact généraux");
+  bool rating = false;
+  for (int r = 1; r < fact.LastRow(); ++r) rating = rating || fact.Text(r, 30) == "FG-23456789";
+  EXPECT_TRUE(rating);
   // The tax-form flag the main window sets.
   EXPECT_EQ(d.Sheet(*d.Annual, "Options").Text(3, 2), "0");
   EXPECT_FALSE(d.AnnualFormat.Styles.Format(d.Sheet(*d.Annual, "Options").Style(3, 2)).Locked);
@@ -815,6 +885,114 @@ TEST(StaffPlan, CostsByCategoryAndInTotal) {
   EXPECT_EQ(s.Number(at("94000"), 5), 0);
   // Year 3 is empty: its change on year 2 shows nothing rather than -100 %.
   EXPECT_TRUE(s.Value(at("94000"), 7).IsText());
+}
+
+// A hand-worked forecast year N+1 on the company of the history tests (year N in history column 1):
+// one product of 10,000 units at 120 with materials at 30 % and commissions at 5 %, 60-day
+// customer and supplier credit, 20 % VAT, 30 days of stock, ten employees at 30,000 with 42 %
+// charges, fixed charges of 100,000 and taxes of 20,000, an investment of 50,000 over five years
+// beside 60,000 of depreciation of the existing assets, a new loan of 100,000 at 5 % over five
+// years beside existing loans (20,000 repaid, 7,000 interest).
+void LoadForecastYear(TDossier& d, int scenario) {
+  const std::pair<const char*, double> components[] = {{"110100", 10000}, {"110200", 120}, {"110900", 0.3}, {"111000", 0.05}};
+  for (const auto& [code, v] : components) d.SetForecast("Composantes", code, scenario, v);
+  const std::pair<const char*, double> factors[] = {
+      {"710100", 100000}, {"710200", 20000}, {"720100", 10}, {"720200", 30000}, {"730100", 50000}, {"730300", 60000},
+      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}};
+  for (const auto& [code, v] : factors) d.SetForecast("Fact généraux", code, scenario, v);
+}
+
+TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
+  // Stocks fall from 136,000 to 30 days of purchases (30,000); corporation tax 15 % of 42,500 and
+  // 25 % of the rest of 46,000; the loan's annuity is 23,097.48, its first interest 5,000.
+  const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
+  const std::pair<const char*, double> figures[] = {
+      {"401000", 1200000}, {"411000", 106000}, {"412000", 160000}, {"415000", 126000}, {"416000", 70000},
+      {"506000", 574000}, {"510000", 128000}, {"513000", 58000}, {"419000", 12000}, {"516000", 46000},
+      {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
+      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000},
+      {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
+      {"450000", 46000}, {"438000", 925652.52 - 705000 + (18097.48 - principal)}, {"901000", 0}};
+  for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
+  EXPECT_NEAR(principal, 18097.48, 0.01);
+  // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
+  // the volume on; every forecast balance sheet balances and its funding table meets the change in
+  // net treasury.
+  EXPECT_NEAR(d.AnnualNumber("201000", 4), 1200000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("226000", 4), 38750, 0.01);
+  EXPECT_NEAR(d.AnnualNumber("811000", 4), d.ForecastValue("Résultats", "716000", 1).AsNumber() - 40000, 0.01);
+  for (int period = 4; period <= 6; ++period) {
+    EXPECT_NEAR(d.AnnualNumber("510000", period), d.AnnualNumber("521000", period), 0.01) << period;
+    EXPECT_EQ(d.AnnualNumber("717000", period), 0) << period;
+    EXPECT_NEAR(d.AnnualNumber("813000", period) - d.AnnualNumber("812000", period), d.AnnualNumber("811000", period), 0.01) << period;
+  }
+  // Year 2 carries the volume on (10,000 units, no growth typed) at its own price.
+  EXPECT_EQ(d.AnnualNumber("201000", 5), 0);
+  d.SetForecast("Composantes", "110200", 2, 125);
+  d.Settle();
+  EXPECT_NEAR(d.AnnualNumber("201000", 5), 1250000, 1e-6);
+  d.SetForecast("Composantes", "110400", 2, 0.1);
+  d.Settle();
+  EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
+}
+
+// Without the forecast book the annual tables show the history alone.
+TEST(Forecast, AnnualTablesStandWithoutIt) {
+  TDossier d("histo.ztw", false);
+  LoadCompany(d, false, 1, 1.0);
+  d.Space.FullRecalc();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  EXPECT_NEAR(d.AnnualNumber("201000", 1), 1000000, 1e-6);
+  EXPECT_EQ(d.AnnualNumber("201000", 4), 0);
+}
+
+// An overdraft costs interest through the copy the recalculation passes make: the first pass
+// charges none, the next ones settle.
+TEST(Forecast, OverdraftInterestSettlesOverThePasses) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.SetForecast("Fact généraux", "760100", 1, 600000); // dividends drain the cash
+  const int passes = d.Settle();
+  EXPECT_GT(passes, 2);
+  EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
+  const double overdraft = d.ForecastValue("Résultats", "447000", 1).AsNumber();
+  ASSERT_GT(overdraft, 0);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "419500", 1).AsNumber(), 7000 + 5000 + std::round(overdraft) * 0.08, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
+}
+
+// Independent scenarios: exchanging the typed cells of two scenario columns exchanges results.
+TEST(Forecast, SwappingScenariosSwapsResults) {
+  TDossier d("histo.ztw");
+  TSheet& params = d.Sheet(*d.Admin, "Param sav");
+  params.SetText(TDossier::RowOfCode(params, "10010001200"), 3, "1");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 2);
+  d.Settle();
+  const double result2 = d.ForecastValue("Résultats", "520000", 2).AsNumber();
+  EXPECT_NEAR(result2, 38750, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "401000", 1).AsNumber(), 0, 1e-9);
+  for (const char* range : {"COMPOS_CODES", "DECIS_CODES"}) {
+    TSheet* s = nullptr;
+    TArea a;
+    ASSERT_TRUE(d.Forecast->NameArea(range, s, a));
+    for (int r = a.Row1; r <= a.Row2; ++r) {
+      if (s->Text(r, a.Col1).isEmpty() || d.ForecastFormat.Styles.Format(s->Style(r, 3)).Locked) continue;
+      const TValue v1 = s->Value(r, 3), v2 = s->Value(r, 5);
+      s->SetValue(r, 3, v2);
+      s->SetValue(r, 5, v1);
+    }
+  }
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Résultats", "520000", 1).AsNumber(), result2, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "401000", 2).AsNumber(), 0, 1e-9);
 }
 
 } // namespace

@@ -389,6 +389,11 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           // Page cuts: a new page before each level-1 title, a cut allowed anywhere else.
           sh.SetText(row, col, r.Level == 1 && r.Kind == TRowKind::Head ? QStringLiteral("1") : QStringLiteral("0"));
           break;
+        case TColumnRole::Layout:
+          sh.SetText(row, col, r.Kind == TRowKind::Head ? (r.Level == 0 ? QStringLiteral("-1") : QStringLiteral("1"))
+                               : r.Kind == TRowKind::Input || r.Kind == TRowKind::Text ? QStringLiteral("2")
+                                                                                      : QStringLiteral("4"));
+          break;
         case TColumnRole::Return: {
           // The key of the electronic return that feeds an input row.
           const QString box = r.Edi.isEmpty() ? r.Box : r.Edi;

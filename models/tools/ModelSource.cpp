@@ -296,7 +296,7 @@ private:
     static const std::map<QString, TColumnRole> roles{
         {"label", TColumnRole::Label}, {"box", TColumnRole::Box},     {"level", TColumnRole::Level},
         {"period", TColumnRole::Period}, {"change", TColumnRole::Change}, {"hint", TColumnRole::Hint},
-        {"share", TColumnRole::Share},
+        {"share", TColumnRole::Share}, {"layout", TColumnRole::Layout},
         {"page", TColumnRole::Page}, {"return", TColumnRole::Return}, {"data", TColumnRole::Data}};
     auto r = roles.find(line.Tokens[3]);
     if (r == roles.end()) Fail(line, QStringLiteral("unknown column role %1").arg(line.Tokens[3]));

@@ -18,7 +18,8 @@
 //       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
 //       share=ROW, nothing for share=- or a zero base), hint
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
-//       title, 0 elsewhere), return (the tax-return key of input rows: FORM-BOX), data
+//       title, 0 elsewhere), layout (the report's table layout of the row: "1" a title, "2" inputs,
+//       "4" amounts and shares, "-1" a separator), return (the tax-return key of input rows: FORM-BOX), data
 //   start N | at N | blank [N]     where the next row goes
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
 //   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
@@ -45,7 +46,7 @@
 
 namespace zelvane::model {
 
-enum class TColumnRole { Label, Box, Level, Period, Change, Share, Hint, Page, Return, Data };
+enum class TColumnRole { Label, Box, Level, Period, Change, Share, Hint, Page, Layout, Return, Data };
 enum class TRowKind { Head, Text, Input, Calc, Ratio, Blank };
 
 struct TSourcePos {
