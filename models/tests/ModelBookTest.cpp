@@ -27,11 +27,12 @@ QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGR
 // A dossier: the parameter book and one history model under the table name histo.ztw.
 struct TDossier {
   TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat;
+  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat, TreasuryFormat;
   TWorkbook* Admin = nullptr;
   TWorkbook* Histo = nullptr;
   TWorkbook* Annual = nullptr;
   TWorkbook* Forecast = nullptr;
+  TWorkbook* Treasury = nullptr;
 
   // Forecast: the dossier has the forecast module (its book is open).
   explicit TDossier(const char* historyFile, bool forecast = true) {
@@ -44,12 +45,14 @@ struct TDossier {
     if (forecast) {
       Forecast = &Space.AddBook("decis.ztw");
       ReadBookFile(ProgramFile("decis.ztw"), *Forecast, ForecastFormat);
+      Treasury = &Space.AddBook("tres.ztw");
+      ReadBookFile(ProgramFile("tres.ztw"), *Treasury, TreasuryFormat);
     }
     Space.FullRecalc();
   }
   std::vector<TWorkbook*> Books() const {
     std::vector<TWorkbook*> books{Admin, Histo, Annual};
-    if (Forecast) books.push_back(Forecast);
+    if (Forecast) books.insert(books.end(), {Forecast, Treasury});
     return books;
   }
   // A cell of the forecast by sheet, row code and scenario 1 to 3.
@@ -64,6 +67,13 @@ struct TDossier {
     const int r = RowOfCode(s, QString::fromLatin1(code));
     if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
     s.SetNumber(r, 2 * scenario + 1, v);
+  }
+  // A treasury figure by row code and month 1 to 36.
+  double Month(const char* code, int month) {
+    TSheet& s = Treasury->Sheet(1);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no treasury row ") + code);
+    return s.Number(r, 8 + month);
   }
   // The recalculation passes of the shell: recalculate, copy the check sources while they
   // differ from their copies.
@@ -705,6 +715,18 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
       {"decis.ztw", kColumn, "Fact généraux", "21000", 21, "row help"},
       {"decis.ztw", kColumn, "Fact généraux", "40000", 40, "level column"},
       {"admin.ztw", kRow, "T", "7500", 0, "overdraft copies of the passes"},
+      {"tres.ztw", kSheet, "Trésorerie", "1", 0, "treasury view"},
+      {"tres.ztw", kSheet, "Saisonnalité", "2", 0, "seasonality window"},
+      {"tres.ztw", kSheet, "Param trésor", "3", 0, "treasury parameters"},
+      {"tres.ztw", kColumn, "Trésorerie", "9000", 9, "month 1"},
+      {"tres.ztw", kColumn, "Trésorerie", "44000", 44, "month 36"},
+      {"tres.ztw", kColumn, "Trésorerie", "51000", 51, "level column"},
+      {"tres.ztw", kColumn, "Trésorerie", "68000", 68, "row information"},
+      {"tres.ztw", kRow, "Trésorerie", "168000", 0, "rows hidden outside the maker's mode"},
+      {"tres.ztw", kRow, "Trésorerie", "193000", 0, "sample row"},
+      {"tres.ztw", kRow, "Param trésor", "12000", 0, "ramp-up delay"},
+      {"tres.ztw", kRow, "Param trésor", "19000", 0, "first seasonality flag"},
+      {"admin.ztw", kName, "", "SAISO_INFOS", 0, "seasonality window"},
   };
   const char* const annualNames[] = {
       "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",
@@ -715,8 +737,14 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
       "compos_end", "fact_end", "COMPOS_CODES", "DECIS_CODES", "CA_MAXS_COL", "FG_MAXS_COL", "Jours1", "Jours6",
       "Jours01", "Jours06", "BilanDivers", "DECIS1", "FACT1", "IM_ComposTitre", "IM_FactGenTitre", "DecisHelp",
       "FactHelp", "CodesTitresCompos", "CodesTitresDecis", "EnteteCompos", "EnteteFactGen"};
+  const char* const treasuryNames[] = {
+      "tres_end", "MAXS_COL", "EnteteTres", "CodesTitresTres", "IM_TresTitre", "IM_TresExploitA1", "IM_TresExploitA6",
+      "IM_TresHorsExploit1", "IM_TresHorsExploit4", "IM_TresSynthese1", "IM_TresSynthese2", "IM_Saiso1", "IM_Saiso3",
+      "PARAMTRES_CODES", "PARAMTRES_RAZ", "F_SAISONN_A1", "SAISO_RAZ", "SAISO_CODES", "FLX_ENCAISS", "FLX_DECAISS",
+      "FLX_ENCAISSCODE", "FLX_DECAISSCODE"};
   TDossier d("histo.ztw");
   std::vector<TItem> all(std::begin(items), std::end(items));
+  for (const char* n : treasuryNames) all.push_back({"tres.ztw", kName, "", n, 0, "treasury"});
   for (const char* n : annualNames) all.push_back({"annuel.ztw", kName, "", n, 0, "annual tables"});
   for (const char* n : forecastNames) all.push_back({"decis.ztw", kName, "", n, 0, "forecast"});
   for (const auto& it : all) {
@@ -764,6 +792,18 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
   bool rating = false;
   for (int r = 1; r < fact.LastRow(); ++r) rating = rating || fact.Text(r, 30) == "FG-23456789";
   EXPECT_TRUE(rating);
+  // Treasury: row 12 of "Param trésor" holds the ramp-up delay's code, row 19 the first flag; the
+  // pristine seasonality lies 160 rows below the typed percentages.
+  TSheet& pt = d.Sheet(*d.Treasury, "Param trésor");
+  EXPECT_EQ(pt.Text(12, 4), "60000010300");
+  EXPECT_EQ(pt.Text(19, 4), "60000010800");
+  EXPECT_EQ(pt.Text(20, 4), "60000010900");
+  TSheet* rs = nullptr;
+  TArea raz;
+  ASSERT_TRUE(d.Treasury->NameArea("SAISO_RAZ", rs, raz));
+  EXPECT_EQ(rs->Number(raz.Row1, raz.Col1), rs->Number(raz.Row1 - 160, raz.Col1));
+  EXPECT_FALSE(d.TreasuryFormat.Styles.Format(rs->Style(raz.Row1 - 160, raz.Col1)).Locked);
+  EXPECT_GT(d.Treasury->Sheet(1).LastCol(), 44 + 67);
   // The tax-form flag the main window sets.
   EXPECT_EQ(d.Sheet(*d.Annual, "Options").Text(3, 2), "0");
   EXPECT_FALSE(d.AnnualFormat.Styles.Format(d.Sheet(*d.Annual, "Options").Style(3, 2)).Locked);
@@ -918,7 +958,9 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
       {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
       {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000},
       {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
-      {"450000", 46000}, {"438000", 925652.52 - 705000 + (18097.48 - principal)}, {"901000", 0}};
+      {"450000", (126000 + 240000 - 104000) / 12.0 + 7250 - 30000},
+      {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 7250 - 30000 - 705000 + (18097.48 - principal)},
+      {"901000", 0}};
   for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
   EXPECT_NEAR(principal, 18097.48, 0.01);
   // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
@@ -993,6 +1035,51 @@ TEST(Forecast, SwappingScenariosSwapsResults) {
   d.Settle();
   EXPECT_NEAR(d.ForecastValue("Résultats", "520000", 1).AsNumber(), result2, 0.01);
   EXPECT_NEAR(d.ForecastValue("Résultats", "401000", 2).AsNumber(), 0, 1e-9);
+}
+
+// The treasury plan of the hand-worked year: sales of 1,440,000 including VAT, 60 days of credit,
+// so the opening receivables (194,000) come in over months 1 and 2 and month 1's sales in month 3;
+// VAT of a month (collected 20,000; deductible 8,666.67, and 10,000 on the investment in month 1)
+// is paid the month after; the loan comes in in month 1 and both loans are repaid by twelfths;
+// the twelfth month closes on the balance sheet's net treasury.
+TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
+  struct TCase {
+    const char* code;
+    int month;
+    double value;
+  };
+  const TCase cases[] = {
+      {"11000", 1, 120000}, {"12000", 1, 97000}, {"12000", 2, 97000}, {"12000", 3, 120000},
+      {"26200", 1, 0}, {"26200", 2, 20000 - 520000 * 0.2 / 12 - 10000}, {"26200", 3, 20000 - 520000 * 0.2 / 12},
+      {"41000", 1, 100000}, {"41000", 2, 0}, {"42000", 5, (principal + 20000) / 12}, {"29000", 7, 1000},
+      {"24000", 1, 0}, {"24000", 2, 10500}, {"27000", 1, 60000}, {"28000", 3, 7500}, {"28000", 4, 0},
+      {"43000", 1, 60000}, {"53000", 1, 40000}};
+  for (const auto& c : cases) EXPECT_NEAR(d.Month(c.code, c.month), c.value, 0.01) << c.code << " month " << c.month;
+  const double closing = d.ForecastValue("Résultats", "716000", 1).AsNumber();
+  EXPECT_NEAR(d.Month("54000", 12), closing, 0.01);
+  EXPECT_NEAR(d.Month("53000", 13), closing, 0.01);
+  // Receivables and supplier debts at the twelfth month are those of the balance sheet.
+  EXPECT_NEAR(d.Month("61000", 12), 240000, 0.01);
+  EXPECT_NEAR(d.Month("62000", 12), 104000, 0.01);
+  // Year totals: flows add up, balances take the year's last month.
+  TSheet& t = d.Treasury->Sheet(1);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "54000"), 3), closing, 0.01);
+  // Seasonality: every year of the pristine percentages totals 100 %; moving sales between months
+  // keeps the year's sales.
+  TSheet& saiso = d.Sheet(*d.Treasury, "Saisonnalité");
+  for (int y = 1; y <= 4; ++y) EXPECT_NEAR(saiso.Number(15 * y + 12, 3), 1, 2e-10) << y;
+  saiso.SetNumber(15, 3, 0.0833333333333333 + 0.05);
+  saiso.SetNumber(16, 3, 0.0833333333333333 - 0.05);
+  d.Settle();
+  EXPECT_NEAR(d.Month("11000", 1), 120000 + 0.05 * 1440000, 0.01);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
 }
 
 } // namespace

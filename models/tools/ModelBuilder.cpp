@@ -280,8 +280,10 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   for (const auto& c : s.Columns) {
     if (c.Width >= 0) extras.Layout.SetColWidth(c.Index, c.Width);
     if (c.Hidden) extras.Layout.SetColHidden(c.Index, true);
-    if (c.Role == TColumnRole::Share && !map.Cols.count(c.From))
+    if ((c.Role == TColumnRole::Share || c.Role == TColumnRole::Total) && !map.Cols.count(c.From))
       Fail(c.Pos, QStringLiteral("unknown column code %1").arg(c.From));
+    if (c.Role == TColumnRole::Total && !map.Cols.count(c.To))
+      Fail(c.Pos, QStringLiteral("unknown column code %1").arg(c.To));
     if (c.Role == TColumnRole::Change) {
       if (!map.Cols.count(c.From) || !map.Cols.count(c.To))
         Fail(c.Pos, QStringLiteral("unknown column code %1").arg(map.Cols.count(c.From) ? c.To : c.From));
@@ -379,6 +381,20 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           const bool hasShare = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
                                             [](const TModelStyle& m) { return m.Name == "share"; });
           sh.SetStyle(row, col, StyleIndex(hasShare ? QStringLiteral("share") : QString(), r.Pos, false, format));
+          break;
+        }
+        case TColumnRole::Total: {
+          // The sum of a run of period columns, or its first or last cell (balances).
+          if (r.Kind == TRowKind::Head || r.Kind == TRowKind::Blank) {
+            sh.SetStyle(row, col, labelIx);
+            break;
+          }
+          sh.SetStyle(row, col, StyleIndex(hasValueStyle ? valueStyle : QString(), r.Pos, false, format));
+          if (r.Kind == TRowKind::Ratio || r.Total == "-") break;
+          const QString first = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
+          const QString last = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
+          SetFormula(map, row, col,
+                     r.Total == "first" ? first : r.Total == "last" ? last : QStringLiteral("SUM(%1:%2)").arg(first, last), r.Pos);
           break;
         }
         case TColumnRole::Hint:

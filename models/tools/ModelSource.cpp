@@ -296,7 +296,7 @@ private:
     static const std::map<QString, TColumnRole> roles{
         {"label", TColumnRole::Label}, {"box", TColumnRole::Box},     {"level", TColumnRole::Level},
         {"period", TColumnRole::Period}, {"change", TColumnRole::Change}, {"hint", TColumnRole::Hint},
-        {"share", TColumnRole::Share}, {"layout", TColumnRole::Layout},
+        {"share", TColumnRole::Share}, {"layout", TColumnRole::Layout}, {"total", TColumnRole::Total},
         {"page", TColumnRole::Page}, {"return", TColumnRole::Return}, {"data", TColumnRole::Data}};
     auto r = roles.find(line.Tokens[3]);
     if (r == roles.end()) Fail(line, QStringLiteral("unknown column role %1").arg(line.Tokens[3]));
@@ -313,6 +313,8 @@ private:
       Fail(line, QStringLiteral("a change column needs from= and to="));
     if (c.Role == TColumnRole::Share && c.From.isEmpty())
       Fail(line, QStringLiteral("a share column needs from="));
+    if (c.Role == TColumnRole::Total && (c.From.isEmpty() || c.To.isEmpty()))
+      Fail(line, QStringLiteral("a total column needs from= and to="));
     for (const auto& other : sheet.Columns) {
       if (other.Index == c.Index) Fail(line, QStringLiteral("column %1 declared twice").arg(line.Tokens[1]));
       if (!c.Code.isEmpty() && other.Code == c.Code) Fail(line, QStringLiteral("column code %1 used twice").arg(c.Code));
@@ -371,6 +373,10 @@ private:
       }
       else if (key == "hidden") r.Hidden = true;
       else if (key == "share") r.Share = v;
+      else if (key == "total") {
+        if (v != "first" && v != "last" && v != "-") Fail(line, QStringLiteral("total=first, last or -"));
+        r.Total = v;
+      }
       else if (!key.isEmpty() && key[0].isDigit() && !v.isNull()) r.Extra[key] = v;
       else Fail(line, QStringLiteral("unknown row option %1").arg(key));
     }

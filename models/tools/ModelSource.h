@@ -16,13 +16,16 @@
 //       ROLE: label, box, level, period (formulas expand over these), change (from/to, filled=ROW:
 //       nothing unless both periods are not 0 on row ROW), share
 //       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
-//       share=ROW, nothing for share=- or a zero base), hint
+//       share=ROW, nothing for share=- or a zero base), total (from=PERIOD to=PERIOD: the sum of
+//       those period columns, or of a row's total=first / total=last column, nothing for total=-),
+//       hint
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
 //       title, 0 elsewhere), layout (the report's table layout of the row: "1" a title, "2" inputs,
 //       "4" amounts and shares, "-1" a separator), return (the tax-return key of input rows: FORM-BOX), data
 //   start N | at N | blank [N]     where the next row goes
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
 //   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
+//       [total=first|last|-]
 //       [COLCODE=V] [= formula]    KIND: head, text, in, calc, ratio; CODE "+": the next
 //       thousand after the sheet's last code, "+N": the next multiple of N, "-": none (derived
 //       from the code above); edi= the
@@ -46,7 +49,7 @@
 
 namespace zelvane::model {
 
-enum class TColumnRole { Label, Box, Level, Period, Change, Share, Hint, Page, Layout, Return, Data };
+enum class TColumnRole { Label, Box, Level, Period, Change, Share, Total, Hint, Page, Layout, Return, Data };
 enum class TRowKind { Head, Text, Input, Calc, Ratio, Blank };
 
 struct TSourcePos {
@@ -79,6 +82,7 @@ struct TModelRow {
   bool Hidden = false;
   QString Formula;
   QString Share; // base row of the share columns ("-": none; empty: the column's)
+  QString Total; // total columns: "first", "last", "-" (none) or empty (the sum)
   QString Hint; // row information: text, "#" between lines
   std::map<QString, QString> Extra; // column code -> value
 };
