@@ -27,12 +27,13 @@ QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGR
 // A dossier: the parameter book and one history model under the table name histo.ztw.
 struct TDossier {
   TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat, TreasuryFormat;
+  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat, TreasuryFormat, ValuationFormat;
   TWorkbook* Admin = nullptr;
   TWorkbook* Histo = nullptr;
   TWorkbook* Annual = nullptr;
   TWorkbook* Forecast = nullptr;
   TWorkbook* Treasury = nullptr;
+  TWorkbook* Valuation = nullptr;
 
   // Forecast: the dossier has the forecast module (its book is open).
   explicit TDossier(const char* historyFile, bool forecast = true) {
@@ -48,10 +49,12 @@ struct TDossier {
       Treasury = &Space.AddBook("tres.ztw");
       ReadBookFile(ProgramFile("tres.ztw"), *Treasury, TreasuryFormat);
     }
+    Valuation = &Space.AddBook("eval.ztw");
+    ReadBookFile(ProgramFile("eval.ztw"), *Valuation, ValuationFormat);
     Space.FullRecalc();
   }
   std::vector<TWorkbook*> Books() const {
-    std::vector<TWorkbook*> books{Admin, Histo, Annual};
+    std::vector<TWorkbook*> books{Admin, Histo, Annual, Valuation};
     if (Forecast) books.insert(books.end(), {Forecast, Treasury});
     return books;
   }
@@ -804,6 +807,37 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
   EXPECT_EQ(rs->Number(raz.Row1, raz.Col1), rs->Number(raz.Row1 - 160, raz.Col1));
   EXPECT_FALSE(d.TreasuryFormat.Styles.Format(rs->Style(raz.Row1 - 160, raz.Col1)).Locked);
   EXPECT_GT(d.Treasury->Sheet(1).LastCol(), 44 + 67);
+  // Valuation: "ChoixMéthodes" first; each reference of "service" B2:C23 names a sheet of the book.
+  EXPECT_EQ(d.Valuation->Sheet(1).Name(), QString::fromUtf8("ChoixMéthodes"));
+  TSheet& service = d.Sheet(*d.Valuation, "service");
+  for (int row = 2; row <= 23; ++row)
+    for (int col : {2, 3}) {
+      const QString ref = service.Text(row, col);
+      QString sheetName = ref.section('!', 0, 0);
+      sheetName.remove('\'');
+      EXPECT_NE(d.Valuation->FindSheet(sheetName), nullptr) << ref.toStdString();
+    }
+  EXPECT_TRUE(service.Value(4, 9).IsNumber());
+  EXPECT_GT(TDossier::RowOfCode(service, "28000"), 0);
+  EXPECT_GT(TDossier::ColOfCode(service, "12000"), 0);
+  TSheet& choice = d.Valuation->Sheet(1);
+  EXPECT_EQ(TDossier::RowOfCode(choice, "62000-2000"), 76);
+  EXPECT_FALSE(choice.Text(77, 3).isEmpty());
+  EXPECT_FALSE(choice.Text(77, 11).isEmpty());
+  for (const char* sheetName : {"Goodwill", "SynthèseValorisations", "CalculFCF"}) {
+    TSheet& vs = d.Sheet(*d.Valuation, sheetName);
+    EXPECT_EQ(vs.Text(1, 27), "1") << sheetName;
+    EXPECT_FALSE(vs.Text(1, 2).isEmpty()) << sheetName;
+    EXPECT_EQ(TDossier::RowOfCode(vs, "1000"), 1) << sheetName;
+  }
+  for (const char* name : {"ListesBox", "CasesACocher", "IM_EVAL2", "im_evalportrait80", "IM_EvalPortrait115",
+                           "IM_EvalPortrait290", "HistoriqueAnticipe", "APNNEAjustCols", "TRIAjustCols", "L_LANGUE"})
+    EXPECT_NE(d.Valuation->FindName(name), nullptr) << name;
+  TSheet& synth = d.Sheet(*d.Valuation, "SynthèseValorisations");
+  EXPECT_GT(TDossier::RowOfCode(synth, "110000-4000"), 0);
+  EXPECT_GT(TDossier::ColOfCode(synth, "23000"), 0);
+  EXPECT_EQ(TDossier::RowOfCode(d.Sheet(*d.Valuation, "ChoixTauxParam"), "48000"), 48);
+  EXPECT_GT(TDossier::RowOfCode(d.Sheet(*d.Valuation, "CorrectifsSIGBilan"), "170000"), 0);
   // The tax-form flag the main window sets.
   EXPECT_EQ(d.Sheet(*d.Annual, "Options").Text(3, 2), "0");
   EXPECT_FALSE(d.AnnualFormat.Styles.Format(d.Sheet(*d.Annual, "Options").Style(3, 2)).Locked);
@@ -1080,6 +1114,42 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   d.Settle();
   EXPECT_NEAR(d.Month("11000", 1), 120000 + 0.05 * 1440000, 0.01);
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+}
+
+// Valuation of the company on its history year and the hand-worked forecast: net assets,
+// multiples, and a cost of capital that weighs equity at the discounted value it produces.
+TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  auto value = [&](const char* sheet, const char* code, int col = 3) {
+    TSheet& s = d.Sheet(*d.Valuation, sheet);
+    const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no valuation row ") + code);
+    return s.Value(r, col);
+  };
+  // Net debt: financial debts 260,000 less securities 20,000 and cash 50,000.
+  EXPECT_NEAR(value("PatrimonialAncAncc", "13000").AsNumber(), 410000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "10000").AsNumber(), 195000 * 5 - 190000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "11000").AsNumber(), 135000 * 7 - 190000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "12000").AsNumber(), 96000 * 10, 1e-6);
+  // Cost of equity 3 % + 1 × 6 % + 2 %; after tax cost of debt 4 % × 75 %.
+  const double ke = value("CmpcWacc", "10000").AsNumber(), kd = value("CmpcWacc", "11000").AsNumber();
+  EXPECT_NEAR(ke, 0.11, 1e-12);
+  EXPECT_NEAR(kd, 0.03, 1e-12);
+  const double equity = value("CmpcWacc", "12000").AsNumber(), debt = value("CmpcWacc", "13000").AsNumber();
+  EXPECT_GT(equity, 0);
+  EXPECT_NEAR(value("CmpcWacc", "20000").AsNumber(), (ke * equity + kd * debt) / (equity + debt), 1e-6);
+  EXPECT_NEAR(equity, value("DiscountedFCF", "15000").AsNumber(), 1.0);
+  // The synthesis averages the retained methods; leaving one out changes it.
+  const double all = value("SynthèseValorisations", "110000-4000").AsNumber();
+  EXPECT_GT(all, 0);
+  TSheet& choice = d.Valuation->Sheet(1);
+  for (int r = 77; r <= 86; ++r) choice.SetValue(r, 10, TValue::Boolean(r == 77));
+  d.Settle();
+  EXPECT_NEAR(value("SynthèseValorisations", "110000-4000").AsNumber(), 410000, 1e-6);
 }
 
 } // namespace
