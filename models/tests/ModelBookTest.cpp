@@ -976,12 +976,17 @@ void LoadForecastYear(TDossier& d, int scenario) {
   for (const auto& [code, v] : factors) d.SetForecast("Fact généraux", code, scenario, v);
 }
 
-TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
-  TDossier d("histo.ztw");
+// The company's history year and the hand-worked forecast year, settled, without error values.
+void LoadHandWorkedYear(TDossier& d) {
   LoadCompany(d, false, 1, 1.0);
   LoadForecastYear(d, 1);
   d.Settle();
   for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+}
+
+TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
   EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
   // Stocks fall from 136,000 to 30 days of purchases (30,000); corporation tax 15 % of 42,500 and
   // 25 % of the rest of 46,000; the loan's annuity is 23,097.48, its first interest 5,000.
@@ -1078,10 +1083,7 @@ TEST(Forecast, SwappingScenariosSwapsResults) {
 // the twelfth month closes on the balance sheet's net treasury.
 TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   TDossier d("histo.ztw");
-  LoadCompany(d, false, 1, 1.0);
-  LoadForecastYear(d, 1);
-  d.Settle();
-  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  LoadHandWorkedYear(d);
   const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
   struct TCase {
     const char* code;
@@ -1120,10 +1122,7 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
 // multiples, and a cost of capital that weighs equity at the discounted value it produces.
 TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
   TDossier d("histo.ztw");
-  LoadCompany(d, false, 1, 1.0);
-  LoadForecastYear(d, 1);
-  d.Settle();
-  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  LoadHandWorkedYear(d);
   auto value = [&](const char* sheet, const char* code, int col = 3) {
     TSheet& s = d.Sheet(*d.Valuation, sheet);
     const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
@@ -1150,6 +1149,46 @@ TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
   for (int r = 77; r <= 86; ++r) choice.SetValue(r, 10, TValue::Boolean(r == 77));
   d.Settle();
   EXPECT_NEAR(value("SynthèseValorisations", "110000-4000").AsNumber(), 410000, 1e-6);
+}
+
+// The vendor view presents the loaded years of the chosen country in the chosen language; rows
+// without figures are marked to hide unless the zero rows are asked for.
+TEST(VendorView, PresentsTheCountryAndLanguageChosen) {
+  TWorkspace space;
+  TBookFormat format;
+  TWorkbook& book = space.AddBook("trevix.ztw");
+  ReadBookFile(ProgramFile("trevix.ztw"), book, format);
+  space.FullRecalc();
+  EXPECT_EQ(ErrorCells(book), std::vector<QString>{});
+  TSheet& menus = *book.FindSheet(QString::fromUtf8("Choix et menus"));
+  TSheet& accounts = *book.FindSheet("Comptes");
+  TSheet& view = *book.FindSheet(QString::fromUtf8("Présentation"));
+  const int turnover = TDossier::RowOfCode(accounts, "20000");
+  EXPECT_EQ(turnover, 20);
+  EXPECT_EQ(accounts.Text(turnover, 7), "FL");
+  EXPECT_EQ(accounts.Text(turnover, 23), "BE-70");
+  EXPECT_EQ(accounts.Text(turnover, 33), "UK-TURN");
+  accounts.SetNumber(turnover, 13, 500000); // France, year 3
+  accounts.SetNumber(turnover, 26, 400000); // Belgium, year 3
+  space.FullRecalc();
+  const int row = TDossier::RowOfCode(view, "5000");
+  EXPECT_EQ(view.Text(row, 2), QString::fromUtf8("Chiffre d'affaires"));
+  EXPECT_EQ(view.Number(row, 5), 500000);
+  EXPECT_EQ(view.Number(row, 12), 1);
+  EXPECT_EQ(view.Number(TDossier::RowOfCode(view, "6000"), 12), 0);
+  const std::pair<int, double> countries[] = {{2, 400000}, {4, 400000}, {3, 0}, {6, 500000}};
+  for (const auto& [country, v] : countries) {
+    menus.SetNumber(1, 2, country);
+    space.FullRecalc();
+    EXPECT_EQ(view.Number(row, 5), v) << country;
+  }
+  menus.SetNumber(2, 2, 3);
+  menus.SetNumber(13, 4, 1);
+  space.FullRecalc();
+  EXPECT_EQ(view.Text(row, 2), "Turnover");
+  EXPECT_EQ(view.Number(TDossier::RowOfCode(view, "6000"), 12), 1);
+  for (const char* name : {"trevix_end", "MAXS_COL", "EnteteTrevix", "CodesTitresTrevix"})
+    EXPECT_NE(book.FindName(name), nullptr) << name;
 }
 
 } // namespace
