@@ -930,14 +930,25 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualNumber("535000", 2), 855000 * 1.1 - d.AnnualNumber("533000", 2), 1e-6);
 }
 
+// A book that reads no other, opened alone and recalculated, without error values.
+struct TStandAlone {
+  TWorkspace Space;
+  TBookFormat Format;
+  TWorkbook* Book = nullptr;
+  explicit TStandAlone(const char* file) {
+    Book = &Space.AddBook(QString::fromLatin1(file));
+    ReadBookFile(ProgramFile(file), *Book, Format);
+    Space.FullRecalc();
+    EXPECT_EQ(ErrorCells(*Book), std::vector<QString>{}) << file;
+  }
+};
+
 // The staff plan stands alone: two categories worked by hand in year 2, nothing in the others.
 TEST(StaffPlan, CostsByCategoryAndInTotal) {
-  TWorkspace space;
-  TBookFormat format;
-  TWorkbook& book = space.AddBook("personnel.ztw");
-  ReadBookFile(ProgramFile("personnel.ztw"), book, format);
-  space.FullRecalc();
-  EXPECT_EQ(ErrorCells(book), std::vector<QString>{});
+  TStandAlone alone("personnel.ztw");
+  TWorkspace& space = alone.Space;
+  TBookFormat& format = alone.Format;
+  TWorkbook& book = *alone.Book;
   TSheet& s = book.Sheet(1);
   auto at = [&](const char* code) {
     const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
@@ -1154,12 +1165,10 @@ TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
 // The vendor view presents the loaded years of the chosen country in the chosen language; rows
 // without figures are marked to hide unless the zero rows are asked for.
 TEST(VendorView, PresentsTheCountryAndLanguageChosen) {
-  TWorkspace space;
-  TBookFormat format;
-  TWorkbook& book = space.AddBook("trevix.ztw");
-  ReadBookFile(ProgramFile("trevix.ztw"), book, format);
-  space.FullRecalc();
-  EXPECT_EQ(ErrorCells(book), std::vector<QString>{});
+  TStandAlone alone("trevix.ztw");
+  TWorkspace& space = alone.Space;
+  TBookFormat& format = alone.Format;
+  TWorkbook& book = *alone.Book;
   TSheet& menus = *book.FindSheet(QString::fromUtf8("Choix et menus"));
   TSheet& accounts = *book.FindSheet("Comptes");
   TSheet& view = *book.FindSheet(QString::fromUtf8("Présentation"));
