@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -1198,6 +1199,42 @@ TEST(VendorView, PresentsTheCountryAndLanguageChosen) {
   EXPECT_EQ(view.Number(TDossier::RowOfCode(view, "6000"), 12), 1);
   for (const char* name : {"trevix_end", "MAXS_COL", "EnteteTrevix", "CodesTitresTrevix"})
     EXPECT_NE(book.FindName(name), nullptr) << name;
+}
+
+// A row label says what the row is: it never only repeats the row's code ("Paramètre
+// 10010002500", "Indicateur -10").
+std::vector<QString> LabelsRepeatingTheirCode(const TWorkbook& book) {
+  static const QRegularExpression placeholder(QStringLiteral("^(Param\u00e8tre|Parameter|Indicateur|Indicator|Kennzeichen) -?\\d+$"));
+  std::vector<QString> found;
+  for (int i = 1; i <= book.SheetCount(); ++i) {
+    const TSheet& s = book.Sheet(i);
+    if (s.Name().endsWith(QStringLiteral("langues"), Qt::CaseInsensitive)) continue; // origin column, not labels
+    for (int r = 1; r < s.LastRow(); ++r) {
+      const QString code = s.Text(r, s.LastCol());
+      // The label is in column 1, or in column 2 when column 1 holds a code (one word).
+      QString label = s.Text(r, 1).trimmed();
+      if (!label.contains(' ') && !s.Text(r, 2).trimmed().isEmpty()) label = s.Text(r, 2).trimmed();
+      if (label.isEmpty()) continue;
+      if ((code.size() >= 3 && label.contains(code)) || placeholder.match(label).hasMatch())
+        found.push_back(QStringLiteral("%1!R%2: %3").arg(s.Name()).arg(r).arg(label));
+    }
+  }
+  return found;
+}
+
+TEST(BuiltModels, LabelsSayWhatEachRowIs) {
+  for (const char* history : {"histo.ztw", "histo-s.ztw"}) {
+    TDossier d(history);
+    for (TWorkbook* book : d.Books()) {
+      const auto found = LabelsRepeatingTheirCode(*book);
+      EXPECT_EQ(QStringList(found.begin(), found.end()).join('\n').toStdString(), "") << book->Name().toStdString();
+    }
+  }
+  for (const char* file : {"personnel.ztw", "trevix.ztw"}) {
+    TStandAlone alone(file);
+    const auto found = LabelsRepeatingTheirCode(*alone.Book);
+    EXPECT_EQ(QStringList(found.begin(), found.end()).join('\n').toStdString(), "") << file;
+  }
 }
 
 } // namespace
