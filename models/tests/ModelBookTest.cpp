@@ -1119,6 +1119,24 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   TSheet& t = d.Treasury->Sheet(1);
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "54000"), 3), closing, 0.01);
+  // The treasury graph of the parameter book follows the months, in the unit of FacteurEchelle;
+  // the history graphs count the history years with figures.
+  TSheet* gs = nullptr;
+  TArea ga;
+  ASSERT_TRUE(d.Admin->NameArea("fiTresGen", gs, ga));
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing, 0.01);
+  TSheet* fs = nullptr;
+  TArea fa;
+  ASSERT_TRUE(d.Admin->NameArea("FacteurEchelle", fs, fa));
+  fs->SetNumber(fa.Row1, fa.Col1, 0.001);
+  d.Settle();
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing / 1000, 0.01);
+  ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
+  EXPECT_NEAR(gs->Number(ga.Row1 + 3, ga.Col1 + 1), 195, 1e-6);
+  ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", gs, ga));
+  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "1");
+  fs->SetNumber(fa.Row1, fa.Col1, 1);
+  d.Settle();
   // Seasonality: every year of the pristine percentages totals 100 %; moving sales between months
   // keeps the year's sales.
   TSheet& saiso = d.Sheet(*d.Treasury, "Saisonnalité");
