@@ -25,7 +25,8 @@ struct TModels {
 
   TModels() {
     const QDir dir(QStringLiteral(ZELVANE_PROGRAM_DIR));
-    for (const char* name : {"admin.ztw", "histo.ztw", "decis.ztw", "annuel.ztw", "personnel.ztw"}) {
+    for (const char* name : {"admin.ztw", "histo.ztw", "decis.ztw", "annuel.ztw", "tres.ztw", "eval.ztw", "trevix.ztw",
+                             "personnel.ztw"}) {
       TWorkbook& book = Space.AddBook(QString::fromLatin1(name));
       Formats.push_back(std::make_unique<TBookFormat>());
       ReadBookFile(dir.filePath(QString::fromLatin1(name)), book, *Formats.back());
