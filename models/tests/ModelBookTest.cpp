@@ -1255,4 +1255,43 @@ TEST(BuiltModels, LabelsSayWhatEachRowIs) {
   }
 }
 
+// The simplify options become the annual tables' level column (24): -1 hides a row. An option
+// stores 2 (hide the rows of its kind when they are zero), + 4 (even when not zero), + 8 (only
+// while printing, parameter 10010004441 = 1).
+TEST(AnnualTables, SimplifyOptionsSetTheLevelColumn) {
+  struct TCase {
+    const char* option;
+    const char* value;
+    bool printing;
+    const char* row;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {"10010005465", "0", false, "306000", false},  // intermediate balances shown
+      {"10010005465", "6", false, "306000", true},   // hidden whatever the figures
+      {"10010005465", "2", false, "306000", false},  // hidden only at zero: value added is not
+      {"10010005465", "2", false, "301000", true},   // no sales of goods
+      {"10010005465", "14", false, "306000", false}, // only in print
+      {"10010005465", "14", true, "306000", true},
+      {"10010005439", "2", false, "202000", true},   // optional detail rows at zero
+      {"10010005439", "2", false, "201000", false},
+      {"10010005440", "6", false, "955000", true},   // break-even
+      {"10010005446", "6", false, "201000", true},   // the summary alone
+      {"10010005446", "6", false, "101000", false},
+      {"10010005466", "6", false, "101000", true},   // summary hidden
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw", false);
+    LoadCompany(d, false, 1, 1.0);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    if (c.printing) params.SetText(TDossier::RowOfCode(params, "10010004441"), 3, "1");
+    d.Space.FullRecalc();
+    TSheet& a = d.Annual->Sheet(1);
+    const TValue level = a.Value(TDossier::RowOfCode(a, c.row), 24);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.row;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " row " << c.row;
+  }
+}
+
 } // namespace
