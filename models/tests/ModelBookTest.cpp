@@ -417,7 +417,7 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
       {"401000", 1000000}, {"503000", 0}, {"504000", 1010000}, {"505000", 445000}, {"506000", 565000},
       {"509000", 350000}, {"510000", 195000}, {"513000", 135000}, {"515000", -11000}, {"516000", 124000},
       {"517000", 2000}, {"520000", 96000}, {"606000", 153000}, {"442000", 855000}, {"456000", 855000},
-      {"443000", 410000}, {"706000", 1055000}, {"707000", 820000}, {"708000", 235000}, {"715000", 195000},
+      {"443000", 410000}, {"706000", 1065000}, {"707000", 820000}, {"708000", 245000}, {"715000", 205000},
       {"716000", 40000}, {"901000", 0}, {"902000", 0}, {"903000", 0}, {"904000", 0}, {"905000", 0}};
   for (const auto& [code, v] : amounts) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-6) << code;
@@ -425,16 +425,18 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
       EXPECT_NEAR(d.Number(code, 2), v * 1.1, 1e-6) << code;
     }
   }
-  // The split of the requirement differs: the simplified forms put tax, social and other debts
+  // The functional balance sheet takes current assets at gross value: the 10,000 of impairment
+  // (finished goods 4,000, customers 6,000) join the stable resources and the requirement. The
+  // split of the requirement differs: the simplified forms put tax, social and other debts
   // together, counted as operating.
-  EXPECT_NEAR(d.Number("711000", 1), simplified ? 165000 : 180000, 1e-6);
+  EXPECT_NEAR(d.Number("711000", 1), simplified ? 175000 : 190000, 1e-6);
   EXPECT_NEAR(d.Number("714000", 1), simplified ? 30000 : 15000, 1e-6);
 
   const std::pair<const char*, double> ratios[] = {
       {"801000", 410000.0 / 855000}, {"802000", 260000.0 / 410000}, {"803000", 260000.0 / 153000},
-      {"804000", 2.175}, {"805000", 84.6}, {"806000", 70.2}, {"807000", 69.84}, {"808000", 72},
+      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 69.84}, {"808000", 72},
       {"809000", 48.96}, {"810000", 565000.0 / 1010000}, {"811000", 0.195}, {"812000", 0.096},
-      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 615000}, {"815000", 12000.0 / 195000},
+      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 625000}, {"815000", 12000.0 / 195000},
       {"816000", 350000.0 / 565000}};
   for (const auto& [code, v] : ratios) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-9) << code;
@@ -649,9 +651,9 @@ TEST(HistoryMends, FunctionalBalanceSheetPlacesEachItem) {
     std::vector<std::pair<const char*, double>> expected;
   };
   const TCase cases[] = {
-      {true, "169", 20000, {{"446000", 260000 + 20000}, {"450000", 75000 - 20000}, {"711000", 165000 + 20000},
-                            {"714000", 30000}, {"708000", 235000 + 20000}}},
-      {false, "CW", 3000, {{"707000", 820000 + 3000}, {"714000", 15000}, {"711000", 180000}}},
+      {true, "169", 20000, {{"446000", 260000 + 20000}, {"450000", 75000 - 20000}, {"711000", 175000 + 20000},
+                            {"714000", 30000}, {"708000", 245000 + 20000}}},
+      {false, "CW", 3000, {{"707000", 820000 + 3000}, {"714000", 15000}, {"711000", 190000}}},
       {false, "CN", 2000, {{"707000", 820000 + 2000}, {"714000", 15000}}},
   };
   for (const auto& c : cases) {
@@ -889,8 +891,8 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   const std::pair<const char*, double> year1[] = {
       {"101000", 1000000}, {"201000", 1000000}, {"207000", 1016000}, {"214000", 881000}, {"215000", 135000},
       {"220000", 124000}, {"226000", 96000}, {"306000", 565000}, {"310000", 195000}, {"406000", 153000},
-      {"502000", 420000}, {"510000", 855000}, {"521000", 855000}, {"512000", 410000}, {"603000", 235000},
-      {"606000", 195000}, {"607000", 40000}};
+      {"502000", 420000}, {"510000", 855000}, {"521000", 855000}, {"512000", 410000}, {"603000", 245000},
+      {"606000", 205000}, {"607000", 40000}};
   for (const auto& [code, v] : year1) {
     EXPECT_NEAR(d.AnnualNumber(code, 1), v, 1e-6) << code;
     EXPECT_NEAR(d.AnnualNumber(code, 2), v * 1.1, 1e-6) << code;
@@ -903,8 +905,8 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   // change in working capital less the requirement's is the change in net treasury.
   EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
   EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("713000", 2), 23500, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 19500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 24500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 20500, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
   EXPECT_EQ(d.AnnualNumber("717000", 2), 0);
   EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
