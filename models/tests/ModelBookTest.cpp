@@ -1296,4 +1296,35 @@ TEST(AnnualTables, SimplifyOptionsSetTheLevelColumn) {
   }
 }
 
+// The history's level column 22 follows its simplify options the same way.
+TEST(HistoryMends, SimplifyOptionsSetTheLevelColumn) {
+  struct TCase {
+    const char* option;
+    const char* value;
+    const char* box;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {"10010005443", "0", "AC", false}, // "dont" rows shown
+      {"10010005443", "2", "AC", true},  // a level-5 row
+      {"10010005443", "2", "AB", false},
+      {"10010005464", "2", "AB", true},  // optional row at zero
+      {"10010005464", "2", "FF", false}, // not at zero
+      {"10010005464", "6", "FF", true},  // even when not zero
+      {"10010005445", "2", "FL", true},  // a computed total when only inputs are shown
+      {"10010005445", "2", "FF", false},
+      {"10010005445", "10", "FL", false}, // only in print
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw", false);
+    LoadCompany(d, false, 1, 1.0);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    d.Space.FullRecalc();
+    const TValue level = d.History().Value(d.RowOfBox(c.box), 22);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.box;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " box " << c.box;
+  }
+}
+
 } // namespace

@@ -331,9 +331,12 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           sh.SetStyle(row, col, labelIx);
           if (!r.Box.isEmpty()) sh.SetText(row, col, r.Box);
           break;
-        case TColumnRole::Level:
-          sh.SetNumber(row, col, r.Level);
+        case TColumnRole::Level: {
+          const QString mask = c.Masked ? MaskFormula(map, r) : QString();
+          if (mask.isEmpty()) sh.SetNumber(row, col, r.Level);
+          else SetFormula(map, row, col, mask, r.Pos);
           break;
+        }
         case TColumnRole::Period:
           if (r.Kind == TRowKind::Head || r.Kind == TRowKind::Blank) {
             sh.SetStyle(row, col, labelIx);
@@ -483,6 +486,37 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
       ps.MarginBottom = p.Margins[3];
     }
   }
+}
+
+// The level of a row under the sheet's masks: IF(hidden, -1, level); empty when no mask applies.
+QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) const {
+  if (r.Code.isEmpty() || r.Kind == TRowKind::Blank) return QString();
+  const bool amount = r.Kind == TRowKind::Input || r.Kind == TRowKind::Calc;
+  QString zero;
+  for (int p : map.Periods) zero += QStringLiteral("%1N(%2%3)=0").arg(zero.isEmpty() ? "" : ",", ColumnLetters(p)).arg(r.SheetRow);
+  zero = QStringLiteral("AND(%1)").arg(zero);
+  QStringList terms;
+  for (const auto& m : map.Model->Masks) {
+    // Rows at zero are hidden by the option alone, other kinds whatever their figures unless the
+    // mask says zero; "even when not zero" (4) extends a zero mask to every matching row.
+    bool applies = false, whenZero = false;
+    if (m.Kind == "detail") applies = r.Level == 5;
+    else if (m.Kind == "zero") applies = amount && r.Level >= 4, whenZero = true;
+    else if (m.Kind == "calc") applies = r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio;
+    else {
+      const auto from = map.Rows.find(m.From), to = map.Rows.find(m.To);
+      if (from == map.Rows.end() || to == map.Rows.end()) Fail(m.Pos, QStringLiteral("unknown row code in mask"));
+      applies = r.SheetRow >= from->second && r.SheetRow <= to->second;
+    }
+    if (!applies || map.Periods.empty()) continue;
+    const long long id = m.Code.toLongLong() - 10010005419LL;
+    if (id < 1 || id > 99) Fail(m.Pos, QStringLiteral("mask %1 is no simplify option").arg(m.Code));
+    const QString hides = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id);
+    const QString always = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id + 50);
+    terms << (whenZero ? QStringLiteral("AND(%1,OR(%2,%3))").arg(hides, always, zero) : hides);
+  }
+  if (terms.isEmpty()) return QString();
+  return QStringLiteral("IF(OR(%1),-1,%2)").arg(terms.join(',')).arg(r.Level);
 }
 
 // Row codes in the code column, column codes on the code line (their order is checked by Layout);

@@ -53,6 +53,7 @@ private:
   void FillLanguageSheet(TSheetMap& map);
   void FillSheet(TSheetMap& map, sheet::TBookFormat& format);
   void WriteCodes(TSheetMap& map);
+  QString MaskFormula(const TSheetMap& map, const TModelRow& r) const;
   QString Expand(const QString& formula, const TSheetMap& map, int col, const TSourcePos& pos) const;
   QString Reference(const QString& ref, const TSheetMap& map, const TSourcePos& pos, bool absolute,
                     int* row = nullptr, int* col = nullptr) const;

@@ -239,6 +239,22 @@ private:
       PrintStatement(line);
     } else if (kw == "checkbox" || kw == "dropdown") {
       ObjectStatement(line, kw == "checkbox");
+    } else if (kw == "mask") {
+      NeedArgs(line, 2, "mask PARAMCODE detail|zero|calc|rows");
+      NoFormula(line);
+      TModelMask m;
+      m.Pos = line.Pos;
+      m.Code = line.Tokens[1];
+      m.Kind = line.Tokens[2];
+      if (m.Kind != "detail" && m.Kind != "zero" && m.Kind != "calc" && m.Kind != "rows")
+        Fail(line, QStringLiteral("unknown mask kind %1").arg(m.Kind));
+      for (const auto& [k, v] : Options(line, 3)) {
+        if (k == "from") m.From = v;
+        else if (k == "to") m.To = v;
+        else Fail(line, QStringLiteral("unknown mask option %1").arg(k));
+      }
+      if (m.Kind == "rows" && (m.From.isEmpty() || m.To.isEmpty())) Fail(line, QStringLiteral("mask rows needs from= and to="));
+      Sheet(line).Masks.push_back(m);
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));
     }
@@ -304,6 +320,7 @@ private:
     for (const auto& [k, v] : Options(line, 4)) {
       if (k == "width") c.Width = Int(line, v);
       else if (k == "hidden") c.Hidden = true;
+      else if (k == "masked") c.Masked = true;
       else if (k == "from") c.From = v;
       else if (k == "to" || k == "of") c.To = v;
       else if (k == "filled") c.Filled = v;
@@ -397,7 +414,7 @@ private:
         if (!token[i].isLetterOrNumber() && token[i] != '-') return false;
       return true;
     }
-    return token == "hidden" || token == "input";
+    return token == "hidden" || token == "input" || token == "masked";
   }
 
   void CellStatement(const TLine& line) {

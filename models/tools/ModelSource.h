@@ -35,6 +35,15 @@
 //   freeze ROWS COLS
 //   print [area=RANGE] [titles=RANGE] [landscape] [fit=WxT] [scale=N] [header=T] [footer=T]
 //         [center] [bw] [margins=L,R,T,B]
+//   mask PARAMCODE detail|zero|calc|rows [from=ROW to=ROW]
+//                                  a level column declared "masked" gives -1 (hidden) for the rows
+//                                  an option of the parameter book hides; the parameter book
+//                                  decodes option 10010005419 + id on its sheet Service: row
+//                                  100000 + 100 id is 1 when the option hides, + 50 when it hides
+//                                  even rows not at zero (value 2 hide, 4 even when not zero, 8 only
+//                                  while printing);
+//                                  detail: level-5 rows, zero: amount rows at zero, calc: computed
+//                                  rows, rows: every row of the range
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -64,6 +73,7 @@ struct TModelColumn {
   TColumnRole Role = TColumnRole::Data;
   int Width = -1; // twips
   bool Hidden = false;
+  bool Masked = false; // level columns: the sheet's masks apply
   QString From, To; // change columns; a share column: From and the base row To
   QString Filled;   // change columns: the row that is not 0 in a period that has figures
 };
@@ -110,6 +120,11 @@ struct TModelObject {
   QString Name, Ref, Caption, Linked, List;
 };
 
+struct TModelMask {
+  TSourcePos Pos;
+  QString Code, Kind, From, To;
+};
+
 struct TModelPrint {
   TSourcePos Pos;
   QString Area, Titles, Header, Footer;
@@ -126,6 +141,7 @@ struct TModelSheet {
   std::vector<TModelRow> Rows;
   std::vector<TModelCell> Cells;
   std::vector<TModelObject> Objects;
+  std::vector<TModelMask> Masks;
   bool HasPrint = false;
   TModelPrint Print;
   int FrozenRows = 0, FrozenCols = 0;
