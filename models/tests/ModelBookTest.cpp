@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using namespace zelvane;
 using namespace zelvane::sheet;
@@ -1325,6 +1326,28 @@ TEST(HistoryMends, SimplifyOptionsSetTheLevelColumn) {
     const TValue level = d.History().Value(d.RowOfBox(c.box), 22);
     ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.box;
     EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " box " << c.box;
+  }
+}
+
+// The components' level column 40 follows their simplify options.
+TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
+  const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+      {"10010005437", "2", "110300", true},  // intensity
+      {"10010005437", "2", "110600", false},
+      {"10010005437", "0", "110300", false},
+      {"10010005452", "2", "150800", true},  // purchases of goods, product 5
+      {"10010005428", "2", "110600", true},  // input zones only: a computed row
+      {"10010005428", "2", "110100", false},
+  };
+  for (const auto& [option, value, code, hidden] : cases) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, option), 3, value);
+    d.Space.FullRecalc();
+    TSheet& c = d.Sheet(*d.Forecast, "Composantes");
+    const TValue level = c.Value(TDossier::RowOfCode(c, code), 40);
+    ASSERT_TRUE(level.IsNumber()) << option << " " << code;
+    EXPECT_EQ(level.AsNumber() < 0, hidden) << option << "=" << value << " row " << code;
   }
 }
 

@@ -503,6 +503,7 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
     if (m.Kind == "detail") applies = r.Level == 5;
     else if (m.Kind == "zero") applies = amount && r.Level >= 4, whenZero = true;
     else if (m.Kind == "calc") applies = r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio;
+    else if (m.Kind == "ending") applies = r.Code.endsWith(m.Digits);
     else {
       const auto from = map.Rows.find(m.From), to = map.Rows.find(m.To);
       if (from == map.Rows.end() || to == map.Rows.end()) Fail(m.Pos, QStringLiteral("unknown row code in mask"));

@@ -246,14 +246,16 @@ private:
       m.Pos = line.Pos;
       m.Code = line.Tokens[1];
       m.Kind = line.Tokens[2];
-      if (m.Kind != "detail" && m.Kind != "zero" && m.Kind != "calc" && m.Kind != "rows")
+      if (m.Kind != "detail" && m.Kind != "zero" && m.Kind != "calc" && m.Kind != "rows" && m.Kind != "ending")
         Fail(line, QStringLiteral("unknown mask kind %1").arg(m.Kind));
       for (const auto& [k, v] : Options(line, 3)) {
         if (k == "from") m.From = v;
         else if (k == "to") m.To = v;
+        else if (k == "digits") m.Digits = v;
         else Fail(line, QStringLiteral("unknown mask option %1").arg(k));
       }
       if (m.Kind == "rows" && (m.From.isEmpty() || m.To.isEmpty())) Fail(line, QStringLiteral("mask rows needs from= and to="));
+      if (m.Kind == "ending" && m.Digits.isEmpty()) Fail(line, QStringLiteral("mask ending needs digits="));
       Sheet(line).Masks.push_back(m);
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));

@@ -35,7 +35,7 @@
 //   freeze ROWS COLS
 //   print [area=RANGE] [titles=RANGE] [landscape] [fit=WxT] [scale=N] [header=T] [footer=T]
 //         [center] [bw] [margins=L,R,T,B]
-//   mask PARAMCODE detail|zero|calc|rows [from=ROW to=ROW]
+//   mask PARAMCODE detail|zero|calc|rows|ending [from=ROW to=ROW] [digits=D]
 //                                  a level column declared "masked" gives -1 (hidden) for the rows
 //                                  an option of the parameter book hides; the parameter book
 //                                  decodes option 10010005419 + id on its sheet Service: row
@@ -43,7 +43,8 @@
 //                                  even rows not at zero (value 2 hide, 4 even when not zero, 8 only
 //                                  while printing);
 //                                  detail: level-5 rows, zero: amount rows at zero, calc: computed
-//                                  rows, rows: every row of the range
+//                                  rows, rows: every row of the range, ending: the rows whose code
+//                                  ends with the digits
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -122,7 +123,7 @@ struct TModelObject {
 
 struct TModelMask {
   TSourcePos Pos;
-  QString Code, Kind, From, To;
+  QString Code, Kind, From, To, Digits;
 };
 
 struct TModelPrint {
