@@ -10,10 +10,14 @@
 #include "models/tools/ModelSource.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
+#include <tuple>
 
 using namespace zelvane;
 using namespace zelvane::sheet;
@@ -25,17 +29,77 @@ QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGR
 // A dossier: the parameter book and one history model under the table name histo.ztw.
 struct TDossier {
   TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat;
+  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat, TreasuryFormat, ValuationFormat;
   TWorkbook* Admin = nullptr;
   TWorkbook* Histo = nullptr;
+  TWorkbook* Annual = nullptr;
+  TWorkbook* Forecast = nullptr;
+  TWorkbook* Treasury = nullptr;
+  TWorkbook* Valuation = nullptr;
 
-  explicit TDossier(const char* historyFile) {
+  // Forecast: the dossier has the forecast module (its book is open).
+  explicit TDossier(const char* historyFile, bool forecast = true) {
     Admin = &Space.AddBook("admin.ztw");
     ReadBookFile(ProgramFile("admin.ztw"), *Admin, AdminFormat);
     Histo = &Space.AddBook("histo.ztw");
     ReadBookFile(ProgramFile(historyFile), *Histo, HistoFormat);
+    Annual = &Space.AddBook("annuel.ztw");
+    ReadBookFile(ProgramFile("annuel.ztw"), *Annual, AnnualFormat);
+    if (forecast) {
+      Forecast = &Space.AddBook("decis.ztw");
+      ReadBookFile(ProgramFile("decis.ztw"), *Forecast, ForecastFormat);
+      Treasury = &Space.AddBook("tres.ztw");
+      ReadBookFile(ProgramFile("tres.ztw"), *Treasury, TreasuryFormat);
+    }
+    Valuation = &Space.AddBook("eval.ztw");
+    ReadBookFile(ProgramFile("eval.ztw"), *Valuation, ValuationFormat);
     Space.FullRecalc();
   }
+  std::vector<TWorkbook*> Books() const {
+    std::vector<TWorkbook*> books{Admin, Histo, Annual, Valuation};
+    if (Forecast) books.insert(books.end(), {Forecast, Treasury});
+    return books;
+  }
+  // A cell of the forecast by sheet, row code and scenario 1 to 3.
+  TValue ForecastValue(const char* sheet, const char* code, int scenario) {
+    TSheet& s = Sheet(*Forecast, sheet);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
+    return s.Value(r, 2 * scenario + 1);
+  }
+  void SetForecast(const char* sheet, const char* code, int scenario, double v) {
+    TSheet& s = Sheet(*Forecast, sheet);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
+    s.SetNumber(r, 2 * scenario + 1, v);
+  }
+  // A treasury figure by row code and month 1 to 36.
+  double Month(const char* code, int month) {
+    TSheet& s = Treasury->Sheet(1);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no treasury row ") + code);
+    return s.Number(r, 8 + month);
+  }
+  // The recalculation passes of the shell: recalculate, copy the check sources while they
+  // differ from their copies.
+  int Settle() {
+    int passes = 1;
+    Space.FullRecalc();
+    while (CalcVerif().AsNumber() != 0 && passes < 10) {
+      CopyCheckSources();
+      ++passes;
+    }
+    return passes;
+  }
+  // A value of the annual tables by row code and period 1 to 6 (history 1 to 3, forecast 4 to 6),
+  // or its share with Share.
+  TValue AnnualValue(const char* code, int period, bool share = false) {
+    TSheet& s = Annual->Sheet(1);
+    const int r = RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no annual row ") + code);
+    return s.Value(r, 2 + 2 * period + (share ? 1 : 0));
+  }
+  double AnnualNumber(const char* code, int period) { return AnnualValue(code, period).AsNumber(); }
   TSheet& Sheet(TWorkbook& book, const char* name) {
     TSheet* s = book.FindSheet(QString::fromUtf8(name));
     if (!s) throw std::runtime_error(std::string("no sheet ") + name);
@@ -109,8 +173,7 @@ class ModelBooks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ModelBooks, EmptyDossierHasNoErrorValueAndRatiosShowNothing) {
   TDossier d(GetParam());
-  EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
-  EXPECT_EQ(ErrorCells(*d.Admin), std::vector<QString>{});
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
   for (const char* ratio : {"801000", "803000", "806000", "813000", "816000"})
     for (int k = 1; k <= 3; ++k) {
       TValue v = d.Value(ratio, k);
@@ -153,7 +216,7 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   for (const char* code : {"11000", "24000", "827000", "365000-300", "365000-5800", "365000-9200"})
     EXPECT_GT(TDossier::RowOfCode(h, code), 0) << code;
   // Codes ascend along the code line and the code column of every sheet.
-  for (TWorkbook* book : {d.Admin, d.Histo})
+  for (TWorkbook* book : d.Books())
     for (int i = 1; i <= book->SheetCount(); ++i) {
       const TSheet& s = book->Sheet(i);
       QString previous;
@@ -196,7 +259,7 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   // The history messages the shell shows.
   EXPECT_GT(TDossier::RowOfCode(*d.Histo->FindSheet("hist.langues"), "1294000"), 0);
   // Model formulas never use CELL.
-  for (TWorkbook* book : {d.Admin, d.Histo})
+  for (TWorkbook* book : d.Books())
     for (int i = 1; i <= book->SheetCount(); ++i) {
       const TSheet& s = book->Sheet(i);
       for (int c = 1; c <= s.LastCol(); ++c)
@@ -288,6 +351,15 @@ TEST(ParameterBook, ParametersByCodeWithTheirDefaults) {
   EXPECT_EQ(rows["10010000740"], rows["10010000700"] + 4);
   EXPECT_EQ(rows["10010006120"], rows["10010006100"] + 2);
   EXPECT_FALSE(d.AdminFormat.Styles.Format(s->Style(rows["10010000060"], 3)).Locked);
+  // Cells the shell addresses directly: the graph data on sheet 3, the version written at start,
+  // the page kind and the treasury priority (variable charges first by default).
+  EXPECT_EQ(d.Admin->Sheet(3).Name(), "P");
+  TSheet& service = d.Sheet(*d.Admin, "Service");
+  for (const auto& [row, col] : {std::pair{17, 7}, {56, 7}, {90, 3}})
+    EXPECT_FALSE(d.AdminFormat.Styles.Format(service.Style(row, col)).Locked) << row << "," << col;
+  EXPECT_EQ(service.Text(56, 7), "0");
+  EXPECT_TRUE(service.Value(90, 3).IsNumber());
+  EXPECT_EQ(service.Number(90, 3), 0);
 }
 
 // Ateliers Morvan SARL, a small manufacturer (amounts in euros). Year 1 in history column 1,
@@ -345,8 +417,9 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   const std::pair<const char*, double> amounts[] = {
       {"401000", 1000000}, {"503000", 0}, {"504000", 1010000}, {"505000", 445000}, {"506000", 565000},
       {"509000", 350000}, {"510000", 195000}, {"513000", 135000}, {"515000", -11000}, {"516000", 124000},
-      {"517000", 2000}, {"520000", 96000}, {"606000", 153000}, {"442000", 855000}, {"456000", 855000},
-      {"443000", 410000}, {"706000", 1055000}, {"707000", 820000}, {"708000", 235000}, {"715000", 195000},
+      {"517000", 2000}, {"520000", 96000}, {"606000", 153000}, {"607000", 153000}, {"608000", 0},
+      {"442000", 855000}, {"456000", 855000},
+      {"443000", 410000}, {"706000", 1065000}, {"707000", 820000}, {"708000", 245000}, {"715000", 205000},
       {"716000", 40000}, {"901000", 0}, {"902000", 0}, {"903000", 0}, {"904000", 0}, {"905000", 0}};
   for (const auto& [code, v] : amounts) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-6) << code;
@@ -354,16 +427,18 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
       EXPECT_NEAR(d.Number(code, 2), v * 1.1, 1e-6) << code;
     }
   }
-  // The split of the requirement differs: the simplified forms put tax, social and other debts
+  // The functional balance sheet takes current assets at gross value: the 10,000 of impairment
+  // (finished goods 4,000, customers 6,000) join the stable resources and the requirement. The
+  // split of the requirement differs: the simplified forms put tax, social and other debts
   // together, counted as operating.
-  EXPECT_NEAR(d.Number("711000", 1), simplified ? 165000 : 180000, 1e-6);
+  EXPECT_NEAR(d.Number("711000", 1), simplified ? 175000 : 190000, 1e-6);
   EXPECT_NEAR(d.Number("714000", 1), simplified ? 30000 : 15000, 1e-6);
 
   const std::pair<const char*, double> ratios[] = {
       {"801000", 410000.0 / 855000}, {"802000", 260000.0 / 410000}, {"803000", 260000.0 / 153000},
-      {"804000", 2.175}, {"805000", 84.6}, {"806000", 70.2}, {"807000", 69.84}, {"808000", 72},
+      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 69.84}, {"808000", 72},
       {"809000", 48.96}, {"810000", 565000.0 / 1010000}, {"811000", 0.195}, {"812000", 0.096},
-      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 615000}, {"815000", 12000.0 / 195000},
+      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 625000}, {"815000", 12000.0 / 195000},
       {"816000", 350000.0 / 565000}};
   for (const auto& [code, v] : ratios) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-9) << code;
@@ -376,6 +451,7 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(h.Number(ca, c1), 0.1, 1e-12);
   EXPECT_NEAR(h.Number(roe, c1), 0, 1e-12);
   EXPECT_TRUE(h.Value(roe, c2).IsText());
+  EXPECT_TRUE(h.Value(ca, c2).IsText()); // an empty year is no fall of 100 %
   // The recalculation passes: the copies are cleared, the sources differ; once the sources are
   // copied, calc_verif is 0.
   EXPECT_GT(d.CalcVerif().AsNumber(), 0);
@@ -565,5 +641,714 @@ TEST_P(Company, SupportingSchedulesTotalAndCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, Company, ::testing::Values(false, true));
+
+// Functional balance sheet: shareholders' current accounts of the simplified forms are financial
+// debts, as in the normal history; deferred charges, redemption premiums and translation
+// differences on the asset side are stable uses. Each case changes one box of the company's year 1.
+TEST(HistoryMends, FunctionalBalanceSheetPlacesEachItem) {
+  struct TCase {
+    bool simplified;
+    const char* box;
+    double value;
+    std::vector<std::pair<const char*, double>> expected;
+  };
+  const TCase cases[] = {
+      {true, "169", 20000, {{"446000", 260000 + 20000}, {"450000", 75000 - 20000}, {"711000", 175000 + 20000},
+                            {"714000", 30000}, {"708000", 245000 + 20000}}},
+      {false, "CW", 3000, {{"707000", 820000 + 3000}, {"714000", 15000}, {"711000", 190000}}},
+      {false, "CN", 2000, {{"707000", 820000 + 2000}, {"714000", 15000}}},
+  };
+  for (const auto& c : cases) {
+    TDossier d(c.simplified ? "histo-s.ztw" : "histo.ztw");
+    LoadCompany(d, c.simplified, 1, 1.0);
+    d.SetBox(c.box, 1, c.value);
+    d.Space.FullRecalc();
+    for (const auto& [code, v] : c.expected) EXPECT_NEAR(d.Number(code, 1), v, 1e-6) << c.box << " " << code;
+  }
+  // The level column the masking options read (column 22), and the code column kept beyond the
+  // notes written 67 columns right of the last visible column.
+  TDossier d("histo.ztw");
+  TSheet& h = d.History();
+  EXPECT_EQ(h.Number(TDossier::RowOfCode(h, "500000"), 22), 1);
+  EXPECT_EQ(h.Number(TDossier::RowOfCode(h, "501000"), 22), 4);
+  EXPECT_GT(h.LastCol(), 7 + 67);
+}
+
+// What the shell and the printed report read from each built book, by name, sheet position, row
+// or column code.
+TEST(BookContract, EveryItemTheProgramReadsIsThere) {
+  enum TKind { kName, kSheet, kColumn, kRow };
+  struct TItem {
+    const char* book;
+    TKind kind;
+    const char* sheet; // sheet name (kSheet: the expected name)
+    const char* item;  // name, column or row code; kSheet: the position
+    int at;            // expected column of a column code, 0 when free
+    const char* reader;
+  };
+  const TItem items[] = {
+      {"admin.ztw", kSheet, "P", "3", 0, "graph links"},
+      {"admin.ztw", kName, "", "INDBIL", 0, "balance-sheet layout option"},
+      {"admin.ztw", kName, "", "fiMarges", 0, "graph windows"},
+      {"admin.ztw", kName, "", "calc_verif", 0, "recalculation passes"},
+      {"admin.ztw", kRow, "Service", "90000", 0, "treasury priority"},
+      {"annuel.ztw", kSheet, "Comptes annuels", "1", 0, "annual view"},
+      {"annuel.ztw", kSheet, "Options", "2", 0, "tax-form flag"},
+      {"annuel.ztw", kSheet, "Liasse fiscale", "3", 0, "tax-form view"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "4000", 4, "first history amount"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "10000", 10, "first forecast amount, expert export"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "15000", 15, "last share column"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "17000", 17, "row help"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "21000", 21, "row text"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "24000", 24, "level column"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "27000-1000", 0, "graph window masking"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "30000", 0, "row heights"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "32000", 0, "page cuts"},
+      {"annuel.ztw", kColumn, "Comptes annuels", "53000", 53, "concepts"},
+      {"annuel.ztw", kRow, "Comptes annuels", "100000", 0, "summary"},
+      {"annuel.ztw", kRow, "Comptes annuels", "226000", 0, "net result"},
+      {"annuel.ztw", kRow, "Comptes annuels", "717000", 0, "funding table check"},
+      {"annuel.ztw", kRow, "Comptes annuels", "955000", 0, "break-even"},
+      {"decis.ztw", kSheet, "Composantes", "1", 0, "components view"},
+      {"decis.ztw", kSheet, "Fact généraux", "3", 0, "general factors view"},
+      {"decis.ztw", kColumn, "Composantes", "3000", 3, "scenario 1"},
+      {"decis.ztw", kColumn, "Composantes", "7000", 7, "scenario 3"},
+      {"decis.ztw", kColumn, "Composantes", "19000", 19, "row help"},
+      {"decis.ztw", kColumn, "Composantes", "27000", 27, "outline codes"},
+      {"decis.ztw", kColumn, "Composantes", "29000", 29, "products in use"},
+      {"decis.ztw", kColumn, "Composantes", "40000", 40, "level column"},
+      {"decis.ztw", kColumn, "Composantes", "55000", 55, "row information"},
+      {"decis.ztw", kColumn, "Composantes", "60000", 0, "row heights"},
+      {"decis.ztw", kColumn, "Composantes", "65000", 0, "page cuts"},
+      {"decis.ztw", kColumn, "Fact généraux", "21000", 21, "row help"},
+      {"decis.ztw", kColumn, "Fact généraux", "40000", 40, "level column"},
+      {"admin.ztw", kRow, "T", "7500", 0, "overdraft copies of the passes"},
+      {"tres.ztw", kSheet, "Trésorerie", "1", 0, "treasury view"},
+      {"tres.ztw", kSheet, "Saisonnalité", "2", 0, "seasonality window"},
+      {"tres.ztw", kSheet, "Param trésor", "3", 0, "treasury parameters"},
+      {"tres.ztw", kColumn, "Trésorerie", "9000", 9, "month 1"},
+      {"tres.ztw", kColumn, "Trésorerie", "44000", 44, "month 36"},
+      {"tres.ztw", kColumn, "Trésorerie", "51000", 51, "level column"},
+      {"tres.ztw", kColumn, "Trésorerie", "68000", 68, "row information"},
+      {"tres.ztw", kRow, "Trésorerie", "168000", 0, "rows hidden outside the maker's mode"},
+      {"tres.ztw", kRow, "Trésorerie", "193000", 0, "sample row"},
+      {"tres.ztw", kRow, "Param trésor", "12000", 0, "ramp-up delay"},
+      {"tres.ztw", kRow, "Param trésor", "19000", 0, "first seasonality flag"},
+      {"admin.ztw", kName, "", "SAISO_INFOS", 0, "seasonality window"},
+  };
+  const char* const annualNames[] = {
+      "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",
+      "CodesTitresAnnuelsBil", "ANNUEL1", "ANNUEL2", "ANNUEL3", "ANNUEL4", "ANNUEL5", "ANNUEL6",
+      "IM_TitreComptesAnnuels", "IM_synthesedossportrait", "IM_cdrportrait", "IM_bilanportrait",
+      "IM_TabFinancPortrait", "IM_TabFinancPortrait2", "IM_RatiosPortrait2", "L_LANGUE"};
+  const char* const forecastNames[] = {
+      "compos_end", "fact_end", "COMPOS_CODES", "DECIS_CODES", "CA_MAXS_COL", "FG_MAXS_COL", "Jours1", "Jours6",
+      "Jours01", "Jours06", "BilanDivers", "DECIS1", "FACT1", "IM_ComposTitre", "IM_FactGenTitre", "DecisHelp",
+      "FactHelp", "CodesTitresCompos", "CodesTitresDecis", "EnteteCompos", "EnteteFactGen"};
+  const char* const treasuryNames[] = {
+      "tres_end", "MAXS_COL", "EnteteTres", "CodesTitresTres", "IM_TresTitre", "IM_TresExploitA1", "IM_TresExploitA6",
+      "IM_TresHorsExploit1", "IM_TresHorsExploit4", "IM_TresSynthese1", "IM_TresSynthese2", "IM_Saiso1", "IM_Saiso3",
+      "PARAMTRES_CODES", "PARAMTRES_RAZ", "F_SAISONN_A1", "SAISO_RAZ", "SAISO_CODES", "FLX_ENCAISS", "FLX_DECAISS",
+      "FLX_ENCAISSCODE", "FLX_DECAISSCODE"};
+  TDossier d("histo.ztw");
+  std::vector<TItem> all(std::begin(items), std::end(items));
+  for (const char* n : treasuryNames) all.push_back({"tres.ztw", kName, "", n, 0, "treasury"});
+  for (const char* n : annualNames) all.push_back({"annuel.ztw", kName, "", n, 0, "annual tables"});
+  for (const char* n : forecastNames) all.push_back({"decis.ztw", kName, "", n, 0, "forecast"});
+  for (const auto& it : all) {
+    SCOPED_TRACE(std::string(it.book) + " " + it.sheet + " " + it.item + " (" + it.reader + ")");
+    TWorkbook* book = d.Space.FindBook(QString::fromLatin1(it.book));
+    ASSERT_NE(book, nullptr);
+    if (it.kind == kName) {
+      EXPECT_NE(book->FindName(QString::fromLatin1(it.item)), nullptr);
+      continue;
+    }
+    if (it.kind == kSheet) {
+      const int pos = atoi(it.item);
+      ASSERT_GE(book->SheetCount(), pos);
+      EXPECT_EQ(book->Sheet(pos).Name(), QString::fromUtf8(it.sheet));
+      continue;
+    }
+    TSheet* s = book->FindSheet(QString::fromUtf8(it.sheet));
+    ASSERT_NE(s, nullptr);
+    const QString code = QString::fromLatin1(it.item);
+    const int found = it.kind == kColumn ? TDossier::ColOfCode(*s, code) : TDossier::RowOfCode(*s, code);
+    EXPECT_GT(found, 0);
+    if (it.at) {
+      EXPECT_EQ(found, it.at);
+    }
+  }
+  // A note written 67 columns right of the last visible column never becomes the code column.
+  EXPECT_GT(d.Annual->Sheet(1).LastCol(), 15 + 67);
+  // The column coded "32000" is not column 32, which holds the row information.
+  TSheet& a = d.Annual->Sheet(1);
+  EXPECT_NE(TDossier::ColOfCode(a, "32000"), 32);
+  EXPECT_EQ(a.Formula(TDossier::RowOfCode(a, "906000"), 32).left(1), "\"");
+  // Forecast: products in use at row 2, column 29; each row's report layout in the column of the
+  // view's end marker; a general-factor code "FG-23456789" gives the expert code 123456789.
+  TSheet& compos = d.Sheet(*d.Forecast, "Composantes");
+  EXPECT_EQ(compos.Number(2, 29), 12);
+  EXPECT_GT(compos.LastCol(), 8 + 67);
+  TSheet* endSheet = nullptr;
+  TArea end;
+  ASSERT_TRUE(d.Forecast->NameArea("COMPOS_END", endSheet, end));
+  EXPECT_EQ(end.Col1, 9);
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110000"), 9), "1");
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110100"), 9), "2");
+  EXPECT_EQ(compos.Text(TDossier::RowOfCode(compos, "110600"), 9), "4");
+  TSheet& fact = d.Sheet(*d.Forecast, "Fact généraux");
+  bool rating = false;
+  for (int r = 1; r < fact.LastRow(); ++r) rating = rating || fact.Text(r, 30) == "FG-23456789";
+  EXPECT_TRUE(rating);
+  // Treasury: row 12 of "Param trésor" holds the ramp-up delay's code, row 19 the first flag; the
+  // pristine seasonality lies 160 rows below the typed percentages.
+  TSheet& pt = d.Sheet(*d.Treasury, "Param trésor");
+  EXPECT_EQ(pt.Text(12, 4), "60000010300");
+  EXPECT_EQ(pt.Text(19, 4), "60000010800");
+  EXPECT_EQ(pt.Text(20, 4), "60000010900");
+  TSheet* rs = nullptr;
+  TArea raz;
+  ASSERT_TRUE(d.Treasury->NameArea("SAISO_RAZ", rs, raz));
+  EXPECT_EQ(rs->Number(raz.Row1, raz.Col1), rs->Number(raz.Row1 - 160, raz.Col1));
+  EXPECT_FALSE(d.TreasuryFormat.Styles.Format(rs->Style(raz.Row1 - 160, raz.Col1)).Locked);
+  EXPECT_GT(d.Treasury->Sheet(1).LastCol(), 44 + 67);
+  // Valuation: "ChoixMéthodes" first; each reference of "service" B2:C23 names a sheet of the book.
+  EXPECT_EQ(d.Valuation->Sheet(1).Name(), QString::fromUtf8("ChoixMéthodes"));
+  TSheet& service = d.Sheet(*d.Valuation, "service");
+  for (int row = 2; row <= 23; ++row)
+    for (int col : {2, 3}) {
+      const QString ref = service.Text(row, col);
+      QString sheetName = ref.section('!', 0, 0);
+      sheetName.remove('\'');
+      EXPECT_NE(d.Valuation->FindSheet(sheetName), nullptr) << ref.toStdString();
+    }
+  EXPECT_TRUE(service.Value(4, 9).IsNumber());
+  EXPECT_GT(TDossier::RowOfCode(service, "28000"), 0);
+  EXPECT_GT(TDossier::ColOfCode(service, "12000"), 0);
+  TSheet& choice = d.Valuation->Sheet(1);
+  EXPECT_EQ(TDossier::RowOfCode(choice, "62000-2000"), 76);
+  EXPECT_FALSE(choice.Text(77, 3).isEmpty());
+  EXPECT_FALSE(choice.Text(77, 11).isEmpty());
+  for (const char* sheetName : {"Goodwill", "SynthèseValorisations", "CalculFCF"}) {
+    TSheet& vs = d.Sheet(*d.Valuation, sheetName);
+    EXPECT_EQ(vs.Text(1, 27), "1") << sheetName;
+    EXPECT_FALSE(vs.Text(1, 2).isEmpty()) << sheetName;
+    EXPECT_EQ(TDossier::RowOfCode(vs, "1000"), 1) << sheetName;
+  }
+  for (const char* name : {"ListesBox", "CasesACocher", "IM_EVAL2", "im_evalportrait80", "IM_EvalPortrait115",
+                           "IM_EvalPortrait290", "HistoriqueAnticipe", "APNNEAjustCols", "TRIAjustCols", "L_LANGUE"})
+    EXPECT_NE(d.Valuation->FindName(name), nullptr) << name;
+  TSheet& synth = d.Sheet(*d.Valuation, "SynthèseValorisations");
+  EXPECT_GT(TDossier::RowOfCode(synth, "110000-4000"), 0);
+  EXPECT_GT(TDossier::ColOfCode(synth, "23000"), 0);
+  EXPECT_EQ(TDossier::RowOfCode(d.Sheet(*d.Valuation, "ChoixTauxParam"), "48000"), 48);
+  EXPECT_GT(TDossier::RowOfCode(d.Sheet(*d.Valuation, "CorrectifsSIGBilan"), "170000"), 0);
+  // The tax-form flag the main window sets.
+  EXPECT_EQ(d.Sheet(*d.Annual, "Options").Text(3, 2), "0");
+  EXPECT_FALSE(d.AnnualFormat.Styles.Format(d.Sheet(*d.Annual, "Options").Style(3, 2)).Locked);
+}
+
+// Every annual code the expert program asks for is in the code column of the annual tables: code
+// text of four characters and eight digits, read as "2" and the digits.
+TEST(BookContract, AnnualCodesCoverTheExpertList) {
+  TDossier d("histo.ztw");
+  TSheet* s = nullptr;
+  TArea a;
+  ASSERT_TRUE(d.Annual->NameArea("comptes_codes", s, a));
+  std::map<QString, int> codes;
+  for (int r = a.Row1; r <= a.Row2; ++r) {
+    const QString text = s->Text(r, a.Col1);
+    if (text.isEmpty()) continue;
+    EXPECT_EQ(text.size(), 12) << text.toStdString();
+    EXPECT_TRUE(QStringLiteral("2").append(text.mid(4)).toInt() > 0) << text.toStdString();
+    EXPECT_FALSE(codes.count(text.mid(4))) << "twice: " << text.toStdString();
+    codes[text.mid(4)] = r;
+    // Rows of the dossier's identity take their label from the parameters (empty here).
+    if (!text.mid(4).startsWith("9999")) {
+      EXPECT_FALSE(s->Text(r, 1).isEmpty()) << "no label: " << text.toStdString();
+    }
+  }
+  QFile list(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert/codes-expert.csv"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+  QTextStream in(&list);
+  in.readLine();
+  int checked = 0;
+  while (!in.atEnd()) {
+    const QString code = in.readLine().section(';', 0, 0);
+    if (!code.startsWith('2')) continue;
+    EXPECT_TRUE(codes.count(code.mid(1))) << code.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The annual tables over the company of the history tests: year 1 in period 1, the same company
+// ten per cent larger in period 2, no forecast.
+TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadCompany(d, false, 2, 1.1);
+  d.Space.FullRecalc();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  const std::pair<const char*, double> year1[] = {
+      {"101000", 1000000}, {"201000", 1000000}, {"207000", 1016000}, {"214000", 881000}, {"215000", 135000},
+      {"220000", 124000}, {"226000", 96000}, {"306000", 565000}, {"310000", 195000}, {"406000", 153000},
+      {"502000", 420000}, {"510000", 855000}, {"521000", 855000}, {"512000", 410000}, {"603000", 245000},
+      {"606000", 205000}, {"607000", 40000}};
+  for (const auto& [code, v] : year1) {
+    EXPECT_NEAR(d.AnnualNumber(code, 1), v, 1e-6) << code;
+    EXPECT_NEAR(d.AnnualNumber(code, 2), v * 1.1, 1e-6) << code;
+  }
+  // Shares of the base row: turnover for the summary's results, the total for the balance sheet.
+  EXPECT_NEAR(d.AnnualValue("105000", 1, true).AsNumber(), 0.096, 1e-12);
+  EXPECT_NEAR(d.AnnualValue("512000", 2, true).AsNumber(), 410000.0 / 855000, 1e-12);
+  EXPECT_TRUE(d.AnnualValue("105000", 4, true).IsText());
+  // Funding and cash-flow tables need the year before: nothing in period 1; in period 2 the
+  // change in working capital less the requirement's is the change in net treasury.
+  EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
+  EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 24500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 20500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
+  EXPECT_EQ(d.AnnualNumber("717000", 2), 0);
+  EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2), 1e-6);
+  // Ratios and break-even: variable costs are the purchases consumed (295,000), fixed costs the
+  // other charges net of other income (581,000); the current result is what is left.
+  EXPECT_NEAR(d.AnnualNumber("901000", 1), 410000.0 / 855000, 1e-12);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1), 705000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("954000", 1), 581000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("955000", 1), 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1000000 - 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1) - d.AnnualNumber("954000", 1), 124000, 1e-6);
+  // Empty periods show nothing, not a zero ratio.
+  for (const char* code : {"901000", "955000", "956000"}) EXPECT_TRUE(d.AnnualValue(code, 3).IsText()) << code;
+  // The Anglo-Saxon layout replaces the European one: net assets equal equity.
+  TSheet* is = nullptr;
+  TArea ia;
+  ASSERT_TRUE(d.Admin->NameArea("INDBIL", is, ia));
+  is->SetNumber(ia.Row1, ia.Col1, 1);
+  d.Space.FullRecalc();
+  EXPECT_EQ(d.AnnualNumber("510000", 1), 0);
+  EXPECT_NEAR(d.AnnualNumber("537000", 1), 410000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("538000", 1), 410000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("535000", 2), 855000 * 1.1 - d.AnnualNumber("533000", 2), 1e-6);
+}
+
+// A book that reads no other, opened alone and recalculated, without error values.
+struct TStandAlone {
+  TWorkspace Space;
+  TBookFormat Format;
+  TWorkbook* Book = nullptr;
+  explicit TStandAlone(const char* file) {
+    Book = &Space.AddBook(QString::fromLatin1(file));
+    ReadBookFile(ProgramFile(file), *Book, Format);
+    Space.FullRecalc();
+    EXPECT_EQ(ErrorCells(*Book), std::vector<QString>{}) << file;
+  }
+};
+
+// The staff plan stands alone: two categories worked by hand in year 2, nothing in the others.
+TEST(StaffPlan, CostsByCategoryAndInTotal) {
+  TStandAlone alone("personnel.ztw");
+  TWorkspace& space = alone.Space;
+  TBookFormat& format = alone.Format;
+  TWorkbook& book = *alone.Book;
+  TSheet& s = book.Sheet(1);
+  auto at = [&](const char* code) {
+    const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no row ") + code);
+    return r;
+  };
+  EXPECT_TRUE(s.Value(at("95000"), 4).IsText());
+  // Executives: 2 at 50,000 with 45 % charges (the default); clerical staff: 3 at 25,000 with 42 %.
+  EXPECT_FALSE(format.Styles.Format(s.Style(at("11100"), 4)).Locked);
+  EXPECT_TRUE(format.Styles.Format(s.Style(at("11400"), 4)).Locked);
+  const std::pair<const char*, double> inputs[] = {{"11100", 2}, {"11200", 50000}, {"13100", 3}, {"13200", 25000}};
+  for (const auto& [code, v] : inputs) s.SetNumber(at(code), 4, v);
+  space.FullRecalc();
+  const std::pair<const char*, double> figures[] = {
+      {"11400", 100000}, {"11500", 45000}, {"11600", 145000}, {"13400", 75000}, {"13500", 31500},
+      {"13600", 106500}, {"91000", 5}, {"92000", 175000}, {"93000", 76500}, {"94000", 251500}, {"95000", 50300}};
+  for (const auto& [code, v] : figures) EXPECT_NEAR(s.Number(at(code), 4), v, 1e-6) << code;
+  EXPECT_NEAR(s.Number(at("96000"), 4), 76500.0 / 175000, 1e-12);
+  EXPECT_EQ(s.Number(at("94000"), 5), 0);
+  // Year 3 is empty: its change on year 2 shows nothing rather than -100 %.
+  EXPECT_TRUE(s.Value(at("94000"), 7).IsText());
+}
+
+// A hand-worked forecast year N+1 on the company of the history tests (year N in history column 1):
+// one product of 10,000 units at 120 with materials at 30 % and commissions at 5 %, 60-day
+// customer and supplier credit, 20 % VAT, 30 days of stock, ten employees at 30,000 with 42 %
+// charges, fixed charges of 100,000 and taxes of 20,000, an investment of 50,000 over five years
+// beside 60,000 of depreciation of the existing assets, a new loan of 100,000 at 5 % over five
+// years beside existing loans (20,000 repaid, 7,000 interest).
+void LoadForecastYear(TDossier& d, int scenario) {
+  const std::pair<const char*, double> components[] = {{"110100", 10000}, {"110200", 120}, {"110900", 0.3}, {"111000", 0.05}};
+  for (const auto& [code, v] : components) d.SetForecast("Composantes", code, scenario, v);
+  const std::pair<const char*, double> factors[] = {
+      {"710100", 100000}, {"710200", 20000}, {"720100", 10}, {"720200", 30000}, {"730100", 50000}, {"730300", 60000},
+      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}};
+  for (const auto& [code, v] : factors) d.SetForecast("Fact généraux", code, scenario, v);
+}
+
+// The company's history year and the hand-worked forecast year, settled, without error values.
+void LoadHandWorkedYear(TDossier& d) {
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+}
+
+TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
+  // Stocks fall from 136,000 to 30 days of purchases (30,000); corporation tax 15 % of 42,500 and
+  // 25 % of the rest of 46,000; the loan's annuity is 23,097.48, its first interest 5,000.
+  const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
+  const std::pair<const char*, double> figures[] = {
+      {"401000", 1200000}, {"411000", 106000}, {"412000", 160000}, {"415000", 126000}, {"416000", 70000},
+      {"506000", 574000}, {"510000", 128000}, {"513000", 58000}, {"419000", 12000}, {"516000", 46000},
+      {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
+      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000},
+      {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
+      {"450000", (126000 + 240000 - 104000) / 12.0 + 7250 - 30000},
+      {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 7250 - 30000 - 705000 + (18097.48 - principal)},
+      {"901000", 0}};
+  for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
+  EXPECT_NEAR(principal, 18097.48, 0.01);
+  // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
+  // the volume on; every forecast balance sheet balances and its funding table meets the change in
+  // net treasury.
+  EXPECT_NEAR(d.AnnualNumber("201000", 4), 1200000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("226000", 4), 38750, 0.01);
+  EXPECT_NEAR(d.AnnualNumber("811000", 4), d.ForecastValue("Résultats", "716000", 1).AsNumber() - 40000, 0.01);
+  for (int period = 4; period <= 6; ++period) {
+    EXPECT_NEAR(d.AnnualNumber("510000", period), d.AnnualNumber("521000", period), 0.01) << period;
+    EXPECT_EQ(d.AnnualNumber("717000", period), 0) << period;
+    EXPECT_NEAR(d.AnnualNumber("813000", period) - d.AnnualNumber("812000", period), d.AnnualNumber("811000", period), 0.01) << period;
+  }
+  // Year 2 carries the volume on (10,000 units, no growth typed) at its own price.
+  EXPECT_EQ(d.AnnualNumber("201000", 5), 0);
+  d.SetForecast("Composantes", "110200", 2, 125);
+  d.Settle();
+  EXPECT_NEAR(d.AnnualNumber("201000", 5), 1250000, 1e-6);
+  d.SetForecast("Composantes", "110400", 2, 0.1);
+  d.Settle();
+  EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
+}
+
+// Without the forecast book the annual tables show the history alone.
+TEST(Forecast, AnnualTablesStandWithoutIt) {
+  TDossier d("histo.ztw", false);
+  LoadCompany(d, false, 1, 1.0);
+  d.Space.FullRecalc();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  EXPECT_NEAR(d.AnnualNumber("201000", 1), 1000000, 1e-6);
+  EXPECT_EQ(d.AnnualNumber("201000", 4), 0);
+}
+
+// An overdraft costs interest through the copy the recalculation passes make: the first pass
+// charges none, the next ones settle.
+TEST(Forecast, OverdraftInterestSettlesOverThePasses) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 1);
+  d.SetForecast("Fact généraux", "760100", 1, 600000); // dividends drain the cash
+  const int passes = d.Settle();
+  EXPECT_GT(passes, 2);
+  EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
+  const double overdraft = d.ForecastValue("Résultats", "447000", 1).AsNumber();
+  ASSERT_GT(overdraft, 0);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "419500", 1).AsNumber(), 7000 + 5000 + std::round(overdraft) * 0.08, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
+}
+
+// Independent scenarios: exchanging the typed cells of two scenario columns exchanges results.
+TEST(Forecast, SwappingScenariosSwapsResults) {
+  TDossier d("histo.ztw");
+  TSheet& params = d.Sheet(*d.Admin, "Param sav");
+  params.SetText(TDossier::RowOfCode(params, "10010001200"), 3, "1");
+  LoadCompany(d, false, 1, 1.0);
+  LoadForecastYear(d, 2);
+  d.Settle();
+  const double result2 = d.ForecastValue("Résultats", "520000", 2).AsNumber();
+  EXPECT_NEAR(result2, 38750, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "401000", 1).AsNumber(), 0, 1e-9);
+  for (const char* range : {"COMPOS_CODES", "DECIS_CODES"}) {
+    TSheet* s = nullptr;
+    TArea a;
+    ASSERT_TRUE(d.Forecast->NameArea(range, s, a));
+    for (int r = a.Row1; r <= a.Row2; ++r) {
+      if (s->Text(r, a.Col1).isEmpty() || d.ForecastFormat.Styles.Format(s->Style(r, 3)).Locked) continue;
+      const TValue v1 = s->Value(r, 3), v2 = s->Value(r, 5);
+      s->SetValue(r, 3, v2);
+      s->SetValue(r, 5, v1);
+    }
+  }
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Résultats", "520000", 1).AsNumber(), result2, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "401000", 2).AsNumber(), 0, 1e-9);
+}
+
+// The treasury plan of the hand-worked year: sales of 1,440,000 including VAT, 60 days of credit,
+// so the opening receivables (194,000) come in over months 1 and 2 and month 1's sales in month 3;
+// VAT of a month (collected 20,000; deductible 8,666.67, and 10,000 on the investment in month 1)
+// is paid the month after; the loan comes in in month 1 and both loans are repaid by twelfths;
+// the twelfth month closes on the balance sheet's net treasury.
+TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
+  struct TCase {
+    const char* code;
+    int month;
+    double value;
+  };
+  const TCase cases[] = {
+      {"11000", 1, 120000}, {"12000", 1, 97000}, {"12000", 2, 97000}, {"12000", 3, 120000},
+      {"26200", 1, 0}, {"26200", 2, 20000 - 520000 * 0.2 / 12 - 10000}, {"26200", 3, 20000 - 520000 * 0.2 / 12},
+      {"41000", 1, 100000}, {"41000", 2, 0}, {"42000", 5, (principal + 20000) / 12}, {"29000", 7, 1000},
+      {"24000", 1, 0}, {"24000", 2, 10500}, {"27000", 1, 60000}, {"28000", 3, 7500}, {"28000", 4, 0},
+      {"43000", 1, 60000}, {"53000", 1, 40000}};
+  for (const auto& c : cases) EXPECT_NEAR(d.Month(c.code, c.month), c.value, 0.01) << c.code << " month " << c.month;
+  const double closing = d.ForecastValue("Résultats", "716000", 1).AsNumber();
+  EXPECT_NEAR(d.Month("54000", 12), closing, 0.01);
+  EXPECT_NEAR(d.Month("53000", 13), closing, 0.01);
+  // Receivables and supplier debts at the twelfth month are those of the balance sheet.
+  EXPECT_NEAR(d.Month("61000", 12), 240000, 0.01);
+  EXPECT_NEAR(d.Month("62000", 12), 104000, 0.01);
+  // Year totals: flows add up, balances take the year's last month.
+  TSheet& t = d.Treasury->Sheet(1);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "54000"), 3), closing, 0.01);
+  // The treasury graph of the parameter book follows the months, in the unit of FacteurEchelle;
+  // the history graphs count the history years with figures.
+  TSheet* gs = nullptr;
+  TArea ga;
+  ASSERT_TRUE(d.Admin->NameArea("fiTresGen", gs, ga));
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing, 0.01);
+  TSheet* fs = nullptr;
+  TArea fa;
+  ASSERT_TRUE(d.Admin->NameArea("FacteurEchelle", fs, fa));
+  fs->SetNumber(fa.Row1, fa.Col1, 0.001);
+  d.Settle();
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing / 1000, 0.01);
+  ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
+  EXPECT_NEAR(gs->Number(ga.Row1 + 3, ga.Col1 + 1), 195, 1e-6);
+  ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", gs, ga));
+  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "1");
+  fs->SetNumber(fa.Row1, fa.Col1, 1);
+  d.Settle();
+  // Seasonality: every year of the pristine percentages totals 100 %; moving sales between months
+  // keeps the year's sales.
+  TSheet& saiso = d.Sheet(*d.Treasury, "Saisonnalité");
+  for (int y = 1; y <= 4; ++y) EXPECT_NEAR(saiso.Number(15 * y + 12, 3), 1, 2e-10) << y;
+  saiso.SetNumber(15, 3, 0.0833333333333333 + 0.05);
+  saiso.SetNumber(16, 3, 0.0833333333333333 - 0.05);
+  d.Settle();
+  EXPECT_NEAR(d.Month("11000", 1), 120000 + 0.05 * 1440000, 0.01);
+  EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+}
+
+// Valuation of the company on its history year and the hand-worked forecast: net assets,
+// multiples, and a cost of capital that weighs equity at the discounted value it produces.
+TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  auto value = [&](const char* sheet, const char* code, int col = 3) {
+    TSheet& s = d.Sheet(*d.Valuation, sheet);
+    const int r = TDossier::RowOfCode(s, QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error(std::string("no valuation row ") + code);
+    return s.Value(r, col);
+  };
+  // Net debt: financial debts 260,000 less securities 20,000 and cash 50,000.
+  EXPECT_NEAR(value("PatrimonialAncAncc", "13000").AsNumber(), 410000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "10000").AsNumber(), 195000 * 5 - 190000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "11000").AsNumber(), 135000 * 7 - 190000, 1e-6);
+  EXPECT_NEAR(value("Multiples", "12000").AsNumber(), 96000 * 10, 1e-6);
+  // Cost of equity 3 % + 1 × 6 % + 2 %; after tax cost of debt 4 % × 75 %.
+  const double ke = value("CmpcWacc", "10000").AsNumber(), kd = value("CmpcWacc", "11000").AsNumber();
+  EXPECT_NEAR(ke, 0.11, 1e-12);
+  EXPECT_NEAR(kd, 0.03, 1e-12);
+  const double equity = value("CmpcWacc", "12000").AsNumber(), debt = value("CmpcWacc", "13000").AsNumber();
+  EXPECT_GT(equity, 0);
+  EXPECT_NEAR(value("CmpcWacc", "20000").AsNumber(), (ke * equity + kd * debt) / (equity + debt), 1e-6);
+  EXPECT_NEAR(equity, value("DiscountedFCF", "15000").AsNumber(), 1.0);
+  // The synthesis averages the retained methods; leaving one out changes it.
+  const double all = value("SynthèseValorisations", "110000-4000").AsNumber();
+  EXPECT_GT(all, 0);
+  TSheet& choice = d.Valuation->Sheet(1);
+  for (int r = 77; r <= 86; ++r) choice.SetValue(r, 10, TValue::Boolean(r == 77));
+  d.Settle();
+  EXPECT_NEAR(value("SynthèseValorisations", "110000-4000").AsNumber(), 410000, 1e-6);
+}
+
+// The vendor view presents the loaded years of the chosen country in the chosen language; rows
+// without figures are marked to hide unless the zero rows are asked for.
+TEST(VendorView, PresentsTheCountryAndLanguageChosen) {
+  TStandAlone alone("trevix.ztw");
+  TWorkspace& space = alone.Space;
+  TBookFormat& format = alone.Format;
+  TWorkbook& book = *alone.Book;
+  TSheet& menus = *book.FindSheet(QString::fromUtf8("Choix et menus"));
+  TSheet& accounts = *book.FindSheet("Comptes");
+  TSheet& view = *book.FindSheet(QString::fromUtf8("Présentation"));
+  const int turnover = TDossier::RowOfCode(accounts, "20000");
+  EXPECT_EQ(turnover, 20);
+  EXPECT_EQ(accounts.Text(turnover, 7), "FL");
+  EXPECT_EQ(accounts.Text(turnover, 23), "BE-70");
+  EXPECT_EQ(accounts.Text(turnover, 33), "UK-TURN");
+  accounts.SetNumber(turnover, 13, 500000); // France, year 3
+  accounts.SetNumber(turnover, 26, 400000); // Belgium, year 3
+  space.FullRecalc();
+  const int row = TDossier::RowOfCode(view, "5000");
+  EXPECT_EQ(view.Text(row, 2), QString::fromUtf8("Chiffre d'affaires"));
+  EXPECT_EQ(view.Number(row, 5), 500000);
+  EXPECT_EQ(view.Number(row, 12), 1);
+  EXPECT_EQ(view.Number(TDossier::RowOfCode(view, "6000"), 12), 0);
+  const std::pair<int, double> countries[] = {{2, 400000}, {4, 400000}, {3, 0}, {6, 500000}};
+  for (const auto& [country, v] : countries) {
+    menus.SetNumber(1, 2, country);
+    space.FullRecalc();
+    EXPECT_EQ(view.Number(row, 5), v) << country;
+  }
+  menus.SetNumber(2, 2, 3);
+  menus.SetNumber(13, 4, 1);
+  space.FullRecalc();
+  EXPECT_EQ(view.Text(row, 2), "Turnover");
+  EXPECT_EQ(view.Number(TDossier::RowOfCode(view, "6000"), 12), 1);
+  for (const char* name : {"trevix_end", "MAXS_COL", "EnteteTrevix", "CodesTitresTrevix"})
+    EXPECT_NE(book.FindName(name), nullptr) << name;
+}
+
+// A row label says what the row is: it never only repeats the row's code ("Paramètre
+// 10010002500", "Indicateur -10").
+std::vector<QString> LabelsRepeatingTheirCode(const TWorkbook& book) {
+  static const QRegularExpression placeholder(QStringLiteral("^(Param\u00e8tre|Parameter|Indicateur|Indicator|Kennzeichen) -?\\d+$"));
+  std::vector<QString> found;
+  for (int i = 1; i <= book.SheetCount(); ++i) {
+    const TSheet& s = book.Sheet(i);
+    if (s.Name().endsWith(QStringLiteral("langues"), Qt::CaseInsensitive)) continue; // origin column, not labels
+    for (int r = 1; r < s.LastRow(); ++r) {
+      const QString code = s.Text(r, s.LastCol());
+      // The label is in column 1, or in column 2 when column 1 holds a code (one word).
+      QString label = s.Text(r, 1).trimmed();
+      if (!label.contains(' ') && !s.Text(r, 2).trimmed().isEmpty()) label = s.Text(r, 2).trimmed();
+      if (label.isEmpty()) continue;
+      if ((code.size() >= 3 && label.contains(code)) || placeholder.match(label).hasMatch())
+        found.push_back(QStringLiteral("%1!R%2: %3").arg(s.Name()).arg(r).arg(label));
+    }
+  }
+  return found;
+}
+
+TEST(BuiltModels, LabelsSayWhatEachRowIs) {
+  for (const char* history : {"histo.ztw", "histo-s.ztw"}) {
+    TDossier d(history);
+    for (TWorkbook* book : d.Books()) {
+      const auto found = LabelsRepeatingTheirCode(*book);
+      EXPECT_EQ(QStringList(found.begin(), found.end()).join('\n').toStdString(), "") << book->Name().toStdString();
+    }
+  }
+  for (const char* file : {"personnel.ztw", "trevix.ztw"}) {
+    TStandAlone alone(file);
+    const auto found = LabelsRepeatingTheirCode(*alone.Book);
+    EXPECT_EQ(QStringList(found.begin(), found.end()).join('\n').toStdString(), "") << file;
+  }
+}
+
+// The simplify options become the annual tables' level column (24): -1 hides a row. An option
+// stores 2 (hide the rows of its kind when they are zero), + 4 (even when not zero), + 8 (only
+// while printing, parameter 10010004441 = 1).
+TEST(AnnualTables, SimplifyOptionsSetTheLevelColumn) {
+  struct TCase {
+    const char* option;
+    const char* value;
+    bool printing;
+    const char* row;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {"10010005465", "0", false, "306000", false},  // intermediate balances shown
+      {"10010005465", "6", false, "306000", true},   // hidden whatever the figures
+      {"10010005465", "2", false, "306000", false},  // hidden only at zero: value added is not
+      {"10010005465", "2", false, "301000", true},   // no sales of goods
+      {"10010005465", "14", false, "306000", false}, // only in print
+      {"10010005465", "14", true, "306000", true},
+      {"10010005439", "2", false, "202000", true},   // optional detail rows at zero
+      {"10010005439", "2", false, "201000", false},
+      {"10010005440", "6", false, "955000", true},   // break-even
+      {"10010005446", "6", false, "201000", true},   // the summary alone
+      {"10010005446", "6", false, "101000", false},
+      {"10010005466", "6", false, "101000", true},   // summary hidden
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw", false);
+    LoadCompany(d, false, 1, 1.0);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    if (c.printing) params.SetText(TDossier::RowOfCode(params, "10010004441"), 3, "1");
+    d.Space.FullRecalc();
+    TSheet& a = d.Annual->Sheet(1);
+    const TValue level = a.Value(TDossier::RowOfCode(a, c.row), 24);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.row;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " row " << c.row;
+  }
+}
+
+// The history's level column 22 follows its simplify options the same way.
+TEST(HistoryMends, SimplifyOptionsSetTheLevelColumn) {
+  struct TCase {
+    const char* option;
+    const char* value;
+    const char* box;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {"10010005443", "0", "AC", false}, // "dont" rows shown
+      {"10010005443", "2", "AC", true},  // a level-5 row
+      {"10010005443", "2", "AB", false},
+      {"10010005464", "2", "AB", true},  // optional row at zero
+      {"10010005464", "2", "FF", false}, // not at zero
+      {"10010005464", "6", "FF", true},  // even when not zero
+      {"10010005445", "2", "FL", true},  // a computed total when only inputs are shown
+      {"10010005445", "2", "FF", false},
+      {"10010005445", "10", "FL", false}, // only in print
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw", false);
+    LoadCompany(d, false, 1, 1.0);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    d.Space.FullRecalc();
+    const TValue level = d.History().Value(d.RowOfBox(c.box), 22);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.box;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " box " << c.box;
+  }
+}
+
+// The components' level column 40 follows their simplify options.
+TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
+  const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+      {"10010005437", "2", "110300", true},  // intensity
+      {"10010005437", "2", "110600", false},
+      {"10010005437", "0", "110300", false},
+      {"10010005452", "2", "150800", true},  // purchases of goods, product 5
+      {"10010005428", "2", "110600", true},  // input zones only: a computed row
+      {"10010005428", "2", "110100", false},
+  };
+  for (const auto& [option, value, code, hidden] : cases) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, option), 3, value);
+    d.Space.FullRecalc();
+    TSheet& c = d.Sheet(*d.Forecast, "Composantes");
+    const TValue level = c.Value(TDossier::RowOfCode(c, code), 40);
+    ASSERT_TRUE(level.IsNumber()) << option << " " << code;
+    EXPECT_EQ(level.AsNumber() < 0, hidden) << option << "=" << value << " row " << code;
+  }
+}
 
 } // namespace

@@ -83,6 +83,37 @@ TEST(ModelLanguage, FormulasExpandOverPeriodsWithCodesAndBoxes) {
   EXPECT_DOUBLE_EQ(data.Number(8, 5), 0.0);
 }
 
+// Share columns divide by the base row of the same period; change columns show nothing for a
+// period without figures, although its empty computed cells are numbers.
+TEST(ModelLanguage, SharesAndChangesGuardEmptyPeriods) {
+  auto b = Build(QStringLiteral(R"(book s.ztw
+sheet Data
+column A - label
+column C 3000 period
+column D 4000 share from=3000 of=11000
+column E 5000 period
+column F 6000 change from=3000 to=5000 filled=11000
+row 11000 in 4 "Ventes" "Sales" "Umsatz"
+row 12000 in 4 "Achats" "Purchases" "Einkauf"
+row 13000 calc 4 "Marge" "Margin" "Marge" = {11000}-{12000}
+row 14000 calc 4 "Achats" "Purchases" "Einkauf" share=12000 = {12000}
+row 15000 calc 4 "Sans base" "No base" "Ohne Basis" share=- = {12000}
+)"));
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  EXPECT_TRUE(data.Value(4, 4).IsText()); // a zero base
+  data.SetNumber(2, 3, 200);
+  data.SetNumber(3, 3, 50);
+  b->Space.FullRecalc();
+  EXPECT_DOUBLE_EQ(data.Number(4, 4), 0.75);
+  EXPECT_DOUBLE_EQ(data.Number(5, 4), 1);
+  EXPECT_TRUE(data.Value(6, 4).IsEmpty());
+  EXPECT_TRUE(data.Value(4, 6).IsText()); // the second period is empty: no -100 %
+  data.SetNumber(2, 5, 300);
+  data.SetNumber(3, 5, 50);
+  b->Space.FullRecalc();
+  EXPECT_DOUBLE_EQ(data.Number(4, 6), 100.0 / 150);
+}
+
 TEST(ModelLanguage, CodesFillTheLastColumnAndRowInAscendingOrder) {
   auto b = Build(QString::fromUtf8(kSmall));
   sheet::TSheet& data = *b->Book->FindSheet("Data");

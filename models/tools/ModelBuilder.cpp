@@ -66,6 +66,13 @@ const TModelBuilder::TSheetMap& TModelBuilder::MapOf(const QString& name, const 
 }
 
 TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
+  Prepare(space, format);
+  Fill();
+  return *FBook;
+}
+
+TWorkbook& TModelBuilder::Prepare(TWorkspace& space, TBookFormat& format) {
+  FFormat = &format;
   FSheets.clear();
   FSources.clear();
   FLabelRows.clear();
@@ -86,10 +93,14 @@ TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
   }
   // Rows and columns first, so that formulas may name codes further down or on later sheets.
   for (auto& [name, map] : FSheets) Layout(map);
+  return *FBook;
+}
+
+void TModelBuilder::Fill() {
   for (auto& [name, map] : FSheets)
     if (map.Model->IsLanguageSheet) FillLanguageSheet(map);
   for (auto& [name, map] : FSheets)
-    if (!map.Model->IsLanguageSheet) FillSheet(map, format);
+    if (!map.Model->IsLanguageSheet) FillSheet(map, *FFormat);
   for (auto& [name, map] : FSheets) WriteCodes(map);
   for (const auto& n : FModel.Names) {
     const TSheetMap& map = MapOf(n.Sheet, n.Pos);
@@ -100,7 +111,6 @@ TWorkbook& TModelBuilder::Build(TWorkspace& space, TBookFormat& format) {
       Fail(n.Pos, QStringLiteral("name %1: %2").arg(n.Name, QString::fromUtf8(e.what())));
     }
   }
-  return *FBook;
 }
 
 // Places rows (already numbered by the parser), finds the code column and the code line.
@@ -270,6 +280,10 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   for (const auto& c : s.Columns) {
     if (c.Width >= 0) extras.Layout.SetColWidth(c.Index, c.Width);
     if (c.Hidden) extras.Layout.SetColHidden(c.Index, true);
+    if ((c.Role == TColumnRole::Share || c.Role == TColumnRole::Total) && !map.Cols.count(c.From))
+      Fail(c.Pos, QStringLiteral("unknown column code %1").arg(c.From));
+    if (c.Role == TColumnRole::Total && !map.Cols.count(c.To))
+      Fail(c.Pos, QStringLiteral("unknown column code %1").arg(c.To));
     if (c.Role == TColumnRole::Change) {
       if (!map.Cols.count(c.From) || !map.Cols.count(c.To))
         Fail(c.Pos, QStringLiteral("unknown column code %1").arg(map.Cols.count(c.From) ? c.To : c.From));
@@ -317,9 +331,12 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           sh.SetStyle(row, col, labelIx);
           if (!r.Box.isEmpty()) sh.SetText(row, col, r.Box);
           break;
-        case TColumnRole::Level:
-          sh.SetNumber(row, col, r.Level);
+        case TColumnRole::Level: {
+          const QString mask = c.Masked ? MaskFormula(map, r) : QString();
+          if (mask.isEmpty()) sh.SetNumber(row, col, r.Level);
+          else SetFormula(map, row, col, mask, r.Pos);
           break;
+        }
         case TColumnRole::Period:
           if (r.Kind == TRowKind::Head || r.Kind == TRowKind::Blank) {
             sh.SetStyle(row, col, labelIx);
@@ -333,16 +350,54 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio) break;
           const QString from = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
           const QString to = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
-          // Amounts: relative change; ratios: the change in points. Nothing when a year has none.
+          // Amounts: relative change; ratios: the change in points. Nothing when a year has none
+          // (an empty computed cell is the number 0, so the filled row says so) or the base is 0.
+          QString guard = QStringLiteral("ISNUMBER(%1),ISNUMBER(%2)").arg(from, to);
+          if (!c.Filled.isEmpty()) {
+            if (!map.Rows.count(c.Filled)) Fail(c.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(c.Filled, s.Name));
+            const QString flag = QString::number(map.Rows.at(c.Filled));
+            guard += QStringLiteral(",N(%1%3)<>0,N(%2%3)<>0")
+                         .arg(ColumnLetters(map.Cols.at(c.From)), ColumnLetters(map.Cols.at(c.To)), flag);
+          }
           const QString f = r.Kind == TRowKind::Calc
-              ? QStringLiteral("IF(AND(ISNUMBER(%1),ISNUMBER(%2)),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to)
-              : QStringLiteral("IF(AND(ISNUMBER(%1),ISNUMBER(%2)),%2-%1,\"\")").arg(from, to);
+              ? QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to, guard)
+              : QStringLiteral("IF(AND(%3),%2-%1,\"\")").arg(from, to, guard);
           SetFormula(map, row, col, f, r.Pos);
           // Ratios keep their own format (points, days); amounts show a percentage.
           const bool hasChange = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
                                              [](const TModelStyle& m) { return m.Name == "change"; });
           sh.SetStyle(row, col, r.Kind == TRowKind::Ratio ? valueIx
                                 : StyleIndex(hasChange ? QStringLiteral("change") : QString(), r.Pos, false, format));
+          break;
+        }
+        case TColumnRole::Share: {
+          // The amount over its base in the same period; nothing for a zero base.
+          const QString base = r.Share.isEmpty() ? c.To : r.Share;
+          if (r.Kind != TRowKind::Calc || base.isEmpty() || base == "-") {
+            sh.SetStyle(row, col, r.Kind == TRowKind::Head ? labelIx : StyleIndex(QString(), r.Pos, false, format));
+            break;
+          }
+          if (!map.Rows.count(base)) Fail(r.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(base, s.Name));
+          const QString period = ColumnLetters(map.Cols.at(c.From));
+          const QString amount = period + QString::number(row), of = period + QString::number(map.Rows.at(base));
+          SetFormula(map, row, col, QStringLiteral("IF(N(%2)=0,\"\",N(%1)/%2)").arg(amount, of), r.Pos);
+          const bool hasShare = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
+                                            [](const TModelStyle& m) { return m.Name == "share"; });
+          sh.SetStyle(row, col, StyleIndex(hasShare ? QStringLiteral("share") : QString(), r.Pos, false, format));
+          break;
+        }
+        case TColumnRole::Total: {
+          // The sum of a run of period columns, or its first or last cell (balances).
+          if (r.Kind == TRowKind::Head || r.Kind == TRowKind::Blank) {
+            sh.SetStyle(row, col, labelIx);
+            break;
+          }
+          sh.SetStyle(row, col, StyleIndex(hasValueStyle ? valueStyle : QString(), r.Pos, false, format));
+          if (r.Kind == TRowKind::Ratio || r.Total == "-") break;
+          const QString first = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
+          const QString last = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
+          SetFormula(map, row, col,
+                     r.Total == "first" ? first : r.Total == "last" ? last : QStringLiteral("SUM(%1:%2)").arg(first, last), r.Pos);
           break;
         }
         case TColumnRole::Hint:
@@ -352,6 +407,11 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
         case TColumnRole::Page:
           // Page cuts: a new page before each level-1 title, a cut allowed anywhere else.
           sh.SetText(row, col, r.Level == 1 && r.Kind == TRowKind::Head ? QStringLiteral("1") : QStringLiteral("0"));
+          break;
+        case TColumnRole::Layout:
+          sh.SetText(row, col, r.Kind == TRowKind::Head ? (r.Level == 0 ? QStringLiteral("-1") : QStringLiteral("1"))
+                               : r.Kind == TRowKind::Input || r.Kind == TRowKind::Text ? QStringLiteral("2")
+                                                                                      : QStringLiteral("4"));
           break;
         case TColumnRole::Return: {
           // The key of the electronic return that feeds an input row.
@@ -426,6 +486,38 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
       ps.MarginBottom = p.Margins[3];
     }
   }
+}
+
+// The level of a row under the sheet's masks: IF(hidden, -1, level); empty when no mask applies.
+QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) const {
+  if (r.Code.isEmpty() || r.Kind == TRowKind::Blank) return QString();
+  const bool amount = r.Kind == TRowKind::Input || r.Kind == TRowKind::Calc;
+  QString zero;
+  for (int p : map.Periods) zero += QStringLiteral("%1N(%2%3)=0").arg(zero.isEmpty() ? "" : ",", ColumnLetters(p)).arg(r.SheetRow);
+  zero = QStringLiteral("AND(%1)").arg(zero);
+  QStringList terms;
+  for (const auto& m : map.Model->Masks) {
+    // Rows at zero are hidden by the option alone, other kinds whatever their figures unless the
+    // mask says zero; "even when not zero" (4) extends a zero mask to every matching row.
+    bool applies = false, whenZero = false;
+    if (m.Kind == "detail") applies = r.Level == 5;
+    else if (m.Kind == "zero") applies = amount && r.Level >= 4, whenZero = true;
+    else if (m.Kind == "calc") applies = r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio;
+    else if (m.Kind == "ending") applies = r.Code.endsWith(m.Digits);
+    else {
+      const auto from = map.Rows.find(m.From), to = map.Rows.find(m.To);
+      if (from == map.Rows.end() || to == map.Rows.end()) Fail(m.Pos, QStringLiteral("unknown row code in mask"));
+      applies = r.SheetRow >= from->second && r.SheetRow <= to->second;
+    }
+    if (!applies || map.Periods.empty()) continue;
+    const long long id = m.Code.toLongLong() - 10010005419LL;
+    if (id < 1 || id > 99) Fail(m.Pos, QStringLiteral("mask %1 is no simplify option").arg(m.Code));
+    const QString hides = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id);
+    const QString always = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id + 50);
+    terms << (whenZero ? QStringLiteral("AND(%1,OR(%2,%3))").arg(hides, always, zero) : hides);
+  }
+  if (terms.isEmpty()) return QString();
+  return QStringLiteral("IF(OR(%1),-1,%2)").arg(terms.join(',')).arg(r.Level);
 }
 
 // Row codes in the code column, column codes on the code line (their order is checked by Layout);

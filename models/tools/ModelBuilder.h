@@ -23,6 +23,10 @@ public:
   // EModelError naming the source line (unknown code, sheet or style, codes out of order,
   // a formula the engine refuses).
   sheet::TWorkbook& Build(sheet::TWorkspace& space, sheet::TBookFormat& format);
+  // Build in two steps, so that books may read each other: Prepare adds the book and places its
+  // codes; once every book is prepared, Fill writes cells, formulas and names.
+  sheet::TWorkbook& Prepare(sheet::TWorkspace& space, sheet::TBookFormat& format);
+  void Fill();
 
   // Once the workspace is recalculated: throws EModelError for the first formula cell that holds
   // an error value (an unknown name or sheet gives one), naming its source line.
@@ -49,6 +53,7 @@ private:
   void FillLanguageSheet(TSheetMap& map);
   void FillSheet(TSheetMap& map, sheet::TBookFormat& format);
   void WriteCodes(TSheetMap& map);
+  QString MaskFormula(const TSheetMap& map, const TModelRow& r) const;
   QString Expand(const QString& formula, const TSheetMap& map, int col, const TSourcePos& pos) const;
   QString Reference(const QString& ref, const TSheetMap& map, const TSourcePos& pos, bool absolute,
                     int* row = nullptr, int* col = nullptr) const;
@@ -59,6 +64,7 @@ private:
   const TModelBook& FModel;
   std::vector<const TModelBuilder*> FCompanions;
   sheet::TWorkbook* FBook = nullptr;
+  sheet::TBookFormat* FFormat = nullptr;
   std::map<QString, TSheetMap> FSheets; // by sheet name
   std::map<std::tuple<const sheet::TSheet*, int, int>, TSourcePos> FSources;
   std::map<const TModelRow*, int> FLabelRows; // row -> language sheet row

@@ -239,6 +239,24 @@ private:
       PrintStatement(line);
     } else if (kw == "checkbox" || kw == "dropdown") {
       ObjectStatement(line, kw == "checkbox");
+    } else if (kw == "mask") {
+      NeedArgs(line, 2, "mask PARAMCODE detail|zero|calc|rows");
+      NoFormula(line);
+      TModelMask m;
+      m.Pos = line.Pos;
+      m.Code = line.Tokens[1];
+      m.Kind = line.Tokens[2];
+      if (m.Kind != "detail" && m.Kind != "zero" && m.Kind != "calc" && m.Kind != "rows" && m.Kind != "ending")
+        Fail(line, QStringLiteral("unknown mask kind %1").arg(m.Kind));
+      for (const auto& [k, v] : Options(line, 3)) {
+        if (k == "from") m.From = v;
+        else if (k == "to") m.To = v;
+        else if (k == "digits") m.Digits = v;
+        else Fail(line, QStringLiteral("unknown mask option %1").arg(k));
+      }
+      if (m.Kind == "rows" && (m.From.isEmpty() || m.To.isEmpty())) Fail(line, QStringLiteral("mask rows needs from= and to="));
+      if (m.Kind == "ending" && m.Digits.isEmpty()) Fail(line, QStringLiteral("mask ending needs digits="));
+      Sheet(line).Masks.push_back(m);
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));
     }
@@ -296,6 +314,7 @@ private:
     static const std::map<QString, TColumnRole> roles{
         {"label", TColumnRole::Label}, {"box", TColumnRole::Box},     {"level", TColumnRole::Level},
         {"period", TColumnRole::Period}, {"change", TColumnRole::Change}, {"hint", TColumnRole::Hint},
+        {"share", TColumnRole::Share}, {"layout", TColumnRole::Layout}, {"total", TColumnRole::Total},
         {"page", TColumnRole::Page}, {"return", TColumnRole::Return}, {"data", TColumnRole::Data}};
     auto r = roles.find(line.Tokens[3]);
     if (r == roles.end()) Fail(line, QStringLiteral("unknown column role %1").arg(line.Tokens[3]));
@@ -303,12 +322,18 @@ private:
     for (const auto& [k, v] : Options(line, 4)) {
       if (k == "width") c.Width = Int(line, v);
       else if (k == "hidden") c.Hidden = true;
+      else if (k == "masked") c.Masked = true;
       else if (k == "from") c.From = v;
-      else if (k == "to") c.To = v;
+      else if (k == "to" || k == "of") c.To = v;
+      else if (k == "filled") c.Filled = v;
       else Fail(line, QStringLiteral("unknown column option %1").arg(k));
     }
     if (c.Role == TColumnRole::Change && (c.From.isEmpty() || c.To.isEmpty()))
       Fail(line, QStringLiteral("a change column needs from= and to="));
+    if (c.Role == TColumnRole::Share && c.From.isEmpty())
+      Fail(line, QStringLiteral("a share column needs from="));
+    if (c.Role == TColumnRole::Total && (c.From.isEmpty() || c.To.isEmpty()))
+      Fail(line, QStringLiteral("a total column needs from= and to="));
     for (const auto& other : sheet.Columns) {
       if (other.Index == c.Index) Fail(line, QStringLiteral("column %1 declared twice").arg(line.Tokens[1]));
       if (!c.Code.isEmpty() && other.Code == c.Code) Fail(line, QStringLiteral("column code %1 used twice").arg(c.Code));
@@ -366,6 +391,11 @@ private:
         r.Hint = v;
       }
       else if (key == "hidden") r.Hidden = true;
+      else if (key == "share") r.Share = v;
+      else if (key == "total") {
+        if (v != "first" && v != "last" && v != "-") Fail(line, QStringLiteral("total=first, last or -"));
+        r.Total = v;
+      }
       else if (!key.isEmpty() && key[0].isDigit() && !v.isNull()) r.Extra[key] = v;
       else Fail(line, QStringLiteral("unknown row option %1").arg(key));
     }
@@ -386,7 +416,7 @@ private:
         if (!token[i].isLetterOrNumber() && token[i] != '-') return false;
       return true;
     }
-    return token == "hidden" || token == "input";
+    return token == "hidden" || token == "input" || token == "masked";
   }
 
   void CellStatement(const TLine& line) {

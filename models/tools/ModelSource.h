@@ -13,12 +13,19 @@
 //              [format="#,##0"] [align=left|center|right|across] [border=top|bottom|box] [wrap]
 //   sheet NAME                     the following lines describe this sheet
 //   column C CODE ROLE [width=twips] [hidden] [from=CODE to=CODE]
-//       ROLE: label, box, level, period (formulas expand over these), change (from/to), hint
+//       ROLE: label, box, level, period (formulas expand over these), change (from/to, filled=ROW:
+//       nothing unless both periods are not 0 on row ROW), share
+//       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
+//       share=ROW, nothing for share=- or a zero base), total (from=PERIOD to=PERIOD: the sum of
+//       those period columns, or of a row's total=first / total=last column, nothing for total=-),
+//       hint
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
-//       title, 0 elsewhere), return (the tax-return key of input rows: FORM-BOX), data
+//       title, 0 elsewhere), layout (the report's table layout of the row: "1" a title, "2" inputs,
+//       "4" amounts and shares, "-1" a separator), return (the tax-return key of input rows: FORM-BOX), data
 //   start N | at N | blank [N]     where the next row goes
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
-//   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden]
+//   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
+//       [total=first|last|-]
 //       [COLCODE=V] [= formula]    KIND: head, text, in, calc, ratio; CODE "+": the next
 //       thousand after the sheet's last code, "+N": the next multiple of N, "-": none (derived
 //       from the code above); edi= the
@@ -28,6 +35,16 @@
 //   freeze ROWS COLS
 //   print [area=RANGE] [titles=RANGE] [landscape] [fit=WxT] [scale=N] [header=T] [footer=T]
 //         [center] [bw] [margins=L,R,T,B]
+//   mask PARAMCODE detail|zero|calc|rows|ending [from=ROW to=ROW] [digits=D]
+//                                  a level column declared "masked" gives -1 (hidden) for the rows
+//                                  an option of the parameter book hides; the parameter book
+//                                  decodes option 10010005419 + id on its sheet Service: row
+//                                  100000 + 100 id is 1 when the option hides, + 50 when it hides
+//                                  even rows not at zero (value 2 hide, 4 even when not zero, 8 only
+//                                  while printing);
+//                                  detail: level-5 rows, zero: amount rows at zero, calc: computed
+//                                  rows, rows: every row of the range, ending: the rows whose code
+//                                  ends with the digits
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -42,7 +59,7 @@
 
 namespace zelvane::model {
 
-enum class TColumnRole { Label, Box, Level, Period, Change, Hint, Page, Return, Data };
+enum class TColumnRole { Label, Box, Level, Period, Change, Share, Total, Hint, Page, Layout, Return, Data };
 enum class TRowKind { Head, Text, Input, Calc, Ratio, Blank };
 
 struct TSourcePos {
@@ -57,7 +74,9 @@ struct TModelColumn {
   TColumnRole Role = TColumnRole::Data;
   int Width = -1; // twips
   bool Hidden = false;
-  QString From, To; // change columns
+  bool Masked = false; // level columns: the sheet's masks apply
+  QString From, To; // change columns; a share column: From and the base row To
+  QString Filled;   // change columns: the row that is not 0 in a period that has figures
 };
 
 struct TModelRow {
@@ -73,6 +92,8 @@ struct TModelRow {
   QString Default;
   bool Hidden = false;
   QString Formula;
+  QString Share; // base row of the share columns ("-": none; empty: the column's)
+  QString Total; // total columns: "first", "last", "-" (none) or empty (the sum)
   QString Hint; // row information: text, "#" between lines
   std::map<QString, QString> Extra; // column code -> value
 };
@@ -100,6 +121,11 @@ struct TModelObject {
   QString Name, Ref, Caption, Linked, List;
 };
 
+struct TModelMask {
+  TSourcePos Pos;
+  QString Code, Kind, From, To, Digits;
+};
+
 struct TModelPrint {
   TSourcePos Pos;
   QString Area, Titles, Header, Footer;
@@ -116,6 +142,7 @@ struct TModelSheet {
   std::vector<TModelRow> Rows;
   std::vector<TModelCell> Cells;
   std::vector<TModelObject> Objects;
+  std::vector<TModelMask> Masks;
   bool HasPrint = false;
   TModelPrint Print;
   int FrozenRows = 0, FrozenCols = 0;

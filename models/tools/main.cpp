@@ -1,7 +1,7 @@
 // zvmodel: builds model workbooks from their sources.
 //   zvmodel OUT.ztw MODEL.zvm [--with OTHER.zvm]...
 // The companions are built into the same workspace (not written) so that references between
-// books resolve while the model is checked.
+// books, in either direction, resolve while the model is checked.
 #include "models/tools/ModelBuilder.h"
 #include "models/tools/ModelError.h"
 
@@ -37,20 +37,24 @@ int main(int argc, char** argv) {
     model::TModelBook main = model::ReadModelFile(args[1]);
     std::vector<model::TModelBook> others;
     for (const QString& c : companions) others.push_back(model::ReadModelFile(c));
+    // Every book is laid out before any is filled, so that books may read each other.
     std::vector<std::unique_ptr<model::TModelBuilder>> builders;
     std::vector<std::unique_ptr<sheet::TBookFormat>> formats;
-    for (const auto& o : others) {
-      builders.push_back(std::make_unique<model::TModelBuilder>(o));
+    builders.push_back(std::make_unique<model::TModelBuilder>(main));
+    for (const auto& o : others) builders.push_back(std::make_unique<model::TModelBuilder>(o));
+    sheet::TWorkbook* book = nullptr;
+    for (const auto& b : builders) {
       formats.push_back(std::make_unique<sheet::TBookFormat>());
-      builders.back()->Build(space, *formats.back());
+      sheet::TWorkbook& built = b->Prepare(space, *formats.back());
+      if (!book) book = &built;
     }
-    model::TModelBuilder builder(main);
-    for (const auto& b : builders) builder.AddCompanion(*b);
-    sheet::TBookFormat format;
-    sheet::TWorkbook& book = builder.Build(space, format);
+    for (const auto& b : builders)
+      for (const auto& other : builders)
+        if (other != b) b->AddCompanion(*other);
+    for (const auto& b : builders) b->Fill();
     space.FullRecalc();
-    builder.CheckValues();
-    sheet::WriteBookFile(out, book, format, sheet::TBookFileType::Ztw);
+    builders.front()->CheckValues();
+    sheet::WriteBookFile(out, *book, *formats.front(), sheet::TBookFileType::Ztw);
   } catch (const model::EModelError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;
