@@ -51,14 +51,14 @@ bool TSheet::HasFormula(int row, int col) const {
 QString TSheet::Formula(int row, int col) const {
   const TCellSlot* s = Slot(row, col);
   if (!s || s->Formula < 0) return {};
-  return PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, TFormulaDialect::Canonical());
+  return PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, row, col, TFormulaDialect::Canonical());
 }
 
 QString TSheet::Entry(int row, int col) const {
   const TCellSlot* s = Slot(row, col);
   if (!s) return {};
   if (s->Formula >= 0)
-    return QLatin1Char('=') + PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, TFormulaDialect::Regional());
+    return QLatin1Char('=') + PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, row, col, TFormulaDialect::Regional());
   // Dates and percentages are entered as they are shown.
   if (s->Kind == TValueKind::Number && FBook->NumberFormatOf) {
     const QString code = FBook->NumberFormatOf(s->Style);
@@ -175,11 +175,33 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   PutFormula(row, col, ParseFormula(formula, ctx)); // parsing throws before anything changes
 }
 
-void TSheet::SetCompiledFormula(int row, int col, std::unique_ptr<TFormula> formula) {
+void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula) {
   PutFormula(row, col, std::move(formula));
 }
 
-void TSheet::PutFormula(int row, int col, std::unique_ptr<TFormula> formula) {
+std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula, int row, int col) {
+  if (formula->Flags & kFormulaInterned) return formula;
+  AnchorFormula(*formula, row, col);
+  const std::uint64_t hash = ShapeHash(*formula);
+  for (auto [it, end] = FShapes.equal_range(hash); it != end; ++it)
+    if (SameShape(*it->second, *formula)) return it->second;
+  formula->Hash = hash;
+  formula->Flags |= kFormulaInterned;
+  FShapes.emplace(hash, formula);
+  return formula;
+}
+
+void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
+  if (!formula || !(formula->Flags & kFormulaInterned) || formula.use_count() > 2) return;
+  for (auto [it, end] = FShapes.equal_range(formula->Hash); it != end; ++it)
+    if (it->second == formula) {
+      formula->Flags &= ~kFormulaInterned;
+      FShapes.erase(it);
+      return;
+    }
+}
+
+void TSheet::PutFormula(int row, int col, std::shared_ptr<TFormula> formula) {
   EnsureSlot(row, col);
   Space().StoreFormula(*this, row, col, std::move(formula));
   if (row > FLastRow) FLastRow = row;
@@ -203,7 +225,7 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
   struct TItem {
     int Row, Col;
     TValue Value;
-    std::unique_ptr<TFormula> Formula;
+    std::shared_ptr<TFormula> Formula;
     std::uint32_t Style;
   };
   std::vector<TItem> items;
@@ -213,8 +235,12 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
     for (int r = src.Row1; r <= r2; ++r) {
       const TCellSlot* s = Slot(r, c);
       TItem item{r + dRows, c + dCols, SlotValue(*s), nullptr, s->Style};
-      if (s->Formula >= 0)
-        item.Formula = ShiftFormula(*Space().FormulaCells()[s->Formula].Formula, dRows, dCols, *FBook, dest.Book());
+      if (s->Formula >= 0) {
+        TFormula plain = *Space().FormulaCells()[s->Formula].Formula;
+        plain.Flags &= ~kFormulaInterned;
+        UnanchorFormula(plain, r, c);
+        item.Formula = ShiftFormula(plain, dRows, dCols, *FBook, dest.Book());
+      }
       items.push_back(std::move(item));
     }
   }

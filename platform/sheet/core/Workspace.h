@@ -58,7 +58,7 @@ struct TFormulaCell {
   TSheet* Sheet = nullptr;
   int Row = 0;
   int Col = 0;
-  std::unique_ptr<TFormula> Formula;
+  std::shared_ptr<TFormula> Formula; // anchored to the cell, shared by the sheet's cells of one shape
   std::uint32_t Rank = 0;     // evaluation order
   std::int32_t Cycle = -1;    // index of its circular group, -1 when none
   std::uint8_t Flags = 0;
@@ -100,7 +100,7 @@ public:
   const std::vector<TFormulaCell>& FormulaCells() const { return FFormulas; }
   std::size_t FormulaCount() const { return FFormulas.size() - FFreeFormulas.size(); }
   // Puts a compiled formula into a cell (replacing what was there).
-  void StoreFormula(TSheet& sheet, int row, int col, std::unique_ptr<TFormula> formula);
+  void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
   // Removes the cell's formula, keeping its value.
   void DropFormula(TSheet& sheet, int row, int col);
   // A constant or formula of this cell changed.
@@ -117,6 +117,10 @@ public:
 private:
   friend class TRecalculator;
   void ResolveLinks();
+  // Calls change once for each formula of the table (cells of one shape share it) and marks
+  // waiting every cell whose formula it changed (returned true).
+  template <class F>
+  void ChangeFormulas(F change);
   // Marks a formula as waiting, and what reads it.
   void Invalidate(std::int32_t formulaId);
 
@@ -136,7 +140,6 @@ private:
   static constexpr std::size_t kMaxEditsInPlace = 16;
   std::vector<std::int32_t> FEditedFormulas;
   void FormulaEdited(std::int32_t id);
-  std::size_t FStoredSinceCompact = 0; // formulas stored since they were last laid out in order
 };
 
 } // namespace zelvane::sheet
