@@ -15,6 +15,10 @@
 
 namespace zelvane::sheet {
 
+namespace {
+constexpr std::size_t kMaxTextShapes = 4096;
+} // namespace
+
 TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name) {}
 TSheet::~TSheet() = default;
 
@@ -171,8 +175,29 @@ void TSheet::SetLocalFormula(int row, int col, const QString& formula) {
 
 void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) EnsureSlot(row, col); // throws
+  // Most formulas repeat one another relative to their cells: such text is compiled once.
+  thread_local std::string key;
+  const bool keyed = dialect.Decimal == QLatin1Char('.') && dialect.ListSeparator == QLatin1Char(',') &&
+                     FormulaShapeKey(formula, row, col, key);
+  if (keyed) {
+    if (FTextShapesGeneration != Space().Generation()) {
+      ClearTextShapes();
+      FTextShapesGeneration = Space().Generation();
+    }
+    auto it = FTextShapes.find(key);
+    if (it != FTextShapes.end()) {
+      PutFormula(row, col, it->second);
+      return;
+    }
+  }
   TParseContext ctx{this, row, col, dialect};
-  PutFormula(row, col, ParseFormula(formula, ctx)); // parsing throws before anything changes
+  std::shared_ptr<TFormula> parsed = ParseFormula(formula, ctx); // parsing throws before anything changes
+  if (keyed) {
+    if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
+    AnchorFormula(*parsed, row, col);
+    FTextShapes.emplace(key, parsed);
+  }
+  PutFormula(row, col, std::move(parsed));
 }
 
 void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula) {
@@ -199,6 +224,16 @@ void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
       FShapes.erase(it);
       return;
     }
+}
+
+void TSheet::ClearTextShapes() {
+  FTextShapes.clear();
+  // Shapes that only the text table kept alive go as well.
+  std::erase_if(FShapes, [](const auto& entry) {
+    if (entry.second.use_count() > 1) return false;
+    entry.second->Flags &= ~kFormulaInterned;
+    return true;
+  });
 }
 
 void TSheet::PutFormula(int row, int col, std::shared_ptr<TFormula> formula) {

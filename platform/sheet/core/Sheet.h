@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,7 @@ private:
   void StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect);
   void PutFormula(int row, int col, std::shared_ptr<TFormula> formula);
   void ReleaseText(TCellSlot& slot);
+  void ClearTextShapes();
   void MarkExtentStale(int row, int col);
   void RecomputeExtent() const;
   TWorkspace& Space() const;
@@ -144,6 +146,9 @@ private:
   std::vector<QString> FTexts{QString()}; // index 0 unused
   std::vector<std::uint32_t> FFreeTexts;
   std::unordered_multimap<std::uint64_t, std::shared_ptr<TFormula>> FShapes; // by ShapeHash
+  // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
+  std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
+  std::uint64_t FTextShapesGeneration = 0;
   mutable int FLastRow = 0;
   mutable int FLastCol = 0;
   mutable bool FExtentStale = false;

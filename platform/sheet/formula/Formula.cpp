@@ -67,4 +67,121 @@ std::uint64_t ShapeHash(const TFormula& f) {
   return h;
 }
 
+namespace {
+
+// Characters as the formula lexer sees them: identifiers (cells, names, functions, sheets) run
+// over letters, digits and "_.$\\"; anything beyond ASCII counts as part of a run, which can only
+// make a run longer and so keep more text as it is.
+template <class Ch>
+bool IdentChar(Ch c) {
+  const unsigned u = unsigned(c);
+  return u >= 128 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == '.' ||
+         u == '$' || u == '\\';
+}
+template <class Ch>
+bool SheetNameChar(Ch c) {
+  return IdentChar(c) || c == Ch(' ') || c == Ch('\'');
+}
+
+struct TCellWord {
+  bool AbsCol = false, AbsRow = false;
+  int Col = 0, Row = 0;
+};
+
+// "$AB$12" as the parser reads a cell: up to three letters within the sheet, a row within it.
+template <class Ch>
+bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
+  std::size_t i = 0;
+  w = {};
+  if (i < n && s[i] == Ch('$')) w.AbsCol = true, ++i;
+  const std::size_t ls = i;
+  while (i < n && ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z')))) {
+    w.Col = w.Col * 26 + ((int(s[i]) | 0x20) - 'a' + 1);
+    ++i;
+  }
+  if (i == ls || i - ls > 3 || w.Col > kMaxCols) return false;
+  if (i < n && s[i] == Ch('$')) w.AbsRow = true, ++i;
+  const std::size_t ds = i;
+  long long r = 0;
+  while (i < n && s[i] >= Ch('0') && s[i] <= Ch('9')) {
+    r = r * 10 + (int(s[i]) - '0');
+    if (r > kMaxRows) return false;
+    ++i;
+  }
+  w.Row = int(r);
+  return i > ds && i == n && r >= 1;
+}
+
+template <class Ch>
+void PutChar(std::string& key, Ch c) {
+  const unsigned u = unsigned(c);
+  if (u >= 4 && u < 128) {
+    key += char(u);
+    return;
+  }
+  key += '\x03';
+  key += char(u & 0xFF);
+  key += char((u >> 8) & 0xFF);
+}
+
+template <class Ch>
+bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
+  key.clear();
+  bool pending = false; // a cell followed by ":" waits for the other corner
+  TCellWord corner;
+  std::size_t i = 0;
+  while (i < n) {
+    const Ch c = s[i];
+    if (c == Ch('"') || c == Ch('\'') || c == Ch('[')) {
+      // Texts, quoted sheet names and book names as they are.
+      const Ch close = c == Ch('[') ? Ch(']') : c;
+      PutChar(key, s[i++]);
+      while (i < n && s[i] != close) PutChar(key, s[i++]);
+      if (i < n) PutChar(key, s[i++]);
+      pending = false;
+      continue;
+    }
+    if (!IdentChar(c)) {
+      if (c != Ch(' ') && c != Ch(':')) pending = false;
+      PutChar(key, s[i++]);
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && IdentChar(s[j])) ++j;
+    // Not a cell: a sheet name before "!", a function before "(", a number or a name.
+    std::size_t e = j;
+    while (e < n && SheetNameChar(s[e])) ++e;
+    std::size_t k = j;
+    while (k < n && s[k] == Ch(' ')) ++k;
+    TCellWord w;
+    const bool cell = (e >= n || s[e] != Ch('!')) && (k >= n || s[k] != Ch('(')) && (i == 0 || s[i - 1] != Ch(']')) &&
+                      CellWord(s + i, j - i, w);
+    if (!cell) {
+      for (; i < j; ++i) PutChar(key, s[i]);
+      pending = false;
+      continue;
+    }
+    if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) return false;
+    key += '\x01';
+    key += w.AbsCol ? "$" + std::to_string(w.Col) : std::to_string(w.Col - col);
+    key += '\x02';
+    key += w.AbsRow ? "$" + std::to_string(w.Row) : std::to_string(w.Row - row);
+    i = j;
+    while (k < n && s[k] == Ch(' ')) ++k;
+    pending = k < n && s[k] == Ch(':');
+    corner = w;
+  }
+  return true;
+}
+
+} // namespace
+
+bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key);
+}
+
+bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key) {
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key);
+}
+
 } // namespace zelvane::sheet

@@ -4,7 +4,10 @@
 #include "platform/sheet/core/Value.h"
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -107,5 +110,12 @@ void UnanchorFormula(TFormula& f, int row, int col);
 // Same nodes, texts and sheet links: one may stand for the other.
 bool SameShape(const TFormula& a, const TFormula& b);
 std::uint64_t ShapeHash(const TFormula& f);
+
+// A key of canonical formula text held by cell (row, col): the text with each cell reference
+// written relative to the cell, so that two texts of one sheet with equal keys compile to the
+// same anchored formula. False when the text must be compiled on its own (an area whose corners
+// mix "$" and relative coordinates may turn around from one cell to the next).
+bool FormulaShapeKey(QStringView text, int row, int col, std::string& key);
+bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
 
 } // namespace zelvane::sheet

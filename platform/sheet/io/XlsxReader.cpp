@@ -138,7 +138,7 @@ private:
     TSheetData Data;
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
-    std::vector<std::unique_ptr<TFormula>> Formulas; // per cell of Data; null without formula text
+    std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
   };
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
     return std::async(std::launch::async, [this, &sheet, part] {
@@ -390,6 +390,9 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     QString Text;
   };
   std::unordered_map<int, TShared> shared;
+  // Rows of a model repeat a few formulas: each shape is compiled once.
+  std::unordered_map<std::string, std::shared_ptr<TFormula>> shapes;
+  std::string key;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
@@ -397,6 +400,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
+    const bool keyed = !c.SharedFormula && !f.empty() && FormulaShapeKey(f, row, col, key);
+    if (keyed) {
+      auto it = shapes.find(key);
+      if (it != shapes.end()) {
+        parsed.Formulas[i] = it->second;
+        continue;
+      }
+    }
     QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
     if (c.SharedFormula) {
       if (!text.isEmpty()) {
@@ -410,8 +421,11 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     }
     if (text.isEmpty()) continue;
     try {
-      parsed.Formulas[i] = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
-                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
+      std::shared_ptr<TFormula> formula = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
+                                                       TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
+      AnchorFormula(*formula, row, col);
+      if (keyed) shapes.emplace(key, formula);
+      parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {
       Fail(part, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
     }
