@@ -49,6 +49,8 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
       bool changed = false;
       for (TSheetLink& l : f.Links)
         if (l.Target && &l.Target->Book() == &book) {
+          l.Sheet = l.Target->Name(); // renamed since links were last resolved
+          if (!l.Book.isEmpty()) l.Book = book.Name();
           l.Target = nullptr;
           l.Deleted = false;
           changed = true;
