@@ -25,6 +25,7 @@ void TWorkbook::SetName(const QString& name) {
   TWorkbook* other = FSpace->FindBook(name);
   if (other && other != this) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(name));
   FName = name;
+  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 
@@ -79,6 +80,7 @@ void TWorkbook::DeleteSheet(int index) {
                FNames.end());
   FSpace->SheetRemoved(sheet);
   FSheets.erase(FSheets.begin() + (index - 1));
+  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 
@@ -86,6 +88,7 @@ void TWorkbook::RenameSheet(int index, const QString& name) {
   TSheet& sheet = Sheet(index);
   if (QString why = CheckSheetName(name, &sheet); !why.isEmpty()) throw ESheetError(why);
   sheet.SetNameInternal(name);
+  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 

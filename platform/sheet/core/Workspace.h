@@ -113,6 +113,9 @@ public:
   void MarkDirty(std::int32_t formulaId);
   std::vector<std::int32_t>& DirtyList(const TWorkbook& book) { return FDirty[&book]; }
   std::uint64_t Generation() const { return FGeneration; }
+  // Bumped whenever a sheet is renamed or deleted or a book renamed: texts naming sheets may be stale.
+  std::uint64_t NameGeneration() const { return FNameGeneration; }
+  void NamesChanged() { ++FNameGeneration; }
 
 private:
   friend class TRecalculator;
@@ -135,6 +138,7 @@ private:
   std::vector<std::vector<TCellRef>> FLastCycles;
   std::function<QDateTime()> FClock;
   std::uint64_t FGeneration = 0; // bumped by every structural change
+  std::uint64_t FNameGeneration = 0;
   bool FStructureStale = true;
   // Formulas set or removed since the order was built, when few enough to fit in place.
   static constexpr std::size_t kMaxEditsInPlace = 16;

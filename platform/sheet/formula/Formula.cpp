@@ -174,7 +174,46 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
   return true;
 }
 
+void AppendNumber(std::string& out, std::string_view key, std::size_t& i, int base, bool letters) {
+  bool absolute = false;
+  if (i < key.size() && key[i] == '$') absolute = true, ++i;
+  long long v = 0;
+  bool negative = false;
+  if (i < key.size() && key[i] == '-') negative = true, ++i;
+  while (i < key.size() && key[i] >= '0' && key[i] <= '9') v = v * 10 + (key[i++] - '0');
+  if (negative) v = -v;
+  if (!absolute) v += base;
+  if (absolute) out += '$';
+  if (!letters) {
+    out += std::to_string(v);
+    return;
+  }
+  char buf[8];
+  int n = 0;
+  for (long long c = v; c > 0 && n < 8; c = (c - 1) / 26) buf[n++] = char('A' + (c - 1) % 26);
+  while (n > 0) out += buf[--n];
+}
+
 } // namespace
+
+void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out) {
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const char c = key[i];
+    if (c == '\x01') {
+      ++i;
+      AppendNumber(out, key, i, col, true);
+      if (i < key.size() && key[i] == '\x02') ++i;
+      AppendNumber(out, key, i, row, false);
+    } else if (c == '\x03') {
+      if (i + 1 < key.size()) out += key[i + 1];
+      i += 3;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+}
 
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {
   return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key);

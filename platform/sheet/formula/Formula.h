@@ -77,6 +77,11 @@ struct TFormula {
   std::uint32_t Root = 0;
   std::uint8_t Flags = 0;
   std::uint64_t Hash = 0; // of the shape, while interned
+  // The file text the formula was read from, as its FormulaShapeKey (empty when not kept), and
+  // the workspace's sheet-name generation then: the text stands while no sheet was renamed or
+  // deleted since.
+  std::string Source;
+  std::uint64_t SourceNames = 0;
   const TNode& Child(const TNode& n, std::uint32_t i) const { return Nodes[Args[n.ArgStart + i]]; }
 };
 
@@ -117,5 +122,7 @@ std::uint64_t ShapeHash(const TFormula& f);
 // mix "$" and relative coordinates may turn around from one cell to the next).
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key);
 bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
+// The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
+void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 
 } // namespace zelvane::sheet

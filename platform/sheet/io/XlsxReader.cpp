@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <memory>
@@ -424,7 +425,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       std::shared_ptr<TFormula> formula = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
-      if (keyed) shapes.emplace(key, formula);
+      if (keyed) {
+        // Saved again as read while it stands; references to other books are numbered anew.
+        if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+          formula->Source = key;
+          formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+        }
+        shapes.emplace(key, formula);
+      }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {
       Fail(part, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
