@@ -65,8 +65,12 @@ void TDependencyGraph::AddReader(const TSheet* sheet, const TArea& area, std::in
       for (int r = area.Row1; r <= area.Row2; ++r) {
         auto& v = x.Cells[c - 1];
         const std::pair<int, std::int32_t> e{r, id};
-        if (keepSorted) v.insert(std::lower_bound(v.begin(), v.end(), e), e);
-        else v.push_back(e);
+        if (keepSorted) {
+          auto at = std::lower_bound(v.begin(), v.end(), e);
+          if (at == v.end() || *at != e) v.insert(at, e);
+        } else if (v.empty() || v.back() != e) { // a formula naming a cell twice is its reader once
+          v.push_back(e);
+        }
       }
   } else if (area.Cols() <= kIntervalCols) {
     if (int(x.Intervals.size()) < area.Col2) x.Intervals.resize(area.Col2);
@@ -176,8 +180,13 @@ void TDependencyGraph::Build(TWorkspace& space) {
     });
   }
   edgeStart[n] = std::int32_t(edges.size());
-  for (auto& [sheet, x] : FIndex)
-    for (auto& c : x.Cells) std::sort(c.begin(), c.end());
+  for (auto& [sheet, x] : FIndex) {
+    for (auto& c : x.Cells) {
+      std::sort(c.begin(), c.end());
+      c.shrink_to_fit(); // kept until the next build: no room left over from growing
+    }
+    for (auto& c : x.Intervals) c.shrink_to_fit();
+  }
 
   // Tarjan's strongly connected components without recursion; components come out
   // precedents first, which is the evaluation order.

@@ -41,6 +41,11 @@ void TRecalculator::Prepare() {
     FSpace.ResolveLinks();
     FSpace.FGraph->Build(FSpace);
     FSpace.FStructureStale = false;
+    // After a load the tables stay as they are for long: no room left over from growing.
+    auto& table = FSpace.FFormulas;
+    if (table.capacity() > table.size() + table.size() / 4) table.shrink_to_fit();
+    for (int b = 0; b < FSpace.BookCount(); ++b)
+      for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) FSpace.Book(b).Sheet(s).ShrinkToFit();
   }
   if (FSpace.FEverythingWaits) {
     FSpace.FEverythingWaits = false;
@@ -234,6 +239,11 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
     FResult.Cycles.push_back(std::move(cells));
   }
   FSpace.FLastCycles = FResult.Cycles;
+  // Lists that grew for a load or a full recalculation give their room back.
+  constexpr std::size_t kKeep = 4096;
+  if (FSpace.FPendingChanges.capacity() > kKeep) std::vector<TCellRef>().swap(FSpace.FPendingChanges);
+  for (auto& [book, list] : FSpace.FDirty)
+    if (list.capacity() > kKeep && list.size() < kKeep) list.shrink_to_fit();
   return FResult;
 }
 

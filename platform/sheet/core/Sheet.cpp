@@ -226,6 +226,11 @@ void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
     }
 }
 
+void TSheet::ShrinkToFit() {
+  for (auto& c : FColumns)
+    if (c.capacity() > c.size() + c.size() / 4) c.shrink_to_fit();
+}
+
 void TSheet::ClearTextShapes() {
   FTextShapes.clear();
   // Shapes that only the text table kept alive go as well.

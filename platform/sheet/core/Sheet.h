@@ -127,6 +127,8 @@ public:
   // A cell lets go of its formula: the last cell takes the shape out of the table.
   void ReleaseShape(const std::shared_ptr<TFormula>& formula);
   std::size_t ShapeCount() const { return FShapes.size(); }
+  // Gives back the room columns kept for growing (well beyond their length).
+  void ShrinkToFit();
 
 private:
   friend class TWorkbook;

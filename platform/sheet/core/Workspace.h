@@ -22,6 +22,7 @@
 #include "platform/sheet/core/Workbook.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,13 +57,14 @@ struct TRecalcResult {
 // A formula cell of the workspace (engine internal).
 struct TFormulaCell {
   TSheet* Sheet = nullptr;
-  int Row = 0;
-  int Col = 0;
   std::shared_ptr<TFormula> Formula; // anchored to the cell, shared by the sheet's cells of one shape
+  int Row = 0;
   std::uint32_t Rank = 0;     // evaluation order
   std::int32_t Cycle = -1;    // index of its circular group, -1 when none
+  std::uint16_t Col = 0;      // up to kMaxCols
   std::uint8_t Flags = 0;
 };
+static_assert(kMaxCols <= 0xFFFF);
 constexpr std::uint8_t kFormulaComputing = 1;
 constexpr std::uint8_t kFormulaExternalReaders = 2; // read by formulas of other books
 
@@ -99,6 +101,10 @@ public:
   std::vector<TFormulaCell>& FormulaCells() { return FFormulas; }
   const std::vector<TFormulaCell>& FormulaCells() const { return FFormulas; }
   std::size_t FormulaCount() const { return FFormulas.size() - FFreeFormulas.size(); }
+  // Room for this many more formulas (a load knows how many it brings).
+  void ReserveFormulas(std::size_t more) {
+    if (FFormulas.capacity() < FFormulas.size() + more) FFormulas.reserve(std::max(FFormulas.size() + more, FFormulas.capacity() * 3 / 2));
+  }
   // Puts a compiled formula into a cell (replacing what was there).
   void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
   // Removes the cell's formula, keeping its value.

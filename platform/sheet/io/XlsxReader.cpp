@@ -472,6 +472,8 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
 
   std::vector<int> columnRows; // deepest row per column, for the storage limit
   qint64 slotCount = 0;
+  FBook.Workspace().ReserveFormulas(std::size_t(std::count_if(parsed.Formulas.begin(), parsed.Formulas.end(),
+                                                              [](const auto& f) { return f != nullptr; })));
   for (std::size_t i = 0; i < data.Rows.size(); ++i) {
     const TRawRow& r = data.Rows[i];
     const int row = parsed.RowNumbers[i];
