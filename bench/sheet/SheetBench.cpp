@@ -130,6 +130,43 @@ void BM_SetFormulas(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFormulas)->Unit(benchmark::kMillisecond);
 
+// The race's formulas (below) set from prepared texts: rows repeat a few shapes, each compiled once.
+void BM_SetRaceFormulas(benchmark::State& state) {
+  constexpr int rows = 4000, sheets = 8;
+  struct TText {
+    int Sheet, Row, Col;
+    QString Text;
+  };
+  std::vector<TText> texts;
+  for (int s = 1; s <= sheets; ++s) {
+    const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
+    for (int r = 1; r <= rows; ++r) {
+      const QString R = QString::number(r);
+      texts.push_back({s, r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R)});
+      texts.push_back({s, r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R)});
+      texts.push_back({s, r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R)});
+      texts.push_back({s, r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R)});
+      texts.push_back({s, r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R)});
+      texts.push_back({s, r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R)});
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto space = std::make_unique<TWorkspace>();
+    TWorkbook& book = space->AddBook(QStringLiteral("race.ztw"));
+    book.AddSheet(QStringLiteral("Saisie"));
+    std::vector<TSheet*> calc{nullptr};
+    for (int s = 1; s <= sheets; ++s) calc.push_back(&book.AddSheet(QStringLiteral("Calc %1").arg(s)));
+    state.ResumeTiming();
+    for (const TText& t : texts) calc[std::size_t(t.Sheet)]->SetFormula(t.Row, t.Col, t.Text);
+    state.PauseTiming();
+    space.reset();
+    state.ResumeTiming();
+  }
+  state.counters["formulas/s"] = benchmark::Counter(double(texts.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetRaceFormulas)->Unit(benchmark::kMillisecond);
+
 // The formulas of the recalculation race (eight sheets of 4,000 rows reading an input sheet and
 // each other), set from text and recalculated: the whole heap they take, per formula cell.
 void BM_RaceFormulasHeap(benchmark::State& state) {

@@ -25,7 +25,6 @@ void TWorkbook::SetName(const QString& name) {
   TWorkbook* other = FSpace->FindBook(name);
   if (other && other != this) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(name));
   FName = name;
-  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 

@@ -119,7 +119,7 @@ public:
   void MarkDirty(std::int32_t formulaId);
   std::vector<std::int32_t>& DirtyList(const TWorkbook& book) { return FDirty[&book]; }
   std::uint64_t Generation() const { return FGeneration; }
-  // Bumped whenever a sheet is renamed or deleted or a book renamed: texts naming sheets may be stale.
+  // Bumped whenever a sheet is renamed or deleted: texts naming sheets of their own book may be stale.
   std::uint64_t NameGeneration() const { return FNameGeneration; }
   void NamesChanged() { ++FNameGeneration; }
 
