@@ -334,7 +334,7 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
   std::string out;
-  out.reserve(total * 48 + 4096);
+  out.reserve(total * 96 + 4096); // a formula cell with its value takes about that
   out += kXmlHead;
   out += "<worksheet xmlns=\"";
   out += kMainNs;
