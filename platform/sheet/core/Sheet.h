@@ -147,13 +147,13 @@ private:
   std::vector<std::vector<TCellSlot>> FColumns;
   std::vector<QString> FTexts{QString()}; // index 0 unused
   std::vector<std::uint32_t> FFreeTexts;
+  mutable int FLastRow = 0;
+  mutable int FLastCol = 0;
+  mutable bool FExtentStale = false;
   std::unordered_multimap<std::uint64_t, std::shared_ptr<TFormula>> FShapes; // by ShapeHash
   // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
   std::uint64_t FTextShapesGeneration = 0;
-  mutable int FLastRow = 0;
-  mutable int FLastCol = 0;
-  mutable bool FExtentStale = false;
 };
 
 } // namespace zelvane::sheet
