@@ -114,6 +114,12 @@ TCellSlot& TSheet::EnsureSlot(int row, int col) {
   return c[row - 1];
 }
 
+void TSheet::ReserveRows(int col, int rows) {
+  if (col < 1 || col > kMaxCols || rows < 1) return;
+  if (col > int(FColumns.size())) FColumns.resize(col);
+  FColumns[col - 1].reserve(std::size_t(std::min(rows, kMaxRows)));
+}
+
 void TSheet::ReleaseText(TCellSlot& slot) {
   if (slot.Kind == TValueKind::Text && slot.Text) {
     FTexts[slot.Text] = QString();

@@ -114,6 +114,8 @@ public:
   }
   // Creates the slot when missing. Throws ESheetError outside the sheet.
   TCellSlot& EnsureSlot(int row, int col);
+  // Room for the rows 1..rows of a column, as a load that knows its depth asks (no slot is made).
+  void ReserveRows(int col, int rows);
   // Stores a value into a slot without touching its formula or notifying anyone.
   void StoreValue(TCellSlot& slot, const TValue& value);
   TValue SlotValue(const TCellSlot& slot) const;

@@ -470,10 +470,6 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
       for (int i = first; i <= std::min(last, kMaxCols); ++i) layout.SetColInfo(i, info);
     }
 
-  std::vector<int> columnRows; // deepest row per column, for the storage limit
-  qint64 slotCount = 0;
-  FBook.Workspace().ReserveFormulas(std::size_t(std::count_if(parsed.Formulas.begin(), parsed.Formulas.end(),
-                                                              [](const auto& f) { return f != nullptr; })));
   for (std::size_t i = 0; i < data.Rows.size(); ++i) {
     const TRawRow& r = data.Rows[i];
     const int row = parsed.RowNumbers[i];
@@ -483,11 +479,15 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     info.Outline = std::clamp(r.Outline, 0, 7);
     if (!info.IsDefault()) layout.SetRowInfo(row, info);
   }
+  // The depth of each column first: held to the storage limit, then made room for at once.
+  std::vector<int> columnRows;
+  qint64 slotCount = 0;
+  auto stored = [&](const TRawCell& c) {
+    return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
+  };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
+    if (!stored(data.Cells[i])) continue;
     const auto [cr, col] = parsed.Places[i];
-    const std::uint32_t style = c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0;
-    if (!c.HasFormula && !c.HasValue && !c.HasInline && style == 0) continue;
     if (int(columnRows.size()) < col) columnRows.resize(col, 0);
     if (columnRows[col - 1] < cr) {
       slotCount += cr - columnRows[col - 1];
@@ -495,6 +495,13 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
       if (slotCount > FLimits.MaxCellSlots)
         Fail(part, QStringLiteral("the sheet's dimensions are too large (cell %1)").arg(CellName(cr, col)));
     }
+  }
+  for (std::size_t c = 0; c < columnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, columnRows[c]);
+  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
+    const TRawCell& c = data.Cells[i];
+    if (!stored(c)) continue;
+    const auto [cr, col] = parsed.Places[i];
+    const std::uint32_t style = c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0;
     const TValue value = CachedValue(c, data);
     if (parsed.Formulas[i]) {
       sheet.SetCompiledFormula(cr, col, std::move(parsed.Formulas[i]));
@@ -656,9 +663,16 @@ void TReader::Run() {
     Fail(QString(), QStringLiteral("the sheets expand to %1 bytes, more than a workbook may hold").arg(total));
   std::vector<std::future<TParsed>> jobs;
   for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
+  std::vector<TParsed> parsed;
+  for (auto& job : jobs) parsed.push_back(job.get());
+  // The formula table grows once for the whole book.
+  std::size_t formulas = 0;
+  for (const TParsed& p : parsed)
+    formulas += std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
+  FBook.Workspace().ReserveFormulas(formulas);
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    TParsed parsed = jobs[i].get();
-    ReadSheet(*sheets[i].first, sheets[i].second, parsed);
+    ReadSheet(*sheets[i].first, sheets[i].second, parsed[i]);
+    parsed[i] = TParsed(); // its cells are in the sheet now
   }
   FFormat.ProtectionEnabled = FAnyProtected;
   for (const QString& part : customParts)
