@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 using namespace zelvane::sheet;
 
@@ -110,17 +111,95 @@ void BM_EditFormulaThenRecalc(benchmark::State& state) {
 }
 BENCHMARK(BM_EditFormulaThenRecalc)->Unit(benchmark::kMillisecond);
 
-// Setting formulas, as a load does: parse, compile and store.
+// Setting formulas, as a load does: parse, compile and store (the texts are made beforehand).
 void BM_SetFormulas(benchmark::State& state) {
   constexpr int count = 20000;
+  std::vector<QString> texts;
+  for (int r = 1; r <= count; ++r) texts.push_back(QStringLiteral("IF(A%1>100,SUM(A1:A%1)-A%1,A%1*2)").arg(r));
   for (auto _ : state) {
-    TWorkspace space;
-    TSheet& s = space.AddBook(QStringLiteral("load.ztw")).AddSheet(QStringLiteral("L"));
-    for (int r = 1; r <= count; ++r) s.SetFormula(r, 2, QStringLiteral("IF(A%1>100,SUM(A1:A%1)-A%1,A%1*2)").arg(r));
+    state.PauseTiming();
+    auto space = std::make_unique<TWorkspace>();
+    TSheet& s = space->AddBook(QStringLiteral("load.ztw")).AddSheet(QStringLiteral("L"));
+    state.ResumeTiming();
+    for (int r = 1; r <= count; ++r) s.SetFormula(r, 2, texts[std::size_t(r - 1)]);
+    state.PauseTiming();
+    space.reset();
+    state.ResumeTiming();
   }
   state.counters["formulas/s"] = benchmark::Counter(double(count) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SetFormulas)->Unit(benchmark::kMillisecond);
+
+// The race's formulas (below) set from prepared texts: rows repeat a few shapes, each compiled once.
+void BM_SetRaceFormulas(benchmark::State& state) {
+  constexpr int rows = 4000, sheets = 8;
+  struct TText {
+    int Sheet, Row, Col;
+    QString Text;
+  };
+  std::vector<TText> texts;
+  for (int s = 1; s <= sheets; ++s) {
+    const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
+    for (int r = 1; r <= rows; ++r) {
+      const QString R = QString::number(r);
+      texts.push_back({s, r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R)});
+      texts.push_back({s, r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R)});
+      texts.push_back({s, r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R)});
+      texts.push_back({s, r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R)});
+      texts.push_back({s, r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R)});
+      texts.push_back({s, r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R)});
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto space = std::make_unique<TWorkspace>();
+    TWorkbook& book = space->AddBook(QStringLiteral("race.ztw"));
+    book.AddSheet(QStringLiteral("Saisie"));
+    std::vector<TSheet*> calc{nullptr};
+    for (int s = 1; s <= sheets; ++s) calc.push_back(&book.AddSheet(QStringLiteral("Calc %1").arg(s)));
+    state.ResumeTiming();
+    for (const TText& t : texts) calc[std::size_t(t.Sheet)]->SetFormula(t.Row, t.Col, t.Text);
+    state.PauseTiming();
+    space.reset();
+    state.ResumeTiming();
+  }
+  state.counters["formulas/s"] = benchmark::Counter(double(texts.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetRaceFormulas)->Unit(benchmark::kMillisecond);
+
+// The formulas of the recalculation race (eight sheets of 4,000 rows reading an input sheet and
+// each other), set from text and recalculated: the whole heap they take, per formula cell.
+void BM_RaceFormulasHeap(benchmark::State& state) {
+  constexpr int rows = 4000;
+  double heap = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    {
+      TWorkspace space;
+      TWorkbook& book = space.AddBook(QStringLiteral("race.ztw"));
+      TSheet& input = book.AddSheet(QStringLiteral("Saisie"));
+      for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 6; ++c) input.SetNumber(r, c, (r * 7 + c * 13) % 1000 + 0.5);
+      for (int s = 1; s <= 8; ++s) {
+        TSheet& sheet = book.AddSheet(QStringLiteral("Calc %1").arg(s));
+        const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
+        for (int r = 1; r <= rows; ++r) {
+          const QString R = QString::number(r);
+          sheet.SetFormula(r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R));
+          sheet.SetFormula(r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R));
+          sheet.SetFormula(r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R));
+          sheet.SetFormula(r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R));
+          sheet.SetFormula(r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R));
+          sheet.SetFormula(r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R));
+        }
+      }
+      space.FullRecalc();
+      heap = double(mallinfo2().uordblks - before) / double(space.FormulaCount());
+    }
+  }
+  state.counters["heap bytes/formula"] = heap;
+}
+BENCHMARK(BM_RaceFormulasHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Heap growth of a 100,000-row sheet of numbers, per cell (the whole heap, not an estimate).
 void BM_BytesPerNumericCell(benchmark::State& state) {

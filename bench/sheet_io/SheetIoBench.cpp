@@ -1,6 +1,10 @@
-// Load and save of a workbook of 100,000 formula cells with styles and names (about 5 MB).
+// Load and save of a workbook of 100,000 formula cells with styles and names (about 5 MB); the
+// steps of the recalculation race (a dossier-sized workbook of 192,000 formulas loaded, fully
+// recalculated and saved) one by one; the model books of a dossier opened in one workspace.
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookFile.h"
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -102,8 +106,135 @@ void BM_SaveWorkbook(benchmark::State& state) {
   state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
 
+// The race's workbook: an input sheet and eight formula sheets of 4,000 rows, each reading the
+// previous one (arithmetic, IF, SUM over rows and running totals, ROUND, MAX/MIN).
+constexpr int kRaceRows = 4000;
+
+struct TRaceFixture {
+  QTemporaryDir Dir;
+  QString Path;
+  TRaceFixture() {
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("race.xlsx"));
+    TBookFormat format;
+    format.Attach(book);
+    TSheet& input = book.AddSheet(QStringLiteral("Saisie"));
+    for (int r = 1; r <= kRaceRows; ++r)
+      for (int c = 1; c <= 6; ++c) input.SetNumber(r, c, (r * 7 + c * 13) % 1000 + 0.5);
+    for (int s = 1; s <= 8; ++s) {
+      TSheet& sheet = book.AddSheet(QStringLiteral("Calc %1").arg(s));
+      const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
+      for (int r = 1; r <= kRaceRows; ++r) {
+        const QString R = QString::number(r);
+        sheet.SetFormula(r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R));
+        sheet.SetFormula(r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R));
+        sheet.SetFormula(r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R));
+        sheet.SetFormula(r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R));
+        sheet.SetFormula(r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R));
+        sheet.SetFormula(r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R));
+      }
+      sheet.SetFormula(kRaceRows + 1, 1, QStringLiteral("SUM(A1:A%1)").arg(kRaceRows));
+      sheet.SetFormula(kRaceRows + 1, 2, QStringLiteral("AVERAGE(B1:B%1)").arg(kRaceRows));
+    }
+    space.FullRecalc();
+    Path = Dir.filePath(QStringLiteral("race.xlsx"));
+    WriteBookFile(Path, book, format, TBookFileType::Xlsx);
+  }
+};
+
+TRaceFixture& Race() {
+  static TRaceFixture f;
+  return f;
+}
+
+struct TLoaded {
+  std::unique_ptr<TWorkspace> Space = std::make_unique<TWorkspace>();
+  std::unique_ptr<TBookFormat> Format = std::make_unique<TBookFormat>();
+  TWorkbook* Book = nullptr;
+  explicit TLoaded(const QString& path) {
+    Book = &Space->AddBook(QStringLiteral("race.xlsx"));
+    ReadBookFile(path, *Book, *Format);
+  }
+};
+
+void BM_RaceLoad(benchmark::State& state) {
+  TRaceFixture& f = Race();
+  double heap = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    auto loaded = std::make_unique<TLoaded>(f.Path);
+    state.PauseTiming();
+    heap = double(mallinfo2().uordblks - before) / double(loaded->Space->FormulaCount());
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap bytes/formula"] = heap;
+}
+
+void BM_RaceFullRecalc(benchmark::State& state) {
+  TLoaded loaded(Race().Path);
+  std::size_t evaluated = 0;
+  for (auto _ : state) evaluated += loaded.Space->FullRecalc().Evaluated;
+  state.counters["evaluations/s"] = benchmark::Counter(double(evaluated), benchmark::Counter::kIsRate);
+}
+
+void BM_RaceSave(benchmark::State& state) {
+  TRaceFixture& f = Race();
+  TLoaded loaded(f.Path);
+  loaded.Space->FullRecalc();
+  const QString out = f.Dir.filePath(QStringLiteral("saved.xlsx"));
+  for (auto _ : state) WriteBookFile(out, *loaded.Book, *loaded.Format, TBookFileType::Xlsx);
+}
+
+// What `zvsheet recalc` does with the race's file, without starting a process.
+void BM_RaceLoadRecalcSave(benchmark::State& state) {
+  TRaceFixture& f = Race();
+  const QString out = f.Dir.filePath(QStringLiteral("raced.xlsx"));
+  for (auto _ : state) {
+    auto loaded = std::make_unique<TLoaded>(f.Path);
+    loaded->Space->FullRecalc();
+    WriteBookFile(out, *loaded->Book, *loaded->Format, TBookFileType::Xlsx);
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The model books of a dossier that exist, read into one workspace as the shell opens them.
+void BM_OpenDossierModels(benchmark::State& state) {
+  const char* const models[] = {"admin.ztw", "histo.ztw", "histo-s.ztw"};
+  const QDir program(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  for (const char* m : models)
+    if (!QFileInfo::exists(program.filePath(QString::fromLatin1(m)))) {
+      state.SkipWithError("the model books are not built (target zv_models)");
+      return;
+    }
+  std::size_t formulas = 0;
+  for (auto _ : state) {
+    auto space = std::make_unique<TWorkspace>();
+    std::vector<std::unique_ptr<TBookFormat>> formats;
+    for (const char* m : models) {
+      const QString name = QString::fromLatin1(m);
+      formats.push_back(std::make_unique<TBookFormat>());
+      ReadBookFile(program.filePath(name), space->AddBook(name), *formats.back());
+    }
+    state.PauseTiming();
+    formulas = space->FormulaCount();
+    formats.clear();
+    space.reset();
+    state.ResumeTiming();
+  }
+  state.counters["books"] = double(std::size(models));
+  state.counters["formulas"] = double(formulas);
+}
+
 } // namespace
 
+BENCHMARK(BM_RaceLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceFullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceLoadRecalcSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenDossierModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadWorkbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -456,10 +456,11 @@ namespace {
 // A formula for the clipboard. References to other sheets name their book: pasted into another
 // book they keep pointing to the source book, pasted into the same book they read back as its own.
 QString ClipFormula(const TSheet& s, const TCellSlot& slot) {
-  TFormula f = *s.Book().Workspace().FormulaCells()[std::size_t(slot.Formula)].Formula;
+  const TFormulaCell& fc = s.Book().Workspace().FormulaCells()[std::size_t(slot.Formula)];
+  TFormula f = *fc.Formula;
   for (TSheetLink& l : f.Links)
     if (l.Book.isEmpty()) l.Book = s.Book().Name();
-  return PrintFormula(f, &s, TFormulaDialect::Canonical());
+  return PrintFormula(f, &s, fc.Row, fc.Col, TFormulaDialect::Canonical());
 }
 
 // The cells of a source area that hold something.

@@ -12,7 +12,7 @@ constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 
 template <class F>
-void WalkPrecedents(const TFormula& formula, TSheet& home, F& f, int depth) {
+void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& f, int depth) {
   auto sheetOf = [&](const TNode& n) -> TSheet* {
     if (n.Flags & kRefDeleted) return nullptr;
     return n.Link < 0 ? &home : formula.Links[n.Link].Target;
@@ -20,26 +20,26 @@ void WalkPrecedents(const TFormula& formula, TSheet& home, F& f, int depth) {
   for (const TNode& n : formula.Nodes) {
     switch (n.Kind) {
     case TNodeKind::Ref:
-      if (TSheet* s = sheetOf(n)) f(s, TArea{n.R.Row, n.R.Col, n.R.Row, n.R.Col});
-      break;
     case TNodeKind::Area:
-      if (TSheet* s = sheetOf(n)) f(s, TArea{n.R.Row, n.R.Col, n.R.Row2, n.R.Col2});
+      if (TSheet* s = sheetOf(n)) f(s, NodeArea(formula, n, row, col));
       break;
     case TNodeKind::Range: {
       const TNode& a = formula.Child(n, 0);
       const TNode& b = formula.Child(n, 1);
       const bool refs = (a.Kind == TNodeKind::Ref || a.Kind == TNodeKind::Area) &&
                         (b.Kind == TNodeKind::Ref || b.Kind == TNodeKind::Area);
-      if (refs && sheetOf(a) && sheetOf(a) == sheetOf(b))
-        f(sheetOf(a), TArea{std::min(a.R.Row, b.R.Row), std::min(a.R.Col, b.R.Col), std::max(a.R.Row2, b.R.Row2),
-                            std::max(a.R.Col2, b.R.Col2)});
+      if (refs && sheetOf(a) && sheetOf(a) == sheetOf(b)) {
+        const TArea x = NodeArea(formula, a, row, col), y = NodeArea(formula, b, row, col);
+        f(sheetOf(a), TArea{std::min(x.Row1, y.Row1), std::min(x.Col1, y.Col1), std::max(x.Row2, y.Row2),
+                            std::max(x.Col2, y.Col2)});
+      }
       break;
     }
     case TNodeKind::Name:
       if (depth < 8) {
         if (const TDefinedName* dn = home.Book().FindName(formula.Strings[n.I.Index], &home)) {
           TSheet* nameHome = dn->Scope() ? dn->Scope() : &home;
-          WalkPrecedents(dn->Formula(), *nameHome, f, depth + 1);
+          WalkPrecedents(dn->Formula(), *nameHome, 0, 0, f, depth + 1);
         }
       }
       break;
@@ -52,8 +52,8 @@ void WalkPrecedents(const TFormula& formula, TSheet& home, F& f, int depth) {
 
 // Calls f(sheet, area) for each range a formula reads directly or through names.
 template <class F>
-void ForEachPrecedent(const TFormula& formula, TSheet& home, F f) {
-  WalkPrecedents(formula, home, f, 0);
+void ForEachPrecedent(const TFormulaCell& cell, F f) {
+  WalkPrecedents(*cell.Formula, *cell.Sheet, cell.Row, cell.Col, f, 0);
 }
 
 void TDependencyGraph::AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted) {
@@ -65,8 +65,12 @@ void TDependencyGraph::AddReader(const TSheet* sheet, const TArea& area, std::in
       for (int r = area.Row1; r <= area.Row2; ++r) {
         auto& v = x.Cells[c - 1];
         const std::pair<int, std::int32_t> e{r, id};
-        if (keepSorted) v.insert(std::lower_bound(v.begin(), v.end(), e), e);
-        else v.push_back(e);
+        if (keepSorted) {
+          auto at = std::lower_bound(v.begin(), v.end(), e);
+          if (at == v.end() || *at != e) v.insert(at, e);
+        } else if (v.empty() || v.back() != e) { // a formula naming a cell twice is its reader once
+          v.push_back(e);
+        }
       }
   } else if (area.Cols() <= kIntervalCols) {
     if (int(x.Intervals.size()) < area.Col2) x.Intervals.resize(area.Col2);
@@ -96,7 +100,7 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
     long long after = -1;
     bool cyclic = false;
     TWorkbook* myBook = &fc.Sheet->Book();
-    ForEachPrecedent(*fc.Formula, *fc.Sheet, [&](TSheet* sheet, const TArea& area) {
+    ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
       AddReader(sheet, area, id, true);
       const int c2 = std::min(area.Col2, sheet->ColumnCount());
       for (int c = area.Col1; c <= c2; ++c) {
@@ -159,7 +163,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
     if (!fc.Formula) continue;
     if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
     TWorkbook* myBook = &fc.Sheet->Book();
-    ForEachPrecedent(*fc.Formula, *fc.Sheet, [&](TSheet* sheet, const TArea& area) {
+    ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
       AddReader(sheet, area, id, false);
       auto it = byColumn.find(sheet);
       if (it == byColumn.end()) return;
@@ -176,8 +180,13 @@ void TDependencyGraph::Build(TWorkspace& space) {
     });
   }
   edgeStart[n] = std::int32_t(edges.size());
-  for (auto& [sheet, x] : FIndex)
-    for (auto& c : x.Cells) std::sort(c.begin(), c.end());
+  for (auto& [sheet, x] : FIndex) {
+    for (auto& c : x.Cells) {
+      std::sort(c.begin(), c.end());
+      c.shrink_to_fit(); // kept until the next build: no room left over from growing
+    }
+    for (auto& c : x.Intervals) c.shrink_to_fit();
+  }
 
   // Tarjan's strongly connected components without recursion; components come out
   // precedents first, which is the evaluation order.

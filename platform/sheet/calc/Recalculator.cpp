@@ -41,11 +41,11 @@ void TRecalculator::Prepare() {
     FSpace.ResolveLinks();
     FSpace.FGraph->Build(FSpace);
     FSpace.FStructureStale = false;
-    // Worth it after a load, not after a single edit.
-    if (FSpace.FStoredSinceCompact * 8 > FSpace.FormulaCount()) {
-      Compact();
-      FSpace.FStoredSinceCompact = 0;
-    }
+    // After a load the tables stay as they are for long: no room left over from growing.
+    auto& table = FSpace.FFormulas;
+    if (table.capacity() > table.size() + table.size() / 4) table.shrink_to_fit();
+    for (int b = 0; b < FSpace.BookCount(); ++b)
+      for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) FSpace.Book(b).Sheet(s).ShrinkToFit();
   }
   if (FSpace.FEverythingWaits) {
     FSpace.FEverythingWaits = false;
@@ -59,27 +59,6 @@ void TRecalculator::Prepare() {
       if (fc.Formula && (fc.Formula->Flags & kFormulaUsesNames)) FSpace.Invalidate(std::int32_t(i));
     }
   }
-}
-
-// Copies the formulas, in evaluation order, into fresh tight allocations: evaluation then walks
-// memory mostly forwards instead of jumping between what parsing left scattered.
-void TRecalculator::Compact() {
-  const auto& order = FSpace.FGraph->Order();
-  std::vector<std::unique_ptr<TFormula>> fresh(FSpace.FFormulas.size());
-  for (std::int32_t id : order) {
-    const TFormula& old = *FSpace.FFormulas[id].Formula;
-    auto f = std::make_unique<TFormula>();
-    f->Nodes.reserve(old.Nodes.size());
-    f->Nodes.assign(old.Nodes.begin(), old.Nodes.end());
-    f->Args.reserve(old.Args.size());
-    f->Args.assign(old.Args.begin(), old.Args.end());
-    f->Strings = old.Strings;
-    f->Links = old.Links;
-    f->Root = old.Root;
-    f->Flags = old.Flags;
-    fresh[id] = std::move(f);
-  }
-  for (std::int32_t id : order) FSpace.FFormulas[id].Formula = std::move(fresh[id]);
 }
 
 // Everything that reads a changed cell waits, and what reads those, across books.
@@ -260,6 +239,11 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
     FResult.Cycles.push_back(std::move(cells));
   }
   FSpace.FLastCycles = FResult.Cycles;
+  // Lists that grew for a load or a full recalculation give their room back.
+  constexpr std::size_t kKeep = 4096;
+  if (FSpace.FPendingChanges.capacity() > kKeep) std::vector<TCellRef>().swap(FSpace.FPendingChanges);
+  for (auto& [book, list] : FSpace.FDirty)
+    if (list.capacity() > kKeep && list.size() < kKeep) list.shrink_to_fit();
   return FResult;
 }
 

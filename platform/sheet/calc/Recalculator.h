@@ -13,7 +13,6 @@ public:
 
 private:
   void Prepare();
-  void Compact();
   void Propagate();
   bool InScope(const TFormulaCell& fc) const { return !FScope || &fc.Sheet->Book() == FScope; }
   bool IsWaiting(std::int32_t id) const;

@@ -15,6 +15,10 @@
 
 namespace zelvane::sheet {
 
+namespace {
+constexpr std::size_t kMaxTextShapes = 4096;
+} // namespace
+
 TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name) {}
 TSheet::~TSheet() = default;
 
@@ -51,14 +55,14 @@ bool TSheet::HasFormula(int row, int col) const {
 QString TSheet::Formula(int row, int col) const {
   const TCellSlot* s = Slot(row, col);
   if (!s || s->Formula < 0) return {};
-  return PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, TFormulaDialect::Canonical());
+  return PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, row, col, TFormulaDialect::Canonical());
 }
 
 QString TSheet::Entry(int row, int col) const {
   const TCellSlot* s = Slot(row, col);
   if (!s) return {};
   if (s->Formula >= 0)
-    return QLatin1Char('=') + PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, TFormulaDialect::Regional());
+    return QLatin1Char('=') + PrintFormula(*Space().FormulaCells()[s->Formula].Formula, this, row, col, TFormulaDialect::Regional());
   // Dates and percentages are entered as they are shown.
   if (s->Kind == TValueKind::Number && FBook->NumberFormatOf) {
     const QString code = FBook->NumberFormatOf(s->Style);
@@ -108,6 +112,12 @@ TCellSlot& TSheet::EnsureSlot(int row, int col) {
     c.resize(row);
   }
   return c[row - 1];
+}
+
+void TSheet::ReserveRows(int col, int rows) {
+  if (col < 1 || col > kMaxCols || rows < 1) return;
+  if (col > int(FColumns.size())) FColumns.resize(col);
+  FColumns[col - 1].reserve(std::size_t(std::min(rows, kMaxRows)));
 }
 
 void TSheet::ReleaseText(TCellSlot& slot) {
@@ -172,15 +182,73 @@ void TSheet::SetLocalFormula(int row, int col, const QString& formula) {
 
 void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) EnsureSlot(row, col); // throws
+  // Most formulas repeat one another relative to their cells: such text is compiled once.
+  thread_local std::string key;
+  const bool keyed = dialect.Decimal == QLatin1Char('.') && dialect.ListSeparator == QLatin1Char(',') &&
+                     FormulaShapeKey(formula, row, col, key);
+  if (keyed) {
+    if (FTextShapesGeneration != Space().Generation()) {
+      ClearTextShapes();
+      FTextShapesGeneration = Space().Generation();
+    }
+    auto it = FTextShapes.find(key);
+    if (it != FTextShapes.end()) {
+      PutFormula(row, col, it->second);
+      return;
+    }
+  }
   TParseContext ctx{this, row, col, dialect};
-  PutFormula(row, col, ParseFormula(formula, ctx)); // parsing throws before anything changes
+  std::shared_ptr<TFormula> parsed = ParseFormula(formula, ctx); // parsing throws before anything changes
+  if (keyed) {
+    if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
+    AnchorFormula(*parsed, row, col);
+    FTextShapes.emplace(key, parsed);
+  }
+  PutFormula(row, col, std::move(parsed));
 }
 
-void TSheet::SetCompiledFormula(int row, int col, std::unique_ptr<TFormula> formula) {
+void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula) {
   PutFormula(row, col, std::move(formula));
 }
 
-void TSheet::PutFormula(int row, int col, std::unique_ptr<TFormula> formula) {
+std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula, int row, int col) {
+  if (formula->Flags & kFormulaInterned) return formula;
+  AnchorFormula(*formula, row, col);
+  const std::uint64_t hash = ShapeHash(*formula);
+  for (auto [it, end] = FShapes.equal_range(hash); it != end; ++it)
+    if (SameShape(*it->second, *formula)) return it->second;
+  formula->Hash = hash;
+  formula->Flags |= kFormulaInterned;
+  FShapes.emplace(hash, formula);
+  return formula;
+}
+
+void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
+  if (!formula || !(formula->Flags & kFormulaInterned) || formula.use_count() > 2) return;
+  for (auto [it, end] = FShapes.equal_range(formula->Hash); it != end; ++it)
+    if (it->second == formula) {
+      formula->Flags &= ~kFormulaInterned;
+      FShapes.erase(it);
+      return;
+    }
+}
+
+void TSheet::ShrinkToFit() {
+  for (auto& c : FColumns)
+    if (c.capacity() > c.size() + c.size() / 4) c.shrink_to_fit();
+}
+
+void TSheet::ClearTextShapes() {
+  FTextShapes.clear();
+  // Shapes that only the text table kept alive go as well.
+  std::erase_if(FShapes, [](const auto& entry) {
+    if (entry.second.use_count() > 1) return false;
+    entry.second->Flags &= ~kFormulaInterned;
+    return true;
+  });
+}
+
+void TSheet::PutFormula(int row, int col, std::shared_ptr<TFormula> formula) {
   EnsureSlot(row, col);
   ++FRevision;
   Space().StoreFormula(*this, row, col, std::move(formula));
@@ -205,7 +273,7 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
   struct TItem {
     int Row, Col;
     TValue Value;
-    std::unique_ptr<TFormula> Formula;
+    std::shared_ptr<TFormula> Formula;
     std::uint32_t Style;
   };
   std::vector<TItem> items;
@@ -215,8 +283,12 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
     for (int r = src.Row1; r <= r2; ++r) {
       const TCellSlot* s = Slot(r, c);
       TItem item{r + dRows, c + dCols, SlotValue(*s), nullptr, s->Style};
-      if (s->Formula >= 0)
-        item.Formula = ShiftFormula(*Space().FormulaCells()[s->Formula].Formula, dRows, dCols, *FBook, dest.Book());
+      if (s->Formula >= 0) {
+        TFormula plain = *Space().FormulaCells()[s->Formula].Formula;
+        plain.Flags &= ~kFormulaInterned;
+        UnanchorFormula(plain, r, c);
+        item.Formula = ShiftFormula(plain, dRows, dCols, *FBook, dest.Book());
+      }
       items.push_back(std::move(item));
     }
   }

@@ -19,6 +19,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -78,8 +80,9 @@ public:
   void SetText(int row, int col, const QString& text) { SetValue(row, col, TValue::Text(text)); }
   // Canonical text, with or without a leading "=". Throws EFormulaError.
   void SetFormula(int row, int col, const QString& formula);
-  // A formula already compiled by ParseFormula for this cell of this sheet.
-  void SetCompiledFormula(int row, int col, std::unique_ptr<TFormula> formula);
+  // A formula already compiled by ParseFormula for this cell of this sheet (or, anchored, for any
+  // cell of this sheet: it may then be given to many cells).
+  void SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula);
   // Formula in the regional syntax (";" between arguments, regional decimal separator).
   void SetLocalFormula(int row, int col, const QString& formula);
   // As typed: "=" starts a formula (regional syntax), "'" forces text, numbers, percentages and
@@ -115,6 +118,8 @@ public:
   }
   // Creates the slot when missing. Throws ESheetError outside the sheet.
   TCellSlot& EnsureSlot(int row, int col);
+  // Room for the rows 1..rows of a column, as a load that knows its depth asks (no slot is made).
+  void ReserveRows(int col, int rows);
   // Stores a value into a slot without touching its formula or notifying anyone.
   void StoreValue(TCellSlot& slot, const TValue& value);
   TValue SlotValue(const TCellSlot& slot) const;
@@ -122,14 +127,23 @@ public:
   int ColumnLength(int col) const { return col >= 1 && col <= int(FColumns.size()) ? int(FColumns[col - 1].size()) : 0; }
   // Approximate bytes held by the cells of this sheet (benchmarks).
   std::size_t MemoryUsage() const;
+  // The formula the cell (row, col) keeps: anchored to the cell, and the one already held by
+  // another cell of this sheet when it reads the same relative to its cell.
+  std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col);
+  // A cell lets go of its formula: the last cell takes the shape out of the table.
+  void ReleaseShape(const std::shared_ptr<TFormula>& formula);
+  std::size_t ShapeCount() const { return FShapes.size(); }
+  // Gives back the room columns kept for growing (well beyond their length).
+  void ShrinkToFit();
 
 private:
   friend class TWorkbook;
   friend class TWorkspace;
   void SetNameInternal(const QString& name) { FName = name; }
   void StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect);
-  void PutFormula(int row, int col, std::unique_ptr<TFormula> formula);
+  void PutFormula(int row, int col, std::shared_ptr<TFormula> formula);
   void ReleaseText(TCellSlot& slot);
+  void ClearTextShapes();
   void MarkExtentStale(int row, int col);
   void RecomputeExtent() const;
   TWorkspace& Space() const;
@@ -143,6 +157,10 @@ private:
   mutable int FLastRow = 0;
   mutable int FLastCol = 0;
   mutable bool FExtentStale = false;
+  std::unordered_multimap<std::uint64_t, std::shared_ptr<TFormula>> FShapes; // by ShapeHash
+  // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
+  std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
+  std::uint64_t FTextShapesGeneration = 0;
 };
 
 } // namespace zelvane::sheet

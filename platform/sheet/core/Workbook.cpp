@@ -79,6 +79,7 @@ void TWorkbook::DeleteSheet(int index) {
                FNames.end());
   FSpace->SheetRemoved(sheet);
   FSheets.erase(FSheets.begin() + (index - 1));
+  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 
@@ -86,6 +87,7 @@ void TWorkbook::RenameSheet(int index, const QString& name) {
   TSheet& sheet = Sheet(index);
   if (QString why = CheckSheetName(name, &sheet); !why.isEmpty()) throw ESheetError(why);
   sheet.SetNameInternal(name);
+  FSpace->NamesChanged();
   FSpace->StructureChanged();
 }
 

@@ -5,11 +5,25 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <unordered_map>
+
 namespace zelvane::sheet {
 
 QString TCellRef::Name() const {
   if (!Sheet) return CellName(Row, Col);
   return QLatin1Char('[') + Sheet->Book().Name() + QLatin1Char(']') + Sheet->Name() + QLatin1Char('!') + CellName(Row, Col);
+}
+
+template <class F>
+void TWorkspace::ChangeFormulas(F change) {
+  std::unordered_map<const TFormula*, bool> done;
+  for (std::size_t i = 0; i < FFormulas.size(); ++i) {
+    TFormulaCell& fc = FFormulas[i];
+    if (!fc.Formula || fc.Formula->Links.empty()) continue; // only sheet links ever change
+    auto [it, fresh] = done.try_emplace(fc.Formula.get(), false);
+    if (fresh) it->second = change(*fc.Formula, fc.Sheet->Book());
+    if (it->second) Invalidate(std::int32_t(i));
+  }
 }
 
 TWorkspace::TWorkspace() : FGraph(std::make_unique<TDependencyGraph>()) {}
@@ -31,18 +45,21 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
   for (auto it = FBooks.begin(); it != FBooks.end(); ++it) {
     if (it->get() != &book) continue;
     // Other books keep their text for the closed book; only the sheet pointers go.
-    auto unlink = [&](TFormula& f, std::int32_t id) {
+    auto unlink = [&](TFormula& f, const TWorkbook&) {
+      bool changed = false;
       for (TSheetLink& l : f.Links)
         if (l.Target && &l.Target->Book() == &book) {
+          l.Sheet = l.Target->Name(); // renamed since links were last resolved
+          if (!l.Book.isEmpty()) l.Book = book.Name();
           l.Target = nullptr;
           l.Deleted = false;
-          if (id >= 0) Invalidate(id);
+          changed = true;
         }
+      return changed;
     };
-    for (std::size_t i = 0; i < FFormulas.size(); ++i)
-      if (FFormulas[i].Formula) unlink(*FFormulas[i].Formula, std::int32_t(i));
+    ChangeFormulas(unlink);
     for (auto& b : FBooks)
-      for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), -1);
+      for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
     for (int i = book.SheetCount(); i >= 1; --i) SheetRemoved(book.Sheet(i));
     FDirty.erase(&book);
     FBooks.erase(it);
@@ -71,7 +88,8 @@ void TWorkspace::Invalidate(std::int32_t id) {
   FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
 }
 
-void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::unique_ptr<TFormula> formula) {
+void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula) {
+  formula = sheet.InternShape(std::move(formula), row, col);
   TCellSlot& slot = sheet.EnsureSlot(row, col);
   std::int32_t id = slot.Formula;
   if (id < 0) {
@@ -86,11 +104,11 @@ void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::unique_ptr<T
   }
   TFormulaCell& fc = FFormulas[id];
   FormulaEdited(id);
+  if (fc.Sheet) fc.Sheet->ReleaseShape(fc.Formula);
   fc.Sheet = &sheet;
   fc.Row = row;
   fc.Col = col;
   fc.Formula = std::move(formula);
-  ++FStoredSinceCompact;
   fc.Flags = 0;
   fc.Cycle = -1;
   slot.Flags &= ~kSlotDirty;
@@ -113,6 +131,7 @@ void TWorkspace::DropFormula(TSheet& sheet, int row, int col) {
   if (!slot || slot->Formula < 0) return;
   TFormulaCell& fc = FFormulas[slot->Formula];
   FormulaEdited(slot->Formula);
+  sheet.ReleaseShape(fc.Formula);
   fc.Formula.reset();
   fc.Sheet = nullptr;
   fc.Cycle = -1;
@@ -149,24 +168,26 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
     for (int r = 1; r <= sheet.ColumnLength(c); ++r)
       if (sheet.Slot(r, c)->Formula >= 0) DropFormula(sheet, r, c);
   // References to it become #REF!.
-  auto cut = [&](TFormula& f, std::int32_t id) {
+  auto cut = [&](TFormula& f, const TWorkbook&) {
+    bool changed = false;
     for (TSheetLink& l : f.Links)
       if (l.Target == &sheet) {
         l.Target = nullptr;
         l.Deleted = true;
-        if (id >= 0) Invalidate(id);
+        changed = true;
       }
+    return changed;
   };
-  for (std::size_t i = 0; i < FFormulas.size(); ++i)
-    if (FFormulas[i].Formula) cut(*FFormulas[i].Formula, std::int32_t(i));
+  ChangeFormulas(cut);
   for (auto& b : FBooks)
-    for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), -1);
+    for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
   std::erase_if(FPendingChanges, [&](const TCellRef& c) { return c.Sheet == &sheet; });
   FStructureStale = true;
 }
 
 void TWorkspace::ResolveLinks() {
-  auto resolve = [&](TFormula& f, TWorkbook& home, std::int32_t id) {
+  auto resolve = [&](TFormula& f, const TWorkbook& home) {
+    bool changed = false;
     for (TSheetLink& l : f.Links) {
       if (l.Deleted) continue;
       if (l.Target) {
@@ -175,18 +196,18 @@ void TWorkspace::ResolveLinks() {
         if (!l.Book.isEmpty()) l.Book = l.Target->Book().Name();
         continue;
       }
-      TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
+      const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
       TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
       if (target) {
         l.Target = target;
-        if (id >= 0) Invalidate(id);
+        changed = true;
       }
     }
+    return changed;
   };
-  for (std::size_t i = 0; i < FFormulas.size(); ++i)
-    if (FFormulas[i].Formula) resolve(*FFormulas[i].Formula, FFormulas[i].Sheet->Book(), std::int32_t(i));
+  ChangeFormulas(resolve);
   for (auto& b : FBooks)
-    for (const TDefinedName* n : b->Names()) resolve(const_cast<TFormula&>(n->Formula()), *b, -1);
+    for (const TDefinedName* n : b->Names()) resolve(const_cast<TFormula&>(n->Formula()), *b);
 }
 
 TDependencyGraph& TWorkspace::Graph() { return *FGraph; }

@@ -22,6 +22,7 @@
 #include "platform/sheet/core/Workbook.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,13 +57,14 @@ struct TRecalcResult {
 // A formula cell of the workspace (engine internal).
 struct TFormulaCell {
   TSheet* Sheet = nullptr;
+  std::shared_ptr<TFormula> Formula; // anchored to the cell, shared by the sheet's cells of one shape
   int Row = 0;
-  int Col = 0;
-  std::unique_ptr<TFormula> Formula;
   std::uint32_t Rank = 0;     // evaluation order
   std::int32_t Cycle = -1;    // index of its circular group, -1 when none
+  std::uint16_t Col = 0;      // up to kMaxCols
   std::uint8_t Flags = 0;
 };
+static_assert(kMaxCols <= 0xFFFF);
 constexpr std::uint8_t kFormulaComputing = 1;
 constexpr std::uint8_t kFormulaExternalReaders = 2; // read by formulas of other books
 
@@ -99,8 +101,12 @@ public:
   std::vector<TFormulaCell>& FormulaCells() { return FFormulas; }
   const std::vector<TFormulaCell>& FormulaCells() const { return FFormulas; }
   std::size_t FormulaCount() const { return FFormulas.size() - FFreeFormulas.size(); }
+  // Room for this many more formulas (a load knows how many it brings).
+  void ReserveFormulas(std::size_t more) {
+    if (FFormulas.capacity() < FFormulas.size() + more) FFormulas.reserve(std::max(FFormulas.size() + more, FFormulas.capacity() * 3 / 2));
+  }
   // Puts a compiled formula into a cell (replacing what was there).
-  void StoreFormula(TSheet& sheet, int row, int col, std::unique_ptr<TFormula> formula);
+  void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
   // Removes the cell's formula, keeping its value.
   void DropFormula(TSheet& sheet, int row, int col);
   // A constant or formula of this cell changed.
@@ -113,10 +119,17 @@ public:
   void MarkDirty(std::int32_t formulaId);
   std::vector<std::int32_t>& DirtyList(const TWorkbook& book) { return FDirty[&book]; }
   std::uint64_t Generation() const { return FGeneration; }
+  // Bumped whenever a sheet is renamed or deleted: texts naming sheets of their own book may be stale.
+  std::uint64_t NameGeneration() const { return FNameGeneration; }
+  void NamesChanged() { ++FNameGeneration; }
 
 private:
   friend class TRecalculator;
   void ResolveLinks();
+  // Calls change once for each formula of the table (cells of one shape share it) and marks
+  // waiting every cell whose formula it changed (returned true).
+  template <class F>
+  void ChangeFormulas(F change);
   // Marks a formula as waiting, and what reads it.
   void Invalidate(std::int32_t formulaId);
 
@@ -131,12 +144,12 @@ private:
   std::vector<std::vector<TCellRef>> FLastCycles;
   std::function<QDateTime()> FClock;
   std::uint64_t FGeneration = 0; // bumped by every structural change
+  std::uint64_t FNameGeneration = 0;
   bool FStructureStale = true;
   // Formulas set or removed since the order was built, when few enough to fit in place.
   static constexpr std::size_t kMaxEditsInPlace = 16;
   std::vector<std::int32_t> FEditedFormulas;
   void FormulaEdited(std::int32_t id);
-  std::size_t FStoredSinceCompact = 0; // formulas stored since they were last laid out in order
 };
 
 } // namespace zelvane::sheet

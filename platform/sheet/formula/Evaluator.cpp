@@ -141,7 +141,12 @@ bool TEvaluator::FastNumber(const TFormula& f, std::uint32_t node, double& out) 
     if (n.Flags & kRefDeleted) return false;
     const TSheet* sheet = n.Link < 0 ? &FSheet : f.Links[n.Link].Target;
     if (!sheet) return false;
-    const TCellSlot* s = sheet->Slot(n.R.Row, n.R.Col);
+    int row = n.R.Row, col = n.R.Col;
+    if (f.Flags & kFormulaAnchored) {
+      if (!(n.Flags & kAbsRow)) row += FRow;
+      if (!(n.Flags & kAbsCol)) col += FCol;
+    }
+    const TCellSlot* s = sheet->Slot(row, col);
     if (!s) { out = 0; return true; }
     if ((s->Flags & kSlotDirty) && s->Formula >= 0) return false;
     if (s->Kind == TValueKind::Number) { out = s->Number; return true; }
@@ -260,8 +265,7 @@ TEvalValue TEvaluator::EvalRef(const TFormula& f, const TNode& n) {
     sheet = f.Links[n.Link].Target;
     if (!sheet) return TEvalValue::Error(TErrorKind::Ref);
   }
-  if (n.Kind == TNodeKind::Ref) return TEvalValue::Range(sheet, {n.R.Row, n.R.Col, n.R.Row, n.R.Col});
-  return TEvalValue::Range(sheet, {n.R.Row, n.R.Col, n.R.Row2, n.R.Col2});
+  return TEvalValue::Range(sheet, NodeArea(f, n, FRow, FCol));
 }
 
 TEvalValue TEvaluator::EvalName(const TFormula& f, const TNode& n) {

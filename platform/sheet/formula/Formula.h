@@ -1,9 +1,13 @@
 #pragma once
 // A compiled formula: a flat tree of nodes, parsed once, evaluated and printed from here.
+#include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/core/Value.h"
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -60,6 +64,10 @@ struct TSheetLink {
 constexpr std::uint8_t kFormulaVolatile = 1;
 constexpr std::uint8_t kFormulaUsesNames = 2;
 constexpr std::uint8_t kFormulaDynamic = 4; // INDIRECT, OFFSET: references known only when evaluated
+// Relative rows and columns hold offsets from the cell that holds the formula, so that one
+// compiled formula serves every cell where it reads the same relative to the cell.
+constexpr std::uint8_t kFormulaAnchored = 8;
+constexpr std::uint8_t kFormulaInterned = 16; // held by its sheet's table of shapes
 
 struct TFormula {
   std::vector<TNode> Nodes;
@@ -68,7 +76,53 @@ struct TFormula {
   std::vector<TSheetLink> Links;
   std::uint32_t Root = 0;
   std::uint8_t Flags = 0;
+  std::uint64_t Hash = 0; // of the shape, while interned
+  // The file text the formula was read from, as its FormulaShapeKey (empty when not kept), and
+  // the workspace's sheet-name generation then: the text stands while no sheet was renamed or
+  // deleted since.
+  std::string Source;
+  std::uint64_t SourceNames = 0;
   const TNode& Child(const TNode& n, std::uint32_t i) const { return Nodes[Args[n.ArgStart + i]]; }
 };
+
+// Which coordinates of a reference move with the cell that holds it (those without "$"; whole
+// columns keep their rows, whole rows their columns).
+inline bool RelativeCol1(const TNode& n) { return !(n.Flags & (kWholeRows | kAbsCol)); }
+inline bool RelativeCol2(const TNode& n) {
+  return !(n.Flags & kWholeRows) && !(n.Flags & (n.Kind == TNodeKind::Ref ? kAbsCol : kAbsCol2));
+}
+inline bool RelativeRow1(const TNode& n) { return !(n.Flags & (kWholeCols | kAbsRow)); }
+inline bool RelativeRow2(const TNode& n) {
+  return !(n.Flags & kWholeCols) && !(n.Flags & (n.Kind == TNodeKind::Ref ? kAbsRow : kAbsRow2));
+}
+
+// The area a Ref or Area node names when the formula is held by cell (row, col).
+inline TArea NodeArea(const TFormula& f, const TNode& n, int row, int col) {
+  TArea a{n.R.Row, n.R.Col, n.R.Row2, n.R.Col2};
+  if (n.Kind == TNodeKind::Ref) a.Row2 = a.Row1, a.Col2 = a.Col1;
+  if (f.Flags & kFormulaAnchored) {
+    if (RelativeRow1(n)) a.Row1 += row;
+    if (RelativeCol1(n)) a.Col1 += col;
+    if (RelativeRow2(n)) a.Row2 += row;
+    if (RelativeCol2(n)) a.Col2 += col;
+  }
+  return a;
+}
+
+// Absolute references to cell-relative ones and back; each does nothing when already done.
+void AnchorFormula(TFormula& f, int row, int col);
+void UnanchorFormula(TFormula& f, int row, int col);
+// Same nodes, texts and sheet links: one may stand for the other.
+bool SameShape(const TFormula& a, const TFormula& b);
+std::uint64_t ShapeHash(const TFormula& f);
+
+// A key of canonical formula text held by cell (row, col): the text with each cell reference
+// written relative to the cell, so that two texts of one sheet with equal keys compile to the
+// same anchored formula. False when the text must be compiled on its own (an area whose corners
+// mix "$" and relative coordinates may turn around from one cell to the next).
+bool FormulaShapeKey(QStringView text, int row, int col, std::string& key);
+bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
+// The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
+void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 
 } // namespace zelvane::sheet

@@ -17,7 +17,7 @@ namespace {
 
 class TPrinter {
 public:
-  TPrinter(const TFormula& f, const TFormulaDialect& d) : F(f), D(d) {}
+  TPrinter(const TFormula& f, const TFormulaDialect& d, int row, int col) : F(f), D(d), Row(row), Col(col) {}
 
   void Node(std::uint32_t i) {
     const TNode& n = F.Nodes[i];
@@ -34,7 +34,7 @@ public:
     case TNodeKind::Ref:
     case TNodeKind::Area:
       if (!Prefix(n)) break;
-      Out += Address(n);
+      Out += Address(n, NodeArea(F, n, Row, Col));
       break;
     case TNodeKind::Name: Out += F.Strings[n.I.Index]; break;
     case TNodeKind::Func: {
@@ -114,25 +114,30 @@ private:
     return QLatin1Char('\'') + q + QLatin1Char('\'');
   }
 
-  static QString Address(const TNode& n) {
+  static QString Address(const TNode& n, const TArea& a) {
     auto col = [](int c, bool abs) { return (abs ? QStringLiteral("$") : QString()) + ColumnLetters(c); };
     auto row = [](int r, bool abs) { return (abs ? QStringLiteral("$") : QString()) + QString::number(r); };
-    if (n.Kind == TNodeKind::Ref) return col(n.R.Col, n.Flags & kAbsCol) + row(n.R.Row, n.Flags & kAbsRow);
-    if (n.Flags & kWholeCols) return col(n.R.Col, n.Flags & kAbsCol) + QLatin1Char(':') + col(n.R.Col2, n.Flags & kAbsCol2);
-    if (n.Flags & kWholeRows) return row(n.R.Row, n.Flags & kAbsRow) + QLatin1Char(':') + row(n.R.Row2, n.Flags & kAbsRow2);
-    return col(n.R.Col, n.Flags & kAbsCol) + row(n.R.Row, n.Flags & kAbsRow) + QLatin1Char(':') +
-           col(n.R.Col2, n.Flags & kAbsCol2) + row(n.R.Row2, n.Flags & kAbsRow2);
+    if (n.Kind == TNodeKind::Ref) return col(a.Col1, n.Flags & kAbsCol) + row(a.Row1, n.Flags & kAbsRow);
+    if (n.Flags & kWholeCols) return col(a.Col1, n.Flags & kAbsCol) + QLatin1Char(':') + col(a.Col2, n.Flags & kAbsCol2);
+    if (n.Flags & kWholeRows) return row(a.Row1, n.Flags & kAbsRow) + QLatin1Char(':') + row(a.Row2, n.Flags & kAbsRow2);
+    return col(a.Col1, n.Flags & kAbsCol) + row(a.Row1, n.Flags & kAbsRow) + QLatin1Char(':') +
+           col(a.Col2, n.Flags & kAbsCol2) + row(a.Row2, n.Flags & kAbsRow2);
   }
 
   const TFormula& F;
   const TFormulaDialect& D;
+  int Row, Col;
 };
 
 } // namespace
 
-QString PrintFormula(const TFormula& formula, const TSheet*, const TFormulaDialect& dialect) {
+QString PrintFormula(const TFormula& formula, const TSheet* home, const TFormulaDialect& dialect) {
+  return PrintFormula(formula, home, 0, 0, dialect);
+}
+
+QString PrintFormula(const TFormula& formula, const TSheet*, int row, int col, const TFormulaDialect& dialect) {
   if (formula.Nodes.empty()) return {};
-  TPrinter p(formula, dialect);
+  TPrinter p(formula, dialect, row, col);
   p.Node(formula.Root);
   return p.Out;
 }

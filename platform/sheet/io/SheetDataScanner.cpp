@@ -368,6 +368,7 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
 
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out) {
   out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
+  out.Text.reserve(out.Text.size() + (end - begin) / 2);
   TScanner(base, begin, end).Run(out);
 }
 

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <memory>
@@ -138,7 +139,7 @@ private:
     TSheetData Data;
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
-    std::vector<std::unique_ptr<TFormula>> Formulas; // per cell of Data; null without formula text
+    std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
   };
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
     return std::async(std::launch::async, [this, &sheet, part] {
@@ -390,6 +391,9 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     QString Text;
   };
   std::unordered_map<int, TShared> shared;
+  // Rows of a model repeat a few formulas: each shape is compiled once.
+  std::unordered_map<std::string, std::shared_ptr<TFormula>> shapes;
+  std::string key;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
@@ -397,6 +401,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
+    const bool keyed = !c.SharedFormula && !f.empty() && FormulaShapeKey(f, row, col, key);
+    if (keyed) {
+      auto it = shapes.find(key);
+      if (it != shapes.end()) {
+        parsed.Formulas[i] = it->second;
+        continue;
+      }
+    }
     QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
     if (c.SharedFormula) {
       if (!text.isEmpty()) {
@@ -410,8 +422,18 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     }
     if (text.isEmpty()) continue;
     try {
-      parsed.Formulas[i] = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
-                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
+      std::shared_ptr<TFormula> formula = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
+                                                       TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
+      AnchorFormula(*formula, row, col);
+      if (keyed) {
+        // Saved again as read while it stands; references to other books are numbered anew.
+        if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+          formula->Source = key;
+          formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+        }
+        shapes.emplace(key, formula);
+      }
+      parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {
       Fail(part, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
     }
@@ -448,8 +470,6 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
       for (int i = first; i <= std::min(last, kMaxCols); ++i) layout.SetColInfo(i, info);
     }
 
-  std::vector<int> columnRows; // deepest row per column, for the storage limit
-  qint64 slotCount = 0;
   for (std::size_t i = 0; i < data.Rows.size(); ++i) {
     const TRawRow& r = data.Rows[i];
     const int row = parsed.RowNumbers[i];
@@ -459,11 +479,15 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     info.Outline = std::clamp(r.Outline, 0, 7);
     if (!info.IsDefault()) layout.SetRowInfo(row, info);
   }
+  // The depth of each column first: held to the storage limit, then made room for at once.
+  std::vector<int> columnRows;
+  qint64 slotCount = 0;
+  auto stored = [&](const TRawCell& c) {
+    return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
+  };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
+    if (!stored(data.Cells[i])) continue;
     const auto [cr, col] = parsed.Places[i];
-    const std::uint32_t style = c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0;
-    if (!c.HasFormula && !c.HasValue && !c.HasInline && style == 0) continue;
     if (int(columnRows.size()) < col) columnRows.resize(col, 0);
     if (columnRows[col - 1] < cr) {
       slotCount += cr - columnRows[col - 1];
@@ -471,6 +495,13 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
       if (slotCount > FLimits.MaxCellSlots)
         Fail(part, QStringLiteral("the sheet's dimensions are too large (cell %1)").arg(CellName(cr, col)));
     }
+  }
+  for (std::size_t c = 0; c < columnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, columnRows[c]);
+  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
+    const TRawCell& c = data.Cells[i];
+    if (!stored(c)) continue;
+    const auto [cr, col] = parsed.Places[i];
+    const std::uint32_t style = c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0;
     const TValue value = CachedValue(c, data);
     if (parsed.Formulas[i]) {
       sheet.SetCompiledFormula(cr, col, std::move(parsed.Formulas[i]));
@@ -632,9 +663,16 @@ void TReader::Run() {
     Fail(QString(), QStringLiteral("the sheets expand to %1 bytes, more than a workbook may hold").arg(total));
   std::vector<std::future<TParsed>> jobs;
   for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
+  std::vector<TParsed> parsed;
+  for (auto& job : jobs) parsed.push_back(job.get());
+  // The formula table grows once for the whole book.
+  std::size_t formulas = 0;
+  for (const TParsed& p : parsed)
+    formulas += std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
+  FBook.Workspace().ReserveFormulas(formulas);
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    TParsed parsed = jobs[i].get();
-    ReadSheet(*sheets[i].first, sheets[i].second, parsed);
+    ReadSheet(*sheets[i].first, sheets[i].second, parsed[i]);
+    parsed[i] = TParsed(); // its cells are in the sheet now
   }
   FFormat.ProtectionEnabled = FAnyProtected;
   for (const QString& part : customParts)

@@ -1,5 +1,7 @@
 #include "platform/sheet/io/XlsxWriter.h"
 #include "platform/sheet/core/Workbook.h"
+#include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/formula/Formula.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/FormulaText.h"
 #include "platform/sheet/io/XlsxCommon.h"
@@ -19,8 +21,7 @@ using namespace xlsx;
 
 namespace {
 
-void Esc(std::string& out, const QString& s) {
-  const QByteArray u = s.toUtf8();
+void Esc(std::string& out, std::string_view u) {
   for (char c : u) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -35,6 +36,11 @@ void Esc(std::string& out, const QString& s) {
         out += c;
     }
   }
+}
+
+void Esc(std::string& out, const QString& s) {
+  const QByteArray u = s.toUtf8();
+  Esc(out, std::string_view(u.constData(), std::size_t(u.size())));
 }
 
 void Num(std::string& out, double v) {
@@ -315,6 +321,7 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
   for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
   std::vector<int> order(total);
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::string source;
   int firstRow = 0, firstCol = 0, lastCol = 0;
   for (int c = 1; c <= cols; ++c)
     for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
@@ -327,7 +334,7 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
   std::string out;
-  out.reserve(total * 48 + 4096);
+  out.reserve(total * 96 + 4096); // a formula cell with its value takes about that
   out += kXmlHead;
   out += "<worksheet xmlns=\"";
   out += kMainNs;
@@ -422,7 +429,15 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
         else if (v.IsBoolean()) out += " t=\"b\"";
         else if (v.IsError() || nonFinite) out += " t=\"e\"";
         out += "><f>";
-        Esc(out, FileFormula(sheet.Formula(r, c)));
+        const TFormula& f = *sheet.Book().Workspace().FormulaCells()[std::size_t(s.Formula)].Formula;
+        if (!f.Source.empty() && f.SourceNames == sheet.Book().Workspace().NameGeneration()) {
+          // Unchanged since it was read: its text as read.
+          source.clear();
+          AppendShapeKeyText(f.Source, r, c, source);
+          Esc(out, source);
+        } else {
+          Esc(out, FileFormula(sheet.Formula(r, c)));
+        }
         out += "</f>";
         if (v.IsText()) {
           out += "<v>";

@@ -29,6 +29,9 @@ QStringList MissingBooks(const TWorkspace& space) {
 
 } // namespace
 
+TSheetTool::TSheetTool(QTextStream& out, QTextStream& err) : FOut(out), FErr(err) {}
+TSheetTool::~TSheetTool() = default;
+
 int TSheetTool::Usage() {
   FErr << "usage: zvsheet recalc IN OUT\n       zvsheet dump FILE\n";
   FErr.flush();
@@ -50,11 +53,12 @@ int TSheetTool::Run(const QStringList& args) {
 }
 
 int TSheetTool::Recalc(const QString& in, const QString& out) {
-  auto space = std::make_shared<TWorkspace>();
+  FBooks.clear();
+  FSpace = std::make_shared<TWorkspace>();
+  TWorkspace* space = FSpace.get();
   const QFileInfo info(in);
-  TBook main(space, info.fileName());
+  TBook& main = *FBooks.emplace_back(std::make_unique<TBook>(FSpace, info.fileName()));
   main.Read(in);
-  std::vector<std::unique_ptr<TBook>> others;
   for (QStringList missing = MissingBooks(*space); !missing.isEmpty(); missing = MissingBooks(*space)) {
     bool loaded = false;
     for (const QString& name : missing) {
@@ -63,9 +67,9 @@ int TSheetTool::Recalc(const QString& in, const QString& out) {
         FErr << "zvsheet: warning: " << name << " is not in " << info.absolutePath() << "; its references give #REF!\n";
         continue;
       }
-      auto book = std::make_unique<TBook>(space, name);
+      auto book = std::make_unique<TBook>(FSpace, name);
       book->Read(path);
-      others.push_back(std::move(book));
+      FBooks.push_back(std::move(book));
       loaded = true;
     }
     if (!loaded) break;
@@ -82,7 +86,8 @@ int TSheetTool::Recalc(const QString& in, const QString& out) {
 }
 
 int TSheetTool::Dump(const QString& file) {
-  TBook book;
+  FBooks.clear();
+  TBook& book = *FBooks.emplace_back(std::make_unique<TBook>());
   book.Read(file);
   for (int s = 1; s <= book.NumSheets(); ++s) {
     const TSheet& sheet = book.SheetObject(s);

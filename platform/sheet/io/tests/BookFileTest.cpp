@@ -4,6 +4,7 @@
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/XlsxReader.h"
+#include "platform/sheet/io/XlsxWriter.h"
 #include "platform/sheet/io/ZipPackage.h"
 
 #include "platform/sheet/io/tests/QStringPrint.h"
@@ -294,6 +295,44 @@ TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
   ReadXlsx(data, QStringLiteral("x.xlsx"), book, format);
   EXPECT_EQ(book.Sheet(1).Formula(3, 2), QStringLiteral("A3*$A$1"));
   EXPECT_EQ(book.Sheet(1).Number(3, 2), 10);
+}
+
+// Rows repeating one formula compile it once; saved, each cell gets back the text it was read
+// with until a sheet it names is renamed.
+TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
+  std::string rows;
+  for (int r = 1; r <= 6; ++r) {
+    const std::string R = std::to_string(r);
+    rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c><c r=\"B" + R + "\"><f>S!A" + R +
+            " * 2 + $A$1</f></c><c r=\"C" + R + "\"><f>SUM(A$1:A" + R + ")</f></c><c r=\"D" + R +
+            "\"><f>IF(A" + R + "&gt;3,\"a&amp;b\",LOG10(A" + R + "))</f></c></row>";
+  }
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TBookFormat format;
+  ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), book, format);
+  space.FullRecalc();
+  TSheet& s = book.Sheet(1);
+  for (int r = 1; r <= 6; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(s.Formula(r, 2), QStringLiteral("S!A%1*2+$A$1").arg(r));
+    EXPECT_EQ(s.Number(r, 2), r * 2 + 1);
+    EXPECT_EQ(s.Number(r, 3), r * (r + 1) / 2);
+    EXPECT_EQ(s.Formula(r, 4), QStringLiteral("IF(A%1>3,\"a&b\",LOG10(A%1))").arg(r));
+  }
+  EXPECT_LE(s.ShapeCount(), std::size_t(2 + 6));
+  auto saved = [&] {
+    TZipReader zip(WriteXlsx(book, format, QStringLiteral("y.xlsx")), QStringLiteral("y.xlsx"));
+    return zip.Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
+  };
+  const std::string asRead = saved();
+  EXPECT_NE(asRead.find("<f>S!A5 * 2 + $A$1</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f>IF(A5&gt;3,&quot;a&amp;b&quot;,LOG10(A5))</f>"), std::string::npos);
+  book.RenameSheet(1, QStringLiteral("T"));
+  const std::string renamed = saved();
+  EXPECT_NE(renamed.find("<f>T!A5*2+$A$1</f>"), std::string::npos);
+  EXPECT_EQ(renamed.find("S!A"), std::string::npos);
 }
 
 TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {

@@ -3,11 +3,18 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  zelvane::sheet::TSheetTool tool(out, err);
-  return tool.Run(app.arguments().mid(1));
+  auto* tool = new zelvane::sheet::TSheetTool(out, err);
+  const int code = tool->Run(app.arguments().mid(1));
+  out.flush();
+  err.flush();
+  std::fflush(nullptr);
+  // Everything is written and closed: the loaded books end with the process instead of being
+  // taken apart one formula at a time.
+  std::_Exit(code);
 }

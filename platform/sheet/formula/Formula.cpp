@@ -1,0 +1,226 @@
+#include "platform/sheet/formula/Formula.h"
+
+#include <QHash>
+#include <cstring>
+
+namespace zelvane::sheet {
+
+namespace {
+
+// Adds sign * (row, col) to the coordinates that move with the cell.
+void MoveRelative(TFormula& f, int row, int col) {
+  for (TNode& n : f.Nodes) {
+    if ((n.Kind != TNodeKind::Ref && n.Kind != TNodeKind::Area) || (n.Flags & kRefDeleted)) continue;
+    if (n.Kind == TNodeKind::Ref) n.R.Row2 = n.R.Row, n.R.Col2 = n.R.Col;
+    if (RelativeRow1(n)) n.R.Row += row;
+    if (RelativeCol1(n)) n.R.Col += col;
+    if (RelativeRow2(n)) n.R.Row2 += row;
+    if (RelativeCol2(n)) n.R.Col2 += col;
+  }
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+} // namespace
+
+void AnchorFormula(TFormula& f, int row, int col) {
+  if (f.Flags & kFormulaAnchored) return;
+  MoveRelative(f, -row, -col);
+  f.Flags |= kFormulaAnchored;
+}
+
+void UnanchorFormula(TFormula& f, int row, int col) {
+  if (!(f.Flags & kFormulaAnchored)) return;
+  MoveRelative(f, row, col);
+  f.Flags &= ~kFormulaAnchored;
+}
+
+bool SameShape(const TFormula& a, const TFormula& b) {
+  if (a.Root != b.Root || (a.Flags & ~kFormulaInterned) != (b.Flags & ~kFormulaInterned) ||
+      a.Nodes.size() != b.Nodes.size() || a.Args != b.Args || a.Strings != b.Strings || a.Links.size() != b.Links.size())
+    return false;
+  // Byte for byte: equal bytes are equal nodes (the reverse may miss, which only shares less).
+  if (std::memcmp(a.Nodes.data(), b.Nodes.data(), a.Nodes.size() * sizeof(TNode)) != 0) return false;
+  for (std::size_t i = 0; i < a.Links.size(); ++i) {
+    const TSheetLink& x = a.Links[i];
+    const TSheetLink& y = b.Links[i];
+    if (x.Target != y.Target || x.Deleted != y.Deleted || x.Book != y.Book || x.Sheet != y.Sheet) return false;
+  }
+  return true;
+}
+
+std::uint64_t ShapeHash(const TFormula& f) {
+  std::uint64_t h = Mix(f.Nodes.size(), f.Root);
+  const auto* words = reinterpret_cast<const unsigned char*>(f.Nodes.data());
+  const std::size_t bytes = f.Nodes.size() * sizeof(TNode);
+  for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, words + i, 8);
+    h = Mix(h, w);
+  }
+  for (std::uint32_t a : f.Args) h = Mix(h, a);
+  for (const QString& s : f.Strings) h = Mix(h, qHash(s));
+  for (const TSheetLink& l : f.Links) h = Mix(h, qHash(l.Sheet) ^ qHash(l.Book));
+  return h;
+}
+
+namespace {
+
+// Characters as the formula lexer sees them: identifiers (cells, names, functions, sheets) run
+// over letters, digits and "_.$\\"; anything beyond ASCII counts as part of a run, which can only
+// make a run longer and so keep more text as it is.
+template <class Ch>
+bool IdentChar(Ch c) {
+  const unsigned u = unsigned(c);
+  return u >= 128 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == '.' ||
+         u == '$' || u == '\\';
+}
+template <class Ch>
+bool SheetNameChar(Ch c) {
+  return IdentChar(c) || c == Ch(' ') || c == Ch('\'');
+}
+
+struct TCellWord {
+  bool AbsCol = false, AbsRow = false;
+  int Col = 0, Row = 0;
+};
+
+// "$AB$12" as the parser reads a cell: up to three letters within the sheet, a row within it.
+template <class Ch>
+bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
+  std::size_t i = 0;
+  w = {};
+  if (i < n && s[i] == Ch('$')) w.AbsCol = true, ++i;
+  const std::size_t ls = i;
+  while (i < n && ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z')))) {
+    w.Col = w.Col * 26 + ((int(s[i]) | 0x20) - 'a' + 1);
+    ++i;
+  }
+  if (i == ls || i - ls > 3 || w.Col > kMaxCols) return false;
+  if (i < n && s[i] == Ch('$')) w.AbsRow = true, ++i;
+  const std::size_t ds = i;
+  long long r = 0;
+  while (i < n && s[i] >= Ch('0') && s[i] <= Ch('9')) {
+    r = r * 10 + (int(s[i]) - '0');
+    if (r > kMaxRows) return false;
+    ++i;
+  }
+  w.Row = int(r);
+  return i > ds && i == n && r >= 1;
+}
+
+template <class Ch>
+void PutChar(std::string& key, Ch c) {
+  const unsigned u = unsigned(c);
+  if (u >= 4 && u < 128) {
+    key += char(u);
+    return;
+  }
+  key += '\x03';
+  key += char(u & 0xFF);
+  key += char((u >> 8) & 0xFF);
+}
+
+template <class Ch>
+bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
+  key.clear();
+  bool pending = false; // a cell followed by ":" waits for the other corner
+  TCellWord corner;
+  std::size_t i = 0;
+  while (i < n) {
+    const Ch c = s[i];
+    if (c == Ch('"') || c == Ch('\'') || c == Ch('[')) {
+      // Texts, quoted sheet names and book names as they are.
+      const Ch close = c == Ch('[') ? Ch(']') : c;
+      PutChar(key, s[i++]);
+      while (i < n && s[i] != close) PutChar(key, s[i++]);
+      if (i < n) PutChar(key, s[i++]);
+      pending = false;
+      continue;
+    }
+    if (!IdentChar(c)) {
+      if (c != Ch(' ') && c != Ch(':')) pending = false;
+      PutChar(key, s[i++]);
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && IdentChar(s[j])) ++j;
+    // Not a cell: a sheet name before "!", a function before "(", a number or a name.
+    std::size_t e = j;
+    while (e < n && SheetNameChar(s[e])) ++e;
+    std::size_t k = j;
+    while (k < n && s[k] == Ch(' ')) ++k;
+    TCellWord w;
+    const bool cell = (e >= n || s[e] != Ch('!')) && (k >= n || s[k] != Ch('(')) && (i == 0 || s[i - 1] != Ch(']')) &&
+                      CellWord(s + i, j - i, w);
+    if (!cell) {
+      for (; i < j; ++i) PutChar(key, s[i]);
+      pending = false;
+      continue;
+    }
+    if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) return false;
+    key += '\x01';
+    key += w.AbsCol ? "$" + std::to_string(w.Col) : std::to_string(w.Col - col);
+    key += '\x02';
+    key += w.AbsRow ? "$" + std::to_string(w.Row) : std::to_string(w.Row - row);
+    i = j;
+    while (k < n && s[k] == Ch(' ')) ++k;
+    pending = k < n && s[k] == Ch(':');
+    corner = w;
+  }
+  return true;
+}
+
+void AppendNumber(std::string& out, std::string_view key, std::size_t& i, int base, bool letters) {
+  bool absolute = false;
+  if (i < key.size() && key[i] == '$') absolute = true, ++i;
+  long long v = 0;
+  bool negative = false;
+  if (i < key.size() && key[i] == '-') negative = true, ++i;
+  while (i < key.size() && key[i] >= '0' && key[i] <= '9') v = v * 10 + (key[i++] - '0');
+  if (negative) v = -v;
+  if (!absolute) v += base;
+  if (absolute) out += '$';
+  if (!letters) {
+    out += std::to_string(v);
+    return;
+  }
+  char buf[8];
+  int n = 0;
+  for (long long c = v; c > 0 && n < 8; c = (c - 1) / 26) buf[n++] = char('A' + (c - 1) % 26);
+  while (n > 0) out += buf[--n];
+}
+
+} // namespace
+
+void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out) {
+  std::size_t i = 0;
+  while (i < key.size()) {
+    const char c = key[i];
+    if (c == '\x01') {
+      ++i;
+      AppendNumber(out, key, i, col, true);
+      if (i < key.size() && key[i] == '\x02') ++i;
+      AppendNumber(out, key, i, row, false);
+    } else if (c == '\x03') {
+      if (i + 1 < key.size()) out += key[i + 1];
+      i += 3;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+}
+
+bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key);
+}
+
+bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key) {
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key);
+}
+
+} // namespace zelvane::sheet
