@@ -1,0 +1,60 @@
+#include "expert/app/ExpertProgram.h"
+
+#include "expert/engine/CommandLineParser.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/ExpertSession.h"
+#include "platform/ini/Folders.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/WindowMessages.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace zelvane::expert {
+
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
+bool HasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+
+} // namespace
+
+int RunExpertProgram(int argc, char** argv) {
+  const QStringList args = Arguments(argc, argv);
+  const TCommandLineParser parser(args);
+  const TLaunchSettings launch = ReadLaunchSettings(parser);
+  if (launch.ParametresInsuffisants) {
+    // Nobody would answer a box: the text goes to stderr and the caller sees the failure.
+    std::fprintf(stderr, "%s\n", kParametresInsuffisants.toUtf8().constData());
+    return ecParametresInsuffisants;
+  }
+  // A report run never waits for a display.
+  if (launch.ReportMode() && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  InitExpertDefs(ini::ProgramFolder() + QStringLiteral("/expert"));
+  ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
+  QApplication app(argc, argv);
+  ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
+
+  const TExpertFolders folders = TExpertFolders::Standard();
+  TBatchMessageSink batch(folders.Exchange + QStringLiteral("batch.log"));
+  std::unique_ptr<ui::TMessageSinkScope> batchScope;
+  if (launch.ReportMode()) batchScope = std::make_unique<ui::TMessageSinkScope>(batch);
+
+  TExpertSession session(folders);
+  const int started = session.Start();
+  if (started != ecOk) {
+    ui::MessageDlg(session.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return started;
+  }
+  return ecOk;
+}
+
+} // namespace zelvane::expert
