@@ -3,6 +3,7 @@
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ui/Dialogs.h"
@@ -53,6 +54,14 @@ int RunExpertProgram(int argc, char** argv) {
   if (started != ecOk) {
     ui::MessageDlg(session.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
     return started;
+  }
+  if (launch.bModeKestrane) {
+    QStringList written;
+    QString error;
+    const int code = WriteReport(session, launch, nullptr, written, error);
+    for (const QString& file : written) batch.Log(QStringLiteral("Rapport écrit : %1").arg(file));
+    if (code != ecOk) batch.Log(error);
+    return code;
   }
   return ecOk;
 }

@@ -1,0 +1,181 @@
+// The note walk on the sample dossier: titles, conditions, placeholders, fields, tables, the
+// definition splice, and saving to each format.
+#include "KnowledgeBaseRun.h"
+
+#include "expert/engine/ExpertConditions.h"
+#include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteSaver.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <QApplication>
+#include <QImage>
+
+namespace zelvane::expert::testing {
+namespace {
+
+class NoteTest : public AnalysisRunTest {
+protected:
+  void SetUp() override {
+    AnalysisRunTest::SetUp();
+    Demarre();
+  }
+  // Walks a template made of the given concepts (and the shipped Params).
+  QString Generate(const QByteArray& concepts, TNoteGenerator* gen = nullptr) {
+    FTemplate = ParseXml("<Concepts><dummy>NE PAS DECRYPTER</dummy><Params><Police Size=\"10\"/></Params>"
+                         "<TitreStyle><Styles Niveau=\"1\" Size=\"14\" Style=\"Gras\" Color=\"clNavy\"/>"
+                         "<Styles Niveau=\"2\" Size=\"12\"/><Styles Niveau=\"3\" Size=\"11\"/></TitreStyle>" +
+                         concepts + "</Concepts>");
+    TNoteGenerator local(FTx, FConditions, *FBuilder);
+    TNoteGenerator& g = gen ? *gen : local;
+    g.GenerateNote(FTemplate.document_element());
+    FTraces = g.Traces();
+    return FTx.Text();
+  }
+  richtext::TRichTextDocument FTx;
+  TExpertConditions FConditions;
+  pugi::xml_document FTemplate;
+  QStringList FTraces;
+};
+
+QByteArray Titre(int level, const char* text, bool noNum = false) {
+  return QByteArray("<concept><Titre Niveau=\"") + QByteArray::number(level) + "\"" + (noNum ? " NoNum=\"\"" : "") +
+         "><Francais>" + text + "</Francais></Titre></concept>";
+}
+
+TEST_F(NoteTest, TitlesCountPerLevel) {
+  const QString text = Generate(Titre(1, "Alpha") + Titre(2, "Beta") + Titre(2, "Gamma") + Titre(3, "Delta") + Titre(2, "Eps") +
+                                Titre(1, "Zeta", true) + Titre(1, "Eta"));
+  for (const char* expected : {"1. Alpha", "1. Beta", "2. Gamma", "1. Delta", "3. Eps", "2. Eta"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nZeta")) || text.startsWith(QStringLiteral("Zeta"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral(". Zeta")));
+}
+
+TEST_F(NoteTest, FailingConceptWritesNothing) {
+  const QString text = Generate("<concept SautPage=\"\"><condition Expression=\"Sup(NbrPeriodes,99)\"/>"
+                                "<Titre Niveau=\"1\"><Francais>Jamais</Francais></Titre>"
+                                "<Analyse><Francais>Rien</Francais></Analyse></concept>" +
+                                Titre(1, "Toujours"));
+  EXPECT_FALSE(text.contains(QStringLiteral("Jamais")));
+  EXPECT_FALSE(text.contains(QChar('\f')));
+  EXPECT_TRUE(text.contains(QStringLiteral("1. Toujours")));
+}
+
+TEST_F(NoteTest, MarksAndPlaceholders) {
+  struct {
+    const char* analyse;
+    const char* expected;
+  } cases[] = {
+      {"<Analyse><Francais>a{_sous}b</Francais></Analyse>", "asousb"},
+      {"<Analyse><Francais>x{!Print('deux');}y</Francais></Analyse>", "xdeuxy"},
+      {"<Analyse><Francais>x{?if 1?2 then Print('vrai');}</Francais></Analyse>", "xvrai"},
+      {"<Analyse><Francais>Nom {1}.</Francais><chp id=\"1\" Dossier=\"Nom\"/></Analyse>", "Nom "},
+      {"<Analyse><Francais>Champ {7} reste</Francais></Analyse>", "Champ {7} reste"},
+      {"<Analyse><Francais>{1}</Francais><chp id=\"1\" Variable=\"inconnu\" Type=\"Valeur\"/></Analyse>", "???"},
+      {"<Analyse><Francais>un\xC2\xA7" "deux~trois</Francais></Analyse>", "un\r\ndeux\vtrois"},
+  };
+  for (const auto& c : cases) {
+    const QString text = Generate(QByteArray("<concept>") + c.analyse + "</concept>");
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << c.analyse << " -> " << text.toStdString();
+  }
+  Generate("<concept><Analyse><Francais>a{!while true do ;}b</Francais></Analyse></concept>");
+  EXPECT_FALSE(FTraces.isEmpty()); // a script that never ends stops at the step limit
+}
+
+TEST_F(NoteTest, FieldsOfTheModel) {
+  const QString text = Generate(
+      "<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
+      "<chp id=\"1\" Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Periode=\"N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\" Mask=\"#,##0.0%\"/>"
+      "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"1-N\"/></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QString(QChar(0xA0)) + QStringLiteral("EUR]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("%]["))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+}
+
+TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
+  const QByteArray heading = "<Ligne><Cellule><Francais>Tête</Francais></Cellule><Cellule><Francais>Valeur</Francais></Cellule></Ligne>";
+  const QByteArray failing = "<Ligne><condition Expression=\"Sup(NbrPeriodes,99)\"/><Cellule><Francais>x</Francais></Cellule></Ligne>";
+  Generate("<concept><Tableau Colonnes=\"2\">" + heading + failing + "</Tableau></concept>");
+  EXPECT_EQ(FTx.RichTextRowCount(0), 0);
+  EXPECT_FALSE(FTx.Text().contains(QStringLiteral("Tête")));
+  Generate("<concept><Tableau Colonnes=\"2\" Size=\"-1\">" + heading + failing + "</Tableau></concept>");
+  EXPECT_TRUE(FTx.Text().contains(QStringLiteral("Tête")));
+  Generate("<concept><Tableau Colonnes=\"2\">" + heading +
+           "<Ligne><Cellule><Francais>CA</Francais></Cellule><Cellule Variable=\"Chiffre d'affaires HT\" "
+           "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
+  EXPECT_TRUE(FTx.Text().contains(QStringLiteral("CA")));
+}
+
+TEST(DefinitionSplice, ReplacesTheWholeSizeAndOnlyCf1) {
+  struct {
+    const char* in;
+    bool nb;
+    const char* out;
+  } cases[] = {
+      {"{\\plain\\f0\\fs8 a}", false, "{\\plain\\f0\\fs18\\i a}"},
+      {"{\\plain\\f0\\fs100 a}", false, "{\\plain\\f0\\fs18\\i a}"},
+      {"{\\plain\\f0\\fs20\\cf1 a\\cf10 b}", true, "{\\plain\\f0\\fs18\\i a\\cf10 b}"},
+      {"{\\plain\\f0\\fs20\\cf1 a}", false, "{\\plain\\f0\\fs18\\i\\cf1 a}"},
+      {"no marker", true, "no marker"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TNoteGenerator::SpliceDefinition(c.in, 18, c.nb), QByteArray(c.out)) << c.in;
+}
+
+class FakePictures : public INotePictures {
+public:
+  QImage FactorChart(const QString&, const QString&) override { return Picture(Qt::blue); }
+  QImage ScorePicture() override { return Picture(Qt::green); }
+  static QImage Picture(Qt::GlobalColor c) {
+    QImage image(1100, 720, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+  }
+};
+
+TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  FakePictures pictures;
+  gen.SetPictures(&pictures);
+  gen.GenerateNote(Module().Concepts().document_element());
+  EXPECT_TRUE(FTx.Text().contains(FBuilder->NomDossier)) << FTx.Text().toStdString();
+  EXPECT_GT(gen.PicturesInserted(), 0);
+  QTemporaryDir out;
+  TNoteSaver saver;
+  for (const char* name : {"note.pdf", "note.rtf", "note.doc", "test.txw"}) {
+    const QString file = out.filePath(QString::fromUtf8(name));
+    ASSERT_TRUE(saver.Save(FTx, file)) << name << saver.Error().toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 100) << name;
+  }
+  QFile pdf(out.filePath("note.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  richtext::TRichTextDocument back;
+  ASSERT_TRUE(back.RichTextLoadFile(out.filePath("note.doc"), richtext::sfRtf));
+  EXPECT_TRUE(back.Text().contains(FBuilder->NomDossier));
+  EXPECT_FALSE(saver.Save(FTx, out.filePath("note.xyz")));
+  EXPECT_FALSE(saver.Save(FTx, QStringLiteral("/proc/no/such/note.pdf")));
+}
+
+TEST(NoteSaverNames, FormatsAndReportFiles) {
+  struct {
+    const char* file;
+    int format;
+  } formats[] = {{"a.pdf", 12}, {"a.RTF", 5}, {"a.doc", 9}, {"test.txw", 3}, {"a.txt", -1}, {"/x/y", -1}};
+  for (const auto& f : formats) EXPECT_EQ(TNoteSaver::FormatOf(QString::fromUtf8(f.file)), f.format) << f.file;
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u/r"), QStringLiteral("1")), QStringList{"/home/u/r.pdf"});
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u/r.x"), QStringLiteral("2")),
+            (QStringList{"/home/u/r.pdf", "/home/u/r.doc"}));
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u.d/r"), QStringLiteral("0")), QStringList{"/home/u.d/r.doc"});
+}
+
+} // namespace
+} // namespace zelvane::expert::testing
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
