@@ -1,5 +1,7 @@
 #include "expert/app/ExpertProgram.h"
 
+#include "expert/app/ExpertMainForm.h"
+
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
@@ -63,7 +65,13 @@ int RunExpertProgram(int argc, char** argv) {
     if (code != ecOk) batch.Log(error);
     return code;
   }
-  return ecOk;
+  if (launch.bListeFacteurs || launch.bListeCriteres) {
+    batch.Log(QStringLiteral("Les listes de facteurs et de critères ne sont pas encore produites par ce programme."));
+    return ecRapport;
+  }
+  TfrmExpertMainform form(session, launch, batch);
+  form.showMaximized();
+  return app.exec();
 }
 
 } // namespace zelvane::expert

@@ -4,6 +4,7 @@
 
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertProtocol.h"
 #include "expert/engine/ExpertSession.h"
 
 namespace zelvane::expert::testing {
@@ -155,6 +156,86 @@ TEST(BatchSink, AnswersDefaultAndLogs) {
   QFile log(dir.filePath("batch.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Voulez-vous continuer ?")), 2);
+}
+
+TEST(Kestrane, RequestLines) {
+  struct {
+    QByteArray content;
+    bool valid;
+    const char* file;
+    int court;
+  } cases[] = {
+      {"4711\r\n/home/u/r\r\n1\r\n0\r\n", true, "/home/u/r", 0},
+      {"4711\n/home/u/My r\n2\n1", true, "/home/u/My r", 1},
+      {"4711\n/home/u/r\n1", false, "", 0},     // short
+      {"abc\n/home/u/r\n1\n0", false, "", 0},  // non-numeric handle
+      {"1\n/home/u/r\n1\nx", false, "", 0},    // non-numeric short flag
+      {"1\n\n1\n0", false, "", 0},             // no file
+      {"", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    const TKestraneRequest r = ReadKestraneRequest(c.content);
+    EXPECT_EQ(r.Valid, c.valid) << c.content.constData();
+    EXPECT_EQ(r.Valid ? r.NomFichierRapport : QString(), QString::fromUtf8(c.file));
+    if (r.Valid) EXPECT_EQ(r.RapportCourtNum, c.court);
+    else EXPECT_FALSE(r.Error.isEmpty());
+  }
+}
+
+class FakeMainView : public IExpertMainView {
+public:
+  void HideViews() override { Calls << "hide"; Visible = false; }
+  void ShowViews() override { Calls << "show"; Visible = true; }
+  bool Reinitdossier(QString& error) override {
+    Calls << "reload";
+    if (!ReloadOk) error = "expert.xml illisible";
+    return ReloadOk;
+  }
+  bool WriteBatchReport(const QString& file, const QString& format, const QString& court, QString&) override {
+    Calls << "report " + file + " " + format + " " + court;
+    return true;
+  }
+  void LogMessage(const QString& text) override { Calls << "log " + text; }
+  QStringList Calls;
+  bool Visible = true, ReloadOk = true;
+};
+
+TEST(Protocol, EveryWParamAnswersOne) {
+  QTemporaryDir dir;
+  FakeMainView view;
+  TExpertProtocol protocol(view, dir.filePath("kestrane.txt"));
+  struct {
+    long long wParam;
+    QStringList calls;
+  } cases[] = {
+      {1, {"hide"}},
+      {0, {"hide", "reload", "show"}},
+      {2, {}},
+      {15, {}},
+  };
+  for (const auto& c : cases) {
+    view.Calls.clear();
+    EXPECT_EQ(protocol.Handle(c.wParam, 77), 1);
+    EXPECT_EQ(view.Calls, c.calls) << c.wParam;
+  }
+  EXPECT_EQ(protocol.HandleZelvane(), 77);
+  // A missing kestrane.txt ends the request with a message; the views stay shown.
+  view.Calls.clear();
+  EXPECT_EQ(protocol.Handle(3, 0), 1);
+  ASSERT_EQ(view.Calls.size(), 1);
+  EXPECT_TRUE(view.Calls.first().startsWith("log "));
+  EXPECT_TRUE(view.Visible);
+  EXPECT_FALSE(protocol.ModeKestrane());
+  WriteFile(dir.filePath("kestrane.txt"), "99\n/tmp/r\n1\n1\n");
+  view.Calls.clear();
+  EXPECT_EQ(protocol.Handle(3, 0), 1);
+  EXPECT_EQ(view.Calls, (QStringList{"hide", "reload", "report /tmp/r 1 1", "show"}));
+  EXPECT_EQ(protocol.HandleZelvane(), 99);
+  // A failed reload is logged and the views come back.
+  view.ReloadOk = false;
+  view.Calls.clear();
+  protocol.Handle(3, 0);
+  EXPECT_EQ(view.Calls, (QStringList{"hide", "reload", "log expert.xml illisible", "show"}));
 }
 
 } // namespace
