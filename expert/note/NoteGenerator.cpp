@@ -8,6 +8,8 @@
 #include "expert/engine/Scenario.h"
 #include "expert/engine/Appreciation.h"
 #include "expert/engine/Criteres.h"
+#include "expert/engine/DataModule.h"
+#include "expert/engine/Facteur.h"
 #include "expert/engine/TextLibrary.h"
 #include "platform/text/NumberText.h"
 
@@ -70,6 +72,20 @@ QString Plain(const QString& s) {
   for (QChar ch : s.normalized(QString::NormalizationForm_D))
     if (ch.category() != QChar::Mark_NonSpacing) out += ch;
   return out.toLower();
+}
+
+// A plain definition text as a rich-text group in the body font.
+QByteArray PlainToRtf(const QString& text) {
+  QByteArray out = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\plain\\f0\\fs20 ";
+  for (QChar ch : text) {
+    const ushort u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}') out += '\\' + QByteArray(1, char(u));
+    else if (u == '\n') out += "\\par ";
+    else if (u == '\r') continue;
+    else if (u < 128) out += char(u);
+    else out += "\\u" + QByteArray::number(qint16(u)) + '?';
+  }
+  return out + "\\par}";
 }
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
@@ -203,8 +219,14 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
 
 void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   const pugi::xml_node def = analyse.child("Definition");
-  if (!FOptions.Definitions || !def || !DefinitionRtf) return;
-  const QByteArray rtf = DefinitionRtf(Attr(def, "Facteur"));
+  if (!FOptions.Definitions || !def || !FConditions.Host.bConditionVraie) return;
+  QByteArray rtf;
+  if (DefinitionRtf) {
+    rtf = DefinitionRtf(Attr(def, "Facteur"));
+  } else if (auto* f = dynamic_cast<TFacteur*>(TExpertNoteScriptHost::Element(Attr(def, "Facteur")))) {
+    const QString text = f->GetDefinition();
+    rtf = text.startsWith(QLatin1String("{\\rtf")) ? text.toLatin1() : text.isEmpty() ? QByteArray() : PlainToRtf(text);
+  }
   if (rtf.isEmpty()) return;
   ToEnd();
   FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
@@ -216,6 +238,7 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
 }
 
 void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
+  FConditions.Host.bConditionVraie = false;
   if (!Holds(a)) return;
   WriteDefinition(a);
   const pugi::xml_node g = a.child("Graphique");
@@ -354,7 +377,15 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
   FTx.SetFontItalic(0);
 }
 
-void TNoteGenerator::WriteField(pugi::xml_node chp) { Insert(FieldText(chp)); FTx.SetForeColor(0); FTx.SetFontBold(0); }
+void TNoteGenerator::WriteField(pugi::xml_node chp) {
+  Insert(FieldText(chp));
+  if (Has(chp, "Dossier")) {
+    FTx.SetIndentL(0);
+    FTx.SetIndentFL(0);
+  }
+  FTx.SetForeColor(0);
+  FTx.SetFontBold(0);
+}
 
 QString TNoteGenerator::FieldText(pugi::xml_node chp) {
   const QString type = Attr(chp, "Type");
@@ -401,6 +432,11 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
     const QString what = Attr(chp, "Dossier");
     if (what == QLatin1String("Nom")) return FBuilder.NomDossier;
     if (what == QLatin1String("Date")) return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (what == QLatin1String("NomScenario")) {
+      const int last = PeriodIndex(QStringLiteral("N"));
+      return last < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(last)->Libelle : QString();
+    }
+    if (what == QLatin1String("Identification")) return Identification();
     return {};
   }
   if (Has(chp, "AppGlobale")) {
@@ -438,6 +474,30 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
     return {};
   }
   return {};
+}
+
+QString TNoteGenerator::Identification() {
+  TDataModule1& dm = DataModuleRef();
+  const int index = Defs().PeriodeCourante;
+  TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
+  FTx.SetTabCurrent(2);
+  FTx.SetTabPos(4500);
+  FTx.SetTabCurrent(1);
+  FTx.SetTabPos(3700);
+  FTx.SetIndentL(3400);
+  FTx.SetIndentFL(-3400);
+  const QString rn = QStringLiteral("\r\n");
+  QString b = rn + QStringLiteral("Activité :\t") + dm.GetLibelle(299999919) + rn;
+  if (s && s->CodeNaf2008.size() > 2) b = QStringLiteral("Code APE 2008 :\t") + s->CodeNaf2008 + rn + b;
+  else if (s && s->CodeNaf2003.size() > 2) b = rn + QStringLiteral("Code APE 2003 :\t") + s->CodeNaf2003 + rn + b;
+  QString a;
+  const QString rue = dm.GetLibelle(299999924);
+  if (!rue.isEmpty()) a = QString(rue).replace(QLatin1Char('\n'), QChar(11)) + QChar(11);
+  a += dm.GetLibelle(299999923) + QLatin1Char(' ') + dm.GetLibelle(299999922) + rn + rn;
+  a.replace(QString(2, QChar(11)), QString(QChar(11)));
+  return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
+         dm.GetLibelle(299999921) + rn + rn + QStringLiteral("Adresse :\t") + a + QStringLiteral("Siret :\t") +
+         dm.GetLibelle(299999920) + rn + QLatin1Char('\t') + QStringLiteral("Comptes sociaux.") + rn + rn + b + rn;
 }
 
 void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
@@ -483,9 +543,17 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
         for (pugi::xml_attribute at : cell.attributes()) chp.append_attribute(at.name()).set_value(at.value());
         if (!chp.attribute("Type")) chp.append_attribute("Type").set_value("Valeur");
         if (Attr(cell, "Type") == QLatin1String("Referentiel")) {
-          TObjBase* e = TExpertNoteScriptHost::Element(Attr(cell, "Variable"));
-          const Extended v = e ? FConditions.NoteHost.Valeur(Attr(cell, "Variable"), PeriodIndex(Attr(cell, "Periode"))) : 0;
-          text = !e ? QStringLiteral("???") : IsNS(v) ? QStringLiteral("NS") : ValueText(e, v);
+          // The element's share of the table's reference, in percent.
+          const QString code = Attr(cell, "Variable"), refCode = Attr(tableau, "Referentiel");
+          const int index = PeriodIndex(Attr(cell, "Periode"));
+          TObjBase* e = TExpertNoteScriptHost::Element(code);
+          TObjBase* ref = TExpertNoteScriptHost::Element(refCode);
+          const Extended v = e ? FConditions.NoteHost.Valeur(code, index) : 0;
+          const Extended r = ref ? FConditions.NoteHost.Valeur(refCode, index) : 0;
+          text = !e ? QString()
+                 : (!ref || r == 0 || IsNS(v) || IsNS(r))
+                     ? QStringLiteral("NS")
+                     : NoBreak(text::FormatFloat(QStringLiteral("0.0"), double(v / r * 100))) + QChar(0xA0) + QLatin1Char('%');
         } else {
           text = FieldText(chp);
         }

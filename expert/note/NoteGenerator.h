@@ -72,6 +72,7 @@ private:
   void InsertPicture(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
   QString FieldText(pugi::xml_node chp);
+  QString Identification();
   void Insert(const QString& text);
   void ToEnd();
 

@@ -3,6 +3,7 @@
 #include "KnowledgeBaseRun.h"
 
 #include "expert/engine/ExpertConditions.h"
+#include "expert/engine/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/richtext/RtfReader.h"
@@ -101,10 +102,34 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   EXPECT_FALSE(FTx.Text().contains(QStringLiteral("Tête")));
   Generate("<concept><Tableau Colonnes=\"2\" Size=\"-1\">" + heading + failing + "</Tableau></concept>");
   EXPECT_TRUE(FTx.Text().contains(QStringLiteral("Tête")));
-  Generate("<concept><Tableau Colonnes=\"2\">" + heading +
-           "<Ligne><Cellule><Francais>CA</Francais></Cellule><Cellule Variable=\"Chiffre d'affaires HT\" "
-           "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
-  EXPECT_TRUE(FTx.Text().contains(QStringLiteral("CA")));
+  // "Referentiel" cells: the share of the table's reference; "NS" without a usable reference.
+  struct {
+    const char* referentiel;
+    const char* expected;
+  } refs[] = {{"Chiffre d'affaires HT", "100,0 %"}, {"inconnu", "NS"}};
+  for (const auto& r : refs) {
+    Generate(QByteArray("<concept><Tableau Colonnes=\"2\" Referentiel=\"") + r.referentiel + "\">" + heading +
+             "<Ligne><Cellule><Francais>CA</Francais></Cellule><Cellule Variable=\"Chiffre d'affaires HT\" "
+             "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
+    EXPECT_TRUE(FTx.Text().contains(QString::fromUtf8(r.expected).replace(' ', QChar(0xA0)))) << r.referentiel << FTx.Text().toStdString();
+  }
+}
+
+TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
+  auto* f = dynamic_cast<TFacteur*>(TExpertNoteScriptHost::Element(QStringLiteral("Autonomie financière")));
+  ASSERT_NE(f, nullptr);
+  richtext::TRichTextDocument plain;
+  plain.SetRTFSelText(f->GetDefinition().toLatin1());
+  const QString definition = plain.Text().left(20);
+  ASSERT_FALSE(definition.isEmpty());
+  const QByteArray cpt = "<concept><Analyse><Francais>texte</Francais>"
+                             "<condition Expression=\"NotNS(A)\" A=\"Autonomie financière\" Periode=\"N\"/>"
+                             "<Definition Facteur=\"Autonomie financière\"/></Analyse></concept>";
+  EXPECT_TRUE(Generate(cpt).contains(definition));
+  FConditions.Host.bGenereRapport = true; // a batch report without "DEFINITION"
+  EXPECT_FALSE(Generate(cpt).contains(definition));
+  FConditions.Host.bDefinition = true;
+  EXPECT_TRUE(Generate(cpt).contains(definition));
 }
 
 TEST(DefinitionSplice, ReplacesTheWholeSizeAndOnlyCf1) {
