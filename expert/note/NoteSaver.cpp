@@ -1,5 +1,6 @@
 #include "expert/note/NoteSaver.h"
 
+#include "platform/archive/ZipArchive.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QDir>
@@ -40,6 +41,22 @@ bool TNoteSaver::Save(richtext::TRichTextDocument& tx, const QString& file) {
     return false;
   }
   return true;
+}
+
+QString TNoteSaver::Pack(const QString& document, bool selfExtract, const QString& language) {
+  FError.clear();
+  const QFileInfo info(document);
+  const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+  const QString zip = stem + QStringLiteral(".zip");
+  if (!archive::TZipArchive::Create(zip, {{document, info.fileName()}}, FError)) return {};
+  QString package = zip;
+  if (selfExtract) {
+    package = stem + QStringLiteral(".run");
+    if (!archive::TSelfExtractor::Write(zip, package, language, FError)) return {};
+    QFile::remove(zip);
+  }
+  QFile::remove(document);
+  return package;
 }
 
 } // namespace zelvane::expert

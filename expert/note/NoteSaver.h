@@ -19,6 +19,10 @@ public:
   static QStringList ReportFiles(const QString& nomFichierRapport, const QString& formatRapport);
   // Saves through a temporary file; false with Error() set on failure.
   bool Save(richtext::TRichTextDocument& tx, const QString& file);
+  // Packs a saved document into "<name>.zip" and, with `selfExtract`, into the self-extracting
+  // "<name>.run" (messages in `language`); the document is then removed, so only the package
+  // remains. Returns the package's name, empty with Error() set on failure (the document stays).
+  QString Pack(const QString& document, bool selfExtract, const QString& language);
   const QString& Error() const { return FError; }
 
 private:

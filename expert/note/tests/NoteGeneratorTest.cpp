@@ -6,6 +6,7 @@
 #include "expert/engine/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteSaver.h"
+#include "platform/archive/ZipArchive.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QApplication>
@@ -180,6 +181,17 @@ TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
   ASSERT_TRUE(back.RichTextLoadFile(out.filePath("note.doc"), richtext::sfRtf));
   EXPECT_TRUE(back.Text().contains(FBuilder->NomDossier));
   EXPECT_FALSE(saver.Save(FTx, out.filePath("note.xyz")));
+  // Packed: only the archive, or only the self-extracting program, remains.
+  const QString zip = saver.Pack(out.filePath("note.rtf"), false, QStringLiteral("Fra"));
+  EXPECT_EQ(zip, out.filePath("note.zip"));
+  EXPECT_FALSE(QFile::exists(out.filePath("note.rtf")));
+  QStringList entries;
+  QString error;
+  ASSERT_TRUE(archive::TZipArchive::List(zip, entries, error));
+  EXPECT_EQ(entries, QStringList{"note.rtf"});
+  EXPECT_EQ(saver.Pack(out.filePath("note.pdf"), true, QStringLiteral("Fra")), out.filePath("note.run"));
+  EXPECT_FALSE(QFile::exists(out.filePath("note.pdf")));
+  EXPECT_EQ(saver.Pack(out.filePath("absent.pdf"), false, QStringLiteral("Fra")), QString());
   EXPECT_FALSE(saver.Save(FTx, QStringLiteral("/proc/no/such/note.pdf")));
 }
 
