@@ -5,6 +5,7 @@
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/Facteur.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/richtext/RtfReader.h"
@@ -205,6 +206,35 @@ TEST(NoteSaverNames, FormatsAndReportFiles) {
   EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u/r.x"), QStringLiteral("2")),
             (QStringList{"/home/u/r.pdf", "/home/u/r.doc"}));
   EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u.d/r"), QStringLiteral("0")), QStringList{"/home/u.d/r.doc"});
+}
+
+TEST(NoteMail, RefusedBeforeAnyConnection) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("r.pdf"), "%PDF-1.4");
+  TNoteMail mail;
+  mail.Host = QStringLiteral("smtp.invalid");
+  mail.From = QStringLiteral("a@b.fr");
+  mail.To = QStringLiteral("c@d.fr; e@f.fr");
+  struct {
+    const char* from;
+    const char* to;
+    const char* file;
+    bool saved;
+  } cases[] = {
+      {"a@b.fr", "c@d.fr", "r.pdf", false},                       // the save did not succeed
+      {"a@b.fr", "c@d.fr", "absent.pdf", true},                   // nothing written there
+      {"Moi <a@b.fr>", "c@d.fr", "r.pdf", true},                  // not a plain address
+      {"a@b.fr", "c@d.fr\r\nBcc: x@y.fr", "r.pdf", true},
+      {"a@b.fr", "", "r.pdf", true},
+  };
+  for (const auto& c : cases) {
+    mail.From = QString::fromUtf8(c.from);
+    mail.To = QString::fromUtf8(c.to);
+    const net::TNetResult r = TNoteMailer::Send(mail, dir.filePath(QString::fromUtf8(c.file)), c.saved);
+    EXPECT_FALSE(r.Ok) << c.from << " " << c.to;
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_FALSE(r.Error.contains(QStringLiteral("smtp.invalid"))) << "no connection was tried: " << r.Error.toStdString();
+  }
 }
 
 } // namespace
