@@ -4,6 +4,9 @@
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/TemplateCopy.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Shell.h"
 #include "expert/note/NoteReport.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/ipc/RegisteredMessages.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -43,6 +47,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
     if (page == 2 && FNoteDue) GenerateNote();
   });
 
+  FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
   BuildMenus();
   BuildToolBar();
   FToolbar->setVisible(launch.bZelvane7);
@@ -68,6 +73,10 @@ void TfrmExpertMainform::BuildMenus() {
   affichage->addAction(QStringLiteral("Consultations des &Facteurs"), this, [this] { FNotebook->setCurrentIndex(0); });
   affichage->addAction(QStringLiteral("Appréciation &globale"), this, [this] { FNotebook->setCurrentIndex(1); });
   affichage->addAction(QStringLiteral("&Rapport d'analyse"), this, [this] { FNotebook->setCurrentIndex(2); });
+  if (FSiteAdmin) {
+    QMenu* dev = menuBar()->addMenu(QStringLiteral("Mode développeur"));
+    dev->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+  }
 }
 
 void TfrmExpertMainform::BuildToolBar() {
@@ -168,6 +177,44 @@ bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& fo
 }
 
 void TfrmExpertMainform::LogMessage(const QString& text) { FBatch.Log(text); }
+
+void TfrmExpertMainform::EditTemplate() {
+  // The copy lives in the user's folder: the shipped template is never written.
+  FEditCopy = TTemplateCopy::EditPath(FSession.Folders().UserCopies + QStringLiteral("concepts.xml"));
+  QString error;
+  if (!TTemplateCopy::WriteEditable(FSession.Module().Concepts(), FEditCopy, error)) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  if (!FWatch) {
+    FWatch = new QFileSystemWatcher(this);
+    connect(FWatch, &QFileSystemWatcher::fileChanged, this, &TfrmExpertMainform::TemplateEdited);
+  }
+  FWatch->removePaths(FWatch->files());
+  FWatch->addPath(FEditCopy);
+  ui::OpenDocument(FEditCopy);
+}
+
+void TfrmExpertMainform::TemplateEdited() {
+  if (FEditCopy.isEmpty() || !QFileInfo::exists(FEditCopy)) return;
+  // Editors replace the file on save: watch the new one.
+  if (!FWatch->files().contains(FEditCopy)) FWatch->addPath(FEditCopy);
+  const QString target = FSession.Folders().UserCopies + QStringLiteral("concepts.xml");
+  QString error;
+  if (!TTemplateCopy::TakeBack(FEditCopy, target, error)) {
+    statusBar()->showMessage(error);
+    return;
+  }
+  try {
+    FSession.Module().SetConceptsPath(target);
+    FSession.Module().ChargeConcepts();
+  } catch (const EExpertError& e) {
+    statusBar()->showMessage(e.Message());
+    return;
+  }
+  FNoteDue = true;
+  if (FNotebook->currentIndex() == 2) GenerateNote();
+}
 
 void TfrmExpertMainform::SaveAs() {
   if (FNoteDue) GenerateNote();

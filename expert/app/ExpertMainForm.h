@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QFileSystemWatcher;
 class QTabWidget;
 class QToolBar;
 
@@ -51,6 +52,8 @@ private:
   void BuildToolBar();
   void FillPeriods();
   void SaveAs();
+  void EditTemplate();
+  void TemplateEdited();
 
   TExpertSession& FSession;
   TLaunchSettings FLaunch;
@@ -64,6 +67,9 @@ private:
   QComboBox *FPeriodes = nullptr, *FExigence = nullptr, *FDiviseur = nullptr, *FDecimales = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
   bool FNoteDue = true;
+  bool FSiteAdmin = false;
+  QString FEditCopy;
+  QFileSystemWatcher* FWatch = nullptr;
 };
 
 } // namespace zelvane::expert

@@ -6,6 +6,7 @@
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertProtocol.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/TemplateCopy.h"
 
 namespace zelvane::expert::testing {
 namespace {
@@ -156,6 +157,33 @@ TEST(BatchSink, AnswersDefaultAndLogs) {
   QFile log(dir.filePath("batch.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Voulez-vous continuer ?")), 2);
+}
+
+TEST(TemplateCopy, OneBomAndOnlyParsedCopiesReplaceTheTemplate) {
+  QTemporaryDir dir;
+  EXPECT_EQ(TTemplateCopy::EditPath(dir.filePath("Concepts.XML")), dir.filePath("conceptsxml.tmp"));
+  EXPECT_EQ(TTemplateCopy::EditPath(dir.filePath("autre.xml")), dir.filePath("autre.xml"));
+  const QByteArray original = "\xEF\xBB\xBF<Concepts><dummy>NE PAS DECRYPTER</dummy></Concepts>";
+  WriteFile(dir.filePath("concepts.xml"), original);
+  pugi::xml_document doc = ParseXml(original);
+  QString error;
+  ASSERT_TRUE(TTemplateCopy::WriteEditable(doc, dir.filePath("conceptsxml.tmp"), error)) << error.toStdString();
+  QFile copy(dir.filePath("conceptsxml.tmp"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  const QByteArray text = copy.readAll();
+  EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF<?xml"));
+  EXPECT_EQ(text.count("\xEF\xBB\xBF"), 1);
+  // An edit that does not parse leaves the template as it was.
+  WriteFile(dir.filePath("conceptsxml.tmp"), "\xEF\xBB\xBF\xEF\xBB\xBF<Concepts><dummy>");
+  EXPECT_FALSE(TTemplateCopy::TakeBack(dir.filePath("conceptsxml.tmp"), dir.filePath("concepts.xml"), error));
+  QFile kept(dir.filePath("concepts.xml"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), original);
+  kept.close();
+  WriteFile(dir.filePath("conceptsxml.tmp"), "\xEF\xBB\xBF\xEF\xBB\xBF<Concepts><dummy>x</dummy></Concepts>");
+  ASSERT_TRUE(TTemplateCopy::TakeBack(dir.filePath("conceptsxml.tmp"), dir.filePath("concepts.xml"), error));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "\xEF\xBB\xBF<Concepts><dummy>x</dummy></Concepts>");
 }
 
 TEST(Kestrane, RequestLines) {
