@@ -5,6 +5,7 @@
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
 #include "expert/engine/TemplateCopy.h"
+#include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
 #include "expert/note/NoteReport.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/WindowMessages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
@@ -99,12 +101,28 @@ void TfrmExpertMainform::BuildToolBar() {
   FDecimales->setVisible(false);
   FToolbar->addWidget(FDecimales);
 
+  FToolbar->addSeparator();
+  FToolbar->addWidget(new QLabel(QStringLiteral("Critère de normalité/lucidité : "), FToolbar));
+  FParDefaut = new QCheckBox(QStringLiteral("Par défaut"), FToolbar);
+  FParDefaut->setChecked(true);
+  FToolbar->addWidget(FParDefaut);
+  FNormalite = new QComboBox(FToolbar);
+  FNormalite->addItems({QStringLiteral("désactivé"), QStringLiteral("activé")});
+  FNormalite->setCurrentIndex(Defs().bNormalite ? 1 : 0);
+  FParDefaut->setProperty("Tag", FNormalite->currentIndex());
+  FToolbar->addWidget(FNormalite);
+  connect(FNormalite, qOverload<int>(&QComboBox::activated), this, &TfrmExpertMainform::ChangeNormalite);
+  connect(FParDefaut, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) FParDefaut->setProperty("Tag", FNormalite->currentIndex());
+  });
+
   connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) {
     if (!FSession.Builder()) return;
-    FSession.Builder()->SetNiveau(std::uint8_t(index + 1));
+    FSession.Builder()->SetNiveau(std::uint8_t(index)); // 0 faible, 1 moyenne, 2 élevée
     FSession.Builder()->Run();
     FNoteDue = true;
     WmUpdate();
+    if (FNotebook->currentIndex() == 2) GenerateNote();
   });
   auto unite = [this] {
     if (!FSession.Builder()) return;
@@ -120,6 +138,20 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
 }
 
+void TfrmExpertMainform::ChangeNormalite(int index) {
+  FParDefaut->setChecked(index == FParDefaut->property("Tag").toInt());
+  Defs().bNormalite = index == 1;
+  // The texts of the chosen criterion: expfra.lng when it is on, expfra2.lng when it is off.
+  FreeTextLibrary();
+  if (!LoadTextLibrary(FSession.Folders().RepertoireExe, Defs().bNormalite))
+    ui::MessageDlg(QStringLiteral("%1 : fichier absent ou illisible").arg(TextLibraryName(Defs().bNormalite)),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+  if (FSession.Builder()) FSession.Builder()->Run();
+  FNoteDue = true;
+  WmUpdate();
+  if (FNotebook->currentIndex() == 2) GenerateNote();
+}
+
 void TfrmExpertMainform::FillPeriods() {
   FPeriodes->clear();
   TExpertBuilder* b = FSession.Builder();
@@ -132,7 +164,7 @@ void TfrmExpertMainform::FillPeriods() {
 void TfrmExpertMainform::WmUpdate() {
   TExpertBuilder* b = FSession.Builder();
   if (!b) return;
-  FExigence->setCurrentIndex(std::clamp(int(b->Niveau) - 1, 0, 2));
+  FExigence->setCurrentIndex(std::clamp(int(b->Niveau), 0, 2));
   statusBar()->showMessage(b->NomDossier);
   FillPeriods();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QCheckBox;
 class QFileSystemWatcher;
 class QTabWidget;
 class QToolBar;
@@ -53,6 +54,7 @@ private:
   void FillPeriods();
   void SaveAs();
   void EditTemplate();
+  void ChangeNormalite(int index);
   void TemplateEdited();
 
   TExpertSession& FSession;
@@ -64,7 +66,8 @@ private:
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   QTabWidget* FNotebook = nullptr;
   QToolBar* FToolbar = nullptr;
-  QComboBox *FPeriodes = nullptr, *FExigence = nullptr, *FDiviseur = nullptr, *FDecimales = nullptr;
+  QComboBox *FPeriodes = nullptr, *FExigence = nullptr, *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
+  QCheckBox* FParDefaut = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
   bool FNoteDue = true;
   bool FSiteAdmin = false;

@@ -12,6 +12,7 @@
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 
 namespace zelvane::expert {
@@ -70,6 +71,8 @@ int RunExpertProgram(int argc, char** argv) {
     return ecRapport;
   }
   TfrmExpertMainform form(session, launch, batch);
+  // Without a window manager the maximised state is not applied: take the screen's room first.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
   form.showMaximized();
   return app.exec();
 }
