@@ -132,6 +132,9 @@ void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
 void TNoteGenerator::Walk(pugi::xml_node root) {
   FTraces.clear();
   FPicturesInserted = 0;
+  // The walk is not the user's editing: nothing of it goes to the undo history.
+  const bool undo = FTx.UndoEnabled();
+  FTx.SetUndoEnabled(false);
   FTx.RichTextClear();
   FTx.SetLockWindowUpdate(true);
   FTx.SetPageMarginL(FMargins.L);
@@ -154,6 +157,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetSelStart(0);
   FTx.SetScrollPosY(0);
   FTx.SetLockWindowUpdate(false);
+  FTx.SetUndoEnabled(undo);
 }
 
 bool TNoteGenerator::Holds(pugi::xml_node parent) {
@@ -248,28 +252,60 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
     WriteAnalyse(a, 0);
     if (FPictures) InsertPicture(FPictures->ScorePicture(), 2400);
   } else if (type == QLatin1String("Tab") || type == QLatin1String("Bottom")) {
+    const bool tab = type == QLatin1String("Tab");
+    const int width = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+    int t = -1;
+    if (tab && FOptions.Graphiques) {
+      // Text in the left cell, the chart in the right one.
+      t = FTx.RichTextInsertTable(1, 2, -1);
+      if (t != -1) {
+        FCurrentTable = t;
+        FTx.SetRichTextCellText(t, 1, 1, QStringLiteral(" "));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.SetSelLength(FTx.RichTextCellLength(t, 1, 1));
+        FTx.SetSelText(QString());
+        FInCell = true;
+      }
+    }
     if (g.child("Analyse")) {
       for (pugi::xml_node sub : g.children("Analyse"))
         if (Holds(sub)) WriteAnalyse(sub, 0);
     } else {
       WriteAnalyse(a, 0);
     }
-    if (FOptions.Graphiques && FPictures) {
-      const int width = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
-      for (const QString& code : Attr(g, "Variable").split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        InsertPicture(FPictures->FactorChart(code.trimmed(), type), type == QLatin1String("Tab") ? width / 2 : width);
+    FInCell = false;
+    if (t != -1) {
+      if (FTx.RichTextCellText(t, 1, 1).trimmed().size() < 5) {
+        // Nothing worth a table: no empty table stays behind.
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.RichTextDeleteTable();
+      } else if (FPictures) {
+        const QImage chart = FPictures->FactorChart(Attr(g, "Variable").section(QLatin1Char(';'), 0, 0).trimmed(), type);
+        if (!chart.isNull()) {
+          FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, width / 2), ScaleFor(chart, width / 2));
+          ++FPicturesInserted;
+        }
+      }
+      ToEnd();
+    } else if (!tab && FOptions.Graphiques && FPictures) {
+      const QStringList codes = Attr(g, "Variable").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+      for (const QString& code : codes)
+        InsertPicture(FPictures->FactorChart(code.trimmed(), type), width / std::max<int>(1, int(codes.size())));
     }
   } else {
     WriteAnalyse(a, 0);
   }
 }
 
+int TNoteGenerator::ScaleFor(const QImage& image, int widthTwips) {
+  // The picture's natural width at 96 dpi, scaled to the room the layout gives.
+  return std::max(1, widthTwips * 100 / std::max(1, image.width() * 15));
+}
+
 void TNoteGenerator::InsertPicture(const QImage& image, int widthTwips) {
   if (image.isNull() || image.width() <= 0) return;
   ToEnd();
-  // The picture's natural width at 96 dpi, scaled to the room the layout gives.
-  const int natural = image.width() * 15;
-  const int scale = std::max(1, widthTwips * 100 / std::max(1, natural));
+  const int scale = ScaleFor(image, widthTwips);
   FTx.InsertImage(image, -1, scale, scale);
   Insert(QStringLiteral("\r\n"));
   ++FPicturesInserted;
@@ -277,6 +313,8 @@ void TNoteGenerator::InsertPicture(const QImage& image, int widthTwips) {
 
 void TNoteGenerator::ToEnd() {
   // Moving the input position takes the format of the text there: only when it is elsewhere.
+  // Inside the text cell of a chart table the paragraphs stay in the cell.
+  if (FInCell) return;
   if (FTx.SelLength() != 0 || FTx.SelStart() < FTx.TextLength()) FTx.SetSelStart(richtext::TRichTextDocument::EndPosition);
 }
 

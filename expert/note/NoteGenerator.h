@@ -70,6 +70,7 @@ private:
   void WriteTableau(pugi::xml_node tableau, pugi::xml_node root);
   void WriteField(pugi::xml_node chp);
   void InsertPicture(const QImage& image, int widthTwips);
+  static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
   QString FieldText(pugi::xml_node chp);
   QString Identification();
@@ -89,6 +90,7 @@ private:
   int FCurrentTable = -1;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
+  bool FInCell = false;
   bool FWalking = false, FPending = false;
   QStringList FTraces;
 };

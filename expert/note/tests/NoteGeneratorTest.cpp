@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTextFrame>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -132,6 +133,44 @@ TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
   EXPECT_FALSE(Generate(cpt).contains(definition));
   FConditions.Host.bDefinition = true;
   EXPECT_TRUE(Generate(cpt).contains(definition));
+}
+
+TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
+  class Charts : public INotePictures {
+  public:
+    QImage FactorChart(const QString&, const QString&) override { return Image(); }
+    QImage ScorePicture() override { return Image(); }
+    static QImage Image() {
+      QImage i(1100, 720, QImage::Format_RGB32);
+      i.fill(Qt::blue);
+      return i;
+    }
+  } charts;
+  struct {
+    const char* text;
+    bool graphiques;
+    int tables, pictures;
+    bool textShown;
+  } cases[] = {
+      {"Un texte assez long", true, 1, 1, true},
+      {"ab", true, 0, 0, false}, // under five characters: the table goes
+      {"Un texte assez long", false, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    TNoteGenerator gen(FTx, FConditions, *FBuilder);
+    gen.SetPictures(&charts);
+    TNoteOptions options;
+    options.Graphiques = c.graphiques;
+    gen.SetOptions(options);
+    const QString text = Generate(QByteArray("<concept><Analyse><Francais>") + c.text +
+                                  "</Francais><Graphique Type=\"Tab\" Variable=\"Rentabilité économique\"/></Analyse>"
+                                  "<Analyse><Francais>Suite</Francais></Analyse></concept>",
+                                  &gen);
+    EXPECT_EQ(int(FTx.Main()->rootFrame()->childFrames().size()), c.tables) << c.text;
+    EXPECT_EQ(gen.PicturesInserted(), c.pictures) << c.text;
+    EXPECT_EQ(text.contains(QString::fromUtf8(c.text)), c.textShown) << c.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Suite")));
+  }
 }
 
 TEST(DefinitionSplice, ReplacesTheWholeSizeAndOnlyCf1) {
