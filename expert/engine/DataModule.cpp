@@ -38,7 +38,25 @@ TDataModule1::~TDataModule1() {
   if (GCurrent == this) GCurrent = nullptr;
 }
 
-QString TDataModule1::FilePath(const QString& name) const { return ini::FindFileNoCase(FFolder, name); }
+QString TDataModule1::FilePath(const QString& name) const {
+  if (!FUserFolder.isEmpty()) {
+    const QString copy = ini::FindFileNoCase(FUserFolder, name);
+    if (QFileInfo::exists(copy)) return copy;
+  }
+  return ini::FindFileNoCase(FFolder, name);
+}
+
+QString TDataModule1::WritePath(const QString& name) const {
+  return ini::FindFileNoCase(FUserFolder.isEmpty() ? FFolder : FUserFolder, name);
+}
+
+void TDataModule1::SetUserFolder(const QString& folder) {
+  const bool expertDefault = FExpertPath == FilePath(QStringLiteral("expert.xml"));
+  const bool conceptsDefault = FConceptsPath == FilePath(QStringLiteral("concepts.xml"));
+  FUserFolder = folder;
+  if (expertDefault) FExpertPath = FilePath(QStringLiteral("expert.xml"));
+  if (conceptsDefault) FConceptsPath = FilePath(QStringLiteral("concepts.xml"));
+}
 
 bool TDataModule1::DataModuleCreate() {
   bool ok = true;
@@ -112,7 +130,7 @@ pugi::xml_document& TDataModule1::Loaded(pugi::xml_document& doc, bool& loaded, 
 
 void TDataModule1::Save(const pugi::xml_document& doc, const QString& name) {
   QString error;
-  if (!shared::SaveXmlFile(doc, FilePath(name), error)) throw EKnowledgeError(error);
+  if (!shared::SaveXmlFile(doc, WritePath(name), error)) throw EKnowledgeError(error);
 }
 
 void TDataModule1::ChargeConcepts() {

@@ -25,7 +25,14 @@ public:
   TDataModule1& operator=(const TDataModule1&) = delete;
 
   const QString& Folder() const { return FFolder; }
+  // Where the user keeps edited copies of knowledge files: read before the shipped ones, and
+  // where saves go, so that the shipped folder is never written. Empty: the shipped folder only.
+  void SetUserFolder(const QString& folder);
+  const QString& UserFolder() const { return FUserFolder; }
+  // The user's copy of `name` when there is one, else the shipped file.
   QString FilePath(const QString& name) const;
+  // Where a save of `name` goes.
+  QString WritePath(const QString& name) const;
   void SetExpertXmlPath(const QString& path) { FExpertPath = path; }
   const QString& ExpertXmlPath() const { return FExpertPath; }
 
@@ -89,7 +96,7 @@ private:
   void Save(const pugi::xml_document& doc, const QString& name);
   QString CipherText(const QString& text, bool dechiffrer, pugi::xml_node where);
 
-  QString FFolder, FExpertPath, FConceptsPath;
+  QString FFolder, FUserFolder, FExpertPath, FConceptsPath;
   pugi::xml_document FObjects, FConcepts, FLang, FQualifs;
   bool FObjectsLoaded = false, FLangLoaded = false, FQualifsLoaded = false, FConceptsPlain = false;
   shared::TExpertXmlDocument FExpert;

@@ -38,6 +38,10 @@ TEST_F(ConditionsTest, EveryConditionOfTheShippedTemplate) {
       EXPECT_TRUE(FConditions.Host.bConditionVraie);
     } else if (expression == QLatin1String("IsNS(A)")) {
       EXPECT_FALSE(FConditions.EvalueConditions(parent, true)) << parent.child("condition").attribute("A").value();
+    } else if (expression == QLatin1String("ConditionsAffichage(32)")) {
+      EXPECT_EQ(FConditions.EvalueConditions(parent, true), FConditions.Host.Options.Graphiques);
+    } else if (expression == QLatin1String("RapportLong")) {
+      EXPECT_EQ(FConditions.EvalueConditions(parent, true), FConditions.Host.bRapportLong);
     } else {
       // Anything outside the evaluator's grammar is reported with the condition's XML.
       try {

@@ -1,0 +1,80 @@
+#include "expert/app/ExpertProgram.h"
+
+#include "expert/app/ExpertMainForm.h"
+
+#include "expert/engine/CommandLineParser.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/ExpertSession.h"
+#include "expert/note/NoteReport.h"
+#include "platform/ini/Folders.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/WindowMessages.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+
+namespace zelvane::expert {
+
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
+bool HasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+
+} // namespace
+
+int RunExpertProgram(int argc, char** argv) {
+  const QStringList args = Arguments(argc, argv);
+  const TCommandLineParser parser(args);
+  const TLaunchSettings launch = ReadLaunchSettings(parser);
+  if (launch.ParametresInsuffisants) {
+    // Nobody would answer a box: the text goes to stderr and the caller sees the failure.
+    std::fprintf(stderr, "%s\n", kParametresInsuffisants.toUtf8().constData());
+    return ecParametresInsuffisants;
+  }
+  // A report run never waits for a display.
+  if (launch.ReportMode() && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  InitExpertDefs(ini::ProgramFolder() + QStringLiteral("/expert"));
+  ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
+  QApplication app(argc, argv);
+  ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
+
+  const TExpertFolders folders = TExpertFolders::Standard();
+  TBatchMessageSink batch(folders.Exchange + QStringLiteral("batch.log"));
+  std::unique_ptr<ui::TMessageSinkScope> batchScope;
+  if (launch.ReportMode()) batchScope = std::make_unique<ui::TMessageSinkScope>(batch);
+
+  TExpertSession session(folders);
+  const int started = session.Start();
+  if (started != ecOk) {
+    ui::MessageDlg(session.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return started;
+  }
+  if (launch.bModeKestrane) {
+    QStringList written;
+    QString error;
+    const int code = WriteReport(session, launch, nullptr, written, error);
+    for (const QString& file : written) batch.Log(QStringLiteral("Rapport écrit : %1").arg(file));
+    if (code != ecOk) batch.Log(error);
+    return code;
+  }
+  if (launch.bListeFacteurs || launch.bListeCriteres) {
+    batch.Log(QStringLiteral("Les listes de facteurs et de critères ne sont pas encore produites par ce programme."));
+    return ecRapport;
+  }
+  TfrmExpertMainform form(session, launch, batch);
+  // Without a window manager the maximised state is not applied: take the screen's room first.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
+  form.showMaximized();
+  return app.exec();
+}
+
+} // namespace zelvane::expert

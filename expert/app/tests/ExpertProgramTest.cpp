@@ -1,0 +1,118 @@
+// The program as a real process: batch runs without a display, exit codes, and the
+// "Wm_ZelvaneExpert" requests sent to its main window from this process.
+#include "platform/ipc/Messaging.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "shared/WindowMessages.h"
+
+#include <QGuiApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExpertProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("ZELVANE_IPC_DIR", FIpc.path().toLocal8Bit());
+    FEnv = QProcessEnvironment::systemEnvironment();
+    FEnv.insert(QStringLiteral("XDG_DATA_HOME"), FData.path());
+    FEnv.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), FConfig.path());
+    FEnv.insert(QStringLiteral("ZELVANE_IPC_DIR"), FIpc.path());
+    FEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    FEnv.remove(QStringLiteral("DISPLAY"));
+    FEnv.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    FEnv.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
+  }
+  int Run(const QStringList& args, QString* err = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(FEnv);
+    p.start(QStringLiteral(EXPERT_PROGRAM), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  static QString PdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  QTemporaryDir FData, FConfig, FIpc, FOut;
+  QProcessEnvironment FEnv;
+};
+
+TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
+  QString err;
+  ASSERT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("sub dir/r"), "/PDF", "/DOC"}, &err), 0)
+      << err.toStdString();
+  const QString text = PdfText(FOut.filePath("sub dir/r.pdf"));
+  if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Maison Ferrand"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1. Appréciation globale")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Robustesse")));
+  }
+  zelvane::richtext::TRichTextDocument back;
+  ASSERT_TRUE(back.RichTextLoadFile(FOut.filePath("sub dir/r.doc"), zelvane::richtext::sfRtf));
+  EXPECT_TRUE(back.Text().contains(QStringLiteral("Maison Ferrand")));
+  QFile log(FData.filePath("zelvane/expert/batch.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("r.pdf"));
+}
+
+TEST_F(ExpertProgramTest, ExitCodes) {
+  struct {
+    QStringList args;
+    int code;
+  } cases[] = {
+      {{"/KESTRANE"}, 2},
+      {{"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME="}, 2},
+      {{"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=/proc/none/r", "/PDF"}, 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.args), c.code) << c.args.join(' ').toStdString();
+  // A malformed exchanged expert.xml: a message naming it, nothing written.
+  QDir().mkpath(FData.filePath("zelvane/expert"));
+  QFile bad(FData.filePath("zelvane/expert/expert.xml"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("<DATAPACKET><ROWDATA>");
+  bad.close();
+  QString err;
+  EXPECT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("r"), "/PDF"}, &err), 3);
+  EXPECT_TRUE(err.contains(QStringLiteral("expert.xml"))) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(FOut.filePath("r.pdf")));
+}
+
+TEST_F(ExpertProgramTest, AnswersTheExpertMessage) {
+  QProcess p;
+  p.setProcessEnvironment(FEnv);
+  p.start(QStringLiteral(EXPERT_PROGRAM), {"-ZELVANE7", "0"});
+  ASSERT_TRUE(p.waitForStarted());
+  zelvane::ipc::HWND window = 0;
+  for (QDeadlineTimer deadline(60000); !window && !deadline.hasExpired(); QThread::msleep(50))
+    window = zelvane::ipc::FindProcessWindow(p.processId(), QStringLiteral("TfrmExpertMainform"));
+  ASSERT_NE(window, 0);
+  const unsigned msg = zelvane::ipc::RegisterWindowMessage(QString::fromLatin1(zelvane::shared::kExpertMessageName));
+  for (int wParam : {1, 0, 2, 15}) EXPECT_EQ(zelvane::ipc::SendMessage(window, msg, wParam, 0, 60000), 1) << wParam;
+  QFile k(FData.filePath("zelvane/expert/kestrane.txt"));
+  ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+  k.write(QStringLiteral("0\n%1\n1\n1\n").arg(FOut.filePath("k")).toUtf8());
+  k.close();
+  EXPECT_EQ(zelvane::ipc::SendMessage(window, msg, 3, 0, 60000), 1);
+  EXPECT_TRUE(QFile::exists(FOut.filePath("k.pdf")));
+  p.kill();
+  p.waitForFinished();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,630 @@
+#include "expert/note/NoteGenerator.h"
+
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertConditions.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/ObjBase.h"
+#include "expert/engine/Scenario.h"
+#include "expert/engine/Appreciation.h"
+#include "expert/engine/Criteres.h"
+#include "expert/engine/DataModule.h"
+#include "expert/engine/Facteur.h"
+#include "expert/engine/TextLibrary.h"
+#include "platform/text/NumberText.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QRegularExpression>
+
+namespace zelvane::expert {
+
+namespace {
+
+QString Attr(pugi::xml_node n, const char* name) { return QString::fromUtf8(n.attribute(name).value()); }
+bool Has(pugi::xml_node n, const char* name) { return bool(n.attribute(name)); }
+QString Francais(pugi::xml_node n) { return QString::fromUtf8(n.child("Francais").text().get()); }
+
+// An element's value as the note writes it: its mask, no-break spaces.
+QString ValueText(TObjBase* e, Extended v) {
+  if (auto* el = dynamic_cast<TElementaire*>(e)) return el->FormatValeur(false, v).replace(QLatin1Char(' '), QChar(0xA0));
+  return text::FormatFloat(QStringLiteral("#,##0"), double(v)).replace(QLatin1Char(' '), QChar(0xA0));
+}
+
+bool IsMonetaire(TObjBase* e) {
+  auto* el = dynamic_cast<TElementaire*>(e);
+  return el && el->IsMonetaire;
+}
+
+// Colour names of the template (Windows colour references).
+int ColourByName(const QString& name, int fallback) {
+  static const std::pair<const char*, int> names[] = {
+      {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+      {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+      {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF}};
+  for (const auto& [n, c] : names)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return c;
+  return fallback;
+}
+
+// Position of "}" closing the "{" at `open`, braces counted; -1 when none.
+int ClosingBrace(const QString& t, int open) {
+  int depth = 0;
+  for (int i = open; i < t.size(); ++i) {
+    if (t.at(i) == QLatin1Char('{')) ++depth;
+    else if (t.at(i) == QLatin1Char('}') && --depth == 0) return i;
+  }
+  return -1;
+}
+
+int PeriodIndex(const QString& code) {
+  const auto& p = Defs().PeriodesSelectionnees;
+  if (p.empty()) return 0;
+  if (code == QLatin1String("1")) return p.front();
+  if (code == QLatin1String("N") || code.isEmpty()) return p.back();
+  if (code == QLatin1String("N-1")) return p.size() > 1 ? p[p.size() - 2] : p.front();
+  return 0;
+}
+
+QString Plain(const QString& s) {
+  QString out;
+  for (QChar ch : s.normalized(QString::NormalizationForm_D))
+    if (ch.category() != QChar::Mark_NonSpacing) out += ch;
+  return out.toLower();
+}
+
+// A plain definition text as a rich-text group in the body font.
+QByteArray PlainToRtf(const QString& text) {
+  QByteArray out = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\plain\\f0\\fs20 ";
+  for (QChar ch : text) {
+    const ushort u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}') out += '\\' + QByteArray(1, char(u));
+    else if (u == '\n') out += "\\par ";
+    else if (u == '\r') continue;
+    else if (u < 128) out += char(u);
+    else out += "\\u" + QByteArray::number(qint16(u)) + '?';
+  }
+  return out + "\\par}";
+}
+
+QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
+
+} // namespace
+
+TNoteGenerator::TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder)
+    : FTx(tx), FConditions(conditions), FBuilder(builder) {}
+
+QByteArray TNoteGenerator::SpliceDefinition(const QByteArray& rtf, int halfPoints, bool noirEtBlanc) {
+  static const QByteArray marker = "\\plain\\f0\\fs";
+  QByteArray out;
+  int from = 0;
+  for (;;) {
+    const int at = rtf.indexOf(marker, from);
+    if (at < 0) break;
+    int end = at + marker.size();
+    while (end < rtf.size() && rtf.at(end) >= '0' && rtf.at(end) <= '9') ++end;
+    out += rtf.mid(from, at - from) + marker + QByteArray::number(halfPoints) + "\\i";
+    from = end;
+  }
+  out += rtf.mid(from);
+  if (noirEtBlanc) {
+    // Only the control word itself: "\cf10" and the like stay.
+    static const QRegularExpression cf1(QStringLiteral("\\\\cf1(?![0-9])"));
+    out = QString::fromLatin1(out).remove(cf1).toLatin1();
+  }
+  return out;
+}
+
+void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
+  if (FWalking) {
+    FPending = true;
+    return;
+  }
+  FWalking = true;
+  do {
+    FPending = false;
+    Walk(concepts);
+  } while (FPending);
+  FWalking = false;
+}
+
+void TNoteGenerator::Walk(pugi::xml_node root) {
+  FTraces.clear();
+  FPicturesInserted = 0;
+  // The walk is not the user's editing: nothing of it goes to the undo history.
+  const bool undo = FTx.UndoEnabled();
+  FTx.SetUndoEnabled(false);
+  FTx.RichTextClear();
+  FTx.SetLockWindowUpdate(true);
+  FTx.SetPageMarginL(FMargins.L);
+  FTx.SetPageMarginT(FMargins.T);
+  FTx.SetPageMarginR(FMargins.R);
+  FTx.SetPageMarginB(FMargins.B);
+  FTitle[0] = FTitle[1] = FTitle[2] = 0;
+  FPreviousLevel = 1;
+  FCurrentTable = -1;
+  const pugi::xml_node params = root.child("Params");
+  FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
+  if (FBaseFontSize <= 0) FBaseFontSize = 10;
+  FDefinitionFontSize = params.child("DefinitionPolicePlusouMoins").attribute("Size").as_int(1);
+  try {
+    for (pugi::xml_node cpt : root.children("concept")) WriteConcept(cpt, root);
+  } catch (const std::exception& e) {
+    FTraces << QString::fromUtf8(e.what());
+  }
+  FTx.SetHeaderFooter(15);
+  FTx.SetSelStart(0);
+  FTx.SetScrollPosY(0);
+  FTx.SetLockWindowUpdate(false);
+  FTx.SetUndoEnabled(undo);
+}
+
+bool TNoteGenerator::Holds(pugi::xml_node parent) {
+  if (!parent.child("condition")) return true;
+  try {
+    return FConditions.EvalueConditions(parent, true);
+  } catch (const std::exception& e) {
+    FTraces << QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
+void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
+  FTx.SetFrameStyle(3840);
+  if (!Holds(cpt)) return;
+  if (Has(cpt, "SautPage")) {
+    ToEnd();
+    Insert(QStringLiteral("\f"));
+  }
+  if (const pugi::xml_node titre = cpt.child("Titre")) WriteTitle(titre, root);
+  FFirstAnalyse = true;
+  for (pugi::xml_node a : cpt.children("Analyse")) WriteParagraph(a);
+  for (pugi::xml_node t : cpt.children("Tableau")) WriteTableau(t, root);
+}
+
+void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
+  const int level = titre.attribute("Niveau").as_int(1);
+  pugi::xml_node style = root.child("TitreStyle").child("Styles");
+  for (int i = 1; i < level && style; ++i) style = style.next_sibling("Styles");
+  static int lastColour = 0;
+  ToEnd();
+  if (style) {
+    FTx.SetFontSize(style.attribute("Size").as_int(12));
+    FTx.SetFontBold(Attr(style, "Style") == QLatin1String("Gras") ? 1 : 0);
+    lastColour = ColourByName(Attr(style, "Color"), lastColour);
+  }
+  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : lastColour);
+  const bool numbered = !Has(titre, "NoNum");
+  QString number;
+  if (level == 1) {
+    if (numbered) number = QString::number(++FTitle[0]) + QStringLiteral(". ");
+  } else if (level == 2) {
+    if (level > FPreviousLevel) FTitle[1] = 0;
+    if (numbered) {
+      FTx.SetIndentL(283);
+      number = QString::number(++FTitle[1]) + QStringLiteral(". ");
+    }
+  } else if (level == 3) {
+    if (level > FPreviousLevel) FTitle[2] = 0;
+    FTx.SetIndentL(566);
+    if (numbered) number = QString::number(++FTitle[2]) + QStringLiteral(". ");
+  }
+  Insert(number + Francais(titre));
+  FPreviousLevel = level;
+  Insert(QStringLiteral("\r\n\r\n"));
+  FTx.SetIndentL(0);
+  FTx.SetFontName(QStringLiteral("Arial"));
+  FTx.SetFontSize(11);
+  FTx.SetForeColor(0);
+  FTx.SetFontBold(0);
+  ToEnd();
+}
+
+void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
+  const pugi::xml_node def = analyse.child("Definition");
+  if (!FOptions.Definitions || !def || !FConditions.Host.bConditionVraie) return;
+  QByteArray rtf;
+  if (DefinitionRtf) {
+    rtf = DefinitionRtf(Attr(def, "Facteur"));
+  } else if (auto* f = dynamic_cast<TFacteur*>(TExpertNoteScriptHost::Element(Attr(def, "Facteur")))) {
+    const QString text = f->GetDefinition();
+    rtf = text.startsWith(QLatin1String("{\\rtf")) ? text.toLatin1() : text.isEmpty() ? QByteArray() : PlainToRtf(text);
+  }
+  if (rtf.isEmpty()) return;
+  ToEnd();
+  FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
+  ToEnd();
+  Insert(QStringLiteral("\r\n"));
+  FTx.SetFontItalic(0);
+  FTx.SetForeColor(0);
+  FTx.SetFontSize(FBaseFontSize);
+}
+
+void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
+  FConditions.Host.bConditionVraie = false;
+  if (!Holds(a)) return;
+  WriteDefinition(a);
+  const pugi::xml_node g = a.child("Graphique");
+  const QString type = Attr(g, "Type");
+  ToEnd();
+  if (type == QLatin1String("Notation")) {
+    WriteAnalyse(a, 0);
+    if (FPictures) InsertPicture(FPictures->ScorePicture(), 2400);
+  } else if (type == QLatin1String("Tab") || type == QLatin1String("Bottom")) {
+    const bool tab = type == QLatin1String("Tab");
+    const int width = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+    int t = -1;
+    if (tab && FOptions.Graphiques) {
+      // Text in the left cell, the chart in the right one.
+      t = FTx.RichTextInsertTable(1, 2, -1);
+      if (t != -1) {
+        FCurrentTable = t;
+        FTx.SetRichTextCellText(t, 1, 1, QStringLiteral(" "));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.SetSelLength(FTx.RichTextCellLength(t, 1, 1));
+        FTx.SetSelText(QString());
+        FInCell = true;
+      }
+    }
+    if (g.child("Analyse")) {
+      for (pugi::xml_node sub : g.children("Analyse"))
+        if (Holds(sub)) WriteAnalyse(sub, 0);
+    } else {
+      WriteAnalyse(a, 0);
+    }
+    FInCell = false;
+    if (t != -1) {
+      if (FTx.RichTextCellText(t, 1, 1).trimmed().size() < 5) {
+        // Nothing worth a table: no empty table stays behind.
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.RichTextDeleteTable();
+      } else if (FPictures) {
+        const QImage chart = FPictures->FactorChart(Attr(g, "Variable").section(QLatin1Char(';'), 0, 0).trimmed(), type);
+        if (!chart.isNull()) {
+          FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, width / 2), ScaleFor(chart, width / 2));
+          ++FPicturesInserted;
+        }
+      }
+      ToEnd();
+    } else if (!tab && FOptions.Graphiques && FPictures) {
+      const QStringList codes = Attr(g, "Variable").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+      for (const QString& code : codes)
+        InsertPicture(FPictures->FactorChart(code.trimmed(), type), width / std::max<int>(1, int(codes.size())));
+    }
+  } else {
+    WriteAnalyse(a, 0);
+  }
+}
+
+int TNoteGenerator::ScaleFor(const QImage& image, int widthTwips) {
+  // The picture's natural width at 96 dpi, scaled to the room the layout gives.
+  return std::max(1, widthTwips * 100 / std::max(1, image.width() * 15));
+}
+
+void TNoteGenerator::InsertPicture(const QImage& image, int widthTwips) {
+  if (image.isNull() || image.width() <= 0) return;
+  ToEnd();
+  const int scale = ScaleFor(image, widthTwips);
+  FTx.InsertImage(image, -1, scale, scale);
+  Insert(QStringLiteral("\r\n"));
+  ++FPicturesInserted;
+}
+
+void TNoteGenerator::ToEnd() {
+  // Moving the input position takes the format of the text there: only when it is elsewhere.
+  // Inside the text cell of a chart table the paragraphs stay in the cell.
+  if (FInCell) return;
+  if (FTx.SelLength() != 0 || FTx.SelStart() < FTx.TextLength()) FTx.SetSelStart(richtext::TRichTextDocument::EndPosition);
+}
+
+void TNoteGenerator::Insert(const QString& text) {
+  ToEnd();
+  FTx.SetSelText(text);
+}
+
+void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
+  QString t = Francais(a);
+  if (Has(a, "NoReturn") && FFirstAnalyse && t.startsWith(QLatin1Char('~'))) t.remove(QLatin1Char('~'));
+  FFirstAnalyse = false;
+  t.replace(QLatin1Char('#'), QStringLiteral("\f\r\n")).replace(QChar(0xA7), QStringLiteral("\r\n")).replace(QLatin1Char('~'), QChar(11));
+  ToEnd();
+  FTx.SetFontSize(size == 0 ? FBaseFontSize : size);
+  FTx.SetAlignment(0);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  FTx.SetIndentT(0);
+  FTx.SetFontBold(0);
+  FTx.SetFrameStyle(3840);
+  if (Has(a, "Bordure")) {
+    FTx.SetFrameDistance(100);
+    if (Attr(a, "Bordure") == QLatin1String("Autour")) FTx.SetFrameStyle(143);
+  }
+  if (Has(a, "Before")) FTx.SetIndentT(a.attribute("Before").as_int());
+  if (Has(a, "Puces")) {
+    FTx.SetListType(2);
+    FTx.SetIndentL(283);
+    FTx.SetIndentFL(-283);
+  }
+  if (Has(a, "Size")) FTx.SetFontSize(a.attribute("Size").as_int());
+  const QString style = Attr(a, "Style");
+  if (style.contains(QLatin1String("Italique"))) FTx.SetFontItalic(1);
+  if (FOptions.Gras && style.contains(QLatin1String("Gras"))) FTx.SetFontBold(1);
+  const QString align = Attr(a, "Align");
+  FTx.SetAlignment(align == QLatin1String("Justify") ? 3 : align == QLatin1String("Center") ? 2 : 0);
+  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : ColourByName(Attr(a, "Color"), 0));
+  try {
+    for (;;) {
+      const int open = t.indexOf(QLatin1Char('{'));
+      if (open < 0) break;
+      Insert(t.left(open));
+      t = t.mid(open);
+      const QChar kind = t.size() > 1 ? t.at(1) : QChar();
+      if (kind == QLatin1Char('_')) {
+        const int close = t.indexOf(QLatin1Char('}'));
+        if (close < 0) break;
+        FTx.SetFontUnderline(1);
+        const QString inner = t.mid(2, close - 2);
+        if (!inner.contains(QLatin1Char('{'))) Insert(inner);
+        FTx.SetFontUnderline(0);
+        t = t.mid(close + 1);
+      } else if (kind == QLatin1Char('!') || kind == QLatin1Char('?')) {
+        const bool toEnd = kind == QLatin1Char('?');
+        const int close = toEnd ? t.size() - 1 : ClosingBrace(t, 0);
+        if (close < 0) break;
+        QString source = t.mid(2, close - 2);
+        source.replace(QLatin1Char('?'), QStringLiteral("<>"));
+        const script::TScriptProgram& program = FConditions.Runner.Run(source);
+        if (program.HasErrors()) {
+          FTraces << source + QLatin1Char('\r') + program.Messages().join(QLatin1Char('\r'));
+          t.clear();
+          break;
+        }
+        const QString printed = program.Output();
+        if (toEnd || printed.contains(QLatin1Char('{'))) {
+          t = printed;
+        } else {
+          Insert(printed);
+          t = t.mid(close + 1);
+        }
+      } else {
+        const int close = t.indexOf(QLatin1Char('}'));
+        bool ok = false;
+        const int n = close > 0 ? t.mid(1, close - 1).toInt(&ok) : 0;
+        pugi::xml_node field;
+        for (pugi::xml_node chp : a.children("chp"))
+          if (ok && chp.attribute("id").as_int() == n) {
+            field = chp;
+            break;
+          }
+        if (!field) {
+          FTraces << QStringLiteral("Le champs %1 dans l'analyse de :\r\"%2\"\rn'est pas défini").arg(n).arg(Francais(a));
+          break;
+        }
+        WriteField(field);
+        t = t.mid(close + 1);
+      }
+    }
+    Insert(Has(a, "NoReturn") ? t : t + QStringLiteral("\r\n"));
+  } catch (const std::exception& e) {
+    FTraces << QString::fromUtf8(e.what());
+  }
+  FTx.SetListType(1);
+  FTx.SetForeColor(0);
+  FTx.SetFontBold(0);
+  FTx.SetFontItalic(0);
+}
+
+void TNoteGenerator::WriteField(pugi::xml_node chp) {
+  Insert(FieldText(chp));
+  if (Has(chp, "Dossier")) {
+    FTx.SetIndentL(0);
+    FTx.SetIndentFL(0);
+  }
+  FTx.SetForeColor(0);
+  FTx.SetFontBold(0);
+}
+
+QString TNoteGenerator::FieldText(pugi::xml_node chp) {
+  const QString type = Attr(chp, "Type");
+  const QString periode = Has(chp, "Periode") ? Attr(chp, "Periode") : QStringLiteral("N");
+  TExpertNoteScriptHost& host = FConditions.NoteHost;
+  if (Has(chp, "Variable")) {
+    const QString code = Attr(chp, "Variable");
+    TObjBase* e = TExpertNoteScriptHost::Element(code);
+    if (!e) return QStringLiteral("???");
+    const auto& p = Defs().PeriodesSelectionnees;
+    const int last = p.empty() ? 0 : p.back();
+    const int from = periode == QLatin1String("1-N") ? (p.empty() ? 0 : p.front())
+                     : periode == QLatin1String("N-1") ? (p.size() > 1 ? p[p.size() - 2] : last) : -1;
+    if (type == QLatin1String("Libelle")) return e->GetLibelle();
+    if (type == QLatin1String("QualifTendance")) {
+      if (FOptions.Gras) FTx.SetFontBold(1);
+      return from < 0 ? QString() : host.QualifTendance(code, from, last);
+    }
+    if (type == QLatin1String("TauxCroissance")) {
+      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
+      const QString mask = Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%");
+      return NoBreak(text::FormatFloat(mask, v));
+    }
+    if (type == QLatin1String("Qualificatif")) {
+      if (FOptions.Gras) FTx.SetFontBold(1);
+      return host.Qualificatif(code, PeriodIndex(periode));
+    }
+    if (type == QLatin1String("Valeur")) {
+      const int index = PeriodIndex(periode);
+      const Extended v = host.Valeur(code, index);
+      if (IsNS(v)) return GetTexte(60002);
+      QString s = Has(chp, "Mask") ? NoBreak(text::FormatFloat(Attr(chp, "Mask"), double(v))) : ValueText(e, v);
+      if (!Has(chp, "NoDevise") && IsMonetaire(e) && FBuilder.Scenarios.Count() > index && index >= 0)
+        s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->Devise;
+      return s;
+    }
+    return {};
+  }
+  if (Has(chp, "Expression")) {
+    const double v = FConditions.EvalueExpressionChamp(chp);
+    return Has(chp, "Mask") ? NoBreak(text::FormatFloat(Attr(chp, "Mask"), v)) : QString();
+  }
+  if (Has(chp, "Dossier")) {
+    const QString what = Attr(chp, "Dossier");
+    if (what == QLatin1String("Nom")) return FBuilder.NomDossier;
+    if (what == QLatin1String("Date")) return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (what == QLatin1String("NomScenario")) {
+      const int last = PeriodIndex(QStringLiteral("N"));
+      return last < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(last)->Libelle : QString();
+    }
+    if (what == QLatin1String("Identification")) return Identification();
+    return {};
+  }
+  if (Has(chp, "AppGlobale")) {
+    TAppreciation* app = FBuilder.Appreciation;
+    const QString what = Attr(chp, "AppGlobale");
+    const int index = PeriodIndex(periode);
+    TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
+    if (what == QLatin1String("PeriodeLibelle")) return s ? s->Libelle : QString();
+    if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
+    if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
+    for (TCriteres* critere : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
+      if (!critere || Plain(critere->CleLibelle()) != QStringLiteral("id_") + Plain(what)) continue;
+      if (type == QLatin1String("Libelle")) return critere->GetLibelleLangue();
+      if (type == QLatin1String("Qualificatif")) {
+        if (FOptions.Gras) FTx.SetFontBold(1);
+        if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(critere->GetZone(), false)));
+        return critere->GetQualificatif();
+      }
+      return {};
+    }
+    if (!app) return {};
+    if (what == QLatin1String("Qualificatif")) {
+      if (FOptions.Gras) FTx.SetFontBold(1);
+      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
+      return app->QualificatifTexte;
+    }
+    if (what == QLatin1String("Notation")) return app->ScoreTexte;
+    if (what == QLatin1String("Score")) {
+      FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
+      return app->ScoreTexte + QStringLiteral("/10");
+    }
+    if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : app->Metaphore;
+    if (what == QLatin1String("Favorables")) return app->Commentaire1;
+    if (what == QLatin1String("Defavorables")) return app->Commentaire2;
+    return {};
+  }
+  return {};
+}
+
+QString TNoteGenerator::Identification() {
+  TDataModule1& dm = DataModuleRef();
+  const int index = Defs().PeriodeCourante;
+  TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
+  FTx.SetTabCurrent(2);
+  FTx.SetTabPos(4500);
+  FTx.SetTabCurrent(1);
+  FTx.SetTabPos(3700);
+  FTx.SetIndentL(3400);
+  FTx.SetIndentFL(-3400);
+  const QString rn = QStringLiteral("\r\n");
+  QString b = rn + QStringLiteral("Activité :\t") + dm.GetLibelle(299999919) + rn;
+  if (s && s->CodeNaf2008.size() > 2) b = QStringLiteral("Code APE 2008 :\t") + s->CodeNaf2008 + rn + b;
+  else if (s && s->CodeNaf2003.size() > 2) b = rn + QStringLiteral("Code APE 2003 :\t") + s->CodeNaf2003 + rn + b;
+  QString a;
+  const QString rue = dm.GetLibelle(299999924);
+  if (!rue.isEmpty()) a = QString(rue).replace(QLatin1Char('\n'), QChar(11)) + QChar(11);
+  a += dm.GetLibelle(299999923) + QLatin1Char(' ') + dm.GetLibelle(299999922) + rn + rn;
+  a.replace(QString(2, QChar(11)), QString(QChar(11)));
+  return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
+         dm.GetLibelle(299999921) + rn + rn + QStringLiteral("Adresse :\t") + a + QStringLiteral("Siret :\t") +
+         dm.GetLibelle(299999920) + rn + QLatin1Char('\t') + QStringLiteral("Comptes sociaux.") + rn + rn + b + rn;
+}
+
+void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
+  if (!Holds(tableau)) return;
+  const int size = tableau.attribute("Size").as_int(0);
+  const bool borderless = Has(tableau, "Size") && size == -1;
+  ToEnd();
+  FTx.SetIndentT(0);
+  if (Has(tableau, "Size") && size != -1) FTx.SetFontSize(size);
+  FTx.SetIndentL(0);
+  FTx.SetIndentR(0);
+  const int columns = std::clamp(tableau.attribute("Colonnes").as_int(1), 1, richtext::TRichTextDocument::MaxTableColumns);
+  const int t = FTx.RichTextInsertTable(1, columns, -1);
+  if (t == -1) {
+    // A refused table writes nothing of its content.
+    FTraces << QStringLiteral("Tableau refusé (%1 colonnes)").arg(columns);
+    return;
+  }
+  FCurrentTable = t;
+  FTx.SetRichTextCellAttribute(t, 0, 0, 2, 1);
+  int k = 0;
+  for (pugi::xml_node ligne : tableau.children("Ligne")) {
+    if (k > 0) {
+      if (!Holds(ligne)) {
+        ++k;
+        continue;
+      }
+      FTx.SetSelStart(FTx.RichTextCellStart(t, FTx.RichTextRowCount(t), 1));
+      FTx.RichTextAppendRow(2, 1);
+    }
+    const int r = FTx.RichTextRowCount(t);
+    int c = 0;
+    for (pugi::xml_node cell : ligne.children("Cellule")) {
+      if (++c > columns) break;
+      if (Has(cell, "Width"))
+        FTx.SetRichTextCellAttribute(t, 0, c, 1,
+                                     cell.attribute("Width").as_int() * (FTx.PageWidth() - 2 * FTx.PageMarginL()) / 100);
+      FTx.SetRichTextCellAttribute(t, r, c, 4, Has(cell, "Fonds") ? 12632256 : 16777215);
+      QString text;
+      if (Has(cell, "Variable")) {
+        pugi::xml_document tmp;
+        pugi::xml_node chp = tmp.append_child("chp");
+        for (pugi::xml_attribute at : cell.attributes()) chp.append_attribute(at.name()).set_value(at.value());
+        if (!chp.attribute("Type")) chp.append_attribute("Type").set_value("Valeur");
+        if (Attr(cell, "Type") == QLatin1String("Referentiel")) {
+          // The element's share of the table's reference, in percent.
+          const QString code = Attr(cell, "Variable"), refCode = Attr(tableau, "Referentiel");
+          const int index = PeriodIndex(Attr(cell, "Periode"));
+          TObjBase* e = TExpertNoteScriptHost::Element(code);
+          TObjBase* ref = TExpertNoteScriptHost::Element(refCode);
+          const Extended v = e ? FConditions.NoteHost.Valeur(code, index) : 0;
+          const Extended r = ref ? FConditions.NoteHost.Valeur(refCode, index) : 0;
+          text = !e ? QString()
+                 : (!ref || r == 0 || IsNS(v) || IsNS(r))
+                     ? QStringLiteral("NS")
+                     : NoBreak(text::FormatFloat(QStringLiteral("0.0"), double(v / r * 100))) + QChar(0xA0) + QLatin1Char('%');
+        } else {
+          text = FieldText(chp);
+        }
+      } else {
+        text = Francais(cell);
+      }
+      FTx.SetRichTextCellText(t, r, c, text);
+      const QString cellAlign = Attr(cell, "Align");
+      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+      FTx.SetAlignment(cellAlign == QLatin1String("Right") ? 1 : cellAlign == QLatin1String("Center") ? 2 : 0);
+      if (Has(cell, "Style")) {
+        FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+        FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
+        const QString st = Attr(cell, "Style");
+        if (st.contains(QLatin1String("Gras")) && FOptions.Gras) FTx.SetFontBold(1);
+        if (st.contains(QLatin1String("Italique"))) FTx.SetFontItalic(1);
+        FTx.SetSelLength(0);
+      }
+    }
+    ++k;
+  }
+  const int rows = FTx.RichTextRowCount(t);
+  if (rows > 1 || borderless) {
+    if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, 2, 0);
+    ToEnd();
+    if (!Has(tableau, "NoReturn")) Insert(QStringLiteral("\r\n"));
+    FTx.SetIndentT(198);
+    FTx.SetFontSize(root.child("Params").child("Police").attribute("Size").as_int(FBaseFontSize));
+  } else {
+    // A table whose data lines all failed disappears with its heading line.
+    FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+    FTx.RichTextDeleteTable();
+  }
+}
+
+} // namespace zelvane::expert

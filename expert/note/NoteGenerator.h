@@ -1,0 +1,98 @@
+#pragma once
+// The synthesis note: the walk of the note template that writes titles, paragraphs, fields,
+// scripts, definitions and tables into a rich-text document, without a display.
+#include "platform/richtext/RichTextDocument.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <pugixml.hpp>
+
+namespace zelvane::expert {
+
+class TExpertConditions;
+class TExpertBuilder;
+
+// The report-writing options the walk reads.
+struct TNoteOptions {
+  bool Definitions = true;
+  bool Graphiques = true;
+  bool Gras = true;
+  bool NoirEtBlanc = false; // "Tous les textes en noir et blanc"
+  bool Couleurs = true;
+};
+
+// Pictures the note inserts and the views draw (factor charts, the score gauge). A null image
+// leaves the place empty. Filled by the views; the default draws nothing.
+class INotePictures {
+public:
+  virtual ~INotePictures() = default;
+  virtual QImage FactorChart(const QString& code, const QString& type) = 0;
+  virtual QImage ScorePicture() = 0;
+};
+
+class TNoteGenerator {
+public:
+  TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
+
+  void SetOptions(const TNoteOptions& options) { FOptions = options; }
+  const TNoteOptions& Options() const { return FOptions; }
+  void SetPictures(INotePictures* pictures) { FPictures = pictures; }
+  void SetModeKestrane(bool on) { FModeKestrane = on; }
+  // The definition of an element in rich-text form (empty: none); filled by the views' code.
+  std::function<QByteArray(const QString& code)> DefinitionRtf;
+  // Page margins in twips (left, top, right, bottom).
+  void SetMargins(int l, int t, int r, int b) { FMargins = {l, t, r, b}; }
+
+  // Empties the document and writes the whole note from `concepts`. A regeneration asked while a
+  // walk runs waits for its end and runs once after it.
+  void GenerateNote(const pugi::xml_node concepts);
+  // One paragraph of the template at the input position; `size` 0 means the body size.
+  void WriteAnalyse(pugi::xml_node analyse, int size);
+
+  // Debug traces of the last generation (errors of paragraphs, scripts, undefined fields).
+  const QStringList& Traces() const { return FTraces; }
+  int TitleCount(int level) const { return level == 1 ? FTitle[0] : level == 2 ? FTitle[1] : FTitle[2]; }
+  int BaseFontSize() const { return FBaseFontSize; }
+  int PicturesInserted() const { return FPicturesInserted; }
+
+  // The definition text spliced for the note: the whole size number after every "\plain\f0\fs"
+  // becomes `halfPoints` followed by "\i"; with `noirEtBlanc` the control word "\cf1" goes.
+  static QByteArray SpliceDefinition(const QByteArray& rtf, int halfPoints, bool noirEtBlanc);
+
+private:
+  void Walk(pugi::xml_node concepts);
+  void WriteConcept(pugi::xml_node cpt, pugi::xml_node root);
+  void WriteTitle(pugi::xml_node titre, pugi::xml_node root);
+  void WriteParagraph(pugi::xml_node analyse);
+  void WriteDefinition(pugi::xml_node analyse);
+  void WriteTableau(pugi::xml_node tableau, pugi::xml_node root);
+  void WriteField(pugi::xml_node chp);
+  void InsertPicture(const QImage& image, int widthTwips);
+  static int ScaleFor(const QImage& image, int widthTwips);
+  bool Holds(pugi::xml_node parent);
+  QString FieldText(pugi::xml_node chp);
+  QString Identification();
+  void Insert(const QString& text);
+  void ToEnd();
+
+  richtext::TRichTextDocument& FTx;
+  TExpertConditions& FConditions;
+  TExpertBuilder& FBuilder;
+  INotePictures* FPictures = nullptr;
+  TNoteOptions FOptions;
+  bool FModeKestrane = false;
+  struct { int L = 1134, T = 1134, R = 1134, B = 1134; } FMargins;
+  int FBaseFontSize = 10, FDefinitionFontSize = 1;
+  int FTitle[3] = {0, 0, 0};
+  int FPreviousLevel = 1;
+  int FCurrentTable = -1;
+  int FPicturesInserted = 0;
+  bool FFirstAnalyse = false;
+  bool FInCell = false;
+  bool FWalking = false, FPending = false;
+  QStringList FTraces;
+};
+
+} // namespace zelvane::expert

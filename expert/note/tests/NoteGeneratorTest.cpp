@@ -1,0 +1,287 @@
+// The note walk on the sample dossier: titles, conditions, placeholders, fields, tables, the
+// definition splice, and saving to each format.
+#include "KnowledgeBaseRun.h"
+
+#include "expert/engine/ExpertConditions.h"
+#include "expert/engine/Facteur.h"
+#include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteMailer.h"
+#include "expert/note/NoteSaver.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTextFrame>
+
+namespace zelvane::expert::testing {
+namespace {
+
+class NoteTest : public AnalysisRunTest {
+protected:
+  void SetUp() override {
+    AnalysisRunTest::SetUp();
+    Demarre();
+  }
+  // Walks a template made of the given concepts (and the shipped Params).
+  QString Generate(const QByteArray& concepts, TNoteGenerator* gen = nullptr) {
+    FTemplate = ParseXml("<Concepts><dummy>NE PAS DECRYPTER</dummy><Params><Police Size=\"10\"/></Params>"
+                         "<TitreStyle><Styles Niveau=\"1\" Size=\"14\" Style=\"Gras\" Color=\"clNavy\"/>"
+                         "<Styles Niveau=\"2\" Size=\"12\"/><Styles Niveau=\"3\" Size=\"11\"/></TitreStyle>" +
+                         concepts + "</Concepts>");
+    TNoteGenerator local(FTx, FConditions, *FBuilder);
+    TNoteGenerator& g = gen ? *gen : local;
+    g.GenerateNote(FTemplate.document_element());
+    FTraces = g.Traces();
+    return FTx.Text();
+  }
+  richtext::TRichTextDocument FTx;
+  TExpertConditions FConditions;
+  pugi::xml_document FTemplate;
+  QStringList FTraces;
+};
+
+QByteArray Titre(int level, const char* text, bool noNum = false) {
+  return QByteArray("<concept><Titre Niveau=\"") + QByteArray::number(level) + "\"" + (noNum ? " NoNum=\"\"" : "") +
+         "><Francais>" + text + "</Francais></Titre></concept>";
+}
+
+TEST_F(NoteTest, TitlesCountPerLevel) {
+  const QString text = Generate(Titre(1, "Alpha") + Titre(2, "Beta") + Titre(2, "Gamma") + Titre(3, "Delta") + Titre(2, "Eps") +
+                                Titre(1, "Zeta", true) + Titre(1, "Eta"));
+  for (const char* expected : {"1. Alpha", "1. Beta", "2. Gamma", "1. Delta", "3. Eps", "2. Eta"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nZeta")) || text.startsWith(QStringLiteral("Zeta"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral(". Zeta")));
+}
+
+TEST_F(NoteTest, FailingConceptWritesNothing) {
+  const QString text = Generate("<concept SautPage=\"\"><condition Expression=\"Sup(NbrPeriodes,99)\"/>"
+                                "<Titre Niveau=\"1\"><Francais>Jamais</Francais></Titre>"
+                                "<Analyse><Francais>Rien</Francais></Analyse></concept>" +
+                                Titre(1, "Toujours"));
+  EXPECT_FALSE(text.contains(QStringLiteral("Jamais")));
+  EXPECT_FALSE(text.contains(QChar('\f')));
+  EXPECT_TRUE(text.contains(QStringLiteral("1. Toujours")));
+}
+
+TEST_F(NoteTest, MarksAndPlaceholders) {
+  struct {
+    const char* analyse;
+    const char* expected;
+  } cases[] = {
+      {"<Analyse><Francais>a{_sous}b</Francais></Analyse>", "asousb"},
+      {"<Analyse><Francais>x{!Print('deux');}y</Francais></Analyse>", "xdeuxy"},
+      {"<Analyse><Francais>x{?if 1?2 then Print('vrai');}</Francais></Analyse>", "xvrai"},
+      {"<Analyse><Francais>Nom {1}.</Francais><chp id=\"1\" Dossier=\"Nom\"/></Analyse>", "Nom "},
+      {"<Analyse><Francais>Champ {7} reste</Francais></Analyse>", "Champ {7} reste"},
+      {"<Analyse><Francais>{1}</Francais><chp id=\"1\" Variable=\"inconnu\" Type=\"Valeur\"/></Analyse>", "???"},
+      {"<Analyse><Francais>un\xC2\xA7" "deux~trois</Francais></Analyse>", "un\r\ndeux\vtrois"},
+  };
+  for (const auto& c : cases) {
+    const QString text = Generate(QByteArray("<concept>") + c.analyse + "</concept>");
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << c.analyse << " -> " << text.toStdString();
+  }
+  Generate("<concept><Analyse><Francais>a{!while true do ;}b</Francais></Analyse></concept>");
+  EXPECT_FALSE(FTraces.isEmpty()); // a script that never ends stops at the step limit
+}
+
+TEST_F(NoteTest, FieldsOfTheModel) {
+  const QString text = Generate(
+      "<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
+      "<chp id=\"1\" Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Periode=\"N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\" Mask=\"#,##0.0%\"/>"
+      "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"1-N\"/></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QString(QChar(0xA0)) + QStringLiteral("EUR]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("%]["))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+}
+
+TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
+  const QByteArray heading = "<Ligne><Cellule><Francais>Tête</Francais></Cellule><Cellule><Francais>Valeur</Francais></Cellule></Ligne>";
+  const QByteArray failing = "<Ligne><condition Expression=\"Sup(NbrPeriodes,99)\"/><Cellule><Francais>x</Francais></Cellule></Ligne>";
+  Generate("<concept><Tableau Colonnes=\"2\">" + heading + failing + "</Tableau></concept>");
+  EXPECT_EQ(FTx.RichTextRowCount(0), 0);
+  EXPECT_FALSE(FTx.Text().contains(QStringLiteral("Tête")));
+  Generate("<concept><Tableau Colonnes=\"2\" Size=\"-1\">" + heading + failing + "</Tableau></concept>");
+  EXPECT_TRUE(FTx.Text().contains(QStringLiteral("Tête")));
+  // "Referentiel" cells: the share of the table's reference; "NS" without a usable reference.
+  struct {
+    const char* referentiel;
+    const char* expected;
+  } refs[] = {{"Chiffre d'affaires HT", "100,0 %"}, {"inconnu", "NS"}};
+  for (const auto& r : refs) {
+    Generate(QByteArray("<concept><Tableau Colonnes=\"2\" Referentiel=\"") + r.referentiel + "\">" + heading +
+             "<Ligne><Cellule><Francais>CA</Francais></Cellule><Cellule Variable=\"Chiffre d'affaires HT\" "
+             "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
+    EXPECT_TRUE(FTx.Text().contains(QString::fromUtf8(r.expected).replace(' ', QChar(0xA0)))) << r.referentiel << FTx.Text().toStdString();
+  }
+}
+
+TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
+  auto* f = dynamic_cast<TFacteur*>(TExpertNoteScriptHost::Element(QStringLiteral("Autonomie financière")));
+  ASSERT_NE(f, nullptr);
+  richtext::TRichTextDocument plain;
+  plain.SetRTFSelText(f->GetDefinition().toLatin1());
+  const QString definition = plain.Text().left(20);
+  ASSERT_FALSE(definition.isEmpty());
+  const QByteArray cpt = "<concept><Analyse><Francais>texte</Francais>"
+                             "<condition Expression=\"NotNS(A)\" A=\"Autonomie financière\" Periode=\"N\"/>"
+                             "<Definition Facteur=\"Autonomie financière\"/></Analyse></concept>";
+  EXPECT_TRUE(Generate(cpt).contains(definition));
+  FConditions.Host.bGenereRapport = true; // a batch report without "DEFINITION"
+  EXPECT_FALSE(Generate(cpt).contains(definition));
+  FConditions.Host.bDefinition = true;
+  EXPECT_TRUE(Generate(cpt).contains(definition));
+}
+
+TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
+  class Charts : public INotePictures {
+  public:
+    QImage FactorChart(const QString&, const QString&) override { return Image(); }
+    QImage ScorePicture() override { return Image(); }
+    static QImage Image() {
+      QImage i(1100, 720, QImage::Format_RGB32);
+      i.fill(Qt::blue);
+      return i;
+    }
+  } charts;
+  struct {
+    const char* text;
+    bool graphiques;
+    int tables, pictures;
+    bool textShown;
+  } cases[] = {
+      {"Un texte assez long", true, 1, 1, true},
+      {"ab", true, 0, 0, false}, // under five characters: the table goes
+      {"Un texte assez long", false, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    TNoteGenerator gen(FTx, FConditions, *FBuilder);
+    gen.SetPictures(&charts);
+    TNoteOptions options;
+    options.Graphiques = c.graphiques;
+    gen.SetOptions(options);
+    const QString text = Generate(QByteArray("<concept><Analyse><Francais>") + c.text +
+                                  "</Francais><Graphique Type=\"Tab\" Variable=\"Rentabilité économique\"/></Analyse>"
+                                  "<Analyse><Francais>Suite</Francais></Analyse></concept>",
+                                  &gen);
+    EXPECT_EQ(int(FTx.Main()->rootFrame()->childFrames().size()), c.tables) << c.text;
+    EXPECT_EQ(gen.PicturesInserted(), c.pictures) << c.text;
+    EXPECT_EQ(text.contains(QString::fromUtf8(c.text)), c.textShown) << c.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Suite")));
+  }
+}
+
+TEST(DefinitionSplice, ReplacesTheWholeSizeAndOnlyCf1) {
+  struct {
+    const char* in;
+    bool nb;
+    const char* out;
+  } cases[] = {
+      {"{\\plain\\f0\\fs8 a}", false, "{\\plain\\f0\\fs18\\i a}"},
+      {"{\\plain\\f0\\fs100 a}", false, "{\\plain\\f0\\fs18\\i a}"},
+      {"{\\plain\\f0\\fs20\\cf1 a\\cf10 b}", true, "{\\plain\\f0\\fs18\\i a\\cf10 b}"},
+      {"{\\plain\\f0\\fs20\\cf1 a}", false, "{\\plain\\f0\\fs18\\i\\cf1 a}"},
+      {"no marker", true, "no marker"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TNoteGenerator::SpliceDefinition(c.in, 18, c.nb), QByteArray(c.out)) << c.in;
+}
+
+class FakePictures : public INotePictures {
+public:
+  QImage FactorChart(const QString&, const QString&) override { return Picture(Qt::blue); }
+  QImage ScorePicture() override { return Picture(Qt::green); }
+  static QImage Picture(Qt::GlobalColor c) {
+    QImage image(1100, 720, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+  }
+};
+
+TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  FakePictures pictures;
+  gen.SetPictures(&pictures);
+  gen.GenerateNote(Module().Concepts().document_element());
+  EXPECT_TRUE(FTx.Text().contains(FBuilder->NomDossier)) << FTx.Text().toStdString();
+  EXPECT_GT(gen.PicturesInserted(), 0);
+  QTemporaryDir out;
+  TNoteSaver saver;
+  for (const char* name : {"note.pdf", "note.rtf", "note.doc", "test.txw"}) {
+    const QString file = out.filePath(QString::fromUtf8(name));
+    ASSERT_TRUE(saver.Save(FTx, file)) << name << saver.Error().toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 100) << name;
+  }
+  QFile pdf(out.filePath("note.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  richtext::TRichTextDocument back;
+  ASSERT_TRUE(back.RichTextLoadFile(out.filePath("note.doc"), richtext::sfRtf));
+  EXPECT_TRUE(back.Text().contains(FBuilder->NomDossier));
+  EXPECT_FALSE(saver.Save(FTx, out.filePath("note.xyz")));
+  // Packed: only the archive, or only the self-extracting program, remains.
+  const QString zip = saver.Pack(out.filePath("note.rtf"), false, QStringLiteral("Fra"));
+  EXPECT_EQ(zip, out.filePath("note.zip"));
+  EXPECT_FALSE(QFile::exists(out.filePath("note.rtf")));
+  QStringList entries;
+  QString error;
+  ASSERT_TRUE(archive::TZipArchive::List(zip, entries, error));
+  EXPECT_EQ(entries, QStringList{"note.rtf"});
+  EXPECT_EQ(saver.Pack(out.filePath("note.pdf"), true, QStringLiteral("Fra")), out.filePath("note.run"));
+  EXPECT_FALSE(QFile::exists(out.filePath("note.pdf")));
+  EXPECT_EQ(saver.Pack(out.filePath("absent.pdf"), false, QStringLiteral("Fra")), QString());
+  EXPECT_FALSE(saver.Save(FTx, QStringLiteral("/proc/no/such/note.pdf")));
+}
+
+TEST(NoteSaverNames, FormatsAndReportFiles) {
+  struct {
+    const char* file;
+    int format;
+  } formats[] = {{"a.pdf", 12}, {"a.RTF", 5}, {"a.doc", 9}, {"test.txw", 3}, {"a.txt", -1}, {"/x/y", -1}};
+  for (const auto& f : formats) EXPECT_EQ(TNoteSaver::FormatOf(QString::fromUtf8(f.file)), f.format) << f.file;
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u/r"), QStringLiteral("1")), QStringList{"/home/u/r.pdf"});
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u/r.x"), QStringLiteral("2")),
+            (QStringList{"/home/u/r.pdf", "/home/u/r.doc"}));
+  EXPECT_EQ(TNoteSaver::ReportFiles(QStringLiteral("/home/u.d/r"), QStringLiteral("0")), QStringList{"/home/u.d/r.doc"});
+}
+
+TEST(NoteMail, RefusedBeforeAnyConnection) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("r.pdf"), "%PDF-1.4");
+  TNoteMail mail;
+  mail.Host = QStringLiteral("smtp.invalid");
+  mail.From = QStringLiteral("a@b.fr");
+  mail.To = QStringLiteral("c@d.fr; e@f.fr");
+  struct {
+    const char* from;
+    const char* to;
+    const char* file;
+    bool saved;
+  } cases[] = {
+      {"a@b.fr", "c@d.fr", "r.pdf", false},                       // the save did not succeed
+      {"a@b.fr", "c@d.fr", "absent.pdf", true},                   // nothing written there
+      {"Moi <a@b.fr>", "c@d.fr", "r.pdf", true},                  // not a plain address
+      {"a@b.fr", "c@d.fr\r\nBcc: x@y.fr", "r.pdf", true},
+      {"a@b.fr", "", "r.pdf", true},
+  };
+  for (const auto& c : cases) {
+    mail.From = QString::fromUtf8(c.from);
+    mail.To = QString::fromUtf8(c.to);
+    const net::TNetResult r = TNoteMailer::Send(mail, dir.filePath(QString::fromUtf8(c.file)), c.saved);
+    EXPECT_FALSE(r.Ok) << c.from << " " << c.to;
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_FALSE(r.Error.contains(QStringLiteral("smtp.invalid"))) << "no connection was tried: " << r.Error.toStdString();
+  }
+}
+
+} // namespace
+} // namespace zelvane::expert::testing
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
