@@ -1,0 +1,162 @@
+#include "main/tools/YearSelection.h"
+
+#include "platform/vendor/VendorText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace zelvane::tools {
+
+using vendor::FixVendorAccents;
+using vendor::IsConsolidated;
+using vendor::ParseVendorDate;
+using vendor::ShortDate;
+
+namespace {
+
+const QString kNone = QStringLiteral("<Aucun>");
+const QString kErase = QStringLiteral("<Effacer>");
+const QString kNoYear = QStringLiteral("<Aucun exercice disponible");
+
+bool Missing(const QString& v) { return v.isEmpty() || v.contains(QLatin1String("n.d")); }
+
+QString Formatted(const QString& v) {
+  bool ok = false;
+  const double d = v.trimmed().isEmpty() ? 0.0 : v.trimmed().toDouble(&ok);
+  return QLocale().toString(ok ? d : 0.0, 'f', 0);
+}
+
+} // namespace
+
+QString TYearSelection::ShortNameOf(const QString& name) {
+  const QStringList words = name.split(QRegularExpression(QStringLiteral("[ ,\\-]")), Qt::SkipEmptyParts);
+  if (words.size() <= 1) return name;
+  QString s;
+  for (const QString& w : words) s += w.left(1) + QLatin1Char('.');
+  return s;
+}
+
+TCompanyFrame TYearSelection::ReadFrame(vendor::IVendorLibrary& lib, const QString& db, const QString& id,
+                                        const QString& name, bool european, bool europeanConsolidation) {
+  auto get = [&](const QString& item, int mode, const QString& year = QStringLiteral("0Y")) {
+    return lib.GetDataAccess(db, id, QStringLiteral("EUR"), mode, year, item);
+  };
+  auto value = [&](const QString& item, int mode = 0) {
+    const QString v = get(item, mode);
+    return v == vendor::kNoData ? QString() : v;
+  };
+  TCompanyFrame f;
+  f.Name = name;
+  f.ShortName = ShortNameOf(name);
+  f.Id = id;
+  const QString closing = value(european ? QStringLiteral("STATDATE") : QStringLiteral("-80"));
+  f.Info << value(QStringLiteral("-12")) + QLatin1Char(' ') + value(QStringLiteral("-32")) + QLatin1Char(' ') +
+                value(QStringLiteral("-30"));
+  f.Info << value(QStringLiteral("-20")) + QStringLiteral(" - ") +
+                (closing.isEmpty() ? QStringLiteral("Pas d'exercice disponible - ")
+                                   : QStringLiteral("Dernière clôture : ") + closing + QStringLiteral(" - ")) +
+                QStringLiteral("CA : ") + Formatted(value(european ? QStringLiteral("OPRE") : QStringLiteral("FR"), 3)) +
+                QStringLiteral(" kEUR - Effectif : ") + Formatted(value(european ? QStringLiteral("EMPL") : QStringLiteral("YP")));
+  f.Info << QStringLiteral("N° SIRET : ") + value(european ? QStringLiteral("IDNR") : QStringLiteral("-10"));
+  f.Info << QStringLiteral("APE 2008 : ") + value(QStringLiteral("NAF2")) + QStringLiteral(" (") +
+                value(QStringLiteral("LIBNAF2")) + QLatin1Char(')');
+  f.Info << QStringLiteral("APE 2003 : ") + value(QStringLiteral("NAF")) + QStringLiteral(" (") +
+                FixVendorAccents(value(QStringLiteral("LIBNAF"))) + QLatin1Char(')');
+  const QString consol = value(european ? QStringLiteral("CONSOL") : QStringLiteral("-51"));
+  f.Consolidation = (europeanConsolidation ? consol.startsWith(QLatin1Char('C')) : IsConsolidated(consol))
+                        ? QStringLiteral("Comptes consolidés")
+                        : QStringLiteral("Comptes non consolidés");
+  f.Items << TYearItem{kNone, 0} << TYearItem{kErase, 0};
+  for (int offset = -9; offset <= 0; ++offset) {
+    const QString year = QString::number(offset) + QLatin1Char('Y');
+    const QString months = get(european ? QStringLiteral("MONTHS") : QStringLiteral("-71"), 3, year);
+    const QString date = get(european ? QStringLiteral("STATDATE") : QStringLiteral("-80"), 3, year);
+    if (Missing(months) || Missing(date)) continue;
+    const QDate d = ParseVendorDate(date);
+    f.Items << TYearItem{(d.isValid() ? ShortDate(d) : date) + QStringLiteral(" (") + months + QStringLiteral(" mois)"),
+                         offset + 10};
+  }
+  if (f.Items.size() == 2) f.Items = {TYearItem{kNoYear, 0}};
+  return f;
+}
+
+void TYearSelection::BuildForSelection(vendor::IVendorLibrary& lib, const QString& database, bool european,
+                                       const QString& dossierName) {
+  FFrames.clear();
+  for (int i = 0; i < lib.GetCyCount(); ++i)
+    FFrames << ReadFrame(lib, database, lib.GetCyId(i), lib.GetCyLabel(i), european, european);
+  Finish(dossierName);
+}
+
+void TYearSelection::BuildForCompany(vendor::IVendorLibrary& lib, const QString& database, const QString& id,
+                                     const QString& dossierName) {
+  FFrames.clear();
+  QString name = lib.GetDataAccess(database, id, QStringLiteral("EUR"), 0, QStringLiteral("0Y"), QStringLiteral("-11"));
+  if (name == vendor::kNoData) name.clear();
+  FFrames << ReadFrame(lib, database, id, name, false, false);
+  Finish(dossierName);
+}
+
+void TYearSelection::Finish(const QString& dossierName) {
+  FNames = {dossierName};
+  for (const TCompanyFrame& f : FFrames) FNames << f.Name;
+  IdentityFrame = -1;
+  NameIndex = FFrames.size() == 1 ? 1 : 0;
+  if (FFrames.size() == 1) {
+    TCompanyFrame& f = FFrames[0];
+    const int count = static_cast<int>(f.Items.size());
+    for (int n = 0; n < 3; ++n) f.Choice[n] = std::max(1, count - 3 + n);
+    if (count <= 2) std::fill(f.Choice, f.Choice + 3, 0);
+    IdentityFrame = 0;
+  }
+}
+
+void TYearSelection::SelectIdentity(int frame) {
+  IdentityFrame = frame;
+  NameIndex = frame + 1;
+}
+
+QString TYearSelection::DossierName() const { return FNames.value(NameIndex, FNames.value(0)); }
+
+QString TYearSelection::Choose(int frame, int column, int item) {
+  if (frame < 0 || frame >= FFrames.size() || column < 1 || column > kColumns) return QString();
+  TCompanyFrame& f = FFrames[frame];
+  if (item < 0 || item >= f.Items.size()) return QString();
+  f.Choice[column - 1] = item;
+  if (item == 0) return QString();
+  if (item > 1)
+    for (int n = 1; n <= kColumns; ++n)
+      if (n != column && f.Choice[n - 1] == item)
+        return QStringLiteral("Cette année a déjà été sélectionnée dans la colonne : ") + QString::number(n);
+  for (int other = 0; other < FFrames.size(); ++other)
+    if (other != frame) FFrames[other].Choice[column - 1] = 0;
+  return QString();
+}
+
+QList<TExercice> TYearSelection::CollectExercices() const {
+  QList<TExercice> out;
+  for (int i = 0; i < FFrames.size(); ++i) {
+    const TCompanyFrame& f = FFrames[i];
+    for (int n = 1; n <= kColumns; ++n) {
+      const int index = f.Choice[n - 1];
+      if (index <= 0 || index >= f.Items.size()) continue;
+      TExercice e{f.Name, f.ShortName, f.Id, QString(), CurrencyOf[n - 1], QString(), n, ScaleIndex[n - 1] * 3,
+                  IdentityFrame == i};
+      if (index == 1 && f.Items[1].Object == 0 && f.Items[1].Text == kErase) {
+        e.Choice = QStringLiteral("0");
+      } else {
+        e.Choice = QString::number(f.Items[index].Object - 10) + QLatin1Char('Y');
+        e.ClosingDate = f.Items[index].Text;
+      }
+      out << e;
+    }
+  }
+  return out;
+}
+
+QString TYearSelection::CheckCount(int limit) const {
+  const auto n = CollectExercices().size();
+  return n >= 1 && n <= limit ? QString() : QStringLiteral("Vous devez sélectionner de 1 à 3 exercices");
+}
+
+} // namespace zelvane::tools
