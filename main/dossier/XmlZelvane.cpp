@@ -243,6 +243,20 @@ const std::vector<TXmlZelvane::TSheetColumns>& TXmlZelvane::ValuationSheets() {
   return sheets;
 }
 
+std::vector<TXmlZelvane::TSavedSheet> TXmlZelvane::SavedSheets() {
+  std::vector<TSavedSheet> sheets = {
+      {shared::biParams, kParamSheet, {QStringLiteral("3000")}},
+      {shared::biHistory, kHistoSheet, kHistoCodes},
+      {shared::biDecision, QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}},
+      {shared::biDecision, QStringLiteral("Fact généraux"), CodeRange(3000, 8000)},
+      {shared::biTreasury, kTreasurySheet, CodeRange(9000, 44000)},
+      {shared::biTreasury, QStringLiteral("Param trésor"), {QStringLiteral("3000")}},
+      {shared::biTreasury, kSeasonSheet, CodeRange(3000, 50000)},
+  };
+  for (const TSheetColumns& s : ValuationSheets()) sheets.push_back({shared::biValuation, QString::fromUtf8(s.Sheet), s.Codes});
+  return sheets;
+}
+
 void TXmlZelvane::NewDossierDocument() {
   FDocument.reset();
   FDocument.append_child(kRootElement);

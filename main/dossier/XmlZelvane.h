@@ -131,6 +131,13 @@ public:
     QStringList Codes;
   };
   static const std::vector<TSheetColumns>& ValuationSheets();
+  // Every sheet the file holds, with its book index and columns.
+  struct TSavedSheet {
+    int Book;
+    QString Sheet;
+    QStringList Codes;
+  };
+  static std::vector<TSavedSheet> SavedSheets();
 
   struct TLoadReport; // bad cells and unknown codes of one load
 
