@@ -2,6 +2,7 @@
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierXml.h"
+#include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Entry.h"
@@ -347,38 +348,38 @@ QString TXmlZelvane::AdaptEntry(const QString& value, const text::TFormatSetting
   return adapted;
 }
 
+namespace {
+
+// The document-window kind of a book's sheet, for the old-formula list; 0 for the others.
+int FindingKind(const sheet::TBook& book, int sheet) {
+  const auto& books = shared::Books();
+  if (&book == books[shared::biHistory].get()) return 1;
+  if (&book == books[shared::biDecision].get()) return book.SheetName(sheet) == QLatin1String("Composantes") ? 2 : 3;
+  if (&book == books[shared::biAnnual].get()) return 4;
+  if (&book == books[shared::biTreasury].get()) return 5;
+  return 0;
+}
+
+} // namespace
+
 void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString& value) {
   const QString place = QStringLiteral("%1 : %2").arg(col).arg(row);
   try {
     if (value.startsWith(u'=')) {
-      if (value.contains(QLatin1String("CELL("))) {
-        const QString refs = FTranslator.FormulaToRefs(value.mid(1));
-        const QStringList unresolved = FTranslator.Unresolved();
-        try {
-          book.SetFormula(row, col, refs);
-        } catch (const std::exception&) {
-          try {
-            book.SetEntry(row, col, u'=' + refs);
-          } catch (const std::exception& e) {
-            const QString where = book.SheetName(book.Sheet()) + u'!' + TConvertClass::ColumnLetters(col) + QString::number(row);
-            if (DossierHooks().FormulaError)
-              DossierHooks().FormulaError(where, value, QString::fromUtf8(e.what()));
-            else
-              ReportCellError(QString::fromUtf8(e.what()) + u'\n' + place + u'\n' + value + u'\n');
-            return;
-          }
-        }
-        if (!unresolved.isEmpty() && DossierHooks().FormulaError) {
-          const QString where = book.SheetName(book.Sheet()) + u'!' + TConvertClass::ColumnLetters(col) + QString::number(row);
-          DossierHooks().FormulaError(where, value, unresolved.join(QStringLiteral(", ")));
-        }
-        return;
-      }
+      const bool coded = value.contains(QLatin1String("CELL("));
+      const QString formula = coded ? FTranslator.FormulaToRefs(value.mid(1)) : value.mid(1);
       try {
-        book.SetFormula(row, col, value.mid(1));
+        book.SetFormula(row, col, formula);
       } catch (const std::exception&) {
-        book.SetEntry(row, col, value);
+        try {
+          book.SetEntry(row, col, u'=' + formula);
+        } catch (const std::exception&) {
+          ShowFormulaError(book, row, col, u'=' + formula);
+          return;
+        }
       }
+      if (coded && !FTranslator.Unresolved().isEmpty())
+        FormulaFindings().AddFormula({book.Text(row, 1), FindingKind(book, book.Sheet()), book.Sheet(), row, col});
       return;
     }
     book.SetEntry(row, col, AdaptEntry(value, text::FormatSettings()));

@@ -59,8 +59,6 @@ struct TDossierHooks {
   std::function<void()> RazReceipts;
   std::function<void()> RazDisbursements;
   std::function<void()> RazSeasonality;
-  // A stored formula that neither the formula nor the entry accepts.
-  std::function<void(const QString& place, const QString& formula, const QString& reason)> FormulaError;
 };
 TDossierHooks& DossierHooks();
 

@@ -1,4 +1,5 @@
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/FormulaChecks.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
@@ -280,17 +281,29 @@ TEST_F(XmlZelvaneTest, OddContentLoadsWithOneMessagePerKind) {
   // A formula whose reference is gone.
   text.replace("=CELL(4000:21000)*2", "=CELL(4000:77000)*2");
   WriteAll(path, text);
-  std::vector<QString> findings;
-  DossierHooks().FormulaError = [&](const QString& place, const QString&, const QString& reason) { findings.push_back(place + reason); };
+  // A formula that neither the formula nor the entry accepts goes to the formula window.
+  text.replace("<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>");
+  WriteAll(path, text);
+  std::vector<QString> refused;
+  SetFormulaErrorPresenter([&](sheet::TBook&, int row, int col, const QString& f) { refused.push_back(QStringLiteral("%1:%2 %3").arg(row).arg(col).arg(f)); });
+  FormulaFindings() = TFormulaFindings{};
+  History->SetText(1, 2, 1, QStringLiteral("Résultat"));
   Load(path);
+  SetFormulaErrorPresenter({});
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(refused[0], QStringLiteral("1:3 =SUM(D2;D3"));
   QStringList shown;
   for (const ui::TMessageRequest& r : FSink.Requests) shown << r.text;
   ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
   EXPECT_TRUE(shown[0].contains(QStringLiteral("23000")));
   EXPECT_TRUE(shown[1].contains(QStringLiteral("odd.zt7")) && shown[1].contains(QStringLiteral("Historique (12)")) &&
               shown[1].contains(QStringLiteral("912000")));
-  ASSERT_FALSE(findings.empty());
-  for (const QString& f : findings) EXPECT_TRUE(f.contains(QStringLiteral("CELL(4000:77000)"))) << f.toStdString();
+  // The row goes to the old-formula list, under its heading, once.
+  ASSERT_EQ(FormulaFindings().Items().size(), 2u);
+  EXPECT_EQ(FormulaFindings().Items()[0].Text, QStringLiteral("Historique"));
+  EXPECT_EQ(FormulaFindings().Items()[1].Text, QStringLiteral("Résultat"));
+  EXPECT_EQ(FormulaFindings().Items()[1].Finding.Row, 2);
+  EXPECT_EQ(FormulaFindings().Items()[1].Finding.Kind, 1);
   EXPECT_EQ(History->Formula(1, 2, 3), QStringLiteral("#REF!*2"));
 }
 
