@@ -3,6 +3,8 @@
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
+#include "main/dossier/DossierParamCells.h"
+#include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
@@ -44,13 +46,53 @@ void Recalculate() {
     if (book) book->RecalcAll();
 }
 
+// The reset files of the models of `programFolder`, written into `folder` by the store's capture.
+int CaptureResetFiles(const QString& programFolder, const QString& folder, QTextStream& out, QTextStream& err) {
+  int written = 0;
+  bool failed = false;
+  for (const bool normal : {true, false}) {
+    shared::Modules() = shared::TModules{};
+    shared::Modules().NormalHistory = normal;
+    OpenDossierModels(programFolder, normal);
+    Recalculate();
+    shared::TModules& modules = shared::Modules();
+    const auto& books = shared::Books();
+    modules.HistoryModule = books[shared::biHistory] != nullptr;
+    modules.ForecastModule = books[shared::biDecision] != nullptr;
+    modules.TreasuryModule = books[shared::biTreasury] != nullptr;
+    modules.ValuationModule = books[shared::biValuation] != nullptr;
+    std::vector<int> parts = {1};
+    if (normal) parts = {0, 1, 2, 5};
+    for (int part : parts) {
+      if (!books[size_t(part)]) continue;
+      if (!RazStore().SaveRazFile(part, folder)) failed = true;
+      else ++written;
+    }
+    if (normal && books[shared::biTreasury]) {
+      const QString keep = DossierParamText(10010001200LL);
+      for (int n = 0; n <= 3; ++n) {
+        SetDossierParamNumber(10010001200LL, n);
+        if (!RazStore().SaveRazFile(4, folder)) failed = true;
+        else ++written;
+      }
+      SetDossierParamText(10010001200LL, keep);
+    }
+  }
+  shared::ReleaseBooks();
+  out << written << " fichiers de remise à zéro écrits dans " << folder << '\n';
+  if (failed) err << "capture incomplète\n";
+  return failed ? 1 : 0;
+}
+
 } // namespace
 
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
   const bool resave = arguments.size() == 3 && arguments[0] == QLatin1String("resave");
+  if (arguments.size() == 2 && arguments[0] == QLatin1String("capture-raz"))
+    return CaptureResetFiles(programFolder, arguments[1], out, err);
   if (!load && !resave) {
-    err << "usage: zvdossier load FILE | zvdossier resave IN OUT\n";
+    err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER\n";
     return 2;
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();

@@ -1,6 +1,7 @@
 #include "main/dossier/XmlZelvane.h"
 
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierParamCells.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -65,41 +66,6 @@ void SetLeaf(pugi::xml_node parent, const char* name, const QString& text) {
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
-
-// --- parameters of the parameter book, by code
-
-struct TParamCell {
-  sheet::TBook* Book = nullptr;
-  int Sheet = 0, Row = 0, Col = 0;
-};
-
-TParamCell FindParam(qint64 code) {
-  TParamCell cell;
-  sheet::TBook* book = BookAt(shared::biParams);
-  if (!book) return cell;
-  const int sheet = shared::FindSheetIndexNoCase(book, kParamSheet);
-  if (sheet < 1 || sheet > book->NumSheets()) return cell;
-  const int keep = book->Sheet();
-  book->SetSheet(sheet);
-  cell.Row = shared::FindCodeRow(book, QString::number(code));
-  cell.Col = shared::FindCodeColumn(book, QStringLiteral("3000"));
-  book->SetSheet(keep);
-  if (cell.Row > 0 && cell.Col > 0) {
-    cell.Book = book;
-    cell.Sheet = sheet;
-  }
-  return cell;
-}
-
-QString ParamText(qint64 code) {
-  const TParamCell c = FindParam(code);
-  return c.Book ? c.Book->Text(c.Sheet, c.Row, c.Col) : QString();
-}
-
-void SetParamNumber(qint64 code, double value) {
-  const TParamCell c = FindParam(code);
-  if (c.Book) c.Book->SetNumber(c.Sheet, c.Row, c.Col, value);
-}
 
 template <typename F, typename... A> void Call(const F& f, A... args) {
   if (f) f(args...);
@@ -337,6 +303,10 @@ QString TXmlZelvane::AdaptEntry(const QString& value, const text::TFormatSetting
     const QString swapped = m.captured(2) + u'/' + m.captured(1) + u'/' + m.captured(3);
     return isDate(swapped) ? swapped : value;
   }
+  return AdaptDecimal(value, settings);
+}
+
+QString TXmlZelvane::AdaptDecimal(const QString& value, const text::TFormatSettings& settings) {
   // A number written with the other decimal mark: optionally signed, one mark, optional "%".
   static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d*([.,])\\d+\\s*%?\\s*$"));
   const QRegularExpressionMatch m = number.match(value);
@@ -504,7 +474,7 @@ void TXmlZelvane::LoadSeasonalityScenario(int n) { LoadScenarioPart(kSeasonSecti
 void TXmlZelvane::LoadEvaluation() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
-  SetParamNumber(kParamValuation, flag ? 1 : 0);
+  SetDossierParamNumber(kParamValuation, flag ? 1 : 0);
   if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
@@ -612,7 +582,7 @@ void TXmlZelvane::LoadDossier() {
   CurrentBook = BookAt(shared::biParams);
   GetParam(QStringLiteral("Nom"));
   LoadSheet(kParamSheet, {QStringLiteral("3000")}, true);
-  if (FileVersion < 1) SetParamNumber(kParamFileLevel, 0);
+  if (FileVersion < 1) SetDossierParamNumber(kParamFileLevel, 0);
   state.Name = GetParam(QStringLiteral("Nom"));
 
   if (modules.HistoryModule && BookAt(shared::biHistory)) {
@@ -650,9 +620,9 @@ void TXmlZelvane::LoadDossier() {
     LoadSeasonalityScenario(scenario);
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
-  SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
+  SetDossierParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
-  SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  SetDossierParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
   Call(hooks.AddRecentFile, FileName);
@@ -721,7 +691,7 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
 
 void TXmlZelvane::SaveScenarioPart(const char* section, const QString& sheetName, const QStringList& codes) {
   if (!shared::Modules().TreasuryModule || !BookAt(shared::biTreasury)) return;
-  const int n = ReadIntText(ParamText(kParamScenario));
+  const int n = ReadIntText(DossierParamText(kParamScenario));
   SectionNode = ChildOrCreate(ChildOrCreate(Root(), section), ("Scenario" + QByteArray::number(n)).constData());
   CurrentBook = BookAt(shared::biTreasury);
   SaveSheet(sheetName, codes);
@@ -826,7 +796,7 @@ bool TXmlZelvane::SaveDossier() {
     SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
             DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
     pugi::xml_node params = root.append_child(kParamsElement);
-    QString consultant = ParamText(kParamConsultant);
+    QString consultant = DossierParamText(kParamConsultant);
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
     if (consultant.isEmpty()) consultant = qEnvironmentVariable("USER");
     const std::pair<const char*, QString> settings[] = {
@@ -839,7 +809,7 @@ bool TXmlZelvane::SaveDossier() {
         {"Previs", BoolText(modules.ForecastModule)},
         {"Tres", BoolText(modules.TreasuryModule)},
         {"Eval", BoolText(modules.ValuationModule)},
-        {"Scenario", QString::number(ReadIntText(ParamText(kParamScenario)))},
+        {"Scenario", QString::number(ReadIntText(DossierParamText(kParamScenario)))},
         {"HistoNormal", BoolText(modules.NormalHistory)},
         {"Commentaires", shared::SharedTexts().DossierComments},
     };

@@ -121,6 +121,9 @@ public:
   // An entry read from the file in the writer's regional format, adapted to `settings`: a number
   // gets the decimal mark of the settings; a day/month swapped date is put back in order.
   static QString AdaptEntry(const QString& value, const text::TFormatSettings& settings);
+  // Only the decimal mark: a number (optionally signed, one mark, optional "%") written with the
+  // other convention's mark gets the mark of the settings; any other text is kept.
+  static QString AdaptDecimal(const QString& value, const text::TFormatSettings& settings);
 
   // The column lists of the file.
   static QStringList CodeRange(int first, int last);
