@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <sstream>
 
 namespace zelvane::shared {
 
@@ -70,10 +69,20 @@ bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error) {
   return LoadXmlText(doc, file.readAll(), name, error);
 }
 
+namespace {
+// Collects the printed document in one buffer.
+class TBufferWriter : public pugi::xml_writer {
+public:
+  void write(const void* data, std::size_t size) override { Text.append(static_cast<const char*>(data), qsizetype(size)); }
+  QByteArray Text;
+};
+} // namespace
+
 bool SaveXmlFile(const pugi::xml_document& doc, const QString& path, QString& error) {
-  std::ostringstream out;
+  TBufferWriter out;
+  out.Text.reserve(1 << 16);
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  const std::string text = out.str();
+  const QByteArray& text = out.Text;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
       !file.commit()) {

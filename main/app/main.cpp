@@ -1,4 +1,5 @@
 // Zelvane7: the dossier workbench.
+#include "main/dossier/forms/DossierFileServices.h"
 #include "main/shell/ExceptionForm.h"
 #include "main/shell/InstanceControl.h"
 #include "main/shell/ModelBooks.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& pa
   std::vector<std::unique_ptr<QWidget>> forms;
   forms.emplace_back(new TZelvaneHistPrev(parameters)); // the main window first
   forms.emplace_back(new TfrmException);
+  for (auto& form : dossier::InstallDossierFiles()) forms.push_back(std::move(form));
   return forms;
 }
 

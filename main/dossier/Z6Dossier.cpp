@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/XmlFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace zelvane::dossier {
@@ -37,7 +38,15 @@ TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
   }
   pugi::xml_document document;
   QString error;
-  if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
+  // The header is all in "Paramètres", at the start of the file: only that part is parsed. When it
+  // does not read alone, the whole file is, for a message that names the place.
+  QFile file(fileName);
+  const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  static const QByteArray end = QByteArray("</") + kParamsElement + '>';
+  const qsizetype at = content.indexOf(end);
+  const QString name = QFileInfo(fileName).fileName();
+  if (at < 0 || !shared::LoadXmlText(document, content.left(at + end.size()) + "</zelvane>", name, error))
+    if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
   ReadHeader(fileName, document);
   FileDate = QFileInfo(fileName).lastModified();
 }

@@ -1,0 +1,128 @@
+#include "main/dossier/DossierTool.h"
+
+#include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/DossierXml.h"
+#include "main/dossier/DossierParamCells.h"
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/XmlZelvane.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+#include <QFileInfo>
+
+namespace zelvane::dossier {
+
+namespace {
+
+const char* const kSettings[] = {"MasquerHistoDecis", "Nom", "Consultant", "Param", "FileVers", "Histo",
+                                 "Previs", "Tres", "Eval", "Scenario", "HistoNormal", "Commentaires"};
+
+// Cells of a sheet element: "section<TAB>sheet<TAB>row<TAB>column<TAB>value or formula".
+void PrintSheet(QTextStream& out, const QString& section, pugi::xml_node sheetElement) {
+  const QString sheet = QString::fromUtf8(sheetElement.name());
+  for (pugi::xml_node col = sheetElement.child(kDataElement).first_child(); col; col = col.next_sibling())
+    for (pugi::xml_node cell = col.first_child(); cell; cell = cell.next_sibling()) {
+      QString v = QString::fromUtf8(cell.child_value("Formule"));
+      if (v.isEmpty()) v = QString::fromUtf8(cell.child_value(kValueElement));
+      out << section << '\t' << sheet << '\t' << QString::fromUtf8(cell.name() + 1) << '\t'
+          << QString::fromUtf8(col.name() + 1) << '\t' << v << '\n';
+    }
+}
+
+// Every element holding "data" is a sheet; the path of its parents names the section.
+void PrintCells(QTextStream& out, pugi::xml_node node, const QString& path) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    if (c.child(kDataElement))
+      PrintSheet(out, path, c);
+    else
+      PrintCells(out, c, path.isEmpty() ? QString::fromUtf8(c.name()) : path + u'/' + QString::fromUtf8(c.name()));
+  }
+}
+
+void Recalculate() {
+  for (const shared::TBookRef& book : shared::Books())
+    if (book) book->RecalcAll();
+}
+
+// The reset files of the models of `programFolder`, written into `folder` by the store's capture.
+int CaptureResetFiles(const QString& programFolder, const QString& folder, QTextStream& out, QTextStream& err) {
+  int written = 0;
+  bool failed = false;
+  for (const bool normal : {true, false}) {
+    shared::Modules() = shared::TModules{};
+    shared::Modules().NormalHistory = normal;
+    OpenDossierModels(programFolder, normal);
+    Recalculate();
+    shared::TModules& modules = shared::Modules();
+    const auto& books = shared::Books();
+    modules.HistoryModule = books[shared::biHistory] != nullptr;
+    modules.ForecastModule = books[shared::biDecision] != nullptr;
+    modules.TreasuryModule = books[shared::biTreasury] != nullptr;
+    modules.ValuationModule = books[shared::biValuation] != nullptr;
+    std::vector<int> parts = {1};
+    if (normal) parts = {0, 1, 2, 5};
+    for (int part : parts) {
+      if (!books[size_t(part)]) continue;
+      if (!RazStore().SaveRazFile(part, folder)) failed = true;
+      else ++written;
+    }
+    if (normal && books[shared::biTreasury]) {
+      const QString keep = DossierParamText(10010001200LL);
+      for (int n = 0; n <= 3; ++n) {
+        SetDossierParamNumber(10010001200LL, n);
+        if (!RazStore().SaveRazFile(4, folder)) failed = true;
+        else ++written;
+      }
+      SetDossierParamText(10010001200LL, keep);
+    }
+  }
+  shared::ReleaseBooks();
+  out << written << " fichiers de remise à zéro écrits dans " << folder << '\n';
+  if (failed) err << "capture incomplète\n";
+  return failed ? 1 : 0;
+}
+
+} // namespace
+
+int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
+  const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
+  const bool resave = arguments.size() == 3 && arguments[0] == QLatin1String("resave");
+  if (arguments.size() == 2 && arguments[0] == QLatin1String("capture-raz"))
+    return CaptureResetFiles(programFolder, arguments[1], out, err);
+  if (!load && !resave) {
+    err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER\n";
+    return 2;
+  }
+  const QString file = QFileInfo(arguments[1]).absoluteFilePath();
+  try {
+    pugi::xml_document document;
+    TXmlZelvane::LoadDossierDocument(file, document);
+    const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
+    shared::Modules().NormalHistory = normal;
+    OpenDossierModels(programFolder, normal);
+    DossierHooks().Recalculate = Recalculate;
+    TXmlZelvane dossier;
+    dossier.FileName = file;
+    dossier.LoadDossier();
+    Recalculate();
+    if (load) {
+      const pugi::xml_node params = dossier.Root().child(kParamsElement);
+      out << "Fichier\t" << file << '\n';
+      for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
+      PrintCells(out, dossier.Root(), QString());
+      return 0;
+    }
+    dossier.FileName = QFileInfo(arguments[2]).absoluteFilePath();
+    return dossier.SaveDossier() ? 0 : 1;
+  } catch (const EDossierFileError& e) {
+    err << e.Message() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << file << " : " << QString::fromUtf8(e.what()) << '\n';
+    return 1;
+  }
+}
+
+} // namespace zelvane::dossier

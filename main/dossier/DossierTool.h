@@ -1,0 +1,14 @@
+#pragma once
+// The dossier file tool of the support desk: loads a dossier as the program does and prints it,
+// or loads and saves it again.
+#include <QStringList>
+#include <QTextStream>
+
+namespace zelvane::dossier {
+
+// "load FILE", "resave IN OUT" or "capture-raz FOLDER" (the reset files of the models), with the
+// models of `programFolder`. Exit code: 0 done, 1 the
+// file was refused or not written, 2 bad arguments.
+int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err);
+
+} // namespace zelvane::dossier

@@ -1,0 +1,36 @@
+#pragma once
+// The pristine content of the input cells of one workbook part, keyed by book, sheet, column code
+// and row code, with its file form (".raz": UTF-8 XML, root "zelvane-raz" with a format version).
+#include <QHash>
+#include <QString>
+
+namespace zelvane::dossier {
+
+struct TDictData {
+  QString DisplayText;
+  QString Content; // "=" + the formula in code form, or the entry
+  bool operator==(const TDictData&) const = default;
+};
+
+class TRazDict {
+public:
+  static constexpr int kFormatVersion = 1;
+
+  void Clear() { FEntries.clear(); }
+  // The first capture of a key is kept.
+  void Add(const QString& key, const TDictData& data);
+  const TDictData* Find(const QString& key) const;
+  int Count() const { return int(FEntries.size()); }
+  const QHash<QString, TDictData>& Entries() const { return FEntries; }
+  void Swap(TRazDict& other) { FEntries.swap(other.FEntries); }
+
+  // Replaces the entries by the file's; false with a message naming the file (entries unchanged).
+  bool LoadFromFile(const QString& path, QString& error);
+  // Writes the entries, sorted by key, through a temporary file renamed over `path`.
+  bool SaveToFile(const QString& path, QString& error) const;
+
+private:
+  QHash<QString, TDictData> FEntries;
+};
+
+} // namespace zelvane::dossier

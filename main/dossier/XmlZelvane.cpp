@@ -1,0 +1,871 @@
+#include "main/dossier/XmlZelvane.h"
+
+#include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierParamCells.h"
+#include "main/dossier/DossierXml.h"
+#include "main/dossier/FormulaChecks.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Entry.h"
+#include "platform/text/DateText.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/XmlFile.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+
+namespace zelvane::dossier {
+
+namespace {
+
+const QString kParamSheet = QStringLiteral("Param sav");
+const QString kHistoSheet = QStringLiteral("Historique");
+const QString kTreasurySheet = QStringLiteral("Trésorerie");
+const QString kSeasonSheet = QStringLiteral("Saisonnalité");
+const QString kChoixSheet = QStringLiteral("ChoixMéthodes");
+const QStringList kHistoCodes{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")};
+
+constexpr char kFormule[] = "Formule";
+constexpr char kHistoSection[] = "Historique";
+constexpr char kForecastSection[] = "Pr\xC3\xA9visionnel";
+constexpr char kTreasurySection[] = "Tr\xC3\xA9sorerie";
+constexpr char kSeasonSection[] = "Saisonnalit\xC3\xA9";
+constexpr char kValuationSection[] = "Evaluation";
+constexpr char kArchives[] = "Archives";
+
+constexpr qint64 kParamConsultant = 10010000040LL;
+constexpr qint64 kParamScenario = 10010001200LL;
+constexpr qint64 kParamFileLevel = 10010006270LL;
+constexpr qint64 kParamValuation = 10010006250LL;
+constexpr qint64 kParamNormalHistory = 10010005950LL;
+
+QByteArray Utf8(const QString& s) { return s.toUtf8(); }
+QString Text(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
+
+pugi::xml_node ChildOrCreate(pugi::xml_node parent, const char* name) {
+  pugi::xml_node c = parent.child(name);
+  return c ? c : parent.append_child(name);
+}
+
+void SetLeaf(pugi::xml_node parent, const char* name, const QString& text) {
+  pugi::xml_node leaf = ChildOrCreate(parent, name);
+  leaf.remove_children();
+  if (!text.isEmpty()) leaf.text().set(text.toUtf8().constData());
+}
+
+QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
+
+template <typename F, typename... A> void Call(const F& f, A... args) {
+  if (f) f(args...);
+}
+
+bool IsTemplateName(const QString& fileName) {
+  static const char* names[] = {"HISTORIQUE REEL NORMAL VIDE.ZT7", "HISTORIQUE REEL SIMPLIFIE VIDE.ZT7",
+                                "HISTORIQUE RAPPORT ANNUEL IFRS VIDE.ZT7"};
+  for (const char* n : names)
+    if (fileName.contains(QLatin1String(n), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+// Restores a book's protection switch on every exit.
+class TProtectionGuard {
+public:
+  TProtectionGuard(sheet::TBook& book, bool off) : FBook(book), FWas(book.EnableProtection()) {
+    if (off) FBook.SetEnableProtection(false);
+  }
+  ~TProtectionGuard() {
+    if (FBook.EnableProtection() != FWas) FBook.SetEnableProtection(FWas);
+  }
+
+private:
+  sheet::TBook& FBook;
+  bool FWas;
+};
+
+} // namespace
+
+// --- process-wide state
+
+TLoadOptions& LoadOptions() {
+  static TLoadOptions options;
+  return options;
+}
+
+TDossierState& DossierState() {
+  static TDossierState state;
+  return state;
+}
+
+TDossierHooks& DossierHooks() {
+  static TDossierHooks hooks;
+  return hooks;
+}
+
+bool& TXmlZelvane::SaveCancelled() {
+  static bool cancelled = false;
+  return cancelled;
+}
+
+// --- the report of one load: the first bad cells one by one, the rest counted; unknown codes
+// listed once per sheet.
+
+struct TXmlZelvane::TLoadReport {
+  static constexpr int kShown = 10;
+  int BadCells = 0;
+  std::map<QString, QStringList> Unknown; // sheet -> codes
+};
+
+namespace {
+class TReportScope {
+public:
+  TReportScope(TXmlZelvane::TLoadReport*& slot, std::function<void()> flush) : FSlot(slot), FFlush(std::move(flush)) {
+    if (!FSlot) {
+      FSlot = &FOwn;
+      FOwner = true;
+    }
+  }
+  ~TReportScope() {
+    if (!FOwner) return;
+    FFlush();
+    FSlot = nullptr;
+  }
+
+private:
+  TXmlZelvane::TLoadReport*& FSlot;
+  TXmlZelvane::TLoadReport FOwn;
+  std::function<void()> FFlush;
+  bool FOwner = false;
+};
+} // namespace
+
+void TXmlZelvane::ReportCellError(const QString& text) {
+  if (!FReport) {
+    ui::ShowMessage(text);
+    return;
+  }
+  if (++FReport->BadCells <= TLoadReport::kShown) ui::ShowMessage(text);
+}
+
+void TXmlZelvane::FlushReport() {
+  if (!FReport) return;
+  const QString name = QFileInfo(FileName).fileName();
+  if (FReport->BadCells > TLoadReport::kShown)
+    ui::ShowMessage(QStringLiteral("%1 : %2 autres cellules n'ont pas pu être chargées.")
+                        .arg(name)
+                        .arg(FReport->BadCells - TLoadReport::kShown));
+  if (!FReport->Unknown.empty()) {
+    QString text = QStringLiteral("%1 : des codes du fichier n'existent plus dans les modèles ; leurs cellules ne sont pas chargées.")
+                       .arg(name);
+    for (const auto& [sheetName, codes] : FReport->Unknown)
+      text += QStringLiteral("\n%1 (%2) : %3").arg(sheetName).arg(codes.size()).arg(codes.mid(0, 20).join(QStringLiteral(", ")) +
+                                                                                   (codes.size() > 20 ? QStringLiteral(", …") : QString()));
+    ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  }
+  *FReport = TLoadReport{};
+}
+
+// --- object and document
+
+TXmlZelvane::TXmlZelvane() = default;
+
+QStringList TXmlZelvane::CodeRange(int first, int last) {
+  QStringList codes;
+  for (int c = first; c <= last; c += 1000) codes << QString::number(c);
+  return codes;
+}
+
+const std::vector<TXmlZelvane::TSheetColumns>& TXmlZelvane::ValuationSheets() {
+  static const std::vector<TSheetColumns> sheets = {
+      {"ChoixMéthodes", {"10000"}},
+      {"RisqueEntreprise", {"3000", "11000"}},
+      {"ChoixTauxParam", {"3000"}},
+      {"CorrectifsSIGBilan", CodeRange(3000, 8000)},
+      {"PatrimonialAncAncc", CodeRange(3000, 5000)},
+      {"Goodwill", CodeRange(3000, 5000)},
+      {"AutresCapitalisations", {"3000", "4000"}},
+      {"Multiples", {"3000", "4000"}},
+      {"MéthodesMixtes", CodeRange(3000, 5000)},
+      {"TransactionsComparables", {"2000", "3000", "4000", "5000", "7000"}},
+      {"GordonShapiroBates", CodeRange(3000, 6000)},
+      {"CalculFCF", CodeRange(3000, 16000)},
+      {"DiscountedFCF", {"3000", "4000"}},
+      {"CmpcWacc", CodeRange(3000, 5000)},
+      {"CCEF", {"3000"}},
+      {"SynthèseValorisations", {"3000", "4000", "5000", "7000", "23000"}},
+      {"TriRentabilitéProjet", {"10000", "11000"}},
+      {"APNNE", {"5000", "8000", "11000"}},
+  };
+  return sheets;
+}
+
+std::vector<TXmlZelvane::TSavedSheet> TXmlZelvane::SavedSheets() {
+  std::vector<TSavedSheet> sheets = {
+      {shared::biParams, kParamSheet, {QStringLiteral("3000")}},
+      {shared::biHistory, kHistoSheet, kHistoCodes},
+      {shared::biDecision, QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}},
+      {shared::biDecision, QStringLiteral("Fact généraux"), CodeRange(3000, 8000)},
+      {shared::biTreasury, kTreasurySheet, CodeRange(9000, 44000)},
+      {shared::biTreasury, QStringLiteral("Param trésor"), {QStringLiteral("3000")}},
+      {shared::biTreasury, kSeasonSheet, CodeRange(3000, 50000)},
+  };
+  for (const TSheetColumns& s : ValuationSheets()) sheets.push_back({shared::biValuation, QString::fromUtf8(s.Sheet), s.Codes});
+  return sheets;
+}
+
+void TXmlZelvane::NewDossierDocument() {
+  FDocument.reset();
+  FDocument.append_child(kRootElement);
+}
+
+void TXmlZelvane::LoadDossierDocument(const QString& fileName, pugi::xml_document& document) {
+  const QString name = QFileInfo(fileName).fileName();
+  QString error;
+  if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
+  const pugi::xml_node root = document.document_element();
+  if (std::string_view(root.name()) != kRootElement) {
+    document.reset();
+    throw EDossierFileError(QStringLiteral("%1 : ce fichier n'est pas un dossier (élément racine « %2 » au lieu de « zelvane »)")
+                                .arg(name, QString::fromUtf8(root.name())));
+  }
+  const pugi::xml_node params = root.child(kParamsElement);
+  auto missing = [&](const QString& what) {
+    document.reset();
+    return EDossierFileError(QStringLiteral("%1 : l'élément « %2 » manque").arg(name, what));
+  };
+  if (!params) throw missing(QStringLiteral("Paramètres"));
+  const QString level = LeafText(params, "FileVers").trimmed();
+  if (!level.isEmpty()) {
+    bool ok = false;
+    level.toDouble(&ok);
+    if (!ok) {
+      document.reset();
+      throw EDossierFileError(QStringLiteral("%1 : le niveau de format « %2 » (FileVers) n'est pas un nombre").arg(name, level));
+    }
+  }
+  if (ReadBoolText(LeafText(params, "Histo")) && !root.child(kHistoSection)) throw missing(QStringLiteral("Historique"));
+  if (ReadBoolText(LeafText(params, "Previs")) && !root.child(kForecastSection)) throw missing(QStringLiteral("Prévisionnel"));
+  if (ReadBoolText(LeafText(params, "Tres")) && !root.child(kTreasurySection)) throw missing(QStringLiteral("Trésorerie"));
+  if (ReadBoolText(LeafText(params, "Eval")) && LoadOptions().Valuation == TLoadOptions::vaBookAndData &&
+      !root.child(kValuationSection))
+    throw missing(QStringLiteral("Evaluation"));
+}
+
+void TXmlZelvane::OpenDocument() {
+  pugi::xml_document document;
+  LoadDossierDocument(FileName, document);
+  FDocument = std::move(document);
+}
+
+pugi::xml_node TXmlZelvane::FindNodePath(const QString& path) const {
+  pugi::xml_node node = Root();
+  for (const QString& step : path.split(u'/', Qt::SkipEmptyParts)) {
+    if (!node) break;
+    node = node.child(Utf8(step).constData());
+  }
+  return node;
+}
+
+QString TXmlZelvane::GetParam(const QString& name) {
+  SectionNode = Root().child(kParamsElement);
+  return Text(SectionNode.child(Utf8(name).constData()));
+}
+
+void TXmlZelvane::RegisterBooks(bool withValuation) {
+  for (int slot = 0; slot < shared::kBookCount && slot < TConvertClass::kSlotCount; ++slot)
+    FTranslator.SetBook(slot, slot == shared::biValuation && !withValuation ? nullptr : BookAt(slot));
+}
+
+// --- values read from the file
+
+QString TXmlZelvane::AdaptEntry(const QString& value, const text::TFormatSettings& settings) {
+  if (value.count(u'/') == 2) {
+    static const QRegularExpression digits(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{1,4})$"));
+    const QRegularExpressionMatch m = digits.match(value.trimmed());
+    if (!m.hasMatch()) return value;
+    auto isDate = [&](const QString& t) {
+      const sheet::TEntry e = sheet::ReadEntry(t, settings);
+      return !e.IsFormula && e.Value.Kind() == sheet::TValueKind::Number && !e.FormatHint.isEmpty() &&
+             !e.FormatHint.contains(u'%');
+    };
+    if (isDate(value)) return value;
+    const QString swapped = m.captured(2) + u'/' + m.captured(1) + u'/' + m.captured(3);
+    return isDate(swapped) ? swapped : value;
+  }
+  return AdaptDecimal(value, settings);
+}
+
+QString TXmlZelvane::AdaptDecimal(const QString& value, const text::TFormatSettings& settings) {
+  // A number written with the other decimal mark: optionally signed, one mark, optional "%".
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d*([.,])\\d+\\s*%?\\s*$"));
+  const QRegularExpressionMatch m = number.match(value);
+  if (!m.hasMatch()) return value;
+  const QChar mark = m.captured(1).at(0);
+  if (mark == settings.DecimalSeparator) return value;
+  QString adapted = value;
+  adapted[m.capturedStart(1)] = settings.DecimalSeparator;
+  return adapted;
+}
+
+namespace {
+
+// The document-window kind of a book's sheet, for the old-formula list; 0 for the others.
+int FindingKind(const sheet::TBook& book, int sheet) {
+  const auto& books = shared::Books();
+  if (&book == books[shared::biHistory].get()) return 1;
+  if (&book == books[shared::biDecision].get()) return book.SheetName(sheet) == QLatin1String("Composantes") ? 2 : 3;
+  if (&book == books[shared::biAnnual].get()) return 4;
+  if (&book == books[shared::biTreasury].get()) return 5;
+  return 0;
+}
+
+} // namespace
+
+void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString& value) {
+  const QString place = QStringLiteral("%1 : %2").arg(col).arg(row);
+  try {
+    if (value.startsWith(u'=')) {
+      const bool coded = value.contains(QLatin1String("CELL("));
+      const QString formula = coded ? FTranslator.FormulaToRefs(value.mid(1)) : value.mid(1);
+      try {
+        book.SetFormula(row, col, formula);
+      } catch (const std::exception&) {
+        try {
+          book.SetEntry(row, col, u'=' + formula);
+        } catch (const std::exception&) {
+          ShowFormulaError(book, row, col, u'=' + formula);
+          return;
+        }
+      }
+      if (coded && !FTranslator.Unresolved().isEmpty())
+        FormulaFindings().AddFormula({book.Text(row, 1), FindingKind(book, book.Sheet()), book.Sheet(), row, col});
+      return;
+    }
+    book.SetEntry(row, col, AdaptEntry(value, text::FormatSettings()));
+  } catch (const std::exception& e) {
+    ReportCellError(QString::fromUtf8(e.what()) + u'\n' + place + u'\n' + value + u'\n');
+  }
+}
+
+// --- reading
+
+void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCodes, bool unprotect, bool firstChildOnly,
+                            int fixedCol) {
+  TReportScope scope(FReport, [this] { FlushReport(); });
+  if (!CurrentBook) return;
+  sheet::TBook& book = *CurrentBook;
+  const int index = shared::FindSheetIndexNoCase(&book, sheetName);
+  if (index < 1 || index > book.NumSheets()) {
+    ReportCellError(QStringLiteral("La feuille %1 manque au classeur %2.").arg(sheetName, book.TableName()));
+    return;
+  }
+  book.SetSheet(index);
+  TProtectionGuard guard(book, unprotect);
+  FTranslator.SetCurrent(&book, index);
+  const pugi::xml_node sheetElement = SectionNode.child(Utf8(SheetElementName(sheetName)).constData());
+  if (!sheetElement) return;
+  const pugi::xml_node data = sheetElement.child(kDataElement);
+  if (!data) {
+    ReportCellError(QStringLiteral("%1 : l'élément « data » de la feuille %2 manque.").arg(QFileInfo(FileName).fileName(), sheetName));
+    return;
+  }
+  const bool histo = sheetName == kHistoSheet;
+  const bool skipEmpty = histo || sheetName == kTreasurySheet;
+  const bool choix = sheetName == kChoixSheet;
+
+  // Rows by code, once per sheet; an empty or repeated code is no row of the file.
+  const int lastRow = book.LastRow();
+  const int lastCol = book.LastCol();
+  QHash<QString, int> rowOfCode;
+  for (int r = 1; r < lastRow; ++r) {
+    const QString code = book.Text(index, r, lastCol);
+    if (!code.isEmpty() && !rowOfCode.contains(code)) rowOfCode.insert(code, r);
+  }
+  int first = 1, last = lastRow - 1;
+  const TLoadOptions& options = LoadOptions();
+  if (DossierState().MakerSite && &book == BookAt(shared::biHistory) && options.LastRow >= 1) {
+    first = options.FirstRow;
+    last = std::min(options.LastRow, lastRow - 1);
+  }
+  QStringList& unknown = FReport->Unknown[sheetName];
+  for (const QString& code : colCodes) {
+    pugi::xml_node column = firstChildOnly ? data.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })
+                                           : data.child(CodeElementName(code).constData());
+    if (!column) continue;
+    const int col = fixedCol > 0 ? fixedCol : shared::FindCodeColumn(&book, code);
+    if (col <= 0) {
+      if (column.first_child() && !unknown.contains(QStringLiteral("colonne ") + code)) unknown << QStringLiteral("colonne ") + code;
+      continue;
+    }
+    if (first > last) continue;
+    QSet<int> written;
+    for (pugi::xml_node cell = column.first_child(); cell; cell = cell.next_sibling()) {
+      if (cell.type() != pugi::node_element) continue;
+      const QString rowCode = QString::fromUtf8(cell.name()).mid(1);
+      if (rowCode.isEmpty()) continue; // shared by code-less rows: never loaded
+      const int row = rowOfCode.value(rowCode);
+      if (row == 0) {
+        if (!unknown.contains(rowCode)) unknown << rowCode;
+        continue;
+      }
+      if (row < first || row > last || written.contains(row)) continue;
+      written.insert(row);
+      QString value;
+      try {
+        bool locked = book.CellFormat(index, row, col).Locked;
+        if (locked) {
+          if (!histo) continue;
+          const QString label = book.Text(index, row, 2).trimmed();
+          if (label.isEmpty() || label.startsWith(QLatin1String("IAS"))) continue;
+        }
+        const pugi::xml_node formule = cell.child(kFormule), valeur = cell.child(kValueElement);
+        if (!formule && !valeur) {
+          ReportCellError(QStringLiteral("%1 : la cellule _%2 ne contient ni Valeur ni Formule\n%3 %4 : %5")
+                              .arg(QFileInfo(FileName).fileName(), rowCode, sheetName)
+                              .arg(col)
+                              .arg(row));
+          continue;
+        }
+        if (fixedCol == 0 && WithFormulas) value = Text(formule);
+        if (value.isEmpty()) value = Text(valeur);
+        if (choix && value == QLatin1String("#VALUE!")) value = QStringLiteral("FALSE");
+        if (locked && value.contains(QLatin1String("CELL(:)"))) continue;
+        if (value.isEmpty() && skipEmpty) continue;
+        if (locked) {
+          sheet::TCellFormat format = book.CellFormat(index, row, col);
+          format.Locked = false;
+          format.Hidden = false;
+          book.SetCellFormat(index, sheet::TArea{row, col, row, col}, format);
+        }
+        WriteCell(book, row, col, value);
+      } catch (const std::exception& e) {
+        ReportCellError(QString::fromUtf8(e.what()) + u'\n' + sheetName + u' ' + QString::number(col) + QStringLiteral(" : ") +
+                        QString::number(row) + u'\n' + value);
+      }
+    }
+  }
+  if (unknown.isEmpty()) FReport->Unknown.erase(sheetName);
+}
+
+void TXmlZelvane::LoadScenarioPart(const char* section, const QString& sheetName, const QStringList& codes, int n) {
+  if (!shared::Modules().TreasuryModule || !BookAt(shared::biTreasury)) return;
+  const pugi::xml_node scenario = Root().child(section).child(("Scenario" + QByteArray::number(n)).constData());
+  if (!scenario) return;
+  CurrentBook = BookAt(shared::biTreasury);
+  SectionNode = scenario;
+  LoadSheet(sheetName, codes, false);
+}
+
+void TXmlZelvane::LoadTreasuryScenario(int n) { LoadScenarioPart(kTreasurySection, kTreasurySheet, CodeRange(9000, 44000), n); }
+
+void TXmlZelvane::LoadSeasonalityScenario(int n) { LoadScenarioPart(kSeasonSection, kSeasonSheet, CodeRange(3000, 50000), n); }
+
+void TXmlZelvane::LoadEvaluation() {
+  TReportScope scope(FReport, [this] { FlushReport(); });
+  const bool flag = shared::Modules().ValuationModule;
+  SetDossierParamNumber(kParamValuation, flag ? 1 : 0);
+  if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
+  sheet::TBook* book = BookAt(shared::biValuation);
+  FTranslator.SetBook(shared::biValuation, book);
+  struct TFinally {
+    ~TFinally() { Call(DossierHooks().Recalculate); }
+  } finally;
+  SectionNode = Root().child(kValuationSection);
+  if (!SectionNode || !book) return;
+  CurrentBook = book;
+  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazPart, 5);
+  for (const TSheetColumns& s : ValuationSheets()) {
+    const QString name = QString::fromUtf8(s.Sheet);
+    LoadSheet(name, s.Codes, false);
+    if (name == QLatin1String("CorrectifsSIGBilan")) {
+      const int row = shared::FindCodeRow(book, QStringLiteral("170000"));
+      for (const char* code : {"4000", "6000", "8000"}) {
+        const int col = shared::FindCodeColumn(book, QString::fromLatin1(code));
+        if (row > 0 && col > 0 && book->Value(row, col).IsEmpty()) book->SetNumber(row, col, 0);
+      }
+    }
+  }
+  if (book->NumSheets() >= 1) book->SetSheet(1);
+  shared::RecalcValuationBook();
+}
+
+void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCode) {
+  if (!shared::Modules().HistoryModule) return;
+  const int column = kHistoCodes.indexOf(targetColCode);
+  if (column >= 0) Call(DossierHooks().RazHistoColumn, column + 1);
+  pugi::xml_node archive = shared::NthChild(Root().child(kHistoSection).child(kArchives), "Archive", archiveIndex);
+  if (!archive || !BookAt(shared::biHistory)) return;
+  SectionNode = archive;
+  CurrentBook = BookAt(shared::biHistory);
+  LoadSheet(kHistoSheet, {targetColCode}, false, true);
+}
+
+void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
+  if (column < 1 || column > 3) return;
+  OpenDocument();
+  RegisterBooks(true);
+  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazHistoColumn, targetCol - 2);
+  SectionNode = Root().child(kHistoSection);
+  CurrentBook = BookAt(shared::biHistory);
+  LoadSheet(kHistoSheet, {kHistoCodes[column - 1]}, false, false, targetCol);
+}
+
+void TXmlZelvane::LoadDossier() {
+  // Read and check the whole file before anything of the open dossier changes.
+  pugi::xml_document document;
+  LoadDossierDocument(FileName, document);
+  TReportScope scope(FReport, [this] { FlushReport(); });
+  TDossierState& state = DossierState();
+  const TLoadOptions& options = LoadOptions();
+  TDossierHooks& hooks = DossierHooks();
+  shared::TModules& modules = shared::Modules();
+  const QString name = QFileInfo(FileName).fileName();
+
+  state.DossierHasFile = false;
+  FDocument = std::move(document);
+  {
+    QFile file(FileName);
+    if (file.open(QIODevice::ReadOnly)) file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime);
+  }
+  const bool iteration = state.MakerSite ? options.Iteration : true;
+  for (int i : {int(shared::biParams), int(shared::biAnnual)})
+    if (sheet::TBook* b = BookAt(i)) b->SetIterationEnabled(iteration);
+  if (options.ResetBeforeLoad) {
+    Call(hooks.RazPart, 0);
+    Call(hooks.RazDossierParams);
+  }
+
+  state.ReadOnly = ReadBoolText(GetParam(QStringLiteral("Param")));
+  const QString level = GetParam(QStringLiteral("FileVers")).trimmed();
+  FileVersion = level.isEmpty() ? 0.f : float(level.toDouble() + 10);
+  if (!level.isEmpty() && level.toDouble() > kFileVers)
+    ui::MessageDlg(QStringLiteral("%1 a été enregistré au niveau de format %2, plus récent que celui de ce programme (%3) : "
+                                  "les données que ce programme ne connaît pas sont ignorées.")
+                       .arg(name, level)
+                       .arg(kFileVers),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+  modules.HistoryModule = ReadBoolText(GetParam(QStringLiteral("Histo")));
+  modules.ForecastModule = ReadBoolText(GetParam(QStringLiteral("Previs")));
+  modules.TreasuryModule = ReadBoolText(GetParam(QStringLiteral("Tres")));
+  modules.ValuationModule = ReadBoolText(GetParam(QStringLiteral("Eval"))) && options.Valuation != TLoadOptions::vaNeither;
+  modules.NormalHistory = ReadBoolText(GetParam(QStringLiteral("HistoNormal")));
+  shared::SharedTexts().DossierComments = GetParam(QStringLiteral("Commentaires"));
+  const int scenario = ReadIntText(GetParam(QStringLiteral("Scenario")));
+
+  if (const pugi::xml_node comments = Root().child("CommentairesRapport"))
+    DossierComments().LoadFromXml(comments);
+  else
+    DossierComments().Clear();
+
+  if (modules.HistoryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckHistory));
+  if (modules.ForecastModule) {
+    Call(hooks.EnsureDocumentWindow, int(shared::ckComponents));
+    Call(hooks.EnsureDocumentWindow, int(shared::ckGeneralFactors));
+  }
+  if (modules.TreasuryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckTreasury));
+  if (modules.HistoryModule)
+    if (sheet::TBook* b = BookAt(shared::biHistory)) b->SetIterationEnabled(iteration);
+  Call(hooks.Recalculate);
+  RegisterBooks(false);
+
+  CurrentBook = BookAt(shared::biParams);
+  GetParam(QStringLiteral("Nom"));
+  LoadSheet(kParamSheet, {QStringLiteral("3000")}, true);
+  if (FileVersion < 1) SetDossierParamNumber(kParamFileLevel, 0);
+  state.Name = GetParam(QStringLiteral("Nom"));
+
+  if (modules.HistoryModule && BookAt(shared::biHistory)) {
+    if (options.ResetBeforeLoad)
+      for (int i = 0; i < 3; ++i)
+        if (options.HistoColumns[size_t(i)]) Call(hooks.RazHistoColumn, i + 1);
+    SectionNode = Root().child(kHistoSection);
+    CurrentBook = BookAt(shared::biHistory);
+    for (int i = 0; i < 3; ++i)
+      if (options.HistoColumns[size_t(i)]) LoadSheet(kHistoSheet, {kHistoCodes[i]}, false);
+    LoadSheet(kHistoSheet, kHistoCodes, false);
+  }
+  if (modules.ForecastModule && BookAt(shared::biDecision)) {
+    if (options.ResetBeforeLoad)
+      for (int i = 1; i <= 3; ++i) Call(hooks.RazComponentsColumn, i);
+    SectionNode = Root().child(kForecastSection);
+    CurrentBook = BookAt(shared::biDecision);
+    LoadSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}, false);
+    if (options.ResetBeforeLoad)
+      for (int i = 1; i <= 3; ++i) Call(hooks.RazFactorsColumn, i);
+    LoadSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000), false);
+  }
+  if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
+    CurrentBook = BookAt(shared::biTreasury);
+    if (options.ResetBeforeLoad) {
+      Call(hooks.RazTreasuryParams);
+      Call(hooks.RazReceipts);
+      Call(hooks.RazDisbursements);
+    }
+    LoadTreasuryScenario(scenario);
+    SectionNode = Root().child(kTreasurySection);
+    CurrentBook = BookAt(shared::biTreasury);
+    LoadSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")}, false);
+    if (options.ResetBeforeLoad) Call(hooks.RazSeasonality);
+    LoadSeasonalityScenario(scenario);
+  }
+  if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
+  SetDossierParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
+  if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
+  SetDossierParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  SectionNode = Root().child(kParamsElement);
+  if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
+  Call(hooks.AddRecentFile, FileName);
+  state.CurrentDossierFile = FileName;
+  state.DossierHasFile = true;
+}
+
+// --- writing
+
+void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCodes) {
+  if (SaveCancelled() || !CurrentBook) return;
+  sheet::TBook& book = *CurrentBook;
+  const int index = shared::FindSheetIndexNoCase(&book, sheetName);
+  if (index < 1 || index > book.NumSheets())
+    throw EDossierFileError(QStringLiteral("La feuille %1 manque au classeur %2.").arg(sheetName, book.TableName()));
+  book.SetSheet(index);
+  FTranslator.SetCurrent(&book, index);
+  const QByteArray elementName = Utf8(SheetElementName(sheetName));
+  SectionNode.remove_child(elementName.constData());
+  pugi::xml_node data = SectionNode.append_child(elementName.constData()).append_child(kDataElement);
+
+  // Codes once per sheet; rows without a code or with a code seen before are not written (they
+  // would share one element and read back into each other).
+  const int lastRow = book.LastRow();
+  const int lastCol = book.LastCol();
+  std::vector<QByteArray> rowElement(size_t(std::max(lastRow, 1)));
+  QSet<QString> seen;
+  for (int r = 1; r < lastRow; ++r) {
+    const QString code = book.Text(index, r, lastCol);
+    if (code.isEmpty() || seen.contains(code)) continue;
+    seen.insert(code);
+    rowElement[size_t(r)] = CodeElementName(code);
+  }
+  for (const QString& code : colCodes) {
+    pugi::xml_node column = data.append_child(CodeElementName(code).constData());
+    const int col = shared::FindCodeColumn(&book, code);
+    if (col <= 0) continue;
+    for (int r = 1; r < lastRow; ++r) {
+      if (rowElement[size_t(r)].isEmpty() || book.CellFormat(index, r, col).Locked) continue;
+      pugi::xml_node cell = column.append_child(rowElement[size_t(r)].constData());
+      const QString valeur = book.Text(index, r, col);
+      const QString formule = book.Type(index, r, col) < 0 ? u'=' + FTranslator.FormulaToCodes(book.Formula(index, r, col))
+                                                           : book.Entry(index, r, col);
+      SetLeaf(cell, kValueElement, valeur);
+      SetLeaf(cell, kFormule, formule);
+      const char* opening = formule.contains(QLatin1String("#REF"))      ? "Erreur #REF dans ["
+                            : valeur.contains(QLatin1String("#VALUE!")) ? "Erreur #VALUE dans ["
+                                                                         : nullptr;
+      if (!opening) continue;
+      book.SetActiveCell(r, col);
+      const QString text = QString::fromUtf8(opening) + book.TableName() + u']' + book.SheetName(index) + u'!' + book.Selection() +
+                           u'\r' +
+                           QStringLiteral("Pour continuer la sauvegarde, cliquer sur ok, pour annuler la sauvegarde et se "
+                                          "positionner sur la cellule incriminée cliquez sur Annuler.") +
+                           u'\r' + QStringLiteral("Merci de signaler dans tous les cas cette anomalie au support de Zelvane.");
+      if (ui::MessageDlgCaption(QStringLiteral("Avertissement"), text, ui::TMsgDlgType::mtWarning, ui::mbOKCancel) ==
+          ui::mrCancel) {
+        SaveCancelled() = true;
+        book.SetSheet(index);
+        book.SetActiveCell(r, col);
+        return;
+      }
+    }
+  }
+}
+
+void TXmlZelvane::SaveScenarioPart(const char* section, const QString& sheetName, const QStringList& codes) {
+  if (!shared::Modules().TreasuryModule || !BookAt(shared::biTreasury)) return;
+  const int n = ReadIntText(DossierParamText(kParamScenario));
+  SectionNode = ChildOrCreate(ChildOrCreate(Root(), section), ("Scenario" + QByteArray::number(n)).constData());
+  CurrentBook = BookAt(shared::biTreasury);
+  SaveSheet(sheetName, codes);
+  SetLeaf(ChildOrCreate(Root(), kParamsElement), "Scenario", QString::number(n));
+}
+
+void TXmlZelvane::SaveTreasuryScenario() { SaveScenarioPart(kTreasurySection, kTreasurySheet, CodeRange(9000, 44000)); }
+
+void TXmlZelvane::SaveSeasonalityScenario() { SaveScenarioPart(kSeasonSection, kSeasonSheet, CodeRange(3000, 50000)); }
+
+bool TXmlZelvane::ArchiveHistoColumn(const QString& colCode, const QString& nom, const QString& cloture,
+                                     const QString& commentaire) {
+  const TDossierState& state = DossierState();
+  if (!state.DossierHasFile || state.CurrentDossierFile != FileName || !Root()) {
+    ui::MessageDlg(QStringLiteral("Vous ne pouvez archiver des historiques que dans un dossier précédemment sauvegardé. "
+                                  "Enregistrez votre dossier normalement puis relancez la commande d'archivage des historiques."),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+  SectionNode = ChildOrCreate(ChildOrCreate(Root(), kHistoSection), kArchives).append_child("Archive");
+  const text::TFormatSettings& fs = text::FormatSettings();
+  SetLeaf(SectionNode, "TimeStamp",
+          text::FormatDateTime(text::FourDigitYearFormat(fs.ShortDateFormat, fs.DateSeparator) + u' ' + fs.LongTimeFormat,
+                               QDateTime::currentDateTime()));
+  SetLeaf(SectionNode, "Commentaire", commentaire);
+  SetLeaf(SectionNode, "Cloture", cloture);
+  SetLeaf(SectionNode, "Nom", nom);
+  CurrentBook = BookAt(shared::biHistory);
+  SaveSheet(kHistoSheet, {colCode});
+  return true;
+}
+
+// Parts of the dossier's file that the workbooks do not hold: the archives of the history, the
+// stored scenarios other than the current one, the method choices while no method list exists,
+// and whole sections whose workbook is not open.
+void TXmlZelvane::CarryOver(pugi::xml_node root) const {
+  const TDossierState& state = DossierState();
+  if (!state.DossierHasFile || state.CurrentDossierFile.isEmpty()) return;
+  pugi::xml_document previous;
+  try {
+    LoadDossierDocument(state.CurrentDossierFile, previous);
+  } catch (const EDossierFileError& e) {
+    ui::MessageDlg(e.Message() + QStringLiteral("\nLes archives de l'historique et les autres scénarios de ce fichier ne peuvent "
+                                                "pas être repris ; le reste du dossier est enregistré."),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  const pugi::xml_node old = previous.document_element();
+  const shared::TModules& modules = shared::Modules();
+  auto wholeSection = [&](const char* section, bool flag, int book) {
+    if (!flag || BookAt(book) || root.child(section) || !old.child(section)) return false;
+    root.append_copy(old.child(section));
+    return true;
+  };
+  const bool histoCopied = wholeSection(kHistoSection, modules.HistoryModule, shared::biHistory);
+  wholeSection(kForecastSection, modules.ForecastModule, shared::biDecision);
+  const bool treasuryCopied = wholeSection(kTreasurySection, modules.TreasuryModule, shared::biTreasury);
+  wholeSection(kSeasonSection, modules.TreasuryModule, shared::biTreasury);
+  wholeSection(kValuationSection, modules.ValuationModule, shared::biValuation);
+
+  if (!histoCopied)
+    if (const pugi::xml_node archives = old.child(kHistoSection).child(kArchives); archives && modules.HistoryModule)
+      ChildOrCreate(root, kHistoSection).append_copy(archives);
+  if (!treasuryCopied && modules.TreasuryModule)
+    for (const char* section : {kTreasurySection, kSeasonSection}) {
+      pugi::xml_node target = ChildOrCreate(root, section);
+      for (pugi::xml_node s = old.child(section).first_child(); s; s = s.next_sibling()) {
+        const std::string_view n = s.name();
+        if (!n.starts_with("Scenario") || target.child(s.name())) continue;
+        // Keep the scenarios in their number order, before the other children.
+        const int number = QByteArray(s.name() + 8).toInt();
+        pugi::xml_node before;
+        for (pugi::xml_node t = target.first_child(); t; t = t.next_sibling()) {
+          const std::string_view tn = t.name();
+          if (!tn.starts_with("Scenario") || QByteArray(t.name() + 8).toInt() > number) {
+            before = t;
+            break;
+          }
+        }
+        if (before)
+          target.insert_copy_before(s, before);
+        else
+          target.append_copy(s);
+      }
+    }
+  if (modules.ValuationModule)
+    if (pugi::xml_node eval = root.child(kValuationSection); eval && !eval.child("UserMethodes"))
+      if (const pugi::xml_node methods = old.child(kValuationSection).child("UserMethodes"))
+        eval.prepend_copy(methods);
+}
+
+bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
+
+bool TXmlZelvane::SaveDossier() {
+  SaveCancelled() = false;
+  const TDossierState& state = DossierState();
+  const shared::TModules& modules = shared::Modules();
+  RegisterBooks(true);
+  try {
+    NewDossierDocument();
+    pugi::xml_node root = Root();
+    SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
+            DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
+    pugi::xml_node params = root.append_child(kParamsElement);
+    QString consultant = DossierParamText(kParamConsultant);
+    if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
+    if (consultant.isEmpty()) consultant = qEnvironmentVariable("USER");
+    const std::pair<const char*, QString> settings[] = {
+        {"MasquerHistoDecis", QString::number(state.DisplayMode & 0xFF)},
+        {"Nom", state.Name},
+        {"Consultant", consultant},
+        {"Param", BoolText(state.ReadOnly)},
+        {"FileVers", QString::number(kFileVers)},
+        {"Histo", BoolText(modules.HistoryModule)},
+        {"Previs", BoolText(modules.ForecastModule)},
+        {"Tres", BoolText(modules.TreasuryModule)},
+        {"Eval", BoolText(modules.ValuationModule)},
+        {"Scenario", QString::number(ReadIntText(DossierParamText(kParamScenario)))},
+        {"HistoNormal", BoolText(modules.NormalHistory)},
+        {"Commentaires", shared::SharedTexts().DossierComments},
+    };
+    for (const auto& [name, value] : settings) SetLeaf(params, name, value);
+    pugi::xml_node comments = root.append_child("CommentairesRapport");
+    DossierComments().SaveToXml(comments);
+
+    SectionNode = params;
+    CurrentBook = BookAt(shared::biParams);
+    SaveSheet(kParamSheet, {QStringLiteral("3000")});
+    if (modules.HistoryModule && BookAt(shared::biHistory)) {
+      SectionNode = root.append_child(kHistoSection);
+      CurrentBook = BookAt(shared::biHistory);
+      SaveSheet(kHistoSheet, kHistoCodes);
+    }
+    if (modules.ForecastModule && BookAt(shared::biDecision)) {
+      SectionNode = root.append_child(kForecastSection);
+      CurrentBook = BookAt(shared::biDecision);
+      SaveSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")});
+      SaveSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000));
+    }
+    if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
+      SaveTreasuryScenario();
+      SectionNode = ChildOrCreate(root, kTreasurySection);
+      CurrentBook = BookAt(shared::biTreasury);
+      SaveSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")});
+      SaveSeasonalityScenario();
+    }
+    if (modules.ValuationModule && BookAt(shared::biValuation)) {
+      SectionNode = root.append_child(kValuationSection);
+      CurrentBook = BookAt(shared::biValuation);
+      for (const TSheetColumns& s : ValuationSheets()) SaveSheet(QString::fromUtf8(s.Sheet), s.Codes);
+    }
+  } catch (const std::exception& e) {
+    ui::ShowMessage(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2")
+                        .arg(QFileInfo(FileName).fileName(), QString::fromUtf8(e.what())));
+    FDocument.reset();
+    return false;
+  }
+  if (SaveCancelled()) return false;
+  CarryOver(Root());
+
+  const QString folder = QFileInfo(FileName).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    ui::ShowMessage(QStringLiteral("Impossible de créer ") + folder);
+    return false;
+  }
+  QString error;
+  if (!WriteDocument(error)) {
+    ui::ShowMessage(error);
+    return false;
+  }
+  DossierState().DossierHasFile = true;
+  DossierState().CurrentDossierFile = FileName;
+  FDocument.reset();
+  return true;
+}
+
+} // namespace zelvane::dossier

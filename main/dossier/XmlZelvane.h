@@ -1,0 +1,159 @@
+#pragma once
+// The reader and writer of the dossier file (".zt7"): the dossier's settings and the input cells
+// of its workbooks, keyed by column and row codes.
+#include "main/dossier/ConvertClass.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <pugixml.hpp>
+
+namespace zelvane::text {
+struct TFormatSettings;
+}
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::dossier {
+
+// Load options, process-wide, kept until the program ends.
+struct TLoadOptions {
+  enum TValuation { vaBookAndData = 0, vaBookOnly = 1, vaNeither = 2 };
+  bool ResetBeforeLoad = true;
+  std::array<bool, 3> HistoColumns{true, true, true};
+  bool Iteration = false;
+  TValuation Valuation = vaBookAndData;
+  int FirstRow = 1;
+  int LastRow = 3100;
+};
+TLoadOptions& LoadOptions();
+
+// The open dossier as the files see it.
+struct TDossierState {
+  QString Name;
+  bool ReadOnly = false;
+  int DisplayMode = 0;
+  // The dossier has a file of its own that Save writes to.
+  bool DossierHasFile = false;
+  QString CurrentDossierFile;
+  bool Modified = false;
+  bool MakerSite = false;
+};
+TDossierState& DossierState();
+
+// What the program around the files provides. Each has a harmless default.
+struct TDossierHooks {
+  std::function<void()> Recalculate;                 // full recalculation of the open books
+  std::function<void(int kind)> EnsureDocumentWindow; // creates a document window of a kind
+  std::function<QString()> VersionText;
+  std::function<void(const QString&)> AddRecentFile;
+  // Reset routines (column 1..3 where there is one).
+  std::function<void(int part)> RazPart;
+  std::function<void()> RazDossierParams;
+  std::function<void(int column)> RazHistoColumn;
+  std::function<void(int column)> RazComponentsColumn;
+  std::function<void(int column)> RazFactorsColumn;
+  std::function<void()> RazTreasuryParams;
+  std::function<void()> RazReceipts;
+  std::function<void()> RazDisbursements;
+  std::function<void()> RazSeasonality;
+};
+TDossierHooks& DossierHooks();
+
+class TXmlZelvane {
+public:
+  static constexpr int kFileVers = 22000;
+
+  TXmlZelvane();
+  TXmlZelvane(const TXmlZelvane&) = delete;
+  TXmlZelvane& operator=(const TXmlZelvane&) = delete;
+
+  QString FileName;
+  sheet::TBook* CurrentBook = nullptr;
+  pugi::xml_node SectionNode;
+  bool WithFormulas = true;
+  float FileVersion = 0;
+  TConvertClass& Translator() { return FTranslator; }
+  pugi::xml_node Root() const { return FDocument.document_element(); }
+  // The document held (empty when none).
+  const pugi::xml_document& Document() const { return FDocument; }
+
+  // An empty document with the root "zelvane".
+  void NewDossierDocument();
+  // Reads `FileName` into the document held; EDossierFileError naming the file and the place.
+  void OpenDocument();
+  // Reads and checks a dossier file without touching the document held: root, "Paramètres", a
+  // numeric "FileVers", the sections the module flags call for.
+  static void LoadDossierDocument(const QString& fileName, pugi::xml_document& document);
+  // Walks from the root one child per "/"-separated name; null when a step is missing.
+  pugi::xml_node FindNodePath(const QString& path) const;
+  // The text of a setting under "Paramètres" (SectionNode becomes "Paramètres").
+  QString GetParam(const QString& name);
+
+  // --- reading
+  // Loads the whole file into the open books. A file that does not read or check changes nothing
+  // and raises EDossierFileError.
+  void LoadDossier();
+  void LoadSheet(const QString& sheetName, const QStringList& colCodes, bool unprotect, bool firstChildOnly = false,
+                 int fixedCol = 0);
+  void LoadTreasuryScenario(int n);
+  void LoadSeasonalityScenario(int n);
+  void LoadEvaluation();
+  void LoadArchivedHisto(int archiveIndex, const QString& targetColCode);
+  void LoadHistoColumn(int column, int targetCol);
+
+  // --- writing
+  // Writes the whole dossier into `FileName` (false: nothing written, the file and the dossier's
+  // state as they were).
+  bool SaveDossier();
+  void SaveSheet(const QString& sheetName, const QStringList& colCodes);
+  void SaveTreasuryScenario();
+  void SaveSeasonalityScenario();
+  bool ArchiveHistoColumn(const QString& colCode, const QString& nom, const QString& cloture, const QString& commentaire);
+  // Writes the document held into `FileName` through a temporary file renamed over it.
+  bool WriteDocument(QString& error) const;
+
+  // The save was cancelled at a cell in error.
+  static bool& SaveCancelled();
+
+  // An entry read from the file in the writer's regional format, adapted to `settings`: a number
+  // gets the decimal mark of the settings; a day/month swapped date is put back in order.
+  static QString AdaptEntry(const QString& value, const text::TFormatSettings& settings);
+  // Only the decimal mark: a number (optionally signed, one mark, optional "%") written with the
+  // other convention's mark gets the mark of the settings; any other text is kept.
+  static QString AdaptDecimal(const QString& value, const text::TFormatSettings& settings);
+
+  // The column lists of the file.
+  static QStringList CodeRange(int first, int last);
+  struct TSheetColumns {
+    const char* Sheet;
+    QStringList Codes;
+  };
+  static const std::vector<TSheetColumns>& ValuationSheets();
+  // Every sheet the file holds, with its book index and columns.
+  struct TSavedSheet {
+    int Book;
+    QString Sheet;
+    QStringList Codes;
+  };
+  static std::vector<TSavedSheet> SavedSheets();
+
+  struct TLoadReport; // bad cells and unknown codes of one load
+
+private:
+  void RegisterBooks(bool withValuation);
+  void LoadScenarioPart(const char* section, const QString& sheetName, const QStringList& codes, int n);
+  void SaveScenarioPart(const char* section, const QString& sheetName, const QStringList& codes);
+  void WriteCell(sheet::TBook& book, int row, int col, const QString& value);
+  void ReportCellError(const QString& text);
+  void FlushReport();
+  void CarryOver(pugi::xml_node root) const;
+
+  pugi::xml_document FDocument;
+  TConvertClass FTranslator;
+  TLoadReport* FReport = nullptr;
+};
+
+} // namespace zelvane::dossier

@@ -1,0 +1,79 @@
+#include "main/dossier/forms/VerifFormules.h"
+
+#include "main/dossier/FormulaChecks.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "platform/sheet/api/Book.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::dossier {
+
+TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
+  setWindowTitle(QStringLiteral("Vérification d'anciennes formules"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setMinimumSize(550, 220);
+  auto* layout = new QVBoxLayout(this);
+  for (const QString& text :
+       {QStringLiteral("Votre dossier, sauvegardé avec une version précédente de ZELVANE 6, contient des formules dans les lignes "
+                       "suivantes, qui sont peut-être en décalage avec le dossier d'origine."),
+        QStringLiteral("Si votre dossier comporte des erreurs, vérifiez les formules dans chacune des lignes suivantes :")}) {
+    auto* l = new QLabel(text, this);
+    l->setWordWrap(true);
+    layout->addWidget(l);
+  }
+  lbFormules = new QListWidget(this);
+  lbFormules->setToolTip(QStringLiteral("Cliquez sur un libellé pour afficher la ligne correspondante dans ZELVANE 7\n\n"
+                                        "Les libellés en gris clair se trouvent dans des feuilles masquées, mais accessibles."));
+  layout->addWidget(lbFormules);
+  for (const QString& text :
+       {QStringLiteral("Vous pouvez à tout moment réafficher cette fenêtre en appuyant sur Ctrl-Alt-V"),
+        QStringLiteral("Si des difficultés subsistent, n'hésitez pas à contacter le support de ZELVANE."),
+        QStringLiteral("Pour vous éviter ce travail de correction, vous pouvez également recharger ce même dossier en sélectionnant "
+                       "\"valeurs\" au lieu de \"formules\".")}) {
+    auto* l = new QLabel(text, this);
+    l->setWordWrap(true);
+    layout->addWidget(l);
+  }
+  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  layout->addWidget(close);
+  layout->addWidget(btAide());
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  connect(lbFormules, &QListWidget::currentRowChanged, this, &TVerifFormules::lbFormulesClick);
+  FormCreate();
+}
+
+void TVerifFormules::ShowIfNotEmpty() {
+  lbFormules->clear();
+  const auto hidden = [](int kind) {
+    const app::TMDIChildForm* window = app::ChildForms()[size_t(kind)];
+    return !window || !window->isVisible();
+  };
+  for (const TFormulaFindings::TItem& item : FormulaFindings().Items()) {
+    auto* row = new QListWidgetItem(item.Heading ? item.Text : QStringLiteral("    ") + item.Text, lbFormules);
+    QFont font = row->font();
+    font.setBold(item.Heading);
+    row->setFont(font);
+    if (TFormulaFindings::IsHidden(item.Finding, hidden)) row->setForeground(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+  }
+  if (!FormulaFindings().IsEmpty()) show();
+}
+
+void TVerifFormules::lbFormulesClick(int index) {
+  const auto& items = FormulaFindings().Items();
+  if (index < 0 || size_t(index) >= items.size() || items[size_t(index)].Heading) return;
+  const TFormules& f = items[size_t(index)].Finding;
+  app::TMDIChildForm* window = app::GetChildForm(f.Kind);
+  if (!window || !window->Book()) return;
+  window->Book()->SetSheet(f.Sheet);
+  window->Book()->SetActiveCell(f.Row, f.Col);
+  window->show();
+  window->activateWindow();
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,29 @@
+#include "main/dossier/tests/DossierTestSupport.h"
+
+#include "platform/sheet/api/Book.h"
+
+namespace zelvane::dossier::test {
+
+std::shared_ptr<sheet::TBook> MakeBook(const std::shared_ptr<sheet::TWorkspace>& space, const QString& table,
+                                       const std::vector<TSheetSpec>& sheets) {
+  auto book = std::make_shared<sheet::TBook>(space, table);
+  if (book->NumSheets() < int(sheets.size())) book->InsertSheets(book->NumSheets() + 1, int(sheets.size()) - book->NumSheets());
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    const int sh = int(s) + 1;
+    const TSheetSpec& spec = sheets[s];
+    book->SetSheetName(sh, spec.Name);
+    const int codeRow = int(spec.RowCodes.size()) + 1, codeCol = int(spec.ColCodes.size()) + 3;
+    for (int c = 0; c < spec.ColCodes.size(); ++c) book->SetText(sh, codeRow, c + 3, spec.ColCodes[c]);
+    for (int r = 0; r < spec.RowCodes.size(); ++r) {
+      book->SetText(sh, r + 1, codeCol, spec.RowCodes[r]);
+      book->SetText(sh, r + 1, 2, QStringLiteral("Ligne %1").arg(r + 1));
+    }
+    sheet::TCellFormat unlocked = book->CellFormat(sh, 1, 3);
+    unlocked.Locked = false;
+    book->SetCellFormat(sh, sheet::TArea{1, 3, int(spec.RowCodes.size()), codeCol - 1}, unlocked);
+  }
+  book->SetSheet(1);
+  return book;
+}
+
+} // namespace zelvane::dossier::test

@@ -1,0 +1,66 @@
+#include "main/dossier/FormulaChecks.h"
+#include "main/dossier/forms/ErreurFormules.h"
+#include "main/dossier/forms/VerifFormules.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "dossier_forms_tests";
+  static char* argv[] = {name};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+} // namespace
+
+TEST(ErreurFormules, ValiderSetsTheCorrectedFormulaOrSaysItIsWrong) {
+  EnsureApplication();
+  text::TFormatSettingsScope scope(text::EnglishFormatSettings());
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope sinkScope(sink);
+  sheet::TBook book;
+  book.SetNumber(1, 4, 2);
+  book.SetNumber(2, 4, 3);
+  TErreurFormules dialog;
+  dialog.SetFormula(book, 1, 1, QStringLiteral("=SUM(D1;D2)"));
+  dialog.Button2Click();
+  ASSERT_EQ(sink.Requests.size(), 1u);
+  EXPECT_EQ(sink.Requests[0].text, QStringLiteral("La Formule n'est pas correcte."));
+  EXPECT_EQ(dialog.result(), 0);
+  dialog.Memo1->setPlainText(QStringLiteral("=SUM(D1,D2)"));
+  dialog.Button2Click();
+  EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+  book.Recalc();
+  EXPECT_EQ(book.Number(1, 1), 5);
+  // The box switches the alerts of the load off.
+  dialog.CheckBox1->setChecked(true);
+  dialog.CheckBox1Click();
+  EXPECT_FALSE(FormulaAlertsEnabled());
+  FormulaAlertsEnabled() = true;
+}
+
+TEST(VerifFormules, ShownOnlyWithFindings) {
+  EnsureApplication();
+  FormulaFindings() = TFormulaFindings{};
+  TVerifFormules window;
+  window.ShowIfNotEmpty();
+  EXPECT_FALSE(window.isVisible());
+  FormulaFindings().AddFormula({QStringLiteral("Achats"), 5, 1, 30, 9});
+  window.ShowIfNotEmpty();
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_EQ(window.lbFormules->count(), 2);
+  EXPECT_TRUE(window.lbFormules->item(0)->font().bold());
+  window.close();
+  FormulaFindings() = TFormulaFindings{};
+}

@@ -1,0 +1,254 @@
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/DossierParamCells.h"
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+using namespace zelvane::dossier::test;
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RazStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+    ini::SetProgramFolder(kProgramDir);
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    DossierState() = TDossierState{};
+    DossierHooks() = TDossierHooks{};
+  }
+  void TearDown() override {
+    shared::ReleaseBooks();
+    ini::SetProgramFolder(QString());
+  }
+  QStringList Shown() const {
+    QStringList t;
+    for (const auto& r : FSink.Requests) t << r.text;
+    return t;
+  }
+  QTemporaryDir FData, FConfig;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+  text::TFormatSettingsScope FFormat{text::FrenchFormatSettings()};
+};
+
+// Visits every cell of the captured columns of a part.
+void ForEachPartCell(int part, const std::function<void(sheet::TBook&, int sheet, int row, int col)>& visit) {
+  sheet::TBook* book = shared::Books()[size_t(part)].get();
+  for (const TRAZZelvane::TPartSheet& s : TRAZZelvane::PartSheets(part)) {
+    const int sheet = shared::FindSheetIndexNoCase(book, s.Sheet);
+    book->SetSheet(sheet);
+    for (const QString& code : s.Codes) {
+      const int col = shared::FindCodeColumn(book, code);
+      for (int r = 1; col > 0 && r < book->LastRow(); ++r) visit(*book, sheet, r, col);
+    }
+  }
+}
+
+// The entry and formula of every cell of the captured columns of a part.
+QStringList PartCells(int part) {
+  QStringList cells;
+  ForEachPartCell(part, [&](sheet::TBook& book, int sheet, int r, int col) {
+    cells << book.Entry(sheet, r, col) + u'|' + book.Formula(sheet, r, col);
+  });
+  return cells;
+}
+
+} // namespace
+
+TEST_F(RazStoreTest, ShippedFilesAreTheStoresOwnCapture) {
+  shared::Modules().HistoryModule = true;
+  for (const bool normal : {true, false}) {
+    shared::Modules().NormalHistory = normal;
+    if (OpenDossierModels(kProgramDir, normal).isEmpty()) GTEST_SKIP() << "no models built";
+    for (const shared::TBookRef& b : shared::Books())
+      if (b) b->RecalcAll();
+    QTemporaryDir out;
+    for (int part : {0, 1}) {
+      ASSERT_TRUE(RazStore().SaveRazFile(part, out.path()));
+      const QString name = TRAZZelvane::PartFileName(part, normal);
+      EXPECT_EQ(ReadAll(out.filePath(name)), ReadAll(kProgramDir + u'/' + name)) << name.toStdString();
+    }
+  }
+}
+
+TEST_F(RazStoreTest, ResetBringsBackThePristineModel) {
+  shared::Modules().HistoryModule = true;
+  if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
+  RazStore().LoadFiles();
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+  const QStringList params = PartCells(0), history = PartCells(1);
+  // Type over every input cell.
+  for (int part : {0, 1})
+    ForEachPartCell(part, [](sheet::TBook& book, int sheet, int r, int col) {
+      if (!book.CellFormat(sheet, r, col).Locked) book.SetText(sheet, r, col, QStringLiteral("saisi"));
+    });
+  RazStore().RazPart(0);
+  RazStore().RazPart(1);
+  // The identity of the installation's user is written after the parameters.
+  const QStringList now = PartCells(0);
+  int differ = 0;
+  for (qsizetype i = 0; i < params.size(); ++i) differ += params[i] != now[i];
+  EXPECT_LE(differ, 2);
+  EXPECT_EQ(PartCells(1), history);
+  // A history column alone.
+  sheet::TBook* histo = shared::Books()[shared::biHistory].get();
+  histo->SetSheet(1);
+  const int col = shared::FindCodeColumn(histo, QStringLiteral("4000"));
+  int row = 1;
+  while (histo->CellFormat(1, row, col).Locked) ++row;
+  histo->SetText(1, row, col, QStringLiteral("saisi"));
+  histo->SetText(1, row, col - 1, QStringLiteral("autre colonne"));
+  RazHistoColumn(2);
+  EXPECT_NE(histo->Text(1, row, col), QStringLiteral("saisi"));
+  EXPECT_EQ(histo->Text(1, row, col - 1), QStringLiteral("autre colonne"));
+}
+
+TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
+  if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
+  RazStore().LoadFiles();
+  struct TCase {
+    const char* consultant;
+    const char* user;
+    const char* expected;
+  } cases[] = {{"Claire", "claire.m", "Claire"}, {"", "claire.m", "claire.m"}};
+  for (const TCase& c : cases) {
+    shared::WriteIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString::fromUtf8(c.consultant));
+    shared::WriteIniString(QStringLiteral("user"), QStringLiteral("user"), QString::fromUtf8(c.user));
+    shared::WriteIniString(QStringLiteral("user"), QStringLiteral("societe"), QStringLiteral("Société"));
+    RazStore().RazPart(0);
+    EXPECT_EQ(DossierParamText(10010000040LL), QString::fromUtf8(c.expected));
+    EXPECT_EQ(DossierParamText(10010000030LL), QStringLiteral("Société"));
+  }
+}
+
+TEST_F(RazStoreTest, TreasuryFileNameOnlyFromAScenarioNumber) {
+  struct TCase {
+    const char* scenario;
+    const char* expected;
+  } cases[] = {{"0", "tres0.raz"}, {"2", "tres2.raz"}, {"3", "tres3.raz"}, {"4", ""},  {"-1", ""},
+               {"1.5", ""},        {"", ""},           {"../../x", ""},  {"2/", ""}};
+  for (const TCase& c : cases) {
+    QString error;
+    EXPECT_EQ(TRAZZelvane::TreasuryFileName(QString::fromUtf8(c.scenario), error), QString::fromUtf8(c.expected)) << c.scenario;
+    EXPECT_EQ(error.isEmpty(), *c.expected != 0) << c.scenario;
+  }
+  shared::WriteIniString(QStringLiteral("Administrateur"), QStringLiteral("NbAnnee"), QStringLiteral("5"));
+  QString error;
+  EXPECT_EQ(TRAZZelvane::TreasuryFileName(QStringLiteral("5"), error), QStringLiteral("tres5.raz"));
+}
+
+// A small treasury book: receipts on rows 1-2, disbursements on rows 3-4.
+TEST_F(RazStoreTest, ReceiptsAndDisbursementsEachRestoreTheirOwnRows) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  shared::Books()[shared::biParams] =
+      MakeBook(space, QStringLiteral("admin.ztw"), {{QStringLiteral("Param sav"), {QStringLiteral("3000")}, {QStringLiteral("10010001200")}}});
+  auto tres = MakeBook(space, QStringLiteral("tres.ztw"),
+                       {{QStringLiteral("Trésorerie"), {QStringLiteral("9000"), QStringLiteral("10000")},
+                         {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("400")}}});
+  shared::Books()[shared::biTreasury] = tres;
+  tres->DefineName(QStringLiteral("FLX_ENCAISSCODE"), QStringLiteral("'Trésorerie'!$A$1:$A$2"));
+  tres->DefineName(QStringLiteral("FLX_DECAISSCODE"), QStringLiteral("'Trésorerie'!$A$3:$A$4"));
+  shared::Modules().TreasuryModule = true;
+  SetDossierParamNumber(10010001200LL, 1);
+  for (int r = 1; r <= 4; ++r) tres->SetText(1, r, 3, QStringLiteral("vierge %1").arg(r));
+  ASSERT_TRUE(RazStore().SaveRazFile(4)) << Shown().join(u'\n').toStdString(); // into the user data folder
+  EXPECT_TRUE(QFile::exists(ini::UserDataFolder() + QStringLiteral("/tres1.raz")));
+  const auto type = [&] {
+    for (int r = 1; r <= 4; ++r) tres->SetText(1, r, 3, QStringLiteral("saisi"));
+  };
+  const auto column = [&] {
+    QStringList t;
+    for (int r = 1; r <= 4; ++r) t << tres->Text(1, r, 3);
+    return t;
+  };
+  type();
+  RazReceipts();
+  EXPECT_EQ(column(), (QStringList{"vierge 1", "vierge 2", "saisi", "saisi"}));
+  type();
+  RazDisbursements();
+  EXPECT_EQ(column(), (QStringList{"saisi", "saisi", "vierge 3", "vierge 4"}));
+  // A scenario value that is no scenario number resets nothing and says so.
+  SetDossierParamText(10010001200LL, QStringLiteral("../admin"));
+  type();
+  FSink.Requests.clear();
+  RazDisbursements();
+  EXPECT_EQ(column(), (QStringList{"saisi", "saisi", "saisi", "saisi"}));
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].contains(QStringLiteral("../admin")));
+}
+
+TEST_F(RazStoreTest, FailedCaptureKeepsTheDictionaryAndTheFile) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  auto params = MakeBook(space, QStringLiteral("admin.ztw"),
+                         {{QStringLiteral("Param sav"), {QStringLiteral("3000")}, {QStringLiteral("10010000010"), QStringLiteral("10010000020")}}});
+  shared::Books()[shared::biParams] = params;
+  params->SetText(1, 1, 3, QStringLiteral("Paris, France"));
+  params->SetNumber(1, 2, 3, 1.5); // captured as "1,5"
+  QTemporaryDir out;
+  ASSERT_TRUE(RazStore().SaveRazFile(0, out.path()));
+  const QByteArray file = ReadAll(out.filePath(QStringLiteral("admin.raz")));
+  const int count = RazStore().Dict(0).Count();
+  // The capture fails half-way: the parameter book lost its sheet.
+  params->SetSheetName(1, QStringLiteral("Autre"));
+  EXPECT_FALSE(RazStore().SaveRazFile(0, out.path()));
+  EXPECT_EQ(RazStore().Dict(0).Count(), count);
+  EXPECT_EQ(ReadAll(out.filePath(QStringLiteral("admin.raz"))), file);
+  params->SetSheetName(1, QStringLiteral("Param sav"));
+  // The restore adapts only numbers to the decimal mark in force.
+  text::TFormatSettingsScope english(text::EnglishFormatSettings());
+  params->SetText(1, 1, 3, QString());
+  params->SetText(1, 2, 3, QString());
+  RazStore().RazPart(0);
+  EXPECT_EQ(params->Text(1, 1, 3), QStringLiteral("Paris, France"));
+  EXPECT_EQ(params->Number(1, 2, 3), 1.5);
+}
+
+TEST_F(RazStoreTest, MissingFileIsSaidOnceAndAtEachReset) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  shared::Books()[shared::biParams] =
+      MakeBook(space, QStringLiteral("admin.ztw"), {{QStringLiteral("Param sav"), {QStringLiteral("3000")}, {QStringLiteral("10010000010")}}});
+  QTemporaryDir empty;
+  QFile::copy(kProgramDir + QStringLiteral("/admin.ztw"), empty.filePath(QStringLiteral("admin.ztw")));
+  ini::SetProgramFolder(empty.path());
+  TRAZZelvane store;
+  store.LoadFiles();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].contains(QStringLiteral("admin.raz")));
+  EXPECT_FALSE(Shown()[0].contains(QStringLiteral("decis.raz"))) << "a part whose model is not installed";
+  store.RazPart(0);
+  ASSERT_EQ(Shown().size(), 2);
+  EXPECT_TRUE(Shown()[1].contains(QStringLiteral("admin.raz")));
+}
+
+TEST(RunAndWait, ArgumentsReachTheProgramAsTheyAre) {
+  QTemporaryDir dir;
+  const QString marker = dir.filePath(QStringLiteral("touched"));
+  EXPECT_EQ(RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 7")}), 7);
+  EXPECT_EQ(RunAndWait(QStringLiteral("/bin/echo"), {QStringLiteral("x; touch ") + marker}), 0);
+  EXPECT_FALSE(QFile::exists(marker));
+  EXPECT_EQ(RunAndWait(dir.filePath(QStringLiteral("absent")), {}), 0);
+}

@@ -1,0 +1,361 @@
+#include "main/dossier/DossierFileError.h"
+#include "main/dossier/FormulaChecks.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/XmlFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+using namespace zelvane::dossier::test;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+}
+
+class XmlZelvaneTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    DossierState() = TDossierState{};
+    LoadOptions() = TLoadOptions{};
+    DossierComments().Clear();
+    DossierHooks() = TDossierHooks{};
+    DossierHooks().VersionText = [] { return QStringLiteral("7.0.0.0 du 01/12/2026"); };
+    auto space = std::make_shared<sheet::TWorkspace>();
+    Params = MakeBook(space, QStringLiteral("admin.ztw"),
+                      {{QStringLiteral("Param sav"), {QStringLiteral("3000")},
+                        {QStringLiteral("10010000040"), QStringLiteral("10010001200"), QStringLiteral("10010005950"),
+                         QStringLiteral("10010006250"), QStringLiteral("10010006270")}}});
+    History = MakeBook(space, QStringLiteral("histo.ztw"),
+                       {{QStringLiteral("Historique"),
+                         {QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")},
+                         {QStringLiteral("20000"), QStringLiteral("21000"), QString(), QStringLiteral("21000"),
+                          QStringLiteral("22000")}}});
+    shared::Books()[shared::biParams] = Params;
+    shared::Books()[shared::biHistory] = History;
+    // Column 5000 and row 22000 computed (locked).
+    sheet::TCellFormat locked = History->CellFormat(1, 1, 3);
+    locked.Locked = true;
+    History->SetCellFormat(1, sheet::TArea{1, 5, 5, 5}, locked);
+    History->SetCellFormat(1, sheet::TArea{5, 3, 5, 5}, locked);
+  }
+  void TearDown() override { shared::ReleaseBooks(); }
+
+  // The dossier of the golden file.
+  void FillDossier() {
+    Params->SetText(1, 1, 3, QStringLiteral("Claire Mirtolan"));
+    for (auto [row, v] : {std::pair{2, 2}, {3, 1}, {4, 0}, {5, 1}}) Params->SetNumber(1, row, 3, v);
+    History->SetText(1, 1, 3, QStringLiteral("S.A."));
+    History->SetNumber(1, 2, 4, 1234.5);
+    History->SetFormula(1, 2, 3, QStringLiteral("D2*2"));
+    History->SetText(1, 3, 3, QStringLiteral("sans code"));
+    History->SetText(1, 4, 3, QStringLiteral("code en double"));
+    History->SetNumber(1, 5, 3, 99);
+    History->Recalc();
+    shared::Modules().HistoryModule = true;
+    shared::Modules().NormalHistory = true;
+    shared::SharedTexts().DossierComments = QStringLiteral("Note <libre>");
+    DossierState().Name = QStringLiteral("Société & fils");
+    DossierState().DisplayMode = 2;
+    DossierComments().SetCommentaire(QStringLiteral("20000"), QStringLiteral("Bon exercice"), QStringLiteral("Historique"),
+                                     QStringLiteral("histo.ztw"));
+  }
+
+  bool Save(const QString& path) {
+    TXmlZelvane x;
+    x.FileName = path;
+    return x.SaveDossier();
+  }
+  void Load(const QString& path) {
+    TXmlZelvane x;
+    x.FileName = path;
+    x.LoadDossier();
+  }
+
+  QTemporaryDir FDir;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+  text::TFormatSettingsScope FFormat{text::FrenchFormatSettings()};
+  std::shared_ptr<sheet::TBook> Params, History;
+};
+
+} // namespace
+
+TEST(AdaptEntry, NumbersAndDatesOnly) {
+  struct TCase {
+    const char* value;
+    bool french;
+    const char* expected;
+  } cases[] = {
+      {"1.5", true, "1,5"},          {"-0.25", true, "-0,25"},   {"12.5%", true, "12,5%"},   {"1,5", false, "1.5"},
+      {"1,5", true, "1,5"},          {"S.A.", true, "S.A."},     {"Paris, France", false, "Paris, France"},
+      {"1.234.5", true, "1.234.5"},  {"v1.5", true, "v1.5"},     {"12/31/2005", true, "31/12/2005"},
+      {"31/12/2005", true, "31/12/2005"}, {"1/2/x", true, "1/2/x"}, {"13/13/2005", true, "13/13/2005"},
+      {"12/31/2005", false, "12/31/2005"},
+  };
+  for (const TCase& c : cases) {
+    const text::TFormatSettings fs = c.french ? text::FrenchFormatSettings() : text::EnglishFormatSettings();
+    EXPECT_EQ(TXmlZelvane::AdaptEntry(QString::fromUtf8(c.value), fs), QString::fromUtf8(c.expected))
+        << c.value << (c.french ? " fr" : " en");
+  }
+}
+
+TEST_F(XmlZelvaneTest, WritesTheGoldenFileByteForByte) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("golden.zt7"));
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(path)), QString::fromUtf8(ReadAll(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/golden.zt7"))));
+  EXPECT_TRUE(DossierState().DossierHasFile);
+  EXPECT_EQ(DossierState().CurrentDossierFile, path);
+}
+
+TEST_F(XmlZelvaneTest, SaveLoadSaveIsIdentical) {
+  FillDossier();
+  const QString first = FDir.filePath(QStringLiteral("a.zt7")), second = FDir.filePath(QStringLiteral("b.zt7"));
+  ASSERT_TRUE(Save(first));
+  // Wipe the inputs, then load them back.
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 3; c <= 4; ++c) History->SetText(1, r, c, QString());
+  Params->SetText(1, 1, 3, QString());
+  DossierComments().Clear();
+  Load(first);
+  History->Recalc(); // what the program does once the dossier is loaded
+  EXPECT_EQ(History->Text(1, 1, 3), QStringLiteral("S.A."));
+  EXPECT_EQ(History->Formula(1, 2, 3), QStringLiteral("D2*2"));
+  EXPECT_EQ(History->Number(1, 2, 4), 1234.5);
+  EXPECT_EQ(History->Text(1, 3, 3), QString()) << "a code-less row is never loaded";
+  EXPECT_EQ(DossierState().Name, QStringLiteral("Société & fils"));
+  EXPECT_EQ(DossierComments().GetCommentaire(QStringLiteral("20000"), QStringLiteral("Historique"), QStringLiteral("histo.ztw")),
+            QStringLiteral("Bon exercice"));
+  EXPECT_TRUE(DossierState().DossierHasFile);
+  ASSERT_TRUE(Save(second));
+  EXPECT_EQ(ReadAll(first).toStdString(), ReadAll(second).toStdString());
+  EXPECT_TRUE(FSink.Requests.empty());
+}
+
+TEST_F(XmlZelvaneTest, FileWrittenWithOtherRegionalSettingsIsAdapted) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("en.zt7"));
+  ASSERT_TRUE(Save(path));
+  QByteArray text = ReadAll(path);
+  text.replace("<Formule>1234,5</Formule>", "<Formule>1234.5</Formule>");
+  text.replace("<Formule>S.A.</Formule>", "<Formule>12/31/2005</Formule>");
+  WriteAll(path, text);
+  Load(path);
+  EXPECT_EQ(History->Number(1, 2, 4), 1234.5);
+  EXPECT_EQ(History->Entry(1, 1, 3), QStringLiteral("31/12/2005"));
+}
+
+TEST_F(XmlZelvaneTest, ArchivesOtherScenariosAndUnopenedSectionsAreKept) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("d.zt7"));
+  ASSERT_TRUE(Save(path));
+  // The file as an earlier session left it: an archive, and treasury scenarios the open books
+  // (no treasury book here) do not hold.
+  QByteArray text = ReadAll(path);
+  text.replace("<Tres>False</Tres>", "<Tres>True</Tres>");
+  text.replace("    </Historique>\n  </Historique>",
+               "    </Historique>\n    <Archives>\n      <Archive>\n        <Nom>2019</Nom>\n      </Archive>\n    "
+               "</Archives>\n  </Historique>\n  <Trésorerie>\n    <Scenario1>\n      <Trésorerie />\n    </Scenario1>\n  "
+               "</Trésorerie>");
+  WriteAll(path, text);
+  Load(path);
+  const QString copy = FDir.filePath(QStringLiteral("copie/e.zt7"));
+  ASSERT_TRUE(Save(copy)); // save-as into a folder that does not exist yet
+  pugi::xml_document doc;
+  QString error;
+  ASSERT_TRUE(shared::LoadXmlFile(doc, copy, error)) << error.toStdString();
+  const pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.child("Historique").child("Archives").child("Archive").child_value("Nom"), "2019");
+  EXPECT_TRUE(root.child("Trésorerie").child("Scenario1").child("Trésorerie"));
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(ReadAll(path), ReadAll(copy));
+}
+
+TEST_F(XmlZelvaneTest, RefusedFilesChangeNothing) {
+  FillDossier();
+  const QString good = FDir.filePath(QStringLiteral("good.zt7"));
+  ASSERT_TRUE(Save(good));
+  const QByteArray valid = ReadAll(good);
+  QByteArray deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  struct TCase {
+    const char* what;
+    QByteArray content;
+    const char* message;
+  } cases[] = {
+      {"truncated", valid.left(valid.size() / 2), "ligne"},
+      {"garbled", QByteArray(valid).replace("<data>", "<data"), "ligne"},
+      {"empty", QByteArray(), "good.zt7"},
+      {"deep nesting", "<?xml version=\"1.0\"?>\n<zelvane>" + deep, "ligne"},
+      {"zip", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) + QByteArray(200, '\x01'), "good.zt7"},
+      {"other root", "<?xml version=\"1.0\"?><dossier/>", "racine"},
+      {"no settings", "<zelvane><FileInfo/></zelvane>", "Paramètres"},
+      {"non-numeric level", QByteArray(valid).replace("<FileVers>22000", "<FileVers>vingt"), "FileVers"},
+      {"missing section", QByteArray(valid).replace("<Previs>False", "<Previs>True"), "Prévisionnel"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(good, c.content);
+    History->SetText(1, 1, 3, QStringLiteral("en cours"));
+    DossierState().DossierHasFile = true;
+    DossierState().CurrentDossierFile = QStringLiteral("/ailleurs/courant.zt7");
+    try {
+      Load(good);
+      ADD_FAILURE() << "loaded";
+    } catch (const EDossierFileError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("good.zt7"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(History->Text(1, 1, 3), QStringLiteral("en cours"));
+    EXPECT_TRUE(DossierState().DossierHasFile);
+    EXPECT_EQ(DossierState().CurrentDossierFile, QStringLiteral("/ailleurs/courant.zt7"));
+    EXPECT_EQ(ReadAll(good), c.content);
+  }
+}
+
+TEST_F(XmlZelvaneTest, OddContentLoadsWithOneMessagePerKind) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("odd.zt7"));
+  ASSERT_TRUE(Save(path));
+  QByteArray text = ReadAll(path);
+  text.replace("<FileVers>22000", "<FileVers>23000");
+  // Codes the models no longer have.
+  QByteArray extra;
+  for (int i = 1; i <= 12; ++i)
+    extra += "<_9" + QByteArray::number(i) + "000><Valeur>1</Valeur><Formule>1</Formule></_9" + QByteArray::number(i) + "000>";
+  text.replace("        </_4000>", extra + "        </_4000>");
+  // A formula whose reference is gone.
+  text.replace("=CELL(4000:21000)*2", "=CELL(4000:77000)*2");
+  WriteAll(path, text);
+  // A formula that neither the formula nor the entry accepts goes to the formula window.
+  text.replace("<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>");
+  WriteAll(path, text);
+  std::vector<QString> refused;
+  SetFormulaErrorPresenter([&](sheet::TBook&, int row, int col, const QString& f) { refused.push_back(QStringLiteral("%1:%2 %3").arg(row).arg(col).arg(f)); });
+  FormulaFindings() = TFormulaFindings{};
+  History->SetText(1, 2, 1, QStringLiteral("Résultat"));
+  Load(path);
+  SetFormulaErrorPresenter({});
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(refused[0], QStringLiteral("1:3 =SUM(D2;D3"));
+  QStringList shown;
+  for (const ui::TMessageRequest& r : FSink.Requests) shown << r.text;
+  ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("23000")));
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("odd.zt7")) && shown[1].contains(QStringLiteral("Historique (12)")) &&
+              shown[1].contains(QStringLiteral("912000")));
+  // The row goes to the old-formula list, under its heading, once.
+  ASSERT_EQ(FormulaFindings().Items().size(), 2u);
+  EXPECT_EQ(FormulaFindings().Items()[0].Text, QStringLiteral("Historique"));
+  EXPECT_EQ(FormulaFindings().Items()[1].Text, QStringLiteral("Résultat"));
+  EXPECT_EQ(FormulaFindings().Items()[1].Finding.Row, 2);
+  EXPECT_EQ(FormulaFindings().Items()[1].Finding.Kind, 1);
+  EXPECT_EQ(History->Formula(1, 2, 3), QStringLiteral("#REF!*2"));
+}
+
+TEST_F(XmlZelvaneTest, FailedWriteLeavesFileAndStateAsTheyWere) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("f.zt7"));
+  ASSERT_TRUE(Save(path));
+  const QByteArray before = ReadAll(path);
+  // The new content does not fit: the writer runs in a child whose files may not grow past 4 KB.
+  History->SetText(1, 1, 4, QString(20000, QLatin1Char('y')));
+  DossierState().CurrentDossierFile = QStringLiteral("/autre.zt7");
+  DossierState().DossierHasFile = false;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = Save(path);
+    const bool stateKept = !DossierState().DossierHasFile && DossierState().CurrentDossierFile == QStringLiteral("/autre.zt7");
+    const bool told = FSink.Requests.size() == 1 && FSink.Requests[0].text.contains(QStringLiteral("f.zt7"));
+    _exit(!saved && stateKept && told ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save reported success, changed the state or said nothing";
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+}
+
+TEST_F(XmlZelvaneTest, FolderThatCannotBeCreated) {
+  FillDossier();
+  WriteAll(FDir.filePath(QStringLiteral("fichier")), "x");
+  const QString path = FDir.filePath(QStringLiteral("fichier/sous/d.zt7"));
+  EXPECT_FALSE(Save(path));
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_EQ(FSink.Requests[0].text, QStringLiteral("Impossible de créer ") + FDir.filePath(QStringLiteral("fichier/sous")));
+  EXPECT_FALSE(DossierState().DossierHasFile);
+}
+
+TEST_F(XmlZelvaneTest, CancelAtACellInErrorWritesNothing) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("c.zt7"));
+  History->SetFormula(1, 1, 4, QStringLiteral("1/0+#REF!"));
+  History->Recalc();
+  FSink.Answer(ui::mrCancel);
+  EXPECT_FALSE(Save(path));
+  EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(FSink.Requests[0].text.startsWith(QStringLiteral("Erreur #REF dans [histo.ztw]Historique!")));
+  EXPECT_EQ(History->Row(), 1);
+  EXPECT_EQ(History->Col(), 4);
+}
+
+// A writer killed at any moment leaves the old file or the new one, whole.
+TEST_F(XmlZelvaneTest, KilledWriterNeverLeavesATornFile) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("k.zt7"));
+  ASSERT_TRUE(Save(path));
+  const QByteArray oldContent = ReadAll(path);
+  // The new content: much bigger, so that writing takes a while.
+  for (int r = 1; r <= 2; ++r) History->SetText(1, r, 4, QString(200000, QLatin1Char('x')));
+  const QString newPath = FDir.filePath(QStringLiteral("k-new.zt7"));
+  ASSERT_TRUE(Save(newPath));
+  const QByteArray newContent = ReadAll(newPath);
+  auto* random = QRandomGenerator::global();
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        TXmlZelvane x;
+        x.FileName = path;
+        x.SaveDossier();
+      }
+    }
+    usleep(useconds_t(random->bounded(1000, 60000)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const QByteArray now = ReadAll(path);
+    EXPECT_TRUE(now == oldContent || now == newContent) << "round " << round << ", " << now.size() << " bytes";
+  }
+}
