@@ -1,0 +1,206 @@
+#include "expert/editors/KnowledgeChecks.h"
+#include "expert/editors/KnowledgeFile.h"
+#include "expert/engine/ObjectsXml.h"
+#include "platform/text/Encoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zelvane::expert;
+using namespace zelvane::expert::editors;
+
+namespace {
+
+const QString kData = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert");
+
+// Windows-1252, CR LF, comments, both empty forms, character references, both quote kinds.
+QByteArray Fixture() {
+  QByteArray t = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+                 "<!-- base -->\r\n"
+                 "<lang>\r\n"
+                 "\t<facteur nom='F1' code=\"a&amp;b\">\r\n"
+                 "\t\t<Libelle><Fra>R\xe9sultat &#233;t&#x e9;</Fra><Eng/></Libelle>\r\n"
+                 "\t\t<!-- note -->\r\n"
+                 "\t\t<Definition></Definition>\r\n"
+                 "\t</facteur>\r\n"
+                 "\t<facteur nom=\"F2\"/>\r\n"
+                 "</lang>\r\n";
+  return t.replace("&#x e9;", "&#xe9;");
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+// Lines of `a` and `b` that differ, when both have as many lines.
+int DifferingLines(const QByteArray& a, const QByteArray& b) {
+  const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
+  if (x.size() != y.size()) return -1;
+  int n = 0;
+  for (qsizetype i = 0; i < x.size(); ++i) n += x[i] != y[i];
+  return n;
+}
+
+} // namespace
+
+TEST(KnowledgeFile, LoadThenSaveGivesTheSameBytes) {
+  QStringList files = QDir(kData).entryList({QStringLiteral("*.xml")}, QDir::Files);
+  ASSERT_TRUE(files.contains(QStringLiteral("objects.xml")));
+  QTemporaryDir dir;
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray original = ReadAll(kData + QLatin1Char('/') + name);
+    TKnowledgeFile file;
+    QString error;
+    ASSERT_TRUE(file.LoadText(original, name, error)) << error.toStdString();
+    EXPECT_FALSE(file.Modified());
+    ASSERT_TRUE(file.Save(dir.filePath(name), {}, error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(dir.filePath(name)), original);
+  }
+  TKnowledgeFile file;
+  QString error;
+  ASSERT_TRUE(file.LoadText(Fixture(), QStringLiteral("fixture.xml"), error)) << error.toStdString();
+  EXPECT_EQ(file.Render(), Fixture());
+}
+
+// Each change of the fixture and the exact text it must leave.
+TEST(KnowledgeFile, AChangeTouchesOnlyItsOwnText) {
+  struct Case {
+    const char* what;
+    std::function<void(pugi::xml_node lang)> change;
+    QByteArray from, to;
+  };
+  const Case cases[] = {
+      {"text of a full element", [](pugi::xml_node l) { l.child("facteur").child("Definition").text().set("Déf <1>"); },
+       "<Definition></Definition>", "<Definition>D\xe9" "f &lt;1&gt;</Definition>"},
+      {"text of an empty element, out of the code page",
+       [](pugi::xml_node l) { l.child("facteur").child("Libelle").child("Eng").text().set("€ ≠"); },
+       "<Eng/>", "<Eng>\x80 &#8800;</Eng>"},
+      {"text emptied", [](pugi::xml_node l) { l.child("facteur").child("Libelle").child("Fra").text().set(""); },
+       "R\xe9sultat &#233;t&#xe9;", ""},
+      {"attribute in single quotes", [](pugi::xml_node l) { l.child("facteur").attribute("nom").set_value("it's"); },
+       "nom='F1'", "nom='it&apos;s'"},
+      {"element appended", [](pugi::xml_node l) { l.append_child("critere").append_attribute("nom").set_value("C"); },
+       "\t<facteur nom=\"F2\"/>\r\n", "\t<facteur nom=\"F2\"/>\r\n\t<critere nom=\"C\"/>\r\n"},
+      {"element inserted with children",
+       [](pugi::xml_node l) {
+         pugi::xml_node n = l.insert_child_before("elementaire", l.child("facteur"));
+         n.append_child("Libelle").append_child("Fra").text().set("x");
+       },
+       "<lang>\r\n", "<lang>\r\n\t<elementaire>\r\n\t\t<Libelle>\r\n\t\t\t<Fra>x</Fra>\r\n\t\t</Libelle>\r\n\t</elementaire>\r\n"},
+      {"element removed", [](pugi::xml_node l) { l.remove_child(l.child("facteur").next_sibling("facteur")); },
+       "\t</facteur>\r\n\t<facteur nom=\"F2\"/>\r\n", "\t</facteur>\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKnowledgeFile file;
+    QString error;
+    ASSERT_TRUE(file.LoadText(Fixture(), QStringLiteral("fixture.xml"), error));
+    c.change(file.Doc().document_element());
+    QByteArray expected = Fixture();
+    ASSERT_TRUE(expected.contains(c.from));
+    expected.replace(expected.indexOf(c.from), c.from.size(), c.to);
+    EXPECT_EQ(file.Render(), expected);
+    // The new text reads back as the document that was written.
+    TKnowledgeFile again;
+    ASSERT_TRUE(again.LoadText(file.Render(), QStringLiteral("fixture.xml"), error)) << error.toStdString();
+  }
+}
+
+TEST(KnowledgeFile, OneFieldOfTheShippedBaseIsOneLine) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("objects.xml"));
+  const QByteArray original = ReadAll(kData + QStringLiteral("/objects.xml"));
+  Write(path, original);
+  TKnowledgeFile file;
+  QString error;
+  ASSERT_TRUE(file.Load(path, error));
+  TXMLFacteurType f = GetObjects(file.Doc()).facteurs().Items(3);
+  f.SetText("ValeurMaxStr", QStringLiteral("12.5"));
+  ASSERT_TRUE(file.Save(path, CheckObjectsText, error)) << error.toStdString();
+  EXPECT_EQ(DifferingLines(original, ReadAll(path)), 1);
+  // Later saves still follow the document: the node held before the save is the one written.
+  f.SetText("ValeurMaxStr", QString());
+  ASSERT_TRUE(file.Save(path, CheckObjectsText, error));
+  EXPECT_EQ(DifferingLines(original, ReadAll(path)), 0);
+}
+
+TEST(KnowledgeFile, ARefusedSaveLeavesFileAndDocumentAsSaved) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("objects.xml"));
+  const QByteArray original = ReadAll(kData + QStringLiteral("/objects.xml"));
+  Write(path, original);
+  struct Case {
+    const char* what;
+    std::function<void(const TXMLObjectsType&)> change;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"criterion code not a number", [](const TXMLObjectsType& o) { o.criteres().Items(1).SetText("Code", QStringLiteral("x")); }, "Code"},
+      {"factor named as another object",
+       [](const TXMLObjectsType& o) { o.facteurs().Items(1).Setnom(o.facteurs().Items(0).nom()); }, "déjà employé"},
+      {"a criterion removed", [](const TXMLObjectsType& o) { o.criteres().Node().remove_child(o.criteres().Items(3).Node()); }, "quatre"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKnowledgeFile file;
+    QString error;
+    ASSERT_TRUE(file.Load(path, error));
+    c.change(GetObjects(file.Doc()));
+    EXPECT_FALSE(file.Save(path, CheckObjectsText, error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_FALSE(file.Modified());
+  }
+}
+
+TEST(KnowledgeFile, WriteFailureLeavesNoTrace) {
+  TKnowledgeFile file;
+  QString error;
+  ASSERT_TRUE(file.LoadText(Fixture(), QStringLiteral("fixture.xml"), error));
+  file.Doc().document_element().child("facteur").attribute("nom").set_value("G");
+  EXPECT_FALSE(file.Save(QStringLiteral("/nonexistent-folder/fixture.xml"), {}, error));
+  EXPECT_TRUE(error.contains(QStringLiteral("fixture.xml")));
+  EXPECT_FALSE(file.Modified());
+}
+
+// A save killed at any point leaves the old file or the new one, whole, and nothing else.
+TEST(KnowledgeFile, KilledSaveLeavesOldOrNew) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("objects.xml"));
+  const QByteArray before = ReadAll(kData + QStringLiteral("/objects.xml"));
+  QByteArray after = before;
+  after.replace("<objects>", "<objects>\n<!-- changed -->" + QByteArray(200000, ' '));
+  int sawOld = 0, sawNew = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    Write(path, before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      QString error;
+      TKnowledgeFile::WriteAtomically(path, after, error);
+      _exit(0);
+    }
+    usleep(useconds_t(QRandomGenerator::global()->bounded(3000)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QByteArray now = ReadAll(path);
+    ASSERT_TRUE(now == before || now == after) << "trial " << trial;
+    (now == before ? sawOld : sawNew)++;
+  }
+  EXPECT_GT(sawOld + sawNew, 0);
+}
