@@ -1,6 +1,7 @@
 #include "expert/editors/KnowledgeChecks.h"
 
 #include "expert/engine/LangXml.h"
+#include "expert/engine/ModelTrial.h"
 #include "expert/engine/ObjectsXml.h"
 #include "expert/engine/QualifsXml.h"
 
@@ -37,8 +38,8 @@ void Noms(const Items& items, const char* kind, QSet<QString>& seen) {
 
 } // namespace
 
-QString CheckObjectsText(const QByteArray& text) {
-  return Catch(text, kObjectsXml, [](const pugi::xml_document& doc) {
+QString CheckObjectsText(const QByteArray& text, const QString& folder) {
+  return Catch(text, kObjectsXml, [&](const pugi::xml_document& doc) {
     const TXMLObjectsType root = GetObjects(doc);
     QSet<QString> seen;
     Noms(root.elementaires(), "elementaire", seen);
@@ -72,6 +73,7 @@ QString CheckObjectsText(const QByteArray& text) {
     for (int row = 0; row < 3; ++row)
       for (int k = 1; k <= 5; ++k) smileys.Items(row).note(k);
     if (root.Appreciation().Count() < 1) throw EKnowledgeError(QStringLiteral("objects.xml, Appreciation : absent"));
+    if (!folder.isEmpty()) TrialBuild(text, folder);
   });
 }
 

@@ -6,7 +6,9 @@
 
 namespace zelvane::expert::editors {
 
-QString CheckObjectsText(const QByteArray& text);
+// objects.xml is read through the readers, then a model is built from it beside the running one
+// with the text library of `folder` (no model is built when `folder` is empty).
+QString CheckObjectsText(const QByteArray& text, const QString& folder);
 QString CheckLangText(const QByteArray& text);
 QString CheckQualifsText(const QByteArray& text);
 

@@ -47,6 +47,7 @@ QString Nombre(Extended v) { return text::FormatFloat(QStringLiteral("#,##0.##")
 } // namespace
 
 TExpertBuilder* BuilderCourant() { return Courant(); }
+void SetBuilderCourant(TExpertBuilder* builder) { Courant() = builder; }
 
 std::uint8_t NiveauCourant() { return Courant() ? Courant()->Niveau : 1; }
 

@@ -74,6 +74,8 @@ private:
 
 // The builder of the running program; nullptr when none exists.
 TExpertBuilder* BuilderCourant();
+// Makes `builder` the current one again after a model was built beside it.
+void SetBuilderCourant(TExpertBuilder* builder);
 // Level of exigence of the current builder (1 without one).
 std::uint8_t NiveauCourant();
 // Zone threshold note`k` (1..5) of row `row` (1 appreciation, 2 criteria, 3 factors); 0 without a builder.

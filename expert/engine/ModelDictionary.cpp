@@ -13,6 +13,7 @@ std::unique_ptr<TDictionnaireModele>& Current() {
 
 TDictionnaireModele* DictionnaireModele() { return Current().get(); }
 void SetDictionnaireModele(std::unique_ptr<TDictionnaireModele> dictionary) { Current() = std::move(dictionary); }
+std::unique_ptr<TDictionnaireModele> TakeDictionnaireModele() { return std::move(Current()); }
 
 TDictionnaireModele::TDictionnaireModele() : FBuckets(kBuckets) {}
 TDictionnaireModele::~TDictionnaireModele() = default;

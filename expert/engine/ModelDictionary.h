@@ -45,6 +45,8 @@ private:
 // The dictionary of the current model (replaced at each model build); nullptr before the first.
 TDictionnaireModele* DictionnaireModele();
 void SetDictionnaireModele(std::unique_ptr<TDictionnaireModele> dictionary);
+// Hands the current dictionary over; none is current afterwards.
+std::unique_ptr<TDictionnaireModele> TakeDictionnaireModele();
 
 // The first object of the model dictionary whose Code equals `code`, both without "-".
 TObjBase* TrouveParCode(const QString& code);

@@ -1,6 +1,10 @@
 #include "expert/editors/KnowledgeChecks.h"
 #include "expert/editors/KnowledgeFile.h"
+#include "expert/engine/DataModule.h"
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ModelDictionary.h"
 #include "expert/engine/ObjectsXml.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/text/Encoding.h"
 
 #include <QDir>
@@ -12,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace zelvane;
 using namespace zelvane::expert;
 using namespace zelvane::expert::editors;
 
@@ -53,6 +58,30 @@ int DifferingLines(const QByteArray& a, const QByteArray& b) {
   for (qsizetype i = 0; i < x.size(); ++i) n += x[i] != y[i];
   return n;
 }
+
+// A copy of the shipped base in a folder of its own, its model built and running.
+struct TRunning {
+  QTemporaryDir Dir;
+  ui::TScriptedMessageSink Sink;
+  ui::TMessageSinkScope Scope{Sink};
+  std::unique_ptr<TDataModule1> Module;
+  std::unique_ptr<TExpertBuilder> Builder;
+  TRunning() {
+    const QDir source(kData);
+    for (const QString& name : source.entryList(QDir::Files)) QFile::copy(source.filePath(name), Dir.filePath(name));
+    InitExpertDefs(Dir.path());
+    Module = std::make_unique<TDataModule1>(Dir.path());
+    Builder = std::make_unique<TExpertBuilder>();
+  }
+  ~TRunning() {
+    Builder.reset();
+    SetDictionnaireModele(nullptr);
+  }
+  QString Path() const { return Dir.filePath(QStringLiteral("objects.xml")); }
+  TKnowledgeFile::TCheck Check() const {
+    return [this](const QByteArray& text) { return CheckObjectsText(text, Dir.path()); };
+  }
+};
 
 } // namespace
 
@@ -121,28 +150,28 @@ TEST(KnowledgeFile, AChangeTouchesOnlyItsOwnText) {
 }
 
 TEST(KnowledgeFile, OneFieldOfTheShippedBaseIsOneLine) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("objects.xml"));
-  const QByteArray original = ReadAll(kData + QStringLiteral("/objects.xml"));
-  Write(path, original);
+  TRunning running;
+  const QString path = running.Path();
+  const QByteArray original = ReadAll(path);
   TKnowledgeFile file;
   QString error;
   ASSERT_TRUE(file.Load(path, error));
   TXMLFacteurType f = GetObjects(file.Doc()).facteurs().Items(3);
   f.SetText("ValeurMaxStr", QStringLiteral("12.5"));
-  ASSERT_TRUE(file.Save(path, CheckObjectsText, error)) << error.toStdString();
+  ASSERT_TRUE(file.Save(path, running.Check(), error)) << error.toStdString();
   EXPECT_EQ(DifferingLines(original, ReadAll(path)), 1);
   // Later saves still follow the document: the node held before the save is the one written.
   f.SetText("ValeurMaxStr", QString());
-  ASSERT_TRUE(file.Save(path, CheckObjectsText, error));
+  ASSERT_TRUE(file.Save(path, running.Check(), error));
   EXPECT_EQ(DifferingLines(original, ReadAll(path)), 0);
 }
 
 TEST(KnowledgeFile, ARefusedSaveLeavesFileAndDocumentAsSaved) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("objects.xml"));
-  const QByteArray original = ReadAll(kData + QStringLiteral("/objects.xml"));
-  Write(path, original);
+  TRunning running;
+  const QString path = running.Path();
+  const QByteArray original = ReadAll(path);
+  TDictionnaireModele* model = DictionnaireModele();
+  const int factors = running.Builder->Facteurs.Count();
   struct Case {
     const char* what;
     std::function<void(const TXMLObjectsType&)> change;
@@ -152,18 +181,26 @@ TEST(KnowledgeFile, ARefusedSaveLeavesFileAndDocumentAsSaved) {
       {"criterion code not a number", [](const TXMLObjectsType& o) { o.criteres().Items(1).SetText("Code", QStringLiteral("x")); }, "Code"},
       {"factor named as another object",
        [](const TXMLObjectsType& o) { o.facteurs().Items(1).Setnom(o.facteurs().Items(0).nom()); }, "déjà employé"},
+      {"a field only the model reads, not a number",
+       [](const TXMLObjectsType& o) { o.criteres().Items(2).SetText("indice", QStringLiteral("x")); }, "indice"},
       {"a criterion removed", [](const TXMLObjectsType& o) { o.criteres().Node().remove_child(o.criteres().Items(3).Node()); }, "quatre"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Write(path, original);
     TKnowledgeFile file;
     QString error;
     ASSERT_TRUE(file.Load(path, error));
     c.change(GetObjects(file.Doc()));
-    EXPECT_FALSE(file.Save(path, CheckObjectsText, error));
+    EXPECT_FALSE(file.Save(path, running.Check(), error));
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << error.toStdString();
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_FALSE(file.Modified());
+    // The running model stays current and whole.
+    EXPECT_EQ(DictionnaireModele(), model);
+    EXPECT_EQ(BuilderCourant(), running.Builder.get());
+    EXPECT_EQ(DataModule(), running.Module.get());
+    EXPECT_EQ(running.Builder->Facteurs.Count(), factors);
   }
 }
 
