@@ -78,7 +78,12 @@ QString CheckObjectsText(const QByteArray& text, const QString& folder) {
 }
 
 QString CheckLangText(const QByteArray& text) {
-  return Catch(text, lang::kLangXml, [](const pugi::xml_document& doc) { lang::GetLang(doc); });
+  return Catch(text, lang::kLangXml, [](const pugi::xml_document& doc) {
+    const lang::TXMLLangType root = lang::GetLang(doc);
+    for (pugi::xml_node e = root.Node().first_child(); e; e = e.next_sibling())
+      if (e.type() == pugi::node_element && !e.attribute("nom").value()[0])
+        lang::TXMLLangEntryType(e).Fail("nom", QStringLiteral("entrée sans nom"));
+  });
 }
 
 QString CheckQualifsText(const QByteArray& text) {

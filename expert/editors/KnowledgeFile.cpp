@@ -280,13 +280,17 @@ public:
 
   void Element(const Raw& r, pugi::xml_node n) {
     const pugi::xml_node b = r.Base;
-    if (std::strcmp(b.name(), n.name()) != 0 || !SameAttributeNames(b, n)) return Whole(r, n);
-    std::size_t i = 0;
-    for (pugi::xml_attribute x = b.first_attribute(), y = n.first_attribute(); x; x = x.next_attribute(), y = y.next_attribute(), ++i)
-      if (std::strcmp(x.value(), y.value()) != 0) {
-        const auto& a = r.Attrs[i];
-        Patches.push_back({a.ValueBegin, a.ValueEnd, W.Encode(y.value(), a.Quote)});
-      }
+    if (std::strcmp(b.name(), n.name()) != 0) return Whole(r, n);
+    if (!SameAttributeNames(b, n)) { // the start tag is written again, up to its closing
+      Patches.push_back({r.Begin, r.SelfClosing ? r.End - 2 : r.StartTagEnd - 1, W.StartTag(n)});
+    } else {
+      std::size_t i = 0;
+      for (pugi::xml_attribute x = b.first_attribute(), y = n.first_attribute(); x; x = x.next_attribute(), y = y.next_attribute(), ++i)
+        if (std::strcmp(x.value(), y.value()) != 0) {
+          const auto& a = r.Attrs[i];
+          Patches.push_back({a.ValueBegin, a.ValueEnd, W.Encode(y.value(), a.Quote)});
+        }
+    }
     const bool oldElems = HasElementChildren(b), newElems = HasElementChildren(n);
     if (!oldElems && !newElems) {
       const std::string text = TextOf(n);

@@ -1,3 +1,4 @@
+#include "expert/editors/KnowledgeBase.h"
 #include "expert/editors/KnowledgeChecks.h"
 #include "expert/editors/KnowledgeFile.h"
 #include "expert/engine/DataModule.h"
@@ -122,6 +123,10 @@ TEST(KnowledgeFile, AChangeTouchesOnlyItsOwnText) {
        "R\xe9sultat &#233;t&#xe9;", ""},
       {"attribute in single quotes", [](pugi::xml_node l) { l.child("facteur").attribute("nom").set_value("it's"); },
        "nom='F1'", "nom='it&apos;s'"},
+      {"attribute added to an empty element", [](pugi::xml_node l) { l.last_child().append_attribute("code").set_value("<"); },
+       "<facteur nom=\"F2\"/>", "<facteur nom=\"F2\" code=\"&lt;\"/>"},
+      {"attribute removed", [](pugi::xml_node l) { l.child("facteur").remove_attribute("code"); },
+       "<facteur nom='F1' code=\"a&amp;b\">", "<facteur nom=\"F1\">"},
       {"element appended", [](pugi::xml_node l) { l.append_child("critere").append_attribute("nom").set_value("C"); },
        "\t<facteur nom=\"F2\"/>\r\n", "\t<facteur nom=\"F2\"/>\r\n\t<critere nom=\"C\"/>\r\n"},
       {"element inserted with children",
@@ -240,4 +245,28 @@ TEST(KnowledgeFile, KilledSaveLeavesOldOrNew) {
     (now == before ? sawOld : sawNew)++;
   }
   EXPECT_GT(sawOld + sawNew, 0);
+}
+
+TEST(KnowledgeBase, ReadsTheShippedFilesAndWritesTheUserCopies) {
+  TRunning running;
+  QTemporaryDir user;
+  const QString userFolder = user.filePath(QStringLiteral("expert"));
+  {
+    TKnowledgeBase base(running.Dir.path(), running.Dir.path(), userFolder);
+    QString error;
+    ASSERT_TRUE(base.Open(TKnowledgeBase::kLang, error)) << error.toStdString();
+    pugi::xml_node entry = base.File(TKnowledgeBase::kLang).Doc().document_element().first_child();
+    entry.attribute("nom").set_value("");
+    EXPECT_FALSE(base.Save(TKnowledgeBase::kLang, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nom"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("/lang.xml")));
+    for (const auto f : {TKnowledgeBase::kObjects, TKnowledgeBase::kLang, TKnowledgeBase::kQualifs}) {
+      ASSERT_TRUE(base.Open(f, error));
+      base.File(f).Doc().document_element().append_attribute("rev").set_value("2");
+      ASSERT_TRUE(base.Save(f, error)) << error.toStdString();
+      const QString name = TKnowledgeBase::FileName(f);
+      EXPECT_EQ(ReadAll(running.Dir.filePath(name)), ReadAll(kData + QLatin1Char('/') + name)) << "the shipped file is never written";
+      EXPECT_TRUE(ReadAll(userFolder + QLatin1Char('/') + name).contains(" rev=\"2\">"));
+    }
+  }
 }
