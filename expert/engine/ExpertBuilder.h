@@ -65,6 +65,16 @@ public:
   QStringList ExportLines() const;
   TFacteur* Facteur(const QString& nom) const;
 
+  // Editing the model. A built factor enters the dictionary and the factor list; throws
+  // EKnowledgeError when its Libelle is in use.
+  TFacteur* InsereFacteur(std::unique_ptr<TFacteur> facteur);
+  // Takes the object out of the dictionary and the builder's lists, has every holder drop its
+  // references, then frees it. False when the model has no such object.
+  bool SupprimeObjet(const QString& nom);
+  // Files the object under its new Libelle, then has every holder drop its references. Throws
+  // EKnowledgeError when `ancien` is absent or `nouveau` in use.
+  void RenommeObjet(const QString& ancien, const QString& nouveau);
+
 private:
   std::array<std::unique_ptr<TCriteres>, 4> FCriteres;
   void ChargeToutesValeurs();

@@ -3,7 +3,9 @@
 #include "expert/editors/KnowledgeFile.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/Facteur.h"
 #include "expert/engine/ModelDictionary.h"
+#include "expert/engine/ModelReferences.h"
 #include "expert/engine/ObjectsXml.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/text/Encoding.h"
@@ -269,4 +271,66 @@ TEST(KnowledgeBase, ReadsTheShippedFilesAndWritesTheUserCopies) {
       EXPECT_TRUE(ReadAll(userFolder + QLatin1Char('/') + name).contains(" rev=\"2\">"));
     }
   }
+}
+
+namespace {
+// Records what the model held when it was told to drop its references.
+struct THolder : TModelReferenceHolder {
+  QStringList Seen;
+  QString Watched;
+  void DropModelReferences() override {
+    Seen << (DictionnaireModele()->Find(Watched) ? QStringLiteral("present") : QStringLiteral("absent"));
+  }
+};
+
+QStringList Names() {
+  QStringList names;
+  DictionnaireModele()->Iterate([&](const QString& n, TObjBase*) {
+    names << n;
+    return true;
+  });
+  return names;
+}
+} // namespace
+
+TEST(ModelEditing, RemoveRenameAndInsertKeepDictionaryAndListsTogether) {
+  TRunning running;
+  TExpertBuilder& b = *running.Builder;
+  TDictionnaireModele& d = *DictionnaireModele();
+  const QStringList before = Names();
+  const int entries = d.Count(), factors = b.Facteurs.Count();
+  const QString victim = b.Facteurs.Items(2)->Libelle;
+  THolder holder;
+
+  holder.Watched = victim;
+  EXPECT_TRUE(b.SupprimeObjet(victim));
+  EXPECT_EQ(holder.Seen, QStringList{QStringLiteral("absent")}) << "holders are told once the object is out";
+  EXPECT_EQ(d.Count(), entries - 1);
+  EXPECT_EQ(b.Facteurs.Count(), factors - 1);
+  for (TObjBase* o : b.Facteurs) EXPECT_NE(o->Libelle, victim);
+  EXPECT_FALSE(b.SupprimeObjet(victim));
+
+  const QString first = b.Facteurs.Items(0)->Libelle, second = b.Facteurs.Items(1)->Libelle;
+  TObjBase* object = d.Find(first);
+  EXPECT_THROW(b.RenommeObjet(first, second), EKnowledgeError);
+  EXPECT_EQ(d.Find(first), object);
+  b.RenommeObjet(first, QStringLiteral("Nouveau"));
+  EXPECT_EQ(d.Find(QStringLiteral("nouveau")), object);
+  EXPECT_EQ(object->Libelle, QStringLiteral("Nouveau"));
+  EXPECT_EQ(d.Find(first), nullptr);
+  QStringList expected = before;
+  expected.removeOne(victim);
+  expected[expected.indexOf(first)] = QStringLiteral("Nouveau");
+  EXPECT_EQ(Names(), expected) << "a rename keeps the knowledge base's order";
+
+  auto made = std::make_unique<TFacteur>();
+  made->Libelle = second;
+  EXPECT_THROW(b.InsereFacteur(std::move(made)), EKnowledgeError);
+  EXPECT_EQ(b.Facteurs.Count(), factors - 1);
+  made = std::make_unique<TFacteur>();
+  made->Libelle = QStringLiteral("Ajoute");
+  TFacteur* added = b.InsereFacteur(std::move(made));
+  EXPECT_EQ(d.Find(QStringLiteral("Ajoute")), added);
+  EXPECT_EQ(b.Facteurs.Count(), factors);
+  EXPECT_EQ(holder.Seen.size(), 3);
 }
