@@ -6,7 +6,9 @@
 #include "expert/engine/Facteur.h"
 #include "expert/engine/ModelDictionary.h"
 #include "expert/engine/ModelReferences.h"
+#include "expert/engine/ObjectProperties.h"
 #include "expert/engine/ObjectsXml.h"
+#include "expert/engine/Criteres.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/text/Encoding.h"
 
@@ -333,4 +335,59 @@ TEST(ModelEditing, RemoveRenameAndInsertKeepDictionaryAndListsTogether) {
   EXPECT_EQ(d.Find(QStringLiteral("Ajoute")), added);
   EXPECT_EQ(b.Facteurs.Count(), factors);
   EXPECT_EQ(holder.Seen.size(), 3);
+}
+
+TEST(ModelEditing, PropertyTablesReadAndWriteByKind) {
+  TRunning running;
+  TExpertBuilder& b = *running.Builder;
+  TFacteur& f = *static_cast<TFacteur*>(b.Facteurs.Items(0));
+  const std::vector<TPropriete> props = ProprietesDe(f);
+  auto find = [&](const std::vector<TPropriete>& list, const char* nom) -> const TPropriete* {
+    for (const TPropriete& p : list)
+      if (p.Nom == QLatin1String(nom)) return &p;
+    return nullptr;
+  };
+  QStringList names;
+  for (const TPropriete& p : props) names << p.Nom;
+  QStringList sorted = names;
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& c) { return QString::compare(a, c, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(names, sorted);
+  EXPECT_EQ(names.size(), 5 + 3 + 7 + 25);
+
+  struct Case {
+    const char* nom;
+    const char* text;
+    bool accepted;
+    const char* reads; // after the write (nullptr: unchanged)
+  };
+  const Case cases[] = {
+      {"Categorie", "Bilan", true, "Bilan"},
+      {"Qualificatif", "12", true, "12"},
+      {"Qualificatif", "12x", false, nullptr},
+      {"Qualificatif", "70000", false, nullptr},
+      {"Decalage", "-1", false, nullptr},
+      {"MasquerSiZero", "True", true, "True"},
+      {"MasquerSiZero", "oui", true, nullptr},
+      {"NomAbrege", "Abr", true, "Abr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nom) + " = " + c.text);
+    const TPropriete* p = find(props, c.nom);
+    ASSERT_NE(p, nullptr);
+    const QString before = p->Lit(f);
+    EXPECT_EQ(p->Verifie(QString::fromUtf8(c.text)).isEmpty(), c.accepted);
+    if (c.accepted) p->Ecrit(f, QString::fromUtf8(c.text));
+    else EXPECT_THROW(p->Ecrit(f, QString::fromUtf8(c.text)), EKnowledgeError);
+    EXPECT_EQ(p->Lit(f), c.reads ? QString::fromUtf8(c.reads) : before);
+  }
+  EXPECT_EQ(f.Categorie, TCategorie::Bilan);
+  EXPECT_EQ(find(props, "Categorie")->Choix().size(), 3);
+
+  const std::vector<TPropriete> criteria = ProprietesDe(*b.Critere1);
+  const TPropriete* favorable = find(criteria, "Favorable");
+  ASSERT_NE(favorable, nullptr);
+  EXPECT_TRUE(favorable->LectureSeule);
+  EXPECT_FALSE(favorable->Ecrit);
+  EXPECT_EQ(find(criteria, "Composantes"), nullptr);
+  EXPECT_EQ(criteria.size(), 5u + 4u);
 }
