@@ -1,5 +1,7 @@
 #include "expert/editors/KnowledgeBase.h"
 #include "expert/editors/KnowledgeChecks.h"
+#include "expert/editors/ObjectReferences.h"
+#include "expert/editors/PropertiesEditor.h"
 #include "expert/editors/KnowledgeFile.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
@@ -390,4 +392,98 @@ TEST(ModelEditing, PropertyTablesReadAndWriteByKind) {
   EXPECT_FALSE(favorable->Ecrit);
   EXPECT_EQ(find(criteria, "Composantes"), nullptr);
   EXPECT_EQ(criteria.size(), 5u + 4u);
+}
+
+namespace {
+// The first factor that nobody names.
+TFacteur* FacteurLibre(TExpertBuilder& b, const pugi::xml_document& objects) {
+  for (TObjBase* o : b.Facteurs)
+    if (ObjetsQuiNomment(objects, o->Libelle).isEmpty()) return static_cast<TFacteur*>(o);
+  return nullptr;
+}
+// The first object of the model that others name.
+TObjBase* ObjetNomme(const pugi::xml_document& objects) {
+  TObjBase* found = nullptr;
+  DictionnaireModele()->Iterate([&](const QString& n, TObjBase* o) {
+    if (!ObjetsQuiNomment(objects, n).isEmpty()) found = o;
+    return !found;
+  });
+  return found;
+}
+} // namespace
+
+TEST(PropertiesEditor, ChecksEveryRowBeforeSettingAny) {
+  TRunning running;
+  QTemporaryDir user;
+  TKnowledgeBase base(running.Dir.path(), running.Dir.path(), user.path());
+  QString error;
+  ASSERT_TRUE(base.Open(TKnowledgeBase::kObjects, error));
+  const pugi::xml_document& objects = base.File(TKnowledgeBase::kObjects).Doc();
+  TFacteur* libre = FacteurLibre(*running.Builder, objects);
+  TObjBase* employe = ObjetNomme(objects);
+  ASSERT_TRUE(libre && employe);
+  const QString autre = running.Builder->Facteurs.Items(0) == libre ? running.Builder->Facteurs.Items(1)->Libelle
+                                                                     : running.Builder->Facteurs.Items(0)->Libelle;
+  struct Case {
+    const char* what;
+    TObjBase* objet;
+    std::vector<std::pair<QString, QString>> rows;
+    const char* refused; // part of the message
+  };
+  const Case cases[] = {
+      {"bad number after a good change", libre, {{"NomAbrege", "Changé"}, {"Qualificatif", "abc"}}, "Qualificatif"},
+      {"label in use", libre, {{"NomAbrege", "Changé"}, {"Libelle", autre}}, "déjà employé"},
+      {"label with a separator", libre, {{"Libelle", "a;b"}}, ";"},
+      {"empty label", libre, {{"Libelle", " "}}, "vide"},
+      {"object others name", employe, {{"Libelle", "Nouveau nom"}}, "employé par"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPropertiesEditor editor(base, *running.Builder);
+    editor.Affiche(c.objet);
+    const QString abrege = libre->NomAbrege, label = c.objet->Libelle;
+    for (const auto& [nom, valeur] : c.rows) ASSERT_TRUE(editor.SetValeur(nom, valeur));
+    EXPECT_FALSE(editor.Enregistrer(error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.refused))) << error.toStdString();
+    EXPECT_EQ(libre->NomAbrege, abrege);
+    EXPECT_EQ(c.objet->Libelle, label);
+    EXPECT_FALSE(base.File(TKnowledgeBase::kObjects).Modified());
+    EXPECT_FALSE(QFile::exists(user.filePath(QStringLiteral("objects.xml"))));
+  }
+}
+
+TEST(PropertiesEditor, SavesObjectElementAndLabels) {
+  TRunning running;
+  QTemporaryDir user;
+  TKnowledgeBase base(running.Dir.path(), running.Dir.path(), user.path());
+  QString error;
+  ASSERT_TRUE(base.Open(TKnowledgeBase::kObjects, error));
+  TFacteur* f = FacteurLibre(*running.Builder, base.File(TKnowledgeBase::kObjects).Doc());
+  ASSERT_NE(f, nullptr);
+  const QString ancien = f->Libelle;
+  TPropertiesEditor editor(base, *running.Builder);
+  editor.Affiche(f);
+  const bool hadNoDiagnostic = bool(editor.Element().child("NoDiagnostic"));
+  const bool before = f->NoDiagnostic;
+  ASSERT_TRUE(editor.SetValeur(QStringLiteral("Categorie"), QStringLiteral("Bilan")));
+  ASSERT_TRUE(editor.SetValeur(QStringLiteral("NoDiagnostic"), before ? QStringLiteral("False") : QStringLiteral("True")));
+  ASSERT_TRUE(editor.SetValeur(QStringLiteral("Libelle"), QStringLiteral("Facteur renommé")));
+  ASSERT_TRUE(editor.Enregistrer(error)) << error.toStdString();
+  EXPECT_EQ(f->Categorie, TCategorie::Bilan);
+  EXPECT_EQ(DictionnaireModele()->Find(QStringLiteral("Facteur renommé")), f);
+  EXPECT_EQ(DictionnaireModele()->Find(ancien), nullptr);
+  // A property without its element is written into the file; the object keeps its value.
+  if (!hadNoDiagnostic) EXPECT_EQ(f->NoDiagnostic, before);
+  const QByteArray objets = ReadAll(user.filePath(QStringLiteral("objects.xml")));
+  EXPECT_TRUE(objets.contains("<facteur nom=\"Facteur renommé\">"));
+  EXPECT_TRUE(objets.contains("<Categorie>Bilan</Categorie>"));
+  const QByteArray lang = ReadAll(user.filePath(QStringLiteral("lang.xml")));
+  EXPECT_TRUE(lang.contains("nom=\"Facteur renommé\"")) << "the label entry follows the rename";
+  EXPECT_FALSE(lang.contains("nom=\"" + ancien.toUtf8() + "\""));
+
+  // A criterion's read-only row is shown, never written.
+  editor.Affiche(running.Builder->Critere1);
+  EXPECT_FALSE(editor.SetValeur(QStringLiteral("Favorable"), QStringLiteral("3")));
+  ASSERT_TRUE(editor.Enregistrer(error)) << error.toStdString();
+  EXPECT_FALSE(editor.Element().child("Favorable"));
 }
