@@ -395,6 +395,13 @@ TEST(ModelEditing, PropertyTablesReadAndWriteByKind) {
 }
 
 namespace {
+// The running model and its knowledge files, saved into a user folder of their own.
+struct TEditing {
+  TRunning Running;
+  QTemporaryDir User;
+  TKnowledgeBase Base{Running.Dir.path(), Running.Dir.path(), User.path()};
+};
+
 // The first factor that nobody names.
 TFacteur* FacteurLibre(TExpertBuilder& b, const pugi::xml_document& objects) {
   for (TObjBase* o : b.Facteurs)
@@ -413,9 +420,10 @@ TObjBase* ObjetNomme(const pugi::xml_document& objects) {
 } // namespace
 
 TEST(PropertiesEditor, ChecksEveryRowBeforeSettingAny) {
-  TRunning running;
-  QTemporaryDir user;
-  TKnowledgeBase base(running.Dir.path(), running.Dir.path(), user.path());
+  TEditing e;
+  TRunning& running = e.Running;
+  QTemporaryDir& user = e.User;
+  TKnowledgeBase& base = e.Base;
   QString error;
   ASSERT_TRUE(base.Open(TKnowledgeBase::kObjects, error));
   const pugi::xml_document& objects = base.File(TKnowledgeBase::kObjects).Doc();
@@ -453,9 +461,10 @@ TEST(PropertiesEditor, ChecksEveryRowBeforeSettingAny) {
 }
 
 TEST(PropertiesEditor, SavesObjectElementAndLabels) {
-  TRunning running;
-  QTemporaryDir user;
-  TKnowledgeBase base(running.Dir.path(), running.Dir.path(), user.path());
+  TEditing e;
+  TRunning& running = e.Running;
+  QTemporaryDir& user = e.User;
+  TKnowledgeBase& base = e.Base;
   QString error;
   ASSERT_TRUE(base.Open(TKnowledgeBase::kObjects, error));
   TFacteur* f = FacteurLibre(*running.Builder, base.File(TKnowledgeBase::kObjects).Doc());
