@@ -11,6 +11,14 @@ void TComposantes::AddOwned(std::unique_ptr<TObjBase> object) {
   FOwned.push_back(std::move(object));
 }
 
+bool TComposantes::Remove(const TObjBase* object) {
+  const auto end = std::remove(FItems.begin(), FItems.end(), object);
+  const bool found = end != FItems.end();
+  FItems.erase(end, FItems.end());
+  std::erase_if(FOwned, [&](const std::unique_ptr<TObjBase>& o) { return o.get() == object; });
+  return found;
+}
+
 void TComposantes::Clear() {
   FItems.clear();
   FOwned.clear();

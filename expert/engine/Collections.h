@@ -21,6 +21,8 @@ public:
   virtual void Add(TObjBase* object) { FItems.push_back(object); }
   void AddOwned(std::unique_ptr<TObjBase> object);
   void Clear();
+  // Takes `object` out wherever it stands; whether it was there.
+  bool Remove(const TObjBase* object);
   // Takes every item (and the ownership of those it owns) of `other`, which ends empty.
   void Remplace(TComposantes& other) {
     FItems = std::move(other.FItems);

@@ -27,6 +27,15 @@ TDataModule1& DataModuleRef() {
   return *GCurrent;
 }
 
+void SetDataModule(TDataModule1* module) { GCurrent = module; }
+
+void TDataModule1::LoadObjectsText(const QByteArray& text) {
+  QString error;
+  FObjectsLoaded = false;
+  if (!shared::LoadXmlText(FObjects, text, QStringLiteral("objects.xml"), error)) throw EKnowledgeError(error);
+  FObjectsLoaded = true;
+}
+
 TDataModule1::TDataModule1(const QString& folder) : FFolder(folder) {
   FExpertPath = FilePath(QStringLiteral("expert.xml"));
   FConceptsPath = FilePath(QStringLiteral("concepts.xml"));

@@ -68,6 +68,8 @@ public:
   void SaveObjects() { Save(FObjects, QStringLiteral("objects.xml")); }
   void SaveLang() { Save(FLang, QStringLiteral("lang.xml")); }
   void SaveQualifs() { Save(FQualifs, QStringLiteral("Qualifs.xml")); }
+  // Takes `text` as the loaded objects.xml; throws EKnowledgeError (place named) when it does not parse.
+  void LoadObjectsText(const QByteArray& text);
 
   // The note template, deciphered unless it is marked plain.
   pugi::xml_document& Concepts() { return FConcepts; }
@@ -109,5 +111,7 @@ private:
 TDataModule1* DataModule();
 // The current data module; throws EExpertError when none exists.
 TDataModule1& DataModuleRef();
+// Makes `module` the current one (nullptr: none); for a model built beside the running one.
+void SetDataModule(TDataModule1* module);
 
 } // namespace zelvane::expert

@@ -1,4 +1,5 @@
 #include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ModelReferences.h"
 
 #include "expert/engine/AnalyseTrans.h"
 #include "expert/engine/Appreciation.h"
@@ -47,6 +48,7 @@ QString Nombre(Extended v) { return text::FormatFloat(QStringLiteral("#,##0.##")
 } // namespace
 
 TExpertBuilder* BuilderCourant() { return Courant(); }
+void SetBuilderCourant(TExpertBuilder* builder) { Courant() = builder; }
 
 std::uint8_t NiveauCourant() { return Courant() ? Courant()->Niveau : 1; }
 
@@ -109,6 +111,33 @@ TExpertBuilder::~TExpertBuilder() {
   if (const TDictionnaireModele* d = DictionnaireModele(); d && Appreciation && d->Find(TAppreciation::kNom) == Appreciation)
     Appreciation->Criteres.clear();
   if (Defs().Scenarios == &Scenarios) Defs().Scenarios = nullptr;
+}
+
+TFacteur* TExpertBuilder::InsereFacteur(std::unique_ptr<TFacteur> facteur) {
+  TDictionnaireModele& d = *DictionnaireModele();
+  TObjBase* added = d.Add(std::move(facteur));
+  Facteurs.Add(added);
+  BroadcastDropReferences();
+  return static_cast<TFacteur*>(added);
+}
+
+bool TExpertBuilder::SupprimeObjet(const QString& nom) {
+  TDictionnaireModele* d = DictionnaireModele();
+  TObjBase* o = d ? d->Find(nom) : nullptr;
+  if (!o) return false;
+  Facteurs.Remove(o);
+  CollectionCriteres.Remove(o);
+  std::unique_ptr<TObjBase> removed = d->Remove(nom);
+  BroadcastDropReferences();
+  return true; // freed here, once nobody holds it
+}
+
+void TExpertBuilder::RenommeObjet(const QString& ancien, const QString& nouveau) {
+  TDictionnaireModele* d = DictionnaireModele();
+  if (!d) throw EKnowledgeError(QStringLiteral("Objet \"%1\" absent du modèle").arg(ancien));
+  d->Rename(ancien, nouveau);
+  d->Find(nouveau)->Libelle = nouveau;
+  BroadcastDropReferences();
 }
 
 TFacteur* TExpertBuilder::Facteur(const QString& nom) const {

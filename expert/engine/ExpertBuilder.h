@@ -65,6 +65,16 @@ public:
   QStringList ExportLines() const;
   TFacteur* Facteur(const QString& nom) const;
 
+  // Editing the model. A built factor enters the dictionary and the factor list; throws
+  // EKnowledgeError when its Libelle is in use.
+  TFacteur* InsereFacteur(std::unique_ptr<TFacteur> facteur);
+  // Takes the object out of the dictionary and the builder's lists, has every holder drop its
+  // references, then frees it. False when the model has no such object.
+  bool SupprimeObjet(const QString& nom);
+  // Files the object under its new Libelle, then has every holder drop its references. Throws
+  // EKnowledgeError when `ancien` is absent or `nouveau` in use.
+  void RenommeObjet(const QString& ancien, const QString& nouveau);
+
 private:
   std::array<std::unique_ptr<TCriteres>, 4> FCriteres;
   void ChargeToutesValeurs();
@@ -74,6 +84,8 @@ private:
 
 // The builder of the running program; nullptr when none exists.
 TExpertBuilder* BuilderCourant();
+// Makes `builder` the current one again after a model was built beside it.
+void SetBuilderCourant(TExpertBuilder* builder);
 // Level of exigence of the current builder (1 without one).
 std::uint8_t NiveauCourant();
 // Zone threshold note`k` (1..5) of row `row` (1 appreciation, 2 criteria, 3 factors); 0 without a builder.

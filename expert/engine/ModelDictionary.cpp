@@ -13,6 +13,7 @@ std::unique_ptr<TDictionnaireModele>& Current() {
 
 TDictionnaireModele* DictionnaireModele() { return Current().get(); }
 void SetDictionnaireModele(std::unique_ptr<TDictionnaireModele> dictionary) { Current() = std::move(dictionary); }
+std::unique_ptr<TDictionnaireModele> TakeDictionnaireModele() { return std::move(Current()); }
 
 TDictionnaireModele::TDictionnaireModele() : FBuckets(kBuckets) {}
 TDictionnaireModele::~TDictionnaireModele() = default;
@@ -41,6 +42,36 @@ TObjBase* TDictionnaireModele::Find(const QString& name) const {
   for (std::size_t i : FBuckets[std::size_t(Bucket(name))])
     if (Compare(FEntries[i].Name, name) == 0) return FEntries[i].Object.get();
   return nullptr;
+}
+
+std::size_t TDictionnaireModele::IndexOf(const QString& name) const {
+  for (std::size_t i : FBuckets[std::size_t(Bucket(name))])
+    if (Compare(FEntries[i].Name, name) == 0) return i;
+  return FEntries.size();
+}
+
+void TDictionnaireModele::Rehash() {
+  for (auto& b : FBuckets) b.clear();
+  for (std::size_t i = 0; i < FEntries.size(); ++i) FBuckets[std::size_t(Bucket(FEntries[i].Name))].push_back(i);
+}
+
+std::unique_ptr<TObjBase> TDictionnaireModele::Remove(const QString& name) {
+  const std::size_t i = IndexOf(name);
+  if (i == FEntries.size()) return nullptr;
+  std::unique_ptr<TObjBase> object = std::move(FEntries[i].Object);
+  FEntries.erase(FEntries.begin() + std::ptrdiff_t(i));
+  --FCount;
+  Rehash();
+  return object;
+}
+
+void TDictionnaireModele::Rename(const QString& from, const QString& to) {
+  const std::size_t i = IndexOf(from);
+  if (i == FEntries.size()) throw EKnowledgeError(QStringLiteral("Objet \"%1\" absent du modèle").arg(from));
+  const std::size_t j = IndexOf(to);
+  if (j != FEntries.size() && j != i) throw EKnowledgeError(QStringLiteral("Nom en double dans le modèle : \"%1\"").arg(to));
+  FEntries[i].Name = to;
+  Rehash();
 }
 
 void TDictionnaireModele::Clear() {

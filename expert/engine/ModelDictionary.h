@@ -24,6 +24,12 @@ public:
   bool Exists(const QString& name) const { return Find(name) != nullptr; }
   int Count() const { return FCount; }
   void Clear();
+  // Takes the entry `name` out and hands the object over (nullptr when absent); the caller frees
+  // it once every holder dropped its references.
+  std::unique_ptr<TObjBase> Remove(const QString& name);
+  // Files the entry `from` under `to`, keeping its place in the order. Throws EKnowledgeError when
+  // `from` is absent or `to` names another entry.
+  void Rename(const QString& from, const QString& to);
   // Every entry once, in the order the entries were added (the knowledge base's order); stops
   // when `visit` returns false.
   void Iterate(const std::function<bool(const QString& name, TObjBase* object)>& visit) const;
@@ -37,6 +43,8 @@ private:
     std::unique_ptr<TObjBase> Object;
   };
   static int Bucket(const QString& name);
+  std::size_t IndexOf(const QString& name) const; // FEntries.size() when absent
+  void Rehash();
   std::vector<TEntry> FEntries;              // in the order they were added
   std::vector<std::vector<std::size_t>> FBuckets; // positions in FEntries
   int FCount = 0;
@@ -45,6 +53,8 @@ private:
 // The dictionary of the current model (replaced at each model build); nullptr before the first.
 TDictionnaireModele* DictionnaireModele();
 void SetDictionnaireModele(std::unique_ptr<TDictionnaireModele> dictionary);
+// Hands the current dictionary over; none is current afterwards.
+std::unique_ptr<TDictionnaireModele> TakeDictionnaireModele();
 
 // The first object of the model dictionary whose Code equals `code`, both without "-".
 TObjBase* TrouveParCode(const QString& code);
