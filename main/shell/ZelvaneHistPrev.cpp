@@ -57,6 +57,8 @@ const TTabDef kTabs[] = {
     {"TabSheet1", "Mosaïque graphique", -1}, {"tsRapport", "Rapport", -1},
 };
 
+constexpr int kQevTab = 11;
+
 // The vendor-database view window: the document window of kind 7.
 class TMDIChildForm2 : public TMDIChildForm {
 public:
@@ -224,6 +226,8 @@ void TZelvaneHistPrev::FormCreate() {
   }
   FInfoDlg = new TInfoDlg(this);
   SetInfoDlg(FInfoDlg);
+  BindRecalculation();
+  ShellFlags().CalcAdmin = shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("CalcAdmin"), false);
   FZoom = 100;
   FStartupOpenPending = true;
   Zelvane().SetDossierName(QString());
@@ -396,18 +400,40 @@ void TZelvaneHistPrev::ClearBooksModified() {
     if (child && child->Book()) child->Book()->SetModified(false);
 }
 
-void TZelvaneHistPrev::Recalculate() {
-  try {
-    DossierWorkspace()->RecalcAll();
-  } catch (const std::exception& e) {
-    DebugTrace(QStringLiteral("Recalculate: %1").arg(QString::fromUtf8(e.what())));
-  }
-  for (const auto& child : ChildForms())
-    if (child) {
-      TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
-      QApplication::sendEvent(child, &done);
-      sheet::view::TBookView::RefreshBook(child->Book());
-    }
+void TZelvaneHistPrev::Recalculate() { btCalcClick(true); }
+
+void TZelvaneHistPrev::btCalcClick(bool userStarted) { FRecalc.BtCalcClick(userStarted); }
+
+void TZelvaneHistPrev::BindRecalculation() {
+  TRecalcHost host;
+  host.QevTabActive = [this] { return FPageControl1->currentIndex() == kQevTab; };
+  host.SetKeyPreview = [this](bool on) { FKeyPreview = on; };
+  host.WaitCursor = [](bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
+  host.StartGauge = [this] { StartStatusGauge(); };
+  host.StopGauge = [this] { StopStatusGauge(); };
+  host.StatusText = [this](const QString& text) { SetStatusText(text); };
+  host.CheckPanel = [this](int image, bool enabled) {
+    FPanels[4]->setEnabled(enabled);
+    FPanels[4]->setProperty("image", image);
+  };
+  host.Broadcast = [] {
+    for (const auto& child : ChildForms())
+      if (child) {
+        TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
+        QApplication::sendEvent(child, &done);
+        sheet::view::TBookView::RefreshBook(child->Book());
+      }
+  };
+  host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
+  host.ShowHistoryTab = [this] { SelectKindTab(shared::ckHistory); };
+  host.ValuationDocumentCurrent = [this] {
+    return FCurrent && FCurrent->Kind() == shared::ckValuation;
+  };
+  host.ProgressVisible = [this] { return FInfoDlg && FInfoDlg->isVisible(); };
+  FRecalc.SetHost(std::move(host));
 }
 
 void TZelvaneHistPrev::PostMessage(unsigned message, qint64 wParam, qint64 lParam) {

@@ -4,6 +4,7 @@
 // of document windows and the answers to the suite's other programs.
 #include "main/shell/MainMessages.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
 #include <QMainWindow>
@@ -72,6 +73,10 @@ public:
   bool IasIfrsView() const override { return false; }
   void ShowDeveloperMode(bool on) override;
   void Recalculate() override;
+  // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
+  void btCalcClick(bool userStarted);
+  TRecalculation& Recalculation() { return FRecalc; }
+  bool KeyPreview() const { return FKeyPreview; }
   QWidget* Widget() override { return this; }
 
   QTabWidget* PageControl1() const { return FPageControl1; }
@@ -95,6 +100,7 @@ private:
   void TranslateMenus();
   void ExpertPictures(qint64 wParam, qint64 lParam);
   void FreeChild(int kind);
+  void BindRecalculation();
 
   QStringList FParameters;
   QTabWidget* FPageControl1 = nullptr;
@@ -106,6 +112,8 @@ private:
   QProgressBar* FGauge = nullptr;
   QAction* FacAfficherEntete = nullptr;
   TInfoDlg* FInfoDlg = nullptr;
+  TRecalculation FRecalc;
+  bool FKeyPreview = true;
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   TMDIChildForm* FCurrent = nullptr;
   TOpenRouter FRouter;
