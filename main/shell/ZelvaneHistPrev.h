@@ -4,6 +4,7 @@
 // of document windows and the answers to the suite's other programs.
 #include "main/shell/MainMessages.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuEnabling.h"
 #include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
@@ -76,6 +77,16 @@ public:
   // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
   void btCalcClick(bool userStarted);
   TRecalculation& Recalculation() { return FRecalc; }
+
+  // --- menus kept in step with the dossier
+  void EnableMenuItems();
+  // Applies control states to the actions, menus and tabs of that name that exist.
+  void ApplyControlStates(const TControlStates& states);
+  void SetParamValues();
+  // One idle pass (nothing while the main window is not the active one).
+  void ApplicationEvents1Idle();
+  void HintToStatus(const QString& hint);
+  bool ParamValuesWritten() const { return FParamValuesWritten; }
   bool KeyPreview() const { return FKeyPreview; }
   QWidget* Widget() override { return this; }
 
@@ -114,6 +125,11 @@ private:
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;
   bool FKeyPreview = true;
+  bool FParamValuesWritten = false;
+  bool FIdleDue = true;     // something happened since the last idle pass
+  int FAlertTag = 0;        // the empty-cells alert was reached
+  bool FRecalcAuto = false; // "Recalcul automatique"
+  quint64 FPhysicalMemory = 0;
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   TMDIChildForm* FCurrent = nullptr;
   TOpenRouter FRouter;
