@@ -1,12 +1,15 @@
 #include "main/shell/MDIChildForm.h"
 
+#include "main/shell/CellEntry.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -135,6 +140,44 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
       if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode) FitColumns();
     };
   }
+}
+
+bool TMDIChildForm::F1BookStartEdit(int, int) {
+  ShellFlags().Editing = true;
+  sheet::view::TBookView* view = FF1Book;
+  view->SetAllowArrows(false);
+  const sheet::TBook* book = Book();
+  if (book && book->CellFormat().NumberFormat.contains(u'%')) {
+    // The editor holds "%" with the caret before it once it is open.
+    QTimer::singleShot(10, view, [view] {
+      if (!view->Editing()) return;
+      view->SetEditText(view->EditText() + QLatin1Char('%'));
+      for (QLineEdit* editor : view->findChildren<QLineEdit*>())
+        editor->setCursorPosition(std::max(0, int(editor->text().size()) - 1));
+    });
+  }
+  return true;
+}
+
+bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
+  FF1Book->SetAllowArrows(true);
+  TShellFlags& flags = ShellFlags();
+  flags.Editing = false;
+  if (!Zelvane().ReadOnly || flags.MakerSite) Zelvane().SetModified(true);
+  sheet::TBook* book = Book();
+  if (!book) return true;
+  IMainWindow* main = MainWindow();
+  const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
+  const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
+  if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  if (result.Accepted && flags.RecalcAuto && main)
+    QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+  return result.Accepted;
+}
+
+void TMDIChildForm::F1BookCancelEdit(int, int) {
+  ShellFlags().Editing = false;
+  if (auto* view = qobject_cast<sheet::view::TBookView*>(QApplication::focusWidget())) view->SetAllowArrows(true);
 }
 
 QString TMDIChildForm::SavedModelPath(const QString& tableName) {

@@ -26,6 +26,8 @@ struct TShellFlags {
   bool ValuationAdviceOff1 = false; // the two switches that suppress the valuation advice
   bool ValuationAdviceOff2 = false;
   bool YearLengthAdvicePending = false; // set when a dossier is loaded
+  bool RecalcAuto = false;        // "Recalcul automatique"
+  bool Editing = false;           // between the start and the end or cancel of a cell edit
 };
 
 TShellFlags& ShellFlags();

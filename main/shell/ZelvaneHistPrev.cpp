@@ -506,7 +506,7 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
     if (history->ColHidden(2) != hidden) history->SetColHidden(2, 2, hidden);
     history->SetSheet(sheetBefore);
   }
-  SetStatusPanel(7, FRecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+  SetStatusPanel(7, ShellFlags().RecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
   if (const QScreen* screen = this->screen())
     SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
   if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();

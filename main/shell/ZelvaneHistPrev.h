@@ -97,7 +97,7 @@ public:
   QWidget* KindTab(int kind) const;
   static QString CaptionText(const QString& instanceSuffix = QString());
   // "17000" row of the history book, remembered when the history window is created.
-  int HistoryDateRow() const { return FHistoryDateRow; }
+  int HistoryDateRow() const override { return FHistoryDateRow; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -128,7 +128,6 @@ private:
   bool FParamValuesWritten = false;
   bool FIdleDue = true;     // something happened since the last idle pass
   int FAlertTag = 0;        // the empty-cells alert was reached
-  bool FRecalcAuto = false; // "Recalcul automatique"
   quint64 FPhysicalMemory = 0;
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   TMDIChildForm* FCurrent = nullptr;
