@@ -127,6 +127,7 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     F1BookObjValueChanged(id, name);
   };
   e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
+  e.KeyDown = [this](int& key, Qt::KeyboardModifiers) { F1BookKeyDown(key); };
   e.Enter = [this] {
     TWindowMessageEvent enter(kCmEnter, 0, 0);
     WindowMessage(enter);
@@ -173,6 +174,30 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   if (result.Accepted && flags.RecalcAuto && main)
     QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
   return result.Accepted;
+}
+
+void TMDIChildForm::F1BookKeyDown(int& key) {
+  sheet::TBook* book = Book();
+  switch (key) {
+  case Qt::Key_Backspace:
+  case Qt::Key_Clear:
+  case Qt::Key_Delete:
+    if (!book || !KeyClearsToZero(EntryCellOf(*book, FKind, 0))) return;
+    book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
+    key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
+    if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
+    break;
+  case Qt::Key_F1: DebugTrace(QStringLiteral("acHelp: help comes with the help commands")); break;
+  case Qt::Key_F3: // the column fitting of each kind
+    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
+      DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
+    break;
+  case Qt::Key_F8: DebugTrace(QStringLiteral("ToggleAssistantPosition: the assistant bar comes with the tool bars")); break;
+  case Qt::Key_F11:
+    if (book) book->SetProtection(true, true);
+    break;
+  default: break;
+  }
 }
 
 void TMDIChildForm::F1BookCancelEdit(int, int) {

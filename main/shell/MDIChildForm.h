@@ -60,6 +60,8 @@ public:
   virtual bool F1BookStartEdit(int row, int col);
   virtual bool F1BookEndEdit(int row, int col, QString& text);
   virtual void F1BookCancelEdit(int row, int col);
+  // Delete/Backspace/Clear on an amount cell store 0; F1, F3, F8, F11.
+  virtual void F1BookKeyDown(int& key);
   virtual void F1BookObjValueChanged(int, const QString&) {}
   virtual void F1BookObjGotFocus(int, const QString&) {}
 
