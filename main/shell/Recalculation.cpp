@@ -121,8 +121,9 @@ void TRecalculation::BtCalcClick(bool userStarted) {
     const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
     if (params)
       for (const char* name : {"CalcCheck12", "CalcCheck22", "CalcCheck32"}) {
+        // The program's own clearing: the sheet protection does not apply.
         params->SetSelection(QString::fromLatin1(name));
-        params->EditClear(sheet::clAll);
+        params->ClearRange(params->Sheet(), params->SelectionArea(), sheet::clAll);
       }
     if (shared::Modules().PersonnelModule) RecalcBook(shared::biPersonnel);
     RecalcBook(shared::biHistory);

@@ -91,6 +91,7 @@ TEST_F(Recalculation, PassesStopAtStabilityOrTheLimit) {
 
 TEST_F(Recalculation, LogKeepsThePassesAndTheirStyle) {
   shared::Books()[shared::biParams] = ParamsBook(kDifferences);
+  shared::Books()[shared::biParams]->SetEnableProtection(true); // the copies are locked cells
   TRecalculation recalc(CountingHost());
   recalc.BtCalcClick(false);
   const auto& lines = CalcLog().Lines();
