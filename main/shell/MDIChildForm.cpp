@@ -2,6 +2,7 @@
 
 #include "main/shell/CellEntry.h"
 #include "main/shell/DebugTrace.h"
+#include "main/shell/HelpCommands.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -187,7 +188,12 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
     if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
     break;
-  case Qt::Key_F1: DebugTrace(QStringLiteral("acHelp: help comes with the help commands")); break;
+  case Qt::Key_F1:
+    if (book) {
+      if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, FKind, book->Row())))
+        OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
+    }
+    break;
   case Qt::Key_F3: // the column fitting of each kind
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
       DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
