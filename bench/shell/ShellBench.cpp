@@ -7,6 +7,7 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/ZelvaneHistPrev.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
@@ -116,6 +117,70 @@ void BM_StartupAllModels(benchmark::State& state) {
   state.counters["models"] = models;
 }
 BENCHMARK(BM_StartupAllModels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A main window past start-up with every model that is built, history window included.
+struct TDossierFixture {
+  TDossierFixture() {
+    UseBuildFolders();
+    App();
+    ShellFlags() = TShellFlags{};
+    shared::Modules() = shared::TModules{};
+    Main = std::make_unique<TZelvaneHistPrev>();
+    while (!Main->StartUpComplete() && shared::GetBookByIndex(shared::biParams) && ModelExists(shared::biAnnual))
+      QApplication::processEvents();
+    for (int kind : {1, 2, 5, 6, 7})
+      if (ModelExists(shared::ChildKindToBookIndex(kind, -1))) Main->CreateModelChild(kind);
+    QApplication::processEvents();
+  }
+  ~TDossierFixture() {
+    for (auto& child : ChildForms()) delete child.data();
+    Main.reset();
+    shared::ReleaseBooks();
+  }
+  std::unique_ptr<TZelvaneHistPrev> Main;
+};
+
+// F9 after one changed history input: every pass, the row heights and the broadcast to the windows.
+void BM_RecalcAfterInput(benchmark::State& state) {
+  TDossierFixture dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history) {
+    state.SkipWithError("histo.ztw not built");
+    return;
+  }
+  // The first constant number of the first history year.
+  int row = 0;
+  for (int r = 1; r <= history->SheetObject(1).LastRow() && row == 0; ++r)
+    if (history->Type(1, r, 3) == sheet::ctNumber) row = r;
+  if (row == 0) row = history->FixedRows() + 2;
+  if (!shared::GetBookByIndex(shared::biParams)) OpenModelBook(shared::biParams);
+  dossier.Main->SelectKindTab(shared::ckHistory);
+  double value = 1000;
+  int passes = 0;
+  for (auto _ : state) {
+    history->SetNumber(1, row, 3, value += 1);
+    dossier.Main->btCalcClick(true);
+    passes = dossier.Main->Recalculation().PassCount();
+  }
+  state.counters["passes"] = passes;
+}
+BENCHMARK(BM_RecalcAfterInput)->Unit(benchmark::kMillisecond);
+
+// One idle pass; "enabling" is 1 when the window was active and the whole table ran through it,
+// else the table is evaluated and applied directly.
+void BM_Idle(benchmark::State& state) {
+  TDossierFixture dossier;
+  dossier.Main->show();
+  dossier.Main->activateWindow();
+  QApplication::processEvents();
+  const bool active = dossier.Main->isActiveWindow();
+  for (auto _ : state) {
+    if (active) dossier.Main->ApplicationEvents1Idle();
+    else dossier.Main->EnableMenuItems();
+  }
+  state.counters["enabling"] = active ? 1 : 0;
+}
+BENCHMARK(BM_Idle)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

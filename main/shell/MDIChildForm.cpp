@@ -1,12 +1,16 @@
 #include "main/shell/MDIChildForm.h"
 
+#include "main/shell/CellEntry.h"
 #include "main/shell/DebugTrace.h"
+#include "main/shell/HelpCommands.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -17,6 +21,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -122,6 +128,7 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     F1BookObjValueChanged(id, name);
   };
   e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
+  e.KeyDown = [this](int& key, Qt::KeyboardModifiers) { F1BookKeyDown(key); };
   e.Enter = [this] {
     TWindowMessageEvent enter(kCmEnter, 0, 0);
     WindowMessage(enter);
@@ -135,6 +142,73 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
       if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode) FitColumns();
     };
   }
+}
+
+bool TMDIChildForm::F1BookStartEdit(int, int) {
+  ShellFlags().Editing = true;
+  sheet::view::TBookView* view = FF1Book;
+  view->SetAllowArrows(false);
+  const sheet::TBook* book = Book();
+  if (book && book->CellFormat().NumberFormat.contains(u'%')) {
+    // The editor holds "%" with the caret before it once it is open.
+    QTimer::singleShot(10, view, [view] {
+      if (!view->Editing()) return;
+      view->SetEditText(view->EditText() + QLatin1Char('%'));
+      for (QLineEdit* editor : view->findChildren<QLineEdit*>())
+        editor->setCursorPosition(std::max(0, int(editor->text().size()) - 1));
+    });
+  }
+  return true;
+}
+
+bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
+  FF1Book->SetAllowArrows(true);
+  TShellFlags& flags = ShellFlags();
+  flags.Editing = false;
+  if (!Zelvane().ReadOnly || flags.MakerSite) Zelvane().SetModified(true);
+  sheet::TBook* book = Book();
+  if (!book) return true;
+  IMainWindow* main = MainWindow();
+  const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
+  const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
+  if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  if (result.Accepted && flags.RecalcAuto && main)
+    QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+  return result.Accepted;
+}
+
+void TMDIChildForm::F1BookKeyDown(int& key) {
+  sheet::TBook* book = Book();
+  switch (key) {
+  case Qt::Key_Backspace:
+  case Qt::Key_Clear:
+  case Qt::Key_Delete:
+    if (!book || !KeyClearsToZero(EntryCellOf(*book, FKind, 0))) return;
+    book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
+    key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
+    if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
+    break;
+  case Qt::Key_F1:
+    if (book) {
+      if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, FKind, book->Row())))
+        OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
+    }
+    break;
+  case Qt::Key_F3: // the column fitting of each kind
+    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
+      DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
+    break;
+  case Qt::Key_F8: DebugTrace(QStringLiteral("ToggleAssistantPosition: the assistant bar comes with the tool bars")); break;
+  case Qt::Key_F11:
+    if (book) book->SetProtection(true, true);
+    break;
+  default: break;
+  }
+}
+
+void TMDIChildForm::F1BookCancelEdit(int, int) {
+  ShellFlags().Editing = false;
+  if (auto* view = qobject_cast<sheet::view::TBookView*>(QApplication::focusWidget())) view->SetAllowArrows(true);
 }
 
 QString TMDIChildForm::SavedModelPath(const QString& tableName) {

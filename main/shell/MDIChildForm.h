@@ -56,9 +56,12 @@ public:
 
   // Handlers of the views' events that later work fills.
   virtual void F1BookSelChange() {}
-  virtual bool F1BookStartEdit(int, int) { return true; }
-  virtual bool F1BookEndEdit(int, int, QString&) { return true; }
-  virtual void F1BookCancelEdit(int, int) {}
+  // Cell entry: the editing flags, the percent sign kept, the model's rules for what is typed.
+  virtual bool F1BookStartEdit(int row, int col);
+  virtual bool F1BookEndEdit(int row, int col, QString& text);
+  virtual void F1BookCancelEdit(int row, int col);
+  // Delete/Backspace/Clear on an amount cell store 0; F1, F3, F8, F11.
+  virtual void F1BookKeyDown(int& key);
   virtual void F1BookObjValueChanged(int, const QString&) {}
   virtual void F1BookObjGotFocus(int, const QString&) {}
 

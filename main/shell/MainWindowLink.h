@@ -33,6 +33,8 @@ public:
   // Developer-mode menu marks, administration tab and menu.
   virtual void ShowDeveloperMode(bool on) = 0;
   virtual void Recalculate() = 0;
+  // The history row coded "17000" (free text is typed there).
+  virtual int HistoryDateRow() const { return 0; }
   // The factory of document windows (owner null: the dossier's own window of the kind).
   virtual TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr) = 0;
   // The window whose display the nested lock freezes.

@@ -23,13 +23,21 @@ inline constexpr const char* kProductCount = "10010006080";
 inline constexpr const char* kDeveloperMode = "10010006190";
 inline constexpr const char* kGraphPercentages = "10010006210";
 inline constexpr const char* kApe2008 = "10010006260";
+inline constexpr const char* kScenarioChoice = "10010001200";
+inline constexpr const char* kForecastModule = "10010004300";
+inline constexpr const char* kParagraphNumbering = "10010006090";
+inline constexpr const char* kTreasuryModule = "10010006170";
+inline constexpr const char* kDependentHistoryColumns = "10010006240";
+inline constexpr const char* kHistoryLayout = "10010006270";
+inline constexpr const char* kRowMaskingOff = "10010006200";
 
 // Every code above: each must exist in the parameter model.
 inline constexpr std::array kAll{
     kCreationDate, kDossierName, kRegistrationNumber, kApe2003, kScenarioTitles, kDossierLanguage,
     kHistoryPropagation, kHistoryModule, kHistoryMasked, kForecastMasked, kCompanyLoadPending,
     kFirstColumnCurrency, kCerfaCodesHidden, kHistoryConsolidation, kNormalHistory, kProductCount,
-    kDeveloperMode, kGraphPercentages, kApe2008,
+    kDeveloperMode, kGraphPercentages, kApe2008, kScenarioChoice, kForecastModule, kParagraphNumbering,
+    kTreasuryModule, kDependentHistoryColumns, kHistoryLayout, kRowMaskingOff,
 };
 
 } // namespace zelvane::app::param

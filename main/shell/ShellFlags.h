@@ -17,6 +17,17 @@ struct TShellFlags {
   bool SuppressSelectionExtras = false;
   bool IterationOn = true;        // becomes the books' IterationEnabled
   int DisplayMode = 0;            // 0 whole dossier, 1 history masked, 2 forecast masked
+  // Recalculation
+  bool RecalcSuspended = false;   // around the identity sheet
+  bool CalcAdmin = false;         // "CalcAdmin" of "Administrateur": more parameter-book passes
+  bool LayoutRefresh = true;      // off during the passes
+  bool CellChangeHandling = true; // of the document windows, off during the passes
+  bool LabelSwitchInProgress = false;
+  bool ValuationAdviceOff1 = false; // the two switches that suppress the valuation advice
+  bool ValuationAdviceOff2 = false;
+  bool YearLengthAdvicePending = false; // set when a dossier is loaded
+  bool RecalcAuto = false;        // "Recalcul automatique"
+  bool Editing = false;           // between the start and the end or cancel of a cell edit
 };
 
 TShellFlags& ShellFlags();

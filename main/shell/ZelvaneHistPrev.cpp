@@ -28,7 +28,9 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
+#include <unistd.h>
 
 namespace zelvane::app {
 
@@ -56,6 +59,8 @@ const TTabDef kTabs[] = {
     {"tsEvaluation", "Evaluation", 6}, {"tsMosaique", "Mosaïque", -1}, {"tsQev", "QEV", -1},
     {"TabSheet1", "Mosaïque graphique", -1}, {"tsRapport", "Rapport", -1},
 };
+
+constexpr int kQevTab = 11;
 
 // The vendor-database view window: the document window of kind 7.
 class TMDIChildForm2 : public TMDIChildForm {
@@ -224,6 +229,22 @@ void TZelvaneHistPrev::FormCreate() {
   }
   FInfoDlg = new TInfoDlg(this);
   SetInfoDlg(FInfoDlg);
+  BindRecalculation();
+  FPhysicalMemory = quint64(sysconf(_SC_PHYS_PAGES)) * quint64(sysconf(_SC_PAGESIZE));
+  // Idle: the event loop is about to wait; one pass per wake-up.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { FIdleDue = true; });
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (!FIdleDue) return;
+      FIdleDue = false;
+      try {
+        ApplicationEvents1Idle();
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("ApplicationEvents1Idle: %1").arg(QString::fromUtf8(e.what())));
+      }
+    });
+  }
+  ShellFlags().CalcAdmin = shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("CalcAdmin"), false);
   FZoom = 100;
   FStartupOpenPending = true;
   Zelvane().SetDossierName(QString());
@@ -361,6 +382,11 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     if (!Zelvane().HistoryColumnsDependent()) shared::Modules().ValuationModule = false;
     if (FInfoDlg) FInfoDlg->Step();
     ClearBooksModified();
+    if (shared::GetBookByIndex(shared::biParams)) {
+      SetParamValues();
+      FParamValuesWritten = true;
+    }
+    EnableMenuItems();
     const shared::TModules& m = shared::Modules();
     if (!m.HistoryModule) FreeChild(shared::ckHistory);
     if (!m.ForecastModule) {
@@ -396,19 +422,97 @@ void TZelvaneHistPrev::ClearBooksModified() {
     if (child && child->Book()) child->Book()->SetModified(false);
 }
 
-void TZelvaneHistPrev::Recalculate() {
-  try {
-    DossierWorkspace()->RecalcAll();
-  } catch (const std::exception& e) {
-    DebugTrace(QStringLiteral("Recalculate: %1").arg(QString::fromUtf8(e.what())));
-  }
-  for (const auto& child : ChildForms())
-    if (child) {
-      TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
-      QApplication::sendEvent(child, &done);
-      sheet::view::TBookView::RefreshBook(child->Book());
-    }
+void TZelvaneHistPrev::Recalculate() { btCalcClick(true); }
+
+void TZelvaneHistPrev::btCalcClick(bool userStarted) { FRecalc.BtCalcClick(userStarted); }
+
+void TZelvaneHistPrev::BindRecalculation() {
+  TRecalcHost host;
+  host.QevTabActive = [this] { return FPageControl1->currentIndex() == kQevTab; };
+  host.SetKeyPreview = [this](bool on) { FKeyPreview = on; };
+  host.WaitCursor = [](bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
+  host.StartGauge = [this] { StartStatusGauge(); };
+  host.StopGauge = [this] { StopStatusGauge(); };
+  host.StatusText = [this](const QString& text) { SetStatusText(text); };
+  host.CheckPanel = [this](int image, bool enabled) {
+    FPanels[4]->setEnabled(enabled);
+    FPanels[4]->setProperty("image", image);
+  };
+  host.Broadcast = [] {
+    for (const auto& child : ChildForms())
+      if (child) {
+        TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
+        QApplication::sendEvent(child, &done);
+        sheet::view::TBookView::RefreshBook(child->Book());
+      }
+  };
+  host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
+  host.ShowHistoryTab = [this] { SelectKindTab(shared::ckHistory); };
+  host.ValuationDocumentCurrent = [this] {
+    return FCurrent && FCurrent->Kind() == shared::ckValuation;
+  };
+  host.ProgressVisible = [this] { return FInfoDlg && FInfoDlg->isVisible(); };
+  FRecalc.SetHost(std::move(host));
 }
+
+void TZelvaneHistPrev::EnableMenuItems() { ApplyControlStates(app::EnableMenuItems(CurrentEnablingState())); }
+
+void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
+  for (const auto& [name, state] : states.Items()) {
+    if (name.startsWith(QLatin1String("ts"))) {
+      for (int i = 0; i < int(std::size(kTabs)); ++i)
+        if (name == QLatin1String(kTabs[i].name) && state.Visible && FPageControl1->isTabVisible(i) != *state.Visible)
+          FPageControl1->setTabVisible(i, *state.Visible);
+      continue;
+    }
+    if (auto* action = findChild<QAction*>(name)) {
+      if (state.Enabled) action->setEnabled(*state.Enabled);
+      if (state.Visible) action->setVisible(*state.Visible);
+      if (state.Checked) action->setChecked(*state.Checked);
+    } else if (auto* widget = findChild<QWidget*>(name)) {
+      if (state.Enabled) widget->setEnabled(*state.Enabled);
+      if (state.Visible && widget->isVisibleTo(this) != *state.Visible) widget->setVisible(*state.Visible);
+    }
+  }
+}
+
+void TZelvaneHistPrev::SetParamValues() {
+  auto* propagate = findChild<QAction*>(QStringLiteral("MenuPropagerHisto"));
+  app::SetParamValues(propagate && propagate->isChecked());
+}
+
+void TZelvaneHistPrev::ApplicationEvents1Idle() {
+  if (!isActiveWindow()) return;
+  if (FInfoDlg && FInfoDlg->isVisible() && FInfoDlg->IsFinished()) FInfoDlg->close();
+  const TShellFlags& f = ShellFlags();
+  const shared::TModules& m = shared::Modules();
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (f.MakerSite && m.HistoryModule && m.NormalHistory && history) {
+    const int row = shared::FindCodeRow(history.get(), QStringLiteral("827000"));
+    bool empty = false;
+    for (int col = 3; row > 0 && col <= 5; ++col) empty = empty || history->Text(1, row, col).isEmpty();
+    if (empty && FAlertTag == 0)
+      ui::ShowMessage(QStringLiteral("ALERTE (ApplicationEvents1Idle) ! Une ou plusieurs celulles DIV1030 dans Histo.ztw sont vides !!!!!!"));
+    if (empty) FAlertTag = 1;
+  }
+  if (m.HistoryModule && history && history->NumSheets() >= 1) {
+    // Column 2 (the CERFA codes) follows the layout; the parameter is written by the command only.
+    const bool hidden = CerfaCodesHidden(HistoryLayout(), GetParamValue(QString::fromLatin1(param::kCerfaCodesHidden)));
+    const int sheetBefore = history->Sheet();
+    history->SetSheet(1);
+    if (history->ColHidden(2) != hidden) history->SetColHidden(2, 2, hidden);
+    history->SetSheet(sheetBefore);
+  }
+  SetStatusPanel(7, ShellFlags().RecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+  if (const QScreen* screen = this->screen())
+    SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
+  if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();
+}
+
+void TZelvaneHistPrev::HintToStatus(const QString& hint) { SetStatusText(HintStatusText(hint)); }
 
 void TZelvaneHistPrev::PostMessage(unsigned message, qint64 wParam, qint64 lParam) {
   QMetaObject::invokeMethod(

@@ -4,6 +4,8 @@
 // of document windows and the answers to the suite's other programs.
 #include "main/shell/MainMessages.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuEnabling.h"
+#include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
 #include <QMainWindow>
@@ -72,6 +74,20 @@ public:
   bool IasIfrsView() const override { return false; }
   void ShowDeveloperMode(bool on) override;
   void Recalculate() override;
+  // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
+  void btCalcClick(bool userStarted);
+  TRecalculation& Recalculation() { return FRecalc; }
+
+  // --- menus kept in step with the dossier
+  void EnableMenuItems();
+  // Applies control states to the actions, menus and tabs of that name that exist.
+  void ApplyControlStates(const TControlStates& states);
+  void SetParamValues();
+  // One idle pass (nothing while the main window is not the active one).
+  void ApplicationEvents1Idle();
+  void HintToStatus(const QString& hint);
+  bool ParamValuesWritten() const { return FParamValuesWritten; }
+  bool KeyPreview() const { return FKeyPreview; }
   QWidget* Widget() override { return this; }
 
   QTabWidget* PageControl1() const { return FPageControl1; }
@@ -81,7 +97,7 @@ public:
   QWidget* KindTab(int kind) const;
   static QString CaptionText(const QString& instanceSuffix = QString());
   // "17000" row of the history book, remembered when the history window is created.
-  int HistoryDateRow() const { return FHistoryDateRow; }
+  int HistoryDateRow() const override { return FHistoryDateRow; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +111,7 @@ private:
   void TranslateMenus();
   void ExpertPictures(qint64 wParam, qint64 lParam);
   void FreeChild(int kind);
+  void BindRecalculation();
 
   QStringList FParameters;
   QTabWidget* FPageControl1 = nullptr;
@@ -106,6 +123,12 @@ private:
   QProgressBar* FGauge = nullptr;
   QAction* FacAfficherEntete = nullptr;
   TInfoDlg* FInfoDlg = nullptr;
+  TRecalculation FRecalc;
+  bool FKeyPreview = true;
+  bool FParamValuesWritten = false;
+  bool FIdleDue = true;     // something happened since the last idle pass
+  int FAlertTag = 0;        // the empty-cells alert was reached
+  quint64 FPhysicalMemory = 0;
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   TMDIChildForm* FCurrent = nullptr;
   TOpenRouter FRouter;

@@ -289,3 +289,43 @@ TEST_F(MainWindow, ChildFormsByKindAndByBook) {
   ChildForms()[shared::ckComponents] = nullptr;
   ChildForms()[shared::ckGeneralFactors] = nullptr;
 }
+
+TEST_F(MainWindow, TypingIntoTheHistory) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  book.SetNumber(40, 3, 5);
+  book.SetText(41, 3, "abc");
+  struct TKey {
+    int row, key, after;
+    double value;
+  };
+  for (const TKey& k : {TKey{40, Qt::Key_Delete, Qt::Key_Return, 0}, TKey{41, Qt::Key_Delete, Qt::Key_Delete, -1},
+                        TKey{40, Qt::Key_Backspace, 0, 0}}) {
+    book.SetNumber(40, 3, 5);
+    book.SetActiveCell(k.row, 3);
+    int key = k.key;
+    history->F1BookKeyDown(key);
+    EXPECT_EQ(key, k.after) << k.row;
+    if (k.value >= 0) EXPECT_DOUBLE_EQ(book.Number(k.row, 3), k.value);
+  }
+  EXPECT_EQ(book.Text(41, 3), "abc");
+
+  book.SetActiveCell(40, 3);
+  QString text = "12a4";
+  EXPECT_FALSE(history->F1BookEndEdit(40, 3, text));
+  ASSERT_FALSE(Shown().isEmpty());
+  EXPECT_TRUE(Shown().back().endsWith(QString::fromUtf8("Modifiez le caractère n° 3 : \"a\"")));
+  text = "12.5";
+  EXPECT_TRUE(history->F1BookEndEdit(40, 3, text));
+  EXPECT_EQ(text, "12,5");
+  ASSERT_GT(main.HistoryDateRow(), 0);
+  book.SetActiveCell(main.HistoryDateRow(), 3);
+  text = "31 décembre";
+  EXPECT_TRUE(history->F1BookEndEdit(main.HistoryDateRow(), 3, text));
+  book.SetActiveCell(main.HistoryDateRow() + 1, 3);
+  EXPECT_FALSE(history->F1BookEndEdit(main.HistoryDateRow() + 1, 3, text));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The calculation log: the lines of every recalculation of the session with their style, kept for
+// the calculation check window.
+#include <QString>
+#include <vector>
+
+namespace zelvane::app {
+
+class TCalcLog {
+public:
+  struct TLine {
+    QString Text;
+    bool Bold = false;
+    int Size = 8;
+  };
+  // The style of the lines added from now on.
+  void SetStyle(bool bold, int size);
+  void Add(const QString& text);
+  void Clear() { FLines.clear(); }
+  const std::vector<TLine>& Lines() const { return FLines; }
+  // Every line's text joined by line feeds.
+  QString Text() const;
+
+private:
+  std::vector<TLine> FLines;
+  bool FBold = false;
+  int FSize = 8;
+};
+
+// The log of this program's run.
+TCalcLog& CalcLog();
+
+} // namespace zelvane::app

@@ -1,0 +1,92 @@
+#pragma once
+// The full recalculation of the dossier: the books in their fixed order, pass after pass, until the
+// check cell "calc_verif" of the parameter book says the model is stable or the pass limit is
+// reached; then the end-of-recalculation display and the advisory checks.
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::app {
+
+// A valuation method of "ChoixMéthodes".
+struct TMethObj {
+  int Row = 0;
+  bool Retained = false;
+  QString Name;
+  bool ChangedByUser = false; // protects the entry from being overwritten
+};
+
+// The valuation methods keyed by row code, in the order they were added.
+class TMethodList {
+public:
+  TMethObj* Find(const QString& key);
+  void Add(const QString& key, const TMethObj& method);
+  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::vector<std::pair<QString, TMethObj>>& Items() const { return FItems; }
+
+private:
+  std::vector<std::pair<QString, TMethObj>> FItems;
+};
+
+TMethodList& ValuationMethods();
+
+// What the recalculation asks of the main window; every member may stay empty.
+struct TRecalcHost {
+  std::function<bool()> QevTabActive;
+  std::function<void(bool)> SetKeyPreview;
+  std::function<void(bool)> WaitCursor; // true: begin, false: end
+  std::function<void()> StartGauge;
+  std::function<void()> StopGauge;
+  std::function<void(const QString&)> StatusText;
+  // Status panel 4: picture index (-1 none) and enabled state.
+  std::function<void(int image, bool enabled)> CheckPanel;
+  // Every form is told the model was recalculated.
+  std::function<void()> Broadcast;
+  // Status-bar refresh posted to the main window.
+  std::function<void()> PostStatusRefresh;
+  // The history tab forward (the year-length advice puts its cursor on the first data cell).
+  std::function<void()> ShowHistoryTab;
+  // The current document is the valuation window (in mosaic mode: a window of that kind).
+  std::function<bool()> ValuationDocumentCurrent;
+  std::function<bool()> ProgressVisible;
+  // "Afficher #REF" checked.
+  std::function<bool()> ReferenceErrorsChecked;
+  // Row heights of the document windows after the passes.
+  std::function<void()> ApplyRowHeights;
+};
+
+class TRecalculation {
+public:
+  explicit TRecalculation(TRecalcHost host = {}) : FHost(std::move(host)) {}
+  void SetHost(TRecalcHost host) { FHost = std::move(host); }
+
+  // `userStarted`: a command asked for it (false: internal, the advisory checks are skipped).
+  void BtCalcClick(bool userStarted);
+  // One pass over the books; true when the model is stable.
+  bool RecalcPass(sheet::TBook& params);
+  void ShowRecalcResult(sheet::TBook& params);
+  void LoadValuationMethods();
+  void ShowMethodUpdateIfNeeded();
+  void CheckYearLengths();
+  void ShowReferenceErrors();
+
+  int PassCount() const { return FPassCount; }
+  bool Stable() const { return FStable; }
+  // "calcIter" of "Administrateur": 5 unless it is an integer.
+  static int CalcIterSetting();
+
+private:
+  void Log(const QString& text, bool bold = false, int size = 8);
+
+  TRecalcHost FHost;
+  int FPassCount = 0;
+  bool FStable = false;
+};
+
+} // namespace zelvane::app
