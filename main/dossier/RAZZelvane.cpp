@@ -370,10 +370,13 @@ void TRAZZelvane::RazPart(int part) {
     SetDossierParamText(kParamConsultant, consultant);
     break;
   }
-  case 1:
-    LoadSheet(kHistoSheet, PartSheets(1)[0].Codes, false);
-    for (const QString& code : PartSheets(1)[0].Codes) RestoreHistoColumnFormat(code);
+  case 1: {
+    // Held in a local: a range over a member of the temporary list would dangle.
+    const QStringList codes = PartSheets(1)[0].Codes;
+    LoadSheet(kHistoSheet, codes, false);
+    for (const QString& code : codes) RestoreHistoColumnFormat(code);
     break;
+  }
   case 2:
     for (const TPartSheet& s : PartSheets(2)) LoadSheet(s.Sheet, s.Codes, false);
     break;
