@@ -245,6 +245,24 @@ TEST_F(BookFileTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 }
 
+TEST_F(BookFileTest, TwoSavesOfOneBookAreTheSameBytes) {
+  // Sheets are written side by side: texts and other books they meet must still be numbered alike.
+  TRichBook src;
+  for (int i = 1; i <= 6; ++i) {
+    TSheet& s = src.Book.AddSheet(QStringLiteral("S%1").arg(i));
+    for (int r = 1; r <= 1500; ++r) s.SetText(r, 1, QStringLiteral("t%1").arg((r * 7 + i * 131) % 2000));
+    src.Space.AddBook(QStringLiteral("other%1.ztw").arg(i)).AddSheet(QStringLiteral("X"));
+    s.SetFormula(1, 2, QStringLiteral("[other%1.ztw]X!A1+[annuel.ztw]Compte!C12").arg(i));
+  }
+  src.Space.FullRecalc();
+  const QString a = Path(QStringLiteral("a.xlsx")), b = Path(QStringLiteral("b.xlsx"));
+  for (int round = 0; round < 3; ++round) {
+    WriteBookFile(a, src.Book, src.Format, TBookFileType::Xlsx);
+    WriteBookFile(b, src.Book, src.Format, TBookFileType::Xlsx);
+    ASSERT_EQ(FileBytes(a), FileBytes(b));
+  }
+}
+
 TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
   TRichBook src;
   const QString path = Path(QStringLiteral("no/such/folder/book.ztw"));
@@ -312,7 +330,7 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
     TZipLimits Limits;
     const char* Part; // expected in the message; empty for the package itself
   } cases[] = {
-      {"not a zip", QByteArray("PK\x03\x04 this is not really a zip archive", 40), {}, ""},
+      {"not a zip", QByteArray("PK\x03\x04 this is not really a zip archive"), {}, ""},
       {"truncated", good.left(good.size() / 2), {}, ""},
       {"bad XML", Package("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"cell outside the sheet", Package("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), {}, "xl/worksheets/sheet1.xml"},
