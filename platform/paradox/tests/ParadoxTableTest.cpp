@@ -226,4 +226,44 @@ TEST_F(ParadoxTableTest, DamagedFilesAreRefusedWithoutCrashing) {
   EXPECT_THROW(TParadoxTable::Open(path), EParadoxError);
 }
 
+TEST_F(ParadoxTableTest, BrokenChainsOfDataBlocksAreRefusedNotWalked) {
+  // Data blocks of 2 KB after a header, chained 1 -> 2 -> ... -> last -> 0.
+  TParadoxTable table(YearTableDef());
+  for (int i = 0; i < 150; ++i) table.Post(Num(QString("K%1").arg(i, 3, 10, QChar('0')), i));
+  const QString path = PathOf("chain.zhf");
+  table.Save(path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  file.close();
+  auto word = [&](int at) { return quint16(quint8(whole[at]) | quint8(whole[at + 1]) << 8); };
+  const int header = word(2), blocks = word(0x0C);
+  ASSERT_GE(blocks, 3);
+  ASSERT_EQ(whole.size(), header + blocks * 2048);
+  auto block = [&](int b) { return header + (b - 1) * 2048; };
+  struct TCase {
+    const char* What;
+    int Offset;
+    quint16 Value;
+  } cases[] = {
+      {"a block that points to itself", block(2), 2},
+      {"a cycle back to the first block", block(3), 1},
+      {"a next block past the file's blocks", block(1), quint16(blocks + 5)},
+      {"a first block past the file's blocks", 0x0E, quint16(blocks + 1)},
+      {"more records than a block holds", block(1) + 4, 2048},
+      {"a last block that is not the end of the chain", 0x10, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QByteArray bytes = whole;
+    bytes[c.Offset] = char(c.Value & 0xFF);
+    bytes[c.Offset + 1] = char(c.Value >> 8);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    EXPECT_THROW(TParadoxTable::Open(path), EParadoxError);
+  }
+}
+
 } // namespace

@@ -278,23 +278,33 @@ TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
 
 namespace {
 
-// A package of one sheet around the given sheet XML (and optional extra parts).
-QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {}) {
+// A package of one sheet (or Sheets alike) around the given sheet XML (and optional extra parts).
+QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
+                   int sheets = 1) {
   TZipWriter zip;
   zip.Add(QStringLiteral("_rels/.rels"),
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
   zip.Add(QStringLiteral("xl/workbook.xml"),
           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-          "<sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>");
-  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"),
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"s1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
-  zip.Add(QStringLiteral("xl/worksheets/sheet1.xml"),
-          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData +
-              "</sheetData></worksheet>",
-          9);
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+              [&] {
+                std::string list;
+                for (int i = 1; i <= sheets; ++i)
+                  list += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"s" + std::to_string(i) + "\"/>";
+                return list;
+              }() + "</sheets></workbook>");
+  std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (int i = 1; i <= sheets; ++i)
+    rels += "<Relationship Id=\"s" + std::to_string(i) +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
+            std::to_string(i) + ".xml\"/>";
+  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+  for (int i = 1; i <= sheets; ++i)
+    zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData +
+                "</sheetData></worksheet>",
+            9);
   for (const auto& [name, data] : extra) zip.Add(name, data, 9);
   return zip.Finish(QStringLiteral("test"));
 }
@@ -324,11 +334,17 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
   manyColumns += "</row>";
   const QByteArray good = Package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
 
+  TZipLimits lowFloor;
+  lowFloor.RatioFloor = 1 << 20;
+  std::string cells;
+  for (int r = 1; r <= 3000; ++r) cells += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c><c><v>2</v></c></row>";
+
   struct TCase {
     const char* What;
     QByteArray Data;
     TZipLimits Limits;
-    const char* Part; // expected in the message; empty for the package itself
+    const char* Part; // expected in the message (its start when sheets race); empty for the package itself
+    qint64 MaxCells = 0;
   } cases[] = {
       {"not a zip", QByteArray("PK\x03\x04 this is not really a zip archive"), {}, ""},
       {"truncated", good.left(good.size() / 2), {}, ""},
@@ -338,6 +354,9 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
       {"huge dimensions", Package(manyColumns), {}, "xl/worksheets/sheet1.xml"},
       {"formula that does not parse", Package("<row r=\"1\"><c r=\"A1\"><f>SUM((1</f></c></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"zip bomb", Package(zeros), small, "xl/worksheets/sheet1.xml"},
+      // Each sheet stays under the floor of the ratio check; together they expand too much.
+      {"many parts of blanks", Package(std::string((1 << 20) - 1000, ' '), {}, 8), lowFloor, "xl/worksheets/sheet"},
+      {"more cells than a book may hold", Package(cells, {}, 3), {}, "xl/worksheets/sheet", 10000},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -346,13 +365,14 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
     TBookFormat format;
     TReadLimits limits;
     limits.Zip = c.Limits;
+    if (c.MaxCells) limits.MaxCells = c.MaxCells;
     try {
       ReadXlsx(c.Data, QStringLiteral("/models/hostile.xlsx"), book, format, limits);
       ADD_FAILURE() << "no error";
     } catch (const EBookFileError& e) {
       EXPECT_EQ(e.File(), QStringLiteral("/models/hostile.xlsx"));
       if (*c.Part) {
-        EXPECT_EQ(e.Part(), QString::fromUtf8(c.Part)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Part().startsWith(QString::fromUtf8(c.Part))) << e.Message().toStdString();
       }
       EXPECT_FALSE(e.Problem().isEmpty());
     }
