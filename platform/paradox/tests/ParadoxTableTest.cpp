@@ -40,6 +40,11 @@ void ExpectIndexAcceptedByPxlib(const QString& path) {
   PX_delete(table);
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class ParadoxTableTest : public ::testing::Test {
 protected:
   QString PathOf(const QString& name) const { return FDir.path() + "/" + name; }
@@ -232,10 +237,7 @@ TEST_F(ParadoxTableTest, BrokenChainsOfDataBlocksAreRefusedNotWalked) {
   for (int i = 0; i < 150; ++i) table.Post(Num(QString("K%1").arg(i, 3, 10, QChar('0')), i));
   const QString path = PathOf("chain.zhf");
   table.Save(path);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray whole = file.readAll();
-  file.close();
+  const QByteArray whole = FileBytes(path);
   auto word = [&](int at) { return quint16(quint8(whole[at]) | quint8(whole[at + 1]) << 8); };
   const int header = word(2), blocks = word(0x0C);
   ASSERT_GE(blocks, 3);
