@@ -1,8 +1,10 @@
+#include "platform/ini/Folders.h"
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/io/XlsReader.h"
 #include "platform/sheet/io/XlsxReader.h"
 #include "platform/sheet/io/ZipPackage.h"
 
@@ -137,6 +139,9 @@ struct TLoaded {
 
 class BookFileTest : public ::testing::Test {
 protected:
+  // Binary workbooks are read by zvxlsread of the program folder.
+  void SetUp() override { zelvane::ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); }
+  void TearDown() override { zelvane::ini::SetProgramFolder(QString()); }
   QTemporaryDir Dir;
   QString Path(const QString& name) const { return Dir.filePath(name); }
 };
@@ -466,4 +471,48 @@ TEST_F(BookFileTest, BinaryWorkbooksGiveTheirValues) {
   EXPECT_EQ(s.Value(3, 3), TValue::Number(-7));
   EXPECT_EQ(book.Sheet(2).LastRow(), 0);
   EXPECT_EQ(FileBytes(path), before);
+}
+
+// The reader of binary workbooks runs apart: whatever becomes of it, the caller gets an error.
+TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
+  const QString xls = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/values.xls");
+  const QString folder = Path(QStringLiteral("program"));
+  QDir().mkpath(folder);
+  zelvane::ini::SetProgramFolder(folder);
+  struct TCase {
+    const char* What;
+    const char* Script; // the reader's stand-in; null for none
+    const char* Problem;
+  } cases[] = {
+      {"no reader", nullptr, "missing"},
+      {"a crash", "kill -SEGV $$", "stopped"},
+      {"an unknown record", "printf 'ZVX1Q'", "damaged output"},
+      {"a cell before any sheet", "printf 'ZVX1N\\001\\0\\0\\0\\001\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'", "damaged output"},
+      {"a cell outside the sheet", "printf 'ZVX1S\\001\\0\\0\\0AN\\0\\0\\0\\001\\001\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'", "damaged output"},
+      {"a text longer than it may be", "printf 'ZVX1S\\377\\377\\377\\377'", "damaged output"},
+      {"an output cut short", "printf 'ZVX1S\\001\\0'", "to its end"},
+      {"a failure without a word", "printf 'ZVX1'; exit 7", "code 7"},
+      {"an error of the reader", "printf 'ZVX1E\\002\\0\\0\\0S1\\003\\0\\0\\0bad'; exit 1", "bad"},
+      {"a reader that never ends", "exec sleep 30", "too long"},
+  };
+  TXlsLimits limits;
+  limits.WallMs = 1000;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString program = QDir(folder).filePath(QStringLiteral("zvxlsread"));
+    QFile::remove(program);
+    if (c.Script) {
+      PutBytes(program, QByteArray("#!/bin/sh\n") + c.Script + "\n");
+      QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("user.xls"));
+    try {
+      ReadXlsValues(xls, book, limits);
+      ADD_FAILURE() << "no error";
+    } catch (const EBookFileError& e) {
+      EXPECT_EQ(e.File(), xls);
+      EXPECT_TRUE(e.Problem().contains(QString::fromUtf8(c.Problem))) << e.Message().toStdString();
+    }
+  }
 }
