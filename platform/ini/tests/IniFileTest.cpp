@@ -1,5 +1,6 @@
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+int FuzzIniFile(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane::ini;
 
@@ -165,6 +168,10 @@ TEST_F(IniTest, ALockLeftByACrashedWriterIsTakenOverAndNoWriteIsLost) {
     for (int t = 0; t < 3; ++t) EXPECT_EQ(TIniFile(file).ReadString("S", QStringLiteral("k%1").arg(t), "lost"), "v");
     EXPECT_FALSE(QFile::exists(file + ".lock"));
   }
+}
+
+TEST(FuzzCorpus, IniInputsReadAndTakeWrites) {
+  zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/ini_fuzzer"), FuzzIniFile);
 }
 
 } // namespace

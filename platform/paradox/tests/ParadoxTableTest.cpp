@@ -1,4 +1,5 @@
 #include "platform/paradox/ParadoxTable.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 #include "platform/paradox/Pxlib.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+int FuzzParadoxTable(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane::paradox;
 
@@ -266,6 +269,10 @@ TEST_F(ParadoxTableTest, BrokenChainsOfDataBlocksAreRefusedNotWalked) {
     f.close();
     EXPECT_THROW(TParadoxTable::Open(path), EParadoxError);
   }
+}
+
+TEST(FuzzCorpus, ParadoxInputsOpenOrFailCleanly) {
+  zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/paradox_fuzzer"), FuzzParadoxTable);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/sheet/format/NumberFormat.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+int FuzzNumberFormat(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::sheet {
 namespace {
@@ -115,4 +118,8 @@ TEST(NumberFormat, MalformedCodesEndAndShowTheRestLiterally) {
 }
 
 } // namespace
+TEST(FuzzCorpus, NumberFormatInputsEnd) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/format/fuzz-corpus/numfmt_fuzzer"), FuzzNumberFormat);
+}
+
 } // namespace zelvane::sheet

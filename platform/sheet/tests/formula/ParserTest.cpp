@@ -1,10 +1,13 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+int FuzzFormula(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::sheet {
 namespace {
@@ -287,4 +290,8 @@ TEST_F(Formulas, TextFollowsSheets) {
 }
 
 } // namespace
+TEST(FuzzCorpus, FormulaInputsReadBackOrFailCleanly) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/formula/fuzz-corpus/formula_fuzzer"), FuzzFormula);
+}
+
 } // namespace zelvane::sheet
