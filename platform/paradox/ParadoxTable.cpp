@@ -38,7 +38,8 @@ px_doc* Encoder() {
 
 // pxlib walks the chain of data blocks as the file states it. The chain must stay inside the
 // file, visit no block twice and hold no more blocks than the file; each block no more records
-// than fit. The common header has been checked before.
+// than fit, all blocks together the records the header counts. The common header has been
+// checked before.
 bool BlockChainIsSound(const QByteArray& file) {
   const char* bytes = file.constData();
   const int recordSize = GetWord(bytes);
@@ -49,6 +50,7 @@ bool BlockChainIsSound(const QByteArray& file) {
   std::vector<bool> seen(std::size_t(fileBlocks) + 1, false);
   int block = GetWord(bytes + kFirstBlock);
   int previous = 0;
+  qint64 records = 0;
   for (int count = 0; block != 0; ++count) {
     if (block > fileBlocks || seen[std::size_t(block)] || count >= fileBlocks) return false;
     const qint64 start = headerSize + (block - 1) * blockSize;
@@ -56,10 +58,11 @@ bool BlockChainIsSound(const QByteArray& file) {
     seen[std::size_t(block)] = true;
     const qint16 addedBytes = qint16(GetWord(bytes + start + 4)); // bytes after the first record
     if (addedBytes < -recordSize || addedBytes / recordSize + 1 > perBlock) return false;
+    records += addedBytes / recordSize + 1;
     previous = block;
     block = GetWord(bytes + start);
   }
-  return previous == GetWord(bytes + kLastBlock);
+  return previous == GetWord(bytes + kLastBlock) && records == qint64(GetLong(bytes + kNumRecords));
 }
 
 int FieldLength(const TFieldDef& f) {

@@ -257,6 +257,7 @@ TEST_F(ParadoxTableTest, BrokenChainsOfDataBlocksAreRefusedNotWalked) {
       {"a first block past the file's blocks", 0x0E, quint16(blocks + 1)},
       {"more records than a block holds", block(1) + 4, 2048},
       {"a last block that is not the end of the chain", 0x10, 2},
+      {"more records counted than the blocks hold", 0x06, 7},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -473,6 +473,21 @@ TEST_F(BookFileTest, BinaryWorkbooksGiveTheirValues) {
   EXPECT_EQ(FileBytes(path), before);
 }
 
+// A file whose strings make the binary-workbook library read far outside its buffers (found by
+// fuzzing; it kills the reader under the sanitizers and feeds it garbage otherwise).
+TEST_F(BookFileTest, ABinaryWorkbookThatBreaksItsReaderIsAnError) {
+  const QString path = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/damaged-strings.xls");
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("user.xls"));
+  TBookFormat format;
+  try {
+    ReadBookFile(path, book, format);
+    ADD_FAILURE() << "no error";
+  } catch (const EBookFileError& e) {
+    EXPECT_EQ(e.File(), path);
+  }
+}
+
 // The reader of binary workbooks runs apart: whatever becomes of it, the caller gets an error.
 TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
   const QString xls = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/values.xls");
