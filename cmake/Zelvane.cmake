@@ -39,6 +39,27 @@ function(zelvane_add_benchmark)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# zelvane_add_fuzzer(NAME name ENTRY function SOURCES ... LIBS ...): a libFuzzer harness whose
+# int function(const uint8_t*, size_t) takes each input; built with -DZELVANE_FUZZ=ON only (into
+# build-fuzz/fuzz/). Its seeds and the inputs it found live in the folder's
+# tests/fuzz-corpus/<name>; the folder's tests replay them through the same function.
+function(zelvane_add_fuzzer)
+  if(NOT ZELVANE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "NAME;ENTRY" "SOURCES;LIBS" ${ARGN})
+  set(entry ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_entry.cpp)
+  file(CONFIGURE OUTPUT ${entry} CONTENT "#include <cstddef>\n#include <cstdint>\n\
+int ${F_ENTRY}(const std::uint8_t* data, std::size_t size);\n\
+extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { return ${F_ENTRY}(data, size); }\n")
+  add_executable(${F_NAME} ${F_SOURCES} ${entry})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${F_NAME} PRIVATE ZELVANE_PROGRAM_DIR="${ZELVANE_PROGRAM_DIR}")
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
 # zelvane_program(target [DIR folder]): puts an executable into the program folder (or a sub-folder).
 function(zelvane_program target)
   cmake_parse_arguments(P "" "DIR" "" ${ARGN})

@@ -1,13 +1,15 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QDateTime>
+#include <QDeadlineTimer>
 
 #include <functional>
 #include <optional>
@@ -85,14 +87,35 @@ std::optional<size_t> FindKey(const std::vector<TLine>& lines, const QString& se
   return std::nullopt;
 }
 
+// Takes the lock of an INI file. A lock without readable owner (a writer killed before it wrote
+// its process id) is taken over as soon as it is half a second old, unless a live process still
+// holds it (a live writer fills its lock at once); one whose owner is gone is taken over by
+// QLockFile itself. Waits for a live writer; a writer hung for 10 s loses the lock.
+bool Lock(QLockFile& lock, const QString& lockPath) {
+  lock.setStaleLockTime(10000);
+  QDeadlineTimer deadline(60000);
+  while (!lock.tryLock(20)) {
+    if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) return false;
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app)) continue;
+    const QDateTime changed = QFileInfo(lockPath).lastModified();
+    if (changed.isValid() && changed.msecsTo(QDateTime::currentDateTime()) > 500) lock.removeStaleLockFile();
+  }
+  return true;
+}
+
 // Reads, edits and atomically rewrites the file under a lock file. `edit` returns false when
 // nothing changed.
 bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>& edit) {
   const QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
-  QLockFile lock(path + QStringLiteral(".lock"));
-  lock.setStaleLockTime(10000);
-  if (!lock.tryLock(10000)) return false;
+  const QString lockPath = path + QStringLiteral(".lock");
+  QLockFile lock(lockPath);
+  if (!Lock(lock, lockPath)) {
+    qWarning("%s: not written, the lock cannot be taken (%d)", qPrintable(path), int(lock.error()));
+    return false;
+  }
   std::vector<TLine> lines = Load(path);
   if (!edit(lines)) return true;
   QString out;
@@ -100,11 +123,10 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     out += l.raw;
     out += QStringLiteral("\r\n");
   }
-  QSaveFile save(path);
-  save.setDirectWriteFallback(false);
-  if (!save.open(QIODevice::WriteOnly)) return false;
-  save.write(out.toUtf8());
-  return save.commit();
+  QString why;
+  if (text::WriteFileAtomic(path, out.toUtf8(), &why)) return true;
+  qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
+  return false;
 }
 
 TLine KeyLine(const QString& key, const QString& value) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string_view>
 #include <cstring>
+#include <vector>
 
 namespace zelvane::paradox {
 
@@ -33,6 +34,35 @@ constexpr int kMaxBlocks = 0x3A;
 px_doc* Encoder() {
   static TPxDocument doc;
   return doc.Get();
+}
+
+// pxlib walks the chain of data blocks as the file states it. The chain must stay inside the
+// file, visit no block twice and hold no more blocks than the file; each block no more records
+// than fit, all blocks together the records the header counts. The common header has been
+// checked before.
+bool BlockChainIsSound(const QByteArray& file) {
+  const char* bytes = file.constData();
+  const int recordSize = GetWord(bytes);
+  const qint64 headerSize = GetWord(bytes + 2);
+  const qint64 blockSize = qint64(bytes[5]) * 1024;
+  const int fileBlocks = GetWord(bytes + kFileBlocks);
+  const int perBlock = int((blockSize - kBlockHeader) / recordSize);
+  std::vector<bool> seen(std::size_t(fileBlocks) + 1, false);
+  int block = GetWord(bytes + kFirstBlock);
+  int previous = 0;
+  qint64 records = 0;
+  for (int count = 0; block != 0; ++count) {
+    if (block > fileBlocks || seen[std::size_t(block)] || count >= fileBlocks) return false;
+    const qint64 start = headerSize + (block - 1) * blockSize;
+    if (start + blockSize > file.size()) return false;
+    seen[std::size_t(block)] = true;
+    const qint16 addedBytes = qint16(GetWord(bytes + start + 4)); // bytes after the first record
+    if (addedBytes < -recordSize || addedBytes / recordSize + 1 > perBlock) return false;
+    records += addedBytes / recordSize + 1;
+    previous = block;
+    block = GetWord(bytes + start);
+  }
+  return previous == GetWord(bytes + kLastBlock) && records == qint64(GetLong(bytes + kNumRecords));
 }
 
 int FieldLength(const TFieldDef& f) {
@@ -503,7 +533,7 @@ TParadoxTable TParadoxTable::Open(const QString& path) {
                     tableBytes[0x39] >= 3 && tableBytes[0x39] <= 15 && word(0x21) > 0 && word(0x21) < 256 &&
                     static_cast<qint64>(word(2)) + static_cast<qint64>(word(kFileBlocks)) * tableBytes[5] * 1024 <= tableBytes.size() &&
                     GetLong(tableBytes.constData() + kNumRecords) <= static_cast<quint32>(word(kFileBlocks)) * tableBytes[5] * 1024u / word(0);
-  if (!sane) throw EParadoxError(QStringLiteral("Not a table: ") + path);
+  if (!sane || !BlockChainIsSound(tableBytes)) throw EParadoxError(QStringLiteral("Not a table: ") + path);
   TPxDocument doc;
   FILE* stream = fmemopen(tableBytes.data(), static_cast<size_t>(tableBytes.size()), "r");
   if (!stream) throw EParadoxError(QStringLiteral("Cannot read the table ") + path);

@@ -361,7 +361,7 @@ TEST_F(ConversionPoolTest, CancelInTheMiddleStopsAsWithOneThreadAndLeavesNoHalfW
 }
 
 TEST_F(ConversionRunTest, ACodeStartingWithANullByteIsAnEmptyCode) {
-  auto run = MakeRun({Write("nul.asc", Export("NUL", "\"31/12/2003\",\"31/12/2002\"", QByteArray("\"1\",\"\0X\",1,2\r\n\"1\",\"FL\",3,4\r\n", 30)))});
+  auto run = MakeRun({Write("nul.asc", Export("NUL", "\"31/12/2003\",\"31/12/2002\"", QByteArrayLiteral("\"1\",\"\0X\",1,2\r\n\"1\",\"FL\",3,4\r\n")))});
   run.Run();
   EXPECT_EQ(run.ConvertedCount(), 1);
   const TParadoxTable table = Table("NUL_31122003");

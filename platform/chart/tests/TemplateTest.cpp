@@ -95,7 +95,7 @@ TEST(ChartTemplate, DamagedTemplatesGiveTheDefaultLookAndAMessage) {
       {"empty.vtc", "", true},
       {"cut.vtc", "<?xml version=\"1.0\"?><ChartTemplate version=\"1\"><Chart type=\"3\"", true},
       {"other.vtc", "<html><body/></html>", true},
-      {"binary.vtc", QByteArray("\x00\x01\xd0\xcf garbage", 14), true},
+      {"binary.vtc", QByteArrayLiteral("\x00\x01\xd0\xcf garbage"), true},
       {"unclosed.vtc", "<ChartTemplate><Title><Font size=\"9\"></Title></ChartTemplate>", true},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,16 @@
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+int FuzzIniFile(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane::ini;
 
@@ -144,6 +148,39 @@ TEST_F(IniTest, ConcurrentWritersNeverTearTheFile) {
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < 50; ++i)
       EXPECT_EQ(ini.ReadString(QStringLiteral("T%1").arg(t), QStringLiteral("k%1").arg(i), "lost"), QString::number(i));
+}
+
+TEST_F(IniTest, ALockLeftByACrashedWriterIsTakenOverAndNoWriteIsLost) {
+  // Writers killed before writing their process id, or whose process is gone; three writers wait.
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const QByteArray locks[] = {QByteArray(), QByteArray("\0\0garbage", 9),
+                              QByteArray::number(qint64(dead)) + "\nzelvane\n" + QSysInfo::machineHostName().toUtf8() + "\n"};
+  int round = 0;
+  for (const QByteArray& lock : locks) {
+    SCOPED_TRACE(round);
+    const QString file = Path(QStringLiteral("crashed%1.ini").arg(round++));
+    Write(file + ".lock", lock);
+    std::vector<pid_t> children;
+    for (int t = 0; t < 3; ++t) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) _exit(TIniFile(file).WriteString("S", QStringLiteral("k%1").arg(t), "v") ? 0 : 1);
+      children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(TIniFile(file).ReadString("S", QStringLiteral("k%1").arg(t), "lost"), "v");
+    EXPECT_FALSE(QFile::exists(file + ".lock"));
+  }
+}
+
+TEST(FuzzCorpus, IniInputsReadAndTakeWrites) {
+  zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/ini_fuzzer"), FuzzIniFile);
 }
 
 } // namespace

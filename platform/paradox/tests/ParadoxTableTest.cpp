@@ -1,4 +1,5 @@
 #include "platform/paradox/ParadoxTable.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 #include "platform/paradox/Pxlib.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+int FuzzParadoxTable(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane::paradox;
 
@@ -39,6 +42,11 @@ void ExpectIndexAcceptedByPxlib(const QString& path) {
   EXPECT_EQ(PX_add_primary_index(table, index), 0);
   PX_close(table);
   PX_delete(table);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class ParadoxTableTest : public ::testing::Test {
@@ -249,6 +257,48 @@ TEST_F(ParadoxTableTest, DamagedFilesAreRefusedWithoutCrashing) {
   write(path, whole);
   write(TParadoxTable::Files(path)[2], memoWhole.left(100)); // the memo file cut short
   EXPECT_THROW(TParadoxTable::Open(path), EParadoxError);
+}
+
+TEST_F(ParadoxTableTest, BrokenChainsOfDataBlocksAreRefusedNotWalked) {
+  // Data blocks of 2 KB after a header, chained 1 -> 2 -> ... -> last -> 0.
+  TParadoxTable table(YearTableDef());
+  for (int i = 0; i < 150; ++i) table.Post(Num(QString("K%1").arg(i, 3, 10, QChar('0')), i));
+  const QString path = PathOf("chain.zhf");
+  table.Save(path);
+  const QByteArray whole = FileBytes(path);
+  auto word = [&](int at) { return quint16(quint8(whole[at]) | quint8(whole[at + 1]) << 8); };
+  const int header = word(2), blocks = word(0x0C);
+  ASSERT_GE(blocks, 3);
+  ASSERT_EQ(whole.size(), header + blocks * 2048);
+  auto block = [&](int b) { return header + (b - 1) * 2048; };
+  struct TCase {
+    const char* What;
+    int Offset;
+    quint16 Value;
+  } cases[] = {
+      {"a block that points to itself", block(2), 2},
+      {"a cycle back to the first block", block(3), 1},
+      {"a next block past the file's blocks", block(1), quint16(blocks + 5)},
+      {"a first block past the file's blocks", 0x0E, quint16(blocks + 1)},
+      {"more records than a block holds", block(1) + 4, 2048},
+      {"a last block that is not the end of the chain", 0x10, 2},
+      {"more records counted than the blocks hold", 0x06, 7},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QByteArray bytes = whole;
+    bytes[c.Offset] = char(c.Value & 0xFF);
+    bytes[c.Offset + 1] = char(c.Value >> 8);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    EXPECT_THROW(TParadoxTable::Open(path), EParadoxError);
+  }
+}
+
+TEST(FuzzCorpus, ParadoxInputsOpenOrFailCleanly) {
+  zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/paradox_fuzzer"), FuzzParadoxTable);
 }
 
 } // namespace

@@ -321,7 +321,7 @@ TEST(RtfReader, HostileInputNeverCrashes) {
 
 TEST(RtfReader, FuzzCorpusStillReads) {
   // Inputs found by fuzzing the reader, kept as regression cases.
-  const QDir dir(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus"));
+  const QDir dir(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/rtf_fuzzer"));
   const QStringList files = dir.entryList(QDir::Files);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {

@@ -1,11 +1,8 @@
 // libFuzzer entry: reads any bytes as RTF, writes the result back, reads that again and goes
 // through the own format; bytes that start like the own format are loaded as such.
-// Build and run (not part of CI):
-//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZELVANE_FUZZ=ON -DZELVANE_TESTS=OFF \
-//     -DZELVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-//   cmake --build build-fuzz --target rtf_fuzzer
-//   build-fuzz/platform/richtext/rtf_fuzzer -dict=platform/richtext/tests/rtf.dict corpus/ \
-//     platform/richtext/tests/fuzz-corpus
+// Build and run as the README says (fuzz harnesses); its seeds are tests/fuzz-corpus/rtf_fuzzer:
+//   build-fuzz/fuzz/rtf_fuzzer -dict=platform/richtext/tests/rtf.dict corpus/ \
+//     platform/richtext/tests/fuzz-corpus/rtf_fuzzer
 #include "platform/richtext/NativeFormat.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"

@@ -299,6 +299,7 @@ QString FormatDate(double serial, const QString& code, const text::TFormatSettin
     int p = int(code.indexOf(QLatin1String("s.0"), 0, Qt::CaseInsensitive));
     if (p >= 0) for (int k = p + 2; k < code.size() && code[k] == QLatin1Char('0'); ++k) ++subDigits;
   }
+  subDigits = std::min(subDigits, 3);
   const double unit = std::pow(10.0, subDigits);
   double totalSub = std::round(secsF * unit);
   if (totalSub >= 86400.0 * unit) { days += 1; totalSub -= 86400.0 * unit; }
@@ -338,6 +339,10 @@ QString FormatDate(double serial, const QString& code, const text::TFormatSettin
     if (c == QLatin1Char('*')) { ++i; continue; }
     if (c == QLatin1Char('[')) {
       const int j = code.indexOf(QLatin1Char(']'), i);
+      if (j < 0) { // no closing bracket: shown as it stands
+        out += c;
+        continue;
+      }
       const QString inner = code.mid(i + 1, j - i - 1).toLower();
       const double total = serial * 24.0;
       long long v = 0;
@@ -517,7 +522,7 @@ TFormattedValue FormatValueEx(const TValue& value, const QString& code, const te
   if (sec->Code.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
     r.Text = FormatGeneral(withSign ? v : std::fabs(v), fs);
   } else if (HasDateTokens(sec->Code)) {
-    if (v < 0 || v > 2958465.99999) r.Text = QString(11, QLatin1Char('#'));
+    if (!(v >= 0 && v <= 2958465.99999)) r.Text = QString(11, QLatin1Char('#'));
     else r.Text = FormatDate(v, sec->Code, fs);
   } else {
     r.Text = FormatNumber(v, sec->Code, fs, withSign);

@@ -97,8 +97,8 @@ private:
     }
   }
 
-  // 'Sheet name'! or '[book]Sheet'!
-  int ReadQuotedSheet(int i, TToken& tok) {
+  // 'Sheet name'! or '[book]Sheet'!; after a book prefix only the sheet name is quoted.
+  int ReadQuotedSheet(int i, TToken& tok, bool bookAllowed = true) {
     int j = i + 1;
     QString s;
     while (true) {
@@ -115,9 +115,10 @@ private:
     }
     if (j + 1 >= N || T[j + 1] != QLatin1Char('!')) Fail(QStringLiteral("A quoted sheet name must be followed by \"!\""), i);
     tok.Kind = TTokenKind::SheetPrefix;
-    if (s.startsWith(QLatin1Char('['))) {
+    if (bookAllowed && s.startsWith(QLatin1Char('['))) {
       int close = s.indexOf(QLatin1Char(']'));
       if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
+      if (close == 1) Fail(QStringLiteral("A book name is empty"), i);
       tok.Book = s.mid(1, close - 1);
       s = s.mid(close + 1);
     }
@@ -134,7 +135,7 @@ private:
     if (book.isEmpty()) Fail(QStringLiteral("A book name is empty"), i);
     int j = close + 1;
     if (j < N && T[j] == QLatin1Char('\'')) {
-      j = ReadQuotedSheet(j, tok);
+      j = ReadQuotedSheet(j, tok, false);
       tok.Book = book;
       return j;
     }

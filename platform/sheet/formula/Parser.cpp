@@ -238,13 +238,21 @@ private:
   std::uint32_t RangeExpr() {
     std::uint32_t a = Primary();
     while (Cur().Kind == TTokenKind::Colon) {
+      // Constants around ":" would print as something else ("2E9:2" as the rows "2000000000:2").
+      const TToken colon = Cur();
       ++Pos;
       std::uint32_t b = Primary();
+      for (std::uint32_t side : {a, b})
+        if (IsConstant(F->Nodes[side].Kind)) Fail(QStringLiteral("A range needs references on both sides of \":\""), colon);
       TNode n;
       n.Kind = TNodeKind::Range;
       a = Add(n, {a, b}, std::max(H(a), H(b)) + 1);
     }
     return a;
+  }
+
+  static bool IsConstant(TNodeKind kind) {
+    return kind == TNodeKind::Number || kind == TNodeKind::String || kind == TNodeKind::Boolean;
   }
 
   std::int32_t LinkFor(const TToken& prefix) {

@@ -1,8 +1,8 @@
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zelvane::sheet {
 
@@ -39,16 +39,9 @@ QByteArray ReadBookBytes(const QString& path, qint64 maxBytes) {
 }
 
 void WriteBookBytesAtomic(const QString& path, const QByteArray& data) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EBookFileError(path, QString(), QStringLiteral("cannot create the file (%1)").arg(file.errorString()));
-  if (file.write(data) != data.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
+  QString why;
+  if (!text::WriteFileAtomic(path, data, &why))
     throw EBookFileError(path, QString(), QStringLiteral("cannot write the file (%1)").arg(why));
-  }
-  if (!file.commit())
-    throw EBookFileError(path, QString(), QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
 }
 
 } // namespace zelvane::sheet

@@ -1,5 +1,6 @@
 #include "platform/sheet/io/SheetDataScanner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -35,7 +36,13 @@ void AppendUtf8(std::string& out, unsigned long cp) {
 
 class TScanner {
 public:
-  TScanner(const char* base, std::size_t begin, std::size_t end) : B(base), P(begin), E(end) {}
+  TScanner(const char* base, std::size_t begin, std::size_t end, std::atomic<std::int64_t>* budget)
+      : B(base), P(begin), E(end), FBudget(budget) {}
+  ~TScanner() {
+    if (FBudget) FBudget->fetch_add(FBudgetLeft);
+  }
+  TScanner(const TScanner&) = delete;
+  TScanner& operator=(const TScanner&) = delete;
 
   void Run(TSheetData& out) {
     while (true) {
@@ -317,6 +324,17 @@ private:
           SkipContent(child);
         }
       }
+    if (FBudget) {
+      if (FBudgetLeft == 0) {
+        // Cells are taken from the shared budget a batch at a time; what is left goes back.
+        constexpr std::int64_t kBatch = 4096;
+        const std::int64_t before = FBudget->fetch_sub(kBatch);
+        FBudgetLeft = std::clamp<std::int64_t>(before, 0, kBatch);
+        if (FBudgetLeft < kBatch) FBudget->fetch_add(kBatch - FBudgetLeft);
+        if (FBudgetLeft == 0) throw ECellLimit();
+      }
+      --FBudgetLeft;
+    }
     out.Cells.push_back(cell);
   }
 
@@ -324,6 +342,8 @@ private:
   std::size_t P, E;
   std::vector<TAttr> FAttrs;
   std::size_t FAttrCount = 0;
+  std::atomic<std::int64_t>* FBudget;
+  std::int64_t FBudgetLeft = 0;
 };
 
 // "<sheetData" or "<x:sheetData" followed by a blank, "/" or ">".
@@ -366,10 +386,11 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
   return true;
 }
 
-void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out) {
+void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
+                   std::atomic<std::int64_t>* cellBudget) {
   out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
   out.Text.reserve(out.Text.size() + (end - begin) / 2);
-  TScanner(base, begin, end).Run(out);
+  TScanner(base, begin, end, cellBudget).Run(out);
 }
 
 } // namespace zelvane::sheet

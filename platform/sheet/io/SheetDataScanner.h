@@ -2,6 +2,7 @@
 // A fast reader of the rows and cells of a worksheet part. The cells are by far the largest part
 // of a workbook; they are scanned straight from the bytes into a flat list (no document tree), on
 // the thread that unpacked the part.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -56,12 +57,21 @@ public:
   std::size_t Offset;
 };
 
+// More cells than the budget of ScanSheetData allows.
+class ECellLimit : public std::runtime_error {
+public:
+  ECellLimit() : std::runtime_error("too many cells") {}
+};
+
 // Finds the sheetData element of a worksheet part. Outer: the whole element; Inner: its content
 // (empty for <sheetData/>). False when the part has none.
 bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, std::size_t& outerEnd,
                    std::size_t& innerBegin, std::size_t& innerEnd);
 
-// Scans the content of a sheetData element. Throws EScanError (offsets from Base).
-void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out);
+// Scans the content of a sheetData element. Throws EScanError (offsets from Base). CellBudget,
+// when given, is shared by sheets scanned side by side: their cells are taken from it, and
+// ECellLimit is thrown once it runs out.
+void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
+                   std::atomic<std::int64_t>* cellBudget = nullptr);
 
 } // namespace zelvane::sheet

@@ -1,86 +1,186 @@
 #include "platform/sheet/io/XlsReader.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/io/XlsValueStream.h"
 
-#include <QDate>
-#include <QFile>
-#include <QTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <freexl.h>
+#include <algorithm>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace zelvane::sheet {
 
 namespace {
 
-// Serial day numbers count from 30 December 1899.
-double SerialOf(const QString& text) {
-  const QDate epoch(1899, 12, 30);
-  double serial = 0;
-  QString t = text;
-  if (t.size() >= 10 && t[4] == QLatin1Char('-')) {
-    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (d.isValid()) serial = double(epoch.daysTo(d));
-    t = t.mid(10).trimmed();
-  }
-  if (!t.isEmpty()) {
-    const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
-    if (tm.isValid()) serial += tm.msecsSinceStartOfDay() / 86400000.0;
-  }
-  return serial;
-}
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
-class THandle {
+// Takes the records of the reading process as they come; everything is checked, nothing trusted.
+class TStreamReader {
 public:
-  ~THandle() {
-    if (H) freexl_close(H);
+  TStreamReader(const QString& path, TWorkbook& book, qint64 maxCells) : FPath(path), FBook(book), FMaxCells(maxCells) {}
+
+  // Consumes the complete records at the start of Data.
+  void Feed(QByteArray& data) {
+    qsizetype at = 0;
+    while (!FEnded && Record(data, at)) {}
+    data.remove(0, at);
   }
-  const void* H = nullptr;
+  bool Ended() const { return FEnded; }
+
+private:
+  [[noreturn]] void Damaged() const {
+    throw EBookFileError(FPath, QString(), QStringLiteral("the reader of binary workbooks gave damaged output"));
+  }
+
+  static bool Take(const QByteArray& d, qsizetype& at, void* out, qsizetype n) {
+    if (d.size() - at < n) return false;
+    std::memcpy(out, d.constData() + at, std::size_t(n));
+    at += n;
+    return true;
+  }
+  bool TakeText(const QByteArray& d, qsizetype& at, QString& out) const {
+    std::uint32_t n = 0;
+    if (!Take(d, at, &n, sizeof n)) return false;
+    if (n > kXlsMaxTextBytes) Damaged();
+    if (d.size() - at < qsizetype(n)) return false;
+    out = QString::fromUtf8(d.constData() + at, qsizetype(n));
+    at += n;
+    return true;
+  }
+  TSheet& CellSheet(std::uint32_t row, std::uint32_t col) {
+    if (!FSheet || row < 1 || row > std::uint32_t(kMaxRows) || col < 1 || col > std::uint32_t(kMaxCols)) Damaged();
+    if (++FCells > FMaxCells) throw EBookFileError(FPath, FSheet->Name(), QStringLiteral("the sheet's dimensions are too large"));
+    return *FSheet;
+  }
+
+  // One record from At; false (At unchanged) when it is not complete yet.
+  bool Record(const QByteArray& d, qsizetype& at) {
+    qsizetype p = at;
+    if (!FMagic) {
+      char magic[4];
+      if (!Take(d, p, magic, 4)) return false;
+      if (std::memcmp(magic, kXlsStreamMagic, 4) != 0) Damaged();
+      FMagic = true;
+      at = p;
+      return true;
+    }
+    char kind = 0;
+    if (!Take(d, p, &kind, 1)) return false;
+    std::uint32_t row = 0, col = 0;
+    switch (kind) {
+    case 'S': {
+      QString name;
+      if (!TakeText(d, p, name)) return false;
+      if (!FBook.CheckSheetName(name).isEmpty()) name = QStringLiteral("Sheet%1").arg(FBook.SheetCount() + 1);
+      FSheet = &FBook.AddSheet(name);
+      break;
+    }
+    case 'N': {
+      double value = 0;
+      if (!Take(d, p, &row, 4) || !Take(d, p, &col, 4) || !Take(d, p, &value, 8)) return false;
+      CellSheet(row, col).SetNumber(int(row), int(col), value);
+      break;
+    }
+    case 'T': {
+      QString text;
+      if (!Take(d, p, &row, 4) || !Take(d, p, &col, 4) || !TakeText(d, p, text)) return false;
+      CellSheet(row, col).SetText(int(row), int(col), text);
+      break;
+    }
+    case 'E': {
+      QString part, problem;
+      if (!TakeText(d, p, part) || !TakeText(d, p, problem)) return false;
+      throw EBookFileError(FPath, part, problem.isEmpty() ? QStringLiteral("the file cannot be read") : problem);
+    }
+    case 'Z': FEnded = true; break;
+    default: Damaged();
+    }
+    at = p;
+    return true;
+  }
+
+  QString FPath;
+  TWorkbook& FBook;
+  qint64 FMaxCells;
+  qint64 FCells = 0;
+  TSheet* FSheet = nullptr;
+  bool FMagic = false;
+  bool FEnded = false;
 };
 
 } // namespace
 
-void ReadXlsValues(const QString& path, TWorkbook& book, qint64 maxCells) {
-  THandle h;
-  const QByteArray local = QFile::encodeName(path);
-  if (freexl_open(local.constData(), &h.H) != FREEXL_OK)
-    throw EBookFileError(path, QString(), QStringLiteral("not a readable binary workbook"));
-  unsigned int count = 0;
-  if (freexl_get_info(h.H, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
-    throw EBookFileError(path, QString(), QStringLiteral("the workbook has no sheet"));
-  qint64 cells = 0;
-  for (unsigned short s = 0; s < count; ++s) {
-    const char* rawName = nullptr;
-    if (freexl_get_worksheet_name(h.H, s, &rawName) != FREEXL_OK || !rawName)
-      throw EBookFileError(path, QStringLiteral("sheet %1").arg(s + 1), QStringLiteral("the sheet cannot be read"));
-    QString name = QString::fromUtf8(rawName);
-    if (!book.CheckSheetName(name).isEmpty()) name = QStringLiteral("Sheet%1").arg(s + 1);
-    TSheet& sheet = book.AddSheet(name);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(h.H, s) != FREEXL_OK || freexl_worksheet_dimensions(h.H, &rows, &cols) != FREEXL_OK)
-      throw EBookFileError(path, name, QStringLiteral("the sheet cannot be read"));
-    if (rows > unsigned(kMaxRows) || cols > kMaxCols)
-      throw EBookFileError(path, name, QStringLiteral("the sheet's dimensions are too large"));
-    cells += qint64(rows) * cols;
-    if (cells > maxCells) throw EBookFileError(path, name, QStringLiteral("the sheet's dimensions are too large"));
-    for (unsigned int r = 0; r < rows; ++r)
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(h.H, r, c, &v) != FREEXL_OK)
-          throw EBookFileError(path, name, QStringLiteral("cell %1 cannot be read").arg(CellName(int(r) + 1, c + 1)));
-        const int row = int(r) + 1, col = c + 1;
-        switch (v.type) {
-          case FREEXL_CELL_INT: sheet.SetNumber(row, col, v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: sheet.SetNumber(row, col, v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT: sheet.SetText(row, col, QString::fromUtf8(v.value.text_value)); break;
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME: sheet.SetNumber(row, col, SerialOf(QString::fromUtf8(v.value.text_value))); break;
-          default: break;
-        }
+void ReadXlsValues(const QString& path, TWorkbook& book, const TXlsLimits& limits) {
+  if (!QFileInfo(path).isFile()) throw EBookFileError(path, QString(), QStringLiteral("cannot open the file"));
+  const QString program = QDir(ini::ProgramFolder()).filePath(QString::fromLatin1(kXlsReaderProgram));
+  if (!QFileInfo(program).isExecutable())
+    throw EBookFileError(path, QString(), QStringLiteral("the reader of binary workbooks is missing (%1)").arg(program));
+
+  // The library behind the reader does not survive every damaged file: it runs in a process of
+  // its own, with bounded memory and time, whose death is only an error.
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.MaxCells)});
+  process.setStandardErrorFile(QProcess::nullDevice());
+  const rlim_t cpuSeconds = rlim_t(limits.CpuSeconds), memory = rlim_t(limits.MemoryBytes);
+  process.setChildProcessModifier([cpuSeconds, memory] {
+    const rlimit cpu{cpuSeconds, cpuSeconds};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    if (!kAddressSanitizer) { // the sanitizer reserves address space far beyond any limit
+      const rlimit space{memory, memory};
+      setrlimit(RLIMIT_AS, &space);
+    }
+  });
+  process.start(QIODevice::ReadOnly);
+  if (!process.waitForStarted(10000))
+    throw EBookFileError(path, QString(), QStringLiteral("the reader of binary workbooks cannot start (%1)").arg(process.errorString()));
+
+  struct TStop {
+    QProcess& P;
+    ~TStop() {
+      if (P.state() != QProcess::NotRunning) {
+        P.kill();
+        P.waitForFinished(5000);
       }
+    }
+  } stop{process};
+  TStreamReader reader(path, book, limits.MaxCells);
+  QByteArray pending;
+  const QDeadlineTimer deadline(limits.WallMs);
+  while (!reader.Ended() && process.state() != QProcess::NotRunning) {
+    if (deadline.hasExpired())
+      throw EBookFileError(path, QString(), QStringLiteral("reading the binary workbook takes too long"));
+    if (process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)))) {
+      pending += process.readAllStandardOutput();
+      reader.Feed(pending);
+    }
   }
+  pending += process.readAllStandardOutput();
+  reader.Feed(pending);
+  if (reader.Ended()) return;
+  process.waitForFinished(5000);
+  if (process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0)
+    throw EBookFileError(path, QString(), QStringLiteral("the file is damaged: its reader stopped (%1)")
+                                              .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crash or limit reached")
+                                                                                               : QStringLiteral("code %1").arg(process.exitCode())));
+  throw EBookFileError(path, QString(), QStringLiteral("the file could not be read to its end"));
 }
 
 } // namespace zelvane::sheet

@@ -6,7 +6,17 @@ namespace zelvane::sheet {
 
 class TWorkbook;
 
-// Book must have no sheets. Throws EBookFileError naming the file and the sheet at fault.
-void ReadXlsValues(const QString& path, TWorkbook& book, qint64 maxCells = 64ll << 20);
+// What reading one binary workbook may take. The reading runs in a process of its own (the
+// program zvxlsread of the program folder); reaching a limit stops it and is an error.
+struct TXlsLimits {
+  qint64 MaxCells = 64ll << 20;
+  qint64 MemoryBytes = 1ll << 30;
+  int CpuSeconds = 60;
+  int WallMs = 90000;
+};
+
+// Book must have no sheets. Throws EBookFileError naming the file and the sheet at fault; a
+// file that makes the reader crash, run out of memory or time is such an error too.
+void ReadXlsValues(const QString& path, TWorkbook& book, const TXlsLimits& limits = {});
 
 } // namespace zelvane::sheet

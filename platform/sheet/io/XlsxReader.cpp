@@ -110,7 +110,8 @@ struct TRel {
 class TReader {
 public:
   TReader(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits)
-      : FZip(data, fileName, limits.Zip), FFile(fileName), FBook(book), FFormat(format), FLimits(limits) {}
+      : FZip(data, fileName, limits.Zip), FFile(fileName), FBook(book), FFormat(format), FLimits(limits),
+        FPackageSize(data.size()), FCellBudget(limits.MaxCells) {}
 
   void Run();
 
@@ -148,7 +149,9 @@ private:
       std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
       if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
         try {
-          ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data);
+          ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data, &FCellBudget);
+        } catch (const ECellLimit&) {
+          throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
         } catch (const EScanError& e) {
           throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
         }
@@ -212,6 +215,8 @@ private:
   TWorkbook& FBook;
   TBookFormat& FFormat;
   TReadLimits FLimits;
+  qint64 FPackageSize;
+  std::atomic<std::int64_t> FCellBudget; // cells the sheets may still bring, counted while they are scanned
   std::vector<QString> FStrings;
   std::vector<std::uint32_t> FXfStyles;
   std::vector<QString> FExternalBooks;
@@ -658,9 +663,10 @@ void TReader::Run() {
 
   // The sheets' parts are unpacked and parsed side by side, then read into the book in order.
   qint64 total = 0;
-  for (const auto& [sheet, part] : sheets) total += FZip.PartSize(part);
-  if (total > FLimits.Zip.MaxTotalSize)
-    Fail(QString(), QStringLiteral("the sheets expand to %1 bytes, more than a workbook may hold").arg(total));
+  for (const auto& [sheet, part] : sheets)
+    if ((total += FZip.PartSize(part)) > FZip.TotalAllowance())
+      Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
+                     .arg(FZip.TotalAllowance()).arg(FPackageSize));
   std::vector<std::future<TParsed>> jobs;
   for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
   std::vector<TParsed> parsed;

@@ -15,6 +15,8 @@ struct TReadLimits {
   TZipLimits Zip;
   // Cell storage a file may ask for (rows reserved over all columns of a sheet).
   qint64 MaxCellSlots = 16ll << 20;
+  // Cells of all sheets together.
+  qint64 MaxCells = 4ll << 20;
 };
 
 // Book must have no sheets. Throws EBookFileError naming FileName and the part at fault; the book

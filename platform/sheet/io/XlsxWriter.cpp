@@ -122,6 +122,7 @@ private:
   std::string SheetXml(const TSheet& sheet, int index);
   std::string Workbook();
   std::string SharedStrings();
+  void NumberStrings();
   std::string Objects();
   int ExternalIndex(const QString& book, const QString& sheet);
   QString FileFormula(const QString& canonical) {
@@ -528,6 +529,24 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
   return out;
 }
 
+// Shared strings are numbered in sheet and column order before the sheets are written side by
+// side, so that two saves of one book give the same bytes.
+void TWriter::NumberStrings() {
+  for (int i = 1; i <= FBook.SheetCount(); ++i) {
+    const TSheet& sheet = FBook.Sheet(i);
+    for (int c = 1; c <= sheet.ColumnCount(); ++c)
+      for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r) {
+        const TCellSlot& s = *sheet.Slot(r, c);
+        if (s.Formula >= 0 || s.Kind == TValueKind::Empty) continue;
+        const TValue v = sheet.SlotValue(s);
+        if (v.IsText() && !FStringIndex.contains(v.AsText())) {
+          FStringIndex.insert(v.AsText(), int(FStrings.size()));
+          FStrings.push_back(v.AsText());
+        }
+      }
+  }
+}
+
 std::string TWriter::SharedStrings() {
   std::string out = kXmlHead;
   out += "<sst xmlns=\"";
@@ -641,10 +660,17 @@ QByteArray TWriter::Run() {
   std::vector<std::string> sheets;
   // Sheets are written side by side; they only read the book.
   std::vector<std::future<std::string>> jobs;
+  NumberStrings();
   for (int i = 1; i <= FBook.SheetCount(); ++i)
     jobs.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
   for (auto& job : jobs) job.wait();
   for (auto& job : jobs) sheets.push_back(job.get());
+  if (!FExternals.empty()) {
+    // External books are numbered as the sheets meet them: once more in order.
+    FExternals.clear();
+    FStringRefs = 0;
+    for (int i = 1; i <= FBook.SheetCount(); ++i) sheets[std::size_t(i) - 1] = SheetXml(FBook.Sheet(i), i);
+  }
   std::string workbook = Workbook();
   bool anyObjects = false;
   for (int i = 1; i <= FBook.SheetCount(); ++i)

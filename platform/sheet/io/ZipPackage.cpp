@@ -57,7 +57,13 @@ qint64 TZipReader::PartSize(const QString& part) const {
 }
 
 std::unique_ptr<TZipReader> TZipReader::Clone() const {
-  return std::make_unique<TZipReader>(FData, FFileName, FLimits);
+  auto clone = std::make_unique<TZipReader>(FData, FFileName, FLimits);
+  clone->FTotal = FTotal;
+  return clone;
+}
+
+qint64 TZipReader::TotalAllowance() const {
+  return std::min(FLimits.MaxTotalSize, std::max(FLimits.RatioFloor, qint64(FData.size()) * FLimits.MaxRatio));
 }
 
 QByteArray TZipReader::Read(const QString& part) {
@@ -70,10 +76,21 @@ QByteArray TZipReader::Read(const QString& part) {
     throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged"));
   const qint64 size = qint64(st.size);
   const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : size;
-  if (size > FLimits.MaxPartSize || FTotal + size > FLimits.MaxTotalSize ||
-      (size > FLimits.RatioFloor && size / std::max<qint64>(packed, 1) > FLimits.MaxRatio))
+  if (size > FLimits.MaxPartSize || (size > FLimits.RatioFloor && size / std::max<qint64>(packed, 1) > FLimits.MaxRatio))
     throw EBookFileError(FFileName, part,
                          QStringLiteral("the part expands to %1 bytes, more than a workbook may hold").arg(size));
+  if (FTotal->fetch_add(size) + size > TotalAllowance()) {
+    FTotal->fetch_sub(size);
+    throw EBookFileError(FFileName, part,
+                         QStringLiteral("the parts expand to more than %1 bytes, too much for a package of %2 bytes")
+                             .arg(TotalAllowance()).arg(FData.size()));
+  }
+  struct TUncount {
+    std::atomic<qint64>& Total;
+    qint64 Size;
+    bool Keep = false;
+    ~TUncount() { if (!Keep) Total.fetch_sub(Size); }
+  } uncount{*FTotal, size};
   zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(index), 0);
   if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
   QByteArray out;
@@ -93,7 +110,7 @@ QByteArray TZipReader::Read(const QString& part) {
   if (!failed && zip_fread(file, &extra, 1) != 0) failed = true;
   zip_fclose(file);
   if (failed) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
-  FTotal += size;
+  uncount.Keep = true;
   return out;
 }
 

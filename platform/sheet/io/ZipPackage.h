@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct TZipLimits {
   qint64 MaxPartSize = 512ll << 20;   // uncompressed bytes of one part
   qint64 MaxTotalSize = 1024ll << 20; // uncompressed bytes of all parts read
   int MaxParts = 10000;
-  // A part larger than this that expands more than MaxRatio times is taken for a zip bomb.
+  // A part larger than this that expands more than MaxRatio times is taken for a zip bomb. All
+  // parts together may expand to RatioFloor or MaxRatio times the package, whichever is more.
   qint64 RatioFloor = 16ll << 20;
   int MaxRatio = 200;
 };
@@ -36,13 +38,16 @@ public:
   // The uncompressed size the package declares for a part (0 when missing).
   qint64 PartSize(const QString& part) const;
   // Another reader of the same bytes, for reading parts side by side (one reader per thread).
+  // Clones count their parts into one total.
   std::unique_ptr<TZipReader> Clone() const;
+  // Bytes all parts together may expand to.
+  qint64 TotalAllowance() const;
 
 private:
   QByteArray FData;
   QString FFileName;
   TZipLimits FLimits;
-  qint64 FTotal = 0;
+  std::shared_ptr<std::atomic<qint64>> FTotal = std::make_shared<std::atomic<qint64>>(0);
   zip* FZip = nullptr;
 };
 

@@ -1,9 +1,16 @@
+#include "platform/text/AtomicFile.h"
 #include "platform/text/DateText.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zelvane::text;
 
@@ -93,4 +100,60 @@ TEST(Encoding, Windows1252RoundTrip) {
   EXPECT_EQ(UnicodeToWindows1252(QString::fromUtf8("日")), QByteArray("?"));
   EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "caf\xC3\xA9"), QString::fromUtf8("café"));
   EXPECT_EQ(DecodeText("caf\xE9"), QString::fromUtf8("café"));
+}
+
+namespace {
+
+// The id of a process that has ended.
+qint64 DeadProcessId() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(AtomicFile, TemporaryFilesOfDeadWritersGoAtTheNextWrite) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("book.ztw"));
+  const QString dead = path + QStringLiteral(".zvtmp-%1-3").arg(DeadProcessId());
+  const QString live = path + QStringLiteral(".zvtmp-%1-1").arg(qint64(getppid()));
+  const QString other = dir.filePath(QStringLiteral("other.ztw.zvtmp-%1-1").arg(DeadProcessId()));
+  const QString foreign = path + QStringLiteral(".zvtmp-notours");
+  for (const QString& f : {dead, live, other, foreign}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(WriteFileAtomic(path, "new"));
+  EXPECT_EQ(Bytes(path), QByteArray("new"));
+  EXPECT_FALSE(QFile::exists(dead));
+  EXPECT_TRUE(QFile::exists(live)) << "a writer that still runs keeps its file";
+  EXPECT_TRUE(QFile::exists(other)) << "only the temporary files of the file written";
+  EXPECT_TRUE(QFile::exists(foreign));
+}
+
+TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("keep.ini"));
+  ASSERT_TRUE(WriteFileAtomic(path, "old"));
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  ASSERT_TRUE(WriteFileAtomic(path, "newer"));
+  EXPECT_EQ(Bytes(path), QByteArray("newer"));
+  const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(path) & others, QFile::ReadGroup) << "permissions kept";
+  QString error;
+  EXPECT_FALSE(WriteFileAtomic(dir.filePath(QStringLiteral("missing/x.ini")), "x", &error));
+  EXPECT_FALSE(error.isEmpty());
+  // A folder in the way of the rename.
+  QDir().mkpath(dir.filePath(QStringLiteral("taken")));
+  QFile(dir.filePath(QStringLiteral("taken/f"))).open(QIODevice::WriteOnly);
+  EXPECT_FALSE(WriteFileAtomic(dir.filePath(QStringLiteral("taken")), "x", &error));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
 }

@@ -1,8 +1,10 @@
+#include "platform/ini/Folders.h"
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/io/XlsReader.h"
 #include "platform/sheet/io/XlsxReader.h"
 #include "platform/sheet/io/XlsxWriter.h"
 #include "platform/sheet/io/ZipPackage.h"
@@ -138,6 +140,9 @@ struct TLoaded {
 
 class BookFileTest : public ::testing::Test {
 protected:
+  // Binary workbooks are read by zvxlsread of the program folder.
+  void SetUp() override { zelvane::ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); }
+  void TearDown() override { zelvane::ini::SetProgramFolder(QString()); }
   QTemporaryDir Dir;
   QString Path(const QString& name) const { return Dir.filePath(name); }
 };
@@ -246,6 +251,24 @@ TEST_F(BookFileTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 }
 
+TEST_F(BookFileTest, TwoSavesOfOneBookAreTheSameBytes) {
+  // Sheets are written side by side: texts and other books they meet must still be numbered alike.
+  TRichBook src;
+  for (int i = 1; i <= 6; ++i) {
+    TSheet& s = src.Book.AddSheet(QStringLiteral("S%1").arg(i));
+    for (int r = 1; r <= 1500; ++r) s.SetText(r, 1, QStringLiteral("t%1").arg((r * 7 + i * 131) % 2000));
+    src.Space.AddBook(QStringLiteral("other%1.ztw").arg(i)).AddSheet(QStringLiteral("X"));
+    s.SetFormula(1, 2, QStringLiteral("[other%1.ztw]X!A1+[annuel.ztw]Compte!C12").arg(i));
+  }
+  src.Space.FullRecalc();
+  const QString a = Path(QStringLiteral("a.xlsx")), b = Path(QStringLiteral("b.xlsx"));
+  for (int round = 0; round < 3; ++round) {
+    WriteBookFile(a, src.Book, src.Format, TBookFileType::Xlsx);
+    WriteBookFile(b, src.Book, src.Format, TBookFileType::Xlsx);
+    ASSERT_EQ(FileBytes(a), FileBytes(b));
+  }
+}
+
 TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
   TRichBook src;
   const QString path = Path(QStringLiteral("no/such/folder/book.ztw"));
@@ -261,23 +284,33 @@ TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
 
 namespace {
 
-// A package of one sheet around the given sheet XML (and optional extra parts).
-QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {}) {
+// A package of one sheet (or Sheets alike) around the given sheet XML (and optional extra parts).
+QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
+                   int sheets = 1) {
   TZipWriter zip;
   zip.Add(QStringLiteral("_rels/.rels"),
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
   zip.Add(QStringLiteral("xl/workbook.xml"),
           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-          "<sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>");
-  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"),
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"s1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
-  zip.Add(QStringLiteral("xl/worksheets/sheet1.xml"),
-          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData +
-              "</sheetData></worksheet>",
-          9);
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+              [&] {
+                std::string list;
+                for (int i = 1; i <= sheets; ++i)
+                  list += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"s" + std::to_string(i) + "\"/>";
+                return list;
+              }() + "</sheets></workbook>");
+  std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (int i = 1; i <= sheets; ++i)
+    rels += "<Relationship Id=\"s" + std::to_string(i) +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
+            std::to_string(i) + ".xml\"/>";
+  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+  for (int i = 1; i <= sheets; ++i)
+    zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData +
+                "</sheetData></worksheet>",
+            9);
   for (const auto& [name, data] : extra) zip.Add(name, data, 9);
   return zip.Finish(QStringLiteral("test"));
 }
@@ -345,13 +378,19 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
   manyColumns += "</row>";
   const QByteArray good = Package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
 
+  TZipLimits lowFloor;
+  lowFloor.RatioFloor = 1 << 20;
+  std::string cells;
+  for (int r = 1; r <= 3000; ++r) cells += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c><c><v>2</v></c></row>";
+
   struct TCase {
     const char* What;
     QByteArray Data;
     TZipLimits Limits;
-    const char* Part; // expected in the message; empty for the package itself
+    const char* Part; // expected in the message (its start when sheets race); empty for the package itself
+    qint64 MaxCells = 0;
   } cases[] = {
-      {"not a zip", QByteArray("PK\x03\x04 this is not really a zip archive", 40), {}, ""},
+      {"not a zip", QByteArray("PK\x03\x04 this is not really a zip archive"), {}, ""},
       {"truncated", good.left(good.size() / 2), {}, ""},
       {"bad XML", Package("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"cell outside the sheet", Package("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), {}, "xl/worksheets/sheet1.xml"},
@@ -359,6 +398,9 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
       {"huge dimensions", Package(manyColumns), {}, "xl/worksheets/sheet1.xml"},
       {"formula that does not parse", Package("<row r=\"1\"><c r=\"A1\"><f>SUM((1</f></c></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"zip bomb", Package(zeros), small, "xl/worksheets/sheet1.xml"},
+      // Each sheet stays under the floor of the ratio check; together they expand too much.
+      {"many parts of blanks", Package(std::string((1 << 20) - 1000, ' '), {}, 8), lowFloor, "xl/worksheets/sheet"},
+      {"more cells than a book may hold", Package(cells, {}, 3), {}, "xl/worksheets/sheet", 10000},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -367,13 +409,14 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
     TBookFormat format;
     TReadLimits limits;
     limits.Zip = c.Limits;
+    if (c.MaxCells) limits.MaxCells = c.MaxCells;
     try {
       ReadXlsx(c.Data, QStringLiteral("/models/hostile.xlsx"), book, format, limits);
       ADD_FAILURE() << "no error";
     } catch (const EBookFileError& e) {
       EXPECT_EQ(e.File(), QStringLiteral("/models/hostile.xlsx"));
       if (*c.Part) {
-        EXPECT_EQ(e.Part(), QString::fromUtf8(c.Part)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Part().startsWith(QString::fromUtf8(c.Part))) << e.Message().toStdString();
       }
       EXPECT_FALSE(e.Problem().isEmpty());
     }
@@ -467,4 +510,63 @@ TEST_F(BookFileTest, BinaryWorkbooksGiveTheirValues) {
   EXPECT_EQ(s.Value(3, 3), TValue::Number(-7));
   EXPECT_EQ(book.Sheet(2).LastRow(), 0);
   EXPECT_EQ(FileBytes(path), before);
+}
+
+// A file whose strings make the binary-workbook library read far outside its buffers (found by
+// fuzzing; it kills the reader under the sanitizers and feeds it garbage otherwise).
+TEST_F(BookFileTest, ABinaryWorkbookThatBreaksItsReaderIsAnError) {
+  const QString path = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/damaged-strings.xls");
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("user.xls"));
+  TBookFormat format;
+  try {
+    ReadBookFile(path, book, format);
+    ADD_FAILURE() << "no error";
+  } catch (const EBookFileError& e) {
+    EXPECT_EQ(e.File(), path);
+  }
+}
+
+// The reader of binary workbooks runs apart: whatever becomes of it, the caller gets an error.
+TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
+  const QString xls = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/values.xls");
+  const QString folder = Path(QStringLiteral("program"));
+  QDir().mkpath(folder);
+  zelvane::ini::SetProgramFolder(folder);
+  struct TCase {
+    const char* What;
+    const char* Script; // the reader's stand-in; null for none
+    const char* Problem;
+  } cases[] = {
+      {"no reader", nullptr, "missing"},
+      {"a crash", "kill -SEGV $$", "stopped"},
+      {"an unknown record", "printf 'ZVX1Q'", "damaged output"},
+      {"a cell before any sheet", "printf 'ZVX1N\\001\\0\\0\\0\\001\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'", "damaged output"},
+      {"a cell outside the sheet", "printf 'ZVX1S\\001\\0\\0\\0AN\\0\\0\\0\\001\\001\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'", "damaged output"},
+      {"a text longer than it may be", "printf 'ZVX1S\\377\\377\\377\\377'", "damaged output"},
+      {"an output cut short", "printf 'ZVX1S\\001\\0'", "to its end"},
+      {"a failure without a word", "printf 'ZVX1'; exit 7", "code 7"},
+      {"an error of the reader", "printf 'ZVX1E\\002\\0\\0\\0S1\\003\\0\\0\\0bad'; exit 1", "bad"},
+      {"a reader that never ends", "exec sleep 30", "too long"},
+  };
+  TXlsLimits limits;
+  limits.WallMs = 1000;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString program = QDir(folder).filePath(QStringLiteral("zvxlsread"));
+    QFile::remove(program);
+    if (c.Script) {
+      PutBytes(program, QByteArray("#!/bin/sh\n") + c.Script + "\n");
+      QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("user.xls"));
+    try {
+      ReadXlsValues(xls, book, limits);
+      ADD_FAILURE() << "no error";
+    } catch (const EBookFileError& e) {
+      EXPECT_EQ(e.File(), xls);
+      EXPECT_TRUE(e.Problem().contains(QString::fromUtf8(c.Problem))) << e.Message().toStdString();
+    }
+  }
 }

@@ -1,6 +1,11 @@
 #include "platform/sheet/format/NumberFormat.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+int FuzzNumberFormat(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::sheet {
 namespace {
@@ -90,5 +95,31 @@ TEST(NumberFormat, TextsColoursAndOtherValues) {
   EXPECT_EQ(FormatValueEx(TValue::Number(3), QStringLiteral("[Red]0;[Blue]-0"), fr).Color.toStdString(), "Red");
 }
 
+// Broken codes from damaged files: each is shown in bounded time, a bracket that is never closed
+// as it stands.
+TEST(NumberFormat, MalformedCodesEndAndShowTheRestLiterally) {
+  const double when = 45366 + (10 * 3600 + 5 * 60 + 9) / 86400.0;
+  static const struct {
+    const char* Code;
+    const char* Text;
+  } cases[] = {
+      {"y[", "24["},
+      {"yy[", "24["},
+      {"[", "["},
+      {"dd[h", "15[10"},
+      {"yyyy[hh]:mm[", "20241088794:05["},
+      {"s.0000000000000000000000", "9,0000000000000000000000"},
+      {"0.0[", "45366,4["},
+  };
+  const auto fr = text::FrenchFormatSettings();
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatValueEx(TValue::Number(when), QString::fromUtf8(c.Code), fr).Text.toStdString(), std::string(c.Text)) << c.Code;
+  EXPECT_EQ(FormatValueEx(TValue::Number(std::nan("")), QStringLiteral("dd/mm/yyyy"), fr).Text.toStdString(), "###########");
+}
+
 } // namespace
+TEST(FuzzCorpus, NumberFormatInputsEnd) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/format/fuzz-corpus/numfmt_fuzzer"), FuzzNumberFormat);
+}
+
 } // namespace zelvane::sheet

@@ -1,8 +1,13 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+
+int FuzzFormula(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::sheet {
 namespace {
@@ -74,6 +79,98 @@ TEST_F(Formulas, CanonicalTextRoundTrips) {
       "ERROR.TYPE(A1)",
   };
   for (const char* c : cases) EXPECT_EQ(RoundTrip(QString::fromUtf8(c)).toStdString(), std::string(c));
+}
+
+// Texts that once printed as something that does not read back.
+TEST_F(Formulas, PrintedTextReadsBack) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[annuel.ztw]'[Bilan]'!C12", "[annuel.ztw]'[Bilan]'!C12"},
+      {"'[annuel.ztw][Bilan]'!C12", "[annuel.ztw]'[Bilan]'!C12"},
+      {"[autre.ztw]'it''s'!A1", "[autre.ztw]it's!A1"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(RoundTrip(QString::fromUtf8(in)).toStdString(), std::string(out)) << in;
+  for (const char* refused : {"2E9:2", "1 :2", "1.5:A1", "\"a\":A1", "A1:TRUE", "'[]Bilan'!A1"})
+    EXPECT_THROW(RoundTrip(QString::fromUtf8(refused)), EFormulaError) << refused;
+}
+
+// Formulas generated from the grammar: whatever reads prints as text that reads back the same.
+TEST_F(Formulas, GeneratedFormulasPrintAndReadBackAlike) {
+  std::mt19937 random(20261213);
+  auto pick = [&](auto const& list) { return list[random() % std::size(list)]; };
+  auto chance = [&](int percent) { return int(random() % 100) < percent; };
+  static const char* const numbers[] = {"0", "1", "42", "2E9", "1.5E-3", "0.000001", "123456789012345678", ".5", "1e308", "7.25"};
+  static const char* const strings[] = {"\"\"", "\"a\"", "\"il dit \"\"oui\"\"\"", "\"a;b,c\"", "\"[x]'y'!\""};
+  static const char* const errors[] = {"#N/A", "#DIV/0!", "#REF!", "#VALUE!", "#NAME?", "#NUM!", "#NULL!"};
+  static const char* const prefixes[] = {"Bilan!", "Param sav!", "'Param sav'!", "Autre!", "'it''s'!", "' lead'!", "'a-b'!",
+                                         "[annuel.ztw]Bilan!", "[annuel.ztw]'[Bilan]'!", "'[x.ztw]a b'!", "[autre.xlsx]'S 1'!",
+                                         "'[o''b.ztw]S'!", "[histo.ztw]Param sav!", "'[b]k]S'!", "Bilan 2!",
+                                         "'[annuel.ztw][Bilan]'!", "'[]Bilan'!"};
+  static const char* const names[] = {"Taux", "MonNom", "_x", "a.b", "R1C1X"};
+  static const char* const functions[] = {"SUM", "IF", "MAX", "ROUND", "NOSUCH", "PI", "INDEX", "IFERROR"};
+  static const char* const operators[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">=", ":"};
+  auto cell = [&] {
+    QString c = chance(30) ? QStringLiteral("$") : QString();
+    c += ColumnLetters(chance(80) ? int(random() % 30) + 1 : int(random() % kMaxCols) + 1);
+    if (chance(30)) c += QLatin1Char('$');
+    return c + QString::number(chance(80) ? int(random() % 100) + 1 : int(random() % kMaxRows) + 1);
+  };
+  auto reference = [&]() -> QString {
+    const QString prefix = chance(30) ? QString::fromUtf8(pick(prefixes)) : QString();
+    switch (random() % 5) {
+    case 0: return prefix + cell() + QLatin1Char(':') + cell();
+    case 1: return prefix + (chance(50) ? QStringLiteral("$") : QString()) + QString::number(random() % 9 + 1) + QStringLiteral(":") +
+                   QString::number(random() % 9 + 1);
+    case 2: return prefix + ColumnLetters(int(random() % 30) + 1) + QStringLiteral(":$") + ColumnLetters(int(random() % 30) + 1);
+    default: return prefix + cell();
+    }
+  };
+  // Operands of the range operator, which the lexer also reads as rows or numbers.
+  auto operand = [&]() -> QString {
+    switch (random() % 4) {
+    case 0: return QString::fromUtf8(pick(numbers));
+    case 1: return QString::fromUtf8(pick(names));
+    case 2: return QString::fromUtf8(pick(errors));
+    default: return reference();
+    }
+  };
+  std::function<QString(int)> expression = [&](int depth) -> QString {
+    const int kind = int(random() % (depth > 3 ? 6 : 12));
+    switch (kind) {
+    case 11: return operand() + QStringLiteral(":") + operand();
+    case 0: return QString::fromUtf8(pick(numbers));
+    case 1: return QString::fromUtf8(pick(strings));
+    case 2: return QString::fromUtf8(pick(errors));
+    case 3: return chance(50) ? QStringLiteral("TRUE") : QStringLiteral("false");
+    case 4: return QString::fromUtf8(pick(names));
+    case 5: return reference();
+    case 6: return QLatin1Char('(') + expression(depth + 1) + QLatin1Char(')');
+    case 7: return (chance(50) ? QStringLiteral("-") : QStringLiteral("+")) + expression(depth + 1);
+    case 8: return expression(depth + 1) + QLatin1Char('%');
+    case 9: {
+      QString f = QString::fromUtf8(pick(functions)) + QLatin1Char('(');
+      for (int a = 0, n = int(random() % 4); a < n; ++a) f += (a ? QStringLiteral(",") : QString()) + (chance(10) ? QString() : expression(depth + 1));
+      return f + QLatin1Char(')');
+    }
+    default: return expression(depth + 1) + QString::fromUtf8(pick(operators)) + expression(depth + 1);
+    }
+  };
+  int read = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const QString text = expression(0);
+    QString printed;
+    try {
+      printed = RoundTrip(text);
+    } catch (const EFormulaError&) {
+      continue; // the generator also makes nonsense; what matters is what reads
+    }
+    ++read;
+    try {
+      EXPECT_EQ(RoundTrip(printed).toStdString(), printed.toStdString()) << "from " << text.toStdString();
+    } catch (const EFormulaError& e) {
+      ADD_FAILURE() << text.toStdString() << " printed as " << printed.toStdString() << " which does not read: " << e.Problem().toStdString();
+    }
+  }
+  EXPECT_GT(read, 5000) << "the generator should mostly make formulas that read";
 }
 
 // Other spellings take the canonical form.
@@ -193,4 +290,8 @@ TEST_F(Formulas, TextFollowsSheets) {
 }
 
 } // namespace
+TEST(FuzzCorpus, FormulaInputsReadBackOrFailCleanly) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/formula/fuzz-corpus/formula_fuzzer"), FuzzFormula);
+}
+
 } // namespace zelvane::sheet

@@ -1,0 +1,19 @@
+#pragma once
+// The values of a binary workbook as the reading process hands them over on its standard output:
+// "ZVX1", then records of a kind byte and fields in the machine's byte order.
+//   'S' u32 length, UTF-8 name               a sheet; the cells that follow belong to it
+//   'N' u32 row, u32 column, f64 value       a number (dates as serial numbers)
+//   'T' u32 row, u32 column, u32 length, UTF-8 text
+//   'E' u32 length, UTF-8 part, u32 length, UTF-8 problem   the file cannot be read
+//   'Z'                                      the end
+#include <cstdint>
+
+namespace zelvane::sheet {
+
+inline constexpr char kXlsStreamMagic[4] = {'Z', 'V', 'X', '1'};
+inline constexpr std::uint32_t kXlsMaxTextBytes = 1u << 20;
+
+// The program that reads binary workbooks, in the program folder.
+inline constexpr char kXlsReaderProgram[] = "zvxlsread";
+
+} // namespace zelvane::sheet
