@@ -1,10 +1,12 @@
-// The synthesis note on the sample dossier with the shipped template: the walk alone, the walk
-// and the PDF file, and a batch run of the program from its start to the PDF on disk.
+// The synthesis note on the sample dossier with the shipped template, its factor charts and
+// profile picture: the walk alone, the walk and the PDF file, and a batch run of the program
+// from its start to the PDF on disk.
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/ExpertSession.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NotePictures.h"
 #include "expert/note/NoteSaver.h"
 
 #include <QApplication>
@@ -18,18 +20,6 @@ using namespace zelvane::expert;
 
 namespace {
 
-// Charts and score gauges at twice the reference size, as the views will give them.
-class TBenchPictures : public INotePictures {
-public:
-  QImage FactorChart(const QString&, const QString&) override { return Picture(); }
-  QImage ScorePicture() override { return Picture(); }
-  static QImage Picture() {
-    QImage image(1100, 720, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-  }
-};
-
 struct TNoteSession {
   QTemporaryDir Dir;
   ui::TScriptedMessageSink Sink;
@@ -37,7 +27,7 @@ struct TNoteSession {
   std::unique_ptr<TExpertSession> Session;
   TExpertConditions Conditions;
   richtext::TRichTextDocument Tx;
-  TBenchPictures Pictures;
+  std::unique_ptr<note::TNotePictures> Pictures;
 
   TNoteSession() {
     TExpertFolders f;
@@ -46,10 +36,11 @@ struct TNoteSession {
     InitExpertDefs(f.RepertoireExe);
     Session = std::make_unique<TExpertSession>(f);
     if (Session->Start() != ecOk) throw std::runtime_error(Session->Error().toStdString());
+    Pictures = std::make_unique<note::TNotePictures>(*Session->Builder(), Session->Choix());
   }
   void Generate() {
     TNoteGenerator g(Tx, Conditions, *Session->Builder());
-    g.SetPictures(&Pictures);
+    g.SetPictures(Pictures.get());
     g.GenerateNote(Session->Module().Concepts().document_element());
   }
 };

@@ -8,6 +8,7 @@
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
+#include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/ipc/RegisteredMessages.h"
@@ -171,8 +172,10 @@ void TfrmExpertMainform::WmUpdate() {
 
 void TfrmExpertMainform::GenerateNote() {
   if (!FSession.Builder()) return;
+  note::TNotePictures pictures(*FSession.Builder(), FSession.Choix());
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
+  generator.SetPictures(&pictures);
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   FNoteDue = false;
 }

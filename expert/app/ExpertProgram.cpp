@@ -5,6 +5,7 @@
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/RegisteredMessages.h"
@@ -61,7 +62,8 @@ int RunExpertProgram(int argc, char** argv) {
   if (launch.bModeKestrane) {
     QStringList written;
     QString error;
-    const int code = WriteReport(session, launch, nullptr, written, error);
+    note::TNotePictures pictures(*session.Builder(), session.Choix());
+    const int code = WriteReport(session, launch, &pictures, written, error);
     for (const QString& file : written) batch.Log(QStringLiteral("Rapport écrit : %1").arg(file));
     if (code != ecOk) batch.Log(error);
     return code;

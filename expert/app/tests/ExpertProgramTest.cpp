@@ -63,6 +63,25 @@ TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
   QFile log(FData.filePath("zelvane/expert/batch.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("r.pdf"));
+
+  // The shipped template asks for three factor charts (one beside its text, two in a row) and
+  // the profile: charts at twice their 550 x 360 size, the profile at 300 x 300.
+  QFile rtf(FOut.filePath("sub dir/r.doc"));
+  ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+  const QByteArray doc = rtf.readAll();
+  EXPECT_EQ(doc.count("\\picw1100\\pich720"), 3);
+  EXPECT_EQ(doc.count("\\picw300\\pich300"), 1);
+  if (!QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), FOut.filePath("sub dir/r.pdf")});
+    p.waitForFinished(30000);
+    int charts = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+      const QStringList f = line.simplified().split(QLatin1Char(' '));
+      if (f.size() > 4 && f[2] == QLatin1String("image") && f[3] == QLatin1String("1100") && f[4] == QLatin1String("720")) ++charts;
+    }
+    EXPECT_GE(charts, 3);
+  }
 }
 
 TEST_F(ExpertProgramTest, ExitCodes) {

@@ -1,0 +1,33 @@
+#include "expert/note/NotePictures.h"
+
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/note/EtatVues.h"
+#include "expert/note/ProfilPainter.h"
+#include "platform/chart/Chart.h"
+
+namespace zelvane::expert::note {
+
+TNotePictures::TNotePictures(TExpertBuilder& builder, const TChoixPeriodes& choix)
+    : FBuilder(builder), FChoix(choix), FChart(std::make_unique<chart::TChart>()) {
+  FChart->SetAllowSelections(false);
+  FGraphique = std::make_unique<TGraphiqueFacteur>(*FChart);
+}
+
+TNotePictures::~TNotePictures() = default;
+
+QImage TNotePictures::FactorChart(const QString& code, const QString&) {
+  TFacteur* f = FBuilder.Facteur(code);
+  if (!f) return {};
+  TContexteGraphique c;
+  c.ListePeriodes = &FChoix.ListePeriodes;
+  c.References = false; // no sector chosen in a note
+  c.VoirVisualisees = true;
+  c.ZonesAcceptabilite = EtatVues().ZonesAcceptabilite;
+  FGraphique->Affiche(f, c);
+  return FChart->RenderImage(QSize(kLargeur, kHauteur));
+}
+
+QImage TNotePictures::ScorePicture() { return TProfilPainter::Image(TProfilPainter::Depuis(FBuilder), Defs().bNormalite); }
+
+} // namespace zelvane::expert::note
