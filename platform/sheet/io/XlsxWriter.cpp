@@ -341,10 +341,10 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
   // Rows are handed to the compressor a chunk at a time once the text grows past this.
-  constexpr std::size_t kChunk = 1u << 20;
+  constexpr std::size_t kChunk = 256u << 10;
   TSheetPart part;
   std::string& out = part.Xml;
-  out.reserve(std::min<std::size_t>(total * 96 + 4096, kChunk + (64u << 10))); // a formula cell with its value takes about 96
+  out.reserve(std::min<std::size_t>(total * 96 + 4096, kChunk + (16u << 10))); // a formula cell with its value takes about 96
 
   out += kXmlHead;
   out += "<worksheet xmlns=\"";
