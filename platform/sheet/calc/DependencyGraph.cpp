@@ -4,12 +4,33 @@
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <memory>
+
 namespace zelvane::sheet {
 
 namespace {
 
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
+
+// A list of formula ids that grows block by block: what it holds never moves, so a large list
+// is neither copied nor held twice while it grows.
+class TIdList {
+public:
+  void PushBack(std::int32_t id) {
+    if ((FSize >> kShift) == FBlocks.size()) FBlocks.emplace_back(new std::int32_t[kBlock]);
+    FBlocks[FSize >> kShift][FSize & (kBlock - 1)] = id;
+    ++FSize;
+  }
+  std::int32_t operator[](std::size_t i) const { return FBlocks[i >> kShift][i & (kBlock - 1)]; }
+  std::size_t Size() const { return FSize; }
+
+private:
+  static constexpr unsigned kShift = 16; // 256 KiB blocks
+  static constexpr std::size_t kBlock = std::size_t(1) << kShift;
+  std::vector<std::unique_ptr<std::int32_t[]>> FBlocks;
+  std::size_t FSize = 0;
+};
 
 template <class F>
 void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& f, int depth) {
@@ -155,10 +176,9 @@ void TDependencyGraph::Build(TWorkspace& space) {
 
   // Reverse index and forward edges (formula -> formulas it reads), as compressed rows.
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
-  std::vector<std::int32_t> edges;
-  edges.reserve(std::size_t(n) * 2);
+  TIdList edges;
   for (std::int32_t id = 0; id < n; ++id) {
-    edgeStart[id] = std::int32_t(edges.size());
+    edgeStart[id] = std::int32_t(edges.Size());
     TFormulaCell& fc = formulas[id];
     if (!fc.Formula) continue;
     if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
@@ -173,13 +193,13 @@ void TDependencyGraph::Build(TWorkspace& space) {
         const auto& v = cols[c - 1];
         auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
         for (; lo != v.end() && lo->first <= area.Row2; ++lo) {
-          edges.push_back(lo->second);
+          edges.PushBack(lo->second);
           if (&formulas[lo->second].Sheet->Book() != myBook) formulas[lo->second].Flags |= kFormulaExternalReaders;
         }
       }
     });
   }
-  edgeStart[n] = std::int32_t(edges.size());
+  edgeStart[n] = std::int32_t(edges.Size());
   for (auto& [sheet, x] : FIndex) {
     for (auto& c : x.Cells) {
       std::sort(c.begin(), c.end());

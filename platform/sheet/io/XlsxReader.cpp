@@ -159,6 +159,7 @@ private:
       } else {
         p.Bytes = bytes;
       }
+      bytes = QByteArray(); // the cells are scanned: the part's text is not held while they are compiled
       Parse(FFile, part, p.Bytes, *p.Doc);
       PlaceCells(part, p);
       CompileFormulas(sheet, part, p);

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace zelvane::sheet {
@@ -119,7 +121,12 @@ public:
 
 private:
   std::string Styles();
-  std::string SheetXml(const TSheet& sheet, int index);
+  // A sheet's text; a large one is compressed as it is written (Packed) and its text left empty.
+  struct TSheetPart {
+    std::string Xml;
+    std::unique_ptr<TPartDeflater> Packed;
+  };
+  TSheetPart SheetXml(const TSheet& sheet, int index);
   std::string Workbook();
   std::string SharedStrings();
   void NumberStrings();
@@ -300,7 +307,7 @@ std::string TWriter::Styles() {
   return out;
 }
 
-std::string TWriter::SheetXml(const TSheet& sheet, int index) {
+TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   const TSheetExtras* extras = FFormat.FindSheet(sheet);
   const TSheetExtras none;
   const TSheetExtras& x = extras ? *extras : none;
@@ -334,8 +341,12 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
   for (int r = 1; r <= maxRow && !firstRow; ++r)
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
-  std::string out;
-  out.reserve(total * 96 + 4096); // a formula cell with its value takes about that
+  // Rows are handed to the compressor a chunk at a time once the text grows past this.
+  constexpr std::size_t kChunk = 256u << 10;
+  TSheetPart part;
+  std::string& out = part.Xml;
+  out.reserve(std::min<std::size_t>(total * 96 + 4096, kChunk + (16u << 10))); // a formula cell with its value takes about 96
+
   out += kXmlHead;
   out += "<worksheet xmlns=\"";
   out += kMainNs;
@@ -484,6 +495,11 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
       out += "</c>";
     }
     out += "</row>";
+    if (out.size() >= kChunk) {
+      if (!part.Packed) part.Packed = std::make_unique<TPartDeflater>();
+      part.Packed->Feed(out);
+      out.clear();
+    }
   }
   while (rowInfo != rowEnd) openRow(rowInfo->first, true);
   out += "</sheetData>";
@@ -526,7 +542,12 @@ std::string TWriter::SheetXml(const TSheet& sheet, int index) {
     out += "</headerFooter>";
   }
   out += "</worksheet>";
-  return out;
+  if (part.Packed) {
+    part.Packed->Feed(out);
+    part.Packed->Finish();
+    out = std::string();
+  }
+  return part;
 }
 
 // Shared strings are numbered in sheet and column order before the sheets are written side by
@@ -657,19 +678,34 @@ std::string TWriter::Workbook() {
 
 QByteArray TWriter::Run() {
   TZipWriter zip;
-  std::vector<std::string> sheets;
+  std::vector<TSheetPart> sheets;
   // Sheets are written side by side; they only read the book.
-  std::vector<std::future<std::string>> jobs;
+  std::vector<std::future<TSheetPart>> jobs;
   NumberStrings();
   for (int i = 1; i <= FBook.SheetCount(); ++i)
     jobs.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
   for (auto& job : jobs) job.wait();
-  for (auto& job : jobs) sheets.push_back(job.get());
+  const auto compressFailed = [this](std::size_t index) {
+    return EBookFileError(FFile, QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1), QStringLiteral("cannot compress the part"));
+  };
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    try {
+      sheets.push_back(jobs[i].get());
+    } catch (const std::runtime_error&) {
+      throw compressFailed(i);
+    }
+  }
   if (!FExternals.empty()) {
     // External books are numbered as the sheets meet them: once more in order.
     FExternals.clear();
     FStringRefs = 0;
-    for (int i = 1; i <= FBook.SheetCount(); ++i) sheets[std::size_t(i) - 1] = SheetXml(FBook.Sheet(i), i);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      try {
+        sheets[i] = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
+      } catch (const std::runtime_error&) {
+        throw compressFailed(i);
+      }
+    }
   }
   std::string workbook = Workbook();
   bool anyObjects = false;
@@ -718,8 +754,11 @@ QByteArray TWriter::Run() {
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), std::move(wbRels));
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
-  for (std::size_t i = 0; i < sheets.size(); ++i)
-    zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), std::move(sheets[i]));
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+    if (sheets[i].Packed) zip.Add(name, std::move(*sheets[i].Packed));
+    else zip.Add(name, std::move(sheets[i].Xml));
+  }
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {
     std::string link = kXmlHead;

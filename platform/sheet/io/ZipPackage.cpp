@@ -115,7 +115,58 @@ QByteArray TZipReader::Read(const QString& part) {
 }
 
 void TZipWriter::Add(const QString& part, std::string data, int level) {
-  FParts.push_back({part, std::move(data), level});
+  const std::uint64_t size = data.size();
+  FParts.push_back({part, std::move(data), level, false, 0, size});
+}
+
+void TZipWriter::Add(const QString& part, TPartDeflater&& packed) {
+  FParts.push_back({part, std::move(packed.FData), 0, true, packed.FCrc, packed.FSize});
+  packed.FData.clear();
+}
+
+TPartDeflater::TPartDeflater(int level) : FStream(std::make_unique<z_stream>()) {
+  if (deflateInit2(FStream.get(), std::clamp(level, 1, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    FStream.reset();
+    throw std::runtime_error("deflate");
+  }
+  FCrc = std::uint32_t(crc32(0L, Z_NULL, 0));
+}
+
+TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept
+    : FStream(std::move(other.FStream)), FData(std::move(other.FData)), FCrc(other.FCrc), FSize(other.FSize) {}
+
+TPartDeflater::~TPartDeflater() {
+  if (FStream) deflateEnd(FStream.get());
+}
+
+void TPartDeflater::Run(std::string_view text, int flush) {
+  if (!FStream) throw std::runtime_error("deflate");
+  z_stream& z = *FStream;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  for (;;) {
+    if (FData.size() - z.total_out < 16384) FData.resize(std::max<std::size_t>(FData.size() * 3 / 2, z.total_out + 65536));
+    z.next_out = reinterpret_cast<Bytef*>(FData.data() + z.total_out);
+    z.avail_out = uInt(FData.size() - z.total_out);
+    const int r = deflate(&z, flush);
+    if (r == Z_STREAM_END) break;
+    if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("deflate");
+    if (flush == Z_NO_FLUSH && z.avail_in == 0) break;
+  }
+}
+
+void TPartDeflater::Feed(std::string_view text) {
+  FCrc = std::uint32_t(crc32(FCrc, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+  FSize += text.size();
+  Run(text, Z_NO_FLUSH);
+}
+
+void TPartDeflater::Finish() {
+  Run({}, Z_FINISH);
+  FData.resize(FStream->total_out);
+  FData.shrink_to_fit();
+  deflateEnd(FStream.get());
+  FStream.reset();
 }
 
 namespace {
@@ -163,11 +214,14 @@ void Put32(QByteArray& out, std::uint32_t v) {
 QByteArray TZipWriter::Finish(const QString& fileName) {
   // Parts are compressed side by side; the archive is then laid out in order.
   std::vector<std::future<TPacked>> jobs;
-  for (const TPart& p : FParts) {
-    if (p.Data.size() >= 0xFFFFFFFFull || FParts.size() >= 0xFFFF)
+  for (TPart& p : FParts) {
+    if (p.Size >= 0xFFFFFFFFull || FParts.size() >= 0xFFFF)
       throw EBookFileError(fileName, p.Name, QStringLiteral("the part is too large for a workbook package"));
-    jobs.push_back(std::async(p.Data.size() > (256u << 10) ? std::launch::async : std::launch::deferred,
-                              [&p] { return Pack(p.Data, p.Level); }));
+    if (p.Packed)
+      jobs.push_back(std::async(std::launch::deferred, [&p] { return TPacked{std::move(p.Data), p.Crc, false}; }));
+    else
+      jobs.push_back(std::async(p.Data.size() > (256u << 10) ? std::launch::async : std::launch::deferred,
+                                [&p] { return Pack(p.Data, p.Level); }));
   }
   std::vector<TPacked> packed;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -199,7 +253,7 @@ QByteArray TZipWriter::Finish(const QString& fileName) {
     Put16(out, kDate);
     Put32(out, p.Crc);
     Put32(out, std::uint32_t(p.Data.size()));
-    Put32(out, std::uint32_t(part.Data.size()));
+    Put32(out, std::uint32_t(part.Size));
     Put16(out, unsigned(name.size()));
     Put16(out, 0);
     out += name;
@@ -214,7 +268,7 @@ QByteArray TZipWriter::Finish(const QString& fileName) {
     Put16(central, kDate);
     Put32(central, p.Crc);
     Put32(central, std::uint32_t(p.Data.size()));
-    Put32(central, std::uint32_t(part.Data.size()));
+    Put32(central, std::uint32_t(part.Size));
     Put16(central, unsigned(name.size()));
     Put16(central, 0);
     Put16(central, 0);

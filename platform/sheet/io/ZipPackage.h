@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct zip;
+struct z_stream_s;
 struct zip_source;
 
 namespace zelvane::sheet {
@@ -51,10 +54,36 @@ private:
   zip* FZip = nullptr;
 };
 
+// A part compressed while it is written, so that its whole text is never held at once.
+class TPartDeflater {
+public:
+  explicit TPartDeflater(int level = 1);
+  ~TPartDeflater();
+  TPartDeflater(const TPartDeflater&) = delete;
+  TPartDeflater& operator=(const TPartDeflater&) = delete;
+  TPartDeflater(TPartDeflater&& other) noexcept;
+  TPartDeflater& operator=(TPartDeflater&& other) = delete;
+
+  // Takes the next piece of the part's text. Throws std::runtime_error when zlib fails.
+  void Feed(std::string_view text);
+  // Ends the stream; the part is then ready for TZipWriter::Add.
+  void Finish();
+
+private:
+  friend class TZipWriter;
+  void Run(std::string_view text, int flush);
+  std::unique_ptr<z_stream_s> FStream;
+  std::string FData;
+  std::uint32_t FCrc = 0;
+  std::uint64_t FSize = 0;
+};
+
 class TZipWriter {
 public:
   // Level: deflate level 1..9.
   void Add(const QString& part, std::string data, int level = 1);
+  // A part already compressed (TPartDeflater::Finish called).
+  void Add(const QString& part, TPartDeflater&& packed);
   // The archive's bytes, the parts compressed side by side. Throws EBookFileError naming FileName.
   QByteArray Finish(const QString& fileName);
 
@@ -63,6 +92,10 @@ private:
     QString Name;
     std::string Data;
     int Level;
+    // Set for a part compressed as it was written: Data then holds its compressed bytes.
+    bool Packed = false;
+    std::uint32_t Crc = 0;
+    std::uint64_t Size = 0;
   };
   std::vector<TPart> FParts;
 };

@@ -368,6 +368,63 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
   EXPECT_EQ(renamed.find("S!A"), std::string::npos);
 }
 
+// Parts compressed while written read back as the text fed, whatever the pieces, next to
+// parts added whole; a sheet too large to be held whole survives a save with its neighbours.
+TEST_F(BookFileTest, PartsCompressedAsWrittenReadBackWhole) {
+  std::string big;
+  for (int i = 0; big.size() < (3u << 20); ++i) big += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 104729) + "</v></c></row>";
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::size_t Piece;
+  } cases[] = {{"empty", "", 1}, {"one piece", "<x>a &amp; b</x>", 1000}, {"byte by byte", "<x>abc</x>", 1},
+               {"large, many pieces", big, 65521}, {"large, one piece", big, big.size()}};
+  TZipWriter zip;
+  zip.Add(QStringLiteral("whole.xml"), "<whole/>");
+  for (const auto& c : cases) {
+    TPartDeflater part;
+    for (std::size_t at = 0; at < c.Text.size(); at += c.Piece) part.Feed(std::string_view(c.Text).substr(at, c.Piece));
+    part.Finish();
+    zip.Add(QString::fromLatin1(c.Name), std::move(part));
+  }
+  TZipReader read(zip.Finish(QStringLiteral("t.zip")), QStringLiteral("t.zip"));
+  EXPECT_EQ(read.Read(QStringLiteral("whole.xml")).toStdString(), "<whole/>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(read.PartSize(QString::fromLatin1(c.Name)), qint64(c.Text.size()));
+    EXPECT_TRUE(read.Read(QString::fromLatin1(c.Name)).toStdString() == c.Text);
+  }
+
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("big.xlsx"));
+  TSheet& large = book.AddSheet(QStringLiteral("Large"));
+  book.AddSheet(QStringLiteral("Small")).SetText(1, 1, QStringLiteral("small"));
+  constexpr int kRows = 40000;
+  for (int r = 1; r <= kRows; ++r) {
+    large.SetNumber(r, 1, r * 0.5);
+    large.SetText(r, 2, QStringLiteral("t%1").arg(r % 97));
+    large.SetFormula(r, 3, QStringLiteral("A%1*2").arg(r));
+  }
+  space.FullRecalc();
+  TBookFormat format;
+  const QByteArray bytes = WriteXlsx(book, format, QStringLiteral("big.xlsx"));
+  EXPECT_GT(TZipReader(bytes, QStringLiteral("big.xlsx")).PartSize(QStringLiteral("xl/worksheets/sheet1.xml")), qint64(2u << 20));
+  TWorkspace again;
+  TWorkbook& back = again.AddBook(QStringLiteral("big.xlsx"));
+  TBookFormat backFormat;
+  ReadXlsx(bytes, QStringLiteral("big.xlsx"), back, backFormat);
+  ASSERT_EQ(back.SheetCount(), 2);
+  EXPECT_EQ(back.Sheet(2).Text(1, 1), QStringLiteral("small"));
+  const TSheet& s = back.Sheet(1);
+  for (int r : {1, 2, 9999, 20000, kRows}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(s.Number(r, 1), r * 0.5);
+    EXPECT_EQ(s.Text(r, 2), QStringLiteral("t%1").arg(r % 97));
+    EXPECT_EQ(s.Formula(r, 3), QStringLiteral("A%1*2").arg(r));
+    EXPECT_EQ(s.Number(r, 3), r * 1.0);
+  }
+}
+
 TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
   TZipLimits small;
   small.MaxPartSize = 1 << 20;

@@ -4,8 +4,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+  // Large buffers (a part's text, a sheet's cells) are mapped and given back when freed, rather
+  // than left in the allocator of the worker thread that used them.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
