@@ -1259,6 +1259,28 @@ TEST(BuiltModels, LabelsSayWhatEachRowIs) {
   }
 }
 
+// Parameters the program writes carry the label of what it writes into them.
+TEST(BuiltModels, ParameterLabelsMatchWhatTheProgramStores) {
+  struct TCase {
+    const char* code;
+    const char* label;
+  };
+  const TCase cases[] = {
+      {"10010004340", "Source des comptes annuels (0 historique, 1 base \u00e9diteur, 2 saisie)"},
+      {"10010004310", "Historique masqu\u00e9 (pas de module historique)"},
+      {"10010004320", "Pr\u00e9visionnel masqu\u00e9 (pas de module pr\u00e9visionnel)"},
+      {"10010004690", "Colonne 1 : devise de saisie"},
+      {"10010005240", "Facteur multiplicateur de la tr\u00e9sorerie"},
+  };
+  TDossier d("histo.ztw");
+  const TSheet& p = *d.Admin->FindSheet("Param sav");
+  for (const auto& c : cases) {
+    const int r = TDossier::RowOfCode(p, QString::fromLatin1(c.code));
+    ASSERT_GT(r, 0) << c.code;
+    EXPECT_EQ(p.Text(r, 1).toStdString(), c.label) << c.code;
+  }
+}
+
 // The simplify options become the annual tables' level column (24): -1 hides a row. An option
 // stores 2 (hide the rows of its kind when they are zero), + 4 (even when not zero), + 8 (only
 // while printing, parameter 10010004441 = 1).
@@ -1348,6 +1370,38 @@ TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
     const TValue level = c.Value(TDossier::RowOfCode(c, code), 40);
     ASSERT_TRUE(level.IsNumber()) << option << " " << code;
     EXPECT_EQ(level.AsNumber() < 0, hidden) << option << "=" << value << " row " << code;
+  }
+}
+
+// The general factors (level column 40) and the treasury plan (level column 51) follow their own
+// options: rows at zero, input zones only.
+TEST(Forecast, GeneralFactorsAndTreasuryFollowTheirOptions) {
+  struct TCase {
+    bool treasury;
+    const char* option;
+    const char* value;
+    const char* row;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {false, "10010005422", "2", "710300", true},   // subsidies at zero
+      {false, "10010005422", "2", "720300", false},  // social charge rate is not zero
+      {false, "10010005422", "0", "710300", false},
+      {false, "10010005429", "2", "710000", true},   // input zones only: the turnover reminder
+      {false, "10010005429", "2", "710100", false},
+      {true, "10010005441", "2", "45100", true},     // typed contributions at zero
+      {true, "10010005441", "0", "45100", false},
+      {true, "10010005441", "2", "54000", false},    // closing cash is a total, always shown
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    d.Space.FullRecalc();
+    TSheet& s = c.treasury ? d.Sheet(*d.Treasury, "Tr\u00e9sorerie") : d.Sheet(*d.Forecast, "Fact g\u00e9n\u00e9raux");
+    const TValue level = s.Value(TDossier::RowOfCode(s, c.row), c.treasury ? 51 : 40);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.row;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " row " << c.row;
   }
 }
 
