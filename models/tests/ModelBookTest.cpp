@@ -1000,6 +1000,21 @@ void LoadHandWorkedYear(TDossier& d) {
   for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
 }
 
+// The treasury parameters choose the base of the stocks: days of purchases (2, the default) or of
+// sales (1); the balance sheet still balances.
+TEST(Forecast, StocksFollowPurchasesOrSales) {
+  const std::pair<double, double> cases[] = {{2, 30000}, {1, 100000}};
+  for (const auto& [basis, stocks] : cases) {
+    TDossier d("histo.ztw");
+    LoadHandWorkedYear(d);
+    TSheet& p = d.Sheet(*d.Treasury, "Param tr\u00e9sor");
+    p.SetNumber(TDossier::RowOfCode(p, "17000"), 3, basis);
+    d.Space.FullRecalc();
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "433000", 1).AsNumber(), stocks, 0.01) << basis;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "901000", 1).AsNumber(), 0, 0.01) << basis;
+  }
+}
+
 TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   TDossier d("histo.ztw");
   LoadHandWorkedYear(d);
@@ -1374,7 +1389,7 @@ TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
 }
 
 // The general factors (level column 40) and the treasury plan (level column 51) follow their own
-// options: rows at zero, input zones only.
+// options: rows at zero, input zones only, the summary alone.
 TEST(Forecast, GeneralFactorsAndTreasuryFollowTheirOptions) {
   struct TCase {
     bool treasury;
@@ -1392,6 +1407,9 @@ TEST(Forecast, GeneralFactorsAndTreasuryFollowTheirOptions) {
       {true, "10010005441", "2", "45100", true},     // typed contributions at zero
       {true, "10010005441", "0", "45100", false},
       {true, "10010005441", "2", "54000", false},    // closing cash is a total, always shown
+      {true, "10010005447", "2", "22000", true},     // summary alone: supplier payments go
+      {true, "10010005447", "2", "30000", false},    // the operating balance stays
+      {true, "10010005447", "2", "54000", false},
   };
   for (const auto& c : cases) {
     TDossier d("histo.ztw");
