@@ -1000,6 +1000,32 @@ void LoadHandWorkedYear(TDossier& d) {
   for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
 }
 
+// With the history propagated (10010002500 = "1"), fixed items left empty in the general factors
+// take the last history year's figures; typed figures, and the option off, keep what is typed.
+TEST(Forecast, PropagatedHistoryFillsEmptyFixedItems) {
+  struct TCase {
+    const char* propagate;
+    bool typed;
+    bool fromHistory;
+  };
+  const TCase cases[] = {{"1", false, true}, {"0", false, false}, {"1", true, false}};
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw");
+    LoadCompany(d, false, 1, 1);
+    LoadCompany(d, false, 2, 1.1);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, "10010002500"), 3, c.propagate);
+    TSheet& fact = d.Sheet(*d.Forecast, "Fact g\u00e9n\u00e9raux");
+    if (c.typed) fact.SetNumber(TDossier::RowOfCode(fact, "710100"), 3, 1234);
+    d.Space.FullRecalc();
+    const double history = d.Value("412000", 2).AsNumber();
+    ASSERT_NE(history, 0);
+    const double expected = c.fromHistory ? history : c.typed ? 1234 : 0;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "412000", 1).AsNumber(), expected, 0.01)
+        << c.propagate << " typed " << c.typed;
+  }
+}
+
 // The treasury parameters choose the base of the stocks: days of purchases (2, the default) or of
 // sales (1); the balance sheet still balances.
 TEST(Forecast, StocksFollowPurchasesOrSales) {
