@@ -1300,6 +1300,36 @@ TEST(BuiltModels, LabelsSayWhatEachRowIs) {
   }
 }
 
+// Printing stops before the code and work columns: every sheet with a print area ends left of its
+// code column, and each valuation sheet the user reads prints from A1 without its work columns
+// (26 and beyond).
+TEST(BuiltModels, PrintAreasLeaveOutTheCodeColumns) {
+  auto lastColumn = [](const QString& area) {
+    int col = 0;
+    for (QChar ch : area.section(',', -1).section(':', -1))
+      if (ch.isLetter()) col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    return col;
+  };
+  TDossier d("histo.ztw");
+  const std::pair<TWorkbook*, TBookFormat*> books[] = {{d.Histo, &d.HistoFormat},         {d.Annual, &d.AnnualFormat},
+                                                       {d.Forecast, &d.ForecastFormat},   {d.Treasury, &d.TreasuryFormat},
+                                                       {d.Valuation, &d.ValuationFormat}};
+  for (const auto& [book, format] : books) {
+    for (int i = 1; i <= book->SheetCount(); ++i) {
+      const TSheet& s = book->Sheet(i);
+      const TSheetExtras* extras = format->FindSheet(s);
+      const QString area = extras ? extras->Print.PrintArea : QString();
+      const std::string where = (book->Name() + '!' + s.Name()).toStdString();
+      if (!area.isEmpty()) EXPECT_LT(lastColumn(area), s.LastCol()) << where << " " << area.toStdString();
+      if (book != d.Valuation || s.Name() == "service" || s.Name() == QStringLiteral("Donn\u00e9es") ||
+          s.Name().endsWith(QStringLiteral("langues"), Qt::CaseInsensitive))
+        continue;
+      EXPECT_TRUE(area.startsWith("$A$1:")) << where << " " << area.toStdString();
+      EXPECT_LT(lastColumn(area), 26) << where;
+    }
+  }
+}
+
 // Parameters the program writes carry the label of what it writes into them.
 TEST(BuiltModels, ParameterLabelsMatchWhatTheProgramStores) {
   struct TCase {
