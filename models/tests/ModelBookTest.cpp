@@ -1000,6 +1000,47 @@ void LoadHandWorkedYear(TDossier& d) {
   for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
 }
 
+// With the history propagated (10010002500 = "1"), fixed items left empty in the general factors
+// take the last history year's figures; typed figures, and the option off, keep what is typed.
+TEST(Forecast, PropagatedHistoryFillsEmptyFixedItems) {
+  struct TCase {
+    const char* propagate;
+    bool typed;
+    bool fromHistory;
+  };
+  const TCase cases[] = {{"1", false, true}, {"0", false, false}, {"1", true, false}};
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw");
+    LoadCompany(d, false, 1, 1);
+    LoadCompany(d, false, 2, 1.1);
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, "10010002500"), 3, c.propagate);
+    TSheet& fact = d.Sheet(*d.Forecast, "Fact g\u00e9n\u00e9raux");
+    if (c.typed) fact.SetNumber(TDossier::RowOfCode(fact, "710100"), 3, 1234);
+    d.Space.FullRecalc();
+    const double history = d.Value("412000", 2).AsNumber();
+    ASSERT_NE(history, 0);
+    const double expected = c.fromHistory ? history : c.typed ? 1234 : 0;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "412000", 1).AsNumber(), expected, 0.01)
+        << c.propagate << " typed " << c.typed;
+  }
+}
+
+// The treasury parameters choose the base of the stocks: days of purchases (2, the default) or of
+// sales (1); the balance sheet still balances.
+TEST(Forecast, StocksFollowPurchasesOrSales) {
+  const std::pair<double, double> cases[] = {{2, 30000}, {1, 100000}};
+  for (const auto& [basis, stocks] : cases) {
+    TDossier d("histo.ztw");
+    LoadHandWorkedYear(d);
+    TSheet& p = d.Sheet(*d.Treasury, "Param tr\u00e9sor");
+    p.SetNumber(TDossier::RowOfCode(p, "17000"), 3, basis);
+    d.Space.FullRecalc();
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "433000", 1).AsNumber(), stocks, 0.01) << basis;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "901000", 1).AsNumber(), 0, 0.01) << basis;
+  }
+}
+
 TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   TDossier d("histo.ztw");
   LoadHandWorkedYear(d);
@@ -1259,6 +1300,58 @@ TEST(BuiltModels, LabelsSayWhatEachRowIs) {
   }
 }
 
+// Printing stops before the code and work columns: every sheet with a print area ends left of its
+// code column, and each valuation sheet the user reads prints from A1 without its work columns
+// (26 and beyond).
+TEST(BuiltModels, PrintAreasLeaveOutTheCodeColumns) {
+  auto lastColumn = [](const QString& area) {
+    int col = 0;
+    for (QChar ch : area.section(',', -1).section(':', -1))
+      if (ch.isLetter()) col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    return col;
+  };
+  TDossier d("histo.ztw");
+  const std::pair<TWorkbook*, TBookFormat*> books[] = {{d.Histo, &d.HistoFormat},         {d.Annual, &d.AnnualFormat},
+                                                       {d.Forecast, &d.ForecastFormat},   {d.Treasury, &d.TreasuryFormat},
+                                                       {d.Valuation, &d.ValuationFormat}};
+  for (const auto& [book, format] : books) {
+    for (int i = 1; i <= book->SheetCount(); ++i) {
+      const TSheet& s = book->Sheet(i);
+      const TSheetExtras* extras = format->FindSheet(s);
+      const QString area = extras ? extras->Print.PrintArea : QString();
+      const std::string where = (book->Name() + '!' + s.Name()).toStdString();
+      if (!area.isEmpty()) EXPECT_LT(lastColumn(area), s.LastCol()) << where << " " << area.toStdString();
+      if (book != d.Valuation || s.Name() == "service" || s.Name() == QStringLiteral("Donn\u00e9es") ||
+          s.Name().endsWith(QStringLiteral("langues"), Qt::CaseInsensitive))
+        continue;
+      EXPECT_TRUE(area.startsWith("$A$1:")) << where << " " << area.toStdString();
+      EXPECT_LT(lastColumn(area), 26) << where;
+    }
+  }
+}
+
+// Parameters the program writes carry the label of what it writes into them.
+TEST(BuiltModels, ParameterLabelsMatchWhatTheProgramStores) {
+  struct TCase {
+    const char* code;
+    const char* label;
+  };
+  const TCase cases[] = {
+      {"10010004340", "Source des comptes annuels (0 historique, 1 base \u00e9diteur, 2 saisie)"},
+      {"10010004310", "Historique masqu\u00e9 (pas de module historique)"},
+      {"10010004320", "Pr\u00e9visionnel masqu\u00e9 (pas de module pr\u00e9visionnel)"},
+      {"10010004690", "Colonne 1 : devise de saisie"},
+      {"10010005240", "Facteur multiplicateur de la tr\u00e9sorerie"},
+  };
+  TDossier d("histo.ztw");
+  const TSheet& p = *d.Admin->FindSheet("Param sav");
+  for (const auto& c : cases) {
+    const int r = TDossier::RowOfCode(p, QString::fromLatin1(c.code));
+    ASSERT_GT(r, 0) << c.code;
+    EXPECT_EQ(p.Text(r, 1).toStdString(), c.label) << c.code;
+  }
+}
+
 // The simplify options become the annual tables' level column (24): -1 hides a row. An option
 // stores 2 (hide the rows of its kind when they are zero), + 4 (even when not zero), + 8 (only
 // while printing, parameter 10010004441 = 1).
@@ -1348,6 +1441,41 @@ TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
     const TValue level = c.Value(TDossier::RowOfCode(c, code), 40);
     ASSERT_TRUE(level.IsNumber()) << option << " " << code;
     EXPECT_EQ(level.AsNumber() < 0, hidden) << option << "=" << value << " row " << code;
+  }
+}
+
+// The general factors (level column 40) and the treasury plan (level column 51) follow their own
+// options: rows at zero, input zones only, the summary alone.
+TEST(Forecast, GeneralFactorsAndTreasuryFollowTheirOptions) {
+  struct TCase {
+    bool treasury;
+    const char* option;
+    const char* value;
+    const char* row;
+    bool hidden;
+  };
+  const TCase cases[] = {
+      {false, "10010005422", "2", "710300", true},   // subsidies at zero
+      {false, "10010005422", "2", "720300", false},  // social charge rate is not zero
+      {false, "10010005422", "0", "710300", false},
+      {false, "10010005429", "2", "710000", true},   // input zones only: the turnover reminder
+      {false, "10010005429", "2", "710100", false},
+      {true, "10010005441", "2", "45100", true},     // typed contributions at zero
+      {true, "10010005441", "0", "45100", false},
+      {true, "10010005441", "2", "54000", false},    // closing cash is a total, always shown
+      {true, "10010005447", "2", "22000", true},     // summary alone: supplier payments go
+      {true, "10010005447", "2", "30000", false},    // the operating balance stays
+      {true, "10010005447", "2", "54000", false},
+  };
+  for (const auto& c : cases) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, c.option), 3, c.value);
+    d.Space.FullRecalc();
+    TSheet& s = c.treasury ? d.Sheet(*d.Treasury, "Tr\u00e9sorerie") : d.Sheet(*d.Forecast, "Fact g\u00e9n\u00e9raux");
+    const TValue level = s.Value(TDossier::RowOfCode(s, c.row), c.treasury ? 51 : 40);
+    ASSERT_TRUE(level.IsNumber()) << c.option << " " << c.row;
+    EXPECT_EQ(level.AsNumber() < 0, c.hidden) << c.option << "=" << c.value << " row " << c.row;
   }
 }
 
