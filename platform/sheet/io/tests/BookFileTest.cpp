@@ -336,7 +336,7 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
   std::string rows;
   for (int r = 1; r <= 6; ++r) {
     const std::string R = std::to_string(r);
-    rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c><c r=\"B" + R + "\"><f>S!A" + R +
+    rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c><c r=\"B" + R + "\"><f>S1!A" + R +
             " * 2 + $A$1</f></c><c r=\"C" + R + "\"><f>SUM(A$1:A" + R + ")</f></c><c r=\"D" + R +
             "\"><f>IF(A" + R + "&gt;3,\"a&amp;b\",LOG10(A" + R + "))</f></c></row>";
   }
@@ -348,7 +348,7 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
   TSheet& s = book.Sheet(1);
   for (int r = 1; r <= 6; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(s.Formula(r, 2), QStringLiteral("S!A%1*2+$A$1").arg(r));
+    EXPECT_EQ(s.Formula(r, 2), QStringLiteral("S1!A%1*2+$A$1").arg(r));
     EXPECT_EQ(s.Number(r, 2), r * 2 + 1);
     EXPECT_EQ(s.Number(r, 3), r * (r + 1) / 2);
     EXPECT_EQ(s.Formula(r, 4), QStringLiteral("IF(A%1>3,\"a&b\",LOG10(A%1))").arg(r));
@@ -359,13 +359,13 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
     return zip.Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
   };
   const std::string asRead = saved();
-  EXPECT_NE(asRead.find("<f>S!A5 * 2 + $A$1</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f>S1!A5 * 2 + $A$1</f>"), std::string::npos);
   EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos);
   EXPECT_NE(asRead.find("<f>IF(A5&gt;3,&quot;a&amp;b&quot;,LOG10(A5))</f>"), std::string::npos);
   book.RenameSheet(1, QStringLiteral("T"));
   const std::string renamed = saved();
   EXPECT_NE(renamed.find("<f>T!A5*2+$A$1</f>"), std::string::npos);
-  EXPECT_EQ(renamed.find("S!A"), std::string::npos);
+  EXPECT_EQ(renamed.find("S1!A"), std::string::npos);
 }
 
 // Parts compressed while written read back as the text fed, whatever the pieces, next to
