@@ -1,5 +1,6 @@
 // Workbook engine figures: full recalculation speed over a nine-book workspace, an incremental
 // change with 1,000 dependents, a book recalculation with nothing waiting, bytes per numeric cell.
+#include "bench/RaceBook.h"
 #include "platform/sheet/core/Workspace.h"
 
 #include <benchmark/benchmark.h>
@@ -177,22 +178,7 @@ void BM_RaceFormulasHeap(benchmark::State& state) {
     {
       TWorkspace space;
       TWorkbook& book = space.AddBook(QStringLiteral("race.ztw"));
-      TSheet& input = book.AddSheet(QStringLiteral("Saisie"));
-      for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= 6; ++c) input.SetNumber(r, c, (r * 7 + c * 13) % 1000 + 0.5);
-      for (int s = 1; s <= 8; ++s) {
-        TSheet& sheet = book.AddSheet(QStringLiteral("Calc %1").arg(s));
-        const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
-        for (int r = 1; r <= rows; ++r) {
-          const QString R = QString::number(r);
-          sheet.SetFormula(r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R));
-          sheet.SetFormula(r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R));
-          sheet.SetFormula(r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R));
-          sheet.SetFormula(r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R));
-          sheet.SetFormula(r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R));
-          sheet.SetFormula(r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R));
-        }
-      }
+      zelvane::bench::FillRaceBook(book, rows, false);
       space.FullRecalc();
       heap = double(mallinfo2().uordblks - before) / double(space.FormulaCount());
     }

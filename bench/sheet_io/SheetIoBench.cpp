@@ -1,6 +1,7 @@
 // Load and save of a workbook of 100,000 formula cells with styles and names (about 5 MB); the
 // steps of the recalculation race (a dossier-sized workbook of 192,000 formulas loaded, fully
 // recalculated and saved) one by one; the model books of a dossier opened in one workspace.
+#include "bench/RaceBook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookFile.h"
 
@@ -118,24 +119,7 @@ struct TRaceFixture {
     TWorkbook& book = space.AddBook(QStringLiteral("race.xlsx"));
     TBookFormat format;
     format.Attach(book);
-    TSheet& input = book.AddSheet(QStringLiteral("Saisie"));
-    for (int r = 1; r <= kRaceRows; ++r)
-      for (int c = 1; c <= 6; ++c) input.SetNumber(r, c, (r * 7 + c * 13) % 1000 + 0.5);
-    for (int s = 1; s <= 8; ++s) {
-      TSheet& sheet = book.AddSheet(QStringLiteral("Calc %1").arg(s));
-      const QString prev = s == 1 ? QStringLiteral("Saisie") : QStringLiteral("'Calc %1'").arg(s - 1);
-      for (int r = 1; r <= kRaceRows; ++r) {
-        const QString R = QString::number(r);
-        sheet.SetFormula(r, 1, QStringLiteral("%1!A%2*1.02+%1!B%2").arg(prev, R));
-        sheet.SetFormula(r, 2, QStringLiteral("IF(A%1>500,A%1-Saisie!C%1,A%1+Saisie!D%1)").arg(R));
-        sheet.SetFormula(r, 3, QStringLiteral("SUM(%1!A%2:F%2)/6").arg(prev, R));
-        sheet.SetFormula(r, 4, QStringLiteral("ROUND(B%1*C%1/1000,2)").arg(R));
-        sheet.SetFormula(r, 5, QStringLiteral("MAX(A%1,B%1)-MIN(C%1,D%1)").arg(R));
-        sheet.SetFormula(r, 6, r % 50 == 0 ? QStringLiteral("SUM(D$1:D%1)").arg(R) : QStringLiteral("E%1+A%1*0.1").arg(R));
-      }
-      sheet.SetFormula(kRaceRows + 1, 1, QStringLiteral("SUM(A1:A%1)").arg(kRaceRows));
-      sheet.SetFormula(kRaceRows + 1, 2, QStringLiteral("AVERAGE(B1:B%1)").arg(kRaceRows));
-    }
+    zelvane::bench::FillRaceBook(book, kRaceRows, true);
     space.FullRecalc();
     Path = Dir.filePath(QStringLiteral("race.xlsx"));
     WriteBookFile(Path, book, format, TBookFileType::Xlsx);
@@ -200,9 +184,10 @@ void BM_RaceLoadRecalcSave(benchmark::State& state) {
   }
 }
 
-// The model books of a dossier that exist, read into one workspace as the shell opens them.
+// The nine model books of a dossier, read into one workspace as the shell opens them.
 void BM_OpenDossierModels(benchmark::State& state) {
-  const char* const models[] = {"admin.ztw", "histo.ztw", "histo-s.ztw"};
+  const char* const models[] = {"admin.ztw", "histo.ztw", "histo-s.ztw", "decis.ztw", "annuel.ztw",
+                                "tres.ztw", "eval.ztw", "trevix.ztw", "personnel.ztw"};
   const QDir program(QStringLiteral(ZELVANE_PROGRAM_DIR));
   for (const char* m : models)
     if (!QFileInfo::exists(program.filePath(QString::fromLatin1(m)))) {
