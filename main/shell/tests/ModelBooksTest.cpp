@@ -99,6 +99,9 @@ TEST_F(ModelBooks, EveryParameterTheProgramNamesExists) {
   SetParamBool(param::kDeveloperMode, true);
   EXPECT_EQ(GetParamValue(param::kDeveloperMode), "1");
   EXPECT_TRUE(Shown().isEmpty());
+  // The display-mode switches are read as whole numbers once a dossier is loaded: a new dossier
+  // must hold them.
+  for (const char* code : {param::kHistoryMasked, param::kForecastMasked}) EXPECT_EQ(GetParamValue(code), "0") << code;
 }
 
 TEST_F(ModelBooks, HistoryCodesOnTheModel) {
