@@ -204,22 +204,6 @@ int ScaleZoomToScreen(int percent) {
   return ScaleZoomToScreen(percent, screen ? screen->geometry().width() : 1024);
 }
 
-QString FixVendorAccents(const QString& text) {
-  QString out = text.left(255);
-  for (QChar& c : out) {
-    switch (c.unicode()) {
-    case 218: c = QChar(0xE9); break; // é
-    case 219: c = QChar(0xEA); break; // ê
-    case 222: c = QChar(0xE8); break; // è
-    case 211: c = QChar(0xE0); break; // à
-    case 212: c = QChar(0xE2); break; // â
-    case ';': c = QLatin1Char(','); break;
-    default: break;
-    }
-  }
-  return out;
-}
-
 QString ReadCodedRowText(sheet::TBook& book, const QString& sheetName, const QString& code) {
   book.SetSheet(shared::FindSheetIndexNoCase(&book, sheetName));
   const int row = shared::FindCodeRow(&book, code);

@@ -1,6 +1,8 @@
 #pragma once
 // The dossier context: the open dossier as the shell sees it (name, display mode, read-only and
 // modified flags, default currencies, cached activity codes) and the process-wide start values.
+#include "platform/vendor/VendorText.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -69,8 +71,8 @@ int InterfaceLanguageSetting();
 // Adapts a zoom percentage to a screen width: 80 % below 1024 pixels, 120 % from 1280 on.
 int ScaleZoomToScreen(int percent, int screenWidth);
 int ScaleZoomToScreen(int percent);
-// Vendor-database accents (codes 218, 219, 222, 211, 212) and ";" → ",", texts up to 255 characters.
-QString FixVendorAccents(const QString& text);
+// Vendor-database accents and ";" → ",": one rule with the vendor library.
+using vendor::FixVendorAccents;
 // The text of column 2 of the row coded `code` on the sheet named `sheetName`.
 QString ReadCodedRowText(sheet::TBook& book, const QString& sheetName, const QString& code);
 // Opens a document with its program, or starts a program with its parameters; false when neither works.
