@@ -1,5 +1,6 @@
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
+#include "main/dossier/DossierParamCells.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/ModelBooks.h"
@@ -33,24 +34,6 @@ namespace {
 const QString kPreferences = QStringLiteral("Preferences");
 const QString kIdentiteOnLoad = QStringLiteral("IdentiteOnLoad");
 
-// Column 3 of "Param Sav" in the row of `code` plus `offset`.
-struct TParamCell {
-  sheet::TBook* Book = nullptr;
-  int Sheet = 0, Row = 0;
-};
-
-TParamCell ParamCell(qint64 code, int offset) {
-  TParamCell c;
-  sheet::TBook* book = shared::Books()[shared::biParams].get();
-  const int row = app::GetParamRow(QString::number(code));
-  if (!book || row <= 0) return c;
-  c.Sheet = shared::FindSheetIndexNoCase(book, QStringLiteral("Param sav"));
-  if (c.Sheet < 1 || c.Sheet > book->NumSheets()) return c;
-  c.Book = book;
-  c.Row = row + offset;
-  return c;
-}
-
 QString PlainText(const QPlainTextEdit* memo) { return memo->toPlainText(); }
 
 // Esc empties a code field that holds text and goes no further.
@@ -82,16 +65,13 @@ bool& CompanyBaseMode() {
 }
 
 QString TProgramIdentityHost::Param(qint64 code, int offset) {
-  if (offset == 0) return app::GetParamValue(QString::number(code));
-  const TParamCell c = ParamCell(code, offset);
-  return c.Book ? c.Book->Text(c.Sheet, c.Row, 3) : QString();
+  return offset == 0 ? app::GetParamValue(QString::number(code)) : DossierParamTextAt(code, offset);
 }
 
 void TProgramIdentityHost::SetParam(qint64 code, const QString& entry) { app::SetParamValue(QString::number(code), entry); }
 
 void TProgramIdentityHost::SetParamText(qint64 code, int offset, const QString& text) {
-  const TParamCell c = ParamCell(code, offset);
-  if (c.Book) c.Book->SetText(c.Sheet, c.Row, 3, text);
+  SetDossierParamTextAt(code, offset, text);
 }
 
 QString TProgramIdentityHost::HistCode(const QString& name, int column) {

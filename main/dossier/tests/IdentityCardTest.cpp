@@ -1,6 +1,7 @@
 // The identity card's rules: activity split, code validators, SIRET forms, mandatory fields, the
 // parameters written in normal mode (INI keys only when typed) and the history identity rows.
 #include "main/dossier/IdentityCard.h"
+#include "main/dossier/tests/FakeHosts.h"
 
 #include "platform/text/FormatSettings.h"
 #include "shared/ZelvaneIni.h"
@@ -12,16 +13,7 @@
 namespace zelvane::dossier {
 namespace {
 
-class TFakeHost : public IIdentityHost {
-public:
-  QString Param(qint64 code, int offset) override { return Params.value({code, offset}); }
-  void SetParam(qint64 code, const QString& entry) override { Params[{code, 0}] = entry; }
-  void SetParamText(qint64 code, int offset, const QString& text) override { Params[{code, offset}] = text; }
-  QString HistCode(const QString& name, int column) override { return Hist.value({name, column}).toString(); }
-  void SetHistCode(const QString& name, int column, const QVariant& value) override { Hist[{name, column}] = value; }
-  QMap<QPair<qint64, int>, QString> Params;
-  QMap<QPair<QString, int>, QVariant> Hist;
-};
+using test::TFakeIdentityHost;
 
 class IdentityCardTest : public ::testing::Test {
 protected:
@@ -30,7 +22,7 @@ protected:
     text::SetFormatSettings(text::FrenchFormatSettings());
   }
   QTemporaryDir Dir;
-  TFakeHost Host;
+  TFakeIdentityHost Host;
 };
 
 TEST_F(IdentityCardTest, ActivitySplitsAtTheLastSeparatorUpTo80) {
