@@ -3,6 +3,7 @@
 #include "main/dossier/DossierParamCells.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
@@ -55,7 +56,8 @@ public:
 bool ShowIdentityCardDlg(QWidget* owner) {
   TFicheIdentiteDlg dlg(owner);
   if (dlg.exec() != QDialog::Accepted) return false;
-  if (DossierHooks().Recalculate) DossierHooks().Recalculate();
+  if (app::MainWindow()) app::MainWindow()->Recalculate();
+  else if (DossierHooks().Recalculate) DossierHooks().Recalculate();
   return true;
 }
 

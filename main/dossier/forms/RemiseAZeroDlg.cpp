@@ -42,10 +42,10 @@ bool TProgramResetHost::ForecastModule() { return shared::Modules().ForecastModu
 bool TProgramResetHost::TreasuryModule() { return shared::Modules().TreasuryModule; }
 bool TProgramResetHost::ValuationModule() { return shared::Modules().ValuationModule; }
 bool TProgramResetHost::MakerSite() { return DossierState().MakerSite; }
-bool TProgramResetHost::HistoryWindow() { return app::GetChildForm(shared::ckHistory) != nullptr; }
-bool TProgramResetHost::ComponentsWindow() { return app::GetChildForm(shared::ckComponents) != nullptr; }
+bool TProgramResetHost::HistoryWindow() { return !app::ChildForms()[shared::ckHistory].isNull(); }
+bool TProgramResetHost::ComponentsWindow() { return !app::ChildForms()[shared::ckComponents].isNull(); }
 bool TProgramResetHost::ForecastBook() { return Book(shared::biDecision) != nullptr; }
-bool TProgramResetHost::ValuationWindow() { return app::GetChildForm(shared::ckValuation) != nullptr; }
+bool TProgramResetHost::ValuationWindow() { return !app::ChildForms()[shared::ckValuation].isNull(); }
 int TProgramResetHost::YearCount() { return app::FiscalYearCount(); }
 
 QString TProgramResetHost::HistoryColumnName(int column) { return DossierParamTextAt(10010002600, column - 1); }

@@ -1,16 +1,22 @@
 // The identity card, reset and reset files windows over hosts that record what they are asked.
+#include "main/dossier/forms/DesequilibresHist.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/FakeHosts.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +102,41 @@ TEST_F(LifecycleForms, ResetFilesDialogModesAndOrder) {
   dlg.ckAdmin->setChecked(true);
   dlg.ckHisto->setChecked(true);
   EXPECT_EQ(dlg.CheckedParts(), (std::vector<int>{1, 0, 4})) << "history, then administration, then treasury";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
+  auto history = std::make_shared<sheet::TBook>();
+  auto& slot = shared::Books()[shared::biHistory];
+  const auto keep = slot;
+  slot = history;
+  TfrmInfo panel;
+  panel.HistoryRecalculated(true);
+  EXPECT_FALSE(panel.State.ImbalancesShown()) << "no marked row";
+  history->SetText(1, 40, 1, "Écart actif - passif");
+  history->SetNumber(1, 40, 3, 5000);
+  history->SetNumber(1, 40, TImbalanceList::kCriticalCol, 1);
+  panel.HistoryRecalculated(false);
+  EXPECT_FALSE(panel.State.ImbalancesShown()) << "imbalances not allowed";
+  panel.HistoryRecalculated(true);
+  EXPECT_TRUE(panel.State.ImbalancesShown());
+  EXPECT_EQ(panel.Imbalances->ListBox1->count(), 1);
+  // "Masqué": Cancel keeps the pane, OK hides it and unchecks the menu item.
+  bool refused = false;
+  panel.OnImbalancesRefused = [&refused] { refused = true; };
+  Sink.Answer(ui::mrCancel);
+  panel.Imbalances->rbHiddenMouseDown();
+  EXPECT_TRUE(panel.Imbalances->rbHisto->isChecked());
+  EXPECT_TRUE(panel.State.ImbalancesShown());
+  Sink.Answer(ui::mrOk);
+  panel.Imbalances->rbHiddenMouseDown();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(panel.State.ImbalancesShown());
+  EXPECT_EQ(Sink.Requests.back().caption, "Avertissement");
+  slot = keep;
 }
 
 } // namespace
