@@ -121,24 +121,43 @@ TResetChoices::TOutcome TResetChoices::Run(IResetHost& host) const {
         if (b.Checked) boxes.push_back(&b);
     return boxes;
   };
+  // One progress step per counted choice; receipts and disbursements share one.
   if (host.ForecastModule()) {
-    for (const TBox* b : checked(gkComponents)) host.RazComponentsColumn(b->Column);
-    for (const TBox* b : checked(gkFactors)) host.RazFactorsColumn(b->Column);
+    for (const TBox* b : checked(gkComponents)) {
+      host.RazComponentsColumn(b->Column);
+      host.Step();
+    }
+    for (const TBox* b : checked(gkFactors)) {
+      host.RazFactorsColumn(b->Column);
+      host.Step();
+    }
     if (Treasury[tDisbursements]) host.RazDisbursements();
     if (Treasury[tReceipts]) host.RazReceipts();
-    if (Treasury[tParams]) host.RazTreasuryParams();
-    if (Treasury[tSeasonality]) host.RazSeasonality();
+    if (Treasury[tDisbursements] || Treasury[tReceipts]) host.Step();
+    if (Treasury[tParams]) {
+      host.RazTreasuryParams();
+      host.Step();
+    }
+    if (Treasury[tSeasonality]) {
+      host.RazSeasonality();
+      host.Step();
+    }
   }
   if (host.HistoryModule())
     for (const TBox* b : checked(gkHistory)) {
       out.HistoryReset = true;
       host.RazHistoColumn(b->Column);
+      host.Step();
     }
-  if (Parametres) host.RazDossierParams();
+  if (Parametres) {
+    host.RazDossierParams();
+    host.Step();
+  }
   if (host.ValuationModule())
     for (const TBox* b : checked(gkValuation)) {
       out.ValuationReset = true;
       host.RazValuationSheet(b->SheetName);
+      host.Step();
     }
   return out;
 }

@@ -4,6 +4,7 @@
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/MainWindowLink.h"
@@ -88,6 +89,10 @@ void TProgramResetHost::RazValuationSheet(const QString& sheetName) {
     } catch (const std::exception& e) {
       qDebug() << "Recalcul de l'évaluation :" << e.what();
     }
+}
+
+void TProgramResetHost::Step() {
+  if (app::InfoDlg()) app::InfoDlg()->Step();
 }
 
 TRemiseAZeroDlg::TRemiseAZeroDlg(QWidget* owner, IResetHost* host)
@@ -258,6 +263,8 @@ void TRemiseAZeroDlg::btOkClick() {
     return;
   }
   setCursor(Qt::WaitCursor);
+  // The progress dialog stays open: the caller closes it.
+  if (app::InfoDlg()) app::InfoDlg()->Start(shared::LoadLanguageString(2018), Choices.StepCount(FHost));
   Outcome = Choices.Run(FHost);
   unsetCursor();
   accept();

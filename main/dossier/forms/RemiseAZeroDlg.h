@@ -37,6 +37,7 @@ public:
   void RazHistoColumn(int column) override;
   void RazDossierParams() override;
   void RazValuationSheet(const QString& sheetName) override;
+  void Step() override;
 };
 
 class TRemiseAZeroDlg : public app::TZelvaneForm {

@@ -51,6 +51,8 @@ public:
   void RazHistoColumn(int c) override { Calls << QStringLiteral("histo%1").arg(c); }
   void RazDossierParams() override { Calls << "params"; }
   void RazValuationSheet(const QString& s) override { Calls << "eval:" + s; }
+  void Step() override { ++Steps; }
+  int Steps = 0;
 };
 
 } // namespace zelvane::dossier::test

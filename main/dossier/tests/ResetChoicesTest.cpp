@@ -27,6 +27,7 @@ TEST(ResetChoices, DefaultsResetEverythingNamedInTheDialogsOrder) {
                                      "saison", "histo1", "histo3", "params", "eval:ANC", "eval:SynthèseValorisations"}));
   EXPECT_TRUE(out.HistoryReset);
   EXPECT_TRUE(out.ValuationReset);
+  EXPECT_EQ(host.Steps, c.StepCount(host)) << "the progress bar ends full";
 }
 
 TEST(ResetChoices, ModulesYearsAndMakerSite) {
