@@ -50,7 +50,15 @@ TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : QDialog(
   tsGrid2->setHorizontalHeaderLabels({QString(), QStringLiteral("Restaurer en"), QStringLiteral("Entreprise/Dossier"),
                                       QStringLiteral("Clôture le"), QStringLiteral("Commentaire"), QStringLiteral("Archivé le")});
   tsGrid2->setColumnWidth(0, 20);
-  for (QTableWidget* g : {tsGrid1, tsGrid2}) g->horizontalHeader()->setStretchLastSection(true);
+  for (QTableWidget* g : {tsGrid1, tsGrid2}) {
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  }
+  tsGrid1->setColumnWidth(1, 220);
+  tsGrid1->setColumnWidth(2, 110);
+  tsGrid2->setColumnWidth(1, 110);
+  tsGrid2->setColumnWidth(2, 200);
+  tsGrid2->setColumnWidth(3, 90);
   Button4 = new QPushButton(QStringLiteral("Restaurer"), this);
   Button5 = new QPushButton(QStringLiteral("Supprimer"), this);
   Button2 = new QPushButton(QStringLiteral("OK"), this);

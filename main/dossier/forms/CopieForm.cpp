@@ -61,6 +61,9 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   btCopier = new QPushButton(this);
   btAnnuler = new QPushButton(this);
 
+  Label1->setBuddy(DirSource);
+  Label2->setBuddy(DirDest);
+  Label7->setBuddy(lDestPath);
   auto* grid = new QGridLayout(this);
   grid->addWidget(Label1, 0, 0, 1, 2);
   grid->addWidget(DirSource, 1, 0);

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -101,6 +102,7 @@ TIdentFrame::TIdentFrame(QWidget* parent, int column) : QWidget(parent), FColumn
     label->setBuddy(edit);
     form->addRow(label, edit);
     if (string > 0) FLabels << qMakePair(label, string);
+    // The limit holds for typing; a longer text stored earlier is shown whole (Set blocks this).
     connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
       const QString t = edit->toPlainText();
       if (t.size() > maxLength) {
@@ -115,6 +117,7 @@ TIdentFrame::TIdentFrame(QWidget* parent, int column) : QWidget(parent), FColumn
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     auto* label = new QLabel(caption, this);
+    label->setBuddy(edit);
     form->addRow(label, edit);
     if (string > 0) FLabels << qMakePair(label, string);
     return edit;
@@ -203,6 +206,7 @@ bool TIdentFrame::CodeExit(QLineEdit* field, bool naf2008) {
 bool TIdentFrame::Validate() { return CodeExit(ebCodenaf2, true) && CodeExit(ebCodeAPE, false); }
 
 void TIdentFrame::Set(const TIdentity& id) {
+  const QSignalBlocker b1(mmActivitePrincipale), b2(mmAdresse), b3(mmActiviteEntreprise), b4(mmCommentaires);
   ebdateDossier->setDate(id.DateDossier.isValid() ? id.DateDossier : QDate::currentDate());
   ebOrganisme->setText(id.Organisme);
   ebConsultant->setText(id.Consultant);

@@ -50,6 +50,9 @@ protected:
 TEST_F(LifecycleForms, IdentityCardKeepsAMalformedCodeAndWritesOnceValid) {
   test::TFakeIdentityHost host;
   host.Params[{TIdentityCard::kVille, 0}] = "Lyon";
+  // Comments longer than the memo allows for typing are kept whole.
+  const QString longComments(700, QLatin1Char('c'));
+  shared::SharedTexts().DossierComments = longComments;
   TFicheIdentiteDlg dlg(nullptr, &host);
   EXPECT_EQ(dlg.Frame0->ebVille->text(), "Lyon");
   dlg.Frame0->ebCodenaf2->setText("1234");
@@ -64,6 +67,7 @@ TEST_F(LifecycleForms, IdentityCardKeepsAMalformedCodeAndWritesOnceValid) {
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(host.Params.value({TIdentityCard::kApe2008, 0}), "7022Z;Conseil");
   EXPECT_EQ(host.Params.value({TIdentityCard::kCodePostal, 0}), "'69003");
+  EXPECT_EQ(shared::SharedTexts().DossierComments, longComments);
 }
 
 TEST_F(LifecycleForms, ResetDialogConfirmsBeforeAnything) {
