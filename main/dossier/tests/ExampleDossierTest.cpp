@@ -71,6 +71,21 @@ TEST(ExampleDossiers, LoadWithEveryCodeKnownAndEveryCheckAtZero) {
     for (const char* check : {"901000", "902000", "903000", "904000", "904500", "905000"})
       for (int c = 0; c < 3; ++c) EXPECT_EQ(amounts.at(check)[size_t(c)], 0) << check << " column " << c + 1;
     EXPECT_GT(amounts.at("401000")[2], amounts.at("401000")[0]);
+    if (normal) {
+      // Three scenarios, treasury and valuation: their modules and a typed cell of each.
+      const shared::TModules& m = shared::Modules();
+      EXPECT_TRUE(m.ForecastModule && m.TreasuryModule && m.ValuationModule);
+      const auto cell = [](shared::TBookIndex index, const char* sheet, const char* row, const char* col) {
+        sheet::TBook* b = shared::Books()[size_t(index)].get();
+        if (!b) return -1.0;
+        const int s = shared::FindSheetIndexNoCase(b, QString::fromUtf8(sheet));
+        b->SetSheet(s);
+        return b->Number(s, shared::FindCodeRow(b, QString::fromLatin1(row)), shared::FindCodeColumn(b, QString::fromLatin1(col)));
+      };
+      EXPECT_EQ(cell(shared::biDecision, "Composantes", "110100", "7000"), 1350);
+      EXPECT_EQ(cell(shared::biTreasury, "Trésorerie", "45100", "11000"), 20000);
+      EXPECT_EQ(cell(shared::biValuation, "RisqueEntreprise", "10000", "3000"), 2);
+    }
     byVariant[normal ? 0 : 1] = amounts;
   }
   for (const char* code : {"401000", "442000", "443000", "520000", "606000"})
