@@ -33,9 +33,16 @@ TParamCell FindParam(qint64 code) {
 
 } // namespace
 
-QString DossierParamText(qint64 code) {
+QString DossierParamText(qint64 code) { return DossierParamTextAt(code, 0); }
+
+QString DossierParamTextAt(qint64 code, int offset) {
   const TParamCell c = FindParam(code);
-  return c.Book ? c.Book->Text(c.Sheet, c.Row, c.Col) : QString();
+  return c.Book && c.Row + offset >= 1 ? c.Book->Text(c.Sheet, c.Row + offset, c.Col) : QString();
+}
+
+void SetDossierParamTextAt(qint64 code, int offset, const QString& text) {
+  const TParamCell c = FindParam(code);
+  if (c.Book && c.Row + offset >= 1) c.Book->SetText(c.Sheet, c.Row + offset, c.Col, text);
 }
 
 void SetDossierParamNumber(qint64 code, double value) {
@@ -44,9 +51,6 @@ void SetDossierParamNumber(qint64 code, double value) {
 }
 
 // Text is stored as text, never read as a formula.
-void SetDossierParamText(qint64 code, const QString& text) {
-  const TParamCell c = FindParam(code);
-  if (c.Book) c.Book->SetText(c.Sheet, c.Row, c.Col, text);
-}
+void SetDossierParamText(qint64 code, const QString& text) { SetDossierParamTextAt(code, 0, text); }
 
 } // namespace zelvane::dossier

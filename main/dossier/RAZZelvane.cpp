@@ -396,6 +396,21 @@ void TRAZZelvane::RazPart(int part) {
   }
 }
 
+void TRAZZelvane::RazValuationSheet(const QString& sheetName) {
+  RegisterBooks();
+  sheet::TBook* book = PartBook(5);
+  if (!book || !NeedFile(5)) return;
+  FBook = book;
+  FDict = &Dict(5);
+  for (const TPartSheet& s : PartSheets(5)) {
+    if (s.Sheet != sheetName) continue;
+    const QStringList codes = s.Sheet == QStringLiteral("SynthèseValorisations")
+                                  ? QStringList{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")}
+                                  : s.Codes;
+    LoadSheet(s.Sheet, codes, false);
+  }
+}
+
 bool TRAZZelvane::GetPristineValue(int part, const QString& sheetName, QString& value, const QString& colCode,
                                    const QString& rowCode) {
   value.clear();

@@ -500,6 +500,16 @@ TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
   EXPECT_NEAR(d.Number("802000", 3), 260000.0 / -94000, 1e-9);
   TSheet& sum = d.Sheet(*d.Histo, "Hist.zelvane");
   EXPECT_EQ(sum.Number(TDossier::RowOfCode(sum, "29000"), 8), 1);
+  // The marks the information panel lists: critical in column 24, secondary in column 25.
+  const struct {
+    const char* code;
+    int critical, secondary;
+  } marks[] = {{"901000", 1, 0}, {"902000", 1, 0}, {"904000", 0, 1}, {"905000", 0, 0}, {"443000", 0, 0}};
+  for (const auto& m : marks) {
+    const int row = TDossier::RowOfCode(h, m.code);
+    EXPECT_EQ(h.Number(row, 24), m.critical) << m.code;
+    EXPECT_EQ(h.Number(row, 25), m.secondary) << m.code;
+  }
 }
 
 // The supporting schedules: their totals, and the identities the imbalance mark checks (the
@@ -735,6 +745,8 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
       {"tres.ztw", kRow, "Param trésor", "12000", 0, "ramp-up delay"},
       {"tres.ztw", kRow, "Param trésor", "19000", 0, "first seasonality flag"},
       {"admin.ztw", kName, "", "SAISO_INFOS", 0, "seasonality window"},
+      {"histo.ztw", kColumn, "Historique", "60240", 24, "critical imbalance marks"},
+      {"histo.ztw", kColumn, "Historique", "60250", 25, "secondary imbalance marks"},
   };
   const char* const annualNames[] = {
       "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",

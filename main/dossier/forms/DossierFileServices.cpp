@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/FormulaChecks.h"
@@ -55,6 +56,8 @@ void TDossierFileServices::LoadEvaluation() {
 }
 
 void TDossierFileServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
+
+void TDossierFileServices::ShowIdentityCard() { ShowIdentityCardDlg(nullptr); }
 
 std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
