@@ -1,7 +1,7 @@
 #include "main/dossier/XmlZelvane.h"
 
 #include "main/dossier/DossierFileError.h"
-#include "main/dossier/DossierParamCells.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -43,11 +43,11 @@ constexpr char kSeasonSection[] = "Saisonnalit\xC3\xA9";
 constexpr char kValuationSection[] = "Evaluation";
 constexpr char kArchives[] = "Archives";
 
-constexpr qint64 kParamConsultant = 10010000040LL;
-constexpr qint64 kParamScenario = 10010001200LL;
-constexpr qint64 kParamFileLevel = 10010006270LL;
-constexpr qint64 kParamValuation = 10010006250LL;
-constexpr qint64 kParamNormalHistory = 10010005950LL;
+constexpr const char* kParamConsultant = "10010000040";
+constexpr const char* kParamScenario = "10010001200";
+constexpr const char* kParamFileLevel = "10010006270";
+constexpr const char* kParamValuation = "10010006250";
+constexpr const char* kParamNormalHistory = "10010005950";
 
 QByteArray Utf8(const QString& s) { return s.toUtf8(); }
 QString Text(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
@@ -474,7 +474,7 @@ void TXmlZelvane::LoadSeasonalityScenario(int n) { LoadScenarioPart(kSeasonSecti
 void TXmlZelvane::LoadEvaluation() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
-  SetDossierParamNumber(kParamValuation, flag ? 1 : 0);
+  params::SetParamNumber(kParamValuation, flag ? 1 : 0);
   if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
@@ -582,7 +582,7 @@ void TXmlZelvane::LoadDossier() {
   CurrentBook = BookAt(shared::biParams);
   GetParam(QStringLiteral("Nom"));
   LoadSheet(kParamSheet, {QStringLiteral("3000")}, true);
-  if (FileVersion < 1) SetDossierParamNumber(kParamFileLevel, 0);
+  if (FileVersion < 1) params::SetParamNumber(kParamFileLevel, 0);
   state.Name = GetParam(QStringLiteral("Nom"));
 
   if (modules.HistoryModule && BookAt(shared::biHistory)) {
@@ -620,9 +620,9 @@ void TXmlZelvane::LoadDossier() {
     LoadSeasonalityScenario(scenario);
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
-  SetDossierParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
+  params::SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
-  SetDossierParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
   Call(hooks.AddRecentFile, FileName);
@@ -691,7 +691,7 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
 
 void TXmlZelvane::SaveScenarioPart(const char* section, const QString& sheetName, const QStringList& codes) {
   if (!shared::Modules().TreasuryModule || !BookAt(shared::biTreasury)) return;
-  const int n = ReadIntText(DossierParamText(kParamScenario));
+  const int n = ReadIntText(params::GetParamValue(kParamScenario));
   SectionNode = ChildOrCreate(ChildOrCreate(Root(), section), ("Scenario" + QByteArray::number(n)).constData());
   CurrentBook = BookAt(shared::biTreasury);
   SaveSheet(sheetName, codes);
@@ -796,7 +796,7 @@ bool TXmlZelvane::SaveDossier() {
     SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
             DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
     pugi::xml_node params = root.append_child(kParamsElement);
-    QString consultant = DossierParamText(kParamConsultant);
+    QString consultant = params::GetParamValue(kParamConsultant);
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
     if (consultant.isEmpty()) consultant = qEnvironmentVariable("USER");
     const std::pair<const char*, QString> settings[] = {
@@ -809,7 +809,7 @@ bool TXmlZelvane::SaveDossier() {
         {"Previs", BoolText(modules.ForecastModule)},
         {"Tres", BoolText(modules.TreasuryModule)},
         {"Eval", BoolText(modules.ValuationModule)},
-        {"Scenario", QString::number(ReadIntText(DossierParamText(kParamScenario)))},
+        {"Scenario", QString::number(ReadIntText(params::GetParamValue(kParamScenario)))},
         {"HistoNormal", BoolText(modules.NormalHistory)},
         {"Commentaires", shared::SharedTexts().DossierComments},
     };

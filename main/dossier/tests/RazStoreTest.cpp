@@ -1,5 +1,5 @@
 #include "main/dossier/DossierModels.h"
-#include "main/dossier/DossierParamCells.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
@@ -140,8 +140,8 @@ TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
     shared::WriteIniString(QStringLiteral("user"), QStringLiteral("user"), QString::fromUtf8(c.user));
     shared::WriteIniString(QStringLiteral("user"), QStringLiteral("societe"), QStringLiteral("Société"));
     RazStore().RazPart(0);
-    EXPECT_EQ(DossierParamText(10010000040LL), QString::fromUtf8(c.expected));
-    EXPECT_EQ(DossierParamText(10010000030LL), QStringLiteral("Société"));
+    EXPECT_EQ(params::GetParamValue("10010000040"), QString::fromUtf8(c.expected));
+    EXPECT_EQ(params::GetParamValue("10010000030"), QStringLiteral("Société"));
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(RazStoreTest, ReceiptsAndDisbursementsEachRestoreTheirOwnRows) {
   tres->DefineName(QStringLiteral("FLX_ENCAISSCODE"), QStringLiteral("'Trésorerie'!$A$1:$A$2"));
   tres->DefineName(QStringLiteral("FLX_DECAISSCODE"), QStringLiteral("'Trésorerie'!$A$3:$A$4"));
   shared::Modules().TreasuryModule = true;
-  SetDossierParamNumber(10010001200LL, 1);
+  params::SetParamNumber("10010001200", 1);
   for (int r = 1; r <= 4; ++r) tres->SetText(1, r, 3, QStringLiteral("vierge %1").arg(r));
   ASSERT_TRUE(RazStore().SaveRazFile(4)) << Shown().join(u'\n').toStdString(); // into the user data folder
   EXPECT_TRUE(QFile::exists(ini::UserDataFolder() + QStringLiteral("/tres1.raz")));
@@ -192,7 +192,7 @@ TEST_F(RazStoreTest, ReceiptsAndDisbursementsEachRestoreTheirOwnRows) {
   RazDisbursements();
   EXPECT_EQ(column(), (QStringList{"saisi", "saisi", "vierge 3", "vierge 4"}));
   // A scenario value that is no scenario number resets nothing and says so.
-  SetDossierParamText(10010001200LL, QStringLiteral("../admin"));
+  params::SetParamValue("10010001200", QStringLiteral("../admin"));
   type();
   FSink.Requests.clear();
   RazDisbursements();

@@ -1,7 +1,6 @@
-#include "main/shell/DossierParams.h"
+#include "main/params/DossierParams.h"
 
-#include "main/shell/DebugTrace.h"
-#include "main/shell/ParamIndex.h"
+#include "main/params/ParamIndex.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
@@ -9,10 +8,12 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QDebug>
+
 #include <cmath>
 #include <exception>
 
-namespace zelvane::app {
+namespace zelvane::params {
 
 namespace {
 
@@ -45,7 +46,7 @@ void WithParam(const QString& code, const char* operation, Fn&& fn) {
     sheet::TBook& book = *ref;
     const TParamIndex::TSlot slot = Index().Find(ref, code);
     if (slot.Row == 0) {
-      DebugTrace(QStringLiteral("%1: no dossier parameter %2").arg(QLatin1String(operation), code));
+      qDebug().noquote() << QStringLiteral("%1: no dossier parameter %2").arg(QLatin1String(operation), code);
       return;
     }
     fn(book, slot);
@@ -138,4 +139,4 @@ QString GetScenarioTitle(int windowKind, int index) {
   return title.trimmed();
 }
 
-} // namespace zelvane::app
+} // namespace zelvane::params
