@@ -2,6 +2,7 @@
 
 #include "main/dossier/DossierFileError.h"
 #include "main/params/DossierParams.h"
+#include "main/params/ValuationMethods.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -33,6 +34,7 @@ const QString kHistoSheet = QStringLiteral("Historique");
 const QString kTreasurySheet = QStringLiteral("Trésorerie");
 const QString kSeasonSheet = QStringLiteral("Saisonnalité");
 const QString kChoixSheet = QStringLiteral("ChoixMéthodes");
+constexpr const char* kUserMethods = "UserMethodes";
 const QStringList kHistoCodes{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")};
 
 constexpr char kFormule[] = "Formule";
@@ -483,6 +485,8 @@ void TXmlZelvane::LoadEvaluation() {
   } finally;
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
+  params::ValuationMethods().Clear();
+  params::LoadValuationMethods();
   CurrentBook = book;
   if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazPart, 5);
   for (const TSheetColumns& s : ValuationSheets()) {
@@ -498,6 +502,16 @@ void TXmlZelvane::LoadEvaluation() {
   }
   if (book->NumSheets() >= 1) book->SetSheet(1);
   shared::RecalcValuationBook();
+  // The methods the user fixed, found by their name.
+  params::TMethodList& methods = params::ValuationMethods();
+  if (!flag || methods.Count() == 0) return;
+  if (book->NumSheets() >= 1) book->SetSheet(1);
+  for (pugi::xml_node stored = SectionNode.child(kUserMethods).first_child(); stored; stored = stored.next_sibling())
+    if (params::TMethObj* method = methods.FindByName(LeafText(stored, "ID"))) {
+      method->ChangedByUser = true;
+      method->Preconisation = LeafText(stored, "Preconisation");
+      method->Retained = ReadBoolText(LeafText(stored, "Checked"));
+    }
 }
 
 void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCode) {
@@ -777,9 +791,10 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
           target.append_copy(s);
       }
     }
+  // Without a method list (no method rows read) the stored choices stay as they were.
   if (modules.ValuationModule)
-    if (pugi::xml_node eval = root.child(kValuationSection); eval && !eval.child("UserMethodes"))
-      if (const pugi::xml_node methods = old.child(kValuationSection).child("UserMethodes"))
+    if (pugi::xml_node eval = root.child(kValuationSection); eval && !eval.child(kUserMethods))
+      if (const pugi::xml_node methods = old.child(kValuationSection).child(kUserMethods))
         eval.prepend_copy(methods);
 }
 
@@ -841,6 +856,17 @@ bool TXmlZelvane::SaveDossier() {
     if (modules.ValuationModule && BookAt(shared::biValuation)) {
       SectionNode = root.append_child(kValuationSection);
       CurrentBook = BookAt(shared::biValuation);
+      if (const params::TMethodList& methods = params::ValuationMethods(); methods.Count() > 0) {
+        if (CurrentBook->NumSheets() >= 1) CurrentBook->SetSheet(1);
+        pugi::xml_node list = SectionNode.append_child(kUserMethods);
+        for (const auto& [key, method] : methods.Items()) {
+          if (!method.ChangedByUser) continue;
+          pugi::xml_node stored = list.append_child("UserMethode");
+          SetLeaf(stored, "ID", method.Name);
+          SetLeaf(stored, "Preconisation", method.Preconisation);
+          SetLeaf(stored, "Checked", BoolText(method.Retained));
+        }
+      }
       for (const TSheetColumns& s : ValuationSheets()) SaveSheet(QString::fromUtf8(s.Sheet), s.Codes);
     }
   } catch (const std::exception& e) {

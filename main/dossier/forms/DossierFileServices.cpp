@@ -61,7 +61,9 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   InstallResetHooks();
   InstallFormulaErrorWindow();
   TDossierHooks& hooks = DossierHooks();
+  // The main window's full recalculation; the books' own recalculation without it.
   hooks.Recalculate = [] {
+    if (app::IMainWindow* window = app::MainWindow()) return window->Recalculate();
     for (const shared::TBookRef& book : shared::Books())
       if (book) book->RecalcAll();
   };
