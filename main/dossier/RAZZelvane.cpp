@@ -28,6 +28,11 @@ const QString kTreasurySheet = QStringLiteral("Trésorerie");
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
 
+// One step of the progress window, unless an outer operation owns it.
+void StepProgress() {
+  if (!ProgressSilence() && DossierHooks().ProgressStep) DossierHooks().ProgressStep();
+}
+
 // The slot of a part's dictionary: 0 parameters, 1/2 normal/simplified history, 3 forecast,
 // 4 treasury, 5 valuation; -1 for none.
 int DictSlot(int part, bool normalHistory) {
@@ -153,6 +158,7 @@ sheet::TBook* TRAZZelvane::PartBook(int part) const {
 
 void TRAZZelvane::SaveSheet(const QString& sheetName, const QStringList& colCodes, bool) {
   if (!FBook || !FDict) return;
+  StepProgress();
   sheet::TBook& book = *FBook;
   const int index = SelectSheet(book, sheetName);
   FTranslator.SetCurrent(&book, index);
@@ -518,6 +524,7 @@ void CopyTreasuryRange(const QString& name, const std::function<void(sheet::TBoo
     sheet::TBook* book = BookAt(shared::biTreasury);
     if (!book) return;
     book->SetSelection(name);
+    StepProgress();
     const sheet::TArea area = book->SelectionArea();
     for (int r = area.Row1; r <= area.Row2; ++r)
       for (int c = area.Col1; c <= area.Col2; ++c) write(*book, r, c);

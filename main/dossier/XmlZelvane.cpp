@@ -115,6 +115,11 @@ TDossierHooks& DossierHooks() {
   return hooks;
 }
 
+bool& ProgressSilence() {
+  static bool silent = false;
+  return silent;
+}
+
 bool& TXmlZelvane::SaveCancelled() {
   static bool cancelled = false;
   return cancelled;
@@ -483,6 +488,7 @@ void TXmlZelvane::LoadEvaluation() {
   struct TFinally {
     ~TFinally() { Call(DossierHooks().Recalculate); }
   } finally;
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'évaluation..."));
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
   params::ValuationMethods().Clear();
@@ -518,6 +524,8 @@ void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCo
   if (!shared::Modules().HistoryModule) return;
   const int column = kHistoCodes.indexOf(targetColCode);
   if (column >= 0) Call(DossierHooks().RazHistoColumn, column + 1);
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
+  Call(DossierHooks().ProgressStep);
   pugi::xml_node archive = shared::NthChild(Root().child(kHistoSection).child(kArchives), "Archive", archiveIndex);
   if (!archive || !BookAt(shared::biHistory)) return;
   SectionNode = archive;
@@ -530,6 +538,7 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
   OpenDocument();
   RegisterBooks(true);
   if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazHistoColumn, targetCol - 2);
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
   SectionNode = Root().child(kHistoSection);
   CurrentBook = BookAt(shared::biHistory);
   LoadSheet(kHistoSheet, {kHistoCodes[column - 1]}, false, false, targetCol);
@@ -582,6 +591,10 @@ void TXmlZelvane::LoadDossier() {
   else
     DossierComments().Clear();
 
+  Call(hooks.ProgressStart, QStringLiteral("Chargement du dossier"),
+       4 * int(modules.HistoryModule) + 8 * int(modules.ForecastModule) + 4 * int(modules.TreasuryModule) +
+           20 * int(modules.ValuationModule));
+  Call(hooks.ProgressLine, QStringLiteral("Chargement des modules requis par le dossier..."));
   if (modules.HistoryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckHistory));
   if (modules.ForecastModule) {
     Call(hooks.EnsureDocumentWindow, int(shared::ckComponents));
@@ -603,6 +616,7 @@ void TXmlZelvane::LoadDossier() {
     if (options.ResetBeforeLoad)
       for (int i = 0; i < 3; ++i)
         if (options.HistoColumns[size_t(i)]) Call(hooks.RazHistoColumn, i + 1);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de l'historique..."));
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
     for (int i = 0; i < 3; ++i)
@@ -612,15 +626,18 @@ void TXmlZelvane::LoadDossier() {
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
       for (int i = 1; i <= 3; ++i) Call(hooks.RazComponentsColumn, i);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement des composantes de l'activité..."));
     SectionNode = Root().child(kForecastSection);
     CurrentBook = BookAt(shared::biDecision);
     LoadSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}, false);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement des facteurs généraux..."));
     if (options.ResetBeforeLoad)
       for (int i = 1; i <= 3; ++i) Call(hooks.RazFactorsColumn, i);
     LoadSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000), false);
   }
   if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
     CurrentBook = BookAt(shared::biTreasury);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de la trésorerie..."));
     if (options.ResetBeforeLoad) {
       Call(hooks.RazTreasuryParams);
       Call(hooks.RazReceipts);
@@ -630,6 +647,7 @@ void TXmlZelvane::LoadDossier() {
     SectionNode = Root().child(kTreasurySection);
     CurrentBook = BookAt(shared::biTreasury);
     LoadSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")}, false);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de la saisonnalité..."));
     if (options.ResetBeforeLoad) Call(hooks.RazSeasonality);
     LoadSeasonalityScenario(scenario);
   }
@@ -801,9 +819,17 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
 bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
 
 bool TXmlZelvane::SaveDossier() {
+  struct TSilence {
+    TSilence() { ProgressSilence() = true; }
+    ~TSilence() { ProgressSilence() = false; }
+  } silence;
   SaveCancelled() = false;
   const TDossierState& state = DossierState();
   const shared::TModules& modules = shared::Modules();
+  const TDossierHooks& hooks = DossierHooks();
+  Call(hooks.ProgressStart, QStringLiteral("Enregistrement du dossier"),
+       2 + int(modules.HistoryModule) + 2 * int(modules.ForecastModule) + 2 * int(modules.TreasuryModule) +
+           int(modules.ValuationModule));
   RegisterBooks(true);
   try {
     NewDossierDocument();
@@ -835,23 +861,29 @@ bool TXmlZelvane::SaveDossier() {
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);
     SaveSheet(kParamSheet, {QStringLiteral("3000")});
+    Call(hooks.ProgressStep);
     if (modules.HistoryModule && BookAt(shared::biHistory)) {
       SectionNode = root.append_child(kHistoSection);
       CurrentBook = BookAt(shared::biHistory);
       SaveSheet(kHistoSheet, kHistoCodes);
+      Call(hooks.ProgressStep);
     }
     if (modules.ForecastModule && BookAt(shared::biDecision)) {
       SectionNode = root.append_child(kForecastSection);
       CurrentBook = BookAt(shared::biDecision);
       SaveSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")});
+      Call(hooks.ProgressStep);
       SaveSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000));
+      Call(hooks.ProgressStep);
     }
     if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
       SaveTreasuryScenario();
       SectionNode = ChildOrCreate(root, kTreasurySection);
       CurrentBook = BookAt(shared::biTreasury);
       SaveSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")});
+      Call(hooks.ProgressStep);
       SaveSeasonalityScenario();
+      Call(hooks.ProgressStep);
     }
     if (modules.ValuationModule && BookAt(shared::biValuation)) {
       SectionNode = root.append_child(kValuationSection);
@@ -868,6 +900,7 @@ bool TXmlZelvane::SaveDossier() {
         }
       }
       for (const TSheetColumns& s : ValuationSheets()) SaveSheet(QString::fromUtf8(s.Sheet), s.Codes);
+      Call(hooks.ProgressStep);
     }
   } catch (const std::exception& e) {
     ui::ShowMessage(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2")
@@ -891,6 +924,7 @@ bool TXmlZelvane::SaveDossier() {
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
   FDocument.reset();
+  Call(hooks.ProgressStep);
   return true;
 }
 

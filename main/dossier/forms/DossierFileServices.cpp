@@ -7,6 +7,7 @@
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
@@ -66,6 +67,15 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
     if (app::IMainWindow* window = app::MainWindow()) return window->Recalculate();
     for (const shared::TBookRef& book : shared::Books())
       if (book) book->RecalcAll();
+  };
+  hooks.ProgressStart = [](const QString& caption, int steps) {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Start(caption, steps);
+  };
+  hooks.ProgressLine = [](const QString& line) {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->AddStep(line);
+  };
+  hooks.ProgressStep = [] {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Step();
   };
   hooks.EnsureDocumentWindow = [](int kind) {
     if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);

@@ -253,6 +253,31 @@ TEST_F(XmlZelvaneTest, FixedValuationMethodsSurviveSaveAndLoad) {
   params::ValuationMethods().Clear();
 }
 
+// The save announces as many steps as it makes; the load names its stages in order.
+TEST_F(XmlZelvaneTest, ProgressFollowsTheLoadAndTheSave) {
+  FillDossier();
+  int announced = -1, steps = 0;
+  QStringList lines;
+  DossierHooks().ProgressStart = [&](const QString& caption, int n) {
+    lines << caption;
+    announced = n;
+    steps = 0;
+  };
+  DossierHooks().ProgressLine = [&](const QString& line) { lines << line; };
+  DossierHooks().ProgressStep = [&] { ++steps; };
+  const QString path = FDir.filePath(QStringLiteral("p.zt7"));
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(lines, QStringList{QStringLiteral("Enregistrement du dossier")});
+  EXPECT_EQ(announced, 3); // settings, history, the write
+  EXPECT_EQ(steps, announced);
+  EXPECT_FALSE(ProgressSilence());
+  lines.clear();
+  Load(path);
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Chargement du dossier"), QStringLiteral("Chargement des modules requis par le dossier..."),
+                                QStringLiteral("Chargement de l'historique...")}));
+  EXPECT_EQ(announced, 4);
+}
+
 TEST_F(XmlZelvaneTest, RefusedFilesChangeNothing) {
   FillDossier();
   const QString good = FDir.filePath(QStringLiteral("good.zt7"));
