@@ -85,6 +85,7 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   std::vector<std::unique_ptr<QWidget>> forms;
   auto verif = std::make_unique<TVerifFormules>();
   OldFormulaWindow() = verif.get();
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget()) verif->InstallEntries(*window->Widget());
   forms.push_back(std::move(verif));
   forms.push_back(std::make_unique<TLoadErrorDlg>());
   return forms;

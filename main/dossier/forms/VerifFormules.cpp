@@ -5,11 +5,14 @@
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace zelvane::dossier {
@@ -48,7 +51,45 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
   FormCreate();
 }
 
+namespace {
+const QString kEntryName = QStringLiteral("mnVerifierlesformules");
+}
+
+void TVerifFormules::InstallEntries(QWidget& mainWindow) {
+  FMainWindow = &mainWindow;
+  // An entry the menus made already is used as it is; the key is the window's own.
+  QAction* entry = mainWindow.findChild<QAction*>(kEntryName);
+  if (!entry) {
+    entry = new QAction(QStringLiteral("&Vérifier les formules\tCtrl+Alt+V"), &mainWindow);
+    entry->setObjectName(kEntryName);
+    if (auto* edition = mainWindow.findChild<QMenu*>(QStringLiteral("MenuEdition")))
+      edition->addAction(entry);
+    else
+      mainWindow.addAction(entry);
+  }
+  entry->setShortcut(QKeySequence());
+  entry->setVisible(!FormulaFindings().IsEmpty());
+  connect(entry, &QAction::triggered, this, &TVerifFormules::ShowIfNotEmpty);
+  auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &mainWindow);
+  key->setContext(Qt::WindowShortcut);
+  connect(key, &QShortcut::activated, this, &TVerifFormules::ShowFromKey);
+}
+
 void TVerifFormules::ShowIfNotEmpty() {
+  FillList();
+  if (!FormulaFindings().IsEmpty()) show();
+}
+
+void TVerifFormules::ShowFromKey() {
+  FillList();
+  show();
+  raise();
+}
+
+void TVerifFormules::FillList() {
+  if (FMainWindow)
+    for (QAction* entry : FMainWindow->findChildren<QAction*>())
+      if (entry->objectName().startsWith(kEntryName)) entry->setVisible(!FormulaFindings().IsEmpty());
   lbFormules->clear();
   const auto hidden = [](int kind) {
     const app::TMDIChildForm* window = app::ChildForms()[size_t(kind)];
@@ -61,7 +102,6 @@ void TVerifFormules::ShowIfNotEmpty() {
     row->setFont(font);
     if (TFormulaFindings::IsHidden(item.Finding, hidden)) row->setForeground(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
   }
-  if (!FormulaFindings().IsEmpty()) show();
 }
 
 void TVerifFormules::lbFormulesClick(int index) {
