@@ -439,6 +439,7 @@ void RestoreHistoColumnFormat(const QString& colCode) {
     const sheet::TCellFormat ref = book->CellFormat(1, r, refCol), target = book->CellFormat(1, r, col);
     if (!(ref.Locked && ref.Hidden) || (target.Locked && target.Hidden)) continue;
     book->CopyRange(1, r, col, *book, 1, sheet::TArea{r, refCol, r, refCol}, sheet::cwAll);
+    if (DossierHooks().StyleLockedHistoryCell) DossierHooks().StyleLockedHistoryCell(*book, r, col);
   }
 }
 

@@ -63,6 +63,8 @@ struct TDossierHooks {
   std::function<void(const QString& caption, int steps)> ProgressStart;
   std::function<void(const QString& line)> ProgressLine;
   std::function<void()> ProgressStep;
+  // The style model's format of locked history cells laid over a cell a reset put back.
+  std::function<void(sheet::TBook& book, int row, int col)> StyleLockedHistoryCell;
 };
 TDossierHooks& DossierHooks();
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.

@@ -1,8 +1,8 @@
 #include "main/dossier/DossierModels.h"
-#include "main/params/DossierParams.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
+#include "main/params/DossierParams.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -125,6 +125,35 @@ TEST_F(RazStoreTest, ResetBringsBackThePristineModel) {
   RazHistoColumn(2);
   EXPECT_NE(histo->Text(1, row, col), QStringLiteral("saisi"));
   EXPECT_EQ(histo->Text(1, row, col - 1), QStringLiteral("autre colonne"));
+}
+
+// A calculated row of the column gets the reference column's cell back, then the locked-cell style.
+TEST_F(RazStoreTest, HistoryColumnFormatPutsBackLockedCells) {
+  QStringList rows;
+  for (int r = 1; r <= 24; ++r) rows << QString::number(r * 1000);
+  auto histo = test::MakeBook(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"),
+                              {{QStringLiteral("Historique"), {QStringLiteral("3000"), QStringLiteral("11000"), QStringLiteral("55000")}, rows}});
+  shared::Books()[shared::biHistory] = histo;
+  sheet::TCellFormat locked = histo->CellFormat(1, 1, 3);
+  locked.Locked = locked.Hidden = true;
+  for (int r : {21, 22, 23}) {
+    histo->SetFormula(1, r, 4, QStringLiteral("1+%1").arg(r));
+    histo->SetCellFormat(1, sheet::TArea{r, 4, r, 4}, locked);
+  }
+  histo->SetText(1, 21, 5, QStringLiteral("T1")); // restored
+  histo->SetText(1, 22, 5, QStringLiteral("T"));  // kind too short
+  histo->SetText(1, 23, 5, QStringLiteral("T2")); // already locked
+  histo->SetCellFormat(1, sheet::TArea{23, 3, 23, 3}, locked);
+  histo->SetText(1, 21, 3, QStringLiteral("saisi"));
+  std::vector<std::pair<int, int>> styled;
+  DossierHooks().StyleLockedHistoryCell = [&](sheet::TBook&, int r, int c) { styled.emplace_back(r, c); };
+  RestoreHistoColumnFormat(QStringLiteral("3000"));
+  EXPECT_TRUE(histo->CellFormat(1, 21, 3).Locked);
+  EXPECT_TRUE(histo->CellFormat(1, 21, 3).Hidden);
+  EXPECT_FALSE(histo->Formula(1, 21, 3).isEmpty());
+  EXPECT_FALSE(histo->CellFormat(1, 22, 3).Locked);
+  EXPECT_TRUE(histo->Formula(1, 23, 3).isEmpty());
+  EXPECT_EQ(styled, (std::vector<std::pair<int, int>>{{21, 3}}));
 }
 
 TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
