@@ -314,14 +314,29 @@ QString TXmlZelvane::AdaptEntry(const QString& value, const text::TFormatSetting
 }
 
 QString TXmlZelvane::AdaptDecimal(const QString& value, const text::TFormatSettings& settings) {
-  // A number written with the other decimal mark: optionally signed, one mark, optional "%".
-  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d*([.,])\\d+\\s*%?\\s*$"));
-  const QRegularExpressionMatch m = number.match(value);
-  if (!m.hasMatch()) return value;
-  const QChar mark = m.captured(1).at(0);
-  if (mark == settings.DecimalSeparator) return value;
+  // A number written with the other decimal mark: blanks, an optional sign, digits, one mark,
+  // at least one digit, blanks, an optional "%", blanks.
+  const qsizetype n = value.size();
+  qsizetype i = 0;
+  const auto skip = [&](auto test) {
+    while (i < n && test(value[i])) ++i;
+  };
+  const auto blank = [](QChar c) { return c.isSpace(); };
+  const auto digit = [](QChar c) { return c.isDigit(); };
+  skip(blank);
+  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
+  skip(digit);
+  if (i == n || (value[i] != u'.' && value[i] != u',')) return value;
+  const qsizetype mark = i++;
+  const qsizetype fraction = i;
+  skip(digit);
+  if (i == fraction) return value;
+  skip(blank);
+  if (i < n && value[i] == u'%') ++i;
+  skip(blank);
+  if (i != n || value[mark] == settings.DecimalSeparator) return value;
   QString adapted = value;
-  adapted[m.capturedStart(1)] = settings.DecimalSeparator;
+  adapted[mark] = settings.DecimalSeparator;
   return adapted;
 }
 
@@ -340,7 +355,6 @@ int FindingKind(const sheet::TBook& book, int sheet) {
 } // namespace
 
 void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString& value) {
-  const QString place = QStringLiteral("%1 : %2").arg(col).arg(row);
   try {
     if (value.startsWith(u'=')) {
       const bool coded = value.contains(QLatin1String("CELL("));
@@ -361,7 +375,7 @@ void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString&
     }
     book.SetEntry(row, col, AdaptEntry(value, text::FormatSettings()));
   } catch (const std::exception& e) {
-    ReportCellError(QString::fromUtf8(e.what()) + u'\n' + place + u'\n' + value + u'\n');
+    ReportCellError(QString::fromUtf8(e.what()) + u'\n' + QStringLiteral("%1 : %2").arg(col).arg(row) + u'\n' + value + u'\n');
   }
 }
 
