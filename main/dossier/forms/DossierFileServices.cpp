@@ -7,6 +7,7 @@
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/shell/DossierSettings.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
@@ -38,6 +39,8 @@ bool TDossierFileServices::OpenDossier(const QString& path, bool) {
     ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
+    app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
   if (OldFormulaWindow()) OldFormulaWindow()->ShowIfNotEmpty();
   return true;
 }
