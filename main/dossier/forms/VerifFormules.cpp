@@ -13,6 +13,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zelvane::dossier {
@@ -44,8 +47,11 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
     layout->addWidget(l);
   }
   auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
-  layout->addWidget(close);
-  layout->addWidget(btAide());
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(close);
+  buttons->addWidget(btAide());
+  layout->addLayout(buttons);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   connect(lbFormules, &QListWidget::currentRowChanged, this, &TVerifFormules::lbFormulesClick);
   FormCreate();
@@ -53,7 +59,19 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
 
 namespace {
 const QString kEntryName = QStringLiteral("mnVerifierlesformules");
+
+// The tab of the main window's tab strip that holds the window is hidden; outside a tab strip, the
+// window itself is not shown.
+bool TabHidden(const QWidget& window) {
+  for (const QWidget* page = &window; page; page = page->parentWidget())
+    if (auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget()))
+      if (auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget())) {
+        const int index = tabs->indexOf(const_cast<QWidget*>(page));
+        return index >= 0 && !tabs->isTabVisible(index);
+      }
+  return !window.isVisible();
 }
+} // namespace
 
 void TVerifFormules::InstallEntries(QWidget& mainWindow) {
   FMainWindow = &mainWindow;
@@ -93,7 +111,7 @@ void TVerifFormules::FillList() {
   lbFormules->clear();
   const auto hidden = [](int kind) {
     const app::TMDIChildForm* window = app::ChildForms()[size_t(kind)];
-    return !window || !window->isVisible();
+    return !window || TabHidden(*window);
   };
   for (const TFormulaFindings::TItem& item : FormulaFindings().Items()) {
     auto* row = new QListWidgetItem(item.Heading ? item.Text : QStringLiteral("    ") + item.Text, lbFormules);
