@@ -4,7 +4,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/ExampleDossier.h"
-#include "main/dossier/DossierParamCells.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "platform/sheet/api/Book.h"
@@ -70,13 +70,13 @@ int CaptureResetFiles(const QString& programFolder, const QString& folder, QText
       else ++written;
     }
     if (normal && books[shared::biTreasury]) {
-      const QString keep = DossierParamText(10010001200LL);
+      const QString keep = params::GetParamValue("10010001200");
       for (int n = 0; n <= 3; ++n) {
-        SetDossierParamNumber(10010001200LL, n);
+        params::SetParamNumber("10010001200", n);
         if (!RazStore().SaveRazFile(4, folder)) failed = true;
         else ++written;
       }
-      SetDossierParamText(10010001200LL, keep);
+      params::SetParamValue("10010001200", keep);
     }
   }
   shared::ReleaseBooks();

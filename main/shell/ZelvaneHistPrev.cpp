@@ -1,6 +1,7 @@
 #include "main/shell/ZelvaneHistPrev.h"
 
 #include "main/shell/DebugTrace.h"
+#include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/InfoDlg.h"
@@ -250,6 +251,7 @@ void TZelvaneHistPrev::FormCreate() {
   Zelvane().SetDossierName(QString());
   setWindowTitle(CaptionText(FInstanceSuffix));
   FPageControl1->setTabVisible(13, f.MakerSite); // Rapport
+  ShowDevelopmentControls(*this, f.MakerSite);
   // Settings read at creation.
   if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))
     shared::Modules().PersonnelModule = true;

@@ -1,6 +1,5 @@
 #include "main/dossier/forms/DetectMultiEntreprises.h"
 
-#include "main/dossier/DossierParamCells.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
@@ -16,7 +15,7 @@
 
 namespace zelvane::dossier {
 
-QString TProgramMultiCompanyHost::ParamText(qint64 code, int offset) { return DossierParamTextAt(code, offset); }
+QString TProgramMultiCompanyHost::ParamText(qint64 code, int offset) { return params::GetParamTextAt(QString::number(code), offset); }
 void TProgramMultiCompanyHost::SetParamInt(qint64 code, int value) { app::SetParamInt(QString::number(code), value); }
 bool TProgramMultiCompanyHost::HistoryModule() { return shared::Modules().HistoryModule; }
 int TProgramMultiCompanyHost::YearCount() { return app::FiscalYearCount(); }

@@ -1,6 +1,5 @@
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
-#include "main/dossier/DossierParamCells.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
@@ -68,13 +67,13 @@ bool& CompanyBaseMode() {
 }
 
 QString TProgramIdentityHost::Param(qint64 code, int offset) {
-  return offset == 0 ? app::GetParamValue(QString::number(code)) : DossierParamTextAt(code, offset);
+  return offset == 0 ? app::GetParamValue(QString::number(code)) : params::GetParamTextAt(QString::number(code), offset);
 }
 
 void TProgramIdentityHost::SetParam(qint64 code, const QString& entry) { app::SetParamValue(QString::number(code), entry); }
 
 void TProgramIdentityHost::SetParamText(qint64 code, int offset, const QString& text) {
-  SetDossierParamTextAt(code, offset, text);
+  params::SetParamTextAt(QString::number(code), offset, text);
 }
 
 QString TProgramIdentityHost::HistCode(const QString& name, int column) {

@@ -1,6 +1,5 @@
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 
-#include "main/dossier/DossierParamCells.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
@@ -49,11 +48,11 @@ bool TProgramResetHost::ForecastBook() { return Book(shared::biDecision) != null
 bool TProgramResetHost::ValuationWindow() { return !app::ChildForms()[shared::ckValuation].isNull(); }
 int TProgramResetHost::YearCount() { return app::FiscalYearCount(); }
 
-QString TProgramResetHost::HistoryColumnName(int column) { return DossierParamTextAt(10010002600, column - 1); }
+QString TProgramResetHost::HistoryColumnName(int column) { return params::GetParamTextAt(QString::number(10010002600), column - 1); }
 
 QString TProgramResetHost::ScenarioCaption(int index) {
-  const qint64 base = DossierParamText(10010001200) == QLatin1String("0") ? 10010000760 : 10010000700;
-  return DossierParamTextAt(base, index - 1) + QLatin1Char(' ') + DossierParamTextAt(base, index + 2);
+  const qint64 base = params::GetParamValue(QString::number(10010001200)) == QLatin1String("0") ? 10010000760 : 10010000700;
+  return params::GetParamTextAt(QString::number(base), index - 1) + QLatin1Char(' ') + params::GetParamTextAt(QString::number(base), index + 2);
 }
 
 // The valuation sheet table: cells B2 to B23 of the sheet "service" name a sheet ("'Name'!A1").
