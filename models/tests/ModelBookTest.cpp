@@ -463,8 +463,15 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   TArea ga;
   ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
   EXPECT_EQ(gs, &p);
-  EXPECT_NEAR(p.Number(ga.Row1 + 3, ga.Col1 + 1), 195000, 1e-6); // EBE, year 1
-  EXPECT_NEAR(p.Number(ga.Row1 + 5, ga.Col1 + 2), 96000 * 1.1, 1e-6); // net result, year 2
+  // Eight rows per period under the row of series names, values from the fourth column on, as the
+  // annual tables show them. The annual tables read the normal history's rows, so only there do
+  // they meet the hand-worked figures.
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), d.AnnualNumber("310000", 1), 1e-6); // EBE, year 1
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), d.AnnualNumber("226000", 2), 1e-6); // net result, year 2
+  if (!simplified) {
+    EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195000, 1e-6);
+    EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), 96000 * 1.1, 1e-6);
+  }
 }
 
 TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
@@ -1177,9 +1184,9 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   d.Settle();
   EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing / 1000, 0.01);
   ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
-  EXPECT_NEAR(gs->Number(ga.Row1 + 3, ga.Col1 + 1), 195, 1e-6);
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195, 1e-6);
   ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", gs, ga));
-  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "1");
+  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "4"); // the history year and three forecast years
   fs->SetNumber(fa.Row1, fa.Col1, 1);
   d.Settle();
   // Seasonality: every year of the pristine percentages totals 100 %; moving sales between months
@@ -1191,6 +1198,97 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   d.Settle();
   EXPECT_NEAR(d.Month("11000", 1), 120000 + 0.05 * 1440000, 0.01);
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+}
+
+// The graph ranges of the parameter book, as the graph windows read them: the row of series
+// names, period blocks of eight (margins) or five rows, titles above the range, the share factor
+// in column 1, the day figures of the balance hints from row 290, and a break-even range per
+// scenario. The hand-worked company: history year 1, then the forecast years.
+TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  TSheet& p = d.Sheet(*d.Admin, "P");
+  auto area = [&](const char* name) {
+    TSheet* s = nullptr;
+    TArea a;
+    if (!d.Admin->NameArea(QString::fromLatin1(name), s, a) || s != &p) throw std::runtime_error(std::string("no range ") + name);
+    return a;
+  };
+  // Value of series `series` on row `item` (1-based) of period `slot`, rows per period `n`.
+  auto at = [&](const TArea& a, int n, int slot, int item, int series) {
+    return p.Number(a.Row1 + 1 + n * (slot - 1) + item - 1, a.Col1 + 2 + series);
+  };
+  auto rowSum = [&](const TArea& a, int n, int slot, int item) {
+    double sum = 0;
+    for (int c = a.Col1 + 3; c <= a.Col2; ++c) sum += p.Number(a.Row1 + 1 + n * (slot - 1) + item - 1, c);
+    return sum;
+  };
+  TSheet* cs = nullptr;
+  TArea ca;
+  ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", cs, ca));
+  EXPECT_EQ(cs->Text(ca.Row1, ca.Col1), "4");
+
+  const TArea m = area("fiMarges");
+  EXPECT_EQ(m.Col1, 5);
+  EXPECT_EQ(m.Rows(), 1 + 6 * 8);
+  EXPECT_EQ(p.Text(m.Row1 - 5, 4), "Structure des marges");
+  EXPECT_FALSE(p.Text(m.Row1 - 5, 3).isEmpty());
+  EXPECT_EQ(p.Text(m.Row1, m.Col1 + 3), "Chiffre d'affaires");
+  EXPECT_TRUE(p.Text(m.Row1 + 1, 5).startsWith("Exercice")) << p.Text(m.Row1 + 1, 5).toStdString();
+  EXPECT_TRUE(p.Text(m.Row1 + 1, 6).startsWith("Clôture : "));
+  EXPECT_FALSE(p.Text(m.Row1 + 1 + 8, 5).isEmpty());
+  EXPECT_EQ(p.Text(m.Row1 + 1 + 8, 6), "");
+  // (period, balance, amount): history year 1, forecast year 1.
+  const std::tuple<int, int, double> margins[] = {{1, 1, 1000000}, {1, 4, 195000}, {2, 1, 1200000}, {2, 4, 128000}, {2, 7, 38750}};
+  for (const auto& [slot, item, v] : margins) EXPECT_NEAR(at(m, 8, slot, item, item), v, 0.01) << slot << "/" << item;
+  // Column 1 turns a value into its share of the turnover.
+  EXPECT_NEAR(p.Number(m.Row1 + 1 + 3, 1) * at(m, 8, 1, 4, 4), 19.5, 1e-9);
+
+  // Balance sheets: each period's uses meet its resources, the detailed assets its liabilities.
+  const TArea bm = area("fiBilansMasses"), bs = area("fiStructBilans");
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_GT(rowSum(bm, 5, slot, 1), 0) << slot;
+    EXPECT_NEAR(rowSum(bm, 5, slot, 1), rowSum(bm, 5, slot, 2), 0.01) << slot;
+    EXPECT_NEAR(rowSum(bs, 5, slot, 1), rowSum(bs, 5, slot, 2), 0.01) << slot;
+    EXPECT_NEAR(p.Number(bm.Row1 + 1 + 5 * (slot - 1), 1) * rowSum(bm, 5, slot, 1), 100, 1e-9) << slot;
+  }
+  EXPECT_NEAR(rowSum(bs, 5, 2, 1), d.AnnualNumber("510000", 4), 0.01);
+  // Hints: captions in row 290, columns 34 and 35; the working capital in days of turnover of
+  // each period five rows apart.
+  EXPECT_FALSE(p.Text(290, 34).isEmpty());
+  EXPECT_FALSE(p.Text(290, 35).isEmpty());
+  EXPECT_NEAR(p.Number(291, 34), d.AnnualNumber("603000", 1) / 1000000 * 360, 1e-6);
+  EXPECT_NEAR(p.Number(296, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
+
+  // Break-even of scenario 1 (the forecast year): one row per tenth of the activity; at 100 %
+  // the turnover, the break-even point and the result of the annual tables.
+  const TArea be = area("fiSdr1");
+  EXPECT_EQ(be.Rows(), 17);
+  EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
+  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 10, be.Col1 + series); };
+  EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
+  EXPECT_NEAR(beAt(0, 1), 0, 0.01);
+  EXPECT_NEAR(beAt(100, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(50, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(100, 10), d.AnnualNumber("953000", 4) - d.AnnualNumber("954000", 4), 0.01);
+  EXPECT_NEAR(beAt(100, 18), 1200000, 0.01);
+  EXPECT_TRUE(p.Text(be.Row1, be.Col1 + 4).contains("***"));
+
+  // Percent mode: shares of the turnover and of the uses.
+  TSheet& params = d.Sheet(*d.Admin, "Param sav");
+  params.SetText(TDossier::RowOfCode(params, "10010006210"), 3, "1");
+  d.Settle();
+  EXPECT_NEAR(at(m, 8, 1, 4, 4), 19.5, 1e-9);
+  EXPECT_NEAR(rowSum(bm, 5, 1, 1), 100, 1e-9);
+  params.SetText(TDossier::RowOfCode(params, "10010006210"), 3, "0");
+  // History hidden: the forecast years come first, and the balance hints sit 15 rows further down.
+  params.SetText(TDossier::RowOfCode(params, "10010004310"), 3, "1");
+  d.Settle();
+  EXPECT_EQ(cs->Text(ca.Row1, ca.Col1), "3");
+  EXPECT_NEAR(at(m, 8, 1, 1, 1), 1200000, 0.01);
+  EXPECT_NEAR(p.Number(291 + 15, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
+  EXPECT_EQ(p.Text(291, 34), "");
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
 }
 
 // Valuation of the company on its history year and the hand-worked forecast: net assets,
