@@ -1324,6 +1324,90 @@ TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
   EXPECT_NEAR(value("SynthèseValorisations", "110000-4000").AsNumber(), 410000, 1e-6);
 }
 
+// The support tables of the valuation book: the views of the valuation window beside the sheet
+// table, the drop-down list and check-box tables that the program turns into objects, and the
+// print table, each pointing at sheets, rows and columns that exist.
+TEST(Valuation, SupportTablesPointAtWhatExists) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  TWorkbook& book = *d.Valuation;
+  TSheet& service = d.Sheet(book, "service");
+  auto table = [&](const char* name) {
+    TSheet* s = nullptr;
+    TArea a;
+    if (!book.NameArea(QString::fromLatin1(name), s, a) || s != &service) throw std::runtime_error(std::string("no table ") + name);
+    return a;
+  };
+  auto sheetIndex = [&](const QString& name) {
+    for (int i = 1; i <= book.SheetCount(); ++i)
+      if (book.Sheet(i).Name() == name) return i;
+    return 0;
+  };
+  // Views: sheet number of B(i), one fixed row and two fixed columns, the end of the area in C(i).
+  const TArea views = table("VuesEvaluation");
+  ASSERT_EQ(views.Rows(), 22);
+  for (int r = views.Row1; r <= views.Row2; ++r) {
+    const QString sheet = service.Text(r, 2).section('!', 0, 0).remove('\'');
+    EXPECT_EQ(service.Number(r, 4), sheetIndex(sheet)) << sheet.toStdString();
+    EXPECT_EQ(service.Number(r, 7), 60) << r;
+    EXPECT_EQ(service.Number(r, 8), 8) << r;
+  }
+  // Drop-down lists: the row code is found on its sheet, the object takes the book's name.
+  const TArea lists = table("ListesBox");
+  ASSERT_EQ(lists.Cols(), 7);
+  TSheet& fcf = d.Sheet(book, "CalculFCF");
+  EXPECT_EQ(service.Text(lists.Row1, lists.Col1), "CalculFCF");
+  EXPECT_EQ(QStringLiteral("eval") + service.Text(lists.Row1, lists.Col1 + 1), "eval9000-1000");
+  const int listRow = TDossier::RowOfCode(fcf, "9000-1000");
+  ASSERT_GT(listRow, 0);
+  EXPECT_GT(TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 2)), 0);
+  const int sourceCol = TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 5));
+  ASSERT_GT(sourceCol, 0);
+  EXPECT_EQ(fcf.Text(listRow, sourceCol), "service!$B$44:$B$45");
+  EXPECT_EQ(service.Text(44, 2), "Au taux des hypoth\u00e8ses");
+  // The list's second entry drops the normative tax from the free cash flows.
+  const int valueCol = TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 6));
+  const int tax = TDossier::RowOfCode(fcf, "11000");
+  ASSERT_GT(fcf.Number(tax, 3), 0);
+  fcf.SetNumber(listRow, valueCol, 2);
+  d.Settle();
+  EXPECT_EQ(fcf.Number(tax, 3), 0);
+  // Check boxes: the anticipated history and the ten methods of "ChoixMéthodes".
+  const TArea boxes = table("CasesACocher");
+  ASSERT_EQ(boxes.Cols(), 4);
+  TSheet& choice = book.Sheet(1);
+  for (int r = boxes.Row1; r <= boxes.Row2; ++r) {
+    EXPECT_EQ(sheetIndex(service.Text(r, boxes.Col1)), 1);
+    EXPECT_GT(TDossier::RowOfCode(choice, service.Text(r, boxes.Col1 + 1)), 0) << r;
+    EXPECT_GT(TDossier::ColOfCode(choice, service.Text(r, boxes.Col1 + 3)), 0) << r;
+  }
+  EXPECT_EQ(QStringLiteral("eval1-") + service.Text(boxes.Row1, boxes.Col1 + 1), "eval1-62000");
+  // Print table: from its second row, a name or reference and its block on a sheet of the book;
+  // the three special names, the wide adjustments in landscape.
+  const TArea print = table("IM_EVAL2");
+  QStringList names;
+  for (int r = print.Row1 + 1; r <= print.Row2; ++r) {
+    const QString name = service.Text(r, print.Col1), block = service.Text(r, print.Col1 + 1);
+    names << name;
+    EXPECT_GT(sheetIndex(block.section('!', 0, 0).remove('\'')), 0) << block.toStdString();
+    EXPECT_EQ(service.Text(r, print.Col1 + 5), "$1:$1");
+    EXPECT_EQ(service.Number(r, print.Col1 + 6), block.contains("CorrectifsSIGBilan") ? 0 : 1) << block.toStdString();
+    EXPECT_GT(service.Number(r, print.Col1 + 8), 0);
+  }
+  for (const char* special : {"im_evalportrait80", "IM_EvalPortrait115", "IM_EvalPortrait290"}) {
+    EXPECT_TRUE(names.contains(QString::fromLatin1(special))) << special;
+    TSheet* s = nullptr;
+    TArea a;
+    EXPECT_TRUE(book.NameArea(QString::fromLatin1(special), s, a)) << special;
+  }
+  // The row "9000-1000" lies in the block that hides it while printing.
+  TSheet* s = nullptr;
+  TArea a;
+  ASSERT_TRUE(book.NameArea("IM_EvalPortrait290", s, a));
+  EXPECT_EQ(s, &fcf);
+  EXPECT_TRUE(listRow >= a.Row1 && listRow <= a.Row2);
+}
+
 // The vendor view presents the loaded years of the chosen country in the chosen language; rows
 // without figures are marked to hide unless the zero rows are asked for.
 TEST(VendorView, PresentsTheCountryAndLanguageChosen) {
@@ -1424,6 +1508,7 @@ TEST(BuiltModels, PrintAreasLeaveOutTheCodeColumns) {
         continue;
       EXPECT_TRUE(area.startsWith("$A$1:")) << where << " " << area.toStdString();
       EXPECT_LT(lastColumn(area), 26) << where;
+      EXPECT_EQ(extras->Print.PrintTitles, "$1:$1") << where; // the title row on every page
     }
   }
 }
