@@ -464,14 +464,12 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
   EXPECT_EQ(gs, &p);
   // Eight rows per period under the row of series names, values from the fourth column on, as the
-  // annual tables show them. The annual tables read the normal history's rows, so only there do
-  // they meet the hand-worked figures.
+  // annual tables show them; the annual tables find each code in either history.
   EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), d.AnnualNumber("310000", 1), 1e-6); // EBE, year 1
   EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), d.AnnualNumber("226000", 2), 1e-6); // net result, year 2
-  if (!simplified) {
-    EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195000, 1e-6);
-    EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), 96000 * 1.1, 1e-6);
-  }
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195000, 1e-6);
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), 96000 * 1.1, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("510000", 2), d.Number("442000", 2), 1e-6); // total assets
 }
 
 TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
@@ -1260,16 +1258,17 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_NEAR(p.Number(291, 34), d.AnnualNumber("603000", 1) / 1000000 * 360, 1e-6);
   EXPECT_NEAR(p.Number(296, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
 
-  // Break-even of scenario 1 (the forecast year): one row per tenth of the activity; at 100 %
+  // Break-even of scenario 1 (the forecast year): one row per fifth of the activity up to 200 %; at 100 %
   // the turnover, the break-even point and the result of the annual tables.
   const TArea be = area("fiSdr1");
-  EXPECT_EQ(be.Rows(), 17);
+  EXPECT_EQ(be.Rows(), 12);
   EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
-  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 10, be.Col1 + series); };
+  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 20, be.Col1 + series); };
   EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
   EXPECT_NEAR(beAt(0, 1), 0, 0.01);
   EXPECT_NEAR(beAt(100, 4), d.AnnualNumber("955000", 4), 0.01);
-  EXPECT_NEAR(beAt(50, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(40, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(200, 1), 2400000, 0.01);
   EXPECT_NEAR(beAt(100, 10), d.AnnualNumber("953000", 4) - d.AnnualNumber("954000", 4), 0.01);
   EXPECT_NEAR(beAt(100, 18), 1200000, 0.01);
   EXPECT_TRUE(p.Text(be.Row1, be.Col1 + 4).contains("***"));
