@@ -1198,6 +1198,48 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
 }
 
+// The hand-worked company's cash, month by month, in the three-year plan (year 1 in forecast
+// column 1) and as scenario 2 of independent scenarios (the same year typed in column 2): every
+// flow below follows from the fixture's inputs, worked by hand.
+TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
+  // Receipts: opening receivables 194,000 over the two months of credit, then month 1's sales
+  // 1,200,000 / 12 x 1.2. Payments: opening supplier debts 90,000 over two months, then month 1's
+  // purchases and external charges 520,000 / 12 x 1.2; pay 10 x 30,000 / 12; social charges 42 %
+  // the month after; taxes 20,000 / 12; opening tax and social debts 60,000 in month 1; net VAT the
+  // month after (20,000 collected less 8,666.67 deductible, less 10,000 on the investment in month
+  // 1); a quarter of last year's corporation tax (30,000) in month 3; interest 12,000 / 12.
+  // Non-operating: the new loan 100,000 and the investment 60,000 including VAT in month 1, a
+  // twelfth of the year's principal (18,097.48 on the new loan, 20,000 on the old ones).
+  const double principal = (18097.48 + 20000) / 12;
+  const double receipts[] = {97000, 97000, 120000};
+  const double payments[] = {45000 + 25000 + 20000.0 / 12 + 60000 + 1000,
+                             45000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 18666.67) + 1000,
+                             52000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + 1000};
+  const double nonOperating[] = {100000 - 60000 - principal, -principal, -principal};
+  struct TCase {
+    const char* mode; // 10010001200
+    int column;       // forecast column of the year
+  };
+  for (const TCase c : {TCase{"0", 1}, TCase{"2", 2}}) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, "10010001200"), 3, c.mode);
+    LoadCompany(d, false, 1, 1.0);
+    LoadForecastYear(d, c.column);
+    d.Settle();
+    double cash = 40000; // cash 50,000 + securities 20,000 - overdraft 30,000
+    for (int month = 1; month <= 3; ++month) {
+      cash += receipts[month - 1] - payments[month - 1] + nonOperating[month - 1];
+      EXPECT_NEAR(d.Month("54000", month), cash, 0.01) << c.mode << " month " << month;
+    }
+    EXPECT_NEAR(cash, 58308.96, 0.01);
+    // Month 12 meets the hand-worked balance sheet's net treasury, and so do the annual tables.
+    EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 173735.85, 0.01) << c.mode; // its period
+  }
+}
+
 // The graph ranges of the parameter book, as the graph windows read them: the row of series
 // names, period blocks of eight (margins) or five rows, titles above the range, the share factor
 // in column 1, the day figures of the balance hints from row 290, and a break-even range per
