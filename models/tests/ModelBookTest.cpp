@@ -1274,8 +1274,12 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_EQ(p.Text(m.Row1 - 5, 4), "Structure des marges");
   EXPECT_FALSE(p.Text(m.Row1 - 5, 3).isEmpty());
   EXPECT_EQ(p.Text(m.Row1, m.Col1 + 3), "Chiffre d'affaires");
-  EXPECT_TRUE(p.Text(m.Row1 + 1, 5).startsWith("Exercice")) << p.Text(m.Row1 + 1, 5).toStdString();
-  EXPECT_TRUE(p.Text(m.Row1 + 1, 6).startsWith("Clôture : "));
+  // The closing date labels the history periods once it is typed.
+  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "");
+  d.History().SetText(TDossier::RowOfCode(d.History(), "17000"), 3, "31/12/2025");
+  d.Settle();
+  EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025");
+  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025");
   EXPECT_FALSE(p.Text(m.Row1 + 1 + 8, 5).isEmpty());
   EXPECT_EQ(p.Text(m.Row1 + 1 + 8, 6), "");
   // (period, balance, amount): history year 1, forecast year 1.
