@@ -1085,6 +1085,37 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
 }
 
+// A loan taken in year 1 of the chained plan goes on by its annuities in years 2 and 3: interest
+// on what remains due, the rest of the annuity repaid; the balance sheets and the treasury follow.
+TEST(Forecast, NewLoanRunsOnInTheChainedYears) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  for (int year = 1; year <= 3; ++year) LoadForecastYear(d, year);
+  for (int year = 2; year <= 3; ++year) d.SetForecast("Fact g\u00e9n\u00e9raux", "740100", year, 0);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  // Annuity of 100,000 at 5 % over 5 years: 23,097.48; year 1 pays 5,000 of interest, so
+  // 81,902.52 remain; year 2 pays 4,095.13 of interest and 19,002.35 of principal; year 3 pays
+  // 3,145.01 on 62,900.17 and 19,952.47 of principal. The old loans cost 7,000 and 20,000 a year.
+  const double annuity = 100000 * 0.05 / (1 - std::pow(1.05, -5));
+  const double due2 = 100000 - (annuity - 5000), due3 = due2 - (annuity - due2 * 0.05);
+  EXPECT_NEAR(due2, 81902.52, 0.01);
+  EXPECT_NEAR(due3, 62900.17, 0.01);
+  const double interest[] = {5000, due2 * 0.05, due3 * 0.05};
+  for (int year = 1; year <= 3; ++year) {
+    ASSERT_EQ(d.ForecastValue("R\u00e9sultats", "447000", year).AsNumber(), 0) << year; // no overdraft
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "419500", year).AsNumber(), 7000 + interest[year - 1], 0.01) << year;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "901000", year).AsNumber(), 0, 0.01) << year;
+    EXPECT_NEAR(d.Month("54000", 12 * year), d.ForecastValue("R\u00e9sultats", "716000", year).AsNumber(), 0.01) << year;
+  }
+  EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "446000", 2).AsNumber(),
+              d.ForecastValue("R\u00e9sultats", "446000", 1).AsNumber() - 20000 - (annuity - due2 * 0.05), 0.01);
+  EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "446000", 3).AsNumber(),
+              d.ForecastValue("R\u00e9sultats", "446000", 2).AsNumber() - 20000 - (annuity - due3 * 0.05), 0.01);
+  EXPECT_NEAR(d.Month("42000", 13), (annuity - due2 * 0.05 + 20000) / 12, 0.01);
+  EXPECT_NEAR(d.Month("42000", 25), (annuity - due3 * 0.05 + 20000) / 12, 0.01);
+}
+
 // Without the forecast book the annual tables show the history alone.
 TEST(Forecast, AnnualTablesStandWithoutIt) {
   TDossier d("histo.ztw", false);
