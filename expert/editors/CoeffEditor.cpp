@@ -1,5 +1,6 @@
 #include "expert/editors/CoeffEditor.h"
 
+#include "expert/editors/ObjectReferences.h"
 #include "expert/engine/Appreciation.h"
 #include "expert/engine/Criteres.h"
 #include "expert/engine/ExpertBuilder.h"
@@ -205,19 +206,14 @@ bool TCoeffEditor::Valider(int row, QString& error) {
   if (!AppliqueLigne(row, error)) return false;
   if (!FBase.Open(TKnowledgeBase::kObjects, error)) return false;
   pugi::xml_node root = FBase.File(TKnowledgeBase::kObjects).Doc().document_element();
-  auto set = [](pugi::xml_node e, const char* name, const QString& v) {
-    pugi::xml_node c = e.child(name);
-    if (!c) c = e.append_child(name);
-    c.text().set(v.toUtf8().constData());
-  };
   for (TFacteur* f : FFacteurs) {
     const QByteArray nom = f->Libelle.toUtf8();
     pugi::xml_node e = root.child("facteurs").find_child_by_attribute("facteur", "nom", nom.constData());
     if (!e) continue;
     for (int c = 1; c <= 4; ++c) {
       const auto [plain, hist] = Champs(c);
-      set(e, kNomsCoeff[c - 1][1], QString::number(f->*hist));
-      set(e, kNomsCoeff[c - 1][0], QString::number(f->*plain));
+      EcritEnfant(e, kNomsCoeff[c - 1][1], QString::number(f->*hist));
+      EcritEnfant(e, kNomsCoeff[c - 1][0], QString::number(f->*plain));
     }
   }
   // Each criterion into the item of its own code.
@@ -226,7 +222,7 @@ bool TCoeffEditor::Valider(int row, QString& error) {
     if (!k) continue;
     for (pugi::xml_node e = root.child("criteres").first_child(); e; e = e.next_sibling())
       if (e.type() == pugi::node_element && QString::fromUtf8(e.child_value("Code")).trimmed() == QString::number(c)) {
-        set(e, "Coeff", text::FloatToStr(double(k->Coeff)));
+        EcritEnfant(e, "Coeff", text::FloatToStr(double(k->Coeff)));
         break;
       }
   }

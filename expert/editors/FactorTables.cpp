@@ -1,5 +1,6 @@
 #include "expert/editors/FactorTables.h"
 
+#include "expert/editors/ObjectReferences.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/Facteur.h"
 #include "expert/engine/LanguageSwitch.h"
@@ -11,15 +12,7 @@
 namespace zelvane::expert::editors {
 
 namespace {
-// A cell as a number: empty reads as none (true, no value).
-bool LitNombre(const QString& text, double* value = nullptr) {
-  double v = 0;
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return true;
-  if (!text::TryStrToFloat(t, v) && !text::TryStrToFloat(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')), v)) return false;
-  if (value) *value = v;
-  return true;
-}
+bool LitNombre(const QString& text, double* value = nullptr) { return TGridCells::LitNombre(text, value); }
 QString Joint(const TGridCells& g, int column, int first, int last) {
   QString out;
   for (int r = first; r <= last; ++r) out += g.Cell(r, column) + QLatin1Char(' ');
@@ -28,11 +21,6 @@ QString Joint(const TGridCells& g, int column, int first, int last) {
 QString Mot(const QString& list, int index) { // words counted from 1
   const QStringList w = SplitList(list, QLatin1Char(' '));
   return index >= 1 && index <= w.size() ? w[index - 1] : QString();
-}
-void SetEnfant(pugi::xml_node e, const char* name, const QString& v) {
-  pugi::xml_node c = e.child(name);
-  if (!c) c = e.append_child(name);
-  c.text().set(v.toUtf8().constData());
 }
 } // namespace
 
@@ -120,8 +108,8 @@ bool TCriteriaTable::Enregistre(QString& error) {
   FFacteur->SetTranchesStr(Joint(FGrille, 1, 3, last - 1));
   for (int k = 0; k < 15; ++k) FFacteur->SetNotesStr(k, Joint(FGrille, k + 2, 2, last));
   if (pugi::xml_node e = Element()) {
-    SetEnfant(e, "TranchesStr", FFacteur->TranchesStr);
-    for (int k = 0; k < 15; ++k) SetEnfant(e, kNotes[k], FFacteur->GetNotesStr(k));
+    EcritEnfant(e, "TranchesStr", FFacteur->TranchesStr);
+    for (int k = 0; k < 15; ++k) EcritEnfant(e, kNotes[k], FFacteur->GetNotesStr(k));
   }
   return true;
 }
@@ -202,16 +190,16 @@ bool TQualifierTable::Enregistre(QString& error) {
     FFacteur->SetStd(l, std / echelle);
   }
   if (pugi::xml_node e = Element()) {
-    SetEnfant(e, "ValeurMinStr", FFacteur->ValeurMinStr);
-    SetEnfant(e, "ValeurIndStr", FFacteur->ValeurIndStr);
-    SetEnfant(e, "ValeurMoyStr", FFacteur->ValeurMoyStr);
-    SetEnfant(e, "ValeurExigStr", FFacteur->ValeurExigStr);
-    SetEnfant(e, "ValeurMaxStr", FFacteur->ValeurMaxStr);
+    EcritEnfant(e, "ValeurMinStr", FFacteur->ValeurMinStr);
+    EcritEnfant(e, "ValeurIndStr", FFacteur->ValeurIndStr);
+    EcritEnfant(e, "ValeurMoyStr", FFacteur->ValeurMoyStr);
+    EcritEnfant(e, "ValeurExigStr", FFacteur->ValeurExigStr);
+    EcritEnfant(e, "ValeurMaxStr", FFacteur->ValeurMaxStr);
     static const char* const kPire[3] = {"PireInd", "PireMoy", "PireExig"};
     static const char* const kStd[3] = {"StdInd", "StdMoy", "StdExig"};
     for (int l = 0; l < 3; ++l) {
-      SetEnfant(e, kPire[l], text::FloatToStr(double(FFacteur->GetPire(l) * echelle)));
-      SetEnfant(e, kStd[l], text::FloatToStr(double(FFacteur->GetStd(l) * echelle)));
+      EcritEnfant(e, kPire[l], text::FloatToStr(double(FFacteur->GetPire(l) * echelle)));
+      EcritEnfant(e, kStd[l], text::FloatToStr(double(FFacteur->GetStd(l) * echelle)));
     }
   }
   // The labels, in the factor's lang.xml entries among the first ones (the factors come first).

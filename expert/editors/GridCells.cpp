@@ -1,5 +1,7 @@
 #include "expert/editors/GridCells.h"
 
+#include "platform/text/NumberText.h"
+
 #include <algorithm>
 
 namespace zelvane::expert::editors {
@@ -21,6 +23,21 @@ QString TGridCells::Cell(int row, int column) const {
 void TGridCells::SetCell(int row, int column, const QString& text) {
   if (row < 0 || row >= Rows() || column < 0 || column >= FColumns) return;
   FCells[std::size_t(row)][column] = text;
+}
+
+bool TGridCells::LitNombre(const QString& text, double* value) {
+  double v = 0;
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return true;
+  if (!text::TryStrToFloat(t, v) && !text::TryStrToFloat(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')), v)) return false;
+  if (value) *value = v;
+  return true;
+}
+
+QString TGridCells::Affiche(const QString& text, const QString& mask) {
+  double v = 0;
+  if (text.trimmed().isEmpty() || !LitNombre(text, &v)) return text;
+  return text::FormatFloat(mask, v);
 }
 
 TGridCells::TBlock TGridCells::Copy(int top, int left, int bottom, int right) const {

@@ -22,6 +22,11 @@ public:
   // Ignored outside the grid.
   void SetCell(int row, int column, const QString& text);
 
+  // A number cell as drawn: the number in `mask` when the text reads as one, else as typed.
+  static QString Affiche(const QString& text, const QString& mask);
+  // Whether a cell reads as a number (the process decimal separator, or "."); empty reads.
+  static bool LitNombre(const QString& text, double* value = nullptr);
+
   // The texts of the rectangle, corners included (clipped to the grid).
   TBlock Copy(int top, int left, int bottom, int right) const;
   // Writes `block` from (row, column) on; cells falling outside the grid are dropped.

@@ -21,6 +21,8 @@ namespace zelvane::expert::editors::testing {
 
 inline const QString kData = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert");
 
+inline QString U(const char* s) { return QString::fromUtf8(s); }
+
 inline QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

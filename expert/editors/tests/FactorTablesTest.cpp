@@ -11,7 +11,6 @@ using namespace zelvane::expert::editors;
 using namespace zelvane::expert::editors::testing;
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 int Enfants(pugi::xml_node n) {
   int k = 0;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) k += c.type() == pugi::node_element;

@@ -15,10 +15,6 @@ using namespace zelvane::expert;
 using namespace zelvane::expert::editors;
 using namespace zelvane::expert::editors::testing;
 
-namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-} // namespace
-
 TEST(ObjectEditor, TreeListsExactlyElementaryItemsUnderTheirRoot) {
   TEditing e;
   TObjectEditor editor(e.Base, *e.Running.Builder);
