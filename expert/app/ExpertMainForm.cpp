@@ -1,5 +1,6 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/editors/forms/Editeurs.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -79,6 +80,11 @@ void TfrmExpertMainform::BuildMenus() {
   if (FSiteAdmin) {
     QMenu* dev = menuBar()->addMenu(QStringLiteral("Mode développeur"));
     dev->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+    QMenu* admin = menuBar()->addMenu(QStringLiteral("&Aide"))->addMenu(QStringLiteral("Admin"));
+    editors::AjouteMenusEditeurs(admin, FSession, this, [this] {
+      FNoteDue = true;
+      WmUpdate();
+    });
   }
 }
 

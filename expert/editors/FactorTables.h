@@ -29,6 +29,10 @@ public:
   // gets `avant` back, with a message. True when the cell stays as typed.
   virtual bool QuitteCellule(int row, int column, const QString& avant, QString& message);
   virtual bool EstNombre(int row, int column) const = 0;
+  // Fills the table for a factor (21 qualifier entries).
+  virtual void Affiche(TFacteur* f, int n = 21) = 0;
+  // Stores the table into the factor and its element; false (nothing stored) with the reason.
+  virtual bool Enregistre(QString& error) = 0;
 
 protected:
   void Commence(TFacteur* f);
@@ -48,10 +52,10 @@ public:
   // Names of the factor's fifteen note lists, in grid order (column k + 2).
   static const char* const kNotes[15];
 
-  void Affiche(TFacteur* f, int n = 21);
+  void Affiche(TFacteur* f, int n = 21) override;
   // Tranche limits and note lists into the factor and its element (objects.xml is saved by the
   // editor). A note cell that is not a number stops it, named, with nothing stored.
-  bool Enregistre(QString& error);
+  bool Enregistre(QString& error) override;
   // Row of the factor's current tranche.
   int LigneTranche() const { return FLigneTranche; }
   bool EstNombre(int row, int column) const override { return row >= 2 && column >= 2; }
@@ -64,9 +68,9 @@ class TQualifierTable : public TFactorTable {
 public:
   using TFactorTable::TFactorTable;
 
-  void Affiche(TFacteur* f, int n = 21);
+  void Affiche(TFacteur* f, int n = 21) override;
   // Thresholds into the factor and its element, the labels into lang.xml, which is saved.
-  bool Enregistre(QString& error);
+  bool Enregistre(QString& error) override;
   int LigneQualificatif() const { return FLigneQualificatif; }
   bool EstNombre(int row, int column) const override { return row >= 1 && column >= 2 && column <= 6; }
   // Besides the number check, a threshold typed in the level column must lie between the row's
