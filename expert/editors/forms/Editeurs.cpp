@@ -14,8 +14,9 @@
 
 namespace zelvane::expert::editors {
 
-TEditeurs::TEditeurs(const QString& modelFolder, TExpertBuilder& builder, QWidget* owner)
-    : FBase(modelFolder), FBuilder(builder), FOwner(owner) {}
+TEditeurs::TEditeurs(const QString& modelFolder, TExpertBuilder& builder, QWidget* owner, const QString& readFolder,
+                     const QString& writeFolder)
+    : FBase(modelFolder, readFolder, writeFolder), FBuilder(builder), FOwner(owner) {}
 
 TEditeurs::~TEditeurs() {
   for (QWidget* w : std::initializer_list<QWidget*>{FObjEdition, FCoeff, FApp, FDef, FModif, FColors}) delete w;

@@ -29,8 +29,10 @@ class TfrmColors;
 
 class TEditeurs {
 public:
-  // `modelFolder`: the program's expert folder (text library of the trial model).
-  TEditeurs(const QString& modelFolder, TExpertBuilder& builder, QWidget* owner);
+  // `modelFolder`: the program's expert folder (text library of the trial model); the files are
+  // read and written as TKnowledgeBase says.
+  TEditeurs(const QString& modelFolder, TExpertBuilder& builder, QWidget* owner, const QString& readFolder = {},
+            const QString& writeFolder = {});
   ~TEditeurs();
 
   TKnowledgeBase& Base() { return FBase; }

@@ -71,6 +71,8 @@ TfrmCoeffEdition::TfrmCoeffEdition(TEditeurs& editeurs, QWidget* parent)
 void TfrmCoeffEdition::WmUpdate() {
   FEditeur.RemplitGrille();
   Rafraichit();
+  FHaut->clearSpans();
+  for (int c = 1; c <= 4; ++c) FHaut->setSpan(0, 4 * c - 3, 1, 4); // the criterion over its four columns
   FHaut->setColumnWidth(0, 200);
   for (int c = 1; c < 17; ++c) FHaut->setColumnWidth(c, 55);
   const int widths[5] = {287, 208, 64, 64, 64};

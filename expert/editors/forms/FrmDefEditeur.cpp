@@ -29,6 +29,13 @@ QComboBox* BoiteCouleurs(QWidget* parent) {
   for (const auto& [nom, couleur] : kCouleurs) box->addItem(QString::fromUtf8(nom), couleur);
   return box;
 }
+// The whole content replaced by a definition's RTF.
+void Charge(richtext::TRichTextDocument& d, const QString& rtf) {
+  d.RichTextClear();
+  d.SetSelStart(0);
+  if (!rtf.isEmpty()) d.SetRTFSelText(rtf.toLatin1());
+  d.SetSelStart(0);
+}
 } // namespace
 
 TfrmLanguage::TfrmLanguage(QWidget* parent) : QDialog(parent) {
@@ -108,6 +115,12 @@ TfrmDefEditeur::TfrmDefEditeur(TEditeurs& editeurs, QWidget* parent)
   l2->addStretch();
   layout->addLayout(l2);
   setCentralWidget(centre);
+  for (richtext::TRichTextEditor* t : {FRead, FWrite}) {
+    t->Document().SetViewMode(0);
+    t->Document().SetPageMarginL(100);
+    t->Document().SetPageMarginR(100);
+  }
+  FRead->Document().SetReadOnly(true);
 
   connect(supprimer, &QPushButton::clicked, this, &TfrmDefEditeur::ButtonDeleteLanguage2Click);
   connect(&FWrite->Document(), &richtext::TRichTextDocument::Changed, this, [this] {
@@ -170,26 +183,12 @@ QString TfrmDefEditeur::RtfEdition() const {
 }
 
 void TfrmDefEditeur::Refresh_Read() {
-  const QString rtf = FEditeur.Refresh_Read();
-  richtext::TRichTextDocument& d = FRead->Document();
-  d.SetText(QString());
-  if (!rtf.isEmpty()) {
-    d.SetSelStart(0);
-    d.SetSelLength(65535);
-    d.SetRTFSelText(rtf.toLatin1());
-  }
+  Charge(FRead->Document(), FEditeur.Refresh_Read());
 }
 
 void TfrmDefEditeur::Refresh_Write() {
   FRemplit = true;
-  const QString rtf = FEditeur.Refresh_Write();
-  richtext::TRichTextDocument& d = FWrite->Document();
-  d.SetText(QString());
-  if (!rtf.isEmpty()) {
-    d.SetSelStart(0);
-    d.SetSelLength(65535);
-    d.SetRTFSelText(rtf.toLatin1());
-  }
+  Charge(FWrite->Document(), FEditeur.Refresh_Write());
   FRemplit = false;
 }
 
@@ -255,6 +254,13 @@ void TfrmDefEditeur::closeEvent(QCloseEvent* event) {
     }
   }
   event->accept();
+}
+
+void TfrmDefEditeur::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const int largeur = qRound(FWrite->width() * 1440.0 / std::max(1, FWrite->logicalDpiX())) + 2500;
+  FRead->Document().SetPageWidth(largeur);
+  FWrite->Document().SetPageWidth(largeur);
 }
 
 void TfrmDefEditeur::showEvent(QShowEvent* event) {

@@ -19,7 +19,7 @@
 
 namespace zelvane::expert::editors::testing {
 
-inline const QString kData = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert");
+inline const QString kData = QStringLiteral(ZELVANE_EXPERT_DATA);
 
 inline QString U(const char* s) { return QString::fromUtf8(s); }
 
