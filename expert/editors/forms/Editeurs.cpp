@@ -39,10 +39,10 @@ void TEditeurs::OuvreObjEdition(const QString& label) {
     Devant(FObjEdition.data());
     return;
   }
+  // Without a selection in the views, the first factor; a label the model does not hold, nothing.
   const TDictionnaireModele* d = DictionnaireModele();
-  TObjBase* objet = d ? d->Find(label) : nullptr;
-  if (!objet && !FBuilder.Facteurs.Count()) return;
-  if (!objet) objet = FBuilder.Facteurs.Items(0);
+  TObjBase* objet = label.isEmpty() ? (FBuilder.Facteurs.Count() ? FBuilder.Facteurs.Items(0) : nullptr) : d ? d->Find(label) : nullptr;
+  if (!objet) return;
   FObjEdition = new TfrmObjEdition(*this, objet->Libelle, objet, FOwner);
   Devant(FObjEdition.data());
 }

@@ -91,7 +91,9 @@ TfrmObjEdition::TfrmObjEdition(TEditeurs& editeurs, const QString& caption, TObj
 TfrmObjEdition::~TfrmObjEdition() = default;
 
 void TfrmObjEdition::DropModelReferences() {
-  // Objects were added, deleted or renamed: show the model afresh.
+  // Our own save renames at most: the object shown stays alive and the save goes on with it.
+  if (FEnregistre) return;
+  // Objects were added, deleted or renamed elsewhere: nothing shown is kept.
   FNotes.Affiche(nullptr);
   FQualifs.Affiche(nullptr);
   FProperties->Affiche(nullptr);
@@ -169,6 +171,13 @@ void TfrmObjEdition::TreeView1Change(QTreeWidgetItem* node, QTreeWidgetItem* pre
 }
 
 bool TfrmObjEdition::Button1Click() {
+  FEnregistre = true;
+  const bool ok = Enregistre();
+  FEnregistre = false;
+  return ok;
+}
+
+bool TfrmObjEdition::Enregistre() {
   QString error;
   const bool objet = !FNoeudCourant.isEmpty() && !TObjectEditor::EstRacine(FNoeudCourant);
   bool ok = FQualificatif->Button1Click(error) && FCriteres->Button1Click(error);
@@ -187,6 +196,7 @@ bool TfrmObjEdition::Button1Click() {
     FChange = true;
     SelectNode();
     FChange = false;
+    AfficheNoeud(FArbre->currentItem()); // the frames take the new label
   }
   FEditeurs.Diffuser();
   return true;

@@ -37,6 +37,7 @@ private:
   void AfficheNoeud(QTreeWidgetItem* node);
   void TreeView1Change(QTreeWidgetItem* node, QTreeWidgetItem* previous);
   bool Button1Click();
+  bool Enregistre();
   void Supprime();
   void Ajoute(TObjectEditor::TRacine racine);
   QTreeWidgetItem* Trouve(const QString& text) const;
@@ -54,6 +55,7 @@ private:
   QString FNoeudCourant; // text of the node shown
   bool FModifie = false;
   bool FChange = false;
+  bool FEnregistre = false;
 };
 
 } // namespace zelvane::expert::editors

@@ -8,12 +8,16 @@
 #include "expert/editors/forms/FrmCoeffEdition.h"
 #include "expert/editors/forms/FrmComposantesEdition.h"
 #include "expert/editors/forms/FrmObjEdition.h"
+#include "expert/editors/forms/FrmProperties.h"
+#include "expert/editors/ObjectReferences.h"
 #include "expert/editors/DefinitionsEditor.h"
 #include "expert/engine/Facteur.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -131,4 +135,34 @@ TEST(Forms, AStoredDefinitionKeepsTheShapeTheNoteSizes) {
   const QByteArray rtf = doc.RTFSelText();
   EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs")) << rtf.toStdString();
   EXPECT_TRUE(rtf.contains("\\cf1")) << rtf.toStdString();
+}
+
+TEST(Forms, ARenameSavedFromTheObjectEditorFollowsInTreeAndFiles) {
+  TFenetres t;
+  QString error;
+  ASSERT_TRUE(t.Editeurs.Base().Open(TKnowledgeBase::kObjects, error));
+  // A factor that nobody names.
+  TFacteur* f = nullptr;
+  for (TObjBase* o : t.Running.Builder->Facteurs)
+    if (ObjetsQuiNomment(t.Editeurs.Base().File(TKnowledgeBase::kObjects).Doc(), o->Libelle).isEmpty()) f = static_cast<TFacteur*>(o);
+  ASSERT_NE(f, nullptr);
+  t.Editeurs.OuvreObjEdition(f->Libelle);
+  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  auto* grille = w->findChild<TfrmProperties*>()->Grille();
+  int row = -1;
+  for (int r = 0; r < grille->rowCount(); ++r)
+    if (grille->item(r, 0)->text() == U("Libelle")) row = r;
+  ASSERT_GE(row, 0);
+  grille->item(row, 1)->setText(U("Facteur renommé"));
+  QPushButton* enregistrer = nullptr;
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text() == U("Enregistrer les modifications")) enregistrer = b;
+  ASSERT_TRUE(enregistrer && enregistrer->isEnabled());
+  enregistrer->click();
+  EXPECT_EQ(f->Libelle, U("Facteur renommé"));
+  EXPECT_EQ(w->windowTitle(), U("Facteur renommé"));
+  EXPECT_EQ(w->findChild<QTreeWidget*>()->currentItem()->text(0), U("Facteur renommé"));
+  EXPECT_TRUE(ReadAll(t.User.filePath(QStringLiteral("objects.xml"))).contains(U("<facteur nom=\"Facteur renommé\">").toUtf8()));
+  w->close();
+  QApplication::processEvents();
 }
