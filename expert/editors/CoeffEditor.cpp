@@ -222,7 +222,11 @@ bool TCoeffEditor::Valider(int row, QString& error) {
     if (!k) continue;
     for (pugi::xml_node e = root.child("criteres").first_child(); e; e = e.next_sibling())
       if (e.type() == pugi::node_element && QString::fromUtf8(e.child_value("Code")).trimmed() == QString::number(c)) {
-        EcritEnfant(e, "Coeff", text::FloatToStr(double(k->Coeff)));
+        // Left as typed when it reads as the weight in force (a file's "2,5" is 0.25).
+        double stocke = 0;
+        const bool lu = text::TryStrToFloat(QString::fromUtf8(e.child_value("Coeff")).trimmed(), stocke);
+        if (!lu || std::fabs((stocke >= 1 ? stocke / 10 : stocke) - double(k->Coeff)) > 1e-9)
+          EcritEnfant(e, "Coeff", text::FloatToStr(double(k->Coeff)));
         break;
       }
   }

@@ -279,4 +279,10 @@ TEST(CoeffEditor, ValidateWritesEachCriterionUnderItsOwnCodeAsTheReaderTakesIt) 
     EXPECT_NEAR(read, double(editor.Critere(code)->Coeff), 1e-9) << code;
   }
   EXPECT_STREQ(root.child("facteurs").find_child_by_attribute("nom", f->Libelle.toUtf8().constData()).child_value("RealismeCoeff"), "9");
+  // Weights left as they were keep their text ("2,5" reads 0.25).
+  const QByteArray avant = ReadAll(e.Running.Dir.filePath(QStringLiteral("objects.xml")));
+  const QByteArray apres = ReadAll(e.User.filePath(QStringLiteral("objects.xml")));
+  EXPECT_EQ(avant.count("<Coeff>"), 4);
+  for (const char* kept : {"<Coeff>2</Coeff>", "<Coeff>3</Coeff>", "<Coeff>2,5</Coeff>", "<Coeff>0,4</Coeff>"})
+    EXPECT_TRUE(apres.contains(kept)) << kept;
 }
