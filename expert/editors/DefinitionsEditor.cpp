@@ -85,7 +85,8 @@ void TDefinitionsEditor::Save_Write(const QString& rtf) {
   const QByteArray langue = LangueEdition().toUtf8();
   pugi::xml_node l = def.child(langue.constData());
   if (!l) l = def.append_child(langue.constData());
-  l.text().set(rtf.toUtf8().constData());
+  // RTF ignores line ends: no carriage return goes into the file as a character reference.
+  l.text().set(QString(rtf).remove(QLatin1Char('\r')).toUtf8().constData());
   FFichierModifie = true;
   FTexteModifie = false;
 }

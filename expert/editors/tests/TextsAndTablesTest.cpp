@@ -168,11 +168,11 @@ TEST(DefinitionsEditor, LanguagesObjectsAndStoredTexts) {
   EXPECT_EQ(d.Refresh_Read(), QString());
   d.ChoisitEdition(0);
   d.TexteChange();
-  d.Save_Write(U("{\\rtf1 neuf}"));
+  d.Save_Write(U("{\\rtf1 neuf}\r\n"));
   EXPECT_EQ(QByteArray(dernier.child("Definition").child("Fra").child_value()), avant);
   pugi::xml_node nouveau = root.find_child_by_attribute("facteur", "nom", "Facteur sans entrée");
   ASSERT_TRUE(nouveau);
-  EXPECT_STREQ(nouveau.child("Definition").child_value("Fra"), "{\\rtf1 neuf}");
+  EXPECT_STREQ(nouveau.child("Definition").child_value("Fra"), "{\\rtf1 neuf}\n");
   EXPECT_STREQ(nouveau.previous_sibling().name(), "facteur");
   EXPECT_STRNE(nouveau.next_sibling().name(), "facteur") << "after the last factor";
 
