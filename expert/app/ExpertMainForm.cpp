@@ -1,5 +1,6 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/editors/ColorSettings.h"
 #include "expert/editors/forms/Editeurs.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
@@ -51,6 +52,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
     if (page == 2 && FNoteDue) GenerateNote();
   });
 
+  editors::TColorSettings::ChargeEtApplique();
   FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
   BuildMenus();
   BuildToolBar();

@@ -22,6 +22,12 @@ public:
   bool Enregistre(const QString& iniFile = QStringLiteral("expert7.ini")) const;
   // Copies the six colours into the model's zone colours.
   void Applique() const;
+  // The stored colours into the zone colours (at the program's start).
+  static void ChargeEtApplique() {
+    TColorSettings s;
+    s.Charge();
+    s.Applique();
+  }
 
   // One-line form of a text for an INI value, and back.
   static QString Echappe(const QString& text);

@@ -9,6 +9,7 @@
 #include "expert/engine/ModelDictionary.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -70,6 +71,12 @@ TfrmObjEdition::TfrmObjEdition(TEditeurs& editeurs, const QString& caption, TObj
   connect(valeurs, &QPushButton::clicked, this, [this] {
     const TDictionnaireModele* d = DictionnaireModele();
     if (auto* o = d ? dynamic_cast<TElementaire*>(d->Find(windowTitle())) : nullptr) FEditeurs.OuvreModifElem(o);
+  });
+  connect(convertir, &QPushButton::clicked, this, [this] {
+    QString error;
+    TLabelsConversion conversion(FEditeurs.Base(), FEditeurs.Builder(), QFileInfo(FEditeurs.Base().WritePath(TKnowledgeBase::kLang)).absolutePath(),
+                                 Defs().RepertoireExe);
+    if (!conversion.Execute(error)) ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
   });
   connect(FProperties, &TfrmProperties::Modifie, this, &TfrmObjEdition::SetModifie);
   connect(FCriteres, &TfrmFactorTable::Modifie, this, &TfrmObjEdition::SetModifie);

@@ -97,15 +97,18 @@ TEST(Forms, CoefficientAndTablesEditorsOpenOnce) {
   ASSERT_NE(t.Editeurs.AppEdition(), nullptr);
   EXPECT_EQ(t.Editeurs.AppEdition()->findChild<QTabWidget*>()->count(), 5);
   Photo(t.Editeurs.AppEdition(), "appedition");
+  TfrmAppEdition* tables = t.Editeurs.AppEdition();
   t.Editeurs.OuvreAppEdition();
-  EXPECT_EQ(t.Editeurs.AppEdition()->parent(), nullptr);
+  EXPECT_EQ(t.Editeurs.AppEdition(), tables);
+  tables->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(t.Editeurs.AppEdition(), nullptr) << "freed when closed";
 }
 
 TEST(Forms, DefinitionValuesAndComponentsWindows) {
   TFenetres t;
   TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
   t.Editeurs.OuvreDefEditeur(f->Libelle);
-  Photo(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr, "defediteur");
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == U("TfrmDefEditeur")) Photo(w, "defediteur");
   t.Editeurs.OuvreModifElem(f);
