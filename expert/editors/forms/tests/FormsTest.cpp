@@ -50,9 +50,8 @@ public:
     static int argc = 1;
     static char name[] = "expert_editors_forms_tests";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) FApp = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) new QApplication(argc, argv); // lives until the process ends
   }
-  std::unique_ptr<QApplication> FApp;
 };
 [[maybe_unused]] ::testing::Environment* const kApplication = ::testing::AddGlobalTestEnvironment(new TApplication);
 } // namespace
