@@ -81,9 +81,13 @@ void TfrmAppEdition::Quitte(int page, bool droite, int row, int column, const QS
     return;
   }
   if (!message.isEmpty()) ui::MessageDlg(message, ui::TMsgDlgType::mtError, ui::mbOK);
-  for (auto& g : FGrilles) g[0]->Recharge(); // the qualifiers moved
+  Redessine();
   if (TfrmCoeffEdition* c = FEditeurs.CoeffEdition()) c->Rafraichit();
   FEditeurs.Diffuser();
+}
+
+void TfrmAppEdition::Redessine() {
+  for (auto& g : FGrilles) g[0]->Recharge();
 }
 
 } // namespace zelvane::expert::editors

@@ -18,6 +18,8 @@ class TfrmAppEdition : public QDialog, public TModelReferenceHolder {
 public:
   TfrmAppEdition(TEditeurs& editeurs, QWidget* parent = nullptr);
   void DropModelReferences() override {}
+  // The highlighted qualifiers follow the model (after a run elsewhere).
+  void Redessine();
 
 private:
   void Quitte(int page, bool droite, int row, int column, const QString& avant);

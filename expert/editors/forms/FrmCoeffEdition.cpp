@@ -2,6 +2,7 @@
 
 #include "expert/editors/forms/EditorGrid.h"
 #include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmAppEdition.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ void TfrmCoeffEdition::ChangeLigne(int row) {
   if (!FEditeur.ChangeLigne(row, error)) ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
   FHaut->Recharge();
   FBas->Recharge();
+  if (TfrmAppEdition* tables = FEditeurs.AppEdition()) tables->Redessine();
   FEditeurs.Diffuser();
 }
 
