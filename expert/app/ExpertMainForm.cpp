@@ -1,5 +1,7 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/editors/ColorSettings.h"
+#include "expert/editors/forms/Editeurs.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -50,6 +52,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
     if (page == 2 && FNoteDue) GenerateNote();
   });
 
+  editors::TColorSettings::ChargeEtApplique();
   FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
   BuildMenus();
   BuildToolBar();
@@ -79,6 +82,11 @@ void TfrmExpertMainform::BuildMenus() {
   if (FSiteAdmin) {
     QMenu* dev = menuBar()->addMenu(QStringLiteral("Mode développeur"));
     dev->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+    QMenu* admin = menuBar()->addMenu(QStringLiteral("&Aide"))->addMenu(QStringLiteral("Admin"));
+    editors::AjouteMenusEditeurs(admin, FSession, this, [this] {
+      FNoteDue = true;
+      WmUpdate();
+    });
   }
 }
 
