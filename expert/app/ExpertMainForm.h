@@ -1,15 +1,24 @@
 #pragma once
-// The expert program's main window: the three pages, the analysis settings tool bar, the menus
-// and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the note and the protocol.
+// The expert program's main window: the three pages with their views, the analysis settings tool
+// bar, the menus and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the views,
+// the note and the protocol.
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/ExpertProtocol.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
 
+class QAction;
+class QActionGroup;
 class QComboBox;
+class QMenu;
+class QSpinBox;
 class QCheckBox;
 class QFileSystemWatcher;
 class QTabWidget;
@@ -21,6 +30,11 @@ class TWindowEndpoint;
 namespace zelvane::richtext {
 class TRichTextEditor;
 }
+
+namespace zelvane::expert::note {
+class TfrmAppreciationGlobale;
+class TfrmConsultationFacteur;
+} // namespace zelvane::expert::note
 
 namespace zelvane::expert {
 
@@ -45,19 +59,53 @@ public:
   void GenerateNote();
   // Updates the tool bar and status from the model.
   void WmUpdate();
+  // The analysis changed (1) or the language (0): every view rebuilds, then the window itself.
+  void BroadcastMessage(int wParam);
+  // The text zoom changed (percent): every view follows.
+  void BroadcastZoom(int zoom);
+  // "Périodes analysées...": the period dialog, shown with "ZELVANE7", else confirmed unseen.
+  // At start, a dialog closed without OK ends the program.
+  void AskPeriods(bool atStart = false);
+  // A period item: the period becomes the analysed one.
+  void ChoosePeriod(int periode);
+
   TExpertProtocol& Protocol() { return FProtocol; }
   richtext::TRichTextEditor* NoteEditor() const { return FNote; }
+  note::TfrmConsultationFacteur* Consultation() const { return FConsultation; }
+  note::TfrmAppreciationGlobale* Appreciation() const { return FAppreciation; }
+  note::TfrmChoixExercices* PeriodDialog() const { return FPeriodDialog; }
+  QMenu* AdminMenu() const { return FAdminMenu; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void BuildMenus();
+  // The administrator's entries under "&Aide" / "Admin"; the definition editors add theirs here.
+  void BuildAdminMenu(QMenu* admin);
   void BuildToolBar();
+  void BuildCorner();
   void FillPeriods();
+  void PeriodsValidated();
+  void ShowPage(int page);
+  void OpenAccountEditor();
   void SaveAs();
   void EditTemplate();
   void ChangeNormalite(int index);
   void TemplateEdited();
 
   TExpertSession& FSession;
+  note::TfrmConsultationFacteur* FConsultation = nullptr;
+  note::TfrmAppreciationGlobale* FAppreciation = nullptr;
+  QPointer<note::TfrmChoixExercices> FPeriodDialog;
+  QPointer<note::TfrmModifComptes> FAccountEditor;
+  std::array<QAction*, 6> FPeriodItems{};
+  std::array<QAction*, 3> FExigenceItems{};
+  QMenu* FAdminMenu = nullptr;
+  QToolBar* FDevBar = nullptr;
+  QWidget* FCorner = nullptr;
+  QSpinBox* FZoom = nullptr;
+  bool FPeriodsConfirmed = false;
   TLaunchSettings FLaunch;
   TBatchMessageSink& FBatch;
   TExpertProtocol FProtocol;

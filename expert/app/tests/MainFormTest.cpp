@@ -1,0 +1,132 @@
+// The main window on the shipped knowledge base: the views on their pages once the periods are
+// confirmed, the period items and list after OK, a period change, the zoom and a reload.
+#include "NoteTestSupport.h"
+
+#include "expert/app/ExpertMainForm.h"
+#include "expert/app/PeriodMenu.h"
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/ExpertSession.h"
+#include "expert/note/EtatVues.h"
+#include "expert/note/FrmAppreciationGlobale.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmConsultationFacteur.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace zelvane::expert::testing {
+namespace {
+
+class MainFormTest : public AnalysisRunTest {
+protected:
+  void SetUp() override {
+    note::testing::EnsureApplication();
+    AnalysisRunTest::SetUp();
+    note::ResetEtatVues();
+  }
+  void TearDown() override {
+    FForm.reset();
+    FSession.reset();
+    note::ResetEtatVues();
+    AnalysisRunTest::TearDown();
+  }
+  TfrmExpertMainform& Start(bool zelvane7) {
+    TExpertFolders f;
+    f.RepertoireExe = FDir.path() + QLatin1Char('/');
+    f.UserCopies = FUser.path() + QLatin1Char('/');
+    f.Exchange = f.UserCopies;
+    FSession = std::make_unique<TExpertSession>(f);
+    EXPECT_EQ(FSession->Start(), ecOk) << FSession->Error().toStdString();
+    TLaunchSettings launch;
+    launch.bZelvane7 = zelvane7;
+    FBatch = std::make_unique<TBatchMessageSink>(FUser.filePath("batch.log"));
+    FForm = std::make_unique<TfrmExpertMainform>(*FSession, launch, *FBatch);
+    FForm->resize(1200, 800);
+    FForm->show();
+    QCoreApplication::processEvents();
+    return *FForm;
+  }
+  QTabWidget* Notebook() const { return FForm->findChild<QTabWidget*>(); }
+  QAction* Item(int n) const { return FForm->findChild<QAction*>(QStringLiteral("mnScenario%1").arg(n)); }
+
+  QTemporaryDir FUser;
+  std::unique_ptr<TExpertSession> FSession;
+  std::unique_ptr<TBatchMessageSink> FBatch;
+  std::unique_ptr<TfrmExpertMainform> FForm;
+};
+
+TEST_F(MainFormTest, ViewsWaitForThePeriodChoiceThenFillTheirPages) {
+  TfrmExpertMainform& form = Start(true);
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(form.PeriodDialog()->isVisible());
+  EXPECT_FALSE(Notebook()->isVisible());
+  EXPECT_EQ(Notebook()->widget(0), form.Consultation());
+  EXPECT_EQ(Notebook()->widget(1), form.Appreciation());
+
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Notebook()->isVisible());
+  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  // The period items: enabled for the analysed periods, the analysed one checked.
+  const std::vector<int>& analysees = Defs().PeriodesSelectionnees;
+  ASSERT_FALSE(analysees.empty());
+  int coches = 0;
+  for (int n = 1; n <= 6; ++n) {
+    QAction* a = Item(n);
+    ASSERT_NE(a, nullptr) << n;
+    if (!a->isVisible()) continue;
+    const int periode = a->data().toInt();
+    EXPECT_EQ(a->isEnabled(), std::find(analysees.begin(), analysees.end(), periode) != analysees.end()) << n;
+    if (a->isChecked()) {
+      ++coches;
+      EXPECT_EQ(periode, Defs().PeriodeCourante);
+    }
+  }
+  EXPECT_EQ(coches, 1);
+}
+
+TEST_F(MainFormTest, APeriodItemChangesTheAnalysedPeriodOnlyWhenAnalysed) {
+  TfrmExpertMainform& form = Start(false);
+  // Without "ZELVANE7" the choice is confirmed unseen: the views are there at once.
+  EXPECT_EQ(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(Notebook()->isVisible());
+  TExpertBuilder& b = *FSession->Builder();
+  const int avant = Defs().PeriodeCourante;
+  const std::vector<int> analysees = Defs().PeriodesSelectionnees;
+  ASSERT_GE(analysees.size(), 2u);
+  // A period outside the analysis is refused, nothing runs.
+  int dehors = -1;
+  for (int i = 0; i < b.Scenarios.Count() && dehors < 0; ++i)
+    if (std::find(analysees.begin(), analysees.end(), i) == analysees.end()) dehors = i;
+  if (dehors >= 0) {
+    EXPECT_FALSE(TPeriodMenu::Choisit(b, dehors));
+    form.ChoosePeriod(dehors);
+    EXPECT_EQ(Defs().PeriodeCourante, avant);
+  }
+  const int autre = analysees.front() != avant ? analysees.front() : analysees.back();
+  form.ChoosePeriod(autre);
+  EXPECT_EQ(Defs().PeriodeCourante, autre);
+  for (int n = 1; n <= 6; ++n)
+    if (Item(n)->isVisible()) EXPECT_EQ(Item(n)->isChecked(), Item(n)->data().toInt() == autre) << n;
+}
+
+TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
+  TfrmExpertMainform& form = Start(true);
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  form.BroadcastZoom(150);
+  EXPECT_EQ(note::EtatVues().Zoom, 150);
+  QString error;
+  ASSERT_TRUE(form.Reinitdossier(error)) << error.toStdString();
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(form.PeriodDialog()->isVisible());
+  // The views stay usable while the dialog is open.
+  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+}
+
+} // namespace
+} // namespace zelvane::expert::testing
