@@ -5,6 +5,7 @@
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/note/CriteresNote.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
@@ -69,8 +70,20 @@ int RunExpertProgram(int argc, char** argv) {
     return code;
   }
   if (launch.bListeFacteurs || launch.bListeCriteres) {
-    batch.Log(QStringLiteral("Les listes de facteurs et de critères ne sont pas encore produites par ce programme."));
-    return ecRapport;
+    // The list file is the second parameter of the command line.
+    const QString file = args.size() > 2 ? args.at(2) : QString();
+    const TCriteresNote listes(*session.Builder(), TCriteresOptions());
+    QString error;
+    if (file.isEmpty() || file.startsWith(QLatin1Char('-'))) {
+      batch.Log(QStringLiteral("Aucun fichier de liste n'est donné après le mode demandé."));
+      return ecParametresInsuffisants;
+    }
+    if (!TCriteresNote::Ecrit(file, launch.bListeFacteurs ? listes.ListeFacteurs() : listes.ListeCriteres(), error)) {
+      batch.Log(error);
+      return ecRapport;
+    }
+    batch.Log(QStringLiteral("Liste écrite : %1").arg(file));
+    return ecOk;
   }
   TfrmExpertMainform form(session, launch, batch);
   // Without a window manager the maximised state is not applied: take the screen's room first.

@@ -148,8 +148,16 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
   FDefinitionFontSize = params.child("DefinitionPolicePlusouMoins").attribute("Size").as_int(1);
+  FCriteresSize = params.child("Criteres").attribute("Size").as_int(10);
+  if (FCriteresSize <= 0) FCriteresSize = 10;
+  FCriteres.SeuilFavorableNote = params.child("Seuils").attribute("SeuilTresFavorable").as_int(FCriteres.SeuilFavorableNote);
+  FCriteres.SeuilDefavorableNote = params.child("Seuils").attribute("SeuilTresDefavorable").as_int(FCriteres.SeuilDefavorableNote);
+  FStop = false;
   try {
-    for (pugi::xml_node cpt : root.children("concept")) WriteConcept(cpt, root);
+    for (pugi::xml_node cpt : root.children("concept")) {
+      if (FStop) break;
+      WriteConcept(cpt, root);
+    }
   } catch (const std::exception& e) {
     FTraces << QString::fromUtf8(e.what());
   }
@@ -179,8 +187,14 @@ void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
   }
   if (const pugi::xml_node titre = cpt.child("Titre")) WriteTitle(titre, root);
   FFirstAnalyse = true;
-  for (pugi::xml_node a : cpt.children("Analyse")) WriteParagraph(a);
-  for (pugi::xml_node t : cpt.children("Tableau")) WriteTableau(t, root);
+  for (pugi::xml_node a : cpt.children("Analyse")) {
+    if (FStop) return;
+    WriteParagraph(a);
+  }
+  for (pugi::xml_node t : cpt.children("Tableau")) {
+    if (FStop) return;
+    WriteTableau(t, root);
+  }
 }
 
 void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
@@ -416,6 +430,15 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
 }
 
 void TNoteGenerator::WriteField(pugi::xml_node chp) {
+  const QString app = Attr(chp, "AppGlobale");
+  if (!Has(chp, "Variable") && !Has(chp, "Expression") && !Has(chp, "Dossier")) {
+    if (app == QLatin1String("Criteres")) return WriteCriteres();
+    if (app.startsWith(QLatin1String("Legende"))) {
+      bool ok = false;
+      const int n = app.mid(7).toInt(&ok);
+      if (ok && n >= 1 && n <= 7) return WriteLegende(n);
+    }
+  }
   Insert(FieldText(chp));
   if (Has(chp, "Dossier")) {
     FTx.SetIndentL(0);
@@ -423,6 +446,60 @@ void TNoteGenerator::WriteField(pugi::xml_node chp) {
   }
   FTx.SetForeColor(0);
   FTx.SetFontBold(0);
+}
+
+void TNoteGenerator::WriteCriteres() {
+  const TCriteresNote section(FBuilder, FCriteres);
+  auto icone = [this](int zone) { return FPictures ? FPictures->Icon(zone) : QImage(); };
+  ToEnd();
+  if (FConditions.Host.NouveauRapport) {
+    TExpertDefs& d = Defs();
+    const int avant = d.PeriodeCourante;
+    const bool historique = d.bScenarioHistorique;
+    const std::vector<int> periodes = d.PeriodesSelectionnees;
+    for (auto j = periodes.rbegin(); j != periodes.rend(); ++j) {
+      if (*j < 0 || *j >= FBuilder.Scenarios.Count()) continue;
+      const TScenario* s = FBuilder.Scenarios.GetScenario(*j);
+      FTx.SetIndentL(0);
+      FTx.SetFontBold(1);
+      FTx.SetFontSize(FTx.FontSize() + 2);
+      FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : 8388608);
+      Insert(QStringLiteral("\r\nClôture du ") + s->DateCloture + QStringLiteral(" : \r\n"));
+      FTx.SetFontBold(0);
+      FTx.SetForeColor(0);
+      d.bScenarioHistorique = s->Historique;
+      d.PeriodeCourante = *j;
+      FBuilder.Run();
+      FTx.SetFontSize(FTx.FontSize() - 2);
+      section.EcritSection(FTx, FCriteresSize, icone);
+      Insert(QStringLiteral("\r\n"));
+      FTx.SetIndentL(0);
+    }
+    // The note goes on for the analysed period: its figures again, not those of the last one written.
+    d.PeriodeCourante = avant;
+    d.bScenarioHistorique = historique;
+    FBuilder.Run();
+  } else {
+    section.EcritSection(FTx, FCriteresSize, icone);
+  }
+  FStop = !FConditions.Host.bRapportLong;
+}
+
+void TNoteGenerator::WriteLegende(int n) {
+  static const std::vector<int> kIcones[7] = {{0, 22, 17}, {1, 12, 14}, {2, 24, 18}, {3, 10, 13}, {4, 8, 21, 20}, {5, 23, 19}, {6, 9, 11}};
+  ToEnd();
+  if (n == 1) {
+    FTx.SetTabCurrent(1);
+    FTx.SetTabPos(1550);
+  }
+  bool premier = true;
+  for (int index : kIcones[n - 1]) {
+    if (!premier) Insert(QStringLiteral(", "));
+    premier = false;
+    const QImage icone = FPictures ? FPictures->Icon(index) : QImage();
+    if (!icone.isNull()) FTx.InsertImage(icone, -1, 100, 100);
+  }
+  Insert(QStringLiteral(" : \t"));
 }
 
 QString TNoteGenerator::FieldText(pugi::xml_node chp) {

@@ -1,6 +1,7 @@
 #pragma once
 // The synthesis note: the walk of the note template that writes titles, paragraphs, fields,
 // scripts, definitions and tables into a rich-text document, without a display.
+#include "expert/note/CriteresNote.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
@@ -30,6 +31,11 @@ public:
   virtual ~INotePictures() = default;
   virtual QImage FactorChart(const QString& code, const QString& type) = 0;
   virtual QImage ScorePicture() = 0;
+  // Image `index` of the factor view's list (zones 0-6, trend classes 7-24) at 16 x 16.
+  virtual QImage Icon(int index) {
+    (void)index;
+    return {};
+  }
 };
 
 class TNoteGenerator {
@@ -37,6 +43,8 @@ public:
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
+  // Which factors the criteria section lists (the thresholds come from the template).
+  void SetCriteresOptions(const TCriteresOptions& options) { FCriteres = options; }
   const TNoteOptions& Options() const { return FOptions; }
   void SetPictures(INotePictures* pictures) { FPictures = pictures; }
   void SetModeKestrane(bool on) { FModeKestrane = on; }
@@ -69,6 +77,8 @@ private:
   void WriteDefinition(pugi::xml_node analyse);
   void WriteTableau(pugi::xml_node tableau, pugi::xml_node root);
   void WriteField(pugi::xml_node chp);
+  void WriteCriteres();
+  void WriteLegende(int n);
   void InsertPicture(const QImage& image, int widthTwips);
   static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
@@ -92,6 +102,9 @@ private:
   bool FFirstAnalyse = false;
   bool FInCell = false;
   bool FWalking = false, FPending = false;
+  bool FStop = false; // a short report ends after its criteria section
+  TCriteresOptions FCriteres;
+  int FCriteresSize = 10;
   QStringList FTraces;
 };
 

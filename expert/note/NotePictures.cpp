@@ -1,5 +1,7 @@
 #include "expert/note/NotePictures.h"
 
+#include "expert/note/ImagesFacteur.h"
+
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/EtatVues.h"
@@ -27,6 +29,8 @@ QImage TNotePictures::FactorChart(const QString& code, const QString&) {
   FGraphique->Affiche(f, c);
   return FChart->RenderImage(QSize(kLargeur, kHauteur));
 }
+
+QImage TNotePictures::Icon(int index) { return TImagesFacteur::Image(index, 16).toImage(); }
 
 QImage TNotePictures::ScorePicture() { return TProfilPainter::Image(TProfilPainter::Depuis(FBuilder), Defs().bNormalite); }
 

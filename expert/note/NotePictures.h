@@ -29,6 +29,7 @@ public:
   // An empty picture for a code that names no factor.
   QImage FactorChart(const QString& code, const QString& type) override;
   QImage ScorePicture() override;
+  QImage Icon(int index) override;
 
 private:
   TExpertBuilder& FBuilder;
