@@ -107,7 +107,16 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
     tx.SetIndentT(0);
     tx.SetIndentB(100);
     tx.SetFontBold(0);
-    tx.SetSelText(c->GetDefinition() + QStringLiteral("\r\n"));
+    const QString definition = c->GetDefinition();
+    if (definition.startsWith(QLatin1String("{\\rtf"))) {
+      // Definitions are kept as rich text: their words, not their source.
+      tx.SetRTFSelText(definition.toLatin1());
+      tx.SetSelStart(richtext::TRichTextDocument::EndPosition);
+      if (!definition.trimmed().endsWith(QLatin1String("\\par}"))) tx.SetSelText(QStringLiteral("\r\n"));
+      tx.SetForeColor(0);
+    } else {
+      tx.SetSelText(definition + QStringLiteral("\r\n"));
+    }
     for (int k = 14; k >= 1; --k) {
       tx.SetTabCurrent(k);
       tx.SetTabPos(0);
@@ -122,7 +131,8 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabPos(6236);
       tx.SetTabType(1);
       tx.SetTabCurrent(2);
-      tx.SetTabPos(tx.PageWidth() - tx.PageMarginR() - tx.PageMarginL() - 5);
+      // The value at the right margin; tab positions count from the paragraph's indent here.
+      tx.SetTabPos(tx.PageWidth() - tx.PageMarginR() - tx.PageMarginL() - 200 - 5);
       tx.SetTabType(2);
       f->CalcNote(c->Genre);
       symbole(f->GetZone());
