@@ -380,6 +380,10 @@ void TfrmExpertMainform::GenerateNote() {
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
   generator.SetPictures(&pictures);
+  std::vector<int> periods;
+  for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
+    periods.push_back(periode);
+  generator.SetPeriodList(periods);
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   FNoteDue = false;
 }

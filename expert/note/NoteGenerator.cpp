@@ -154,6 +154,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FCriteres.SeuilDefavorableNote = params.child("Seuils").attribute("SeuilTresDefavorable").as_int(FCriteres.SeuilDefavorableNote);
   FStop = false;
   try {
+    BuildAppGlobales();
     for (pugi::xml_node cpt : root.children("concept")) {
       if (FStop) break;
       WriteConcept(cpt, root);
@@ -448,6 +449,48 @@ void TNoteGenerator::WriteField(pugi::xml_node chp) {
   FTx.SetFontBold(0);
 }
 
+void TNoteGenerator::BuildAppGlobales() {
+  FAppGlobales.clear();
+  TExpertDefs& d = Defs();
+  const std::vector<int> periodes = FPeriodList.empty() ? d.PeriodesSelectionnees : FPeriodList;
+  const int avant = d.PeriodeCourante;
+  const bool historique = d.bScenarioHistorique;
+  bool calcule = false;
+  for (int i : periodes) {
+    if (i < 0 || i >= FBuilder.Scenarios.Count() || !FBuilder.Appreciation) continue;
+    const TScenario* s = FBuilder.Scenarios.GetScenario(i);
+    d.bScenarioHistorique = s->Historique;
+    d.PeriodeCourante = i;
+    FBuilder.Run();
+    calcule = true;
+    TAppreciation& app = *FBuilder.Appreciation;
+    TAppGlobale a;
+    a.Periode = i;
+    a.Libelle = s->Libelle;
+    a.Qualificatif = app.QualificatifTexte;
+    if (FConditions.Host.NouveauRapport && !a.Qualificatif.isEmpty()) a.Qualificatif[0] = a.Qualificatif[0].toUpper();
+    a.Score = app.ScoreTexte;
+    a.Metaphore = app.Metaphore;
+    a.Favorables = app.Commentaire1;
+    a.Defavorables = app.Commentaire2;
+    a.Zone = app.GetZone();
+    if (FPictures) a.Graphique = FPictures->ScorePicture();
+    FAppGlobales.push_back(a);
+  }
+  // The note is written for the analysed period, not for the last one of the list.
+  d.PeriodeCourante = avant;
+  d.bScenarioHistorique = historique;
+  if (calcule) FBuilder.Run();
+}
+
+const TAppGlobale* TNoteGenerator::AppGlobaleAt(const QString& periode) const {
+  if (FAppGlobales.empty()) return nullptr;
+  const std::size_t n = FAppGlobales.size();
+  if (periode == QLatin1String("N")) return &FAppGlobales[n - 1];
+  if (periode == QLatin1String("N-1")) return &FAppGlobales[n > 1 ? n - 2 : 0];
+  return &FAppGlobales[0];
+}
+
 void TNoteGenerator::WriteCriteres() {
   const TCriteresNote section(FBuilder, FCriteres);
   auto icone = [this](int zone) { return FPictures ? FPictures->Icon(zone) : QImage(); };
@@ -572,20 +615,35 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
       }
       return {};
     }
-    if (!app) return {};
+    // The snapshot of the period asked; the running appreciation when none was taken.
+    TAppGlobale courante;
+    const TAppGlobale* a = AppGlobaleAt(periode);
+    if (!a) {
+      if (!app) return {};
+      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->Commentaire1, app->Commentaire2,
+                  app->GetZone(), QImage()};
+      a = &courante;
+    }
     if (what == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
-      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
-      return app->QualificatifTexte;
+      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      return a->Qualificatif;
     }
-    if (what == QLatin1String("Notation")) return app->ScoreTexte;
+    if (what == QLatin1String("Notation")) return a->Score;
     if (what == QLatin1String("Score")) {
-      FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
-      return app->ScoreTexte + QStringLiteral("/10");
+      FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      return a->Score + QStringLiteral("/10");
     }
-    if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : app->Metaphore;
-    if (what == QLatin1String("Favorables")) return app->Commentaire1;
-    if (what == QLatin1String("Defavorables")) return app->Commentaire2;
+    if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : a->Metaphore;
+    if (what == QLatin1String("Favorables")) return a->Favorables;
+    if (what == QLatin1String("Defavorables")) return a->Defavorables;
+    if (what == QLatin1String("Graphique") && !a->Graphique.isNull()) {
+      // Inserted directly at the input position (the user's clipboard is left alone).
+      const int scale = FConditions.Host.NouveauRapport ? 65 : 80;
+      ToEnd();
+      FTx.InsertImage(a->Graphique, -1, scale, scale);
+      ++FPicturesInserted;
+    }
     return {};
   }
   return {};

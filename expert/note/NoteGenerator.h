@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace zelvane::expert {
 
@@ -38,11 +39,25 @@ public:
   }
 };
 
+// The global appreciation of one period of the list, taken when a generation starts.
+struct TAppGlobale {
+  int Periode = 0;
+  QString Libelle, Qualificatif, Score, Metaphore, Favorables, Defavorables;
+  int Zone = 3;
+  QImage Graphique; // the criteria profile of that period
+};
+
 class TNoteGenerator {
 public:
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
+  // The periods of the main window's list (analysed or shown); the analysed ones when not set.
+  void SetPeriodList(const std::vector<int>& periods) { FPeriodList = periods; }
+  // One snapshot of the global appreciation per period of the list; the model is computed
+  // again for the analysed period afterwards.
+  void BuildAppGlobales();
+  const std::vector<TAppGlobale>& AppGlobales() const { return FAppGlobales; }
   // Which factors the criteria section lists (the thresholds come from the template).
   void SetCriteresOptions(const TCriteresOptions& options) { FCriteres = options; }
   const TNoteOptions& Options() const { return FOptions; }
@@ -104,6 +119,9 @@ private:
   bool FWalking = false, FPending = false;
   bool FStop = false; // a short report ends after its criteria section
   TCriteresOptions FCriteres;
+  std::vector<int> FPeriodList;
+  std::vector<TAppGlobale> FAppGlobales;
+  const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;
   QStringList FTraces;
 };

@@ -2,7 +2,9 @@
 // definition splice, and saving to each format.
 #include "KnowledgeBaseRun.h"
 
+#include "expert/engine/Appreciation.h"
 #include "expert/engine/Criteres.h"
+#include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/Facteur.h"
 #include "expert/note/NoteGenerator.h"
@@ -254,6 +256,27 @@ TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
     for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
   }
   Defs().bNormalite = true;
+}
+
+// Appreciation fields read the snapshot of their period; the model is left computed for the
+// analysed period, not for the last period of the list.
+TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
+  ASSERT_GE(FBuilder->Scenarios.Count(), 3);
+  Defs().PeriodeCourante = 1;
+  FBuilder->Run();
+  const QString scoreCourant = FBuilder->Appreciation->ScoreTexte;
+  TNoteGenerator g(FTx, FConditions, *FBuilder);
+  g.SetPeriodList({0, 1, 2});
+  const QString text = Generate("<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
+                                "<chp id=\"1\" AppGlobale=\"Score\" Periode=\"1\"/><chp id=\"2\" AppGlobale=\"Score\" Periode=\"N-1\"/>"
+                                "<chp id=\"3\" AppGlobale=\"Score\"/></Analyse></concept>",
+                                &g);
+  ASSERT_EQ(g.AppGlobales().size(), 3u);
+  const auto& a = g.AppGlobales();
+  EXPECT_TRUE(text.contains("[" + a[0].Score + "/10][" + a[1].Score + "/10][" + a[2].Score + "/10]")) << text.toStdString();
+  EXPECT_EQ(a[1].Score, scoreCourant);
+  EXPECT_EQ(Defs().PeriodeCourante, 1);
+  EXPECT_EQ(FBuilder->Appreciation->ScoreTexte, scoreCourant);
 }
 
 TEST_F(NoteTest, CriteriaAndFactorListFiles) {
