@@ -1,5 +1,6 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
@@ -34,6 +35,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -98,6 +101,12 @@ void TfrmExpertMainform::BuildMenus() {
   QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
   fichier->addAction(QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S), this, &TfrmExpertMainform::SaveAs);
   fichier->addAction(QStringLiteral("En&registrer sous..."), QKeySequence(Qt::Key_F12), this, &TfrmExpertMainform::SaveAs);
+  fichier->addSeparator();
+  fichier->addAction(QStringLiteral("Mise en page..."), this, [this] {
+    TfrmMiseEnPage d(PageSetupFile(), [this](const TMiseEnPage& m) { return ApplyPageSetup(m); }, this);
+    d.exec();
+  });
+  fichier->addAction(QStringLiteral("&Imprimer..."), QKeySequence(Qt::CTRL | Qt::Key_P), this, &TfrmExpertMainform::Print);
   fichier->addSeparator();
   fichier->addAction(QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
@@ -384,8 +393,50 @@ void TfrmExpertMainform::GenerateNote() {
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
     periods.push_back(periode);
   generator.SetPeriodList(periods);
+  const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile());
+  generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
+  m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);
   FNoteDue = false;
+}
+
+QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }
+
+QString TfrmExpertMainform::ApplyPageSetup(const TMiseEnPage& m) {
+  richtext::TRichTextDocument& tx = FNote->Document();
+  m.AppliqueMarges(tx);
+  // The margins are checked only while the note is shown; they stay set even when refused.
+  if (FNotebook->currentIndex() == 2 && FNotebook->isVisible()) {
+    const QString message = TMiseEnPage::ControleMarges(tx);
+    if (!message.isEmpty()) return message;
+  }
+  m.WriteHeaderFooter(tx, FSession.Builder() ? FSession.Builder()->NomDossier : QString(), true);
+  return {};
+}
+
+void TfrmExpertMainform::Print() {
+  if (FNoteDue) GenerateNote();
+  richtext::TRichTextDocument& tx = FNote->Document();
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, std::max(1, tx.CurrentPages()));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const QString marges =
+      TMiseEnPage::VerifMarge(tx, printer.resolution(), int(page.top()), int(printer.pageLayout().paintRect(QPageLayout::Millimeter).height()));
+  if (!marges.isEmpty()) {
+    ui::MessageDlg(marges, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir continuer l'impression ?"), ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+      return;
+  }
+  printer.setDocName(QStringLiteral("ZELVANE™-Expert 7"));
+  int from = 1, to = tx.CurrentPages();
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  if (!tx.Print(printer, from, to)) ui::MessageDlg(QStringLiteral("Impression impossible"), ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
 void TfrmExpertMainform::HideViews() { FNotebook->setVisible(false); }

@@ -8,6 +8,7 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteMiseEnPage.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -89,6 +90,10 @@ private:
   void PeriodsValidated();
   void ShowPage(int page);
   void OpenAccountEditor();
+  QString PageSetupFile() const;
+  // The page set-up on the note: margins, header and footer; the margin message when refused.
+  QString ApplyPageSetup(const TMiseEnPage& m);
+  void Print();
   void SaveAs();
   void EditTemplate();
   void ChangeNormalite(int index);

@@ -1,6 +1,10 @@
 #include "expert/note/NoteReport.h"
 
+#include "expert/note/NoteMiseEnPage.h"
+
 #include "expert/engine/DataModule.h"
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/ExpertSession.h"
 #include "expert/note/NoteGenerator.h"
@@ -29,7 +33,11 @@ int WriteReport(TExpertSession& session, const TLaunchSettings& launch, INotePic
   TNoteGenerator generator(tx, conditions, *session.Builder());
   generator.SetModeKestrane(launch.bModeKestrane);
   generator.SetPictures(pictures);
+  // The user's page set-up: margins, header and footer.
+  const TMiseEnPage page = TMiseEnPage::Lit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
+  generator.SetMargins(TMiseEnPage::Twips(page.Gauche), TMiseEnPage::Twips(page.Haut), TMiseEnPage::Twips(page.Droite), TMiseEnPage::Twips(page.Bas));
   generator.GenerateNote(session.Module().Concepts().document_element());
+  page.WriteHeaderFooter(tx, session.Builder()->NomDossier, true);
   TNoteSaver saver;
   for (const QString& file : TNoteSaver::ReportFiles(launch.NomFichierRapport, launch.FormatRapport)) {
     if (!saver.Save(tx, file)) {

@@ -48,6 +48,12 @@ protected:
 };
 
 TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
+  // The user's page set-up: a footer with the page number.
+  QDir().mkpath(FData.filePath("zelvane/expert"));
+  QFile ini(FData.filePath("zelvane/expert/expert7.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[TfrmMiseEnPage]\nebPartieCentraleBas=Feuillet {page}\nebPartieGaucheEnt={dossier}\n");
+  ini.close();
   QString err;
   ASSERT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("sub dir/r"), "/PDF", "/DOC"}, &err), 0)
       << err.toStdString();
@@ -56,6 +62,7 @@ TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
     EXPECT_TRUE(text.contains(QStringLiteral("Maison Ferrand"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1. Appréciation globale")));
     EXPECT_TRUE(text.contains(QStringLiteral("Robustesse")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Feuillet 2")));
   }
   zelvane::richtext::TRichTextDocument back;
   ASSERT_TRUE(back.RichTextLoadFile(FOut.filePath("sub dir/r.doc"), zelvane::richtext::sfRtf));
