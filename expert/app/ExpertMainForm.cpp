@@ -1,5 +1,6 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/engine/DataModule.h"
@@ -72,8 +73,10 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   FNote = new richtext::TRichTextEditor(FNotebook);
   FNotebook->addTab(FNote, QStringLiteral("Rapport d'analyse"));
   setCentralWidget(FNotebook);
+  FOptionsRedaction = TOptionsRedaction::Lit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
   connect(FNotebook, &QTabWidget::currentChanged, this, [this](int page) {
     if (FZoom) FZoom->setVisible(page != 2);
+    if (FOptionsAction) FOptionsAction->setEnabled(page == 2);
     if (page == 2 && FNoteDue) GenerateNote();
   });
 
@@ -114,6 +117,18 @@ void TfrmExpertMainform::BuildMenus() {
   const std::pair<const char*, int> presse[] = {{"&Couper", 1}, {"C&opier", 2}, {"Co&ller", 3}};
   for (const auto& [texte, action] : presse)
     edition->addAction(QString::fromUtf8(texte), this, [this, action] { FNote->Document().RichTextClipboard(action); });
+  edition->addSeparator();
+  FOptionsAction = edition->addAction(QStringLiteral("Options de rédaction..."), QKeySequence(Qt::Key_F5), this, [this] {
+    TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), FProtocol.HandleZelvane() != 0, this);
+    if (d.exec() != QDialog::Accepted) return;
+    FOptionsRedaction = d.Options();
+    FOptionsRedaction.Ecrit(PageSetupFile());
+    if (d.Change()) {
+      FNoteDue = true;
+      GenerateNote();
+    }
+  });
+  FOptionsAction->setEnabled(false);
 
   QMenu* expertise = menuBar()->addMenu(QStringLiteral("E&xpertise"));
   expertise->addAction(QStringLiteral("Consultations des &Facteurs"), QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { ShowPage(0); });
@@ -388,6 +403,9 @@ void TfrmExpertMainform::GenerateNote() {
   note::TNotePictures pictures(*FSession.Builder(), note::EtatVues().Periodes);
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
+  FOptionsRedaction.Applique(FConditions, generator);
+  // A batch request keeps the length it asked for.
+  if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);
   std::vector<int> periods;
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
@@ -464,7 +482,7 @@ bool TfrmExpertMainform::Reinitdossier(QString& error) {
 
 bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& format, const QString& court, QString& error) {
   FConditions.Host.RapportCourtNum = court.toInt();
-  FConditions.Host.bRapportLong = court.toInt() == 0;
+  FBatchRapportLong = court.toInt() == 0;
   ui::TMessageSinkScope scope(FBatch);
   GenerateNote();
   TNoteSaver saver;

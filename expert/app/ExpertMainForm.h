@@ -9,6 +9,7 @@
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/OptionsRedaction.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -111,6 +112,9 @@ private:
   QWidget* FCorner = nullptr;
   QSpinBox* FZoom = nullptr;
   bool FPeriodsConfirmed = false;
+  TOptionsRedaction FOptionsRedaction;
+  QAction* FOptionsAction = nullptr;
+  bool FBatchRapportLong = true;
   TLaunchSettings FLaunch;
   TBatchMessageSink& FBatch;
   TExpertProtocol FProtocol;

@@ -559,7 +559,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
                      : periode == QLatin1String("N-1") ? (p.size() > 1 ? p[p.size() - 2] : last) : -1;
     if (type == QLatin1String("Libelle")) return e->GetLibelle();
     if (type == QLatin1String("QualifTendance")) {
-      if (FOptions.Gras) FTx.SetFontBold(1);
+      if (FOptions.GrasEvolution) FTx.SetFontBold(1);
       return from < 0 ? QString() : host.QualifTendance(code, from, last);
     }
     if (type == QLatin1String("TauxCroissance")) {

@@ -23,6 +23,7 @@ struct TNoteOptions {
   bool Gras = true;
   bool NoirEtBlanc = false; // "Tous les textes en noir et blanc"
   bool Couleurs = true;
+  bool GrasEvolution = true; // trend qualifiers in bold
 };
 
 // Pictures the note inserts and the views draw (factor charts, the score gauge). A null image
