@@ -1,6 +1,7 @@
 #include "expert/app/ExpertMainForm.h"
 
 #include "expert/app/FrmConditionsAffichage.h"
+#include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/engine/DataModule.h"
@@ -553,11 +554,8 @@ void TfrmExpertMainform::TemplateEdited() {
 
 void TfrmExpertMainform::SaveAs() {
   if (FNoteDue) GenerateNote();
-  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), QDir::homePath(),
-                                                    QStringLiteral("PDF (*.pdf);;RTF (*.rtf);;Word (*.doc)"));
-  if (file.isEmpty()) return;
-  TNoteSaver saver;
-  if (!saver.Save(FNote->Document(), file)) ui::MessageDlg(saver.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
+  TfrmEnregistrerSous d(FNote->Document(), FSession.Builder() ? FSession.Builder()->NomDossier : QString(), PageSetupFile(), this);
+  d.exec();
 }
 
 } // namespace zelvane::expert

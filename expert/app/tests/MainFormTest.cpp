@@ -3,6 +3,7 @@
 #include "NoteTestSupport.h"
 
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -13,6 +14,10 @@
 #include "expert/note/FrmConsultationFacteur.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
@@ -126,6 +131,30 @@ TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
   EXPECT_TRUE(form.PeriodDialog()->isVisible());
   // The views stay usable while the dialog is open.
   EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+}
+
+TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
+  richtext::TRichTextDocument note;
+  note.SetSelText(QStringLiteral("Rapport\r\n"));
+  QTemporaryDir out;
+  const struct {
+    int format;
+    bool zip, exe;
+    QStringList left;
+  } cases[] = {{1, true, true, {"note.run"}}, {0, true, false, {"note.zip"}}, {2, false, false, {"note.rtf"}}};
+  for (const auto& c : cases) {
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    TfrmEnregistrerSous d(note, QStringLiteral("Maison"), FUser.filePath("expert7.ini"));
+    EXPECT_EQ(d.EditName->text(), QStringLiteral("Rapport d'analyse Maison"));
+    d.EditChemin->setText(out.path());
+    d.EditName->setText(QStringLiteral("note.txt"));
+    d.Formats[c.format]->setChecked(true);
+    d.CheckBoxComp->setChecked(c.zip);
+    d.CheckBoxAutoDecomp->setChecked(c.exe);
+    ASSERT_TRUE(d.Ok()) << c.format;
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), c.left) << c.format;
+  }
 }
 
 } // namespace
