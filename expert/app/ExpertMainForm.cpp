@@ -4,6 +4,7 @@
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/PeriodMenu.h"
+#include "expert/app/Splash.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -166,7 +167,8 @@ void TfrmExpertMainform::BuildMenus() {
   QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
   if (FSiteAdmin) BuildAdminMenu(aide->addMenu(QStringLiteral("Admin")));
   aide->addAction(QStringLiteral("&A propos..."), this, [this] {
-    ui::MessageDlg(windowTitle(), ui::TMsgDlgType::mtInformation, ui::mbOK);
+    auto* splash = new TSplash(FSession.Folders().RepertoireExe + QStringLiteral("splash.bmp"), 8000);
+    splash->show();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "expert/app/ExpertProgram.h"
 
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/Splash.h"
 
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
@@ -54,6 +55,12 @@ int RunExpertProgram(int argc, char** argv) {
   std::unique_ptr<ui::TMessageSinkScope> batchScope;
   if (launch.ReportMode()) batchScope = std::make_unique<ui::TMessageSinkScope>(batch);
 
+  // Started by the main application or the launcher: the splash while the knowledge base loads.
+  if (launch.bZelvane7 && !launch.ReportMode()) {
+    auto* splash = new TSplash(folders.RepertoireExe + QStringLiteral("splash.bmp"), 1000);
+    splash->show();
+    QCoreApplication::processEvents();
+  }
   TExpertSession session(folders);
   const int started = session.Start();
   if (started != ecOk) {
