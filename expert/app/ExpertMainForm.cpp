@@ -121,7 +121,8 @@ void TfrmExpertMainform::BuildMenus() {
     edition->addAction(QString::fromUtf8(texte), this, [this, action] { FNote->Document().RichTextClipboard(action); });
   edition->addSeparator();
   FOptionsAction = edition->addAction(QStringLiteral("Options de rédaction..."), QKeySequence(Qt::Key_F5), this, [this] {
-    TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), FProtocol.HandleZelvane() != 0, this);
+    const bool principale = FProtocol.HandleZelvane() != 0 && TImagesApplication(FSession.Folders().Exchange).Presente();
+    TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), principale, this);
     if (d.exec() != QDialog::Accepted) return;
     FOptionsRedaction = d.Options();
     FOptionsRedaction.Ecrit(PageSetupFile());
@@ -407,6 +408,8 @@ void TfrmExpertMainform::GenerateNote() {
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
   FOptionsRedaction.Applique(FConditions, generator);
+  const TImagesApplication images(FSession.Folders().Exchange);
+  generator.SetImagesApplication(&images, TImagesNote{FOptionsRedaction.Inclure, FOptionsRedaction.AnnuelDebut, FOptionsRedaction.Images});
   // A batch request keeps the length it asked for.
   if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);

@@ -444,6 +444,13 @@ void TNoteGenerator::WriteField(pugi::xml_node chp) {
   if (Has(chp, "Dossier")) {
     FTx.SetIndentL(0);
     FTx.SetIndentFL(0);
+    const QString what = Attr(chp, "Dossier");
+    if (FImagesSource && FImages.Inclure && (what.startsWith(QLatin1String("Tableaux"))) && FImagesSource->Presente()) {
+      if ((what == QLatin1String("TableauxDebut") && FImages.AnnuelDebut) || (what == QLatin1String("TableauxFin") && !FImages.AnnuelDebut))
+        InsertAnnualPictures();
+      else if (what == QLatin1String("TableauxHisto"))
+        InsertHistoryPictures();
+    }
   }
   FTx.SetForeColor(0);
   FTx.SetFontBold(0);
@@ -489,6 +496,106 @@ const TAppGlobale* TNoteGenerator::AppGlobaleAt(const QString& periode) const {
   if (periode == QLatin1String("N")) return &FAppGlobales[n - 1];
   if (periode == QLatin1String("N-1")) return &FAppGlobales[n > 1 ? n - 2 : 0];
   return &FAppGlobales[0];
+}
+
+void TNoteGenerator::InsertMainPicture(int k, const QString& title, const QString& file) {
+  const QImage image(file);
+  if (image.isNull()) return;
+  Insert(QStringLiteral("\f"));
+  FTx.SetIndentB(284);
+  Insert(title);
+  FTx.SetIndentB(0);
+  const int largeur = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+  const int hauteur = FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB() - k * FTx.FontSize() * 20 - k * FTx.LineSpacingT() - FTx.IndentB();
+  const int scale = std::max(1, std::min(int(std::lround(largeur / (image.width() * 15.0) * 100)), int(std::lround(hauteur / (image.height() * 15.0) * 100))) - 2);
+  FTx.InsertImage(image, -1, scale, scale);
+  ++FPicturesInserted;
+}
+
+namespace {
+
+// The format around the pictures of the main application, given back afterwards.
+struct TFormatGarde {
+  richtext::TRichTextDocument& Tx;
+  int Alignment, Bold, Size, IndentL, MarginT, MarginB;
+  explicit TFormatGarde(richtext::TRichTextDocument& tx)
+      : Tx(tx), Alignment(tx.Alignment()), Bold(tx.FontBold()), Size(tx.FontSize()), IndentL(tx.IndentL()), MarginT(tx.PageMarginT()),
+        MarginB(tx.PageMarginB()) {}
+  ~TFormatGarde() {
+    Tx.SetAlignment(Alignment);
+    Tx.SetFontBold(Bold);
+    Tx.SetFontSize(Size);
+    Tx.SetPageMarginT(MarginT);
+    Tx.SetPageMarginB(MarginB);
+    Tx.SetIndentL(IndentL);
+  }
+};
+
+} // namespace
+
+void TNoteGenerator::InsertAnnualPictures() {
+  ToEnd();
+  const TFormatGarde garde(FTx);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  FTx.SetAlignment(2);
+  FTx.SetFontBold(1);
+  FTx.SetFontSize(12);
+  FTx.SetLineSpacingT(284);
+  const struct {
+    int n, k;
+    const char* titre;
+  } tableaux[] = {{1, 1, "TABLEAU DE SYNTHESE : L'ESSENTIEL DES CHIFFRES EN UNE PAGE\r\n"},
+                  {2, 1, "COMPTES DE RESULTATS COMPARES EN VALEURS ET EN POURCENTAGES\r\n"},
+                  {3, 2, "BILANS STRUCTURELS, DISTINGUANT CLAIREMENT LONG TERME ET COURT TERME L'EXPLOITATION ET LE HORS EXPLOITATION\r\n"},
+                  {4, 1, "\r\n"},
+                  {15, 1, "\r\n"},
+                  {5, 2, "L'ESSENTIEL DES RATIOS POUR PERCEVOIR\r\nPERFORMANCES, STRUCTURES ET ROTATIONS\r\n"}};
+  for (const auto& t : tableaux) {
+    // "Tableaux de Flux" asks for both flow tables.
+    if (!FImages.Images[std::size_t(t.n == 15 ? 4 : t.n)]) continue;
+    for (const QString& file : FImagesSource->Demande(t.n)) InsertMainPicture(t.k, QString::fromUtf8(t.titre), file);
+  }
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  FTx.SetLineSpacingT(0);
+  FTx.SetAlignment(2);
+  for (int n : {6, 7}) {
+    if (!FImages.Images[std::size_t(n)]) continue;
+    const QStringList files = FImagesSource->Demande(n);
+    if (files.isEmpty()) continue;
+    const QImage image(files.front());
+    if (image.isNull()) continue;
+    Insert(QStringLiteral("\f"));
+    FTx.SetIndentB(0);
+    const int s = std::min(int(std::lround(double(FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR()) / FTx.PageWidth() * 100)),
+                           int(std::lround(double(FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB()) / FTx.PageHeight() * 100))) - 2;
+    const int scale = std::max(1, int(std::lround(s * 0.88)));
+    FTx.InsertImage(image, -1, scale, scale);
+    ++FPicturesInserted;
+  }
+  Insert(QStringLiteral("\r\n"));
+}
+
+void TNoteGenerator::InsertHistoryPictures() {
+  ToEnd();
+  const TFormatGarde garde(FTx);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  if (FTx.PageMarginT() < 1440) FTx.SetPageMarginT(1440);
+  if (FTx.PageMarginB() < 1440) FTx.SetPageMarginB(1440);
+  FTx.SetAlignment(2);
+  FTx.SetFontBold(1);
+  FTx.SetFontSize(12);
+  FTx.SetLineSpacingT(284);
+  // The annexes only with "Annexes", which sets all five of them.
+  const bool annexes = FImages.Images[10] || FImages.Images[11] || FImages.Images[12] || FImages.Images[13] || FImages.Images[14];
+  for (int n = 8; n <= 14; ++n) {
+    if (!FImages.Images[std::size_t(n)] || (n >= 10 && !annexes)) continue;
+    for (const QString& file : FImagesSource->Demande(n)) InsertMainPicture(1, QStringLiteral("\r\n"), file);
+  }
+  Insert(QStringLiteral("\r\n"));
+  FTx.SetLineSpacingT(0);
 }
 
 void TNoteGenerator::WriteCriteres() {

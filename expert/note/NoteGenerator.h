@@ -2,9 +2,11 @@
 // The synthesis note: the walk of the note template that writes titles, paragraphs, fields,
 // scripts, definitions and tables into a rich-text document, without a display.
 #include "expert/note/CriteresNote.h"
+#include "expert/note/ImagesApplication.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,6 +26,14 @@ struct TNoteOptions {
   bool NoirEtBlanc = false; // "Tous les textes en noir et blanc"
   bool Couleurs = true;
   bool GrasEvolution = true; // trend qualifiers in bold
+};
+
+// Which pictures of the main application the note asks for: "Inclure la sélection des tableaux
+// et graphiques", the annual ones at the beginning or the end, and requests 1 to 15.
+struct TImagesNote {
+  bool Inclure = false;
+  bool AnnuelDebut = true;
+  std::array<bool, 16> Images{};
 };
 
 // Pictures the note inserts and the views draw (factor charts, the score gauge). A null image
@@ -53,6 +63,12 @@ public:
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
+  // Where the main application's pictures come from (none: the tables fields write nothing).
+  void SetImagesApplication(const TImagesApplication* source, const TImagesNote& options) {
+    FImagesSource = source;
+    FImages = options;
+  }
+  void SetImagesNote(const TImagesNote& options) { FImages = options; }
   // The periods of the main window's list (analysed or shown); the analysed ones when not set.
   void SetPeriodList(const std::vector<int>& periods) { FPeriodList = periods; }
   // One snapshot of the global appreciation per period of the list; the model is computed
@@ -95,6 +111,9 @@ private:
   void WriteField(pugi::xml_node chp);
   void WriteCriteres();
   void WriteLegende(int n);
+  void InsertAnnualPictures();
+  void InsertHistoryPictures();
+  void InsertMainPicture(int k, const QString& title, const QString& file);
   void InsertPicture(const QImage& image, int widthTwips);
   static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
@@ -121,6 +140,8 @@ private:
   bool FStop = false; // a short report ends after its criteria section
   TCriteresOptions FCriteres;
   std::vector<int> FPeriodList;
+  const TImagesApplication* FImagesSource = nullptr;
+  TImagesNote FImages;
   std::vector<TAppGlobale> FAppGlobales;
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;

@@ -81,6 +81,7 @@ void TOptionsRedaction::Applique(TExpertConditions& conditions, TNoteGenerator& 
   conditions.Host.bRapportLong = Complet;
   generator.SetOptions(Note());
   generator.SetCriteresOptions(Criteres());
+  generator.SetImagesNote(TImagesNote{Inclure, AnnuelDebut, Images});
 }
 
 QString TOptionsRedaction::AvertissementMemoire(unsigned long long octets) {

@@ -11,6 +11,9 @@
 #include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "shared/WindowMessages.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/text/Encoding.h"
 
@@ -277,6 +280,51 @@ TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
   EXPECT_EQ(a[1].Score, scoreCourant);
   EXPECT_EQ(Defs().PeriodeCourante, 1);
   EXPECT_EQ(FBuilder->Appreciation->ScoreTexte, scoreCourant);
+}
+
+// Pictures of the main application: a window of its class writes the files of each request;
+// a stale file is never taken, a missing one ends its set.
+TEST_F(NoteTest, PicturesOfTheMainApplication) {
+  QTemporaryDir ipcDir, exchange;
+  qputenv("ZELVANE_IPC_DIR", ipcDir.path().toLocal8Bit());
+  const unsigned msg = ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
+  QImage stale(40, 40, QImage::Format_RGB32);
+  stale.fill(Qt::red);
+  ASSERT_TRUE(stale.save(exchange.filePath("bilan.jpg"), "JPG"));
+  QList<long long> requests;
+  ipc::TWindowEndpoint fake(TImagesApplication::kClasse);
+  fake.SetHandler([&](const ipc::TMessage& m) -> ipc::LRESULT {
+    if (m.Msg != msg || m.wParam != 15) return 0;
+    requests << m.lParam;
+    if (m.lParam == 3) return 1; // writes nothing
+    QImage page(600, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (const QString& f : TImagesApplication::Fichiers(int(m.lParam))) page.save(exchange.filePath(f), "JPG", 100);
+    return 1;
+  });
+  const TImagesApplication source(exchange.path());
+  ASSERT_TRUE(source.Presente());
+  const QByteArray concepts = "<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"TableauxDebut\"/></Analyse>"
+                              "<Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"TableauxHisto\"/></Analyse></concept>";
+  struct {
+    const char* name;
+    bool inclure;
+    QList<long long> requests;
+    int pictures;
+  } cases[] = {{"not included", false, {}, 0}, {"synthesis, balance sheet, history balance sheets", true, {1, 3, 8}, 1 + 4}};
+  for (const auto& c : cases) {
+    requests.clear();
+    TImagesNote options;
+    options.Inclure = c.inclure;
+    options.Images[1] = options.Images[3] = options.Images[8] = true;
+    TNoteGenerator g(FTx, FConditions, *FBuilder);
+    g.SetImagesApplication(&source, options);
+    Generate(concepts, &g);
+    EXPECT_EQ(requests, c.requests) << c.name;
+    EXPECT_EQ(g.PicturesInserted(), c.pictures) << c.name;
+  }
+  EXPECT_FALSE(QFile::exists(exchange.filePath("bilan.jpg")));
+  qunsetenv("ZELVANE_IPC_DIR");
 }
 
 TEST_F(NoteTest, CriteriaAndFactorListFiles) {
