@@ -153,6 +153,8 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FCriteres.SeuilFavorableNote = params.child("Seuils").attribute("SeuilTresFavorable").as_int(FCriteres.SeuilFavorableNote);
   FCriteres.SeuilDefavorableNote = params.child("Seuils").attribute("SeuilTresDefavorable").as_int(FCriteres.SeuilDefavorableNote);
   FStop = false;
+  // The profile of each period is drawn only when the template shows one.
+  FProfilsPeriodes = bool(root.select_node(".//chp[@AppGlobale='Graphique']"));
   try {
     BuildAppGlobales();
     for (pugi::xml_node cpt : root.children("concept")) {
@@ -481,7 +483,7 @@ void TNoteGenerator::BuildAppGlobales() {
     a.Favorables = app.Commentaire1;
     a.Defavorables = app.Commentaire2;
     a.Zone = app.GetZone();
-    if (FPictures) a.Graphique = FPictures->ScorePicture();
+    if (FPictures && FProfilsPeriodes) a.Graphique = FPictures->ScorePicture();
     FAppGlobales.push_back(a);
   }
   // The note is written for the analysed period, not for the last one of the list.

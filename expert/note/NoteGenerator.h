@@ -143,6 +143,7 @@ private:
   const TImagesApplication* FImagesSource = nullptr;
   TImagesNote FImages;
   std::vector<TAppGlobale> FAppGlobales;
+  bool FProfilsPeriodes = true; // the template shows a period's profile ("Graphique")
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;
   QStringList FTraces;

@@ -30,7 +30,12 @@ QImage TNotePictures::FactorChart(const QString& code, const QString&) {
   return FChart->RenderImage(QSize(kLargeur, kHauteur));
 }
 
-QImage TNotePictures::Icon(int index) { return TImagesFacteur::Image(index, 16).toImage(); }
+QImage TNotePictures::Icon(int index) {
+  // One picture per icon, shared by every place the note shows it.
+  QImage& icone = FIcones[index];
+  if (icone.isNull()) icone = TImagesFacteur::Image(index, 16).toImage();
+  return icone;
+}
 
 QImage TNotePictures::ScorePicture() { return TProfilPainter::Image(TProfilPainter::Depuis(FBuilder), Defs().bNormalite); }
 

@@ -4,6 +4,7 @@
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/NoteGenerator.h"
 
+#include <map>
 #include <memory>
 
 namespace zelvane::chart {
@@ -36,6 +37,7 @@ private:
   const TChoixPeriodes& FChoix;
   std::unique_ptr<chart::TChart> FChart;
   std::unique_ptr<TGraphiqueFacteur> FGraphique;
+  std::map<int, QImage> FIcones;
 };
 
 } // namespace zelvane::expert::note
