@@ -4,7 +4,9 @@
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/PeriodMenu.h"
+#include "expert/app/ScoreGauge.h"
 #include "expert/app/Splash.h"
+#include "expert/engine/Appreciation.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -18,6 +20,7 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "expert/note/FrmModifComptes.h"
+#include "expert/note/ImagesFacteur.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "expert/note/NoteSaver.h"
@@ -233,6 +236,8 @@ void TfrmExpertMainform::BuildToolBar() {
   };
   connect(FDiviseur, qOverload<int>(&QComboBox::activated), this, unite);
   connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
+  FScore = new TScoreGauge(FToolbar);
+  FToolbar->addWidget(FScore);
 
   // The developer band: the template in the text editor, the note written again (F9).
   FDevBar = addToolBar(QStringLiteral("Développeur"));
@@ -338,6 +343,9 @@ void TfrmExpertMainform::WmUpdate() {
   FExigence->setCurrentIndex(niveau);
   FExigenceItems[std::size_t(niveau)]->setChecked(true);
   statusBar()->showMessage(b->NomDossier);
+  if (b->Appreciation)
+    FScore->SetScore(double(b->Appreciation->Score), b->Appreciation->ScoreTexte,
+                     note::CouleurWindows(TObjBase::GetCouleur(b->Appreciation->GetZone(), false)));
   FillPeriods();
   // The run may have advised another money unit.
   FDiviseur->setCurrentIndex(Defs().UniteAffichage);

@@ -42,6 +42,7 @@ namespace zelvane::expert {
 
 class TExpertSession;
 class TBatchMessageSink;
+class TScoreGauge;
 
 class TfrmExpertMainform : public QMainWindow, public IExpertMainView {
   Q_OBJECT
@@ -111,6 +112,7 @@ private:
   QToolBar* FDevBar = nullptr;
   QWidget* FCorner = nullptr;
   QSpinBox* FZoom = nullptr;
+  TScoreGauge* FScore = nullptr;
   bool FPeriodsConfirmed = false;
   TOptionsRedaction FOptionsRedaction;
   QAction* FOptionsAction = nullptr;

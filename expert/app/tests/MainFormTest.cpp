@@ -5,6 +5,7 @@
 #include "expert/app/ExpertMainForm.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/PeriodMenu.h"
+#include "expert/app/ScoreGauge.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
@@ -131,6 +132,14 @@ TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
   EXPECT_TRUE(form.PeriodDialog()->isVisible());
   // The views stay usable while the dialog is open.
   EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+}
+
+TEST(ScoreGauge, BarWidthFollowsTheScore) {
+  const struct {
+    double score;
+    int width;
+  } cases[] = {{0, 0}, {6.7, 67}, {10, 100}, {12, 100}, {-1, 0}, {6.75, 68}};
+  for (const auto& c : cases) EXPECT_EQ(TScoreGauge::LargeurBarre(c.score, 100), c.width) << c.score;
 }
 
 TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
