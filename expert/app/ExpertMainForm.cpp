@@ -6,6 +6,7 @@
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
 #include "expert/app/Splash.h"
+#include "expert/engine/AnalyseTrans.h"
 #include "expert/engine/Appreciation.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
@@ -24,6 +25,7 @@
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "expert/note/NoteSaver.h"
+#include "platform/ipc/Messaging.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/richtext/RichTextEditor.h"
@@ -187,6 +189,33 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
   admin->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
   admin->addAction(QStringLiteral("Modifier les données de base...."), QKeySequence(Qt::CTRL | Qt::Key_F2), this,
                    &TfrmExpertMainform::OpenAccountEditor);
+  admin->addAction(QStringLiteral("Encrypte Concepts.xml"), this, [this] {
+    // The enciphered template goes to the user's copy: the program folder is never written.
+    if (!FSession.Module().EncrypteConcepts(FSession.Folders().UserCopies + QStringLiteral("concepts.xml")))
+      statusBar()->showMessage(QStringLiteral("concepts.xml n'est pas marqué en clair : rien n'est crypté"));
+  });
+  admin->addAction(QStringLiteral("Génére un dossier Historique 6/Expert 7"), this, [] {
+    ipc::BroadcastMessage(ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName)), 15, 0);
+  });
+  QMenu* qualifs = admin->addMenu(QStringLiteral("Qualificatifs de croissance"));
+  auto* groupe = new QActionGroup(this);
+  const char* sensibilites[] = {"Elevé", "Moyen", "Faible"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* a = qualifs->addAction(QString::fromUtf8(sensibilites[i]));
+    a->setCheckable(true);
+    a->setChecked(i == 1);
+    groupe->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] {
+      try {
+        ChargeSeuilsTendance(i + 1);
+      } catch (const EExpertError& e) {
+        statusBar()->showMessage(e.Message());
+        return;
+      }
+      if (FSession.Builder()) FSession.Builder()->Run();
+      BroadcastMessage(1);
+    });
+  }
 }
 
 void TfrmExpertMainform::OpenAccountEditor() {

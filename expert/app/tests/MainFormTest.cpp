@@ -13,8 +13,10 @@
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmConsultationFacteur.h"
+#include "platform/ini/IniFile.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -132,6 +134,24 @@ TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
   EXPECT_TRUE(form.PeriodDialog()->isVisible());
   // The views stay usable while the dialog is open.
   EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+}
+
+TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
+  for (const bool admin : {false, true}) {
+    FForm.reset();
+    ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), admin);
+    TfrmExpertMainform& form = Start(false);
+    ASSERT_EQ(form.AdminMenu() != nullptr, admin);
+    if (!admin) continue;
+    // A growth sensitivity runs the model again and the views follow.
+    QAction* faible = nullptr;
+    for (QAction* a : form.AdminMenu()->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Faible")) faible = a;
+    ASSERT_NE(faible, nullptr);
+    faible->trigger();
+    EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  }
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 
 TEST(ScoreGauge, BarWidthFollowsTheScore) {
