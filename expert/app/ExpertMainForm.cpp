@@ -542,6 +542,25 @@ bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& fo
 void TfrmExpertMainform::LogMessage(const QString& text) { FBatch.Log(text); }
 
 void TfrmExpertMainform::closeEvent(QCloseEvent* event) {
+  // The user's edited template left plain: offer to encipher it (the shipped one is never written).
+  const QString copie = FSession.Folders().UserCopies + QStringLiteral("concepts.xml");
+  if (FSession.Folders().UserCopies != FSession.Folders().RepertoireExe && TTemplateCopy::MarkedPlain(copie)) {
+    const int r = ui::MessageDlg(QStringLiteral("Voulez-vous crypter ") + copie + QStringLiteral(" ?"), ui::TMsgDlgType::mtConfirmation,
+                                 ui::mbYesNoCancel);
+    if (r == ui::mrCancel) {
+      event->ignore();
+      return;
+    }
+    if (r == ui::mrYes) {
+      try {
+        FSession.Module().SetConceptsPath(copie);
+        FSession.Module().ChargeConcepts();
+        FSession.Module().EncrypteConcepts(copie);
+      } catch (const EExpertError& e) {
+        ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
+      }
+    }
+  }
   if (!FSiteAdmin && FPeriodsConfirmed &&
       ui::MessageDlg(QStringLiteral("Veuillez confirmer la sortie de ") + ui::ApplicationTitle(), ui::TMsgDlgType::mtConfirmation,
                      ui::mbOKCancel) == ui::mrCancel) {
