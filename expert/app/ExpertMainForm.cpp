@@ -1,5 +1,6 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/app/DebugLogForm.h"
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
@@ -187,6 +188,13 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
     if (FDevBar) FDevBar->setVisible(on);
   });
   admin->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+  QAction* debug = admin->addAction(QStringLiteral("Mode débug "));
+  debug->setCheckable(true);
+  connect(debug, &QAction::toggled, this, [this](bool on) {
+    // Checked: the log window receives the errors; unchecked: it no longer does.
+    if (on && !FDebugLog) FDebugLog = new TDebugLogForm(this);
+    FDebugOn = on;
+  });
   admin->addAction(QStringLiteral("Modifier les données de base...."), QKeySequence(Qt::CTRL | Qt::Key_F2), this,
                    &TfrmExpertMainform::OpenAccountEditor);
   admin->addAction(QStringLiteral("Encrypte Concepts.xml"), this, [this] {
@@ -277,6 +285,7 @@ void TfrmExpertMainform::BuildToolBar() {
       FSession.Module().ChargeConcepts();
     } catch (const EExpertError& e) {
       statusBar()->showMessage(e.Message());
+      ReportError(QStringLiteral("EExpertError"), e.Message());
       return;
     }
     FNoteDue = true;
@@ -459,6 +468,7 @@ void TfrmExpertMainform::GenerateNote() {
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);
   FNoteDue = false;
+  for (const QString& trace : generator.Traces()) ReportError(QStringLiteral("EExpertError"), trace);
 }
 
 QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }
@@ -539,7 +549,14 @@ bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& fo
   return true;
 }
 
-void TfrmExpertMainform::LogMessage(const QString& text) { FBatch.Log(text); }
+void TfrmExpertMainform::LogMessage(const QString& text) {
+  FBatch.Log(text);
+  ReportError(QStringLiteral("EExpertError"), text);
+}
+
+void TfrmExpertMainform::ReportError(const QString& kind, const QString& message) {
+  if (FDebugOn && FDebugLog) FDebugLog->AddError(kind, message);
+}
 
 void TfrmExpertMainform::closeEvent(QCloseEvent* event) {
   // The user's edited template left plain: offer to encipher it (the shipped one is never written).

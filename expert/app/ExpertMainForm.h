@@ -43,6 +43,7 @@ namespace zelvane::expert {
 class TExpertSession;
 class TBatchMessageSink;
 class TScoreGauge;
+class TDebugLogForm;
 
 class TfrmExpertMainform : public QMainWindow, public IExpertMainView {
   Q_OBJECT
@@ -92,6 +93,8 @@ private:
   void PeriodsValidated();
   void ShowPage(int page);
   void OpenAccountEditor();
+  // An error for the "Mode débug " window, when the mode is on.
+  void ReportError(const QString& kind, const QString& message);
   QString PageSetupFile() const;
   // The page set-up on the note: margins, header and footer; the margin message when refused.
   QString ApplyPageSetup(const TMiseEnPage& m);
@@ -113,6 +116,8 @@ private:
   QWidget* FCorner = nullptr;
   QSpinBox* FZoom = nullptr;
   TScoreGauge* FScore = nullptr;
+  TDebugLogForm* FDebugLog = nullptr;
+  bool FDebugOn = false;
   bool FPeriodsConfirmed = false;
   TOptionsRedaction FOptionsRedaction;
   QAction* FOptionsAction = nullptr;

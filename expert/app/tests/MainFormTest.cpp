@@ -2,6 +2,7 @@
 // confirmed, the period items and list after OK, a period change, the zoom and a reload.
 #include "NoteTestSupport.h"
 
+#include "expert/app/DebugLogForm.h"
 #include "expert/app/ExpertMainForm.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/PeriodMenu.h"
@@ -152,6 +153,19 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
     EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
   }
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST(DebugLog, LinesOfTheLogWindow) {
+  note::testing::EnsureApplication();
+  TDebugLogForm log;
+  const QDateTime when(QDate(2026, 12, 13), QTime(22, 5, 7));
+  EXPECT_EQ(TDebugLogForm::Line(QStringLiteral("EExpertError"), QStringLiteral("champ 3 non défini"), when),
+            QStringLiteral("Exception EExpertError 13/12/2026 22:05:07: champ 3 non défini"));
+  log.AddError(QStringLiteral("EExpertError"), QStringLiteral("a"), when);
+  log.AddError(QStringLiteral("EExpertError"), QStringLiteral("b"), when);
+  EXPECT_EQ(log.Text().count(QStringLiteral("Exception EExpertError")), 2);
+  EXPECT_TRUE(log.isVisible());
+  EXPECT_EQ(log.windowTitle(), QStringLiteral("Erreur de l'application"));
 }
 
 TEST(ScoreGauge, BarWidthFollowsTheScore) {
