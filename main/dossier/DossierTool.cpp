@@ -102,7 +102,10 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(programFolder, normal);
-    DossierHooks().Recalculate = Recalculate;
+    struct TToolServices : IDossierServices {
+      void Recalculate() override { dossier::Recalculate(); }
+    } services;
+    SetDossierServices(&services);
     TXmlZelvane dossier;
     dossier.FileName = file;
     dossier.LoadDossier();

@@ -390,7 +390,7 @@ void TRAZZelvane::RazPart(int part) {
       }
       LoadSheet(s.Sheet, s.Codes, false);
     }
-    if (DossierHooks().Recalculate) DossierHooks().Recalculate();
+    DossierServices().Recalculate();
     break;
   default: break;
   }
@@ -561,18 +561,15 @@ void RazDossierParams() {
   });
 }
 
-void InstallResetHooks() {
-  TDossierHooks& hooks = DossierHooks();
-  hooks.RazPart = [](int part) { RazStore().RazPart(part); };
-  hooks.RazDossierParams = RazDossierParams;
-  hooks.RazHistoColumn = RazHistoColumn;
-  hooks.RazComponentsColumn = RazComponentsColumn;
-  hooks.RazFactorsColumn = RazFactorsColumn;
-  hooks.RazTreasuryParams = RazTreasuryParams;
-  hooks.RazReceipts = RazReceipts;
-  hooks.RazDisbursements = RazDisbursements;
-  hooks.RazSeasonality = RazSeasonality;
-}
+void TResetServices::RazPart(int part) { RazStore().RazPart(part); }
+void TResetServices::RazDossierParams() { dossier::RazDossierParams(); }
+void TResetServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
+void TResetServices::RazComponentsColumn(int column) { dossier::RazComponentsColumn(column); }
+void TResetServices::RazFactorsColumn(int column) { dossier::RazFactorsColumn(column); }
+void TResetServices::RazTreasuryParams() { dossier::RazTreasuryParams(); }
+void TResetServices::RazReceipts() { dossier::RazReceipts(); }
+void TResetServices::RazDisbursements() { dossier::RazDisbursements(); }
+void TResetServices::RazSeasonality() { dossier::RazSeasonality(); }
 
 int RunAndWait(const QString& program, const QStringList& arguments) {
   QProcess process;

@@ -67,10 +67,6 @@ QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("F
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
 
-template <typename F, typename... A> void Call(const F& f, A... args) {
-  if (f) f(args...);
-}
-
 bool IsTemplateName(const QString& fileName) {
   static const char* names[] = {"HISTORIQUE REEL NORMAL VIDE.ZT7", "HISTORIQUE REEL SIMPLIFIE VIDE.ZT7",
                                 "HISTORIQUE RAPPORT ANNUEL IFRS VIDE.ZT7"};
@@ -106,11 +102,6 @@ TLoadOptions& LoadOptions() {
 TDossierState& DossierState() {
   static TDossierState state;
   return state;
-}
-
-TDossierHooks& DossierHooks() {
-  static TDossierHooks hooks;
-  return hooks;
 }
 
 bool& TXmlZelvane::SaveCancelled() {
@@ -475,16 +466,16 @@ void TXmlZelvane::LoadEvaluation() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
   SetDossierParamNumber(kParamValuation, flag ? 1 : 0);
-  if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
+  if (flag && !BookAt(shared::biValuation)) DossierServices().EnsureDocumentWindow(int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
   struct TFinally {
-    ~TFinally() { Call(DossierHooks().Recalculate); }
+    ~TFinally() { DossierServices().Recalculate(); }
   } finally;
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
   CurrentBook = book;
-  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazPart, 5);
+  if (LoadOptions().ResetBeforeLoad) DossierServices().RazPart(5);
   for (const TSheetColumns& s : ValuationSheets()) {
     const QString name = QString::fromUtf8(s.Sheet);
     LoadSheet(name, s.Codes, false);
@@ -503,7 +494,7 @@ void TXmlZelvane::LoadEvaluation() {
 void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCode) {
   if (!shared::Modules().HistoryModule) return;
   const int column = kHistoCodes.indexOf(targetColCode);
-  if (column >= 0) Call(DossierHooks().RazHistoColumn, column + 1);
+  if (column >= 0) DossierServices().RazHistoColumn(column + 1);
   pugi::xml_node archive = shared::NthChild(Root().child(kHistoSection).child(kArchives), "Archive", archiveIndex);
   if (!archive || !BookAt(shared::biHistory)) return;
   SectionNode = archive;
@@ -515,7 +506,7 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
   if (column < 1 || column > 3) return;
   OpenDocument();
   RegisterBooks(true);
-  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazHistoColumn, targetCol - 2);
+  if (LoadOptions().ResetBeforeLoad) DossierServices().RazHistoColumn(targetCol - 2);
   SectionNode = Root().child(kHistoSection);
   CurrentBook = BookAt(shared::biHistory);
   LoadSheet(kHistoSheet, {kHistoCodes[column - 1]}, false, false, targetCol);
@@ -528,7 +519,7 @@ void TXmlZelvane::LoadDossier() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   TDossierState& state = DossierState();
   const TLoadOptions& options = LoadOptions();
-  TDossierHooks& hooks = DossierHooks();
+  IDossierServices& services = DossierServices();
   shared::TModules& modules = shared::Modules();
   const QString name = QFileInfo(FileName).fileName();
 
@@ -542,8 +533,8 @@ void TXmlZelvane::LoadDossier() {
   for (int i : {int(shared::biParams), int(shared::biAnnual)})
     if (sheet::TBook* b = BookAt(i)) b->SetIterationEnabled(iteration);
   if (options.ResetBeforeLoad) {
-    Call(hooks.RazPart, 0);
-    Call(hooks.RazDossierParams);
+    services.RazPart(0);
+    services.RazDossierParams();
   }
 
   state.ReadOnly = ReadBoolText(GetParam(QStringLiteral("Param")));
@@ -568,15 +559,15 @@ void TXmlZelvane::LoadDossier() {
   else
     DossierComments().Clear();
 
-  if (modules.HistoryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckHistory));
+  if (modules.HistoryModule) services.EnsureDocumentWindow(int(shared::ckHistory));
   if (modules.ForecastModule) {
-    Call(hooks.EnsureDocumentWindow, int(shared::ckComponents));
-    Call(hooks.EnsureDocumentWindow, int(shared::ckGeneralFactors));
+    services.EnsureDocumentWindow(int(shared::ckComponents));
+    services.EnsureDocumentWindow(int(shared::ckGeneralFactors));
   }
-  if (modules.TreasuryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckTreasury));
+  if (modules.TreasuryModule) services.EnsureDocumentWindow(int(shared::ckTreasury));
   if (modules.HistoryModule)
     if (sheet::TBook* b = BookAt(shared::biHistory)) b->SetIterationEnabled(iteration);
-  Call(hooks.Recalculate);
+  services.Recalculate();
   RegisterBooks(false);
 
   CurrentBook = BookAt(shared::biParams);
@@ -588,7 +579,7 @@ void TXmlZelvane::LoadDossier() {
   if (modules.HistoryModule && BookAt(shared::biHistory)) {
     if (options.ResetBeforeLoad)
       for (int i = 0; i < 3; ++i)
-        if (options.HistoColumns[size_t(i)]) Call(hooks.RazHistoColumn, i + 1);
+        if (options.HistoColumns[size_t(i)]) services.RazHistoColumn(i + 1);
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
     for (int i = 0; i < 3; ++i)
@@ -597,26 +588,26 @@ void TXmlZelvane::LoadDossier() {
   }
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
-      for (int i = 1; i <= 3; ++i) Call(hooks.RazComponentsColumn, i);
+      for (int i = 1; i <= 3; ++i) services.RazComponentsColumn(i);
     SectionNode = Root().child(kForecastSection);
     CurrentBook = BookAt(shared::biDecision);
     LoadSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}, false);
     if (options.ResetBeforeLoad)
-      for (int i = 1; i <= 3; ++i) Call(hooks.RazFactorsColumn, i);
+      for (int i = 1; i <= 3; ++i) services.RazFactorsColumn(i);
     LoadSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000), false);
   }
   if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
     CurrentBook = BookAt(shared::biTreasury);
     if (options.ResetBeforeLoad) {
-      Call(hooks.RazTreasuryParams);
-      Call(hooks.RazReceipts);
-      Call(hooks.RazDisbursements);
+      services.RazTreasuryParams();
+      services.RazReceipts();
+      services.RazDisbursements();
     }
     LoadTreasuryScenario(scenario);
     SectionNode = Root().child(kTreasurySection);
     CurrentBook = BookAt(shared::biTreasury);
     LoadSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")}, false);
-    if (options.ResetBeforeLoad) Call(hooks.RazSeasonality);
+    if (options.ResetBeforeLoad) services.RazSeasonality();
     LoadSeasonalityScenario(scenario);
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
@@ -624,8 +615,8 @@ void TXmlZelvane::LoadDossier() {
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
   SetDossierParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   SectionNode = Root().child(kParamsElement);
-  if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
-  Call(hooks.AddRecentFile, FileName);
+  if (IsTemplateName(FileName) && options.ResetBeforeLoad) services.RazPart(1);
+  services.AddRecentFile(FileName);
   state.CurrentDossierFile = FileName;
   state.DossierHasFile = true;
 }
@@ -794,7 +785,7 @@ bool TXmlZelvane::SaveDossier() {
     NewDossierDocument();
     pugi::xml_node root = Root();
     SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
-            DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
+            DossierServices().VersionText());
     pugi::xml_node params = root.append_child(kParamsElement);
     QString consultant = DossierParamText(kParamConsultant);
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());

@@ -2,6 +2,7 @@
 // The reader and writer of the dossier file (".zt7"): the dossier's settings and the input cells
 // of its workbooks, keyed by column and row codes.
 #include "main/dossier/ConvertClass.h"
+#include "main/dossier/DossierServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,25 +43,6 @@ struct TDossierState {
   bool MakerSite = false;
 };
 TDossierState& DossierState();
-
-// What the program around the files provides. Each has a harmless default.
-struct TDossierHooks {
-  std::function<void()> Recalculate;                 // full recalculation of the open books
-  std::function<void(int kind)> EnsureDocumentWindow; // creates a document window of a kind
-  std::function<QString()> VersionText;
-  std::function<void(const QString&)> AddRecentFile;
-  // Reset routines (column 1..3 where there is one).
-  std::function<void(int part)> RazPart;
-  std::function<void()> RazDossierParams;
-  std::function<void(int column)> RazHistoColumn;
-  std::function<void(int column)> RazComponentsColumn;
-  std::function<void(int column)> RazFactorsColumn;
-  std::function<void()> RazTreasuryParams;
-  std::function<void()> RazReceipts;
-  std::function<void()> RazDisbursements;
-  std::function<void()> RazSeasonality;
-};
-TDossierHooks& DossierHooks();
 
 class TXmlZelvane {
 public:

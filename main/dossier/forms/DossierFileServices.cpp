@@ -54,22 +54,20 @@ void TDossierFileServices::LoadEvaluation() {
   file.LoadEvaluation();
 }
 
-void TDossierFileServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
+void TDossierFileServices::Recalculate() {
+  for (const shared::TBookRef& book : shared::Books())
+    if (book) book->RecalcAll();
+}
+
+void TDossierFileServices::EnsureDocumentWindow(int kind) {
+  if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);
+}
 
 std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
-  InstallResetHooks();
   InstallFormulaErrorWindow();
-  TDossierHooks& hooks = DossierHooks();
-  hooks.Recalculate = [] {
-    for (const shared::TBookRef& book : shared::Books())
-      if (book) book->RecalcAll();
-  };
-  hooks.EnsureDocumentWindow = [](int kind) {
-    if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);
-  };
   static TDossierFileServices services;
-  app::SetDossierServices(&services);
+  SetDossierServices(&services);
   std::vector<std::unique_ptr<QWidget>> forms;
   auto verif = std::make_unique<TVerifFormules>();
   OldFormulaWindow() = verif.get();

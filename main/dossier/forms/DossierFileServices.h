@@ -1,7 +1,7 @@
 #pragma once
 // The dossier files as the shell reaches them: opening a dossier, the valuation part, history
 // column resets; installed at start-up with the reset store and the formula windows.
-#include "main/shell/DossierServices.h"
+#include "main/dossier/RAZZelvane.h"
 
 #include <memory>
 #include <vector>
@@ -12,11 +12,12 @@ namespace zelvane::dossier {
 
 class TXmlZelvane;
 
-class TDossierFileServices : public app::IDossierServices {
+class TDossierFileServices : public TResetServices {
 public:
   bool OpenDossier(const QString& path, bool userStarted) override;
   void LoadEvaluation() override;
-  void RazHistoColumn(int column) override;
+  void Recalculate() override;
+  void EnsureDocumentWindow(int kind) override;
 };
 
 // The dossier file object of the program, from start to exit.

@@ -38,7 +38,7 @@ protected:
     shared::ReleaseBooks();
     shared::Modules() = shared::TModules{};
     DossierState() = TDossierState{};
-    DossierHooks() = TDossierHooks{};
+    SetDossierServices(nullptr);
   }
   void TearDown() override {
     shared::ReleaseBooks();

@@ -44,8 +44,10 @@ protected:
     DossierState() = TDossierState{};
     LoadOptions() = TLoadOptions{};
     DossierComments().Clear();
-    DossierHooks() = TDossierHooks{};
-    DossierHooks().VersionText = [] { return QStringLiteral("7.0.0.0 du 01/12/2026"); };
+    static struct : IDossierServices {
+      QString VersionText() override { return QStringLiteral("7.0.0.0 du 01/12/2026"); }
+    } services;
+    SetDossierServices(&services);
     auto space = std::make_shared<sheet::TWorkspace>();
     Params = MakeBook(space, QStringLiteral("admin.ztw"),
                       {{QStringLiteral("Param sav"), {QStringLiteral("3000")},
