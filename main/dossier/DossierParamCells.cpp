@@ -49,4 +49,6 @@ void SetDossierParamText(qint64 code, const QString& text) {
   if (c.Book) c.Book->SetText(c.Sheet, c.Row, c.Col, text);
 }
 
+int DossierParamInt(qint64 code) { return int(DossierParamText(code).trimmed().toDouble()); }
+
 } // namespace zelvane::dossier

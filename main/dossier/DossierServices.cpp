@@ -51,6 +51,8 @@ void IDossierServices::AddRecentFile(const QString&) {}
 void IDossierServices::BeginDossierChange() {}
 void IDossierServices::CancelDossierChange() {}
 void IDossierServices::ResetMosaic() {}
+bool IDossierServices::MosaicExists() { return false; }
+void IDossierServices::LoadMosaicLayout(const QString&) {}
 void IDossierServices::SetReadOnly(bool value) { DossierState().ReadOnly = value; }
 void IDossierServices::SetDossierName(const QString& name) { DossierState().Name = name; }
 void IDossierServices::SetModified(bool value) { DossierState().Modified = value; }
@@ -61,11 +63,11 @@ bool IDossierServices::SwitchHistoryMode(bool normal) {
 void IDossierServices::ApplyDossierSettings() { Pending("ApplyDossierSettings"); }
 void IDossierServices::StoreColumnCurrencies(int, int, bool, const QList<int>&) {}
 void IDossierServices::UpdateApeStatusPanel() {}
-void IDossierServices::PostDossierLoaded(int, int) {}
+void IDossierServices::PostMainMessage(unsigned, int, int) {}
 int IDossierServices::Ask(const QString& text, int type, unsigned buttons, int helpContext) {
   return ui::MessageDlg(text, ui::TMsgDlgType(type), buttons, helpContext);
 }
-bool IDossierServices::ShowSaveAsDialog() {
+bool IDossierServices::ShowSaveAsDialog(const QString&) {
   Pending("TSaveAsDlg");
   return false;
 }

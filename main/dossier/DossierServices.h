@@ -52,6 +52,9 @@ public:
   virtual void CancelDossierChange();
   // The mosaic frees its panes.
   virtual void ResetMosaic();
+  // The mosaic window exists; its layout box shows `name` and the dossier's layout is copied in.
+  virtual bool MosaicExists();
+  virtual void LoadMosaicLayout(const QString& name);
   virtual void SetReadOnly(bool value);
   virtual void SetDossierName(const QString& name);
   virtual void SetModified(bool value);
@@ -60,12 +63,12 @@ public:
   virtual void ApplyDossierSettings();
   virtual void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns);
   virtual void UpdateApeStatusPanel();
-  // Posts the dossier-loaded message to the main window.
-  virtual void PostDossierLoaded(int wParam, int lParam);
+  // Posts a message to the main window.
+  virtual void PostMainMessage(unsigned message, int wParam, int lParam);
   // A question box: Yes / No / Cancel or OK / Cancel, as the ui layer answers.
   virtual int Ask(const QString& text, int type, unsigned buttons, int helpContext = 0);
-  // The save-as dialog; true when it saved.
-  virtual bool ShowSaveAsDialog();
+  // The save-as dialog, starting in `folder` (empty: the folder of the current file); true when it saved.
+  virtual bool ShowSaveAsDialog(const QString& folder = QString());
   // The renamed-dossier question: mrYes keep, mrOk replace, mrCancel.
   virtual int AskRenameChoice();
 

@@ -104,6 +104,11 @@ TDossierState& DossierState() {
   return state;
 }
 
+TXmlZelvane& DossierFile() {
+  static TXmlZelvane file;
+  return file;
+}
+
 bool& TXmlZelvane::SaveCancelled() {
   static bool cancelled = false;
   return cancelled;

@@ -138,4 +138,7 @@ private:
   TLoadReport* FReport = nullptr;
 };
 
+// The dossier file object of the program, from start to exit.
+TXmlZelvane& DossierFile();
+
 } // namespace zelvane::dossier

@@ -22,11 +22,6 @@ TVerifFormules*& OldFormulaWindow() {
 }
 } // namespace
 
-TXmlZelvane& DossierFile() {
-  static TXmlZelvane file;
-  return file;
-}
-
 bool TDossierFileServices::OpenDossier(const QString& path, bool) {
   FormulaAlertsEnabled() = true;
   TXmlZelvane& file = DossierFile();

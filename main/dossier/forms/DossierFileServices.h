@@ -20,9 +20,6 @@ public:
   void EnsureDocumentWindow(int kind) override;
 };
 
-// The dossier file object of the program, from start to exit.
-TXmlZelvane& DossierFile();
-
 // Reads the reset files, installs the reset routines, the formula windows and the services.
 // Returns the windows that live until the program ends (the old-formula list, the data-recovery
 // error window), for the program's list of long-lived forms.
