@@ -28,6 +28,9 @@ struct TLoadOptions {
   TValuation Valuation = vaBookAndData;
   int FirstRow = 1;
   int LastRow = 3100;
+  bool ResetDuringVendorLoad = true;
+  bool HistoryDropDowns = true;
+  bool IntermediateSteps = false;
 };
 TLoadOptions& LoadOptions();
 

@@ -7,6 +7,16 @@
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/dossier/DossierOpen.h"
+#include "main/dossier/RecentDossiers.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/RemplacerNom.h"
+#include "main/dossier/forms/SaveAsDlg.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "platform/ui/Abort.h"
+#include "shared/WindowMessages.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
@@ -23,18 +33,80 @@ TVerifFormules*& OldFormulaWindow() {
 } // namespace
 
 bool TDossierFileServices::OpenDossier(const QString& path, bool) {
-  FormulaAlertsEnabled() = true;
-  TXmlZelvane& file = DossierFile();
-  file.FileName = path;
   try {
-    file.LoadDossier();
+    if (!dossier::OpenDossier(path, true)) return false;
   } catch (const EDossierFileError& e) {
     ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  } catch (const ui::EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(path + QStringLiteral(" : ") + QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
   if (OldFormulaWindow()) OldFormulaWindow()->ShowIfNotEmpty();
   return true;
 }
+
+bool TDossierFileServices::ShowStartWindow(bool userStarted) {
+  if (userStarted) {
+    ShowOpenDossierWindow(QString());
+    return true;
+  }
+  // Start-up: the whole window; without a choice the default dossier is formatted as usual.
+  if (StartWindow().exec() != QDialog::Accepted) PostMainMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+  return true;
+}
+
+void TDossierFileServices::AddRecentFile(const QString& path) {
+  RecentDossiers().Add(path);
+  RecentDossiers().Save();
+}
+
+namespace {
+app::TZelvaneHistPrev* MainForm() { return dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow()); }
+} // namespace
+
+void TDossierFileServices::BeginDossierChange() {
+  if (app::TZelvaneHistPrev* main = MainForm()) {
+    main->pnBlanc()->show();
+    main->pnBlanc()->raise();
+    app::LockWindowUpdateNested(main);
+  }
+}
+
+void TDossierFileServices::CancelDossierChange() {
+  if (app::TZelvaneHistPrev* main = MainForm()) {
+    main->pnBlanc()->hide();
+    app::LockWindowUpdateNested(nullptr, true);
+  }
+}
+
+void TDossierFileServices::SetReadOnly(bool value) { app::Zelvane().SetReadOnly(value); }
+void TDossierFileServices::SetDossierName(const QString& name) { app::Zelvane().SetDossierName(name); }
+void TDossierFileServices::SetModified(bool value) { app::Zelvane().SetModified(value); }
+
+bool TDossierFileServices::SwitchHistoryMode(bool normal) {
+  app::SwitchHistoryMode(normal);
+  return shared::Modules().NormalHistory == normal;
+}
+
+void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) {
+  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, option, std::vector<int>(columns.begin(), columns.end()));
+}
+
+void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStatusPanel(); }
+
+void TDossierFileServices::PostMainMessage(unsigned message, int wParam, int lParam) {
+  if (app::TZelvaneHistPrev* main = MainForm()) main->PostMessage(message, wParam, lParam);
+}
+
+bool TDossierFileServices::ShowSaveAsDialog(const QString& folder) {
+  TSaveAsDlg dialog(folder);
+  return dialog.exec() == QDialog::Accepted && !DossierState().Modified;
+}
+
+int TDossierFileServices::AskRenameChoice() { return dossier::AskRenameChoice(); }
 
 void TDossierFileServices::LoadEvaluation() {
   TXmlZelvane& file = DossierFile();
@@ -61,6 +133,7 @@ void TDossierFileServices::EnsureDocumentWindow(int kind) {
 std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
   InstallFormulaErrorWindow();
+  RecentDossiers().Load();
   static TDossierFileServices services;
   SetDossierServices(&services);
   std::vector<std::unique_ptr<QWidget>> forms;

@@ -15,9 +15,23 @@ class TXmlZelvane;
 class TDossierFileServices : public TResetServices {
 public:
   bool OpenDossier(const QString& path, bool userStarted) override;
+  bool ShowStartWindow(bool userStarted) override;
   void LoadEvaluation() override;
   void Recalculate() override;
   void EnsureDocumentWindow(int kind) override;
+  void AddRecentFile(const QString& path) override;
+
+  void BeginDossierChange() override;
+  void CancelDossierChange() override;
+  void SetReadOnly(bool value) override;
+  void SetDossierName(const QString& name) override;
+  void SetModified(bool value) override;
+  bool SwitchHistoryMode(bool normal) override;
+  void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) override;
+  void UpdateApeStatusPanel() override;
+  void PostMainMessage(unsigned message, int wParam, int lParam) override;
+  bool ShowSaveAsDialog(const QString& folder) override;
+  int AskRenameChoice() override;
 };
 
 // Reads the reset files, installs the reset routines, the formula windows and the services.

@@ -7,6 +7,8 @@
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierParamCells.h"
 #include "main/dossier/DossierSave.h"
+#include "main/dossier/LoadOptionsForm.h"
+#include "main/dossier/ModuleProperties.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/RecentDossiers.h"
@@ -566,6 +568,75 @@ TEST_F(Lifecycle, ProfileStepWritesTheOptionsAndMasksTheRows) {
   EXPECT_TRUE(history->RowHidden(last + 1));
   EXPECT_FALSE(history->RowHidden(last + 2));
   EXPECT_TRUE(history->RowHidden(last + 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Lifecycle, LoadOptionsFollowTheMakerSiteSwitchAndRefuseRowsThatAreNotNumbers) {
+  TLoadOptionsForm f;
+  f.ckRAZ = f.ckRazKorva = false;
+  f.CheckBox1 = true;
+  f.ckEtapes = true;
+  f.cbFrom = QStringLiteral("6");
+  f.cbTo = QStringLiteral("97");
+  f.ck2 = false;
+  ASSERT_TRUE(f.Apply(false));
+  const TLoadOptions& o = LoadOptions();
+  EXPECT_TRUE(o.ResetBeforeLoad);
+  EXPECT_TRUE(o.ResetDuringVendorLoad);
+  EXPECT_TRUE(shared::SharedTexts().ValuationRecalcOn);
+  EXPECT_FALSE(o.IntermediateSteps);
+  EXPECT_EQ(o.FirstRow, 6);
+  EXPECT_EQ(o.LastRow, 97);
+  EXPECT_FALSE(o.HistoColumns[1]);
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Administrateur"), QStringLiteral("CalcIter"), QString()), QStringLiteral("5"));
+
+  ASSERT_TRUE(f.Apply(true));
+  EXPECT_FALSE(o.ResetBeforeLoad);
+  EXPECT_FALSE(shared::SharedTexts().ValuationRecalcOn);
+  EXPECT_TRUE(o.IntermediateSteps);
+
+  TLoadOptionsForm bad = f;
+  bad.ckRAZ = true;
+  bad.cbTo = QStringLiteral("beaucoup");
+  EXPECT_FALSE(bad.Apply(true));
+  EXPECT_FALSE(o.ResetBeforeLoad) << "previous options kept";
+  EXPECT_EQ(o.LastRow, 97);
+
+  f.Store();
+  EXPECT_TRUE(QFileInfo::exists(FConfig.filePath(QStringLiteral("chargementtest.ini"))));
+  TLoadOptionsForm back;
+  back.Restore();
+  EXPECT_FALSE(back.ckRAZ);
+  EXPECT_TRUE(back.ckEtapes);
+  EXPECT_EQ(back.cbTo, QStringLiteral("97"));
+}
+
+TEST_F(Lifecycle, PropertiesKeepHistoryOrForecastAndUnmaskAModuleAdded) {
+  TModuleProperties p;
+  p.History = true;
+  p.Forecast = false;
+  p.History = false;
+  p.HistoryClicked();
+  EXPECT_TRUE(p.Forecast);
+  EXPECT_FALSE(p.VariantEnabled);
+  p.Forecast = false;
+  p.ForecastClicked();
+  EXPECT_TRUE(p.History);
+  EXPECT_TRUE(p.VariantEnabled);
+
+  shared::Modules().HistoryModule = false;
+  shared::Modules().ForecastModule = true;
+  SetDossierParamNumber(10010004310LL, 1);
+  SetDossierParamNumber(10010004320LL, 1);
+  p.Forecast = true;
+  p.Accept();
+  EXPECT_EQ(DossierParamInt(10010004310LL), 0);
+  EXPECT_EQ(DossierParamInt(10010004320LL), 1) << "forecast was already there";
+  EXPECT_TRUE(shared::Modules().HistoryModule);
+  EXPECT_TRUE(shared::Modules().TreasuryModule);
 }
 
 } // namespace
