@@ -15,9 +15,13 @@ IDossierServices*& Installed() {
 }
 } // namespace
 
-void IDossierServices::Pending(const char* what, const QString& detail) {
+namespace {
+void IDossierServicesPending(const char* what, const QString& detail = QString()) {
   qDebug().noquote() << QStringLiteral("not available yet: %1 %2").arg(QLatin1String(what), detail).trimmed();
 }
+} // namespace
+
+void IDossierServices::Pending(const char* what, const QString& detail) { IDossierServicesPending(what, detail); }
 
 bool IDossierServices::OpenDossier(const QString& path, bool userStarted) {
   Pending("OpenDossier", path);
@@ -29,6 +33,23 @@ bool IDossierServices::ShowStartWindow(bool userStarted) {
   if (userStarted) ShowNotAvailableYet(QStringLiteral("Ouvrir"));
   return false;
 }
+namespace {
+bool Unavailable(const char* what, const QString& caption) {
+  IDossierServicesPending(what);
+  ShowNotAvailableYet(caption);
+  return false;
+}
+} // namespace
+
+bool IDossierServices::ShowNewDossierWindow() { return Unavailable("NewDossier", QStringLiteral("Nouveau")); }
+bool IDossierServices::ShowExampleWindow() { return Unavailable("OpenExample", QStringLiteral("Ouvrir un dossier exemple")); }
+bool IDossierServices::SaveCommand() { return Unavailable("Save", QStringLiteral("Enregistrer")); }
+bool IDossierServices::SaveAsCommand() { return Unavailable("SaveAs", QStringLiteral("Enregistrer sous")); }
+void IDossierServices::ShowDeleteWindow() { Unavailable("TDetruireDlg", QStringLiteral("Détruire un dossier")); }
+bool IDossierServices::ShowProperties() { return Unavailable("TProprietesDlg", QStringLiteral("Propriétés du projet")); }
+void IDossierServices::ShowSaveAll() { Unavailable("TSaveAllDlg", QStringLiteral("Enregistrer tout")); }
+void IDossierServices::ShowArchiveDialog() { Unavailable("TArchiverDlg", QStringLiteral("Archiver")); }
+
 void IDossierServices::LoadDefaultDossier() { Pending("LoadDefaultDossier"); }
 void IDossierServices::LoadEvaluation() { Pending("LoadEvaluation"); }
 void IDossierServices::ShowIdentityCard() { Pending("IdentityCard"); }

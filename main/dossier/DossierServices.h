@@ -19,6 +19,17 @@ public:
   virtual bool OpenDossier(const QString& path, bool userStarted);
   // The start window on its open page; false when there is none to show.
   virtual bool ShowStartWindow(bool userStarted);
+  // The main window's File commands of the lifecycle: the start window on its wizard or example
+  // page, Save (to the dossier's file, else as Save As), Save As, the delete window, the
+  // properties (true on OK: the caller applies them), save all, the archive dialog.
+  virtual bool ShowNewDossierWindow();
+  virtual bool ShowExampleWindow();
+  virtual bool SaveCommand();
+  virtual bool SaveAsCommand();
+  virtual void ShowDeleteWindow();
+  virtual bool ShowProperties();
+  virtual void ShowSaveAll();
+  virtual void ShowArchiveDialog();
   // Loads the default dossier at start-up.
   virtual void LoadDefaultDossier();
   // Reads the valuation part of the dossier file.

@@ -221,6 +221,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   l3->addWidget(new QLabel(QStringLiteral("<b>Etape 3/3</b>"), s3));
   FSummary = new QLabel(s3);
   FSummary->setWordWrap(true);
+  FSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FSummary->setAutoFillBackground(true);
   FSummary->setBackgroundRole(QPalette::Button);
   l3->addWidget(FSummary, 1);
@@ -640,13 +641,22 @@ TDemarr2& StartWindow() {
   return *window;
 }
 
-int ShowOpenDossierWindow(const QString&) {
+namespace {
+// The window without its task bar, on the page of a task bar item.
+int ShowTaskPage(const QString& caption, int item) {
   TDemarr2& w = StartWindow();
-  w.setWindowTitle(QStringLiteral("Ouvrir un dossier"));
+  w.setWindowTitle(caption);
   w.HideTaskBar();
-  w.TaskClick(1);
+  w.TaskClick(item);
   TDemarr2::ZoomForm(&w, false);
   return w.exec();
 }
+} // namespace
+
+int ShowOpenDossierWindow(const QString&) { return ShowTaskPage(QStringLiteral("Ouvrir un dossier"), 1); }
+
+int ShowNewDossierPage() { return ShowTaskPage(QStringLiteral("Créer un nouveau dossier"), 0); }
+
+int ShowExamplePage() { return ShowTaskPage(QStringLiteral("Ouvrir un dossier exemple"), 2); }
 
 } // namespace zelvane::dossier

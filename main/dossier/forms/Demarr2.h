@@ -108,5 +108,8 @@ private:
 TDemarr2& StartWindow();
 // The start window as the open dialog; its modal result.
 int ShowOpenDossierWindow(const QString& fileName);
+// The start window on the wizard ("Créer un nouveau dossier") or on the examples.
+int ShowNewDossierPage();
+int ShowExamplePage();
 
 } // namespace zelvane::dossier

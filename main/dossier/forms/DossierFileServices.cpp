@@ -9,7 +9,11 @@
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/RecentDossiers.h"
+#include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/DetruireDlg.h"
+#include "main/dossier/forms/ProprietesDlg.h"
+#include "main/dossier/forms/SaveAllDlg.h"
 #include "main/dossier/forms/RemplacerNom.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/shell/ModelBooks.h"
@@ -22,6 +26,8 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+
+#include <QApplication>
 
 namespace zelvane::dossier {
 
@@ -56,6 +62,31 @@ bool TDossierFileServices::ShowStartWindow(bool userStarted) {
   // Start-up: the whole window; without a choice the default dossier is formatted as usual.
   if (StartWindow().exec() != QDialog::Accepted) PostMainMessage(shared::WM_DOSSIER_LOADED, 0, 0);
   return true;
+}
+
+bool TDossierFileServices::ShowNewDossierWindow() { return ShowNewDossierPage() == QDialog::Accepted; }
+bool TDossierFileServices::ShowExampleWindow() { return ShowExamplePage() == QDialog::Accepted; }
+bool TDossierFileServices::SaveCommand() { return dossier::SaveCommand(); }
+bool TDossierFileServices::SaveAsCommand() { return ShowSaveAsDialog(QString()); }
+
+void TDossierFileServices::ShowDeleteWindow() {
+  TDetruireDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}
+
+bool TDossierFileServices::ShowProperties() {
+  TProprietesDlg dialog(QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TDossierFileServices::ShowSaveAll() {
+  TSaveAllDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}
+
+void TDossierFileServices::ShowArchiveDialog() {
+  TArchiverDlg dialog(QApplication::activeWindow());
+  dialog.exec();
 }
 
 void TDossierFileServices::AddRecentFile(const QString& path) {

@@ -16,6 +16,14 @@ class TDossierFileServices : public TResetServices {
 public:
   bool OpenDossier(const QString& path, bool userStarted) override;
   bool ShowStartWindow(bool userStarted) override;
+  bool ShowNewDossierWindow() override;
+  bool ShowExampleWindow() override;
+  bool SaveCommand() override;
+  bool SaveAsCommand() override;
+  void ShowDeleteWindow() override;
+  bool ShowProperties() override;
+  void ShowSaveAll() override;
+  void ShowArchiveDialog() override;
   void LoadEvaluation() override;
   void Recalculate() override;
   void EnsureDocumentWindow(int kind) override;

@@ -84,7 +84,8 @@ TEST_F(StartWindow, WizardStepTwoNeedsANameAndAFolderAndRefusesBadNames) {
   window.show();
   window.TaskClick(0);
   EXPECT_EQ(window.pgMain->currentIndex(), 0);
-  window.btSuivantClick();
+  window.btSuivant->click();
+  EXPECT_TRUE(window.isVisible());
   window.ebdossier->clear();
   window.ebDirectory->setText(FDir.path());
   EXPECT_FALSE(window.btSuivant->isEnabled());
