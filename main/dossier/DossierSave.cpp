@@ -122,6 +122,7 @@ bool SaveDossierFile() {
     file.FileName = state.CurrentDossierFile;
     written = file.SaveDossier();
   }
+  services.ProgressFinished();
   if (!written) {
     state.CurrentDossierFile = previous;
     state.DossierHasFile = previousHasFile;

@@ -81,6 +81,10 @@ bool IDossierServices::SwitchHistoryMode(bool normal) {
   shared::Modules().NormalHistory = normal;
   return true;
 }
+void IDossierServices::ProgressStart(const QString&, int) {}
+void IDossierServices::ProgressAddStep(const QString&) {}
+void IDossierServices::ProgressStep() {}
+void IDossierServices::ProgressFinished() {}
 void IDossierServices::ApplyDossierSettings() { Pending("ApplyDossierSettings"); }
 void IDossierServices::StoreColumnCurrencies(int, int, bool, const QList<int>&) {}
 void IDossierServices::UpdateApeStatusPanel() {}

@@ -76,6 +76,11 @@ public:
   virtual void UpdateApeStatusPanel();
   // Posts a message to the main window.
   virtual void PostMainMessage(unsigned message, int wParam, int lParam);
+  // The progress dialog of long work.
+  virtual void ProgressStart(const QString& caption, int steps);
+  virtual void ProgressAddStep(const QString& text);
+  virtual void ProgressStep();
+  virtual void ProgressFinished();
   // A question box: Yes / No / Cancel or OK / Cancel, as the ui layer answers.
   virtual int Ask(const QString& text, int type, unsigned buttons, int helpContext = 0);
   // The save-as dialog, starting in `folder` (empty: the folder of the current file); true when it saved.

@@ -115,7 +115,10 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   TDossierState& state = DossierState();
   state.CurrentDossierFile = NewDossierFile(c);
   state.DossierHasFile = false;
+  services.ProgressStart(QStringLiteral("Création d'un nouveau dossier"), 12);
+  services.ProgressAddStep(QStringLiteral("Chargement des modules manquants..."));
   if (c.History) services.SwitchHistoryMode(c.NormalHistory);
+  else services.ProgressStep();
 
   shared::TModules& m = shared::Modules();
   m.HistoryModule = c.History;
@@ -124,13 +127,14 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   m.ValuationModule = c.Valuation;
   m.TrevixModule = c.Trevix;
   m.PersonnelModule = c.Personnel;
-  if (c.Forecast) {
-    services.EnsureDocumentWindow(shared::ckComponents);
-    services.EnsureDocumentWindow(shared::ckTreasury);
+  // Each window the choices leave out counts one step instead.
+  const std::pair<bool, int> windows[] = {{c.Forecast, shared::ckComponents}, {c.Forecast, shared::ckTreasury},
+                                          {c.Personnel, shared::ckPersonnel}, {c.Trevix, shared::ckVendorView},
+                                          {c.Valuation, shared::ckValuation}};
+  for (const auto& [wanted, kind] : windows) {
+    if (wanted) services.EnsureDocumentWindow(kind);
+    else services.ProgressStep();
   }
-  if (c.Personnel) services.EnsureDocumentWindow(shared::ckPersonnel);
-  if (c.Trevix) services.EnsureDocumentWindow(shared::ckVendorView);
-  if (c.Valuation) services.EnsureDocumentWindow(shared::ckValuation);
 
   if (c.Valuation) {
     if (const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation)) {
@@ -141,6 +145,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
       if (row > 0 && col > 0) book->SetNumber(row, col, choice == QLatin1String("1") ? 1 : choice == QLatin1String("2") ? 2 : 0);
     }
   }
+  services.ProgressAddStep(QStringLiteral("Initialisation du dossier..."));
   WriteParams(NewDossierModuleParameters(c));
 
   if (shared::GetBookByIndex(shared::biHistory)) {
@@ -161,6 +166,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   services.SetDossierName(c.Name);
   if (c.Valuation) services.RazPart(5);
   WriteParams(NewDossierIdentityParameters(c, QDate::currentDate()));
+  services.ProgressStep();
   services.SetReadOnly(false);
   if (c.Forecast) services.Recalculate();
 

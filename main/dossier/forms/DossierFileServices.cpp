@@ -16,6 +16,7 @@
 #include "main/dossier/forms/SaveAllDlg.h"
 #include "main/dossier/forms/RemplacerNom.h"
 #include "main/dossier/forms/SaveAsDlg.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
@@ -130,6 +131,19 @@ void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStat
 
 void TDossierFileServices::PostMainMessage(unsigned message, int wParam, int lParam) {
   if (app::TZelvaneHistPrev* main = MainForm()) main->PostMessage(message, wParam, lParam);
+}
+
+void TDossierFileServices::ProgressStart(const QString& caption, int steps) {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Start(caption, steps);
+}
+void TDossierFileServices::ProgressAddStep(const QString& text) {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->AddStep(text);
+}
+void TDossierFileServices::ProgressStep() {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Step();
+}
+void TDossierFileServices::ProgressFinished() {
+  if (app::TInfoDlg* dialog = app::InfoDlg(); dialog && dialog->isVisible()) dialog->Finished();
 }
 
 bool TDossierFileServices::ShowSaveAsDialog(const QString& folder) {

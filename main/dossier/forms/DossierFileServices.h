@@ -38,6 +38,10 @@ public:
   void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) override;
   void UpdateApeStatusPanel() override;
   void PostMainMessage(unsigned message, int wParam, int lParam) override;
+  void ProgressStart(const QString& caption, int steps) override;
+  void ProgressAddStep(const QString& text) override;
+  void ProgressStep() override;
+  void ProgressFinished() override;
   bool ShowSaveAsDialog(const QString& folder) override;
   int AskRenameChoice() override;
 };
