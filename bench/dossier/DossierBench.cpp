@@ -35,8 +35,8 @@ struct TFixture {
     shared::Modules().NormalHistory = true;
     if (OpenDossierModels(kProgramDir, true).isEmpty()) return;
     RazStore().LoadFiles();
-    InstallResetHooks();
-    DossierHooks().Recalculate = [] {}; // reported apart
+    static TResetServices services; // recalculation reported apart
+    SetDossierServices(&services);
     shared::TModules& m = shared::Modules();
     const auto& books = shared::Books();
     m.HistoryModule = books[shared::biHistory] != nullptr;

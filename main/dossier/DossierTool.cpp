@@ -10,6 +10,7 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zelvane::dossier {
@@ -85,6 +86,54 @@ int CaptureResetFiles(const QString& programFolder, const QString& folder, QText
   return failed ? 1 : 0;
 }
 
+// The three empty model dossiers, written by the dossier writer from the pristine models into
+// "dossiers ZELVANE" of `folder`.
+int WriteModelDossiers(const QString& programFolder, const QString& folder, QTextStream& out, QTextStream& err) {
+  struct TModelDossier {
+    const char* File;
+    bool Normal;
+    int Layout; // 10010006270: 0 the tax-form layout, 1 the annual-report layout
+  };
+  const TModelDossier models[] = {{"HISTORIQUE REEL NORMAL VIDE.ZT7", true, 0},
+                                  {"HISTORIQUE REEL SIMPLIFIE VIDE.ZT7", false, 0},
+                                  {"HISTORIQUE RAPPORT ANNUEL IFRS VIDE.zt7", true, 1}};
+  const QString target = QDir(folder).filePath(QStringLiteral("dossiers ZELVANE"));
+  if (!QDir().mkpath(target)) {
+    err << "Impossible de créer " << target << '\n';
+    return 1;
+  }
+  int failed = 0;
+  for (const TModelDossier& m : models) {
+    shared::TModules& modules = shared::Modules();
+    modules = shared::TModules{};
+    modules.NormalHistory = m.Normal;
+    modules.HistoryModule = true;
+    OpenDossierModels(programFolder, m.Normal);
+    if (!shared::Books()[shared::biHistory] || !shared::Books()[shared::biParams]) {
+      err << "modèles introuvables dans " << programFolder << '\n';
+      return 1;
+    }
+    Recalculate();
+    const QString name = QFileInfo(QString::fromLatin1(m.File)).completeBaseName();
+    DossierState() = TDossierState{};
+    DossierState().Name = name;
+    params::SetParamTextAt(QString::number(10010000060LL), 0, name);
+    params::SetParamNumber(QString::number(10010004290LL), 1);
+    params::SetParamNumber(QString::number(10010004300LL), 0);
+    params::SetParamNumber(QString::number(10010006170LL), 0);
+    params::SetParamNumber(QString::number(10010006250LL), 0);
+    params::SetParamNumber(QString::number(10010005950LL), m.Normal ? 1 : 0);
+    params::SetParamNumber(QString::number(10010006270LL), m.Layout);
+    Recalculate();
+    TXmlZelvane dossier;
+    dossier.FileName = QDir(target).filePath(QString::fromLatin1(m.File));
+    if (!dossier.SaveDossier()) ++failed;
+    else out << dossier.FileName << '\n';
+  }
+  shared::ReleaseBooks();
+  return failed ? 1 : 0;
+}
+
 } // namespace
 
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
@@ -98,9 +147,11 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     err << error << '\n';
     return 1;
   }
+  if (arguments.size() == 2 && arguments[0] == QLatin1String("write-models"))
+    return WriteModelDossiers(programFolder, arguments[1], out, err);
   if (!load && !resave) {
     err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER"
-           " | zvdossier example SOURCE OUT\n";
+           " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER\n";
     return 2;
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
@@ -110,7 +161,10 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(programFolder, normal);
-    DossierHooks().Recalculate = Recalculate;
+    struct TToolServices : IDossierServices {
+      void Recalculate() override { dossier::Recalculate(); }
+    } services;
+    SetDossierServices(&services);
     TXmlZelvane dossier;
     dossier.FileName = file;
     dossier.LoadDossier();

@@ -30,7 +30,7 @@ sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
 
 // One step of the progress window, unless an outer operation owns it.
 void StepProgress() {
-  if (!ProgressSilence() && DossierHooks().ProgressStep) DossierHooks().ProgressStep();
+  if (!ProgressSilence()) DossierServices().ProgressStep();
 }
 
 // The slot of a part's dictionary: 0 parameters, 1/2 normal/simplified history, 3 forecast,
@@ -395,7 +395,7 @@ void TRAZZelvane::RazPart(int part) {
       }
       LoadSheet(s.Sheet, s.Codes, false);
     }
-    if (DossierHooks().Recalculate) DossierHooks().Recalculate();
+    DossierServices().Recalculate();
     break;
   default: break;
   }
@@ -454,7 +454,7 @@ void RestoreHistoColumnFormat(const QString& colCode) {
     const sheet::TCellFormat ref = book->CellFormat(1, r, refCol), target = book->CellFormat(1, r, col);
     if (!(ref.Locked && ref.Hidden) || (target.Locked && target.Hidden)) continue;
     book->CopyRange(1, r, col, *book, 1, sheet::TArea{r, refCol, r, refCol}, sheet::cwAll);
-    if (DossierHooks().StyleLockedHistoryCell) DossierHooks().StyleLockedHistoryCell(*book, r, col);
+    DossierServices().StyleLockedHistoryCell(*book, r, col);
   }
 }
 
@@ -583,18 +583,15 @@ void RazDossierParams() {
   });
 }
 
-void InstallResetHooks() {
-  TDossierHooks& hooks = DossierHooks();
-  hooks.RazPart = [](int part) { RazStore().RazPart(part); };
-  hooks.RazDossierParams = RazDossierParams;
-  hooks.RazHistoColumn = RazHistoColumn;
-  hooks.RazComponentsColumn = RazComponentsColumn;
-  hooks.RazFactorsColumn = RazFactorsColumn;
-  hooks.RazTreasuryParams = RazTreasuryParams;
-  hooks.RazReceipts = RazReceipts;
-  hooks.RazDisbursements = RazDisbursements;
-  hooks.RazSeasonality = RazSeasonality;
-}
+void TResetServices::RazPart(int part) { RazStore().RazPart(part); }
+void TResetServices::RazDossierParams() { dossier::RazDossierParams(); }
+void TResetServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
+void TResetServices::RazComponentsColumn(int column) { dossier::RazComponentsColumn(column); }
+void TResetServices::RazFactorsColumn(int column) { dossier::RazFactorsColumn(column); }
+void TResetServices::RazTreasuryParams() { dossier::RazTreasuryParams(); }
+void TResetServices::RazReceipts() { dossier::RazReceipts(); }
+void TResetServices::RazDisbursements() { dossier::RazDisbursements(); }
+void TResetServices::RazSeasonality() { dossier::RazSeasonality(); }
 
 int RunAndWait(const QString& program, const QStringList& arguments) {
   QProcess process;

@@ -3,6 +3,7 @@
 // dictionary per workbook part, read at start-up from the ".raz" files; captures, restores and
 // the reset routines built on them.
 #include "main/dossier/ConvertClass.h"
+#include "main/dossier/DossierServices.h"
 #include "main/dossier/RazDict.h"
 
 #include <QString>
@@ -90,8 +91,19 @@ void RazDisbursements();
 void RazTreasuryParams();
 void RazSeasonality();
 void RazDossierParams();
-// Installs the routines as the reset hooks of the dossier load.
-void InstallResetHooks();
+// The services whose reset routines are the ones above (the program and the tools derive from it).
+class TResetServices : public IDossierServices {
+public:
+  void RazPart(int part) override;
+  void RazDossierParams() override;
+  void RazHistoColumn(int column) override;
+  void RazComponentsColumn(int column) override;
+  void RazFactorsColumn(int column) override;
+  void RazTreasuryParams() override;
+  void RazReceipts() override;
+  void RazDisbursements() override;
+  void RazSeasonality() override;
+};
 
 // Starts `program` with `arguments` (never through a shell), waits for its end and returns its exit
 // code; 0 when it could not start.

@@ -69,10 +69,6 @@ QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("F
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
 
-template <typename F, typename... A> void Call(const F& f, A... args) {
-  if (f) f(args...);
-}
-
 bool IsTemplateName(const QString& fileName) {
   static const char* names[] = {"HISTORIQUE REEL NORMAL VIDE.ZT7", "HISTORIQUE REEL SIMPLIFIE VIDE.ZT7",
                                 "HISTORIQUE RAPPORT ANNUEL IFRS VIDE.ZT7"};
@@ -110,9 +106,9 @@ TDossierState& DossierState() {
   return state;
 }
 
-TDossierHooks& DossierHooks() {
-  static TDossierHooks hooks;
-  return hooks;
+TXmlZelvane& DossierFile() {
+  static TXmlZelvane file;
+  return file;
 }
 
 bool& ProgressSilence() {
@@ -496,19 +492,19 @@ void TXmlZelvane::LoadEvaluation() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
   params::SetParamNumber(kParamValuation, flag ? 1 : 0);
-  if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
+  if (flag && !BookAt(shared::biValuation)) DossierServices().EnsureDocumentWindow(int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
   struct TFinally {
-    ~TFinally() { Call(DossierHooks().Recalculate); }
+    ~TFinally() { DossierServices().Recalculate(); }
   } finally;
-  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'évaluation..."));
+  DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'évaluation..."));
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
   params::ValuationMethods().Clear();
   params::LoadValuationMethods();
   CurrentBook = book;
-  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazPart, 5);
+  if (LoadOptions().ResetBeforeLoad) DossierServices().RazPart(5);
   for (const TSheetColumns& s : ValuationSheets()) {
     const QString name = QString::fromUtf8(s.Sheet);
     LoadSheet(name, s.Codes, false);
@@ -537,9 +533,9 @@ void TXmlZelvane::LoadEvaluation() {
 void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCode) {
   if (!shared::Modules().HistoryModule) return;
   const int column = kHistoCodes.indexOf(targetColCode);
-  if (column >= 0) Call(DossierHooks().RazHistoColumn, column + 1);
-  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
-  Call(DossierHooks().ProgressStep);
+  if (column >= 0) DossierServices().RazHistoColumn(column + 1);
+  DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
+  DossierServices().ProgressStep();
   pugi::xml_node archive = shared::NthChild(Root().child(kHistoSection).child(kArchives), "Archive", archiveIndex);
   if (!archive || !BookAt(shared::biHistory)) return;
   SectionNode = archive;
@@ -551,8 +547,8 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
   if (column < 1 || column > 3) return;
   OpenDocument();
   RegisterBooks(true);
-  if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazHistoColumn, targetCol - 2);
-  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
+  if (LoadOptions().ResetBeforeLoad) DossierServices().RazHistoColumn(targetCol - 2);
+  DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
   SectionNode = Root().child(kHistoSection);
   CurrentBook = BookAt(shared::biHistory);
   LoadSheet(kHistoSheet, {kHistoCodes[column - 1]}, false, false, targetCol);
@@ -565,7 +561,7 @@ void TXmlZelvane::LoadDossier() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   TDossierState& state = DossierState();
   const TLoadOptions& options = LoadOptions();
-  TDossierHooks& hooks = DossierHooks();
+  IDossierServices& services = DossierServices();
   shared::TModules& modules = shared::Modules();
   const QString name = QFileInfo(FileName).fileName();
 
@@ -579,8 +575,8 @@ void TXmlZelvane::LoadDossier() {
   for (int i : {int(shared::biParams), int(shared::biAnnual)})
     if (sheet::TBook* b = BookAt(i)) b->SetIterationEnabled(iteration);
   if (options.ResetBeforeLoad) {
-    Call(hooks.RazPart, 0);
-    Call(hooks.RazDossierParams);
+    services.RazPart(0);
+    services.RazDossierParams();
   }
 
   state.ReadOnly = ReadBoolText(GetParam(QStringLiteral("Param")));
@@ -605,19 +601,19 @@ void TXmlZelvane::LoadDossier() {
   else
     DossierComments().Clear();
 
-  Call(hooks.ProgressStart, QStringLiteral("Chargement du dossier"),
+  services.ProgressStart(QStringLiteral("Chargement du dossier"),
        4 * int(modules.HistoryModule) + 8 * int(modules.ForecastModule) + 4 * int(modules.TreasuryModule) +
            20 * int(modules.ValuationModule));
-  Call(hooks.ProgressLine, QStringLiteral("Chargement des modules requis par le dossier..."));
-  if (modules.HistoryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckHistory));
+  services.ProgressAddStep(QStringLiteral("Chargement des modules requis par le dossier..."));
+  if (modules.HistoryModule) services.EnsureDocumentWindow(int(shared::ckHistory));
   if (modules.ForecastModule) {
-    Call(hooks.EnsureDocumentWindow, int(shared::ckComponents));
-    Call(hooks.EnsureDocumentWindow, int(shared::ckGeneralFactors));
+    services.EnsureDocumentWindow(int(shared::ckComponents));
+    services.EnsureDocumentWindow(int(shared::ckGeneralFactors));
   }
-  if (modules.TreasuryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckTreasury));
+  if (modules.TreasuryModule) services.EnsureDocumentWindow(int(shared::ckTreasury));
   if (modules.HistoryModule)
     if (sheet::TBook* b = BookAt(shared::biHistory)) b->SetIterationEnabled(iteration);
-  Call(hooks.Recalculate);
+  services.Recalculate();
   RegisterBooks(false);
 
   CurrentBook = BookAt(shared::biParams);
@@ -629,8 +625,8 @@ void TXmlZelvane::LoadDossier() {
   if (modules.HistoryModule && BookAt(shared::biHistory)) {
     if (options.ResetBeforeLoad)
       for (int i = 0; i < 3; ++i)
-        if (options.HistoColumns[size_t(i)]) Call(hooks.RazHistoColumn, i + 1);
-    Call(hooks.ProgressLine, QStringLiteral("Chargement de l'historique..."));
+        if (options.HistoColumns[size_t(i)]) services.RazHistoColumn(i + 1);
+    services.ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
     for (int i = 0; i < 3; ++i)
@@ -639,30 +635,30 @@ void TXmlZelvane::LoadDossier() {
   }
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
-      for (int i = 1; i <= 3; ++i) Call(hooks.RazComponentsColumn, i);
-    Call(hooks.ProgressLine, QStringLiteral("Chargement des composantes de l'activité..."));
+      for (int i = 1; i <= 3; ++i) services.RazComponentsColumn(i);
+    services.ProgressAddStep(QStringLiteral("Chargement des composantes de l'activité..."));
     SectionNode = Root().child(kForecastSection);
     CurrentBook = BookAt(shared::biDecision);
     LoadSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}, false);
-    Call(hooks.ProgressLine, QStringLiteral("Chargement des facteurs généraux..."));
+    services.ProgressAddStep(QStringLiteral("Chargement des facteurs généraux..."));
     if (options.ResetBeforeLoad)
-      for (int i = 1; i <= 3; ++i) Call(hooks.RazFactorsColumn, i);
+      for (int i = 1; i <= 3; ++i) services.RazFactorsColumn(i);
     LoadSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000), false);
   }
   if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
     CurrentBook = BookAt(shared::biTreasury);
-    Call(hooks.ProgressLine, QStringLiteral("Chargement de la trésorerie..."));
+    services.ProgressAddStep(QStringLiteral("Chargement de la trésorerie..."));
     if (options.ResetBeforeLoad) {
-      Call(hooks.RazTreasuryParams);
-      Call(hooks.RazReceipts);
-      Call(hooks.RazDisbursements);
+      services.RazTreasuryParams();
+      services.RazReceipts();
+      services.RazDisbursements();
     }
     LoadTreasuryScenario(scenario);
     SectionNode = Root().child(kTreasurySection);
     CurrentBook = BookAt(shared::biTreasury);
     LoadSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")}, false);
-    Call(hooks.ProgressLine, QStringLiteral("Chargement de la saisonnalité..."));
-    if (options.ResetBeforeLoad) Call(hooks.RazSeasonality);
+    services.ProgressAddStep(QStringLiteral("Chargement de la saisonnalité..."));
+    if (options.ResetBeforeLoad) services.RazSeasonality();
     LoadSeasonalityScenario(scenario);
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
@@ -670,8 +666,8 @@ void TXmlZelvane::LoadDossier() {
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
   params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   SectionNode = Root().child(kParamsElement);
-  if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
-  Call(hooks.AddRecentFile, FileName);
+  if (IsTemplateName(FileName) && options.ResetBeforeLoad) services.RazPart(1);
+  services.AddRecentFile(FileName);
   state.CurrentDossierFile = FileName;
   state.DossierHasFile = true;
 }
@@ -840,8 +836,8 @@ bool TXmlZelvane::SaveDossier() {
   SaveCancelled() = false;
   const TDossierState& state = DossierState();
   const shared::TModules& modules = shared::Modules();
-  const TDossierHooks& hooks = DossierHooks();
-  Call(hooks.ProgressStart, QStringLiteral("Enregistrement du dossier"),
+  IDossierServices& services = DossierServices();
+  services.ProgressStart(QStringLiteral("Enregistrement du dossier"),
        2 + int(modules.HistoryModule) + 2 * int(modules.ForecastModule) + 2 * int(modules.TreasuryModule) +
            int(modules.ValuationModule));
   RegisterBooks(true);
@@ -849,7 +845,7 @@ bool TXmlZelvane::SaveDossier() {
     NewDossierDocument();
     pugi::xml_node root = Root();
     SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
-            DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
+            DossierServices().VersionText());
     pugi::xml_node params = root.append_child(kParamsElement);
     QString consultant = params::GetParamValue(kParamConsultant);
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
@@ -875,29 +871,29 @@ bool TXmlZelvane::SaveDossier() {
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);
     SaveSheet(kParamSheet, {QStringLiteral("3000")});
-    Call(hooks.ProgressStep);
+    services.ProgressStep();
     if (modules.HistoryModule && BookAt(shared::biHistory)) {
       SectionNode = root.append_child(kHistoSection);
       CurrentBook = BookAt(shared::biHistory);
       SaveSheet(kHistoSheet, kHistoCodes);
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
     }
     if (modules.ForecastModule && BookAt(shared::biDecision)) {
       SectionNode = root.append_child(kForecastSection);
       CurrentBook = BookAt(shared::biDecision);
       SaveSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")});
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
       SaveSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000));
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
     }
     if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
       SaveTreasuryScenario();
       SectionNode = ChildOrCreate(root, kTreasurySection);
       CurrentBook = BookAt(shared::biTreasury);
       SaveSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")});
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
       SaveSeasonalityScenario();
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
     }
     if (modules.ValuationModule && BookAt(shared::biValuation)) {
       SectionNode = root.append_child(kValuationSection);
@@ -914,7 +910,7 @@ bool TXmlZelvane::SaveDossier() {
         }
       }
       for (const TSheetColumns& s : ValuationSheets()) SaveSheet(QString::fromUtf8(s.Sheet), s.Codes);
-      Call(hooks.ProgressStep);
+      services.ProgressStep();
     }
   } catch (const std::exception& e) {
     ui::ShowMessage(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2")
@@ -938,7 +934,7 @@ bool TXmlZelvane::SaveDossier() {
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
   FDocument.reset();
-  Call(hooks.ProgressStep);
+  services.ProgressStep();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // The reader and writer of the dossier file (".zt7"): the dossier's settings and the input cells
 // of its workbooks, keyed by column and row codes.
 #include "main/dossier/ConvertClass.h"
+#include "main/dossier/DossierServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ struct TLoadOptions {
   TValuation Valuation = vaBookAndData;
   int FirstRow = 1;
   int LastRow = 3100;
+  bool ResetDuringVendorLoad = true;
+  bool HistoryDropDowns = true;
+  bool IntermediateSteps = false;
 };
 TLoadOptions& LoadOptions();
 
@@ -43,30 +47,6 @@ struct TDossierState {
 };
 TDossierState& DossierState();
 
-// What the program around the files provides. Each has a harmless default.
-struct TDossierHooks {
-  std::function<void()> Recalculate;                 // full recalculation of the open books
-  std::function<void(int kind)> EnsureDocumentWindow; // creates a document window of a kind
-  std::function<QString()> VersionText;
-  std::function<void(const QString&)> AddRecentFile;
-  // Reset routines (column 1..3 where there is one).
-  std::function<void(int part)> RazPart;
-  std::function<void()> RazDossierParams;
-  std::function<void(int column)> RazHistoColumn;
-  std::function<void(int column)> RazComponentsColumn;
-  std::function<void(int column)> RazFactorsColumn;
-  std::function<void()> RazTreasuryParams;
-  std::function<void()> RazReceipts;
-  std::function<void()> RazDisbursements;
-  std::function<void()> RazSeasonality;
-  // The progress window: a run of `steps` steps, a line per stage, one step per unit of work.
-  std::function<void(const QString& caption, int steps)> ProgressStart;
-  std::function<void(const QString& line)> ProgressLine;
-  std::function<void()> ProgressStep;
-  // The style model's format of locked history cells laid over a cell a reset put back.
-  std::function<void(sheet::TBook& book, int row, int col)> StyleLockedHistoryCell;
-};
-TDossierHooks& DossierHooks();
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
 bool& ProgressSilence();
 
@@ -163,5 +143,8 @@ private:
   TConvertClass FTranslator;
   TLoadReport* FReport = nullptr;
 };
+
+// The dossier file object of the program, from start to exit.
+TXmlZelvane& DossierFile();
 
 } // namespace zelvane::dossier

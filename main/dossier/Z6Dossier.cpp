@@ -64,6 +64,7 @@ void TZ6Dossier::ReadHeader(const QString& fileName, const pugi::xml_document& d
   Param = ReadBoolText(LeafText(params, "Param"));
   Nom = LeafText(params, "Nom");
   Consultant = LeafText(params, "Consultant");
+  Commentaires = LeafText(params, "Commentaires");
   Histo = ReadBoolText(LeafText(params, "Histo"));
   HistoNormal = ReadBoolText(LeafText(params, "HistoNormal"));
   Previs = ReadBoolText(LeafText(params, "Previs"));

@@ -32,6 +32,7 @@ public:
   QString FileName;
   QString Nom;
   QString Consultant;
+  QString Commentaires;
   int Format = 2;
   bool Param = false;
   bool Previs = false;

@@ -101,6 +101,18 @@ double GetParamNumber(const QString& code) {
   return number;
 }
 
+int GetParamInt(const QString& code) {
+  int value = 0;
+  WithParam(code, "GetParamInt", [&](sheet::TBook&, const TParamIndex::TSlot& slot) {
+    switch (std::abs(slot.Sheet->CellType(slot.Row, kValueCol))) {
+    case sheet::ctNumber: value = int(slot.Sheet->Number(slot.Row, kValueCol)); break;
+    case sheet::ctText: value = int(slot.Sheet->Value(slot.Row, kValueCol).AsText().trimmed().toDouble()); break;
+    default: break;
+    }
+  });
+  return value;
+}
+
 void SetParamValue(const QString& code, const QString& value) {
   WriteParam(code, "SetParamValue", [&](sheet::TSheet& target, int row) {
     if (value.startsWith(u'=')) target.SetText(row, kValueCol, value);

@@ -19,6 +19,8 @@ int GetParamRow(const QString& code);
 QString GetParamValue(const QString& code);
 // The cell's number (0 for a text or an empty cell).
 double GetParamNumber(const QString& code);
+// A whole number: a number cell truncated, a text cell read as a number (0 when it is none).
+int GetParamInt(const QString& code);
 // Writes as typed: a number text becomes a number, anything else text (a leading "=" included:
 // values from outside never become formulas).
 void SetParamValue(const QString& code, const QString& value);

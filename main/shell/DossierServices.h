@@ -1,45 +1,12 @@
 #pragma once
-// The entry points of the dossier files, dossier lifecycle, styles and tools that the shell calls.
-// Those subsystems install their implementation; until they do, the default writes one debug-trace
-// line per call, and routes the user started say that they are not available yet.
-#include <QString>
-#include <QStringList>
+// The dossier subsystem's one service table, as the shell names it.
+#include "main/dossier/DossierServices.h"
 
 namespace zelvane::app {
 
-class IDossierServices {
-public:
-  virtual ~IDossierServices() = default;
-
-  // --- dossier files and lifecycle
-  // Opens a dossier file (the open route of the main window); false when it did not load.
-  virtual bool OpenDossier(const QString& path, bool userStarted);
-  // The start window on its open page; false when there is none to show.
-  virtual bool ShowStartWindow(bool userStarted);
-  // Loads the default dossier at start-up.
-  virtual void LoadDefaultDossier();
-  // Reads the valuation part of the dossier file.
-  virtual void LoadEvaluation();
-  // Resets a history column (1..3) to its pristine values.
-  virtual void RazHistoColumn(int column);
-  virtual void ShowIdentityCard();
-  // Restores a dossier archive (".ztz") already extracted into `folder`.
-  virtual void RestoreArchive(const QString& archivePath, const QString& folder);
-
-  // --- styles and tools of the workbooks
-  virtual void ApplyStylesHistory();
-  virtual void ApplyStyleModel(const QString& name);
-  // The colours 0..14 of the current style model (empty: none known yet).
-  virtual QList<unsigned> StyleColours();
-  virtual void CreateSheetObjects(bool historyOnly);
-  virtual void UpdateCompanyNameRows();
-};
-
-IDossierServices& DossierServices();
-// Installs the implementation (nullptr: the default). The caller keeps ownership.
-void SetDossierServices(IDossierServices* services);
-
-// The box of a route the user started that a later version of the program brings.
-void ShowNotAvailableYet(const QString& what);
+using dossier::DossierServices;
+using dossier::IDossierServices;
+using dossier::SetDossierServices;
+using dossier::ShowNotAvailableYet;
 
 } // namespace zelvane::app

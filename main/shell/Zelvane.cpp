@@ -1,5 +1,6 @@
 #include "main/shell/Zelvane.h"
 
+#include "main/dossier/XmlZelvane.h"
 #include "main/shell/CurrencyList.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
@@ -43,8 +44,28 @@ QString Word(const QString& text, int index) { return text.section(QLatin1Char('
 } // namespace
 
 TZelvane::TZelvane()
-    : CurrencyInTag(IniInt(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 1)),
-      CurrencyOutTag(IniInt(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 1)) {}
+    : DisplayMode(dossier::DossierState().DisplayMode), ReadOnly(dossier::DossierState().ReadOnly),
+      DossierName(dossier::DossierState().Name), Modified(dossier::DossierState().Modified),
+      CurrencyInTag(IniInt(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 1)),
+      CurrencyOutTag(IniInt(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 1)) {
+  DisplayMode = 0;
+  ReadOnly = false;
+  DossierName.clear();
+  Modified = false;
+}
+
+TZelvane& TZelvane::operator=(const TZelvane& other) {
+  if (this == &other) return *this;
+  CurrencyInTag = other.CurrencyInTag;
+  CurrencyOutTag = other.CurrencyOutTag;
+  Ape2003 = other.Ape2003;
+  Ape2008 = other.Ape2008;
+  StatusPanel = other.StatusPanel;
+  SaveEnabled = other.SaveEnabled;
+  BeforeDisplayModeBroadcast = other.BeforeDisplayModeBroadcast;
+  AfterDisplayModeBroadcast = other.AfterDisplayModeBroadcast;
+  return *this;
+}
 
 void TZelvane::SetReadOnly(bool value) {
   ReadOnly = value;
@@ -176,6 +197,7 @@ void InitDossierContext() {
   f.NembraSite = shared::ReadIniBool(kAdministrateur, QStringLiteral("SiteNembra"), false) || f.MakerSite;
   f.Strict = shared::ReadIniBool(kAdministrateur, QStringLiteral("AlertesTraduction"), false);
   f.AdministratorMode = f.MakerSite;
+  dossier::DossierState().MakerSite = f.MakerSite;
   shared::TModules& m = shared::Modules();
   m.TrevixModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerTrevix"), false);
   m.PersonnelModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerPerso"), false);

@@ -18,12 +18,17 @@ namespace zelvane::app {
 class TZelvane {
 public:
   // Reads the two default currency tags ("1" when absent or not a number).
+  // The four dossier fields are set back to a new dossier's values.
   TZelvane();
+  TZelvane(const TZelvane&) = default;
+  // Copies the shell's own fields (the dossier fields name one place).
+  TZelvane& operator=(const TZelvane& other);
 
-  int DisplayMode = 0;
-  bool ReadOnly = false;
-  QString DossierName;
-  bool Modified = false;
+  // The open dossier's state is held by the dossier files (dossier::DossierState()); named here.
+  int& DisplayMode;
+  bool& ReadOnly;
+  QString& DossierName;
+  bool& Modified;
   int CurrencyInTag = 1;
   int CurrencyOutTag = 1;
   QString Ape2003;

@@ -2,19 +2,35 @@
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierOpen.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/RAZZelvane.h"
+#include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/ArchiverDlg.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/DetruireDlg.h"
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
+#include "main/dossier/forms/ProprietesDlg.h"
+#include "main/dossier/forms/RemplacerNom.h"
+#include "main/dossier/forms/SaveAllDlg.h"
+#include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/shell/DossierSettings.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/WindowMessages.h"
+
+#include <QApplication>
 
 namespace zelvane::dossier {
 
@@ -25,26 +41,119 @@ TVerifFormules*& OldFormulaWindow() {
 }
 } // namespace
 
-TXmlZelvane& DossierFile() {
-  static TXmlZelvane file;
-  return file;
-}
-
 bool TDossierFileServices::OpenDossier(const QString& path, bool) {
-  FormulaAlertsEnabled() = true;
-  TXmlZelvane& file = DossierFile();
-  file.FileName = path;
   try {
-    file.LoadDossier();
+    if (!dossier::OpenDossier(path, true)) return false;
   } catch (const EDossierFileError& e) {
     ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
+  } catch (const ui::EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(path + QStringLiteral(" : ") + QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
   }
-  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
-    app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
   if (OldFormulaWindow()) OldFormulaWindow()->ShowIfNotEmpty();
   return true;
 }
+
+bool TDossierFileServices::ShowStartWindow(bool userStarted) {
+  if (userStarted) {
+    ShowOpenDossierWindow(QString());
+    return true;
+  }
+  // Start-up: the whole window; without a choice the default dossier is formatted as usual.
+  if (StartWindow().exec() != QDialog::Accepted) PostMainMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+  return true;
+}
+
+bool TDossierFileServices::ShowNewDossierWindow() { return ShowNewDossierPage() == QDialog::Accepted; }
+bool TDossierFileServices::ShowExampleWindow() { return ShowExamplePage() == QDialog::Accepted; }
+bool TDossierFileServices::SaveCommand() { return dossier::SaveCommand(); }
+bool TDossierFileServices::SaveAsCommand() { return ShowSaveAsDialog(QString()); }
+
+void TDossierFileServices::ShowDeleteWindow() {
+  TDetruireDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}
+
+bool TDossierFileServices::ShowProperties() {
+  TProprietesDlg dialog(QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TDossierFileServices::ShowSaveAll() {
+  TSaveAllDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}
+
+void TDossierFileServices::ShowArchiveDialog() {
+  TArchiverDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}
+
+void TDossierFileServices::AddRecentFile(const QString& path) {
+  RecentDossiers().Add(path);
+  RecentDossiers().Save();
+}
+
+namespace {
+app::TZelvaneHistPrev* MainForm() { return dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow()); }
+} // namespace
+
+void TDossierFileServices::BeginDossierChange() {
+  if (app::TZelvaneHistPrev* main = MainForm()) {
+    main->pnBlanc()->show();
+    main->pnBlanc()->raise();
+    app::LockWindowUpdateNested(main);
+  }
+}
+
+void TDossierFileServices::CancelDossierChange() {
+  if (app::TZelvaneHistPrev* main = MainForm()) {
+    main->pnBlanc()->hide();
+    app::LockWindowUpdateNested(nullptr, true);
+  }
+}
+
+void TDossierFileServices::SetReadOnly(bool value) { app::Zelvane().SetReadOnly(value); }
+void TDossierFileServices::SetDossierName(const QString& name) { app::Zelvane().SetDossierName(name); }
+void TDossierFileServices::SetModified(bool value) { app::Zelvane().SetModified(value); }
+
+bool TDossierFileServices::SwitchHistoryMode(bool normal) {
+  app::SwitchHistoryMode(normal);
+  return shared::Modules().NormalHistory == normal;
+}
+
+void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) {
+  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, option, std::vector<int>(columns.begin(), columns.end()));
+}
+
+void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStatusPanel(); }
+
+void TDossierFileServices::PostMainMessage(unsigned message, int wParam, int lParam) {
+  if (app::TZelvaneHistPrev* main = MainForm()) main->PostMessage(message, wParam, lParam);
+}
+
+void TDossierFileServices::ProgressStart(const QString& caption, int steps) {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Start(caption, steps);
+}
+void TDossierFileServices::ProgressAddStep(const QString& text) {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->AddStep(text);
+}
+void TDossierFileServices::ProgressStep() {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Step();
+}
+void TDossierFileServices::ProgressFinished() {
+  if (app::TInfoDlg* dialog = app::InfoDlg(); dialog && dialog->isVisible()) dialog->Finished();
+}
+
+bool TDossierFileServices::ShowSaveAsDialog(const QString& folder) {
+  TSaveAsDlg dialog(folder);
+  return dialog.exec() == QDialog::Accepted && !DossierState().Modified;
+}
+
+int TDossierFileServices::AskRenameChoice() { return dossier::AskRenameChoice(); }
 
 void TDossierFileServices::LoadEvaluation() {
   TXmlZelvane& file = DossierFile();
@@ -59,35 +168,30 @@ void TDossierFileServices::LoadEvaluation() {
   file.LoadEvaluation();
 }
 
-void TDossierFileServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
+void TDossierFileServices::ApplyDossierSettings() {
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
+    app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
+}
+
+// The main window's full recalculation; the books' own recalculation without it.
+void TDossierFileServices::Recalculate() {
+  if (app::IMainWindow* window = app::MainWindow()) return window->Recalculate();
+  for (const shared::TBookRef& book : shared::Books())
+    if (book) book->RecalcAll();
+}
+
+void TDossierFileServices::EnsureDocumentWindow(int kind) {
+  if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);
+}
 
 void TDossierFileServices::ShowIdentityCard() { ShowIdentityCardDlg(nullptr); }
 
 std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
-  InstallResetHooks();
   InstallFormulaErrorWindow();
-  TDossierHooks& hooks = DossierHooks();
-  // The main window's full recalculation; the books' own recalculation without it.
-  hooks.Recalculate = [] {
-    if (app::IMainWindow* window = app::MainWindow()) return window->Recalculate();
-    for (const shared::TBookRef& book : shared::Books())
-      if (book) book->RecalcAll();
-  };
-  hooks.ProgressStart = [](const QString& caption, int steps) {
-    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Start(caption, steps);
-  };
-  hooks.ProgressLine = [](const QString& line) {
-    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->AddStep(line);
-  };
-  hooks.ProgressStep = [] {
-    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Step();
-  };
-  hooks.EnsureDocumentWindow = [](int kind) {
-    if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);
-  };
+  RecentDossiers().Load();
   static TDossierFileServices services;
-  app::SetDossierServices(&services);
+  SetDossierServices(&services);
   std::vector<std::unique_ptr<QWidget>> forms;
   auto verif = std::make_unique<TVerifFormules>();
   OldFormulaWindow() = verif.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The dossier files as the shell reaches them: opening a dossier, the valuation part, history
 // column resets; installed at start-up with the reset store and the formula windows.
-#include "main/shell/DossierServices.h"
+#include "main/dossier/RAZZelvane.h"
 
 #include <memory>
 #include <vector>
@@ -12,16 +12,41 @@ namespace zelvane::dossier {
 
 class TXmlZelvane;
 
-class TDossierFileServices : public app::IDossierServices {
+class TDossierFileServices : public TResetServices {
 public:
   bool OpenDossier(const QString& path, bool userStarted) override;
+  bool ShowStartWindow(bool userStarted) override;
+  bool ShowNewDossierWindow() override;
+  bool ShowExampleWindow() override;
+  bool SaveCommand() override;
+  bool SaveAsCommand() override;
+  void ShowDeleteWindow() override;
+  bool ShowProperties() override;
+  void ShowSaveAll() override;
+  void ShowArchiveDialog() override;
   void LoadEvaluation() override;
-  void RazHistoColumn(int column) override;
+  void Recalculate() override;
+  void EnsureDocumentWindow(int kind) override;
+  void AddRecentFile(const QString& path) override;
   void ShowIdentityCard() override;
-};
+  void ApplyDossierSettings() override;
 
-// The dossier file object of the program, from start to exit.
-TXmlZelvane& DossierFile();
+  void BeginDossierChange() override;
+  void CancelDossierChange() override;
+  void SetReadOnly(bool value) override;
+  void SetDossierName(const QString& name) override;
+  void SetModified(bool value) override;
+  bool SwitchHistoryMode(bool normal) override;
+  void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) override;
+  void UpdateApeStatusPanel() override;
+  void PostMainMessage(unsigned message, int wParam, int lParam) override;
+  void ProgressStart(const QString& caption, int steps) override;
+  void ProgressAddStep(const QString& text) override;
+  void ProgressStep() override;
+  void ProgressFinished() override;
+  bool ShowSaveAsDialog(const QString& folder) override;
+  int AskRenameChoice() override;
+};
 
 // Reads the reset files, installs the reset routines, the formula windows and the services.
 // Returns the windows that live until the program ends (the old-formula list, the data-recovery

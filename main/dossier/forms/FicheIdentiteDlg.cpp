@@ -57,7 +57,7 @@ bool ShowIdentityCardDlg(QWidget* owner) {
   TFicheIdentiteDlg dlg(owner);
   if (dlg.exec() != QDialog::Accepted) return false;
   if (app::MainWindow()) app::MainWindow()->Recalculate();
-  else if (DossierHooks().Recalculate) DossierHooks().Recalculate();
+  else DossierServices().Recalculate();
   return true;
 }
 

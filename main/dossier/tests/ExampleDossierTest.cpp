@@ -30,11 +30,14 @@ std::map<QString, std::array<double, 3>> LoadExample(const QString& file, bool n
   shared::Modules() = shared::TModules{};
   shared::Modules().NormalHistory = normal;
   DossierState() = TDossierState{};
-  DossierHooks() = TDossierHooks{};
-  DossierHooks().Recalculate = [] {
-    for (const shared::TBookRef& b : shared::Books())
-      if (b) b->RecalcAll();
-  };
+  // The books' own recalculation stands for the main window's.
+  static struct TRecalcBooks : IDossierServices {
+    void Recalculate() override {
+      for (const shared::TBookRef& b : shared::Books())
+        if (b) b->RecalcAll();
+    }
+  } services;
+  SetDossierServices(&services);
   DossierComments().Clear();
   std::map<QString, std::array<double, 3>> amounts;
   if (OpenDossierModels(kProgramDir, normal).isEmpty()) return amounts;
@@ -42,7 +45,7 @@ std::map<QString, std::array<double, 3>> LoadExample(const QString& file, bool n
   TXmlZelvane x;
   x.FileName = file;
   x.LoadDossier();
-  DossierHooks().Recalculate();
+  DossierServices().Recalculate();
   sheet::TBook* h = shared::Books()[shared::biHistory].get();
   h->SetSheet(1);
   for (const char* code : {"401000", "442000", "443000", "456000", "520000", "606000", "708000", "901000", "902000",

@@ -23,7 +23,7 @@ protected:
     shared::Modules().HistoryModule = true;
     shared::Modules().NormalHistory = true;
     DossierState() = TDossierState{};
-    DossierHooks() = TDossierHooks{};
+    SetDossierServices(nullptr);
     auto space = std::make_shared<sheet::TWorkspace>();
     Params = test::MakeBook(space, "admin.ztw", {{"Param sav", {"3000"}, {"10010000040"}}});
     History = test::MakeBook(space, "histo.ztw", {{"Historique", {"3000", "4000", "5000"}, {"3000", "4000", "5000", "11000", "20000"}}});

@@ -77,7 +77,7 @@ protected:
     shared::Modules() = shared::TModules{};
     shared::Modules().NormalHistory = GetParam();
     DossierState() = TDossierState{};
-    DossierHooks() = TDossierHooks{};
+    SetDossierServices(nullptr);
     DossierComments().Clear();
     Opened = OpenDossierModels(kProgramDir, GetParam());
     if (Opened.isEmpty()) GTEST_SKIP() << "no models built";

@@ -38,7 +38,7 @@ protected:
     shared::ReleaseBooks();
     shared::Modules() = shared::TModules{};
     DossierState() = TDossierState{};
-    DossierHooks() = TDossierHooks{};
+    SetDossierServices(nullptr);
   }
   void TearDown() override {
     shared::ReleaseBooks();
@@ -145,9 +145,14 @@ TEST_F(RazStoreTest, HistoryColumnFormatPutsBackLockedCells) {
   histo->SetText(1, 23, 5, QStringLiteral("T2")); // already locked
   histo->SetCellFormat(1, sheet::TArea{23, 3, 23, 3}, locked);
   histo->SetText(1, 21, 3, QStringLiteral("saisi"));
-  std::vector<std::pair<int, int>> styled;
-  DossierHooks().StyleLockedHistoryCell = [&](sheet::TBook&, int r, int c) { styled.emplace_back(r, c); };
+  struct TStyleProbe : IDossierServices {
+    std::vector<std::pair<int, int>> Styled;
+    void StyleLockedHistoryCell(sheet::TBook&, int r, int c) override { Styled.emplace_back(r, c); }
+  } probe;
+  SetDossierServices(&probe);
   RestoreHistoColumnFormat(QStringLiteral("3000"));
+  SetDossierServices(nullptr);
+  const std::vector<std::pair<int, int>>& styled = probe.Styled;
   EXPECT_TRUE(histo->CellFormat(1, 21, 3).Locked);
   EXPECT_TRUE(histo->CellFormat(1, 21, 3).Hidden);
   EXPECT_FALSE(histo->Formula(1, 21, 3).isEmpty());

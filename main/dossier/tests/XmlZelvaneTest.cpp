@@ -45,8 +45,10 @@ protected:
     DossierState() = TDossierState{};
     LoadOptions() = TLoadOptions{};
     DossierComments().Clear();
-    DossierHooks() = TDossierHooks{};
-    DossierHooks().VersionText = [] { return QStringLiteral("7.0.0.0 du 01/12/2026"); };
+    static struct : IDossierServices {
+      QString VersionText() override { return QStringLiteral("7.0.0.0 du 01/12/2026"); }
+    } services;
+    SetDossierServices(&services);
     auto space = std::make_shared<sheet::TWorkspace>();
     Params = MakeBook(space, QStringLiteral("admin.ztw"),
                       {{QStringLiteral("Param sav"), {QStringLiteral("3000")},
@@ -256,15 +258,24 @@ TEST_F(XmlZelvaneTest, FixedValuationMethodsSurviveSaveAndLoad) {
 // The save announces as many steps as it makes; the load names its stages in order.
 TEST_F(XmlZelvaneTest, ProgressFollowsTheLoadAndTheSave) {
   FillDossier();
-  int announced = -1, steps = 0;
-  QStringList lines;
-  DossierHooks().ProgressStart = [&](const QString& caption, int n) {
-    lines << caption;
-    announced = n;
-    steps = 0;
-  };
-  DossierHooks().ProgressLine = [&](const QString& line) { lines << line; };
-  DossierHooks().ProgressStep = [&] { ++steps; };
+  struct TProgressProbe : IDossierServices {
+    int Announced = -1, Steps = 0;
+    QStringList Lines;
+    void ProgressStart(const QString& caption, int n) override {
+      Lines << caption;
+      Announced = n;
+      Steps = 0;
+    }
+    void ProgressAddStep(const QString& line) override { Lines << line; }
+    void ProgressStep() override { ++Steps; }
+  } probe;
+  SetDossierServices(&probe);
+  struct TUninstall {
+    ~TUninstall() { SetDossierServices(nullptr); }
+  } uninstall;
+  int& announced = probe.Announced;
+  int& steps = probe.Steps;
+  QStringList& lines = probe.Lines;
   const QString path = FDir.filePath(QStringLiteral("p.zt7"));
   ASSERT_TRUE(Save(path));
   EXPECT_EQ(lines, QStringList{QStringLiteral("Enregistrement du dossier")});

@@ -1,0 +1,167 @@
+#include "main/dossier/DossierSave.h"
+
+#include "main/dossier/DossierOpen.h"
+#include "main/params/DossierParams.h"
+#include "main/dossier/XmlZelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace zelvane::dossier {
+
+namespace {
+constexpr qint64 kParamFirm = 10010000030LL;
+constexpr qint64 kParamConsultant = 10010000040LL;
+constexpr qint64 kParamDossierName = 10010000060LL;
+
+QString Canonical(QString path) {
+  // The nearest existing folder, canonical, with the missing levels appended.
+  path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QStringList tail;
+  while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
+    tail.prepend(QFileInfo(path).fileName());
+    path = QFileInfo(path).absolutePath();
+  }
+  QString base = QFileInfo(path).canonicalFilePath();
+  if (base.isEmpty()) base = path;
+  for (const QString& part : tail) base = QDir(base).filePath(part);
+  return QDir::cleanPath(base);
+}
+} // namespace
+
+std::function<TFreeSpace(const QString&)>& FreeSpaceProbe() {
+  static std::function<TFreeSpace(const QString&)> probe = [](const QString& folder) {
+    const QStorageInfo storage(folder);
+    if (!storage.isValid()) return TFreeSpace{};
+    return TFreeSpace{storage.bytesAvailable(), storage.rootPath()};
+  };
+  return probe;
+}
+
+QString ThousandsText(qint64 value) {
+  QString digits = QString::number(value < 0 ? -value : value);
+  for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char('.'));
+  return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString DossierNameError(const QString& name) {
+  bool control = false;
+  for (QChar c : name) control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
+  if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QLatin1Char('/')) || control)
+    return QStringLiteral("Le nom du dossier « %1 » ne peut pas servir de nom de fichier : il ne doit contenir ni « / » ni "
+                          "caractère de contrôle, ni être « . » ou « .. ».")
+        .arg(name);
+  return QString();
+}
+
+bool FolderInsideRoot(const QString& folder, const QString& root) {
+  const QString f = Canonical(folder), r = Canonical(root);
+  return f == r || f.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
+}
+
+bool RestrictPath() { return shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), false); }
+
+QString RestrictRoot() {
+  return shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::ProgramFolder());
+}
+
+QString OutsideRootText() { return QStringLiteral("Vous ne pouvez entrer qu'un sous répertoire du répertoire racine !"); }
+
+QString DossierFilePath(const QString& folder, const QString& name) {
+  QString f = folder;
+  if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return f + name + QStringLiteral(".zt7");
+}
+
+bool SaveDossierOrPrompt(const QString& fileName) {
+  if (!shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("AdvSave"), false)) return SaveDossierFile();
+  return DossierServices().ShowSaveAsDialog(QFileInfo(fileName).absolutePath());
+}
+
+bool SaveDossierFile() {
+  IDossierServices& services = DossierServices();
+  TDossierState& state = DossierState();
+  // A name set elsewhere that cannot make a file name goes through the save-as dialog.
+  if (const QString error = DossierNameError(state.Name); !error.isEmpty()) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return services.ShowSaveAsDialog();
+  }
+  const QString previous = state.CurrentDossierFile;
+  const bool previousHasFile = state.DossierHasFile;
+  QString replaced;
+  if (state.DossierHasFile && QFileInfo(previous).completeBaseName().compare(state.Name, Qt::CaseInsensitive) != 0) {
+    const int choice = services.AskRenameChoice();
+    if (choice == ui::mrOk) replaced = previous;
+    else if (choice != ui::mrYes) return false;
+  }
+  const QString folder = QFileInfo(previous).absolutePath();
+  state.CurrentDossierFile = DossierFilePath(folder, state.Name);
+  shared::WriteIniString(QStringLiteral("configVostrel"), QStringLiteral("path"), folder + QLatin1Char('/'));
+
+  const TFreeSpace space = FreeSpaceProbe()(folder);
+  if (space.Bytes >= 0 && space.Bytes < kMinFreeSpace) {
+    const QString text = QStringLiteral("Le disque ") + space.MountPoint + QStringLiteral(" ne comporte plus que ") +
+                         ThousandsText(space.Bytes) +
+                         QStringLiteral(" octets disponibles (ou quota disponible pour l'utilisateur courant).\r\r"
+                                        "Etes-vous sûr de vouloir enregistrer sur ce disque ?");
+    if (services.Ask(text, int(ui::TMsgDlgType::mtWarning), ui::mbOK | ui::mbNo) != ui::mrOk) return false;
+  }
+
+  services.Recalculate();
+  bool written = false;
+  {
+    ui::TWaitCursor wait;
+    TXmlZelvane& file = DossierFile();
+    file.FileName = state.CurrentDossierFile;
+    written = file.SaveDossier();
+  }
+  services.ProgressFinished();
+  if (!written) {
+    state.CurrentDossierFile = previous;
+    state.DossierHasFile = previousHasFile;
+    return false;
+  }
+  services.AddRecentFile(state.CurrentDossierFile);
+  state.DossierHasFile = true;
+  services.SetModified(false);
+  state.Modified = false;
+  // "Remplacer": the old file goes only once the new one is written.
+  if (!replaced.isEmpty() && QFileInfo(replaced).absoluteFilePath() != QFileInfo(state.CurrentDossierFile).absoluteFilePath() &&
+      QFileInfo::exists(replaced) && !QFile::remove(replaced))
+    ui::MessageDlg(QStringLiteral("Le dossier précédent n'a pas pu être supprimé : ") + replaced, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  return true;
+}
+
+bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm) {
+  IDossierServices& services = DossierServices();
+  if (const QString error = DossierNameError(dossierName); !error.isEmpty()) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  if (RestrictPath() && !FolderInsideRoot(directory, RestrictRoot())) {
+    services.Ask(OutsideRootText(), int(ui::TMsgDlgType::mtWarning), ui::mbYes);
+    return false;
+  }
+  const QString target = DossierFilePath(directory, dossierName);
+  if (QFileInfo::exists(target) &&
+      services.Ask(QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?"),
+                   int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+    return false;
+  params::SetParamTextAt(QString::number(kParamConsultant), 0, consultant);
+  params::SetParamTextAt(QString::number(kParamFirm), 0, firm);
+  DossierState().CurrentDossierFile = target;
+  services.SetDossierName(dossierName);
+  DossierState().Name = dossierName;
+  params::SetParamTextAt(QString::number(kParamDossierName), 0, dossierName);
+  SaveDossierFile();
+  return true;
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,189 @@
+#include "main/dossier/NewDossier.h"
+
+#include "main/dossier/DisplayProfileStep.h"
+#include "main/dossier/DossierOpen.h"
+#include "main/params/DossierParams.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/XmlZelvane.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zelvane::dossier {
+
+namespace {
+constexpr qint64 kParamLayout = 10010006150LL;
+constexpr qint64 kParamLayoutText = 10010006160LL;
+
+QString Bool(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+int TagSetting(const char* key) {
+  bool ok = false;
+  const int n = shared::ReadIniString(QStringLiteral("Preferences"), QLatin1String(key), QStringLiteral("1")).trimmed().toInt(&ok);
+  return ok ? n : 1;
+}
+
+void WriteParams(const QList<TParamValue>& values) {
+  for (const TParamValue& p : values) params::SetParamTextAt(QString::number(p.Code), 0, p.Value);
+}
+} // namespace
+
+QList<TProfileEntry> WizardProfiles(const QString& programFolder) {
+  QList<TProfileEntry> list{{QStringLiteral("Profil par défaut"), true}};
+  const QFileInfoList files = QDir(programFolder).entryInfoList({QStringLiteral("*.z5p")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  int references = 0;
+  for (const QFileInfo& f : files) {
+    const bool reference = ini::TIniFile(f.absoluteFilePath()).ReadInteger(QStringLiteral("DevelopperSimplifierDlg\\oxProfil"), QStringLiteral("Reference"), 0) == 1;
+    if (reference) list.insert(1 + references++, {f.completeBaseName(), true});
+    else list.append({f.completeBaseName(), false});
+  }
+  return list;
+}
+
+QString ProfileCaption(const TProfileEntry& entry) {
+  return entry.Marked ? QLatin1Char('<') + entry.Name + QLatin1Char('>') : entry.Name;
+}
+
+QString NewDossierFile(const TNewDossierChoices& c) { return DossierFilePath(c.Directory, c.Name); }
+
+bool AcceptWizardStep2(const TNewDossierChoices& c) {
+  IDossierServices& services = DossierServices();
+  if (const QString error = DossierNameError(c.Name); !error.isEmpty()) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  if (RestrictPath() && !FolderInsideRoot(c.Directory, RestrictRoot())) {
+    services.Ask(OutsideRootText(), int(ui::TMsgDlgType::mtWarning), ui::mbYes);
+    return false;
+  }
+  if (QFileInfo::exists(NewDossierFile(c)) &&
+      services.Ask(QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?"), int(ui::TMsgDlgType::mtWarning),
+                   ui::mbYesNo) != ui::mrYes)
+    return false;
+  return true;
+}
+
+QString ToggleNameInDirectory(const QString& directory, const QString& name) {
+  if (!name.isEmpty() && directory.contains(name)) {
+    QString d = directory;
+    return d.remove(d.indexOf(name), name.size());
+  }
+  QString d = directory;
+  if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+  return d + name;
+}
+
+QList<TParamValue> NewDossierModuleParameters(const TNewDossierChoices& c) {
+  const QString source = c.History ? QStringLiteral("0") : c.Trevix ? QStringLiteral("1") : QStringLiteral("2");
+  return {{10010004290LL, Bool(c.History)},        {10010004300LL, Bool(c.Forecast)}, {10010006170LL, Bool(c.Forecast)},
+          {10010006170LL, Bool(c.Forecast)},        {10010005950LL, Bool(c.NormalHistory)}, {10010004340LL, source},
+          {10010006250LL, Bool(c.Valuation)}};
+}
+
+QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, const QDate& today) {
+  return {{10010000030LL, c.Firm},
+          {10010000040LL, c.Consultant},
+          {10010000060LL, c.Name},
+          {10010000010LL, text::DateToStr(today)},
+          {10010000020LL, QStringLiteral("1")},
+          {10010006170LL, Bool(c.Forecast)},
+          {10010004310LL, Bool(!c.History)},
+          {10010004320LL, Bool(!c.Forecast)}};
+}
+
+bool CreateNewDossier(const TNewDossierChoices& c) {
+  if (!SettleModifiedDossier()) return false;
+  IDossierServices& services = DossierServices();
+  services.BeginDossierChange();
+  const int identity = shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), true) ? 1 : 0;
+  struct TPost {
+    int Identity;
+    ~TPost() { DossierServices().PostMainMessage(shared::WM_DOSSIER_LOADED, 0, Identity); }
+  } post{identity};
+
+  services.ResetMosaic();
+  services.SetDossierName(c.Name);
+  TDossierState& state = DossierState();
+  state.CurrentDossierFile = NewDossierFile(c);
+  state.DossierHasFile = false;
+  services.ProgressStart(QStringLiteral("Création d'un nouveau dossier"), 12);
+  services.ProgressAddStep(QStringLiteral("Chargement des modules manquants..."));
+  if (c.History) services.SwitchHistoryMode(c.NormalHistory);
+  else services.ProgressStep();
+
+  shared::TModules& m = shared::Modules();
+  m.HistoryModule = c.History;
+  m.ForecastModule = c.Forecast;
+  m.TreasuryModule = c.Forecast;
+  m.ValuationModule = c.Valuation;
+  m.TrevixModule = c.Trevix;
+  m.PersonnelModule = c.Personnel;
+  // Each window the choices leave out counts one step instead.
+  const std::pair<bool, int> windows[] = {{c.Forecast, shared::ckComponents}, {c.Forecast, shared::ckTreasury},
+                                          {c.Personnel, shared::ckPersonnel}, {c.Trevix, shared::ckVendorView},
+                                          {c.Valuation, shared::ckValuation}};
+  for (const auto& [wanted, kind] : windows) {
+    if (wanted) services.EnsureDocumentWindow(kind);
+    else services.ProgressStep();
+  }
+
+  if (c.Valuation) {
+    if (const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation)) {
+      for (int s = 1; s <= book->NumSheets(); ++s)
+        if (book->SheetName(s).compare(QStringLiteral("SynthèseValorisations"), Qt::CaseInsensitive) == 0) book->SetSheet(s);
+      const QString choice = shared::ReadIniString(QStringLiteral("Evaluation"), QStringLiteral("Radiobutton"), QStringLiteral("1"));
+      const int row = shared::FindCodeRow(book.get(), QStringLiteral("1000")), col = shared::FindCodeColumn(book.get(), QStringLiteral("23000"));
+      if (row > 0 && col > 0) book->SetNumber(row, col, choice == QLatin1String("1") ? 1 : choice == QLatin1String("2") ? 2 : 0);
+    }
+  }
+  services.ProgressAddStep(QStringLiteral("Initialisation du dossier..."));
+  WriteParams(NewDossierModuleParameters(c));
+
+  if (shared::GetBookByIndex(shared::biHistory)) {
+    for (int i = 1; i <= 3; ++i) services.RazHistoColumn(i);
+    services.PostMainMessage(shared::WM_TAX_FORM_ADVICE, 0, 0);
+  }
+  if (c.Forecast && shared::GetBookByIndex(shared::biDecision)) {
+    for (int i = 1; i <= 3; ++i) services.RazComponentsColumn(i);
+    for (int i = 1; i <= 3; ++i) services.RazFactorsColumn(i);
+  }
+  if (c.Forecast && shared::GetBookByIndex(shared::biTreasury)) {
+    services.RazDisbursements();
+    services.RazReceipts();
+    services.RazTreasuryParams();
+    services.RazSeasonality();
+  }
+  services.RazDossierParams();
+  services.SetDossierName(c.Name);
+  if (c.Valuation) services.RazPart(5);
+  WriteParams(NewDossierIdentityParameters(c, QDate::currentDate()));
+  services.ProgressStep();
+  services.SetReadOnly(false);
+  if (c.Forecast) services.Recalculate();
+
+  ApplyDisplayProfile(c.Profile);
+  // The "<Défaut>" layout of the mosaic.
+  params::SetParamTextAt(QString::number(kParamLayout), 0, QStringLiteral("<Défaut>"));
+  params::SetParamTextAt(QString::number(kParamLayoutText), 0,
+                         c.History ? QStringLiteral("Historique seul;Index=n700;PaneCount=4;Pane0=mHisto;Pane1=mAnnuels;Pane2=Bilandtaill1;Pane3=Structuredesmarges1")
+                                   : QStringLiteral("Prévisionnel seul;Index=n700;PaneCount=4;Pane0=mCompos;Pane1=mAnnuels;Pane2=Bilandtaill1;Pane3=Structuredesmarges1"));
+  if (services.MosaicExists()) services.LoadMosaicLayout(QStringLiteral("<Défaut>"));
+
+  SaveDossierOrPrompt(state.CurrentDossierFile);
+  state.DossierHasFile = true;
+  services.ApplyDossierSettings();
+  services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), false, {1, 2, 3, 4, 5, 6});
+  services.SetDossierName(c.Name);
+  return true;
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,82 @@
+#include "main/dossier/StartWindowRules.h"
+
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/Z6Dossier.h"
+#include "platform/ini/Folders.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cmath>
+
+namespace zelvane::dossier {
+
+TZoomResult ZoomForm(const QRect& current, const QSize& screen, bool keepHeight) {
+  const int w = screen.width(), h = screen.height();
+  TZoomResult r{false, current};
+  auto centred = [&](double factor) {
+    const int width = int(std::lround(w * factor)), height = int(std::lround(h * factor));
+    return QRect(int(std::lround((w - w * factor) / 2)), int(std::lround((h - h * factor) / 2)), width, height);
+  };
+  if (w < 641) r.Maximised = true;
+  else if (w < 1280) r.Geometry = centred(0.8);
+  else if (w == 1280) {
+    if (keepHeight) r.Geometry = QRect(int(std::lround((w - w * 0.8) / 2)), current.top(), int(std::lround(w * 0.8)), current.height());
+    else r.Geometry = centred(0.5);
+  }
+  return r;
+}
+
+TBrowseFolders BrowseFolders(const QString& openPathKey) {
+  const QString section = QStringLiteral("ConfigVostrel");
+  const QString program = ini::ProgramFolder();
+  const QString open = shared::ReadIniString(section, openPathKey, program);
+  auto usable = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+  TBrowseFolders f;
+  if (RestrictPath()) {
+    f.Root = RestrictRoot();
+    if (!usable(f.Root)) f.Root = program;
+    f.Start = usable(open) && FolderInsideRoot(open, f.Root) ? open : f.Root;
+  } else {
+    f.Start = usable(open) ? open : program;
+  }
+  return f;
+}
+
+bool IsExampleFile(const QString& fileName) { return fileName.toUpper().contains(QLatin1String(".ZT7")); }
+
+bool IsBrowsedDossierFile(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return suffix == QLatin1String("zt7") || suffix == QLatin1String("ztf");
+}
+
+QString ExampleInformation(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    QFile file(QDir(path).filePath(QStringLiteral("dossier.txt")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+    return QString::fromUtf8(file.readAll());
+  }
+  if (info.suffix().compare(QLatin1String("zt7"), Qt::CaseInsensitive) != 0) return QString();
+  try {
+    return TZ6Dossier(path).Commentaires;
+  } catch (...) {
+    return QString();
+  }
+}
+
+bool StartWindowOkEnabled(const TStartWindowSelection& s) {
+  if (s.Page == TStartWindowSelection::pgOpen)
+    return s.RecentTab ? s.RecentRowSelected : !s.BrowsedFile.isEmpty();
+  if (s.Page == TStartWindowSelection::pgExamples) return s.ExampleFileSelected;
+  return false;
+}
+
+QString SelectedDossierPath(const TStartWindowSelection& s, const QString& recentPath) {
+  if (s.RecentTab) return s.RecentRowSelected ? recentPath : QString();
+  return s.BrowsedFile;
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,662 @@
+#include "main/dossier/forms/Demarr2.h"
+
+#include "main/dossier/DossierOpen.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/DossierServices.h"
+#include "main/dossier/Z6Dossier.h"
+#include "main/shell/ShellFlags.h"
+#include "platform/ini/Folders.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/ui/Abort.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zelvane::dossier {
+
+namespace {
+const int kHelpContexts[] = {41, 108, 40, 0};
+
+QString DateText(const QDateTime& dt) { return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString(); }
+} // namespace
+
+TDemarr2::TDemarr2(QWidget* parent) : TZelvaneForm(parent) {
+  setObjectName(QStringLiteral("Demarr2"));
+  setWindowTitle(QStringLiteral("ZELVANE"));
+  auto* main = new QVBoxLayout(this);
+  auto* body = new QHBoxLayout;
+  main->addLayout(body, 1);
+
+  OvcLookOutBar1 = new QListWidget(this);
+  OvcLookOutBar1->setObjectName(QStringLiteral("OvcLookOutBar1"));
+  OvcLookOutBar1->setMaximumWidth(180);
+  const std::pair<const char*, const char*> items[] = {
+      {"Créer un nouveau dossier", ""},
+      {"Ouvrir un \ndossier existant", "Permet d'ouvrir un dossier"},
+      {"Ouvrir un dossier Exemple", "Permet de consulter un des dossiers exemples"}};
+  FTaskPanel = new QWidget(this);
+  auto* bar = new QVBoxLayout(FTaskPanel);
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->addWidget(new QLabel(QStringLiteral("Choisissez une tâche :"), FTaskPanel));
+  OvcLookOutBar1->setParent(FTaskPanel);
+  bar->addWidget(OvcLookOutBar1);
+  for (const auto& [caption, hint] : items) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(caption), OvcLookOutBar1);
+    item->setToolTip(QString::fromUtf8(hint));
+  }
+  connect(OvcLookOutBar1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { TaskClick(OvcLookOutBar1->row(item)); });
+  body->addWidget(FTaskPanel);
+
+  pgMain = new QStackedWidget(this);
+  pgMain->setObjectName(QStringLiteral("pgMain"));
+  body->addWidget(pgMain, 1);
+  QWidget* pages[4];
+  for (int i = 0; i < 4; ++i) {
+    pages[i] = new QWidget(pgMain);
+    pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+    pgMain->addWidget(pages[i]);
+  }
+  BuildWizard(pages[0]);
+  BuildOpenPage(pages[1]);
+  BuildExamplePage(pages[2]);
+  reAccueil = new QTextBrowser(pages[3]);
+  (new QVBoxLayout(pages[3]))->addWidget(reAccueil);
+  connect(pgMain, &QStackedWidget::currentChanged, this, [this](int page) { SetHelpContext(FDeleteMode ? 116 : kHelpContexts[page]); });
+
+  auto* buttons = new QHBoxLayout;
+  Button4 = new QPushButton(QStringLiteral("Talvorin"), this);
+  Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+  Button1->setDefault(true);
+  buttons->addWidget(Button4);
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  if (btAide()) buttons->addWidget(btAide());
+  main->addLayout(buttons);
+  connect(Button1, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(Button2, &QPushButton::clicked, this, [this] {
+    app::ShellFlags().StartingUp = false;
+    reject();
+  });
+  connect(Button4, &QPushButton::clicked, this, [this] {
+    // The maker-site default dossier: the main window's default load.
+    accept();
+    DossierServices().LoadDefaultDossier();
+  });
+
+  FIdle = new QTimer(this);
+  FIdle->setInterval(150);
+  connect(FIdle, &QTimer::timeout, this, [this] {
+    if (isVisible()) UpdateOk();
+  });
+  FormCreate();
+}
+
+void TDemarr2::BuildWizard(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  FSteps = new QStackedWidget(page);
+  layout->addWidget(FSteps, 1);
+
+  auto* s1 = new QWidget(FSteps);
+  auto* l1 = new QVBoxLayout(s1);
+  l1->addWidget(new QLabel(QStringLiteral("<b>Etape 1/3</b> — Cet assistant vous aide à créer votre nouveau projet."), s1));
+  auto* g1 = new QGroupBox(QStringLiteral("1. Choisissez les modules qui composeront votre dossier. "), s1);
+  auto* gl1 = new QGridLayout(g1);
+  ckHisto = new QCheckBox(QStringLiteral("&Historique :"), g1);
+  rbNormal = new QRadioButton(QStringLiteral("normal"), g1);
+  rbSimplifie = new QRadioButton(QStringLiteral("simplifié"), g1);
+  ckPrevis = new QCheckBox(QStringLiteral("Prévision (Composantes, Facteurs Généraux, Trésorerie)"), g1);
+  ckEvaluation = new QCheckBox(QStringLiteral("Evaluation"), g1);
+  ckTrevix = new QCheckBox(QStringLiteral("&Trevix"), g1);
+  ckPerso = new QCheckBox(QStringLiteral("&Personnel"), g1);
+  gl1->addWidget(ckHisto, 0, 0);
+  gl1->addWidget(rbNormal, 0, 1);
+  gl1->addWidget(rbSimplifie, 0, 2);
+  gl1->addWidget(ckPrevis, 1, 0, 1, 3);
+  gl1->addWidget(ckEvaluation, 2, 0, 1, 3);
+  gl1->addWidget(ckTrevix, 3, 0);
+  gl1->addWidget(ckPerso, 3, 1);
+  auto* note = new QLabel(QStringLiteral("(Après création de votre projet, vous pourrez ajouter ou supprimer si nécessaire les modules que "
+                                         "vous souhaitez par la commande Fichier/Propriétés du projet)"),
+                          g1);
+  note->setWordWrap(true);
+  gl1->addWidget(note, 4, 0, 1, 3);
+  l1->addWidget(g1);
+  auto* g2 = new QGroupBox(QStringLiteral("2. Choix d'un profil (Simplifier/Développer) : "), s1);
+  auto* gl2 = new QVBoxLayout(g2);
+  auto* t2 = new QLabel(QStringLiteral("Choisissez le profil (facultatif) de simplification qui sera appliqué à votre dossier (vous pourrez "
+                                       "modifier ce choix ultérieurement par la commande F5 ou menu Options - Simplifier/Développer)"),
+                        g2);
+  t2->setWordWrap(true);
+  gl2->addWidget(t2);
+  cbProfilFIR = new QComboBox(g2);
+  gl2->addWidget(new QLabel(QStringLiteral("Profil :"), g2));
+  gl2->addWidget(cbProfilFIR);
+  l1->addWidget(g2);
+  l1->addWidget(new QLabel(QStringLiteral("3. Cliquez sur les boutons ci-dessous pour passer d'une étape à l'autre"), s1));
+  btDirect = new QPushButton(QStringLiteral("&Charger"), s1);
+  l1->addWidget(btDirect);
+  l1->addStretch();
+  FSteps->addWidget(s1);
+  connect(ckHisto, &QCheckBox::toggled, this, [this](bool on) {
+    rbNormal->setEnabled(on);
+    rbSimplifie->setEnabled(on);
+  });
+  connect(btDirect, &QPushButton::clicked, this, [this] {
+    shared::TModules& m = shared::Modules();
+    m.HistoryModule = ckHisto->isChecked();
+    m.TrevixModule = ckTrevix->isChecked();
+    m.PersonnelModule = ckPerso->isChecked();
+    done(ui::mrYes);
+  });
+
+  auto* s2 = new QWidget(FSteps);
+  auto* l2 = new QVBoxLayout(s2);
+  l2->addWidget(new QLabel(QStringLiteral("<b>Etape 2/3</b>"), s2));
+  auto* g3 = new QGroupBox(QStringLiteral("1. Répertoire de sauvegarde : "), s2);
+  auto* gl3 = new QVBoxLayout(g3);
+  gl3->addWidget(new QLabel(QStringLiteral("&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3));
+  StShellTreeView3 = new QTreeView(g3);
+  FWizardModel = new QFileSystemModel(this);
+  FWizardModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  StShellTreeView3->setModel(FWizardModel);
+  for (int c = 1; c < 4; ++c) StShellTreeView3->hideColumn(c);
+  gl3->addWidget(StShellTreeView3);
+  gl3->addWidget(new QLabel(QStringLiteral("&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3));
+  ebDirectory = new QLineEdit(g3);
+  gl3->addWidget(ebDirectory);
+  l2->addWidget(g3);
+  auto* g4 = new QGroupBox(QStringLiteral("2. Dossier ZELVANE : "), s2);
+  auto* gl4 = new QGridLayout(g4);
+  ebdossier = new QLineEdit(g4);
+  ebConsultant = new QLineEdit(g4);
+  ebOrganisme = new QLineEdit(g4);
+  gl4->addWidget(new QLabel(QStringLiteral("&Nom du dossier :"), g4), 0, 0);
+  gl4->addWidget(ebdossier, 0, 1);
+  gl4->addWidget(new QLabel(QStringLiteral("&Nom du consultant :"), g4), 1, 0);
+  gl4->addWidget(ebConsultant, 1, 1);
+  gl4->addWidget(new QLabel(QStringLiteral("&Organisme de conseil :"), g4), 2, 0);
+  gl4->addWidget(ebOrganisme, 2, 1);
+  l2->addWidget(g4);
+  FSteps->addWidget(s2);
+  auto step2Rule = [this] {
+    if (FSteps->currentIndex() == 1) btSuivant->setEnabled(!ebdossier->text().isEmpty() && !ebDirectory->text().isEmpty());
+  };
+  connect(ebdossier, &QLineEdit::textChanged, this, step2Rule);
+  connect(ebDirectory, &QLineEdit::textChanged, this, step2Rule);
+  connect(StShellTreeView3, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    const QString path = FWizardModel->filePath(index);
+    ebDirectory->setText(QFileInfo(path).isDir() ? path + u'/' : QString());
+  });
+  ebDirectory->installEventFilter(this);
+
+  auto* s3 = new QWidget(FSteps);
+  auto* l3 = new QVBoxLayout(s3);
+  l3->addWidget(new QLabel(QStringLiteral("<b>Etape 3/3</b>"), s3));
+  FSummary = new QLabel(s3);
+  FSummary->setWordWrap(true);
+  FSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FSummary->setAutoFillBackground(true);
+  FSummary->setBackgroundRole(QPalette::Button);
+  l3->addWidget(FSummary, 1);
+  FSteps->addWidget(s3);
+
+  auto* nav = new QHBoxLayout;
+  btPrecedent = new QPushButton(QStringLiteral("Etape &précédente"), page);
+  btSuivant = new QPushButton(QStringLiteral("Etape &suivante"), page);
+  nav->addStretch();
+  nav->addWidget(btPrecedent);
+  nav->addWidget(btSuivant);
+  layout->addLayout(nav);
+  connect(btPrecedent, &QPushButton::clicked, this, &TDemarr2::btPrecedentClick);
+  connect(btSuivant, &QPushButton::clicked, this, &TDemarr2::btSuivantClick);
+}
+
+void TDemarr2::BuildOpenPage(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  pgDossiers = new QTabWidget(page);
+  layout->addWidget(pgDossiers, 1);
+  rvLastFiles = new QTreeWidget(pgDossiers);
+  rvLastFiles->setObjectName(QStringLiteral("rvLastFiles"));
+  rvLastFiles->setHeaderLabels({QStringLiteral("Dossier"), QStringLiteral("Consultant"), QStringLiteral("Date ouverture"),
+                                QStringLiteral("Emplacements récents"), QStringLiteral("Type")});
+  rvLastFiles->setRootIsDecorated(false);
+  rvLastFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(rvLastFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Complète"), this, [this] { SetRecentView(true); });
+    menu.addAction(QStringLiteral("Simplifié"), this, [this] { SetRecentView(false); });
+    menu.exec(rvLastFiles->viewport()->mapToGlobal(at));
+  });
+  pgDossiers->addTab(rvLastFiles, QStringLiteral("Derniers dossiers ouverts"));
+  connect(rvLastFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ReadHeaderOf(item->text(3)); });
+  connect(rvLastFiles, &QTreeWidget::itemDoubleClicked, this, [this] {
+    hide();
+    OpenSelectedDossier();
+    done(QDialog::Accepted);
+  });
+
+  auto* browse = new QWidget(pgDossiers);
+  auto* bl = new QGridLayout(browse);
+  FBrowseModel = new QFileSystemModel(this);
+  FBrowseModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  tvFiles = new QTreeView(browse);
+  tvFiles->setModel(FBrowseModel);
+  for (int c = 1; c < 4; ++c) tvFiles->hideColumn(c);
+  tvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    QAction* all = menu.addAction(QStringLiteral("&Tout développer"));
+    all->setCheckable(true);
+    all->setChecked(tvFiles->property("expandAll").toBool());
+    if (menu.exec(tvFiles->viewport()->mapToGlobal(at)) == all) {
+      tvFiles->setProperty("expandAll", all->isChecked());
+      tvFiles->setUpdatesEnabled(false);
+      if (all->isChecked()) tvFiles->expandAll();
+      else tvFiles->collapseAll();
+      tvFiles->setUpdatesEnabled(true);
+    }
+  });
+  tvListView = new QListWidget(browse);
+  bl->addWidget(tvFiles, 0, 0);
+  bl->addWidget(tvListView, 0, 1);
+  lbDossier = new QLabel(browse);
+  lbConsultant = new QLabel(browse);
+  lbModifie = new QLabel(browse);
+  bl->addWidget(lbDossier, 1, 0, 1, 2);
+  bl->addWidget(lbConsultant, 2, 0, 1, 2);
+  bl->addWidget(lbModifie, 3, 0, 1, 2);
+  pgDossiers->addTab(browse, QStringLiteral("Parcourir..."));
+  connect(tvFiles, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    tvListView->clear();
+    ReadHeaderOf(QString());
+    const QDir folder(FBrowseModel->filePath(index));
+    QFileInfoList files = folder.entryInfoList(QDir::Files);
+    files.erase(std::remove_if(files.begin(), files.end(), [](const QFileInfo& f) { return !IsBrowsedDossierFile(f.fileName()); }), files.end());
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo& f : files) {
+      auto* item = new QListWidgetItem(f.fileName(), tvListView);
+      item->setData(Qt::UserRole, f.absoluteFilePath());
+    }
+  });
+  connect(tvListView, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    ReadHeaderOf(item ? item->data(Qt::UserRole).toString() : QString());
+  });
+  connect(tvListView, &QListWidget::itemDoubleClicked, this, [this] { OkClick(); });
+  connect(pgDossiers, &QTabWidget::currentChanged, this, [this](int tab) {
+    PrepareBrowseTree();
+    Button3->setVisible(tab == 1 && !FDeleteMode);
+    CheckBox2->setVisible(tab == 1 && FDeleteMode);
+    if (tab == 0 && rvLastFiles->currentItem()) ReadHeaderOf(rvLastFiles->currentItem()->text(3));
+  });
+
+  auto* bottom = new QHBoxLayout;
+  auto* load = new QLabel(QStringLiteral("Charger les :"), page);
+  load->setObjectName(QStringLiteral("lbCharger"));
+  rbFormules = new QRadioButton(QStringLiteral("formules"), page);
+  rbValeurs = new QRadioButton(QStringLiteral("valeurs"), page);
+  rbFormules->setChecked(true);
+  Button3 = new QPushButton(QStringLiteral("Enregistrez le dossier courant comme dossier par défaut"), page);
+  Button3->hide();
+  CheckBox2 = new QCheckBox(QStringLiteral("Détruire le répertoire actif et tout ce qu'il contient"), page);
+  CheckBox2->hide();
+  bottom->addWidget(load);
+  bottom->addWidget(rbFormules);
+  bottom->addWidget(rbValeurs);
+  bottom->addStretch();
+  bottom->addWidget(CheckBox2);
+  bottom->addWidget(Button3);
+  layout->addLayout(bottom);
+  connect(Button3, &QPushButton::clicked, this, [this] {
+    if (tvFiles->currentIndex().isValid())
+      shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), FBrowseModel->filePath(tvFiles->currentIndex()));
+  });
+}
+
+void TDemarr2::BuildExamplePage(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  FExampleModel = new QFileSystemModel(this);
+  FExampleModel->setNameFilters({QStringLiteral("*.zt7"), QStringLiteral("*.ZT7")});
+  FExampleModel->setNameFilterDisables(false);
+  StShellTreeView2 = new QTreeView(page);
+  StShellTreeView2->setModel(FExampleModel);
+  for (int c = 1; c < 4; ++c) StShellTreeView2->hideColumn(c);
+  layout->addWidget(StShellTreeView2, 2);
+  layout->addWidget(new QLabel(QStringLiteral("Informations sur ce dossier exemple :"), page));
+  mmExemple = new QTextEdit(page);
+  mmExemple->setReadOnly(true);
+  layout->addWidget(mmExemple, 1);
+  connect(StShellTreeView2, &QTreeView::clicked, this,
+          [this](const QModelIndex& index) { mmExemple->setPlainText(ExampleInformation(FExampleModel->filePath(index))); });
+  connect(StShellTreeView2, &QTreeView::doubleClicked, this, [this] {
+    if (!SelectedExample().isEmpty()) OkClick();
+  });
+}
+
+void TDemarr2::FormCreate() {
+  TZelvaneForm::FormCreate();
+  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1280, 800);
+  resize(std::max(int(std::lround(screen.width() * 0.66)), 730), std::max(height(), 560));
+  const bool maker = app::ShellFlags().MakerSite;
+  ckTrevix->setVisible(maker);
+  ckPerso->setVisible(maker);
+  btDirect->setVisible(maker);
+  Button4->setVisible(maker);
+  ckHisto->setChecked(true);
+  ckEvaluation->setChecked(true);
+  for (const TProfileEntry& e : WizardProfiles(ini::ProgramFolder())) {
+    cbProfilFIR->addItem(ProfileCaption(e), e.Name);
+    if (e.Marked) cbProfilFIR->setItemData(cbProfilFIR->count() - 1, QColor(Qt::blue), Qt::ForegroundRole);
+  }
+  cbProfilFIR->setCurrentIndex(0);
+  QFile welcome(QDir(ini::ProgramFolder()).filePath(QStringLiteral("accueil.rtf")));
+  if (welcome.open(QIODevice::ReadOnly)) richtext::TRtfReader::Read(welcome.readAll(), {reAccueil->document()});
+  pgMain->setCurrentIndex(3);
+  const QString examples = QDir(ini::ProgramFolder()).filePath(QStringLiteral("Dossiers exemples"));
+  StShellTreeView2->setRootIndex(FExampleModel->setRootPath(examples));
+  ebConsultant->setText(shared::SharedTexts().ConsultantName);
+  ebOrganisme->setText(shared::SharedTexts().UserCompany);
+  FillRecentList();
+}
+
+void TDemarr2::showEvent(QShowEvent* e) {
+  TZelvaneForm::showEvent(e);
+  (shared::Modules().NormalHistory ? rbNormal : rbSimplifie)->setChecked(true);
+  FillRecentList();
+  FIdle->start();
+}
+
+void TDemarr2::FillRecentList() {
+  FRows = StartWindowRows(RecentDossiers(), QDateTime::currentDateTime(), ini::ProgramFolder());
+  rvLastFiles->clear();
+  for (const TRecentRow& r : FRows) {
+    auto* item = new QTreeWidgetItem(rvLastFiles, {r.Dossier, r.Consultant, DateText(r.Opened), r.Path, r.Type});
+    if (r.Model) {
+      QFont bold = item->font(0);
+      bold.setBold(true);
+      for (int c = 0; c < 5; ++c) {
+        item->setFont(c, bold);
+        item->setForeground(c, QColor(0, 0, 128));
+      }
+    }
+  }
+  SetRecentView(FCompleteView);
+  if (rvLastFiles->topLevelItemCount() > 0) {
+    rvLastFiles->setCurrentItem(rvLastFiles->topLevelItem(0));
+    ReadHeaderOf(rvLastFiles->topLevelItem(0)->text(3));
+  }
+}
+
+void TDemarr2::SetRecentView(bool complete) {
+  FCompleteView = complete;
+  QHeaderView* header = rvLastFiles->header();
+  if (complete) {
+    rvLastFiles->setColumnWidth(0, 268);
+    rvLastFiles->setColumnHidden(1, true);
+    rvLastFiles->setColumnWidth(2, 113);
+    rvLastFiles->setColumnHidden(3, false);
+    rvLastFiles->setColumnWidth(3, 218);
+    rvLastFiles->setColumnHidden(4, true);
+    header->setStretchLastSection(true);
+  } else {
+    rvLastFiles->setColumnWidth(0, 213);
+    rvLastFiles->setColumnHidden(1, false);
+    rvLastFiles->setColumnWidth(1, 162);
+    rvLastFiles->setColumnWidth(2, 89);
+    rvLastFiles->setColumnHidden(3, true);
+    rvLastFiles->setColumnHidden(4, true);
+  }
+}
+
+void TDemarr2::ReadHeaderOf(const QString& path) {
+  FSelectionValid = false;
+  lbDossier->setText(QStringLiteral("Dossier :"));
+  lbConsultant->setText(QStringLiteral("Consultant :"));
+  lbModifie->setText(QStringLiteral("Modifié le :"));
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  try {
+    const TZ6Dossier header(path);
+    FSelectionValid = header.Histo || header.Previs || header.Tres;
+    lbDossier->setText(QStringLiteral("Dossier : ") + header.Nom);
+    lbConsultant->setText(QStringLiteral("Consultant : ") + header.Consultant);
+    lbModifie->setText(QStringLiteral("Modifié le : ") + header.FileDate.date().toString(QStringLiteral("dd/MM/yyyy")));
+  } catch (const ui::EAbort&) {
+  } catch (const std::exception& e) {
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+}
+
+QString TDemarr2::SelectedBrowsedFile() const {
+  const QListWidgetItem* item = tvListView->currentItem();
+  return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+QString TDemarr2::SelectedExample() const {
+  const QModelIndex index = StShellTreeView2->currentIndex();
+  const QString path = index.isValid() ? FExampleModel->filePath(index) : QString();
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+TStartWindowSelection TDemarr2::Selection() const {
+  TStartWindowSelection s;
+  s.Page = TStartWindowSelection::TPage(pgMain->currentIndex());
+  s.RecentTab = pgDossiers->currentIndex() == 0;
+  s.RecentRowSelected = rvLastFiles->currentItem() != nullptr;
+  s.BrowsedFile = SelectedBrowsedFile();
+  s.ExampleFileSelected = !SelectedExample().isEmpty();
+  return s;
+}
+
+void TDemarr2::UpdateOk() {
+  try {
+    const TStartWindowSelection s = Selection();
+    bool enabled = StartWindowOkEnabled(s);
+    if (FDeleteMode)
+      enabled = (!s.RecentTab && CheckBox2->isChecked() && tvFiles->currentIndex().isValid()) || !s.BrowsedFile.isEmpty() ||
+                (s.RecentTab && s.RecentRowSelected);
+    Button1->setEnabled(enabled);
+  } catch (...) {
+  }
+}
+
+void TDemarr2::TaskClick(int item) {
+  OvcLookOutBar1->setCurrentRow(item);
+  pgMain->setCurrentIndex(item);
+  if (item == 0) {
+    Button1->setEnabled(false);
+    PrepareWizardTree();
+    ShowWizardStep(0);
+  } else if (item == 1) {
+    pgDossiers->setCurrentIndex(rvLastFiles->topLevelItemCount() > 0 ? 0 : 1);
+  }
+}
+
+void TDemarr2::PrepareBrowseTree() {
+  if (FBrowsePrepared) return;
+  FBrowsePrepared = true;
+  const TBrowseFolders f = BrowseFolders();
+  tvFiles->setRootIndex(FBrowseModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
+  const QModelIndex start = FBrowseModel->index(f.Start);
+  tvFiles->setCurrentIndex(start);
+  tvFiles->scrollTo(start);
+}
+
+void TDemarr2::PrepareWizardTree() {
+  if (FWizardPrepared) return;
+  FWizardPrepared = true;
+  const TBrowseFolders f = BrowseFolders();
+  StShellTreeView3->setRootIndex(FWizardModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
+  const QModelIndex start = FWizardModel->index(f.Start);
+  StShellTreeView3->setCurrentIndex(start);
+  StShellTreeView3->scrollTo(start);
+  ebDirectory->setText(f.Start.endsWith(u'/') ? f.Start : f.Start + u'/');
+}
+
+void TDemarr2::ShowWizardStep(int step) {
+  FSteps->setCurrentIndex(step);
+  btPrecedent->setVisible(step > 0);
+  QFont font = btSuivant->font();
+  font.setBold(step == 2);
+  btSuivant->setFont(font);
+  btSuivant->setText(step == 2 ? QStringLiteral("&Terminer") : QStringLiteral("Etape &suivante"));
+  if (step == 0) btSuivant->setEnabled(true);
+  if (step == 1) {
+    btSuivant->setEnabled(!ebdossier->text().isEmpty() && !ebDirectory->text().isEmpty());
+    ebdossier->setFocus();
+  }
+  if (step == 2) {
+    btSuivant->setEnabled(true);
+    FSummary->setText(QStringLiteral("<p>ZELVANE a maintenant toutes les informations requises pour votre nouveau projet.</p>"
+                                     "<p>Nom de votre dossier :<br><b>%1</b></p><p>Répertoire d'enregistrement :<br><b>%2</b></p>"
+                                     "<p>Si vous voulez modifier certains choix, cliquez sur le bouton \"Etape précédente\" pour revenir en "
+                                     "arrière.</p><p>Cliquez sur le bouton Terminer en bas à droite pour fermer cette fenêtre et commencer la "
+                                     "saisie de vos données.</p>")
+                          .arg(ebdossier->text().toHtmlEscaped(), ebDirectory->text().toHtmlEscaped()));
+  }
+}
+
+TNewDossierChoices TDemarr2::WizardChoices() const {
+  TNewDossierChoices c;
+  c.History = ckHisto->isChecked();
+  c.NormalHistory = rbNormal->isChecked();
+  c.Forecast = ckPrevis->isChecked();
+  c.Valuation = ckEvaluation->isChecked();
+  c.Trevix = ckTrevix->isChecked();
+  c.Personnel = ckPerso->isChecked();
+  c.Profile = cbProfilFIR->currentData().toString();
+  c.Directory = ebDirectory->text();
+  c.Name = ebdossier->text();
+  c.Consultant = ebConsultant->text();
+  c.Firm = ebOrganisme->text();
+  return c;
+}
+
+void TDemarr2::btSuivantClick() {
+  btPrecedent->show();
+  const int step = FSteps->currentIndex();
+  if (step == 1 && !AcceptWizardStep2(WizardChoices())) return;
+  if (step == 2) return Finish();
+  ShowWizardStep(step + 1);
+}
+
+void TDemarr2::btPrecedentClick() {
+  ShowWizardStep(std::max(0, FSteps->currentIndex() - 1));
+  btSuivant->setEnabled(true);
+}
+
+void TDemarr2::Finish() {
+  const TNewDossierChoices c = WizardChoices();
+  shared::TModules& m = shared::Modules();
+  m.HistoryModule = c.History;
+  m.TrevixModule = c.Trevix;
+  m.PersonnelModule = c.Personnel;
+  done(QDialog::Accepted);
+  hide();
+  try {
+    CreateNewDossier(c);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+}
+
+void TDemarr2::OpenSelectedDossier() {
+  const TStartWindowSelection s = Selection();
+  const QString recent = rvLastFiles->currentItem() ? rvLastFiles->currentItem()->text(3) : QString();
+  const QString path = SelectedDossierPath(s, recent);
+  if (path.isEmpty()) return;
+  try {
+    dossier::OpenDossier(path, rbFormules->isChecked());
+  } catch (const ui::EAbort&) {
+  } catch (const std::exception& e) {
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+}
+
+void TDemarr2::OkClick() {
+  if (pgMain->currentIndex() == 2) {
+    const QString example = SelectedExample();
+    if (example.isEmpty()) return;
+    hide();
+    done(QDialog::Accepted);
+    try {
+      dossier::OpenDossier(example, true);
+    } catch (const ui::EAbort&) {
+    } catch (const std::exception& e) {
+      ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+    }
+    return;
+  }
+  hide();
+  if (FSelectionValid) OpenSelectedDossier();
+  done(QDialog::Accepted);
+}
+
+void TDemarr2::HideTaskBar() { FTaskPanel->hide(); }
+
+bool TDemarr2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ebDirectory && event->type() == QEvent::MouseButtonDblClick) {
+    ebDirectory->setText(ToggleNameInDirectory(ebDirectory->text(), ebdossier->text()));
+    ebDirectory->end(false);
+    return true;
+  }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
+void TDemarr2::ZoomForm(QWidget* form, bool keepHeight) {
+  const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const TZoomResult r = dossier::ZoomForm(form->geometry(), screen->size(), keepHeight);
+  if (r.Maximised) form->showMaximized();
+  else form->setGeometry(r.Geometry);
+}
+
+TDemarr2& StartWindow() {
+  static TDemarr2* window = new TDemarr2(QApplication::activeWindow());
+  return *window;
+}
+
+namespace {
+// The window without its task bar, on the page of a task bar item.
+int ShowTaskPage(const QString& caption, int item) {
+  TDemarr2& w = StartWindow();
+  w.setWindowTitle(caption);
+  w.HideTaskBar();
+  w.TaskClick(item);
+  TDemarr2::ZoomForm(&w, false);
+  return w.exec();
+}
+} // namespace
+
+int ShowOpenDossierWindow(const QString&) { return ShowTaskPage(QStringLiteral("Ouvrir un dossier"), 1); }
+
+int ShowNewDossierPage() { return ShowTaskPage(QStringLiteral("Créer un nouveau dossier"), 0); }
+
+int ShowExamplePage() { return ShowTaskPage(QStringLiteral("Ouvrir un dossier exemple"), 2); }
+
+} // namespace zelvane::dossier

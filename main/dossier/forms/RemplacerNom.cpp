@@ -1,0 +1,51 @@
+#include "main/dossier/forms/RemplacerNom.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zelvane::dossier {
+
+TRemplacerNom::TRemplacerNom(QWidget* parent) : TZelvaneForm(parent) {
+  setWindowTitle(QStringLiteral("Nouveau nom de dossier"));
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(QStringLiteral("Le nom de votre dossier a changé.\n\nChoisissez ci-dessous, soit de conserver l'ancien dossier et de "
+                                         "créer un autre dossier, soit de remplacer l'ancien dossier par un nouveau avec le nom que vous "
+                                         "avez choisi :"),
+                          this);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  ckConserver = new QRadioButton(QStringLiteral("Conserver le dossier précédent et créer un nouveau dossier"), this);
+  ckConserver->setChecked(true);
+  layout->addWidget(ckConserver);
+  layout->addWidget(new QLabel(QStringLiteral("De nouveaux fichiers seront créés avec le nouveau nom de dossier que vous avez choisi.\n"
+                                              "Les anciens fichiers restent intacts sur le disque dur et conservent l'ancien nom."),
+                               this));
+  ckRemplacer = new QRadioButton(QStringLiteral("Remplacer le dossier précédent par le nouveau"), this);
+  layout->addWidget(ckRemplacer);
+  layout->addWidget(new QLabel(QStringLiteral("Les fichiers précédents seront remplacés par ceux avec le nouveau nom de dossier"), this));
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  ok->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] { done(ckConserver->isChecked() ? ui::mrYes : ui::mrOk); });
+  connect(cancel, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
+  FormCreate();
+}
+
+int AskRenameChoice() {
+  TRemplacerNom dialog(QApplication::activeWindow());
+  const int result = dialog.exec();
+  return result == ui::mrYes || result == ui::mrOk ? result : int(ui::mrCancel);
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,121 @@
+#include "main/dossier/forms/SaveAsDlg.h"
+
+#include "main/params/DossierParams.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/StartWindowRules.h"
+#include "main/dossier/XmlZelvane.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace zelvane::dossier {
+
+TOuvreDlg::TOuvreDlg(QWidget* parent) : TZelvaneForm(parent) {
+  btDetails = new QPushButton(QStringLiteral("Détails"), this);
+  btDetails->hide();
+}
+
+void TOuvreDlg::Traduire() {
+  if (!btDetails->text().endsWith(QLatin1String(" >>"))) btDetails->setText(btDetails->text() + QStringLiteral(" >>"));
+}
+
+TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(parent ? parent : QApplication::activeWindow()) {
+  setWindowTitle(QStringLiteral("Enregistrer le dossier sous "));
+  SetHelpContext(111);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral(" 1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
+  ebDossier = new QLineEdit(this);
+  layout->addWidget(ebDossier, 1, 0, 1, 2);
+  layout->addWidget(new QLabel(QStringLiteral("&Nom du consultant :"), this), 2, 0);
+  ebConsultant = new QLineEdit(this);
+  layout->addWidget(ebConsultant, 2, 1);
+  layout->addWidget(new QLabel(QStringLiteral("&Organisme de conseil :"), this), 3, 0);
+  ebOrganisme = new QLineEdit(this);
+  layout->addWidget(ebOrganisme, 3, 1);
+  layout->addWidget(new QLabel(QStringLiteral(" 2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Liste des dossiers déjà sauvegardés :"), this), 4, 1);
+  FModel = new QFileSystemModel(this);
+  FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  rztDirectory = new QTreeView(this);
+  rztDirectory->setModel(FModel);
+  for (int c = 1; c < 4; ++c) rztDirectory->hideColumn(c);
+  layout->addWidget(rztDirectory, 5, 0);
+  rztListeDossiers = new QTreeWidget(this);
+  rztListeDossiers->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Modifié le")});
+  rztListeDossiers->setRootIsDecorated(false);
+  layout->addWidget(rztListeDossiers, 5, 1);
+  layout->addWidget(new QLabel(QStringLiteral(" 3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
+  ebDirectory = new QLineEdit(this);
+  layout->addWidget(ebDirectory, 7, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  btOk = new QPushButton(QStringLiteral("&Ok"), this);
+  btAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  btOk->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(btOk);
+  buttons->addWidget(btAnnuler);
+  if (btAide()) buttons->addWidget(btAide());
+  layout->addLayout(buttons, 8, 0, 1, 2);
+
+  connect(rztDirectory, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    ebDirectory->setText(FModel->filePath(index));
+    FillElements();
+  });
+  auto okRule = [this] { btOk->setEnabled(!ebDossier->text().isEmpty() && !ebDirectory->text().isEmpty()); };
+  connect(ebDossier, &QLineEdit::textChanged, this, okRule);
+  connect(ebDirectory, &QLineEdit::textChanged, this, okRule);
+  connect(btOk, &QPushButton::clicked, this, [this] {
+    if (OkClick()) accept();
+  });
+  connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+
+  const TBrowseFolders f = BrowseFolders(QStringLiteral("Path"));
+  rztDirectory->setRootIndex(FModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
+  const QString current = DossierState().CurrentDossierFile;
+  QString start = !folder.isEmpty() ? folder : !current.isEmpty() ? QFileInfo(current).absolutePath() : f.Start;
+  if (!QFileInfo(start).isDir()) start = f.Start;
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size().width() > 640)
+    resize(std::max(640, int(std::lround(screen->size().width() * 0.66))), std::max(480, int(std::lround(screen->size().height() * 0.66))));
+  ebDossier->setText(DossierState().Name);
+  QString consultant = params::GetParamTextAt(QString::number(10010000040LL), 0), firm = params::GetParamTextAt(QString::number(10010000030LL), 0);
+  ebConsultant->setText(consultant.isEmpty() ? shared::SharedTexts().ConsultantName : consultant);
+  ebOrganisme->setText(firm.isEmpty() ? shared::SharedTexts().UserCompany : firm);
+  SelectFolder(start);
+  FormCreate();
+}
+
+void TSaveAsDlg::SelectFolder(const QString& folder) {
+  const QModelIndex index = FModel->index(folder);
+  rztDirectory->setCurrentIndex(index);
+  rztDirectory->scrollTo(index);
+  ebDirectory->setText(folder);
+  FillElements();
+}
+
+void TSaveAsDlg::FillElements() {
+  rztListeDossiers->clear();
+  for (const QFileInfo& f : QDir(ebDirectory->text()).entryInfoList(QDir::Files, QDir::Name))
+    if (f.suffix().compare(QLatin1String("zt7"), Qt::CaseInsensitive) == 0)
+      new QTreeWidgetItem(rztListeDossiers, {f.fileName(), f.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+}
+
+bool TSaveAsDlg::OkClick() {
+  hide();
+  const bool done = AcceptSaveAs(ebDirectory->text(), ebDossier->text(), ebConsultant->text(), ebOrganisme->text());
+  if (!done) show();
+  return done;
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,642 @@
+// Opening, saving, the recent list, the start window's rules, deleting and creating dossiers, on
+// the models the build produced.
+#include "main/dossier/DisplayProfileStep.h"
+#include "main/dossier/DossierDelete.h"
+#include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/DossierOpen.h"
+#include "main/params/DossierParams.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/LoadOptionsForm.h"
+#include "main/dossier/ModuleProperties.h"
+#include "main/dossier/NewDossier.h"
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/RecentDossiers.h"
+#include "main/dossier/StartWindowRules.h"
+#include "main/dossier/XmlZelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Abort.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+
+// The main window as the lifecycle sees it: records what it is asked, answers as told.
+class TFakeServices : public TResetServices {
+public:
+  int Begun = 0, Cancelled = 0, SaveAsCalls = 0;
+  bool SaveAsResult = false, SwitchAllowed = true;
+  int RenameChoice = ui::mrYes;
+  std::vector<std::tuple<unsigned, int, int>> Posted;
+  std::map<std::string, int> Resets;
+  QStringList Recent;
+
+  void BeginDossierChange() override { ++Begun; }
+  void CancelDossierChange() override { ++Cancelled; }
+  bool ShowSaveAsDialog(const QString&) override {
+    ++SaveAsCalls;
+    return SaveAsResult;
+  }
+  int AskRenameChoice() override { return RenameChoice; }
+  bool SwitchHistoryMode(bool normal) override {
+    if (!SwitchAllowed) return false;
+    shared::Modules().NormalHistory = normal;
+    OpenDossierModels(kProgramDir, normal);
+    return true;
+  }
+  void PostMainMessage(unsigned message, int wParam, int lParam) override { Posted.emplace_back(message, wParam, lParam); }
+  void AddRecentFile(const QString& path) override { Recent << path; }
+  void Recalculate() override {
+    for (const shared::TBookRef& book : shared::Books())
+      if (book) book->RecalcAll();
+  }
+  void RazHistoColumn(int c) override { ++Resets["histo"], TResetServices::RazHistoColumn(c); }
+  void RazComponentsColumn(int c) override { ++Resets["components"], TResetServices::RazComponentsColumn(c); }
+  void RazFactorsColumn(int c) override { ++Resets["factors"], TResetServices::RazFactorsColumn(c); }
+  void RazDisbursements() override { ++Resets["treasury"], TResetServices::RazDisbursements(); }
+  void RazDossierParams() override { ++Resets["params"], TResetServices::RazDossierParams(); }
+  void RazPart(int part) override { ++Resets["part" + std::to_string(part)], TResetServices::RazPart(part); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+    ini::SetProgramFolder(kProgramDir);
+    shared::Modules() = shared::TModules{};
+    DossierState() = TDossierState{};
+    LoadOptions() = TLoadOptions{};
+    SetDossierServices(&Services);
+    FreeSpaceProbe() = [](const QString&) { return TFreeSpace{}; };
+    if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
+    RazStore().LoadFiles();
+    shared::Modules().HistoryModule = true;
+  }
+  void TearDown() override {
+    shared::ReleaseBooks();
+    SetDossierServices(nullptr);
+    FreeSpaceProbe() = [](const QString&) { return TFreeSpace{}; };
+    ini::SetProgramFolder(QString());
+  }
+  // Writes the open books as dossier `name` into the temporary folder; the dossier then has that file.
+  QString WriteDossier(const QString& name) {
+    DossierState().Name = name;
+    params::SetParamTextAt(QString::number(10010000060LL), 0, name);
+    params::SetParamNumber(QString::number(10010005950LL), shared::Modules().NormalHistory ? 1 : 0);
+    TXmlZelvane file;
+    file.FileName = DossierFilePath(FDir.path(), name);
+    EXPECT_TRUE(file.SaveDossier());
+    DossierState().Modified = false;
+    return file.FileName;
+  }
+  QString Path(const QString& name) const { return FDir.filePath(name); }
+
+  QTemporaryDir FData, FConfig, FDir;
+  TFakeServices Services;
+  ui::TScriptedMessageSink Sink;
+  ui::TMessageSinkScope FSinkScope{Sink};
+  text::TFormatSettingsScope FFormat{text::FrenchFormatSettings()};
+};
+
+TEST_F(Lifecycle, OpenGoesOnOnlyWhenTheCurrentDossierIsSettled) {
+  const QString target = WriteDossier(QStringLiteral("Cible"));
+  struct TCase {
+    int Answer;
+    bool SaveAsResult;
+    bool Opens;
+  } cases[] = {{ui::mrCancel, true, false}, {ui::mrYes, false, false}, {ui::mrYes, true, true}, {ui::mrNo, false, true}};
+  for (const TCase& c : cases) {
+    DossierState().Name = QStringLiteral("Courant");
+    DossierState().CurrentDossierFile = Path(QStringLiteral("Courant.zt7"));
+    DossierState().DossierHasFile = false;
+    DossierState().Modified = true;
+    Services.SaveAsResult = c.SaveAsResult;
+    Sink.Answer(c.Answer);
+    const size_t asked = Sink.Requests.size();
+    EXPECT_EQ(OpenDossier(target, true), c.Opens) << c.Answer;
+    ASSERT_GT(Sink.Requests.size(), asked);
+    EXPECT_TRUE(Sink.Requests[asked].text.startsWith(QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : Courant ?")));
+    EXPECT_EQ(DossierState().CurrentDossierFile, c.Opens ? target : Path(QStringLiteral("Courant.zt7")));
+  }
+  // Without changes no question is asked.
+  const size_t asked = Sink.Requests.size();
+  EXPECT_TRUE(OpenDossier(target, true));
+  EXPECT_EQ(Sink.Requests.size(), asked);
+}
+
+TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {
+  OpenDossierModels(kProgramDir, false);
+  shared::Modules().NormalHistory = false;
+  const QString simplified = WriteDossier(QStringLiteral("Simplifie"));
+  OpenDossierModels(kProgramDir, true);
+  shared::Modules().NormalHistory = true;
+  DossierState() = TDossierState{};
+  DossierState().CurrentDossierFile = QStringLiteral("/ailleurs/Avant.zt7");
+  Services.SwitchAllowed = false;
+  EXPECT_FALSE(OpenDossier(simplified, true));
+  EXPECT_EQ(Services.Begun, 0);
+  EXPECT_TRUE(shared::Modules().NormalHistory);
+  EXPECT_EQ(DossierState().CurrentDossierFile, QStringLiteral("/ailleurs/Avant.zt7"));
+
+  Services.SwitchAllowed = true;
+  EXPECT_TRUE(OpenDossier(simplified, false));
+  EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(QFileInfo(shared::Books()[shared::biHistory]->TableName()).fileName(), QStringLiteral("histo.ztw"));
+}
+
+TEST_F(Lifecycle, UnreadableFilesLeaveTheOpenDossierAsItWas) {
+  const QString good = WriteDossier(QStringLiteral("Bon"));
+  QFile in(good);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  // The header reads, the body does not.
+  QFile cut(Path(QStringLiteral("Coupe.zt7")));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.indexOf("</Param") + 400));
+  cut.close();
+  QFile garbled(Path(QStringLiteral("Brouille.zt7")));
+  ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+  garbled.write("PK\x03\x04 pas un dossier");
+  garbled.close();
+
+  for (const QString& file : {Path(QStringLiteral("Absent.zt7")), garbled.fileName(), cut.fileName()}) {
+    DossierState().Name = QStringLiteral("Avant");
+    DossierState().CurrentDossierFile = good;
+    DossierState().DossierHasFile = true;
+    DossierState().Modified = false;
+    shared::Modules().ForecastModule = true;
+    Services.Begun = Services.Cancelled = 0;
+    bool raised = false;
+    try {
+      OpenDossier(file, true);
+    } catch (const ui::EAbort&) {
+      raised = true;
+    } catch (const EDossierFileError&) {
+      raised = true;
+    }
+    EXPECT_TRUE(raised) << file.toStdString();
+    EXPECT_EQ(DossierState().CurrentDossierFile, good) << file.toStdString();
+    EXPECT_EQ(DossierState().Name, QStringLiteral("Avant"));
+    EXPECT_TRUE(DossierState().DossierHasFile);
+    EXPECT_TRUE(shared::Modules().ForecastModule);
+    EXPECT_EQ(Services.Begun, Services.Cancelled) << "blank panel and lock put back";
+    EXPECT_TRUE(Services.Posted.empty());
+  }
+}
+
+TEST_F(Lifecycle, ModelAndShippedDossiersOpenWithoutAFileOfTheirOwn) {
+  const QString own = WriteDossier(QStringLiteral("Propre"));
+  QFile::copy(own, Path(QStringLiteral("historique reel normal vide.zt7")));
+  const QString models = QDir(kProgramDir).filePath(QStringLiteral("dossiers ZELVANE"));
+  struct TCase {
+    QString File;
+    bool HasFile;
+  } cases[] = {{own, true},
+               {Path(QStringLiteral("historique reel normal vide.zt7")), false},
+               {QDir(models).filePath(QStringLiteral("HISTORIQUE REEL NORMAL VIDE.ZT7")), false},
+               {QDir(models).filePath(QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE.ZT7")), false},
+               {QDir(models).filePath(QStringLiteral("HISTORIQUE RAPPORT ANNUEL IFRS VIDE.zt7")), false}};
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(QFileInfo::exists(c.File)) << c.File.toStdString();
+    Services.Posted.clear();
+    EXPECT_TRUE(OpenDossier(c.File, true));
+    EXPECT_EQ(DossierState().DossierHasFile, c.HasFile) << c.File.toStdString();
+    EXPECT_FALSE(DossierState().Modified);
+    ASSERT_EQ(Services.Posted.size(), 1u);
+    EXPECT_EQ(Services.Posted[0], std::make_tuple(shared::WM_DOSSIER_LOADED, 1, 1));
+  }
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010006270LL), 0).toInt(), 1) << "the annual-report model";
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  Services.Posted.clear();
+  OpenDossier(own, true);
+  EXPECT_EQ(Services.Posted.at(0), std::make_tuple(shared::WM_DOSSIER_LOADED, 1, 0));
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), QString()), FDir.path() + u'/');
+}
+
+TEST_F(Lifecycle, RenamedDossierKeepsOrReplacesThePreviousFile) {
+  struct TCase {
+    int Choice;
+    bool Written, OldKept;
+  } cases[] = {{ui::mrYes, true, true}, {ui::mrOk, true, false}, {ui::mrCancel, false, true}};
+  for (const TCase& c : cases) {
+    const QString old = WriteDossier(QStringLiteral("Ancien"));
+    QFile::remove(Path(QStringLiteral("Nouveau.zt7")));
+    DossierState().CurrentDossierFile = old;
+    DossierState().DossierHasFile = true;
+    DossierState().Name = QStringLiteral("Nouveau");
+    Services.RenameChoice = c.Choice;
+    EXPECT_EQ(SaveDossierFile(), c.Written);
+    EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("Nouveau.zt7"))), c.Written) << c.Choice;
+    EXPECT_EQ(QFileInfo::exists(old), c.OldKept) << c.Choice;
+    EXPECT_EQ(DossierState().CurrentDossierFile, c.Written ? Path(QStringLiteral("Nouveau.zt7")) : old);
+  }
+  // A name with a point keeps it whole; the same name in any case asks nothing.
+  DossierState().Name = QStringLiteral("Bilan 2.1");
+  Services.RenameChoice = ui::mrCancel;
+  DossierState().CurrentDossierFile = Path(QStringLiteral("bilan 2.1.zt7"));
+  EXPECT_TRUE(SaveDossierFile());
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Bilan 2.1.zt7"))));
+}
+
+TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
+  for (const qint64 free : {kMinFreeSpace, kMinFreeSpace - 1}) {
+    FreeSpaceProbe() = [free](const QString&) { return TFreeSpace{free, QStringLiteral("/media/cle")}; };
+    DossierState().Name = QStringLiteral("Disque");
+    DossierState().CurrentDossierFile = Path(QStringLiteral("Disque.zt7"));
+    DossierState().DossierHasFile = false;
+    QFile::remove(DossierState().CurrentDossierFile);
+    Sink.Requests.clear();
+    if (free < kMinFreeSpace) Sink.Answer(ui::mrNo);
+    const bool written = SaveDossierFile();
+    EXPECT_EQ(written, free == kMinFreeSpace);
+    EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("Disque.zt7"))), written);
+    EXPECT_EQ(Sink.Requests.size(), written ? 0u : 1u);
+    if (!written)
+      EXPECT_EQ(Sink.Requests.back().text,
+                QStringLiteral("Le disque /media/cle ne comporte plus que 1.457.663 octets disponibles (ou quota disponible pour "
+                               "l'utilisateur courant).\r\rEtes-vous sûr de vouloir enregistrer sur ce disque ?"));
+  }
+}
+
+TEST_F(Lifecycle, DossierNamesThatCannotNameAFileGoThroughSaveAs) {
+  struct TCase {
+    const char* Name;
+    bool Valid;
+  } cases[] = {{"Bilan 2.1", true}, {"Société été", true}, {"a/b", false}, {".", false}, {"..", false},
+               {"ligne\nsuite", false}, {"tab\tnom", false}, {"", false}, {"...", true}};
+  for (const TCase& c : cases) EXPECT_EQ(DossierNameError(QString::fromUtf8(c.Name)).isEmpty(), c.Valid) << c.Name;
+
+  DossierState().Name = QStringLiteral("../../etc/x");
+  DossierState().CurrentDossierFile = Path(QStringLiteral("A.zt7"));
+  EXPECT_FALSE(SaveDossierFile());
+  EXPECT_EQ(Services.SaveAsCalls, 1);
+  EXPECT_FALSE(AcceptSaveAs(FDir.path(), QStringLiteral("a/b"), QString(), QString()));
+  EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+
+  // The save-as target exists: No keeps the dialog, Yes writes.
+  const QString existing = WriteDossier(QStringLiteral("Existant"));
+  Sink.Answer(ui::mrNo);
+  EXPECT_FALSE(AcceptSaveAs(FDir.path(), QStringLiteral("Existant"), QStringLiteral("C"), QStringLiteral("F")));
+  Sink.Answer(ui::mrYes);
+  EXPECT_TRUE(AcceptSaveAs(FDir.path(), QStringLiteral("Existant"), QStringLiteral("C"), QStringLiteral("F")));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010000040LL), 0), QStringLiteral("C"));
+  EXPECT_TRUE(DossierState().DossierHasFile);
+  EXPECT_EQ(DossierState().CurrentDossierFile, existing);
+}
+
+TEST_F(Lifecycle, RecentListKeepsThirtyMostRecentFirstWithTheirOwnTimes) {
+  TRecentDossiers recent;
+  recent.Load();
+  const QDateTime t0(QDate(2026, 1, 1), QTime(8, 0));
+  for (int i = 0; i < 35; ++i) recent.Add(QStringLiteral("/d/%1.zt7").arg(i), t0.addSecs(i));
+  recent.Add(QStringLiteral("/d/10.zt7"), t0.addDays(1));
+  ASSERT_TRUE(recent.Save());
+  TRecentDossiers again;
+  again.Load();
+  ASSERT_EQ(again.Entries().size(), TRecentDossiers::kCapacity);
+  EXPECT_EQ(again.Entries()[0].Path, QStringLiteral("/d/10.zt7"));
+  EXPECT_EQ(again.Entries()[0].Opened, t0.addDays(1));
+  EXPECT_EQ(again.Entries()[1].Path, QStringLiteral("/d/34.zt7"));
+  EXPECT_EQ(again.Entries()[1].Opened, t0.addSecs(34));
+  EXPECT_EQ(again.Entries().back().Path, QStringLiteral("/d/5.zt7"));
+  EXPECT_TRUE(QFileInfo::exists(FConfig.filePath(QStringLiteral("mru.ini"))));
+}
+
+TEST_F(Lifecycle, OlderRecentSectionIsImportedOnce) {
+  ini::TIniFile main(shared::kZelvaneIni);
+  const QString section = QStringLiteral("ZelvaneHistPrev.OvcMenuMRU1.Items");
+  main.WriteStrings({{section, QStringLiteral("Count"), QStringLiteral("2")},
+                     {section, QStringLiteral("Item0"), QStringLiteral("/old/A.zt7")},
+                     {section, QStringLiteral("Item1"), QStringLiteral("x=/old/B.zt7")}});
+  TRecentDossiers recent;
+  recent.Load();
+  ASSERT_EQ(recent.Entries().size(), 2);
+  EXPECT_EQ(recent.Entries()[0].Path, QStringLiteral("/old/A.zt7"));
+  EXPECT_EQ(recent.Entries()[1].Path, QStringLiteral("x=/old/B.zt7"));
+  recent.Remove(QStringLiteral("/old/A.zt7"));
+  recent.Save();
+  TRecentDossiers again;
+  again.Load();
+  EXPECT_EQ(again.Entries().size(), 1) << "no second import";
+}
+
+TEST_F(Lifecycle, StartWindowRowsDropModelsAndVanishedFilesAndHeadWithTheModels) {
+  const QString own = WriteDossier(QStringLiteral("Client"));
+  QFile::copy(own, Path(QStringLiteral("Historique Reel Normal Vide.zt7")));
+  QFile::copy(own, Path(QStringLiteral("Ancien.ztf")));
+  TRecentDossiers recent(FConfig.filePath(QStringLiteral("mru-test.ini")));
+  const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+  recent.Add(Path(QStringLiteral("Ancien.ztf")), now.addDays(-3));
+  recent.Add(Path(QStringLiteral("Parti.zt7")), now.addDays(-2));
+  recent.Add(Path(QStringLiteral("Historique Reel Normal Vide.zt7")), now.addDays(-1));
+  recent.Add(own, now.addSecs(-60));
+  const QList<TRecentRow> rows = StartWindowRows(recent, now, kProgramDir);
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0].Dossier, QStringLiteral("HISTORIQUE REEL NORMAL VIDE"));
+  EXPECT_EQ(rows[0].Opened, now.addSecs(120));
+  EXPECT_EQ(rows[1].Dossier, QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE"));
+  EXPECT_EQ(rows[2].Path, QDir(kProgramDir).filePath(QStringLiteral("dossiers ZELVANE/HISTORIQUE RAPPORT ANNUEL IFRS VIDE.zt7")));
+  EXPECT_TRUE(rows[2].Model);
+  EXPECT_EQ(rows[3].Dossier, QStringLiteral("Client"));
+  EXPECT_EQ(rows[3].Type, QStringLiteral("ZELVANE 7"));
+  EXPECT_EQ(rows[3].Opened, now.addSecs(-60));
+  QStringList kept;
+  for (const TRecentEntry& e : recent.Entries()) kept << QFileInfo(e.Path).fileName();
+  EXPECT_EQ(kept, (QStringList{QStringLiteral("Client.zt7"), QStringLiteral("Ancien.ztf")}));
+}
+
+TEST(StartWindow, ZoomFormFollowsTheScreenWidth) {
+  const QRect current(10, 20, 700, 500);
+  struct TCase {
+    int Width;
+    bool KeepHeight, Maximised;
+    QRect Expected;
+  } cases[] = {{640, false, true, current},
+               {641, false, false, QRect(64, 80, 513, 640)},
+               {1279, false, false, QRect(128, 80, 1023, 640)},
+               {1280, false, false, QRect(320, 200, 640, 400)},
+               {1280, true, false, QRect(128, 20, 1024, 500)},
+               {1281, false, false, current}};
+  for (const TCase& c : cases) {
+    const TZoomResult r = ZoomForm(current, QSize(c.Width, 800), c.KeepHeight);
+    EXPECT_EQ(r.Maximised, c.Maximised) << c.Width;
+    if (!c.Maximised) EXPECT_EQ(r.Geometry, c.Expected) << c.Width << " " << c.KeepHeight;
+  }
+}
+
+TEST_F(Lifecycle, RestrictedFoldersAreCanonicalPathsInsideTheRoot) {
+  QDir(FDir.path()).mkpath(QStringLiteral("racine/client"));
+  QDir(FDir.path()).mkpath(QStringLiteral("racine-bis"));
+  QFile::link(Path(QStringLiteral("racine-bis")), Path(QStringLiteral("racine/lien")));
+  const QString root = Path(QStringLiteral("racine"));
+  struct TCase {
+    QString Folder;
+    bool Inside;
+  } cases[] = {{root, true},
+               {Path(QStringLiteral("racine/client")), true},
+               {Path(QStringLiteral("racine/nouveau/sous")), true},
+               {Path(QStringLiteral("racine-bis")), false},
+               {Path(QStringLiteral("racine/lien")), false},
+               {Path(QStringLiteral("racine/client/../../racine-bis")), false}};
+  for (const TCase& c : cases) EXPECT_EQ(FolderInsideRoot(c.Folder, root), c.Inside) << c.Folder.toStdString();
+
+  const QString section = QStringLiteral("ConfigVostrel");
+  shared::WriteIniBool(section, QStringLiteral("RestrictPath"), true);
+  shared::WriteIniString(section, QStringLiteral("RootPath"), root);
+  shared::WriteIniString(section, QStringLiteral("OpenPath"), Path(QStringLiteral("racine-bis")));
+  EXPECT_EQ(BrowseFolders().Start, root);
+  shared::WriteIniString(section, QStringLiteral("OpenPath"), Path(QStringLiteral("racine/client")));
+  EXPECT_EQ(BrowseFolders().Start, Path(QStringLiteral("racine/client")));
+
+  TNewDossierChoices c;
+  c.Name = QStringLiteral("Dehors");
+  c.Directory = Path(QStringLiteral("racine-bis"));
+  EXPECT_FALSE(AcceptWizardStep2(c));
+  EXPECT_EQ(Sink.Requests.back().text, OutsideRootText());
+  c.Directory = Path(QStringLiteral("racine/client"));
+  EXPECT_TRUE(AcceptWizardStep2(c));
+}
+
+TEST_F(Lifecycle, WholeFolderDeleteNeverFollowsLinksNorLeavesTheFolder) {
+  const QString outside = Path(QStringLiteral("dehors"));
+  QDir().mkpath(outside);
+  QFile keep(QDir(outside).filePath(QStringLiteral("garde.zt7")));
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.close();
+  const QString folder = Path(QStringLiteral("a-detruire"));
+  QDir().mkpath(folder + QStringLiteral("/sous"));
+  QFile::copy(keep.fileName(), folder + QStringLiteral("/sous/x.zt7"));
+  QFile::link(outside, folder + QStringLiteral("/lien-dossier"));
+  QFile::link(keep.fileName(), folder + QStringLiteral("/sous/lien-fichier"));
+
+  Sink.Answer(ui::mrOk);
+  EXPECT_TRUE(DeleteDossier(folder + u'/', true));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(QFileInfo::exists(keep.fileName()));
+  EXPECT_EQ(Sink.Requests.back().text, QStringLiteral("Suppression du dossier terminée"));
+
+  for (const QString& guarded : {QStringLiteral("/"), QDir::homePath(), kProgramDir, ini::ConfigFolder(), ini::UserDataFolder(),
+                                 QFileInfo(kProgramDir).absolutePath()}) {
+    QString reason;
+    EXPECT_EQ(DeleteFolderTree(guarded, &reason), QStringList{guarded});
+    EXPECT_FALSE(reason.isEmpty()) << guarded.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(kProgramDir));
+}
+
+TEST_F(Lifecycle, DeletingAFileAsksFirstAndCleansTheRecentList) {
+  const QString file = WriteDossier(QStringLiteral("Jetable"));
+  RecentDossiers().Load();
+  RecentDossiers().Add(file);
+  DossierState().CurrentDossierFile = file;
+  Sink.Answer(ui::mrCancel);
+  EXPECT_FALSE(DeleteDossier(file, false));
+  EXPECT_TRUE(Sink.Requests.back().text.startsWith(QStringLiteral("Le dossier que vous voulez détruire est le dossier chargé en mémoire !")));
+  EXPECT_TRUE(QFileInfo::exists(file));
+  Sink.Answer(ui::mrOk);
+  EXPECT_TRUE(DeleteDossier(file, false));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  for (const TRecentEntry& e : RecentDossiers().Entries()) EXPECT_NE(e.Path, file);
+}
+
+TEST(Wizard, ModuleParametersForEachCombination) {
+  struct TCase {
+    bool History, Forecast, Trevix;
+    const char* Source;
+  } cases[] = {{true, false, false, "0"}, {true, true, false, "0"}, {false, true, false, "2"},
+               {false, true, true, "1"},  {false, false, false, "2"}, {false, false, true, "1"}};
+  for (const TCase& t : cases) {
+    TNewDossierChoices c;
+    c.History = t.History;
+    c.Forecast = t.Forecast;
+    c.Trevix = t.Trevix;
+    std::map<qint64, QString> p;
+    for (const TParamValue& v : NewDossierModuleParameters(c)) p[v.Code] = v.Value;
+    for (const TParamValue& v : NewDossierIdentityParameters(c, QDate(2026, 12, 13))) p[v.Code] = v.Value;
+    EXPECT_EQ(p[10010004340LL], QString::fromLatin1(t.Source));
+    EXPECT_EQ(p[10010004290LL], t.History ? "1" : "0");
+    EXPECT_EQ(p[10010004310LL], t.History ? "0" : "1") << "history masked";
+    EXPECT_EQ(p[10010004320LL], t.Forecast ? "0" : "1") << "forecast masked";
+    EXPECT_EQ(p[10010006170LL], t.Forecast ? "1" : "0") << "treasury with the forecast";
+    EXPECT_EQ(p[10010000020LL], "1");
+  }
+}
+
+TEST_F(Lifecycle, ProfileListPutsReferenceProfilesSecondInBrackets) {
+  const QString folder = Path(QStringLiteral("profils"));
+  QDir().mkpath(folder);
+  for (const auto& [name, reference] : {std::pair{"Alpha", 0}, std::pair{"Banque", 1}, std::pair{"Zeta", 0}})
+    ini::TIniFile(QDir(folder).filePath(QString::fromLatin1(name) + ".z5p"))
+        .WriteInteger(QStringLiteral("DevelopperSimplifierDlg\\oxProfil"), QStringLiteral("Reference"), reference);
+  QStringList captions;
+  for (const TProfileEntry& e : WizardProfiles(folder)) captions << ProfileCaption(e);
+  EXPECT_EQ(captions, (QStringList{"<Profil par défaut>", "<Banque>", "Alpha", "Zeta"}));
+  EXPECT_EQ(ToggleNameInDirectory(QStringLiteral("/d/clients"), QStringLiteral("Alpha")), QStringLiteral("/d/clients/Alpha"));
+  EXPECT_EQ(ToggleNameInDirectory(QStringLiteral("/d/clients/Alpha"), QStringLiteral("Alpha")), QStringLiteral("/d/clients/"));
+}
+
+TEST_F(Lifecycle, CreateNewDossierResetsSavesAndPostsTheLoadedMessage) {
+  TNewDossierChoices c;
+  c.History = true;
+  c.NormalHistory = false;
+  c.Forecast = true;
+  c.Directory = Path(QStringLiteral("nouveau"));
+  c.Name = QStringLiteral("Bilan 2.1");
+  c.Consultant = QStringLiteral("Claire");
+  c.Firm = QStringLiteral("Cabinet");
+  // Cancel in the save question creates nothing.
+  DossierState().Modified = true;
+  DossierState().Name = QStringLiteral("Courant");
+  Sink.Answer(ui::mrCancel);
+  EXPECT_FALSE(CreateNewDossier(c));
+  EXPECT_TRUE(Services.Posted.empty());
+  EXPECT_EQ(Services.Begun, 0);
+
+  DossierState().Modified = false;
+  ASSERT_TRUE(CreateNewDossier(c));
+  const QString file = Path(QStringLiteral("nouveau/Bilan 2.1.zt7"));
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(DossierState().CurrentDossierFile, file);
+  EXPECT_TRUE(DossierState().DossierHasFile);
+  EXPECT_FALSE(shared::Modules().NormalHistory) << "switched before the resets";
+  EXPECT_EQ(Services.Resets["histo"], 3);
+  EXPECT_EQ(Services.Resets["components"], 3);
+  EXPECT_EQ(Services.Resets["factors"], 3);
+  EXPECT_EQ(Services.Resets["treasury"], 1);
+  EXPECT_EQ(Services.Resets["params"], 1);
+  EXPECT_EQ(Services.Resets["part5"], 1);
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010000040LL), 0), QStringLiteral("Claire"));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010006150LL), 0), QStringLiteral("<Défaut>"));
+  EXPECT_TRUE(params::GetParamTextAt(QString::number(10010006160LL), 0).startsWith(QStringLiteral("Historique seul;")));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010005400LL), 0), QStringLiteral("Profil par défaut"));
+  ASSERT_FALSE(Services.Posted.empty());
+  EXPECT_EQ(Services.Posted.back(), std::make_tuple(shared::WM_DOSSIER_LOADED, 0, 1));
+  EXPECT_EQ(Services.Recent, QStringList{file});
+}
+
+TEST_F(Lifecycle, ProfileStepWritesTheOptionsAndMasksTheRows) {
+  // Profiles are read from the program folder: a temporary one here.
+  ini::TIniFile profile(Path(QStringLiteral("zz-test-profil.z5p")));
+  const QString section = QStringLiteral("DevelopperSimplifierDlg\\oxProfil");
+  profile.WriteStrings({{section, QStringLiteral("ckDesequilibresCritiques_Checked"), QStringLiteral("True")},
+                        {section, QStringLiteral("ckDesequilibresCritiques2_Checked"), QStringLiteral("True")},
+                        {section, QStringLiteral("ckDesequilibresCritiques3_Checked"), QStringLiteral("False")},
+                        {section, QStringLiteral("ckSDR_Checked"), QStringLiteral("False")},
+                        {section, QStringLiteral("ckSDR2_Checked"), QStringLiteral("True")},
+                        {section, QStringLiteral("cbProduits_Tag"), QStringLiteral("7")}});
+  params::SetParamNumber(QString::number(10010005419LL + 21), 14);
+  ini::SetProgramFolder(FDir.path());
+  ApplyDisplayProfile(QStringLiteral("<zz-test-profil>"));
+  EXPECT_EQ(params::GetParamInt(QString::number(10010005419LL + 11)), 6);
+  EXPECT_EQ(params::GetParamInt(QString::number(10010005419LL + 21)), 0) << "companions go with their main box";
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010006080LL), 0), QStringLiteral("7"));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010005400LL), 0), QStringLiteral("zz-test-profil"));
+
+  // A name the list does not hold: the built-in defaults.
+  ApplyDisplayProfile(QStringLiteral("Inconnu"));
+  ini::SetProgramFolder(kProgramDir);
+  EXPECT_EQ(params::GetParamInt(QString::number(10010005419LL + 21)), 2);
+  EXPECT_EQ(params::GetParamInt(QString::number(10010005419LL + 2)), 0);
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010006080LL), 0), QStringLiteral("12"));
+
+  // The masking pass: level below 0 hidden, empty level untouched.
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  history->SetSheet(1);
+  const int last = history->LastRow();
+  history->SetNumber(last + 1, 22, -1);
+  history->SetNumber(last + 2, 22, 0);
+  history->SetRowHidden(last + 3, last + 3, true);
+  ApplyRowMasking();
+  EXPECT_TRUE(history->RowHidden(last + 1));
+  EXPECT_FALSE(history->RowHidden(last + 2));
+  EXPECT_TRUE(history->RowHidden(last + 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Lifecycle, LoadOptionsFollowTheMakerSiteSwitchAndRefuseRowsThatAreNotNumbers) {
+  TLoadOptionsForm f;
+  f.ckRAZ = f.ckRazKorva = false;
+  f.CheckBox1 = true;
+  f.ckEtapes = true;
+  f.cbFrom = QStringLiteral("6");
+  f.cbTo = QStringLiteral("97");
+  f.ck2 = false;
+  ASSERT_TRUE(f.Apply(false));
+  const TLoadOptions& o = LoadOptions();
+  EXPECT_TRUE(o.ResetBeforeLoad);
+  EXPECT_TRUE(o.ResetDuringVendorLoad);
+  EXPECT_TRUE(shared::SharedTexts().ValuationRecalcOn);
+  EXPECT_FALSE(o.IntermediateSteps);
+  EXPECT_EQ(o.FirstRow, 6);
+  EXPECT_EQ(o.LastRow, 97);
+  EXPECT_FALSE(o.HistoColumns[1]);
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Administrateur"), QStringLiteral("CalcIter"), QString()), QStringLiteral("5"));
+
+  ASSERT_TRUE(f.Apply(true));
+  EXPECT_FALSE(o.ResetBeforeLoad);
+  EXPECT_FALSE(shared::SharedTexts().ValuationRecalcOn);
+  EXPECT_TRUE(o.IntermediateSteps);
+
+  TLoadOptionsForm bad = f;
+  bad.ckRAZ = true;
+  bad.cbTo = QStringLiteral("beaucoup");
+  EXPECT_FALSE(bad.Apply(true));
+  EXPECT_FALSE(o.ResetBeforeLoad) << "previous options kept";
+  EXPECT_EQ(o.LastRow, 97);
+
+  f.Store();
+  EXPECT_TRUE(QFileInfo::exists(FConfig.filePath(QStringLiteral("chargementtest.ini"))));
+  TLoadOptionsForm back;
+  back.Restore();
+  EXPECT_FALSE(back.ckRAZ);
+  EXPECT_TRUE(back.ckEtapes);
+  EXPECT_EQ(back.cbTo, QStringLiteral("97"));
+}
+
+TEST_F(Lifecycle, PropertiesKeepHistoryOrForecastAndUnmaskAModuleAdded) {
+  TModuleProperties p;
+  p.History = true;
+  p.Forecast = false;
+  p.History = false;
+  p.HistoryClicked();
+  EXPECT_TRUE(p.Forecast);
+  EXPECT_FALSE(p.VariantEnabled);
+  p.Forecast = false;
+  p.ForecastClicked();
+  EXPECT_TRUE(p.History);
+  EXPECT_TRUE(p.VariantEnabled);
+
+  shared::Modules().HistoryModule = false;
+  shared::Modules().ForecastModule = true;
+  params::SetParamNumber(QString::number(10010004310LL), 1);
+  params::SetParamNumber(QString::number(10010004320LL), 1);
+  p.Forecast = true;
+  p.Accept();
+  EXPECT_EQ(params::GetParamInt(QString::number(10010004310LL)), 0);
+  EXPECT_EQ(params::GetParamInt(QString::number(10010004320LL)), 1) << "forecast was already there";
+  EXPECT_TRUE(shared::Modules().HistoryModule);
+  EXPECT_TRUE(shared::Modules().TreasuryModule);
+}
+
+} // namespace
