@@ -40,6 +40,27 @@ void IDossierServices::CreateSheetObjects(bool historyOnly) {
   Pending("CreateSheetObjects", historyOnly ? QStringLiteral("history") : QString());
 }
 void IDossierServices::UpdateCompanyNameRows() { Pending("UpdateCompanyNameRows"); }
+void IDossierServices::ShowNewDossierWindow() { ShowNotAvailableYet(QStringLiteral("Nouveau dossier")); }
+void IDossierServices::ShowExampleDossiers() { ShowNotAvailableYet(QStringLiteral("Ouvrir un dossier Exemple")); }
+bool IDossierServices::DossierHasFile() { return false; }
+bool IDossierServices::SaveDossier() {
+  ShowNotAvailableYet(QStringLiteral("Enregistrer"));
+  return false;
+}
+bool IDossierServices::SaveDossierAs() {
+  ShowNotAvailableYet(QStringLiteral("Enregistrer sous"));
+  return false;
+}
+void IDossierServices::ArchiveDossier(int mode) {
+  ShowNotAvailableYet(mode == 0 ? QStringLiteral("Archiver") : QStringLiteral("Restaurer"));
+}
+void IDossierServices::DeleteDossier() { ShowNotAvailableYet(QStringLiteral("Détruire un dossier")); }
+void IDossierServices::SaveAll() { ShowNotAvailableYet(QStringLiteral("Enregistrer Tout")); }
+void IDossierServices::RazFiles(int mode) {
+  ShowNotAvailableYet(mode == 0 ? QStringLiteral("Enregistrer le fichier de RAZ") : QStringLiteral("Charger les fichier de RAZ"));
+}
+void IDossierServices::ArchiveHistoryYears() { ShowNotAvailableYet(QStringLiteral("Archiver/restaurer des exercices historiques")); }
+QStringList IDossierServices::RecentDossiers() { return {}; }
 
 IDossierServices& DossierServices() {
   static IDossierServices fallback;

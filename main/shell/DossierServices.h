@@ -33,6 +33,27 @@ public:
   virtual QList<unsigned> StyleColours();
   virtual void CreateSheetObjects(bool historyOnly);
   virtual void UpdateCompanyNameRows();
+
+  // --- commands of the File, Edit, History and Administration menus
+  // The start window in new-dossier mode, and on its example page.
+  virtual void ShowNewDossierWindow();
+  virtual void ShowExampleDossiers();
+  // Whether the open dossier has a file of its own that Save may write.
+  virtual bool DossierHasFile();
+  // Save and Save as; false when nothing was saved (the user cancelled a dialog).
+  virtual bool SaveDossier();
+  virtual bool SaveDossierAs();
+  // Archive (0) or restore (1) dialog.
+  virtual void ArchiveDossier(int mode);
+  virtual void DeleteDossier();
+  // "Enregistrer Tout" of the administrator.
+  virtual void SaveAll();
+  // Reset files: save (0) or load (1) in place of the current data.
+  virtual void RazFiles(int mode);
+  // Archive or restore history years.
+  virtual void ArchiveHistoryYears();
+  // The recent dossiers, most recent first.
+  virtual QStringList RecentDossiers();
 };
 
 IDossierServices& DossierServices();
