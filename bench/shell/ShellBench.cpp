@@ -6,6 +6,7 @@
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/CellInformation.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
@@ -181,6 +182,30 @@ void BM_Idle(benchmark::State& state) {
   state.counters["enabling"] = active ? 1 : 0;
 }
 BENCHMARK(BM_Idle)->Unit(benchmark::kMicrosecond);
+
+// The hint of a history row: its row information template resolved, the label compared.
+void BM_CellHint(benchmark::State& state) {
+  TDossierFixture dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history) {
+    state.SkipWithError("histo.ztw not built");
+    return;
+  }
+  // The first row with a row information template.
+  int row = 0;
+  for (int r = 1; r <= history->SheetObject(1).LastRow() && row == 0; ++r)
+    if (!history->Formula(1, r, RowInformationColumn(shared::ckHistory)).isEmpty()) row = r;
+  if (row == 0) row = history->FixedRows() + 2;
+  std::size_t length = 0;
+  for (auto _ : state) {
+    const std::optional<QString> hint = BuildCellHint(*history, shared::ckHistory, 1, row, 3, [](int) { return false; });
+    length = hint ? std::size_t(hint->size()) : 0;
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["row"] = row;
+  state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_CellHint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

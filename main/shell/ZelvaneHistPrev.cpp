@@ -436,11 +436,12 @@ void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
           FPageControl1->setTabVisible(i, *state.Visible);
       continue;
     }
-    if (auto* action = findChild<QAction*>(name)) {
+    QObject* control = Control(name);
+    if (auto* action = qobject_cast<QAction*>(control)) {
       if (state.Enabled) action->setEnabled(*state.Enabled);
       if (state.Visible) action->setVisible(*state.Visible);
       if (state.Checked) action->setChecked(*state.Checked);
-    } else if (auto* widget = findChild<QWidget*>(name)) {
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
       if (state.Enabled) widget->setEnabled(*state.Enabled);
       if (state.Visible && widget->isVisibleTo(this) != *state.Visible) widget->setVisible(*state.Visible);
     }
@@ -448,7 +449,7 @@ void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
 }
 
 void TZelvaneHistPrev::SetParamValues() {
-  auto* propagate = findChild<QAction*>(QStringLiteral("MenuPropagerHisto"));
+  auto* propagate = Command(QStringLiteral("MenuPropagerHisto"));
   app::SetParamValues(propagate && propagate->isChecked());
 }
 

@@ -9,7 +9,9 @@
 #include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
@@ -25,6 +27,12 @@ class QMenu;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+
+class QHelpEvent;
+
+namespace zelvane::sheet::view {
+class TBookView;
+}
 
 namespace zelvane::ipc {
 class TWindowEndpoint;
@@ -101,6 +109,8 @@ public:
   // --- command bars (menus, actions, tool bars, status panels built from their tables)
   // The action, menu item or sub-menu's action of that object name; null when there is none.
   QAction* Command(const QString& name) const;
+  // The action or widget of that object name among the window's own controls.
+  QObject* Control(const QString& name) const;
   // Runs the handler of an item, action or button by object name.
   void RunCommand(const QString& name);
   void MenuAdministrationClick();
@@ -145,6 +155,8 @@ private:
   void HelpCommand(const QString& name);
   void IdleCommandBars();
   void RestoreCommandSettings();
+  void IndexControls();
+  bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void SaveCommandSettings();
   void TranslateMenus();
   void ExpertPictures(qint64 wParam, qint64 lParam);
@@ -175,6 +187,7 @@ private:
   bool FCloseAccepted = false;
   int FCerfaTag = 0;
   const QEvent* FLastWheel = nullptr;
+  QHash<QString, QPointer<QObject>> FControlIndex;
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;
   bool FKeyPreview = true;

@@ -1,6 +1,7 @@
 // The main window's command bars: menus, actions, tool bars, zoom box, pop-up menus and status
 // panels, built from their tables, and the handlers the items run.
 #include "main/shell/AffichageDlg.h"
+#include "main/shell/CellInformation.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
@@ -49,6 +50,9 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <cmath>
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
@@ -279,6 +283,7 @@ void TZelvaneHistPrev::BuildMenus() {
   qApp->installEventFilter(this);
   Zelvane().AfterDisplayModeBroadcast = [this] { WMDisplayModeChanged(); };
   RestoreCommandSettings();
+  IndexControls();
 }
 
 void TZelvaneHistPrev::BuildPopupMenus() {
@@ -525,12 +530,22 @@ void TZelvaneHistPrev::BuildStatusBar() {
 // ------------------------------------------------------------------------------------------------
 // State
 
-QAction* TZelvaneHistPrev::Command(const QString& name) const {
-  for (QAction* a : findChildren<QAction*>(name))
-    if (a->objectName() == name) return a;
-  for (QMenu* m : findChildren<QMenu*>(name))
-    if (m->objectName() == name) return m->menuAction();
-  return nullptr;
+QAction* TZelvaneHistPrev::Command(const QString& name) const { return qobject_cast<QAction*>(Control(name)); }
+
+QObject* TZelvaneHistPrev::Control(const QString& name) const {
+  const auto it = FControlIndex.constFind(name);
+  return it == FControlIndex.constEnd() ? nullptr : it->data();
+}
+
+void TZelvaneHistPrev::IndexControls() {
+  FControlIndex.clear();
+  // Actions first (a menu is reached through its action), then the widgets.
+  for (QAction* a : findChildren<QAction*>())
+    if (!a->objectName().isEmpty() && !FControlIndex.contains(a->objectName())) FControlIndex.insert(a->objectName(), a);
+  for (QMenu* m : findChildren<QMenu*>())
+    if (!m->objectName().isEmpty()) FControlIndex.insert(m->objectName(), m->menuAction());
+  for (QWidget* w : findChildren<QWidget*>())
+    if (!w->objectName().isEmpty() && !FControlIndex.contains(w->objectName())) FControlIndex.insert(w->objectName(), w);
 }
 
 TInfoMode TZelvaneHistPrev::InfoMode() const {
@@ -626,7 +641,7 @@ void TZelvaneHistPrev::IdleCommandBars() {
     }
   }
   if (FToolbar && FToolbar->isVisible()) FToolbar->raise();
-  if (auto* eval = findChild<QToolButton*>(QStringLiteral("RzToolbarButton4"))) eval->setChecked(shared::SharedTexts().ValuationRecalcOn);
+  if (auto* eval = qobject_cast<QToolButton*>(Control(QStringLiteral("RzToolbarButton4")))) eval->setChecked(shared::SharedTexts().ValuationRecalcOn);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -971,6 +986,42 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
 }
 
 // ------------------------------------------------------------------------------------------------
+// Hints of the cells
+
+bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event) {
+  TMDIChildForm* window = nullptr;
+  for (QObject* o = view; o && !window; o = o->parent()) window = qobject_cast<TMDIChildForm*>(o);
+  sheet::TBook* book = window ? window->Book() : nullptr;
+  if (!book) return false;
+  const QPoint at = receiver && receiver != view ? view->mapFrom(receiver, event->pos()) : event->pos();
+  const sheet::view::THit hit = view->HitTest(at);
+  const int sheet = view->Sheet();
+  auto labelFits = [view, book, sheet](int row) {
+    const sheet::TFont f = book->CellFormat(sheet, row, 1).Font;
+    QFont font(f.Name);
+    font.setPointSizeF(f.SizeTwips / 20.0);
+    font.setBold(f.Bold);
+    const int width = int(std::lround(QFontMetrics(font, view).horizontalAdvance(book->Text(sheet, row, 1)) * view->ViewScale() / 100.0));
+    const int lastCol = book->Text(sheet, row, 2).isEmpty() ? 2 : 1;
+    return width < view->RangeWidthPixels(1, lastCol) - 10;
+  };
+  std::optional<QString> hint;
+  try {
+    hint = BuildCellHint(*book, window->Kind(), sheet, hit.Row, hit.Col, labelFits);
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("BuildCellHint: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (!hint || hint->isEmpty()) {
+    QToolTip::hideText();
+    return true;
+  }
+  HintToStatus(*hint);
+  if (InfoMode() == TInfoMode::Window) DebugTrace(QStringLiteral("not available yet: information panel"));
+  else QToolTip::showText(event->globalPos(), *hint, view);
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------------
 // Keys and wheel of the whole application
 
 bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
@@ -994,6 +1045,12 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::ToolTip && InfoMode() != TInfoMode::None)
+    for (QObject* o = watched; o; o = o->parent())
+      if (auto* view = qobject_cast<sheet::view::TBookView*>(o)) {
+        if (ShowCellHint(view, qobject_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event))) return true;
+        break;
+      }
   if (event->type() == QEvent::Wheel && event != FLastWheel) {
     FLastWheel = event; // a wheel event passed on to the parents is seen once
     for (QObject* o = watched; o; o = o->parent())
