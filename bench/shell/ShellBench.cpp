@@ -14,6 +14,7 @@
 #include "shared/Books.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -141,6 +142,13 @@ struct TDossierFixture {
   std::unique_ptr<TZelvaneHistPrev> Main;
 };
 
+// The first row of the history's first sheet that `wanted` accepts (else one below the headings).
+int FirstHistoryRow(sheet::TBook& history, const std::function<bool(int)>& wanted) {
+  for (int r = 1; r <= history.SheetObject(1).LastRow(); ++r)
+    if (wanted(r)) return r;
+  return history.FixedRows() + 2;
+}
+
 // F9 after one changed history input: every pass, the row heights and the broadcast to the windows.
 void BM_RecalcAfterInput(benchmark::State& state) {
   TDossierFixture dossier;
@@ -150,10 +158,7 @@ void BM_RecalcAfterInput(benchmark::State& state) {
     return;
   }
   // The first constant number of the first history year.
-  int row = 0;
-  for (int r = 1; r <= history->SheetObject(1).LastRow() && row == 0; ++r)
-    if (history->Type(1, r, 3) == sheet::ctNumber) row = r;
-  if (row == 0) row = history->FixedRows() + 2;
+  const int row = FirstHistoryRow(*history, [&](int r) { return history->Type(1, r, 3) == sheet::ctNumber; });
   if (!shared::GetBookByIndex(shared::biParams)) OpenModelBook(shared::biParams);
   dossier.Main->SelectKindTab(shared::ckHistory);
   double value = 1000;
@@ -192,10 +197,8 @@ void BM_CellHint(benchmark::State& state) {
     return;
   }
   // The first row with a row information template.
-  int row = 0;
-  for (int r = 1; r <= history->SheetObject(1).LastRow() && row == 0; ++r)
-    if (!history->Formula(1, r, RowInformationColumn(shared::ckHistory)).isEmpty()) row = r;
-  if (row == 0) row = history->FixedRows() + 2;
+  const int column = RowInformationColumn(shared::ckHistory);
+  const int row = FirstHistoryRow(*history, [&](int r) { return !history->Formula(1, r, column).isEmpty(); });
   std::size_t length = 0;
   for (auto _ : state) {
     const std::optional<QString> hint = BuildCellHint(*history, shared::ckHistory, 1, row, 3, [](int) { return false; });

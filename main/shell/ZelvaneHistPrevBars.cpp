@@ -187,6 +187,7 @@ void TZelvaneHistPrev::BuildActions() {
     addAction(action); // the window's shortcuts
     const QString name = action->objectName();
     connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    FControlIndex.insert(name, action);
   }
   FacAfficherEntete = Command(QStringLiteral("acAfficherEntete"));
 }
