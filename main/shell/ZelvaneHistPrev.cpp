@@ -1,5 +1,6 @@
 #include "main/shell/ZelvaneHistPrev.h"
 
+#include "main/shell/CellCommands.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
@@ -31,6 +32,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScreen>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -418,6 +420,10 @@ void TZelvaneHistPrev::BindRecalculation() {
       }
   };
   host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
+  host.ApplyRowHeights = [this] {
+    if (auto* rowHeights = qobject_cast<QCheckBox*>(Control(QStringLiteral("ckHauteurLignes"))); rowHeights && rowHeights->isChecked())
+      ApplyAllRowHeights();
+  };
   host.ShowHistoryTab = [this] { SelectKindTab(shared::ckHistory); };
   host.ValuationDocumentCurrent = [this] {
     return FCurrent && FCurrent->Kind() == shared::ckValuation;

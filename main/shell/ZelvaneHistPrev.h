@@ -9,6 +9,7 @@
 #include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -156,6 +157,7 @@ private:
   void IdleCommandBars();
   void RestoreCommandSettings();
   void IndexControls();
+  void CellClipboardCommand(bool copy);
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void SaveCommandSettings();
   void TranslateMenus();
@@ -188,6 +190,8 @@ private:
   int FCerfaTag = 0;
   const QEvent* FLastWheel = nullptr;
   QHash<QString, QPointer<QObject>> FControlIndex;
+  bool FCopiedLocked = false;
+  QFont FInputCellFont;
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;
   bool FKeyPreview = true;

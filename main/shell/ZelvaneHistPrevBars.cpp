@@ -1,6 +1,7 @@
 // The main window's command bars: menus, actions, tool bars, zoom box, pop-up menus and status
 // panels, built from their tables, and the handlers the items run.
 #include "main/shell/AffichageDlg.h"
+#include "main/shell/CellCommands.h"
 #include "main/shell/CellInformation.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
@@ -20,6 +21,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
@@ -34,6 +36,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -279,6 +282,8 @@ void TZelvaneHistPrev::BuildMenus() {
           DossierServices().OpenDossier(file, true);
         });
     });
+  FInputCellFont = QFont(QStringLiteral("Arial"));
+  FInputCellFont.setPixelSize(16);
   BuildPopupMenus();
   BuildToolBars();
   qApp->installEventFilter(this);
@@ -942,7 +947,6 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     if (ShellFlags().AdministratorMode) DossierServices().SaveAll();
   } else if (name == QLatin1String("mnModedeveloppeur")) SwitchToDeveloperMode();
   else if (name == QLatin1String("mnModeUtilisateur")) SwitchToUserMode();
-  else if (name == QLatin1String("MenuStyleCelluleEdition")) NotAvailable(name);
   else if (name == QLatin1String("Benchmarks1")) {
     TBenchForm bench(this);
     bench.exec();
@@ -977,13 +981,80 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("sbDetails")) {
     if (shared::Modules().PersonnelModule) SelectKindTab(shared::ckPersonnel);
   } else if (name == QLatin1String("acCopy") || name == QLatin1String("acPaste")) {
-    NotAvailable(name == QLatin1String("acCopy") ? QStringLiteral("MenuCopier") : QStringLiteral("MenuColler"));
-  } else if (name == QLatin1String("Lacelluleslectionne1") || name == QLatin1String("Touteslescellulesdesaisie1") ||
-             name == QLatin1String("Touteslescellulesdecalcul1")) {
+    CellClipboardCommand(name == QLatin1String("acCopy"));
+  } else if (name == QLatin1String("MenuEntreeEntiere")) {
+    if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
     NotAvailable(name);
+  } else if (name == QLatin1String("Lacelluleslectionne1")) {
+    if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
+      sheet::TBook& book = *FCurrent->Book();
+      book.SetSheet(FCurrent->F1Book()->Sheet());
+      book.SetActiveCell(FCurrent->F1Book()->Row(), FCurrent->F1Book()->Col());
+      ToggleBlankCell(book, FCurrent->Kind());
+    }
+  } else if (name == QLatin1String("Touteslescellulesdesaisie1") || name == QLatin1String("Touteslescellulesdecalcul1")) {
+    ui::TWaitCursor wait;
+    const shared::TModules& m = shared::Modules();
+    std::vector<int> kinds;
+    if (m.HistoryModule) kinds.push_back(shared::ckHistory);
+    if (m.ForecastModule) kinds.insert(kinds.end(), {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury});
+    kinds.push_back(shared::ckAnnual);
+    for (int kind : kinds)
+      if (TMDIChildForm* window = ChildForms()[std::size_t(kind)]; window && window->Book())
+        HideCells(*window->Book(), kind, name == QLatin1String("Touteslescellulesdecalcul1"));
+  } else if (name == QLatin1String("Afficherlepointeurdecellule1")) {
+    if (FCurrent && FCurrent->F1Book()) {
+      sheet::view::TBookView* view = FCurrent->F1Book();
+      view->SetShowSelections(view->ShowSelections() == sheet::view::smAuto ? sheet::view::smOff : sheet::view::smAuto);
+      if (item) item->setChecked(view->ShowSelections() == sheet::view::smAuto);
+    }
+  } else if (name == QLatin1String("MenuStyleCelluleEdition")) {
+    // The dialog's font is applied whatever the answer; cancelling changes nothing here.
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FInputCellFont, this);
+    if (!ok) return;
+    FInputCellFont = chosen;
+    sheet::TFont font;
+    font.Name = chosen.family();
+    font.SizeTwips = int(std::lround(chosen.pointSizeF() * 20));
+    font.Bold = chosen.bold();
+    font.Italic = chosen.italic();
+    font.Underline = chosen.underline();
+    font.Strikeout = chosen.strikeOut();
+    font.Color = 0x0000FF;
+    ui::TWaitCursor wait;
+    SetStatusTextById(2020);
+    LockWindowUpdateNested(this);
+    struct TRelease {
+      ~TRelease() { LockWindowUpdateNested(nullptr); }
+    } release;
+    StyleInputCells(font);
   } else {
     DebugTrace(QStringLiteral("RunCommand: no handler for %1").arg(name));
   }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Clipboard
+
+void TZelvaneHistPrev::CellClipboardCommand(bool copy) {
+  QWidget* focus = QApplication::focusWidget();
+  bool onWorkbook = false;
+  for (QObject* o = focus; o && !onWorkbook; o = o->parent()) onWorkbook = qobject_cast<sheet::view::TBookView*>(o) != nullptr;
+  sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
+  if (copy) {
+    if (onWorkbook && book) FCopiedLocked = CopyCells(*book);
+    else if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();
+    return;
+  }
+  Zelvane().SetModified(true);
+  if (!onWorkbook || !book) {
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->paste();
+    return;
+  }
+  PasteCells(*book, FCurrent->Kind(), FCopiedLocked);
+  sheet::view::TBookView::RefreshBook(book);
+  if (!ShellFlags().Editing && ShellFlags().RecalcAuto) Recalculate();
 }
 
 // ------------------------------------------------------------------------------------------------
