@@ -61,6 +61,21 @@ void IDossierServices::RazFiles(int mode) {
 }
 void IDossierServices::ArchiveHistoryYears() { ShowNotAvailableYet(QStringLiteral("Archiver/restaurer des exercices historiques")); }
 QStringList IDossierServices::RecentDossiers() { return {}; }
+bool IDossierServices::ShowPropertiesDialog(TModuleChoice&) {
+  ShowNotAvailableYet(QStringLiteral("Propriétés du projet"));
+  return false;
+}
+TResetAnswer IDossierServices::ShowResetDialog() {
+  ShowNotAvailableYet(QStringLiteral("Remises à zéro"));
+  return {};
+}
+void IDossierServices::RazComponentsColumn(int column) { Pending("RazComponentsColumn", QString::number(column)); }
+void IDossierServices::RazFactorsColumn(int column) { Pending("RazFactorsColumn", QString::number(column)); }
+void IDossierServices::RazPart(int part) { Pending("RazPart", QString::number(part)); }
+bool IDossierServices::ShowIdentityCardModal() {
+  ShowIdentityCard();
+  return false;
+}
 
 IDossierServices& DossierServices() {
   static IDossierServices fallback;

@@ -7,6 +7,22 @@
 
 namespace zelvane::app {
 
+// The modules chosen in the properties dialog.
+struct TModuleChoice {
+  bool History = false;
+  bool NormalHistory = true;
+  bool Forecast = false;
+  bool Valuation = false;
+};
+
+// What the reset dialog did (it runs the reset itself on OK).
+struct TResetAnswer {
+  bool Ok = false;
+  bool IdentityReset = false; // "ckParametres"
+  bool HistoryReset = false;
+  bool ValuationReset = false;
+};
+
 class IDossierServices {
 public:
   virtual ~IDossierServices() = default;
@@ -54,6 +70,17 @@ public:
   virtual void ArchiveHistoryYears();
   // The recent dossiers, most recent first.
   virtual QStringList RecentDossiers();
+
+  // --- module properties and reset
+  // The properties dialog; on OK it has set the module flags and fills `choice`.
+  virtual bool ShowPropertiesDialog(TModuleChoice& choice);
+  virtual TResetAnswer ShowResetDialog();
+  // Pristine content of a forecast column (1..3) of the components or general factors, of a part.
+  virtual void RazComponentsColumn(int column);
+  virtual void RazFactorsColumn(int column);
+  virtual void RazPart(int part);
+  // The identity card; true on OK.
+  virtual bool ShowIdentityCardModal();
 };
 
 IDossierServices& DossierServices();

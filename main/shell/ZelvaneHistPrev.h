@@ -42,6 +42,7 @@ class TWindowEndpoint;
 namespace zelvane::app {
 
 class TInfoDlg;
+struct TModuleHost;
 
 class TZelvaneHistPrev : public QMainWindow, public IMainWindow {
   Q_OBJECT
@@ -158,6 +159,7 @@ private:
   void RestoreCommandSettings();
   void IndexControls();
   void CellClipboardCommand(bool copy);
+  TModuleHost ModuleHost();
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void SaveCommandSettings();
   void TranslateMenus();

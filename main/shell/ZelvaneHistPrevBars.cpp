@@ -13,6 +13,8 @@
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainMenus.h"
 #include "main/shell/ModelBooks.h"
+#include "main/shell/ModuleProperties.h"
+#include "shared/WindowMessages.h"
 #include "main/shell/OwnControls.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
@@ -880,7 +882,8 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("acQuitter")) close();
   // Edit
   else if (name == QLatin1String("MenuIdentite")) DossierServices().ShowIdentityCard();
-  else if (name == QLatin1String("acRaz") || name == QLatin1String("Proprits1")) NotAvailable(name);
+  else if (name == QLatin1String("Proprits1")) Proprits1Click(ModuleHost());
+  else if (name == QLatin1String("acRaz")) MenuRAZClick(ModuleHost(), [this] { PostMessage(shared::WM_TAX_FORM_ADVICE); });
   // Options
   else if (name == QLatin1String("mnMasquerHistorique") || name == QLatin1String("mnMasquerPrevisionnel")) {
     struct TRelease {
@@ -1032,6 +1035,20 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else {
     DebugTrace(QStringLiteral("RunCommand: no handler for %1").arg(name));
   }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Module properties and reset
+
+TModuleHost TZelvaneHistPrev::ModuleHost() {
+  TModuleHost host;
+  host.WindowExists = [](int kind) { return ChildForms()[std::size_t(kind)] != nullptr; };
+  host.CreateWindow = [this](int kind) { CreateModelChild(kind); };
+  host.PostDossierLoaded = [this] { PostMessage(shared::WM_DOSSIER_LOADED, 0, 0); };
+  host.Recalculate = [this] { Recalculate(); };
+  host.FullRecalculation = [this] { btCalcClick(false); };
+  host.ProcessEvents = [] { QApplication::processEvents(); };
+  return host;
 }
 
 // ------------------------------------------------------------------------------------------------
