@@ -198,7 +198,9 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
       DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
     break;
-  case Qt::Key_F8: DebugTrace(QStringLiteral("ToggleAssistantPosition: the assistant bar comes with the tool bars")); break;
+  case Qt::Key_F8:
+    if (MainWindow()) MainWindow()->ToggleAssistantPosition();
+    break;
   case Qt::Key_F11:
     if (book) book->SetProtection(true, true);
     break;

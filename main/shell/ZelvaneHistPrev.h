@@ -41,6 +41,7 @@ class TWindowEndpoint;
 
 namespace zelvane::app {
 
+class TDefHintWindow;
 class TInfoDlg;
 struct TModuleHost;
 
@@ -128,6 +129,9 @@ public:
   bool FormCloseQuery();
   bool SaveRefused() const { return FSaveRefused; }
   void PopupMenu5Popup();
+  // F8 and the assistant's first button: the assistant bar at the top or beside the input cell.
+  void ToggleAssistantPosition() override;
+  bool AssistantAtTop() const;
 
   QTabWidget* PageControl1() const { return FPageControl1; }
   QTabWidget* PageControl2() const { return FPageControl2; }
@@ -193,6 +197,8 @@ private:
   const QEvent* FLastWheel = nullptr;
   QHash<QString, QPointer<QObject>> FControlIndex;
   bool FCopiedLocked = false;
+  bool FAssistantAtTop = true;
+  TDefHintWindow* FHintWindow = nullptr;
   QFont FInputCellFont;
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;

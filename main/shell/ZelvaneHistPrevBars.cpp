@@ -3,6 +3,8 @@
 #include "main/shell/AffichageDlg.h"
 #include "main/shell/CellCommands.h"
 #include "main/shell/CellInformation.h"
+#include "main/shell/HintWindows.h"
+#include "main/shell/LabelTranslations.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -915,7 +918,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   else if (name == QLatin1String("FormatCERFA1")) ApplyHistoryLayout(0, [this] { btCalcClick(true); });
   else if (name == QLatin1String("FormatRapportIFRS1")) ApplyHistoryLayout(1, recalc);
   else if (name == QLatin1String("FormatBRISANT1")) ApplyHistoryLayout(2, recalc);
-  else if (name == QLatin1String("mnAutoriserDesequilibre")) DebugTrace(QStringLiteral("not available yet: imbalance display"));
+  else if (name == QLatin1String("mnAutoriserDesequilibre")) DebugTrace(QStringLiteral("not available yet: imbalance pane"));
   else if (name == QLatin1String("Gestiondesnomsdentreprisescolonnes1")) {
     if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1) {
       history->SetSheet(1);
@@ -978,7 +981,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("Edit1")) NotAvailable(QStringLiteral("MenuKorva32"));
   else if (name == QLatin1String("RzToolbarButton4")) {
     if (auto* button = findChild<QToolButton*>(name)) shared::SharedTexts().ValuationRecalcOn = button->isChecked();
-  } else if (name == QLatin1String("sbUpDown")) DebugTrace(QStringLiteral("ToggleAssistantPosition"));
+  } else if (name == QLatin1String("sbUpDown")) ToggleAssistantPosition();
   else if (name == QLatin1String("sbTraduction")) {
     // Its hint shows the translations.
   } else if (name == QLatin1String("sbDetails")) {
@@ -1052,6 +1055,34 @@ TModuleHost TZelvaneHistPrev::ModuleHost() {
 }
 
 // ------------------------------------------------------------------------------------------------
+// The assistant tool bar: at the top of the window, or beside the input cell (F8)
+
+void TZelvaneHistPrev::ToggleAssistantPosition() {
+  auto* upDown = qobject_cast<QToolButton*>(Control(QStringLiteral("sbUpDown")));
+  FToolbar->hide();
+  if (FAssistantAtTop) {
+    FAssistantAtTop = false;
+    FToolbar->setFloatable(true);
+    if (upDown) {
+      upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 2));
+      upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur en haut de l'écran (F8)"));
+    }
+    if (FCurrent) FCurrent->F1BookSelChange();
+    FToolbar->raise();
+    FToolbar->show();
+  } else {
+    FAssistantAtTop = true;
+    if (upDown) {
+      upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 3));
+      upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur à côté de la cellule de saisie (F8)"));
+    }
+    if (!ShellFlags().StartingUp) FToolbar->show();
+  }
+}
+
+bool TZelvaneHistPrev::AssistantAtTop() const { return FAssistantAtTop; }
+
+// ------------------------------------------------------------------------------------------------
 // Clipboard
 
 void TZelvaneHistPrev::CellClipboardCommand(bool copy) {
@@ -1101,12 +1132,19 @@ bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* recei
     DebugTrace(QStringLiteral("BuildCellHint: %1").arg(QString::fromUtf8(e.what())));
   }
   if (!hint || hint->isEmpty()) {
-    QToolTip::hideText();
+    if (FHintWindow) FHintWindow->hide();
     return true;
   }
   HintToStatus(*hint);
-  if (InfoMode() == TInfoMode::Window) DebugTrace(QStringLiteral("not available yet: information panel"));
-  else QToolTip::showText(event->globalPos(), *hint, view);
+  if (InfoMode() == TInfoMode::Window) {
+    DebugTrace(QStringLiteral("not available yet: information panel"));
+    return true;
+  }
+  // The cell (or the heading above the column) keeps the hint while the mouse stays on it.
+  const QRect cell = hit.Row == 0 ? view->RangeRect(1, hit.Col, 1, hit.Col).translated(0, -view->RangeRect(1, hit.Col, 1, hit.Col).height())
+                                  : view->RangeRect(hit.Row, hit.Col, hit.Row, hit.Col);
+  if (!FHintWindow) FHintWindow = new TDefHintWindow(this);
+  FHintWindow->ActivateHint(event->globalPos(), *hint, QRect(view->mapToGlobal(cell.topLeft()), cell.size()));
   return true;
 }
 
@@ -1133,6 +1171,23 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
       NotAvailable(QStringLiteral("F6"));
       return true;
     }
+  }
+  if (event->type() == QEvent::MouseMove && FHintWindow) FHintWindow->MouseAt(QCursor::pos());
+  if (event->type() == QEvent::ToolTip && watched == Control(QStringLiteral("sbTraduction"))) {
+    if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
+      sheet::view::TBookView* view = FCurrent->F1Book();
+      view->SetShowSelections(sheet::view::smAuto);
+      QString text;
+      try {
+        view->setUpdatesEnabled(false);
+        text = GetLabelTranslations(*FCurrent->Book(), FCurrent->Kind(), view->Sheet(), view->Row());
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("GetLabelTranslations: %1").arg(QString::fromUtf8(e.what())));
+      }
+      view->setUpdatesEnabled(true);
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text.replace(QLatin1Char('\r'), QLatin1Char('\n')), view, {}, 10000);
+    }
+    return true;
   }
   if (event->type() == QEvent::ToolTip && InfoMode() != TInfoMode::None)
     for (QObject* o = watched; o; o = o->parent())

@@ -399,3 +399,21 @@ TEST_F(MainWindow, CommandBarsClosingAndDisplayMode) {
   EXPECT_TRUE(main.close());
   EXPECT_EQ(FSink.Requests.size(), boxes + 4);
 }
+
+TEST_F(MainWindow, AssistantBarTogglesBackWithTwoPresses) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  auto* upDown = main.findChild<QWidget*>("sbUpDown");
+  ASSERT_TRUE(upDown);
+  const bool top = main.AssistantAtTop();
+  main.ToggleAssistantPosition();
+  EXPECT_NE(main.AssistantAtTop(), top);
+  const QString hint = upDown->toolTip();
+  main.ToggleAssistantPosition();
+  main.ToggleAssistantPosition();
+  EXPECT_NE(main.AssistantAtTop(), top);
+  EXPECT_EQ(upDown->toolTip(), hint); // the same hint for the same position
+  main.ToggleAssistantPosition();
+  EXPECT_EQ(main.AssistantAtTop(), top);
+}
