@@ -6,7 +6,10 @@
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/CellCommands.h"
 #include "main/shell/CellInformation.h"
+#include "main/shell/LabelTranslations.h"
+#include "platform/sheet/core/CellFormat.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
@@ -209,6 +212,38 @@ void BM_CellHint(benchmark::State& state) {
   state.counters["chars"] = double(length);
 }
 BENCHMARK(BM_CellHint)->Unit(benchmark::kMicrosecond);
+
+// The label of a history row in the three label languages (four recalculations of the book).
+void BM_GetLabelTranslations(benchmark::State& state) {
+  TDossierFixture dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history || !history->NameExists(QStringLiteral("L_LANGUE"))) {
+    state.SkipWithError("histo.ztw without its language columns");
+    return;
+  }
+  const int row = FirstHistoryRow(*history, [&](int r) { return !history->Text(1, r, 1).isEmpty() && r > history->FixedRows(); });
+  std::size_t length = 0;
+  try {
+    for (auto _ : state) length = std::size_t(GetLabelTranslations(*history, shared::ckHistory, 1, row).size());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_GetLabelTranslations)->Unit(benchmark::kMillisecond);
+
+// "Style des cellules d'édition": every unlocked cell of the input areas restyled.
+void BM_StyleInputCells(benchmark::State& state) {
+  TDossierFixture dossier;
+  sheet::TFont font;
+  font.Name = QStringLiteral("Arial");
+  font.Color = 0x0000FF;
+  int cells = 0;
+  for (auto _ : state) cells = StyleInputCells(font);
+  state.counters["cells"] = cells;
+}
+BENCHMARK(BM_StyleInputCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,11 +23,22 @@ QString GetLabelTranslations(sheet::TBook& book, int kind, int sheet, int row) {
   TF1Cell keepLanguages(*languages);
   const QString languageCode = QString::fromLatin1(param::kDossierLanguage);
   const QString remembered = GetParamValue(languageCode);
+  // The program's own copy onto the protected language column.
+  const bool protectedBook = languages->EnableProtection();
+  auto copyLanguage = [&](int index) {
+    languages->SetEnableProtection(false);
+    struct TProtect {
+      sheet::TBook& Book;
+      bool On;
+      ~TProtect() { Book.SetEnableProtection(On); }
+    } protect{*languages, protectedBook};
+    CopyNamedRange(*languages, shared::LanguageColumnName(index), shared::LanguageColumnName(0));
+  };
   QString names[3], labels[3];
   for (int i = 0; i < 3; ++i) names[i] = languages->Text(languageSheet, 4 + i, 2) + QStringLiteral(" : ");
   auto useLanguage = [&](int index) {
     SetParamValue(languageCode, QString::number(index));
-    CopyNamedRange(*languages, shared::LanguageColumnName(index), shared::LanguageColumnName(0));
+    copyLanguage(index);
     book.Recalc();
   };
   struct TRestore {
@@ -44,7 +55,7 @@ QString GetLabelTranslations(sheet::TBook& book, int kind, int sheet, int row) {
     const int index = remembered.trimmed().toInt(&ok);
     SetParamValue(languageCode, remembered);
     if (ok && index >= 1 && index <= 3) {
-      CopyNamedRange(*languages, shared::LanguageColumnName(index), shared::LanguageColumnName(0));
+      copyLanguage(index);
       book.Recalc();
     }
   }};

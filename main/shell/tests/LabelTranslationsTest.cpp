@@ -31,6 +31,7 @@ TEST_F(LabelTranslations, ThreeLanguagesAndTheLanguageLeftAsItWas) {
   history->SetText(2, 10, 6, "Ventes");
   history->SetFormula(1, 20, 1, "'Hist.langues'!F10");
   history->Recalc();
+  history->SetEnableProtection(true); // the program's copy goes through
   shared::Books()[shared::biHistory] = history;
   ASSERT_TRUE(OpenModelBook(shared::biParams));
   SetParamValue(param::kDossierLanguage, "2");
@@ -41,6 +42,7 @@ TEST_F(LabelTranslations, ThreeLanguagesAndTheLanguageLeftAsItWas) {
   EXPECT_EQ(GetParamValue(param::kDossierLanguage), "2");
   EXPECT_EQ(history->Text(1, 20, 1), "Sales"); // language 2 again
   EXPECT_EQ(history->Sheet(), 1);
+  EXPECT_TRUE(history->EnableProtection());
   EXPECT_EQ(GetLabelTranslations(*history, shared::ckHistory, 9, 20), ""); // no such sheet
 }
 
