@@ -129,6 +129,8 @@ public:
   bool FormCloseQuery();
   bool SaveRefused() const { return FSaveRefused; }
   void PopupMenu5Popup();
+  // A tab of the strip shown: its window becomes the current document.
+  void tsComposantesShow(int index);
   // F8 and the assistant's first button: the assistant bar at the top or beside the input cell.
   void ToggleAssistantPosition() override;
   bool AssistantAtTop() const;
@@ -198,6 +200,7 @@ private:
   QHash<QString, QPointer<QObject>> FControlIndex;
   bool FCopiedLocked = false;
   bool FAssistantAtTop = true;
+  bool FDisplayModeChanging = false;
   TDefHintWindow* FHintWindow = nullptr;
   QFont FInputCellFont;
   TInfoDlg* FInfoDlg = nullptr;

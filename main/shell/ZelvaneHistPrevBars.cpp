@@ -9,6 +9,7 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/DossierSwitches.h"
+#include "main/shell/F1Cell.h"
 #include "main/shell/HelpCommands.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/KindViews.h"
@@ -293,6 +294,7 @@ void TZelvaneHistPrev::BuildMenus() {
   BuildToolBars();
   qApp->installEventFilter(this);
   Zelvane().AfterDisplayModeBroadcast = [this] { WMDisplayModeChanged(); };
+  connect(FPageControl1, &QTabWidget::currentChanged, this, [this](int index) { tsComposantesShow(index); });
   RestoreCommandSettings();
   IndexControls();
 }
@@ -684,10 +686,62 @@ void TZelvaneHistPrev::Timer1Timer() {
 }
 
 // ------------------------------------------------------------------------------------------------
+// Tabs
+
+void TZelvaneHistPrev::tsComposantesShow(int index) {
+  if (FDisplayModeChanging || ShellFlags().Closing || index < 0) return;
+  QWidget* page = FPageControl1->widget(index);
+  const QString name = page->objectName();
+  ShellFlags().MosaicActive = name == QLatin1String("tsMosaique");
+  TMDIChildForm* window = page->findChild<TMDIChildForm*>(QString(), Qt::FindDirectChildrenOnly);
+  FCurrent = window;
+  if (window) {
+    try {
+      window->ShowDocument(false);
+    } catch (const std::exception& e) {
+      DebugTrace(QStringLiteral("tsComposantesShow: %1").arg(QString::fromUtf8(e.what())));
+      return;
+    }
+    // The first show of a window recalculates the model once (as F9 would).
+    if (!window->property("shown").toBool()) {
+      window->setProperty("shown", true);
+      if (!ShellFlags().StartingUp)
+        QMetaObject::invokeMethod(this, [this] { btCalcClick(true); }, Qt::QueuedConnection);
+    }
+  }
+  const bool fit = !ShellFlags().DeveloperMode && FitColumnsOnZoom();
+  auto rowHeights = [](int bookIndex, int sheet) {
+    if (const shared::TBookRef book = shared::GetBookByIndex(bookIndex)) {
+      TF1Cell keep(*book);
+      ApplyRowHeights(*book, sheet, QString::number(bookIndex == shared::biAnnual ? 30000 : 60000));
+    }
+  };
+  if (fit && window) {
+    window->FitColumns();
+    if (name == QLatin1String("tsComposantes")) rowHeights(shared::biDecision, 1);
+    else if (name == QLatin1String("tsFactGen")) rowHeights(shared::biDecision, 3);
+    else if (name == QLatin1String("tsComptes")) rowHeights(shared::biAnnual, 1);
+  }
+  if (name == QLatin1String("tsCerfa")) {
+    if (const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual)) {
+      const int sheet = shared::FindSheetIndexNoCase(annual.get(), QString::fromUtf8("Liasse CERFA 30-2970 à 73"));
+      if (sheet >= 1 && sheet <= annual->NumSheets())
+        if (TMDIChildForm* annualWindow = ChildForms()[shared::ckAnnual]) annualWindow->F1Book()->SetSheet(sheet);
+    }
+  } else if (name == QLatin1String("tsQev")) {
+    FCurrent = nullptr;
+    DebugTrace(QStringLiteral("tsQev: the sector-statistics module is not installed"));
+  } else if (name == QLatin1String("tsMosaique") || name == QLatin1String("tsRapport")) {
+    DebugTrace(QStringLiteral("not available yet: %1").arg(name));
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
 // Display mode
 
 void TZelvaneHistPrev::WMDisplayModeChanged() {
   const int mode = Zelvane().DisplayMode;
+  FDisplayModeChanging = true;
   if (QAction* a = Command(QStringLiteral("mnMasquerHistorique"))) a->setChecked(mode == 1);
   if (QAction* a = Command(QStringLiteral("mnMasquerPrevisionnel"))) a->setChecked(mode == 2);
   const bool lock = !FFirstFormatting;
@@ -702,6 +756,10 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
     for (int i = 0; i < FPageControl1->count(); ++i)
       if (FPageControl1->widget(i)->objectName() == QLatin1String(name)) FPageControl1->setTabVisible(i, visible);
   };
+  struct TChanged {
+    bool& Flag;
+    ~TChanged() { Flag = false; }
+  } changed{FDisplayModeChanging};
   const shared::TModules& m = shared::Modules();
   tab("tsHistorique", mode != 1 && m.HistoryModule);
   tab("tsComposantes", mode != 2 && m.ForecastModule);

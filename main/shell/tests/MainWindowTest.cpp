@@ -400,10 +400,18 @@ TEST_F(MainWindow, CommandBarsClosingAndDisplayMode) {
   EXPECT_EQ(FSink.Requests.size(), boxes + 4);
 }
 
-TEST_F(MainWindow, AssistantBarTogglesBackWithTwoPresses) {
+TEST_F(MainWindow, TabsAndTheAssistantBar) {
   UseProgramFolderWithAnnual();
   TZelvaneHistPrev main;
   WaitFor([&] { return !ShellFlags().StartingUp; });
+  // The shown tab's window is the current document; the QEV page has none.
+  main.SelectKindTab(shared::ckParams);
+  EXPECT_EQ(main.CurrentDocument(), ChildForms()[shared::ckParams].data());
+  main.SelectKindTab(shared::ckAnnual);
+  EXPECT_EQ(main.CurrentDocument(), ChildForms()[shared::ckAnnual].data());
+  main.PageControl1()->setCurrentIndex(11);
+  EXPECT_EQ(main.CurrentDocument(), nullptr);
+
   auto* upDown = main.findChild<QWidget*>("sbUpDown");
   ASSERT_TRUE(upDown);
   const bool top = main.AssistantAtTop();
