@@ -262,6 +262,10 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
 }
 
+void TMDIChildForm::F1BookSelChange() {
+  if (ShellFlags().SelectionEvents && MainWindow()) MainWindow()->SelectionChanged(this);
+}
+
 void TMDIChildForm::ShowDocument(bool mosaic) {
   IMainWindow* main = MainWindow();
   if (!mosaic && main) {

@@ -55,7 +55,8 @@ public:
   void FitColumns();
 
   // Handlers of the views' events that later work fills.
-  virtual void F1BookSelChange() {}
+  // The main window follows the active cell (tool buttons, assistant bar).
+  virtual void F1BookSelChange();
   // Cell entry: the editing flags, the percent sign kept, the model's rules for what is typed.
   virtual bool F1BookStartEdit(int row, int col);
   virtual bool F1BookEndEdit(int row, int col, QString& text);

@@ -133,6 +133,7 @@ public:
   void tsComposantesShow(int index);
   // F8 and the assistant's first button: the assistant bar at the top or beside the input cell.
   void ToggleAssistantPosition() override;
+  void SelectionChanged(TMDIChildForm* window) override;
   bool AssistantAtTop() const;
 
   QTabWidget* PageControl1() const { return FPageControl1; }

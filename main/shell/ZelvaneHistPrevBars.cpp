@@ -1140,6 +1140,33 @@ void TZelvaneHistPrev::ToggleAssistantPosition() {
 
 bool TZelvaneHistPrev::AssistantAtTop() const { return FAssistantAtTop; }
 
+// The tool buttons that follow the active cell of the current document.
+void TZelvaneHistPrev::SelectionChanged(TMDIChildForm* window) {
+  const TShellFlags& f = ShellFlags();
+  if (!window || window != FCurrent || f.StartingUp || f.Closing) return;
+  if (InfoMode() == TInfoMode::Window) DebugTrace(QStringLiteral("not available yet: information panel"));
+  if (f.SuppressSelectionExtras) return;
+  sheet::TBook* book = window->Book();
+  sheet::view::TBookView* view = window->F1Book();
+  if (!book || !view) return;
+  const int kind = window->Kind(), sheet = view->Sheet(), row = view->Row(), col = view->Col();
+  const bool forecastKind = kind == shared::ckComponents || kind == shared::ckGeneralFactors;
+  auto setVisible = [this](const char* holder, bool on) {
+    if (QAction* a = Command(QString::fromLatin1(holder))) a->setVisible(on);
+  };
+  auto setEnabled = [this](const char* name, bool on) {
+    if (auto* w = qobject_cast<QWidget*>(Control(QString::fromLatin1(name)))) w->setEnabled(on);
+  };
+  setVisible("sbProduitsHolder", forecastKind);
+  if (QAction* help = Command(QStringLiteral("acHelp"))) help->setEnabled(HasRowHelp(*book, kind, row));
+  setVisible("sbQuilloHolder", f.MakerSite && book->TableName() == QLatin1String("annuel.ztw"));
+  setEnabled("sbQuillo", f.MakerSite && kind == shared::ckAnnual && !book->Text(sheet, row, 21).isEmpty());
+  setEnabled("sbTraduction", !book->Text(sheet, row, 1).isEmpty());
+  setVisible("tbNotesHolder", forecastKind);
+  if (auto* notes = qobject_cast<QToolButton*>(Control(QStringLiteral("tbNotes"))))
+    notes->setIcon(ToolImage(QStringLiteral("Toolbar"), book->Text(sheet, row, col + 67).isEmpty() ? 9 : 11));
+}
+
 // ------------------------------------------------------------------------------------------------
 // Clipboard
 
