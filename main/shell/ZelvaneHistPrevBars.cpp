@@ -54,6 +54,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -251,6 +252,7 @@ void TZelvaneHistPrev::BuildMenus() {
         item->setEnabled(action->isEnabled());
         item->setVisible(action->isVisible());
         if (!ownMark && action->isCheckable()) item->setChecked(action->isChecked());
+        item->setStatusTip(action->statusTip());
       };
       connect(action, &QAction::changed, item, follow);
       if (ownMark) connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
@@ -398,7 +400,11 @@ void TZelvaneHistPrev::BuildToolBars() {
         button->setText(QString::fromUtf8(d.Caption));
         connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
       }
-      if (d.Image >= 0) button->setIcon(ToolImage(barName, d.Image));
+      if (d.Image >= 0) {
+        if (QAction* action = button->defaultAction(); action && action->icon().isNull()) action->setIcon(ToolImage(barName, d.Image));
+        button->setIcon(ToolImage(barName, d.Image));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      }
       if (*d.Hint) button->setToolTip(QString::fromUtf8(d.Hint));
       if (name == QLatin1String("ToolButton1")) {
         button->setMenu(FPopupMenu2);
@@ -1256,6 +1262,11 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
       NotAvailable(QStringLiteral("F6"));
       return true;
     }
+  }
+  if (event->type() == QEvent::StatusTip) {
+    // Hints go to the last status panel; the other panels stay.
+    HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
   }
   if (event->type() == QEvent::MouseMove && FHintWindow) FHintWindow->MouseAt(QCursor::pos());
   if (event->type() == QEvent::ToolTip && watched == Control(QStringLiteral("sbTraduction"))) {
