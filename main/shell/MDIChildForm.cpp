@@ -1,4 +1,5 @@
 #include "main/shell/MDIChildForm.h"
+#include "main/shell/SheetObjects.h"
 
 #include "main/shell/CellEntry.h"
 #include "main/shell/DebugTrace.h"
@@ -262,6 +263,23 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
 }
 
+void TMDIChildForm::F1BookObjValueChanged(int id, const QString& name) {
+  if (!Book()) return;
+  TObjectHost host;
+  host.PostRefusal = [this](int putBack, int objectId) {
+    QApplication::postEvent(this, new TWindowMessageEvent(shared::WM_SHEET_OBJECT_REFUSED, putBack, objectId));
+  };
+  host.RecalcAuto = [] { return ShellFlags().RecalcAuto; };
+  host.Recalculate = [] {
+    if (MainWindow()) MainWindow()->Recalculate();
+  };
+  ObjectValueChanged(*Book(), FKind, name, id, host);
+}
+
+void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
+  if (Book()) ObjectGotFocus(*Book(), FKind, name, id);
+}
+
 void TMDIChildForm::F1BookSelChange() {
   if (ShellFlags().SelectionEvents && MainWindow()) MainWindow()->SelectionChanged(this);
 }
@@ -316,6 +334,7 @@ bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
     if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
     return true;
   case kWmUserPlus1: return true;
+  case shared::WM_SHEET_OBJECT_REFUSED: ObjectChangeRefused(int(message.WParam), int(message.LParam)); return true;
   case kCmEnter:
     if (!FInMosaic) {
       if (MainWindow()) MainWindow()->SetCurrentDocument(this);

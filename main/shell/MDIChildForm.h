@@ -63,8 +63,8 @@ public:
   virtual void F1BookCancelEdit(int row, int col);
   // Delete/Backspace/Clear on an amount cell store 0; F1, F3, F8, F11.
   virtual void F1BookKeyDown(int& key);
-  virtual void F1BookObjValueChanged(int, const QString&) {}
-  virtual void F1BookObjGotFocus(int, const QString&) {}
+  virtual void F1BookObjValueChanged(int id, const QString& name);
+  virtual void F1BookObjGotFocus(int id, const QString& name);
 
 signals:
   // The "x" of the title strip (a mosaic pane removes the window).
