@@ -134,6 +134,17 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     TWindowMessageEvent enter(kCmEnter, 0, 0);
     WindowMessage(enter);
   };
+  e.Click = [this, view](int row, int col) {
+    // A click on a heading never leaves whole rows or columns selected.
+    if (!ShellFlags().DeveloperMode && (row == 0 || col == 0) && FCurrentRow > 0 && FCurrentCol > 0) {
+      try {
+        view->SetSelection(FCurrentRow, FCurrentCol, FCurrentRow, FCurrentCol);
+      } catch (const std::exception& e) {
+        DebugTrace(QString::fromUtf8(e.what()));
+      }
+    }
+    view->SetShowSelections(sheet::view::smAuto);
+  };
   e.DblClick = [](int, int) {
     if (!ShellFlags().StartingUp) DebugTrace(QStringLiteral("MenuEntreeEntiereClick"));
   };
@@ -269,7 +280,7 @@ void TMDIChildForm::F1BookObjValueChanged(int id, const QString& name) {
   host.PostRefusal = [this](int putBack, int objectId) {
     QApplication::postEvent(this, new TWindowMessageEvent(shared::WM_SHEET_OBJECT_REFUSED, putBack, objectId));
   };
-  host.RecalcAuto = [] { return ShellFlags().RecalcAuto; };
+  host.RecalcAuto = [this] { return ShellFlags().RecalcAuto && FObjectRecalcArmed; };
   host.Recalculate = [] {
     if (MainWindow()) MainWindow()->Recalculate();
   };
@@ -281,7 +292,10 @@ void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
 }
 
 void TMDIChildForm::F1BookSelChange() {
-  if (ShellFlags().SelectionEvents && MainWindow()) MainWindow()->SelectionChanged(this);
+  if (!ShellFlags().SelectionEvents) return;
+  FCurrentRow = FF1Book->Row();
+  FCurrentCol = FF1Book->Col();
+  if (MainWindow()) MainWindow()->SelectionChanged(this);
 }
 
 void TMDIChildForm::ShowDocument(bool mosaic) {

@@ -57,6 +57,9 @@ public:
   // Handlers of the views' events that later work fills.
   // The main window follows the active cell (tool buttons, assistant bar).
   virtual void F1BookSelChange();
+  // The active cell at the last selection change.
+  int CurrentRow() const { return FCurrentRow; }
+  int CurrentCol() const { return FCurrentCol; }
   // Cell entry: the editing flags, the percent sign kept, the model's rules for what is typed.
   virtual bool F1BookStartEdit(int row, int col);
   virtual bool F1BookEndEdit(int row, int col, QString& text);
@@ -82,6 +85,7 @@ private:
   int FBookIndex = 0;
   bool FShown = true;
   bool FSaved = true;
+  int FCurrentRow = 0, FCurrentCol = 0;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;
