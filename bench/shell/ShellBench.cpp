@@ -6,6 +6,10 @@
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/CellCommands.h"
+#include "main/shell/CellInformation.h"
+#include "main/shell/LabelTranslations.h"
+#include "platform/sheet/core/CellFormat.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
@@ -13,6 +17,7 @@
 #include "shared/Books.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -140,6 +145,13 @@ struct TDossierFixture {
   std::unique_ptr<TZelvaneHistPrev> Main;
 };
 
+// The first row of the history's first sheet that `wanted` accepts (else one below the headings).
+int FirstHistoryRow(sheet::TBook& history, const std::function<bool(int)>& wanted) {
+  for (int r = 1; r <= history.SheetObject(1).LastRow(); ++r)
+    if (wanted(r)) return r;
+  return history.FixedRows() + 2;
+}
+
 // F9 after one changed history input: every pass, the row heights and the broadcast to the windows.
 void BM_RecalcAfterInput(benchmark::State& state) {
   TDossierFixture dossier;
@@ -149,10 +161,7 @@ void BM_RecalcAfterInput(benchmark::State& state) {
     return;
   }
   // The first constant number of the first history year.
-  int row = 0;
-  for (int r = 1; r <= history->SheetObject(1).LastRow() && row == 0; ++r)
-    if (history->Type(1, r, 3) == sheet::ctNumber) row = r;
-  if (row == 0) row = history->FixedRows() + 2;
+  const int row = FirstHistoryRow(*history, [&](int r) { return history->Type(1, r, 3) == sheet::ctNumber; });
   if (!shared::GetBookByIndex(shared::biParams)) OpenModelBook(shared::biParams);
   dossier.Main->SelectKindTab(shared::ckHistory);
   double value = 1000;
@@ -181,6 +190,60 @@ void BM_Idle(benchmark::State& state) {
   state.counters["enabling"] = active ? 1 : 0;
 }
 BENCHMARK(BM_Idle)->Unit(benchmark::kMicrosecond);
+
+// The hint of a history row: its row information template resolved, the label compared.
+void BM_CellHint(benchmark::State& state) {
+  TDossierFixture dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history) {
+    state.SkipWithError("histo.ztw not built");
+    return;
+  }
+  // The first row with a row information template.
+  const int column = RowInformationColumn(shared::ckHistory);
+  const int row = FirstHistoryRow(*history, [&](int r) { return !history->Formula(1, r, column).isEmpty(); });
+  std::size_t length = 0;
+  for (auto _ : state) {
+    const std::optional<QString> hint = BuildCellHint(*history, shared::ckHistory, 1, row, 3, [](int) { return false; });
+    length = hint ? std::size_t(hint->size()) : 0;
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["row"] = row;
+  state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_CellHint)->Unit(benchmark::kMicrosecond);
+
+// The label of a history row in the three label languages (four recalculations of the book).
+void BM_GetLabelTranslations(benchmark::State& state) {
+  TDossierFixture dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history || !history->NameExists(QStringLiteral("L_LANGUE"))) {
+    state.SkipWithError("histo.ztw without its language columns");
+    return;
+  }
+  const int row = FirstHistoryRow(*history, [&](int r) { return !history->Text(1, r, 1).isEmpty() && r > history->FixedRows(); });
+  std::size_t length = 0;
+  try {
+    for (auto _ : state) length = std::size_t(GetLabelTranslations(*history, shared::ckHistory, 1, row).size());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  state.counters["chars"] = double(length);
+}
+BENCHMARK(BM_GetLabelTranslations)->Unit(benchmark::kMillisecond);
+
+// "Style des cellules d'édition": every unlocked cell of the input areas restyled.
+void BM_StyleInputCells(benchmark::State& state) {
+  TDossierFixture dossier;
+  sheet::TFont font;
+  font.Name = QStringLiteral("Arial");
+  font.Color = 0x0000FF;
+  int cells = 0;
+  for (auto _ : state) cells = StyleInputCells(font);
+  state.counters["cells"] = cells;
+}
+BENCHMARK(BM_StyleInputCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,6 +50,26 @@ bool IDossierServices::ShowProperties() { return Unavailable("TProprietesDlg", Q
 void IDossierServices::ShowSaveAll() { Unavailable("TSaveAllDlg", QStringLiteral("Enregistrer tout")); }
 void IDossierServices::ShowArchiveDialog() { Unavailable("TArchiverDlg", QStringLiteral("Archiver")); }
 
+void IDossierServices::ArchiveDossier(int mode) {
+  ShowNotAvailableYet(mode == 0 ? QStringLiteral("Archiver") : QStringLiteral("Restaurer"));
+}
+void IDossierServices::RazFiles(int mode) {
+  ShowNotAvailableYet(mode == 0 ? QStringLiteral("Enregistrer le fichier de RAZ") : QStringLiteral("Charger les fichier de RAZ"));
+}
+void IDossierServices::ArchiveHistoryYears() { ShowNotAvailableYet(QStringLiteral("Archiver/restaurer des exercices historiques")); }
+QStringList IDossierServices::RecentDossierFiles() { return {}; }
+bool IDossierServices::ShowPropertiesDialog(TModuleChoice&) {
+  ShowNotAvailableYet(QStringLiteral("Propriétés du projet"));
+  return false;
+}
+TResetAnswer IDossierServices::ShowResetDialog() {
+  ShowNotAvailableYet(QStringLiteral("Remises à zéro"));
+  return {};
+}
+bool IDossierServices::ShowIdentityCardModal() {
+  ShowIdentityCard();
+  return false;
+}
 void IDossierServices::LoadDefaultDossier() { Pending("LoadDefaultDossier"); }
 void IDossierServices::LoadEvaluation() { Pending("LoadEvaluation"); }
 void IDossierServices::ShowIdentityCard() { Pending("IdentityCard"); }

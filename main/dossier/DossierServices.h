@@ -14,6 +14,22 @@ class TBook;
 
 namespace zelvane::dossier {
 
+// The modules chosen in the properties dialog.
+struct TModuleChoice {
+  bool History = false;
+  bool NormalHistory = true;
+  bool Forecast = false;
+  bool Valuation = false;
+};
+
+// What the reset dialog did (it runs the reset itself on OK).
+struct TResetAnswer {
+  bool Ok = false;
+  bool IdentityReset = false; // "ckParametres"
+  bool HistoryReset = false;
+  bool ValuationReset = false;
+};
+
 class IDossierServices {
 public:
   virtual ~IDossierServices() = default;
@@ -34,6 +50,19 @@ public:
   virtual bool ShowProperties();
   virtual void ShowSaveAll();
   virtual void ShowArchiveDialog();
+  // Archive (0) or restore (1) of dossier files.
+  virtual void ArchiveDossier(int mode);
+  // Reset files: save (0) or load (1) in place of the current data.
+  virtual void RazFiles(int mode);
+  // Archive or restore history years.
+  virtual void ArchiveHistoryYears();
+  // The recent dossiers, most recent first.
+  virtual QStringList RecentDossierFiles();
+  // The properties dialog; on OK it has set the module flags and fills `choice`.
+  virtual bool ShowPropertiesDialog(TModuleChoice& choice);
+  virtual TResetAnswer ShowResetDialog();
+  // The identity card; true on OK.
+  virtual bool ShowIdentityCardModal();
   // Loads the default dossier at start-up.
   virtual void LoadDefaultDossier();
   // Reads the valuation part of the dossier file.

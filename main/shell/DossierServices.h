@@ -7,6 +7,8 @@ namespace zelvane::app {
 using dossier::DossierServices;
 using dossier::IDossierServices;
 using dossier::SetDossierServices;
+using dossier::TModuleChoice;
+using dossier::TResetAnswer;
 using dossier::ShowNotAvailableYet;
 
 } // namespace zelvane::app

@@ -2,6 +2,7 @@
 
 #include "main/shell/DebugTrace.h"
 #include "main/shell/ExceptionLog.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/ZelvaneError.h"
 #include "platform/ui/Dialogs.h"
 
@@ -45,7 +46,9 @@ bool TZelvaneApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     static const TCodeLocation handler = DescribeAddress(reinterpret_cast<const void*>(&TZelvaneApplication::staticMetaObject));
     ExceptionLog().Record(DescribeException(&e, handler));
-    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+    // In the demonstration mode nobody sees a box: the message goes to the debug output.
+    if (ShellFlags().DemonstrationMode) DebugTrace(QString::fromUtf8(e.what()));
+    else ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
   } catch (...) {
     DebugTrace(QStringLiteral("An unknown exception reached the event loop"));
   }

@@ -1,4 +1,5 @@
 #include "main/shell/MDIChildForm.h"
+#include "main/shell/SheetObjects.h"
 
 #include "main/shell/CellEntry.h"
 #include "main/shell/DebugTrace.h"
@@ -133,6 +134,17 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     TWindowMessageEvent enter(kCmEnter, 0, 0);
     WindowMessage(enter);
   };
+  e.Click = [this, view](int row, int col) {
+    // A click on a heading never leaves whole rows or columns selected.
+    if (!ShellFlags().DeveloperMode && (row == 0 || col == 0) && FCurrentRow > 0 && FCurrentCol > 0) {
+      try {
+        view->SetSelection(FCurrentRow, FCurrentCol, FCurrentRow, FCurrentCol);
+      } catch (const std::exception& e) {
+        DebugTrace(QString::fromUtf8(e.what()));
+      }
+    }
+    view->SetShowSelections(sheet::view::smAuto);
+  };
   e.DblClick = [](int, int) {
     if (!ShellFlags().StartingUp) DebugTrace(QStringLiteral("MenuEntreeEntiereClick"));
   };
@@ -198,7 +210,9 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
       DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
     break;
-  case Qt::Key_F8: DebugTrace(QStringLiteral("ToggleAssistantPosition: the assistant bar comes with the tool bars")); break;
+  case Qt::Key_F8:
+    if (MainWindow()) MainWindow()->ToggleAssistantPosition();
+    break;
   case Qt::Key_F11:
     if (book) book->SetProtection(true, true);
     break;
@@ -260,6 +274,30 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
 }
 
+void TMDIChildForm::F1BookObjValueChanged(int id, const QString& name) {
+  if (!Book()) return;
+  TObjectHost host;
+  host.PostRefusal = [this](int putBack, int objectId) {
+    QApplication::postEvent(this, new TWindowMessageEvent(shared::WM_SHEET_OBJECT_REFUSED, putBack, objectId));
+  };
+  host.RecalcAuto = [this] { return ShellFlags().RecalcAuto && FObjectRecalcArmed; };
+  host.Recalculate = [] {
+    if (MainWindow()) MainWindow()->Recalculate();
+  };
+  ObjectValueChanged(*Book(), FKind, name, id, host);
+}
+
+void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
+  if (Book()) ObjectGotFocus(*Book(), FKind, name, id);
+}
+
+void TMDIChildForm::F1BookSelChange() {
+  if (!ShellFlags().SelectionEvents) return;
+  FCurrentRow = FF1Book->Row();
+  FCurrentCol = FF1Book->Col();
+  if (MainWindow()) MainWindow()->SelectionChanged(this);
+}
+
 void TMDIChildForm::ShowDocument(bool mosaic) {
   IMainWindow* main = MainWindow();
   if (!mosaic && main) {
@@ -310,6 +348,7 @@ bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
     if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
     return true;
   case kWmUserPlus1: return true;
+  case shared::WM_SHEET_OBJECT_REFUSED: ObjectChangeRefused(int(message.WParam), int(message.LParam)); return true;
   case kCmEnter:
     if (!FInMosaic) {
       if (MainWindow()) MainWindow()->SetCurrentDocument(this);

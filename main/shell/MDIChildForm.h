@@ -55,15 +55,19 @@ public:
   void FitColumns();
 
   // Handlers of the views' events that later work fills.
-  virtual void F1BookSelChange() {}
+  // The main window follows the active cell (tool buttons, assistant bar).
+  virtual void F1BookSelChange();
+  // The active cell at the last selection change.
+  int CurrentRow() const { return FCurrentRow; }
+  int CurrentCol() const { return FCurrentCol; }
   // Cell entry: the editing flags, the percent sign kept, the model's rules for what is typed.
   virtual bool F1BookStartEdit(int row, int col);
   virtual bool F1BookEndEdit(int row, int col, QString& text);
   virtual void F1BookCancelEdit(int row, int col);
   // Delete/Backspace/Clear on an amount cell store 0; F1, F3, F8, F11.
   virtual void F1BookKeyDown(int& key);
-  virtual void F1BookObjValueChanged(int, const QString&) {}
-  virtual void F1BookObjGotFocus(int, const QString&) {}
+  virtual void F1BookObjValueChanged(int id, const QString& name);
+  virtual void F1BookObjGotFocus(int id, const QString& name);
 
 signals:
   // The "x" of the title strip (a mosaic pane removes the window).
@@ -81,6 +85,7 @@ private:
   int FBookIndex = 0;
   bool FShown = true;
   bool FSaved = true;
+  int FCurrentRow = 0, FCurrentCol = 0;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;

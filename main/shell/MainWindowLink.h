@@ -37,6 +37,10 @@ public:
   virtual int HistoryDateRow() const { return 0; }
   // The factory of document windows (owner null: the dossier's own window of the kind).
   virtual TMDIChildForm* CreateModelChild(int kind, QObject* owner = nullptr) = 0;
+  // The active cell of a document window moved.
+  virtual void SelectionChanged(TMDIChildForm*) {}
+  // F8: the assistant tool bar at the top of the window or beside the input cell.
+  virtual void ToggleAssistantPosition() {}
   // The window whose display the nested lock freezes.
   virtual QWidget* Widget() = 0;
 };

@@ -30,6 +30,7 @@ inline constexpr const char* kTreasuryModule = "10010006170";
 inline constexpr const char* kDependentHistoryColumns = "10010006240";
 inline constexpr const char* kHistoryLayout = "10010006270";
 inline constexpr const char* kRowMaskingOff = "10010006200";
+inline constexpr const char* kValuationModule = "10010006250";
 
 // Every code above: each must exist in the parameter model.
 inline constexpr std::array kAll{
@@ -37,7 +38,7 @@ inline constexpr std::array kAll{
     kHistoryPropagation, kHistoryModule, kHistoryMasked, kForecastMasked, kCompanyLoadPending,
     kFirstColumnCurrency, kCerfaCodesHidden, kHistoryConsolidation, kNormalHistory, kProductCount,
     kDeveloperMode, kGraphPercentages, kApe2008, kScenarioChoice, kForecastModule, kParagraphNumbering,
-    kTreasuryModule, kDependentHistoryColumns, kHistoryLayout, kRowMaskingOff,
+    kTreasuryModule, kDependentHistoryColumns, kHistoryLayout, kRowMaskingOff, kValuationModule,
 };
 
 } // namespace zelvane::app::param

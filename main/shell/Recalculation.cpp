@@ -51,10 +51,12 @@ public:
   explicit TRecalcCleanUp(const TRecalcHost& host) : FHost(host), FLayoutRefresh(ShellFlags().LayoutRefresh) {
     ShellFlags().LayoutRefresh = false;
     ShellFlags().CellChangeHandling = false;
+    ShellFlags().ObjectEvents = false;
   }
   ~TRecalcCleanUp() {
     ShellFlags().LayoutRefresh = FLayoutRefresh;
     ShellFlags().CellChangeHandling = true;
+    ShellFlags().ObjectEvents = true;
     Call(FHost.WaitCursor, false);
     Call(FHost.SetKeyPreview, true);
   }

@@ -28,6 +28,10 @@ struct TShellFlags {
   bool YearLengthAdvicePending = false; // set when a dossier is loaded
   bool RecalcAuto = false;        // "Recalcul automatique"
   bool Editing = false;           // between the start and the end or cancel of a cell edit
+  // Sheet objects
+  bool ObjectEvents = true;             // off while the recalculation runs
+  bool ValuationOptionChecked = false;  // "eval1-62000" checked
+  bool ValuationOptionFocused = false;  // "eval1-62000" has the focus
 };
 
 TShellFlags& ShellFlags();

@@ -1,5 +1,6 @@
 #include "main/shell/ZelvaneHistPrev.h"
 
+#include "main/shell/CellCommands.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
@@ -33,7 +34,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScreen>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
@@ -140,6 +143,7 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
 
 TZelvaneHistPrev::~TZelvaneHistPrev() {
   Zelvane().StatusPanel = nullptr;
+  Zelvane().AfterDisplayModeBroadcast = nullptr;
   if (MainWindow() == this) SetMainWindow(nullptr);
 }
 
@@ -155,61 +159,27 @@ void TZelvaneHistPrev::BuildTabs() {
   FPageControl1->setTabVisible(11, true); // QEV
 }
 
-void TZelvaneHistPrev::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("F&ichier"));
-  file->setObjectName(QStringLiteral("MenuFichier"));
-  QAction* open = file->addAction(QStringLiteral("&Ouvrir un dossier..."));
-  open->setObjectName(QStringLiteral("MenuOuvrirDossier"));
-  connect(open, &QAction::triggered, this, [] { DossierServices().ShowStartWindow(true); });
-  // Saved views are listed; loading one is not available.
-  QMenu* views = file->addMenu(QStringLiteral("Charger une vue sauvegardée"));
-  views->setObjectName(QStringLiteral("Chargerunvuesauvegarde1"));
-  for (const QString& name : QDir(ini::ProgramFolder()).entryList({QStringLiteral("*.ztv")}, QDir::Files))
-    views->addAction(name)->setEnabled(false);
-  views->setEnabled(!views->isEmpty());
-  file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("&Quitter..."));
-  quit->setObjectName(QStringLiteral("acQuitter"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  QMenu* display = menuBar()->addMenu(QStringLiteral("&Affichage"));
-  display->setObjectName(QStringLiteral("mnAffichage"));
-  FacAfficherEntete = display->addAction(QStringLiteral("Afficher les entêtes de feuilles"));
-  FacAfficherEntete->setObjectName(QStringLiteral("acAfficherEntete"));
-  FacAfficherEntete->setCheckable(true);
-  FacAfficherEntete->setChecked(true);
-  connect(FacAfficherEntete, &QAction::toggled, this, [] {
-    for (const auto& child : ChildForms())
-      if (child) ApplyKindView(*child);
-  });
-}
-
-void TZelvaneHistPrev::BuildStatusBar() {
-  for (int i = 0; i < kStatusPanels; ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    statusBar()->addWidget(label, i == 0 || i == 2 ? 2 : 0);
-    FPanels.push_back(label);
-  }
-  FGauge = new QProgressBar(this);
-  FGauge->setObjectName(QStringLiteral("StatusGauge"));
-  FGauge->setMaximumHeight(14);
-  FGauge->setTextVisible(false);
-  FGauge->hide();
-  statusBar()->insertWidget(3, FGauge);
-  statusBar()->setObjectName(QStringLiteral("StatusBar"));
-}
-
 void TZelvaneHistPrev::TranslateMenus() {
   for (const TMenuTranslation& t : MainMenuTranslations()) {
+    if (t.target == TTranslationTarget::Hint && t.textId != 0) {
+      QString hint = shared::LoadLanguageString(t.textId);
+      if (hint.isEmpty() || hint == shared::kNotTranslated) continue;
+      hint += QString::fromUtf8(t.suffix) == QLatin1String("@TITLE") ? ui::ApplicationTitle() : QString::fromUtf8(t.suffix);
+      if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
+        action->setStatusTip(HintStatusText(hint));
+        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+      } else if (auto* widget = findChild<QWidget*>(QString::fromLatin1(t.objectName))) {
+        widget->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+      }
+      continue;
+    }
     if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
     if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
       const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty()) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+      if (!text.isEmpty() && text != shared::kNotTranslated) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
     } else if (auto* menu = findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
       const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty()) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+      if (!text.isEmpty() && text != shared::kNotTranslated) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
     }
   }
 }
@@ -453,6 +423,10 @@ void TZelvaneHistPrev::BindRecalculation() {
       }
   };
   host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
+  host.ApplyRowHeights = [this] {
+    if (auto* rowHeights = qobject_cast<QCheckBox*>(Control(QStringLiteral("ckHauteurLignes"))); rowHeights && rowHeights->isChecked())
+      ApplyAllRowHeights();
+  };
   host.ShowHistoryTab = [this] { SelectKindTab(shared::ckHistory); };
   host.ValuationDocumentCurrent = [this] {
     return FCurrent && FCurrent->Kind() == shared::ckValuation;
@@ -471,11 +445,12 @@ void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
           FPageControl1->setTabVisible(i, *state.Visible);
       continue;
     }
-    if (auto* action = findChild<QAction*>(name)) {
+    QObject* control = Control(name);
+    if (auto* action = qobject_cast<QAction*>(control)) {
       if (state.Enabled) action->setEnabled(*state.Enabled);
       if (state.Visible) action->setVisible(*state.Visible);
       if (state.Checked) action->setChecked(*state.Checked);
-    } else if (auto* widget = findChild<QWidget*>(name)) {
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
       if (state.Enabled) widget->setEnabled(*state.Enabled);
       if (state.Visible && widget->isVisibleTo(this) != *state.Visible) widget->setVisible(*state.Visible);
     }
@@ -483,7 +458,7 @@ void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
 }
 
 void TZelvaneHistPrev::SetParamValues() {
-  auto* propagate = findChild<QAction*>(QStringLiteral("MenuPropagerHisto"));
+  auto* propagate = Command(QStringLiteral("MenuPropagerHisto"));
   app::SetParamValues(propagate && propagate->isChecked());
 }
 
@@ -509,6 +484,7 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
     if (history->ColHidden(2) != hidden) history->SetColHidden(2, 2, hidden);
     history->SetSheet(sheetBefore);
   }
+  IdleCommandBars();
   SetStatusPanel(7, ShellFlags().RecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
   if (const QScreen* screen = this->screen())
     SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
@@ -671,7 +647,13 @@ void TZelvaneHistPrev::SelectKindTab(int kind) {
 
 bool TZelvaneHistPrev::SheetHeadersShown() const { return !FacAfficherEntete || FacAfficherEntete->isChecked(); }
 
-void TZelvaneHistPrev::ShowZoom(int percent) { FZoom = percent; }
+void TZelvaneHistPrev::ShowZoom(int percent) {
+  FZoom = percent;
+  if (FZoomBox) {
+    const QSignalBlocker block(FZoomBox);
+    FZoomBox->setCurrentText(QString::number(percent));
+  }
+}
 
 void TZelvaneHistPrev::ShowDeveloperMode(bool on) {
   if (QWidget* admin = KindTab(shared::ckParams)) FPageControl1->setTabVisible(FPageControl1->indexOf(admin), on || ChildForms()[0]);
@@ -694,7 +676,12 @@ void TZelvaneHistPrev::changeEvent(QEvent* event) {
 }
 
 void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
+  if (!FCloseAccepted && !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
   ShellFlags().Closing = true;
+  SaveCommandSettings();
   QMainWindow::closeEvent(event);
 }
 

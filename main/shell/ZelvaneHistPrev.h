@@ -2,13 +2,17 @@
 // The main window: the tab strip of the document windows, the blank panel that covers the client
 // area while windows are rebuilt, the status bar, the deferred second half of start-up, the factory
 // of document windows and the answers to the suite's other programs.
+#include "main/shell/MainCommands.h"
 #include "main/shell/MainMessages.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/MenuEnabling.h"
 #include "main/shell/Recalculation.h"
 #include "platform/ipc/Message.h"
 
+#include <QFont>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
@@ -17,6 +21,19 @@ class QProgressBar;
 class QSplitter;
 class QTabWidget;
 class QAction;
+class QActionGroup;
+class QComboBox;
+class QCheckBox;
+class QMenu;
+class QSpinBox;
+class QTimer;
+class QToolBar;
+
+class QHelpEvent;
+
+namespace zelvane::sheet::view {
+class TBookView;
+}
 
 namespace zelvane::ipc {
 class TWindowEndpoint;
@@ -24,12 +41,14 @@ class TWindowEndpoint;
 
 namespace zelvane::app {
 
+class TDefHintWindow;
 class TInfoDlg;
+struct TModuleHost;
 
 class TZelvaneHistPrev : public QMainWindow, public IMainWindow {
   Q_OBJECT
 public:
-  static constexpr int kStatusPanels = 15;
+  static constexpr int kStatusPanels = 16;
   // `parameters`: the program's command line (the first one is opened after start-up).
   explicit TZelvaneHistPrev(const QStringList& parameters = {}, QWidget* parent = nullptr);
   ~TZelvaneHistPrev() override;
@@ -70,7 +89,7 @@ public:
   bool SheetHeadersShown() const override;
   int MainZoom() const override { return FZoom; }
   void ShowZoom(int percent) override;
-  bool FitColumnsOnZoom() const override { return false; }
+  bool FitColumnsOnZoom() const override;
   bool IasIfrsView() const override { return false; }
   void ShowDeveloperMode(bool on) override;
   void Recalculate() override;
@@ -90,6 +109,33 @@ public:
   bool KeyPreview() const { return FKeyPreview; }
   QWidget* Widget() override { return this; }
 
+  // --- command bars (menus, actions, tool bars, status panels built from their tables)
+  // The action, menu item or sub-menu's action of that object name; null when there is none.
+  QAction* Command(const QString& name) const;
+  // The action or widget of that object name among the window's own controls.
+  QObject* Control(const QString& name) const;
+  // Runs the handler of an item, action or button by object name.
+  void RunCommand(const QString& name);
+  void MenuAdministrationClick();
+  // Applies the zoom typed in the zoom box.
+  void Timer1Timer();
+  void ebZoomChange();
+  QComboBox* ebzoom() const { return FZoomBox; }
+  void WMDisplayModeChanged();
+  TInfoMode InfoMode() const;
+  void SetInfoMode(TInfoMode mode);
+  void StatusPanelClick(int panel);
+  // The close query of the window (the questions, then the save); true when it may close.
+  bool FormCloseQuery();
+  bool SaveRefused() const { return FSaveRefused; }
+  void PopupMenu5Popup();
+  // A tab of the strip shown: its window becomes the current document.
+  void tsComposantesShow(int index);
+  // F8 and the assistant's first button: the assistant bar at the top or beside the input cell.
+  void ToggleAssistantPosition() override;
+  void SelectionChanged(TMDIChildForm* window) override;
+  bool AssistantAtTop() const;
+
   QTabWidget* PageControl1() const { return FPageControl1; }
   QTabWidget* PageControl2() const { return FPageControl2; }
   QWidget* pnBlanc() const { return FpnBlanc; }
@@ -101,6 +147,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -108,6 +155,20 @@ private:
   void BuildTabs();
   void BuildMenus();
   void BuildStatusBar();
+  void BuildActions();
+  void BuildToolBars();
+  void BuildZoomBox(QToolBar* bar);
+  void BuildPopupMenus();
+  void SaveCommand();
+  void SaveAsCommand();
+  void HelpCommand(const QString& name);
+  void IdleCommandBars();
+  void RestoreCommandSettings();
+  void IndexControls();
+  void CellClipboardCommand(bool copy);
+  TModuleHost ModuleHost();
+  bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
+  void SaveCommandSettings();
   void TranslateMenus();
   void ExpertPictures(qint64 wParam, qint64 lParam);
   void FreeChild(int kind);
@@ -122,6 +183,27 @@ private:
   std::vector<QLabel*> FPanels;
   QProgressBar* FGauge = nullptr;
   QAction* FacAfficherEntete = nullptr;
+  QToolBar* FSpeedpanel = nullptr;
+  QToolBar* FToolbar = nullptr;
+  QWidget* FpnMirtolan = nullptr;
+  QComboBox* FZoomBox = nullptr;
+  QCheckBox* FcbF3Zoom = nullptr;
+  QTimer* FTimer1 = nullptr;
+  QTimer* FClock = nullptr;
+  QMenu* FPopupMenu1 = nullptr;
+  QMenu* FPopupMenu2 = nullptr;
+  QMenu* FPopupMenu5 = nullptr;
+  TReentryGuard FPrintGuard;
+  bool FSaveRefused = false;
+  bool FCloseAccepted = false;
+  int FCerfaTag = 0;
+  const QEvent* FLastWheel = nullptr;
+  QHash<QString, QPointer<QObject>> FControlIndex;
+  bool FCopiedLocked = false;
+  bool FAssistantAtTop = true;
+  bool FDisplayModeChanging = false;
+  TDefHintWindow* FHintWindow = nullptr;
+  QFont FInputCellFont;
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;
   bool FKeyPreview = true;

@@ -7,6 +7,9 @@
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/CopieForm.h"
+#include "main/dossier/forms/RemiseAZeroDlg.h"
+#include "main/dossier/forms/ArchiveHistoDlg.h"
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/DetruireDlg.h"
@@ -91,6 +94,50 @@ void TDossierFileServices::ShowArchiveDialog() {
   TArchiverDlg dialog(QApplication::activeWindow());
   dialog.exec();
 }
+
+void TDossierFileServices::ArchiveDossier(int mode) {
+  TCopieForm form(QApplication::activeWindow(), mode == 0 ? TDossierCopy::Archive : TDossierCopy::Restore);
+  form.exec();
+}
+
+void TDossierFileServices::RazFiles(int mode) {
+  TRAZSave dialog(QApplication::activeWindow());
+  dialog.SetMode(mode);
+  dialog.exec();
+}
+
+void TDossierFileServices::ArchiveHistoryYears() {
+  TArchiveHistoDlg dialog(QApplication::activeWindow(), DossierFile());
+  dialog.exec();
+}
+
+QStringList TDossierFileServices::RecentDossierFiles() {
+  QStringList files;
+  for (const auto& entry : RecentDossiers().Entries()) files << entry.Path;
+  return files;
+}
+
+bool TDossierFileServices::ShowPropertiesDialog(TModuleChoice& choice) {
+  TProprietesDlg dialog(QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const TModuleProperties p = dialog.Choice();
+  choice = TModuleChoice{p.History, p.Normal, p.Forecast, p.Valuation};
+  return true;
+}
+
+TResetAnswer TDossierFileServices::ShowResetDialog() {
+  TRemiseAZeroDlg dialog(QApplication::activeWindow());
+  TResetAnswer answer;
+  answer.Ok = dialog.exec() == QDialog::Accepted;
+  if (answer.Ok) {
+    answer.IdentityReset = dialog.Choices.Parametres;
+    answer.HistoryReset = dialog.Outcome.HistoryReset;
+    answer.ValuationReset = dialog.Outcome.ValuationReset;
+  }
+  return answer;
+}
+
+bool TDossierFileServices::ShowIdentityCardModal() { return ShowIdentityCardDlg(QApplication::activeWindow()); }
 
 void TDossierFileServices::AddRecentFile(const QString& path) {
   RecentDossiers().Add(path);

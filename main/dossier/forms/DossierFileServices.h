@@ -24,6 +24,13 @@ public:
   bool ShowProperties() override;
   void ShowSaveAll() override;
   void ShowArchiveDialog() override;
+  void ArchiveDossier(int mode) override;
+  void RazFiles(int mode) override;
+  void ArchiveHistoryYears() override;
+  QStringList RecentDossierFiles() override;
+  bool ShowPropertiesDialog(TModuleChoice& choice) override;
+  TResetAnswer ShowResetDialog() override;
+  bool ShowIdentityCardModal() override;
   void LoadEvaluation() override;
   void Recalculate() override;
   void EnsureDocumentWindow(int kind) override;

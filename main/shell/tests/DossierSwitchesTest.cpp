@@ -5,6 +5,7 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
@@ -108,4 +109,58 @@ TEST_F(DossierSwitches, OpenedDossierSettingsReachTheWindow) {
     EXPECT_EQ(switchedTo, c.switchedTo);
     EXPECT_EQ(reportParts, 1);
   }
+}
+
+TEST_F(DossierSwitches, ProductsPopupFollowsTheDecisionBook) {
+  auto decision = std::make_shared<sheet::TBook>();
+  shared::Books()[shared::biDecision] = decision;
+  shared::Modules().ForecastModule = false;
+  for (bool enabled : ProductItemsEnabled()) EXPECT_FALSE(enabled); // all grey without the forecast
+  shared::Modules().ForecastModule = true;
+  struct TCase {
+    double shown;
+    int firstEnabled; // 13: none
+  };
+  for (const TCase c : {TCase{5, 5}, TCase{4.6, 5}, TCase{0, 1}, TCase{-3, 1}, TCase{12, 12}, TCase{13, 13}}) {
+    decision->SetNumber(1, 2, 29, c.shown);
+    const std::array<bool, 12> enabled = ProductItemsEnabled();
+    for (int tag = 1; tag <= 12; ++tag) EXPECT_EQ(enabled[std::size_t(tag - 1)], tag >= c.firstEnabled) << c.shown << " " << tag;
+  }
+  shared::Modules().ForecastModule = false;
+}
+
+TEST_F(DossierSwitches, ValuationTicksCerfaCodesAndAnticipatedHistory) {
+  EXPECT_FALSE(TickValuationMethods()); // no valuation book
+  EXPECT_FALSE(ApplyAnticipatedHistory(true));
+  EXPECT_FALSE(AnticipatedHistoryChecked().has_value());
+  auto valuation = std::make_shared<sheet::TBook>();
+  // Codes: column 5 of the last row, row codes in the last column (6).
+  valuation->SetText(1, 6, "59000");
+  valuation->SetText(1, 2, "FALSE");
+  valuation->SetText(2, 2, "");      // no method: left alone
+  valuation->SetText(3, 2, "FALSE");
+  valuation->SetText(4, 2, "FALSE");
+  valuation->SetText(5, 2, "10000");
+  valuation->DefineName("HistoriqueAnticipe", "Sheet1!$A$9");
+  shared::Books()[shared::biValuation] = valuation;
+  ASSERT_TRUE(TickValuationMethods());
+  EXPECT_EQ(valuation->Text(1, 2), "TRUE");
+  EXPECT_EQ(valuation->Text(2, 2), "");
+  EXPECT_EQ(valuation->Text(3, 2), "TRUE");
+  EXPECT_EQ(valuation->Text(4, 2), "TRUE");
+  EXPECT_EQ(valuation->Text(5, 2), "10000"); // the code line itself is not ticked
+  EXPECT_TRUE(ApplyAnticipatedHistory(true));
+  EXPECT_EQ(AnticipatedHistoryChecked(), true);
+  ApplyAnticipatedHistory(false);
+  EXPECT_EQ(AnticipatedHistoryChecked(), false);
+
+  // Without the history module the CERFA codes command does nothing.
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  SetParamValue(param::kCerfaCodesHidden, "0");
+  shared::Modules().HistoryModule = false;
+  EXPECT_FALSE(ApplyCerfaCodes(true));
+  EXPECT_EQ(GetParamValue(param::kCerfaCodesHidden), "0");
+  EXPECT_EQ(DisplayModeOfMarks(true, false), 1);
+  EXPECT_EQ(DisplayModeOfMarks(false, true), 2);
+  EXPECT_EQ(DisplayModeOfMarks(false, false), 0);
 }

@@ -17,10 +17,13 @@
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,7 +148,7 @@ TEST_F(MainWindow, HistoryWindowViews) {
   EXPECT_FALSE(book.EnableProtection());
   ShellFlags().DeveloperMode = false;
 
-  main.findChild<QAction*>("acAfficherEntete")->setChecked(false); // re-applies every window
+  main.findChild<QAction*>("acAfficherEntete")->trigger(); // unchecks, then the switch to user mode re-applies every window
   EXPECT_EQ(view.FixedRows(), 0);
   EXPECT_EQ(view.MinRow(), 16);
 }
@@ -232,7 +235,7 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(0), "SARL X");
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
-  EXPECT_EQ(main.StatusPanelText(14), "fin");
+  EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), "fin");
 }
 
 TEST_F(MainWindow, HistorySwitch) {
@@ -354,4 +357,96 @@ TEST(DevelopmentControls, FollowTheMakerSite) {
     EXPECT_EQ(edit->isVisibleTo(&window), maker);
     EXPECT_TRUE(other->isVisibleTo(&window));
   }
+}
+
+TEST_F(MainWindow, CommandBarsClosingAndDisplayMode) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  ASSERT_TRUE(main.StartUpComplete());
+  // Outside the maker's site the demonstration panel is not shown: 15 panels for the user.
+  ASSERT_EQ(TZelvaneHistPrev::kStatusPanels, 16);
+  EXPECT_FALSE(main.findChild<QWidget*>("StatusPanel14")->isVisibleTo(&main));
+  for (const char* name : {"MenuNouveauDossier", "acSave", "MenuEnregistrerTout", "mnMasquerHistorique", "Eao21", "ToolButton8"})
+    EXPECT_TRUE(main.Command(name) || main.findChild<QWidget*>(name)) << name;
+
+  // F7 flips "Masquer l'historique": mode 1, then 0 again; the parameters follow.
+  shared::Modules().HistoryModule = shared::Modules().ForecastModule = true; // the items exist with both
+  main.EnableMenuItems();
+  Zelvane().SetDisplayMode(0);
+  QAction* hideHistory = main.Command("mnMasquerHistorique");
+  ASSERT_TRUE(hideHistory->isEnabled());
+  hideHistory->trigger();
+  EXPECT_EQ(Zelvane().DisplayMode, 1);
+  EXPECT_EQ(GetParamValue("10010004310"), "1");
+  EXPECT_EQ(GetParamValue("10010004050"), "0");
+  hideHistory->trigger();
+  EXPECT_FALSE(hideHistory->isChecked());
+  EXPECT_EQ(Zelvane().DisplayMode, 0);
+  EXPECT_EQ(GetParamValue("10010004310"), "0");
+
+  // The zoom box: letters do nothing, a number applies at once without column fitting.
+  const int before = main.MainZoom();
+  main.ebzoom()->setCurrentText("abc");
+  EXPECT_EQ(main.MainZoom(), before);
+  main.ebzoom()->setCurrentText("150");
+  EXPECT_EQ(main.MainZoom(), 150);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(main.ebzoom()->lineEdit(), &letter);
+  EXPECT_EQ(main.ebzoom()->currentText(), "150");
+
+  // The information panel: two clicks come back to "Bulles d'aide".
+  EXPECT_EQ(main.InfoMode(), TInfoMode::Hints);
+  main.StatusPanelClick(5);
+  EXPECT_EQ(main.InfoMode(), TInfoMode::None);
+  main.StatusPanelClick(5);
+  EXPECT_EQ(main.InfoMode(), TInfoMode::Hints);
+
+  // "Enregistrer Tout" outside the administrator mode does nothing.
+  const qsizetype boxes = FSink.Requests.size();
+  main.RunCommand("MenuEnregistrerTout");
+  EXPECT_EQ(FSink.Requests.size(), boxes);
+
+  // Closing a modified dossier: OK, Yes, then the save-as box cancelled keeps the window open.
+  Zelvane().SetModified(true);
+  main.show();
+  FSink.Answer(ui::mrOk);
+  FSink.Answer(ui::mrYes);
+  FSink.Answer(ui::mrOk); // the save-as route says it is not available: nothing saved
+  EXPECT_FALSE(main.close());
+  EXPECT_TRUE(main.SaveRefused());
+  EXPECT_TRUE(Zelvane().Modified);
+  EXPECT_EQ(FSink.Requests[std::size_t(boxes)].helpContext, 12);
+  EXPECT_EQ(FSink.Requests[std::size_t(boxes) + 1].helpContext, 11);
+  // Not modified: one question, then the window closes.
+  Zelvane().SetModified(false);
+  FSink.Answer(ui::mrOk);
+  EXPECT_TRUE(main.close());
+  EXPECT_EQ(FSink.Requests.size(), boxes + 4);
+}
+
+TEST_F(MainWindow, TabsAndTheAssistantBar) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  // The shown tab's window is the current document; the QEV page has none.
+  main.SelectKindTab(shared::ckParams);
+  EXPECT_EQ(main.CurrentDocument(), ChildForms()[shared::ckParams].data());
+  main.SelectKindTab(shared::ckAnnual);
+  EXPECT_EQ(main.CurrentDocument(), ChildForms()[shared::ckAnnual].data());
+  main.PageControl1()->setCurrentIndex(11);
+  EXPECT_EQ(main.CurrentDocument(), nullptr);
+
+  auto* upDown = main.findChild<QWidget*>("sbUpDown");
+  ASSERT_TRUE(upDown);
+  const bool top = main.AssistantAtTop();
+  main.ToggleAssistantPosition();
+  EXPECT_NE(main.AssistantAtTop(), top);
+  const QString hint = upDown->toolTip();
+  main.ToggleAssistantPosition();
+  main.ToggleAssistantPosition();
+  EXPECT_NE(main.AssistantAtTop(), top);
+  EXPECT_EQ(upDown->toolTip(), hint); // the same hint for the same position
+  main.ToggleAssistantPosition();
+  EXPECT_EQ(main.AssistantAtTop(), top);
 }
