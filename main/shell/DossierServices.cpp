@@ -1,6 +1,7 @@
 #include "main/shell/DossierServices.h"
 
 #include "main/shell/DebugTrace.h"
+#include "main/shell/StyleHost.h"
 #include "platform/ui/Dialogs.h"
 
 namespace zelvane::app {
@@ -33,9 +34,11 @@ void IDossierServices::ShowIdentityCard() { Pending("IdentityCard"); }
 void IDossierServices::RestoreArchive(const QString& archivePath, const QString&) {
   Pending("RestoreArchive", archivePath);
 }
-void IDossierServices::ApplyStylesHistory() { Pending("ApplyStylesHistory"); }
-void IDossierServices::ApplyStyleModel(const QString& name) { Pending("ApplyStyleModel", name); }
-QList<unsigned> IDossierServices::StyleColours() { return {}; }
+void IDossierServices::ApplyStylesHistory() {
+  if (tools::StyleApplication().HasFormats()) tools::StyleApplication().ApplyStylesHistory(ShellStyleHost());
+}
+void IDossierServices::ApplyStyleModel(const QString& name) { tools::StyleApplication().ApplyStyleModel(name, ShellStyleHost()); }
+QList<unsigned> IDossierServices::StyleColours() { return tools::StyleApplication().BookColours(); }
 void IDossierServices::CreateSheetObjects(bool historyOnly) {
   Pending("CreateSheetObjects", historyOnly ? QStringLiteral("history") : QString());
 }
