@@ -5,6 +5,8 @@
 #include "main/shell/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/CommandLine.h"
+#include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -16,6 +18,8 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QFileInfo>
+#include <QTextStream>
 #include <QGuiApplication>
 #include <QScreen>
 #include <functional>
@@ -50,6 +54,11 @@ void WarnOnFewColours() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && tools::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
+    QCoreApplication core(argc, argv);
+    QTextStream in(stdin), out(stdout), err(stderr);
+    return tools::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
+  }
   TZelvaneApplication app(argc, argv);
   // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
   shared::WmZelvane5AppQuit();
@@ -66,7 +75,13 @@ int main(int argc, char* argv[]) {
   const QString title = QStringLiteral("ZELVANE 7");
   QApplication::setApplicationName(title);
   ui::SetApplicationTitle(title);
-  const QStringList parameters = QApplication::arguments().mid(1);
+  QStringList parameters = QApplication::arguments().mid(1);
+  // The desktop's "open": to the running instance without a window or a question, else start with it.
+  if (parameters.value(0) == QLatin1String("--open-request")) {
+    const QString path = parameters.value(1).isEmpty() ? QString() : QFileInfo(parameters.value(1)).absoluteFilePath();
+    if (!path.isEmpty() && ipc::SendOpenRequest(kMainWindowClass, path)) return 0;
+    parameters = path.isEmpty() ? QStringList() : QStringList{path};
+  }
 
   TInstanceControl instance;
   const TInstanceCheck check = instance.CheckSingleInstance(kInstanceName, kMainWindowClass, true, parameters, [] {
