@@ -1,0 +1,172 @@
+#include "main/tools/forms/AProposDlg.h"
+#include "main/tools/forms/ControleAnomalieForm.h"
+#include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/ParametresAdministrateurDlg.h"
+#include "main/tools/forms/PasswordDlg.h"
+#include "main/tools/forms/PreferencesDlg.h"
+#include "main/tools/forms/ToolDialogs.h"
+
+#include "main/shell/CalcLog.h"
+#include "main/shell/ShellFlags.h"
+#include "main/tools/AdminPassword.h"
+#include "main/tools/Preferences.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::tools::forms;
+using zelvane::ini::TIniFile;
+
+namespace {
+
+class ToolDialogsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "tool_dialogs";
+    static char* argv[] = {name};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(FConfig.isValid());
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+    app::ShellFlags() = app::TShellFlags{};
+  }
+  QTemporaryDir FConfig;
+};
+
+TEST_F(ToolDialogsTest, PasswordSwitchesTheAdministratorMode) {
+  struct Case { const char* typed; bool mode; };
+  const Case cases[] = {{"vireo", true}, {"Vireo", false}, {"", false}, {"vireo ", false}};
+  for (const Case& c : cases) {
+    TPasswordDlg dlg;
+    dlg.Password()->setText(QString::fromUtf8(c.typed));
+    dlg.OKBtnClick();
+    EXPECT_EQ(app::ShellFlags().AdministratorMode, c.mode) << c.typed;
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.Password()->text().isEmpty()); // not kept in the form
+  }
+  // Another stored password replaces the built-in one.
+  TIniFile("zelvane7.ini").WriteString("Administrateur", "MotDePasse", tools::TAdminPassword::Hash("autre", 1000));
+  TPasswordDlg dlg;
+  dlg.Password()->setText("vireo");
+  dlg.OKBtnClick();
+  EXPECT_FALSE(app::ShellFlags().AdministratorMode);
+}
+
+TEST_F(ToolDialogsTest, PreferencesAcrossARestart) {
+  {
+    TPreferencesDlg dlg;
+    EXPECT_EQ(dlg.pcDossier()->count(), 3); // no valuation module: no Evaluation tab
+    auto* six = dlg.findChild<QCheckBox*>("CheckBox6");
+    EXPECT_TRUE(six->isChecked());
+    EXPECT_FALSE(six->isEnabled());
+    static_cast<QCheckBox*>(dlg.Control("ckAffichageBoite"))->setChecked(false);
+    static_cast<QSpinBox*>(dlg.Control("Edit1"))->setValue(5);
+    static_cast<QComboBox*>(dlg.Control("cbLangue"))->setCurrentIndex(2);
+    auto* identity = static_cast<QCheckBox*>(dlg.Control("CheckBox7"));
+    identity->click(); // written at once
+    EXPECT_FALSE(TIniFile("zelvane7.ini").ReadBool("Preferences", "IdentiteOnLoad", true));
+    dlg.btOkClick(); // Apply: everything written, the dialog stays
+  }
+  TPreferencesDlg again;
+  EXPECT_FALSE(static_cast<QCheckBox*>(again.Control("ckAffichageBoite"))->isChecked());
+  EXPECT_EQ(static_cast<QSpinBox*>(again.Control("Edit1"))->value(), 5);
+  EXPECT_EQ(static_cast<QComboBox*>(again.Control("cbLangue"))->currentIndex(), 2);
+  EXPECT_FALSE(static_cast<QCheckBox*>(again.Control("CheckBox7"))->isChecked());
+  EXPECT_EQ(TIniFile("zelvanelauncher6.ini").ReadInteger("general", "langue", 0), 3);
+}
+
+TEST_F(ToolDialogsTest, AdministratorSettingsOkAndTheCalculationWindow) {
+  {
+    TParametresAdministrateurDlg dlg;
+    EXPECT_EQ(dlg.findChild<QSpinBox*>("udNbAnnee")->value(), 3);
+    dlg.findChild<QSpinBox*>("udNbAnnee")->setValue(7);
+    dlg.findChild<QLineEdit*>("udValMincolLib")->setText("2 500");
+    dlg.findChild<QCheckBox*>("ckCalcAdmin")->setChecked(true);
+    dlg.btOkClick();
+  }
+  const TIniFile ini("zelvane7.ini");
+  EXPECT_EQ(ini.ReadInteger("Administrateur", "NbAnnee", 0), 7);
+  EXPECT_EQ(ini.ReadInteger("Administrateur", "ValMinColLib", 0), 2500);
+  EXPECT_TRUE(app::ShellFlags().CalcAdmin);
+  // "Débuguer les calculs intermédiaires" shows the window and closes the dialog without writing.
+  TParametresAdministrateurDlg dlg;
+  dlg.findChild<QSpinBox*>("udNbAnnee")->setValue(4);
+  dlg.findChild<QCheckBox*>("CheckBox1")->click();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_TRUE(DebugCalculVisible());
+  EXPECT_EQ(ini.ReadInteger("Administrateur", "NbAnnee", 0), 7);
+  ShowDebugCalcul(false);
+  EXPECT_FALSE(DebugCalculVisible());
+}
+
+TEST_F(ToolDialogsTest, CalculationWindowShowsTheLogWithItsStyles) {
+  app::CalcLog().Clear();
+  app::CalcLog().SetStyle(true, 10);
+  app::CalcLog().Add("Passe 1");
+  app::CalcLog().SetStyle(false, 8);
+  app::CalcLog().Add("admin.ztw : 12 cellules");
+  TDebugCalcul window;
+  window.Refresh();
+  EXPECT_EQ(window.rEdit1()->toPlainText(), QStringLiteral("Passe 1\nadmin.ztw : 12 cellules"));
+  QTextCursor first(window.rEdit1()->document()->firstBlock());
+  first.movePosition(QTextCursor::NextCharacter);
+  EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+  window.SpeedButton1Click();
+  EXPECT_TRUE(window.rEdit1()->toPlainText().isEmpty());
+  EXPECT_TRUE(app::CalcLog().Lines().empty());
+}
+
+TEST_F(ToolDialogsTest, ThresholdDialogKeepsBadTextAndWritesTheDefault) {
+  TControleAnomalieForm dlg;
+  dlg.Edit()->setText("abc");
+  dlg.Button1Click();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  dlg.Edit()->setText("1,5");
+  dlg.ckDef()->setChecked(true);
+  dlg.Button1Click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(TIniFile("zelvane7.ini").ReadString("Params", "SeuilAnomalie", ""), QStringLiteral("1,5"));
+}
+
+TEST_F(ToolDialogsTest, AboutBoxHidesUnsetLinksAndShowsSetOnes) {
+  {
+    TAProposDlg dlg;
+    EXPECT_FALSE(dlg.Value("Label2")->isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.Value("lbHotLine")->isVisibleTo(&dlg));
+    EXPECT_TRUE(dlg.Value("stInfoProcesseur")->text().endsWith(" Mhz"));
+  }
+  QFile f(FConfig.filePath("zelvanelauncher7.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Support]\nSiteWeb=https://example.org/aide\nContact1=pas une adresse\n");
+  f.close();
+  TAProposDlg dlg;
+  EXPECT_TRUE(dlg.Value("Label2")->isVisibleTo(&dlg));
+  EXPECT_TRUE(dlg.Value("Label2")->text().contains("https://example.org/aide"));
+  EXPECT_FALSE(dlg.Value("Label3")->isVisibleTo(&dlg)); // not an e-mail address
+}
+
+TEST_F(ToolDialogsTest, DialogsByClassName) {
+  for (const char* name : {"TPasswordDlg", "TAProposDlg", "TControleAnomalieForm", "TPreferencesDlg", "TParametresAdministrateurDlg",
+                           "TDebugCalcul"})
+    EXPECT_TRUE(HasToolDialog(QString::fromLatin1(name))) << name;
+  EXPECT_FALSE(HasToolDialog("TInconnu"));
+  EXPECT_EQ(ShowToolDialog("TInconnu"), ui::mrCancel);
+}
+
+} // namespace
