@@ -4,6 +4,8 @@
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/LibelleEntierDlg.h"
+#include "main/tools/forms/ParametresGenerauxDlg.h"
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 #include "main/tools/forms/PasswordDlg.h"
 #include "main/tools/forms/PreferencesDlg.h"
@@ -44,6 +46,8 @@ const TRoute kRoutes[] = {
     {"TPreferencesDlg", [] { return ShowPreferencesDlg(); }},
     {"TParametresAdministrateurDlg", [] { return ShowParametresAdministrateurDlg(); }},
     {"TDebugCalcul", [] { return ShowDebugCalcul(true); }},
+    {"TParametresGenerauxDlg", [] { return ShowParametresGenerauxDlg(); }},
+    {"TLibelleEntierDlg", [] { return ShowLibelleEntierDlg(); }},
 };
 
 } // namespace
@@ -53,6 +57,14 @@ int ShowAProposDlg(QWidget* owner) { return ShowModal<TAProposDlg>(owner); }
 int ShowControleAnomalieForm(QWidget* owner) { return ShowModal<TControleAnomalieForm>(owner); }
 int ShowPreferencesDlg(QWidget* owner) { return ShowModal<TPreferencesDlg>(owner); }
 int ShowParametresAdministrateurDlg(QWidget* owner) { return ShowModal<TParametresAdministrateurDlg>(owner); }
+
+int ShowParametresGenerauxDlg(QWidget* owner) {
+  TShellColumnTitlesHost host;
+  TParametresGenerauxDlg dialog(host, Owner(owner));
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+int ShowLibelleEntierDlg(QWidget* owner) { return ShowModal<TLibelleEntierDlg>(owner); }
 
 int ShowDebugCalcul(bool show) {
   if (!DebugWindow()) {

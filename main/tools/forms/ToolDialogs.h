@@ -13,6 +13,8 @@ int ShowAProposDlg(QWidget* owner = nullptr);
 int ShowControleAnomalieForm(QWidget* owner = nullptr);
 int ShowPreferencesDlg(QWidget* owner = nullptr);
 int ShowParametresAdministrateurDlg(QWidget* owner = nullptr);
+int ShowParametresGenerauxDlg(QWidget* owner = nullptr);
+int ShowLibelleEntierDlg(QWidget* owner = nullptr);
 // The calculation window: created on first use and kept until exit; shown, or hidden when `show` is off.
 int ShowDebugCalcul(bool show = true);
 bool DebugCalculVisible();

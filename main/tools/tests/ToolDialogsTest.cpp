@@ -1,6 +1,8 @@
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/LibelleEntierDlg.h"
+#include "main/tools/forms/ParametresGenerauxDlg.h"
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 #include "main/tools/forms/PasswordDlg.h"
 #include "main/tools/forms/PreferencesDlg.h"
@@ -10,6 +12,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminPassword.h"
 #include "main/tools/Preferences.h"
+#include "main/tools/tests/FakeTitlesHost.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
@@ -161,9 +164,45 @@ TEST_F(ToolDialogsTest, AboutBoxHidesUnsetLinksAndShowsSetOnes) {
   EXPECT_FALSE(dlg.Value("Label3")->isVisibleTo(&dlg)); // not an e-mail address
 }
 
+// The form widens to its N columns; in year mode the forecast titles come from 2N rows further down;
+// company names only with several companies; OK writes what the edits hold, Cancel nothing.
+TEST_F(ToolDialogsTest, ColumnTitlesByYearsModeAndCompanies) {
+  for (int n : {3, 10})
+    for (bool scenario : {true, false}) {
+      SCOPED_TRACE(QStringLiteral("N=%1 scenario=%2").arg(n).arg(scenario).toStdString());
+      tools::TFakeTitlesHost host;
+      host.N = n;
+      host.Scenario = scenario;
+      host.Several = n == 3;
+      host.Param[{200 + (scenario ? 0 : 2 * n), 3}] = "Optimiste";
+      host.Hist[{5, 3}] = "ACME";
+      TParametresGenerauxDlg dlg(host);
+      const int names = host.Several ? 6 : 0;
+      ASSERT_EQ(dlg.Edits().size(), 2 * n + names + 2 * n);
+      const QLineEdit* lastHistory = dlg.Edits()[2 * n + names - (host.Several ? 3 : 1)];
+      EXPECT_EQ(lastHistory->x(), 120 * n - 115);
+      QLineEdit* firstForecast = dlg.Edits()[2 * n + names];
+      EXPECT_EQ(firstForecast->text(), QStringLiteral("Optimiste"));
+      if (host.Several) EXPECT_EQ(dlg.Edits()[2]->text(), QStringLiteral("ACME"));
+      firstForecast->setText("Pessimiste");
+      dlg.btOkClick();
+      EXPECT_EQ((host.Param[{200 + (scenario ? 0 : 2 * n), 3}]), QStringLiteral("Pessimiste"));
+      EXPECT_EQ(host.Codes.count({"Div1020", 1}), host.Several ? 1u : 0u);
+      EXPECT_EQ(host.Finished, 1);
+    }
+  tools::TFakeTitlesHost host;
+  {
+    TParametresGenerauxDlg dlg(host);
+    dlg.Edits()[0]->setText("changed");
+    dlg.reject();
+  }
+  EXPECT_TRUE((host.Param[{100, 3}].isEmpty()));
+  EXPECT_EQ(host.Finished, 0);
+}
+
 TEST_F(ToolDialogsTest, DialogsByClassName) {
   for (const char* name : {"TPasswordDlg", "TAProposDlg", "TControleAnomalieForm", "TPreferencesDlg", "TParametresAdministrateurDlg",
-                           "TDebugCalcul"})
+                           "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg"})
     EXPECT_TRUE(HasToolDialog(QString::fromLatin1(name))) << name;
   EXPECT_FALSE(HasToolDialog("TInconnu"));
   EXPECT_EQ(ShowToolDialog("TInconnu"), ui::mrCancel);
