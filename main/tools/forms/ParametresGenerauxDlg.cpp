@@ -144,7 +144,7 @@ TParametresGenerauxDlg::TParametresGenerauxDlg(IColumnTitlesHost& host, QWidget*
   buttons->addStretch();
   for (QPushButton* b : {ok, cancel, btAide()}) buttons->addWidget(b);
   layout->addLayout(buttons);
-  resize(std::min(width + 40, 760), height);
+  resize(width + 40, height); // as wide as its N columns
   FormCreate();
 }
 
