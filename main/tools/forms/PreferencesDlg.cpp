@@ -5,6 +5,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/Preferences.h"
 #include "main/tools/forms/FormText.h"
+#include "main/tools/forms/TraductionDlg.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -186,17 +187,7 @@ void TPreferencesDlg::FormCreate() {
     const app::TCurrency* c = app::Currencies().At(i);
     for (QComboBox* box : {FcbDevisesIn, FcbDevisesOut}) box->addItem(c->Libelle + QLatin1Char('\t') + c->Symbole);
   }
-  // Languages: the three cells below "L_LANGUE" of the parameter book.
-  QStringList languages{QStringLiteral("Français"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
-  if (sheet::TBook* params = shared::GetBookByIndex(shared::biParams).get()) {
-    try {
-      params->SetSelection(QStringLiteral("L_LANGUE"));
-      for (int i = 1; i <= 3; ++i)
-        if (const QString t = params->Text(params->SelStartRow() + i, params->SelStartCol()); !t.isEmpty()) languages[i - 1] = t;
-    } catch (const std::exception&) {
-    }
-  }
-  FcbLangue->addItems(languages);
+  FcbLangue->addItems(LabelLanguageNames());
   const QString lineWidthParam = shared::GetBookByIndex(shared::biParams) ? app::GetParamValue(kLineWidthParam) : QString();
   const TPreferences p = TPreferences::Read(lineWidthParam);
   FCheckBox7->setChecked(p.IdentiteOnLoad);

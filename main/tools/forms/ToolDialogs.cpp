@@ -4,11 +4,13 @@
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/LibelleEntierDlg.h"
 #include "main/tools/forms/ParametresGenerauxDlg.h"
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 #include "main/tools/forms/PasswordDlg.h"
 #include "main/tools/forms/PreferencesDlg.h"
+#include "main/tools/forms/TraductionDlg.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QPointer>
@@ -48,6 +50,8 @@ const TRoute kRoutes[] = {
     {"TDebugCalcul", [] { return ShowDebugCalcul(true); }},
     {"TParametresGenerauxDlg", [] { return ShowParametresGenerauxDlg(); }},
     {"TLibelleEntierDlg", [] { return ShowLibelleEntierDlg(); }},
+    {"TTraductionDlg", [] { return ShowTraductionDlg(); }},
+    {"TDemosZ7", [] { return ShowDemosZ7(); }},
 };
 
 } // namespace
@@ -65,6 +69,13 @@ int ShowParametresGenerauxDlg(QWidget* owner) {
 }
 
 int ShowLibelleEntierDlg(QWidget* owner) { return ShowModal<TLibelleEntierDlg>(owner); }
+int ShowDemosZ7(QWidget* owner) { return ShowModal<TDemosZ7>(owner); }
+
+int ShowTraductionDlg(QWidget* owner) {
+  TShellLabelLanguageHost host;
+  TTraductionDlg dialog(host, Owner(owner));
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
 
 int ShowDebugCalcul(bool show) {
   if (!DebugWindow()) {

@@ -15,6 +15,8 @@ int ShowPreferencesDlg(QWidget* owner = nullptr);
 int ShowParametresAdministrateurDlg(QWidget* owner = nullptr);
 int ShowParametresGenerauxDlg(QWidget* owner = nullptr);
 int ShowLibelleEntierDlg(QWidget* owner = nullptr);
+int ShowTraductionDlg(QWidget* owner = nullptr);
+int ShowDemosZ7(QWidget* owner = nullptr);
 // The calculation window: created on first use and kept until exit; shown, or hidden when `show` is off.
 int ShowDebugCalcul(bool show = true);
 bool DebugCalculVisible();

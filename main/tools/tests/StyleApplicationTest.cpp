@@ -225,6 +225,34 @@ TEST_F(StyleApplicationTest, ADeeperModelAsksForAnotherStyle) {
   EXPECT_TRUE(host.Asked.isEmpty());
 }
 
+TEST_F(StyleApplicationTest, TreasuryTitleJoinsAndFigureBlocks) {
+  auto treasury = std::make_shared<TBook>();
+  treasury->SetSheetName(1, QStringLiteral("Feuil1"));
+  treasury->DefineName(QStringLiteral("EnteteTres"), QStringLiteral("Feuil1!$A$1:$AR$1"));
+  treasury->DefineName(QStringLiteral("CodesTitresTres"), QStringLiteral("Feuil1!$AY$3:$AY$4"));
+  treasury->SetNumber(3, 51, 1);
+  treasury->SetNumber(4, 51, 4);
+  treasury->SetSelection(4, 9, 4, 9); // column 9 decides for 9..44
+  treasury->SetProtection(false, false);
+  shared::Books()[shared::biTreasury] = treasury;
+  shared::Modules().TreasuryModule = true;
+  TRecordingHost host;
+  StyleApplication().ApplyStyleModel(QStringLiteral("Standard"), host);
+  const auto border = [&](int row, int col, sheet::TBorderEdge edge) { return treasury->CellFormat(1, row, col).Borders[edge].Style; };
+  // Title figures: left and right rules; block joins: top and bottom only.
+  EXPECT_EQ(border(3, 5, sheet::beLeft), 1);
+  EXPECT_EQ(border(3, 5, sheet::beRight), 1);
+  for (int col : {8, 9, 20, 21, 32, 33}) {
+    EXPECT_EQ(border(3, col, sheet::beTop), 1) << col;
+    EXPECT_EQ(border(3, col, sheet::beLeft), 0) << col;
+    EXPECT_EQ(border(3, col, sheet::beRight), 0) << col;
+  }
+  const quint32 input = BookColour(TStyleModel::Defaults().Palette[7]);
+  EXPECT_EQ(treasury->CellFormat(1, 4, 9).Font.Color, input);
+  EXPECT_EQ(treasury->CellFormat(1, 4, 44).Font.Color, input); // locked, but the block follows column 9
+  EXPECT_NE(treasury->CellFormat(1, 4, 45).Font.Color, input);
+}
+
 TEST_F(StyleApplicationTest, StepCountFollowsTheModules) {
   struct Case { bool history, forecast, treasury, trevix; int steps; };
   const Case cases[] = {{true, true, true, true, 8}, {false, false, false, false, 3}, {true, false, true, false, 5}};

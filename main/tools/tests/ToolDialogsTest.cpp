@@ -1,6 +1,8 @@
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/DemosZ7.h"
+#include "main/tools/forms/TraductionDlg.h"
 #include "main/tools/forms/LibelleEntierDlg.h"
 #include "main/tools/forms/ParametresGenerauxDlg.h"
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
@@ -15,6 +17,7 @@
 #include "main/tools/tests/FakeTitlesHost.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +25,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -200,9 +209,54 @@ TEST_F(ToolDialogsTest, ColumnTitlesByYearsModeAndCompanies) {
   EXPECT_EQ(host.Finished, 0);
 }
 
+// OK stays off until another language or the other presentation is chosen; the preview asks every
+// language and returns to the current one; OK switches to the chosen language.
+TEST_F(ToolDialogsTest, TranslationDialogEnablesOkOnlyForAChange) {
+  struct TFakeLanguages : tools::ILabelLanguageHost {
+    QList<int> Copies;
+    int LanguageIndex() override { return shared::LanguageIndex(); }
+    void ReloadInterface() override {}
+    void CopyLanguageColumn(int index) override { Copies << index; }
+    void RecalcCurrent() override {}
+    QString CurrentRowLabel() override { return QStringLiteral("label %1").arg(Copies.isEmpty() ? 0 : Copies.last()); }
+  } host;
+  const int before = shared::LanguageIndex();
+  shared::SetLanguageIndex(1);
+  TTraductionDlg dlg(host);
+  EXPECT_EQ(host.Copies, (QList<int>{1, 2, 3, 1})); // preview, then back to French
+  ASSERT_EQ(dlg.TreeView1()->topLevelItemCount(), 3);
+  EXPECT_EQ(dlg.TreeView1()->topLevelItem(2)->child(0)->text(0), QStringLiteral("label 3"));
+  EXPECT_FALSE(dlg.btOk()->isEnabled());
+  dlg.rbEuropeen()->click();
+  EXPECT_TRUE(dlg.btOk()->isEnabled());
+  dlg.rbAngloSaxon()->click();
+  EXPECT_FALSE(dlg.btOk()->isEnabled());
+  dlg.lbTraduireVers()->setCurrentRow(2);
+  EXPECT_TRUE(dlg.btOk()->isEnabled());
+  host.Copies.clear();
+  dlg.btOkClick();
+  EXPECT_EQ(shared::LanguageIndex(), 3);
+  EXPECT_EQ(host.Copies, QList<int>{3});
+  EXPECT_FALSE(app::ShellFlags().LabelSwitchInProgress);
+  shared::SetLanguageIndex(before);
+}
+
+TEST_F(ToolDialogsTest, DemosBatchFormStartsEmptyAndStopsAtAnError) {
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  TDemosZ7 form;
+  EXPECT_TRUE(form.Memo1()->toPlainText().isEmpty());
+  form.Memo1()->setPlainText(FConfig.filePath("absent.zt7") + "\n\n" + FConfig.filePath("autre.zt7"));
+  form.Button1Click();
+  EXPECT_EQ(form.ProgressBar1()->maximum(), 2);
+  EXPECT_EQ(form.ProgressBar1()->value(), 0); // ended at the first dossier
+  ASSERT_EQ(sink.Requests.size(), 1u);
+  EXPECT_TRUE(sink.Requests[0].text.contains("absent.zt7")) << sink.Requests[0].text.toStdString();
+}
+
 TEST_F(ToolDialogsTest, DialogsByClassName) {
   for (const char* name : {"TPasswordDlg", "TAProposDlg", "TControleAnomalieForm", "TPreferencesDlg", "TParametresAdministrateurDlg",
-                           "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg"})
+                           "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg", "TTraductionDlg", "TDemosZ7"})
     EXPECT_TRUE(HasToolDialog(QString::fromLatin1(name))) << name;
   EXPECT_FALSE(HasToolDialog("TInconnu"));
   EXPECT_EQ(ShowToolDialog("TInconnu"), ui::mrCancel);
