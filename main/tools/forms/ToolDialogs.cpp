@@ -10,6 +10,7 @@
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 #include "main/tools/forms/PasswordDlg.h"
 #include "main/tools/forms/PreferencesDlg.h"
+#include "main/tools/forms/StylesForm.h"
 #include "main/tools/forms/TraductionDlg.h"
 #include "platform/ui/Dialogs.h"
 
@@ -52,6 +53,7 @@ const TRoute kRoutes[] = {
     {"TLibelleEntierDlg", [] { return ShowLibelleEntierDlg(); }},
     {"TTraductionDlg", [] { return ShowTraductionDlg(); }},
     {"TDemosZ7", [] { return ShowDemosZ7(); }},
+    {"TStylesForm", [] { return ShowStylesForm(); }},
 };
 
 } // namespace
@@ -70,6 +72,7 @@ int ShowParametresGenerauxDlg(QWidget* owner) {
 
 int ShowLibelleEntierDlg(QWidget* owner) { return ShowModal<TLibelleEntierDlg>(owner); }
 int ShowDemosZ7(QWidget* owner) { return ShowModal<TDemosZ7>(owner); }
+int ShowStylesForm(QWidget* owner) { return ShowModal<TStylesForm>(owner); }
 
 int ShowTraductionDlg(QWidget* owner) {
   TShellLabelLanguageHost host;

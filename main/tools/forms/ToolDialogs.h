@@ -17,6 +17,7 @@ int ShowParametresGenerauxDlg(QWidget* owner = nullptr);
 int ShowLibelleEntierDlg(QWidget* owner = nullptr);
 int ShowTraductionDlg(QWidget* owner = nullptr);
 int ShowDemosZ7(QWidget* owner = nullptr);
+int ShowStylesForm(QWidget* owner = nullptr);
 // The calculation window: created on first use and kept until exit; shown, or hidden when `show` is off.
 int ShowDebugCalcul(bool show = true);
 bool DebugCalculVisible();

@@ -2,6 +2,7 @@
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
 #include "main/tools/forms/DemosZ7.h"
+#include "main/tools/forms/StylesForm.h"
 #include "main/tools/forms/TraductionDlg.h"
 #include "main/tools/forms/LibelleEntierDlg.h"
 #include "main/tools/forms/ParametresGenerauxDlg.h"
@@ -14,6 +15,9 @@
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminPassword.h"
 #include "main/tools/Preferences.h"
+#include "main/tools/StyleApplication.h"
+#include "main/tools/StyleModels.h"
+#include "main/shell/StyleHost.h"
 #include "main/tools/tests/FakeTitlesHost.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
@@ -254,9 +258,123 @@ TEST_F(ToolDialogsTest, DemosBatchFormStartsEmptyAndStopsAtAnError) {
   EXPECT_TRUE(sink.Requests[0].text.contains("absent.zt7")) << sink.Requests[0].text.toStdString();
 }
 
+// The style editor with scripted input boxes and answers: the name rules, "Standard" kept, the last
+// model recreating "Standard", Cancel restoring the INI byte for byte, OK making the choice current.
+class StylesFormTest : public ToolDialogsTest {
+protected:
+  void SetUp() override {
+    ToolDialogsTest::SetUp();
+    tools::SetColourDepth(24);
+    FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
+  }
+  void TearDown() override { tools::SetColourDepth(std::nullopt); }
+  QByteArray Ini() const {
+    QFile f(FConfig.filePath("zelvane7.ini"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static QStringList Listed(const TStylesForm& form) {
+    QStringList names;
+    for (int i = 0; i < form.lbModeles()->count(); ++i) names << form.lbModeles()->item(i)->text();
+    return names;
+  }
+  static void Type(TStylesForm& form, const QString& text) {
+    form.SetInput([text](const QString&, const QString&, const QString&) { return std::optional<QString>(text); });
+  }
+  ui::TScriptedMessageSink FSink;
+  std::unique_ptr<ui::TMessageSinkScope> FScope;
+};
+
+TEST_F(StylesFormTest, NamesStandardAndTheLastModel) {
+  TStylesForm form;
+  EXPECT_EQ(Listed(form), QStringList{"Standard"}); // nothing offered: "Standard" created
+  EXPECT_TRUE(tools::TStyleModels().Read("Standard").Style[5][0]); // subtitles bold
+  EXPECT_FALSE(form.Button("btSupprimer")->isEnabled());
+  struct Case { const char* typed; const char* warning; };
+  const Case cases[] = {{"   ", "Nom de modèle non valide"}, {"STANDARD", "Modèle déja existant"},
+                        {"a[b]", "Nom de modèle non valide"}, {"Affichage", "Nom de modèle non valide"}};
+  for (const Case& c : cases) {
+    FSink.Requests.clear();
+    Type(form, QString::fromUtf8(c.typed));
+    form.btNouveauClick();
+    ASSERT_EQ(FSink.Requests.size(), 1u) << c.typed;
+    EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8(c.warning)) << c.typed;
+  }
+  EXPECT_EQ(Listed(form), QStringList{"Standard"});
+  Type(form, "  standard  "); // another case is a duplicate too
+  form.btNouveauClick();
+  EXPECT_EQ(Listed(form), QStringList{"Standard"});
+  Type(form, "  Bleu  ");
+  form.btNouveauClick();
+  EXPECT_EQ(Listed(form), (QStringList{"Standard", "Bleu"}));
+  EXPECT_TRUE(form.Button("btSupprimer")->isEnabled());
+  Type(form, "Bleu"); // renaming to its own name
+  FSink.Requests.clear();
+  form.btRenommerClick();
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_EQ(FSink.Requests[0].text, QStringLiteral("Modèle déja existant"));
+  Type(form, "Vert");
+  form.btRenommerClick();
+  EXPECT_EQ(Listed(form), (QStringList{"Standard", "Vert"}));
+  EXPECT_FALSE(TIniFile("zelvane7.ini").SectionExists("Bleu"));
+  // Deleting asks first; Cancel keeps the model.
+  FSink.Answer(ui::mrCancel);
+  form.btSupprimerClick();
+  EXPECT_EQ(Listed(form).size(), 2);
+  FSink.Answer(ui::mrOk);
+  form.btSupprimerClick();
+  EXPECT_EQ(Listed(form), QStringList{"Standard"});
+}
+
+TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
+  {
+    QFile f(FConfig.filePath("zelvane7.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; mine\r\n[Modeles]\r\nstandard=8\r\n[Affichage]\r\nModèle=standard\r\n[Params]\r\nSeuilAnomalie=2\r\n");
+  }
+  const QByteArray before = Ini();
+  TStylesForm form;
+  EXPECT_EQ(Listed(form), QStringList{"standard"});
+  EXPECT_TRUE(form.Button("btSupprimer")->isEnabled()); // only exactly "Standard" is kept
+  Type(form, "Neuf");
+  form.btNouveauClick();
+  form.lbNiveauTitre()->setCurrentRow(2);
+  form.cbTaille()->setCurrentText("22");
+  form.cbTailleChange();
+  form.SetColourPick([](const QColor&) { return std::optional<QColor>(QColor(10, 20, 30)); });
+  form.btCouleursClick();
+  EXPECT_EQ(tools::TStyleModels().Read("Neuf").Size[2], 22);
+  EXPECT_EQ(tools::TStyleModels().Read("Neuf").Palette[2], 0x1E140Au);
+  EXPECT_NE(Ini(), before);
+  form.btAnnulerClick();
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(QFile::exists(FConfig.filePath("VostrelTmp")));
+}
+
+TEST_F(StylesFormTest, DeletingTheLastModelRecreatesStandard) {
+  TIniFile("zelvane7.ini").WriteString("Modeles", "standard", "8");
+  TStylesForm form;
+  FSink.Answer(ui::mrOk);
+  form.btSupprimerClick();
+  EXPECT_EQ(Listed(form), QStringList{"Standard"});
+  EXPECT_EQ(form.lbModeles()->currentRow(), 0);
+  EXPECT_TRUE(tools::TStyleModels().Read("Standard").Style[5][0]);
+}
+
+TEST_F(StylesFormTest, OkMakesTheChoiceCurrentAndDropsTheBackup) {
+  TStylesForm form;
+  Type(form, "Sobre");
+  form.btNouveauClick();
+  form.btOkClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(tools::TStyleModels().Current(), QStringLiteral("Sobre"));
+  EXPECT_FALSE(QFile::exists(FConfig.filePath("VostrelTmp")));
+  EXPECT_EQ(app::StyleEditor(), nullptr);
+  EXPECT_EQ(tools::StyleApplication().Model(), tools::TStyleModels().Read("Sobre"));
+}
+
 TEST_F(ToolDialogsTest, DialogsByClassName) {
   for (const char* name : {"TPasswordDlg", "TAProposDlg", "TControleAnomalieForm", "TPreferencesDlg", "TParametresAdministrateurDlg",
-                           "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg", "TTraductionDlg", "TDemosZ7"})
+                           "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg", "TTraductionDlg", "TDemosZ7", "TStylesForm"})
     EXPECT_TRUE(HasToolDialog(QString::fromLatin1(name))) << name;
   EXPECT_FALSE(HasToolDialog("TInconnu"));
   EXPECT_EQ(ShowToolDialog("TInconnu"), ui::mrCancel);
