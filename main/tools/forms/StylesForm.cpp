@@ -144,6 +144,9 @@ TStylesForm::TStylesForm(QWidget* parent) : TZelvaneForm(parent, 149) {
   connect(FBackgrounds, &QListWidget::itemClicked, this, &TStylesForm::lbFondsClick);
   connect(FFonts, &QFontComboBox::textActivated, this, &TStylesForm::cbPolicesChange);
   connect(FSizes, &QComboBox::textActivated, this, &TStylesForm::cbTailleChange);
+  findChild<QLabel*>(QStringLiteral("lbChoix"))->setBuddy(FModels);
+  findChild<QLabel*>(QStringLiteral("lbTextes"))->setBuddy(FTexts);
+  findChild<QLabel*>(QStringLiteral("lbFondsCaption"))->setBuddy(FBackgrounds);
   resize(720, 560);
   FormCreate();
 }
