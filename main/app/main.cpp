@@ -6,6 +6,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/tools/CommandLine.h"
+#include "main/tools/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
@@ -101,6 +102,7 @@ int main(int argc, char* argv[]) {
   WarnOnFewColours();
 
   auto forms = CreateLongLivedForms(parameters);
+  tools::forms::InstallToolDialogs();
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();

@@ -1,6 +1,8 @@
 #include "main/tools/forms/ToolDialogs.h"
 
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/StyleHost.h"
+#include "main/tools/forms/ChangementStyleDlg.h"
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"
 #include "main/tools/forms/DebugCalcul.h"
@@ -93,6 +95,8 @@ int ShowDebugCalcul(bool show) {
   }
   return ui::mrOk;
 }
+
+void InstallToolDialogs() { app::SetStyleChooser(&ChooseStyleModel); }
 
 bool DebugCalculVisible() { return DebugWindow() && DebugWindow()->isVisible(); }
 

@@ -3,6 +3,10 @@
 #include "main/tools/forms/DebugCalcul.h"
 #include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/StylesForm.h"
+#include "main/tools/forms/ChangementStyleDlg.h"
+#include "main/tools/forms/ProfilSaveDlg.h"
+#include "main/tools/DisplayProfiles.h"
+#include "platform/ini/Folders.h"
 #include "main/tools/forms/TraductionDlg.h"
 #include "main/tools/forms/LibelleEntierDlg.h"
 #include "main/tools/forms/ParametresGenerauxDlg.h"
@@ -28,6 +32,7 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -272,11 +277,12 @@ protected:
     QFile f(FConfig.filePath("zelvane7.ini"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
-  static QStringList Listed(const TStylesForm& form) {
+  static QStringList Listed(const QListWidget* list) {
     QStringList names;
-    for (int i = 0; i < form.lbModeles()->count(); ++i) names << form.lbModeles()->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
     return names;
   }
+  static QStringList Listed(const TStylesForm& form) { return Listed(form.lbModeles()); }
   static void Type(TStylesForm& form, const QString& text) {
     form.SetInput([text](const QString&, const QString&, const QString&) { return std::optional<QString>(text); });
   }
@@ -370,6 +376,58 @@ TEST_F(StylesFormTest, OkMakesTheChoiceCurrentAndDropsTheBackup) {
   EXPECT_FALSE(QFile::exists(FConfig.filePath("VostrelTmp")));
   EXPECT_EQ(app::StyleEditor(), nullptr);
   EXPECT_EQ(tools::StyleApplication().Model(), tools::TStyleModels().Read("Sobre"));
+}
+
+TEST_F(StylesFormTest, StyleChoiceOffersTheModelsOfThisDepth) {
+  tools::SetColourDepth(16);
+  tools::TStyleModels models;
+  models.Write("Profond", tools::TStyleModel::Defaults(), 32);
+  models.Write("Seize", tools::TStyleModel::Defaults(), 16);
+  models.Write("Aussi", tools::TStyleModel::Defaults(), 8);
+  models.SetCurrent("Profond");
+  {
+    TChangementStyleDlg dlg;
+    EXPECT_EQ(Listed(dlg.lbModeles()), (QStringList{"Seize", "Aussi"}));
+    EXPECT_EQ(dlg.Selected(), QStringLiteral("Seize"));
+    dlg.reject(); // the title bar: nothing written
+    EXPECT_EQ(models.Current(), QStringLiteral("Profond"));
+    dlg.lbModeles()->setCurrentRow(1);
+    dlg.btOkClick();
+    EXPECT_EQ(models.Current(), QStringLiteral("Aussi"));
+  }
+  tools::SetColourDepth(4); // none usable: "Standard" created and offered alone
+  TChangementStyleDlg none;
+  EXPECT_EQ(Listed(none.lbModeles()), QStringList{"Standard"});
+}
+
+TEST_F(StylesFormTest, ProfileNamesReferenceAndReplace) {
+  QTemporaryDir program, data;
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(program.path());
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  TIniFile(program.filePath("Base.z5p")).WriteString("DevelopperSimplifierDlg\\oxProfil", "Reference", "1");
+  QDir().mkpath(tools::TDisplayProfiles::UserFolder());
+  TIniFile(tools::TDisplayProfiles::UserFolder() + "/Mien.z5p").WriteString("DevelopperSimplifierDlg\\oxProfil", "Reference", "0");
+  struct Case { const char* typed; std::vector<int> answers; bool closes; std::size_t boxes; };
+  const Case cases[] = {
+      {"base", {}, false, 1},           // a reference profile, in any case: refused, dialog open
+      {"../x", {}, false, 1},           // not a name
+      {"Mien", {ui::mrNo}, false, 1},   // exists: No keeps the dialog
+      {"Mien", {ui::mrYes}, true, 1},   // Yes replaces
+      {"Nouveau", {}, true, 0},         // new: closes at once
+  };
+  for (const Case& c : cases) {
+    FSink.Requests.clear();
+    for (int a : c.answers) FSink.Answer(a);
+    TProfilSaveDlg dlg(nullptr, QString());
+    EXPECT_TRUE(dlg.ebNom()->findText("Base") >= 0);
+    dlg.ebNom()->setEditText(QString::fromLatin1(c.typed));
+    dlg.btOkClick();
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, c.closes) << c.typed;
+    EXPECT_EQ(FSink.Requests.size(), c.boxes) << c.typed;
+    EXPECT_EQ(dlg.ebNom()->currentText(), QString::fromLatin1(c.typed)); // the name stays typed
+  }
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST_F(ToolDialogsTest, DialogsByClassName) {
