@@ -3,6 +3,7 @@
 #include "main/tools/forms/DebugCalcul.h"
 #include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/StylesForm.h"
+#include "main/tools/forms/SelectTrevix.h"
 #include "main/tools/forms/ChangementStyleDlg.h"
 #include "main/tools/forms/ProfilSaveDlg.h"
 #include "main/tools/DisplayProfiles.h"
@@ -428,6 +429,50 @@ TEST_F(StylesFormTest, ProfileNamesReferenceAndReplace) {
     EXPECT_EQ(dlg.ebNom()->currentText(), QString::fromLatin1(c.typed)); // the name stays typed
   }
   ini::SetProgramFolder(savedProgram);
+}
+
+// Two companies: a year chosen in a column takes that column from the other company; the same year
+// twice in one company warns; OK needs 1 to 3 years; scale and currency follow their combos.
+TEST_F(StylesFormTest, YearSelectionDialog) {
+  tools::TYearSelection selection;
+  for (const char* name : {"ACME", "Bidule"}) {
+    tools::TCompanyFrame f;
+    f.Name = QString::fromLatin1(name);
+    f.Items = {{"<Aucun>", 0}, {"<Effacer>", 0}, {"31/12/2022 (12 mois)", 8}, {"31/12/2023 (12 mois)", 9}};
+    selection.Frames() << f;
+  }
+  TSelectTrevix dlg(selection);
+  EXPECT_TRUE(dlg.YearCombo(0, 3)->isVisibleTo(&dlg));
+  EXPECT_FALSE(dlg.YearCombo(0, 4)->isVisibleTo(&dlg));
+  dlg.Button1Click(); // no year
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_EQ(FSink.Requests[0].text, QStringLiteral("Vous devez sélectionner de 1 à 3 exercices"));
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  dlg.YearCombo(0, 2)->setCurrentIndex(2);
+  dlg.YearCombo(1, 2)->setCurrentIndex(3);
+  EXPECT_EQ(dlg.YearCombo(0, 2)->currentIndex(), 0); // column 2 now comes from the second company
+  dlg.YearCombo(1, 1)->setCurrentIndex(3);            // the same year twice in one company
+  ASSERT_EQ(FSink.Requests.size(), 2u);
+  EXPECT_EQ(FSink.Requests[1].text, QStringLiteral("Cette année a déjà été sélectionnée dans la colonne : 2"));
+  dlg.YearCombo(1, 1)->setCurrentIndex(1); // "<Effacer>"
+  dlg.cbMulti(1)->setCurrentIndex(1);
+  dlg.Button1Click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  const QList<tools::TExercice> years = selection.CollectExercices();
+  ASSERT_EQ(years.size(), 2);
+  EXPECT_EQ(years[0].Choice, QStringLiteral("0"));
+  EXPECT_EQ(years[0].Scale, 3);
+  EXPECT_EQ(years[1].Choice, QStringLiteral("-1Y"));
+  EXPECT_EQ(years[1].Name, QStringLiteral("Bidule"));
+  TSelectPays countries;
+  EXPECT_EQ(countries.ListePays()->count(), 5);
+  countries.ListePays()->clearSelection();
+  countries.ListePays()->setCurrentRow(-1);
+  countries.OKClick();
+  EXPECT_EQ(FSink.Requests.back().text, QStringLiteral("Vous devez sélectionner un pays!"));
+  countries.ListePays()->setCurrentRow(2);
+  countries.OKClick();
+  EXPECT_EQ(countries.result(), QDialog::Accepted);
 }
 
 TEST_F(ToolDialogsTest, DialogsByClassName) {
