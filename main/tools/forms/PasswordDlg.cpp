@@ -2,6 +2,7 @@
 
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminPassword.h"
+#include "main/tools/forms/FormButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,22 +20,13 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : TZelvaneForm(parent) {
   FPassword->setObjectName(QStringLiteral("Password"));
   FPassword->setEchoMode(QLineEdit::Password);
   label->setBuddy(FPassword);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  connect(ok, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const TOkCancel buttons = OkCancelRow(this, "OKBtn", "CancelBtn", QStringLiteral("OK"), QStringLiteral("Annuler"));
+  connect(buttons.Ok, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
   btAide()->hide();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(FPassword);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
   FormCreate();
 }
 

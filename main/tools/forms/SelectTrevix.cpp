@@ -2,6 +2,7 @@
 
 #include "main/shell/CurrencyList.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/tools/forms/FormButtons.h"
 #include "main/tools/forms/FormText.h"
 #include "platform/ui/Dialogs.h"
 
@@ -182,21 +183,12 @@ TSelectPays::TSelectPays(QWidget* parent) : TZelvaneForm(parent) {
   FList->addItems({QStringLiteral("France"), QStringLiteral("Belgique"), QStringLiteral("Luxembourg"), QStringLiteral("Grande-Bretagne"),
                    QStringLiteral("Irelande")});
   FList->setCurrentRow(0);
-  auto* ok = new QPushButton(this);
-  ok->setObjectName(QStringLiteral("OK"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(this);
-  cancel->setObjectName(QStringLiteral("Annuler"));
-  connect(ok, &QPushButton::clicked, this, &TSelectPays::OKClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const TOkCancel buttons = OkCancelRow(this, "OK", "Annuler");
+  connect(buttons.Ok, &QPushButton::clicked, this, &TSelectPays::OKClick);
   btAide()->hide();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FList);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
   FormCreate();
 }
 
