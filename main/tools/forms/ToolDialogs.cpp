@@ -8,6 +8,7 @@
 #include "main/tools/forms/DebugCalcul.h"
 #include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/LibelleEntierDlg.h"
+#include "main/tools/forms/MRUMenu.h"
 #include "main/tools/forms/ParametresGenerauxDlg.h"
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 #include "main/tools/forms/PasswordDlg.h"
@@ -96,7 +97,10 @@ int ShowDebugCalcul(bool show) {
   return ui::mrOk;
 }
 
-void InstallToolDialogs() { app::SetStyleChooser(&ChooseStyleModel); }
+void InstallToolDialogs() {
+  app::SetStyleChooser(&ChooseStyleModel);
+  MRUGraphs(); // loaded with the main window, saved at exit
+}
 
 bool DebugCalculVisible() { return DebugWindow() && DebugWindow()->isVisible(); }
 

@@ -21,7 +21,7 @@ int ShowStylesForm(QWidget* owner = nullptr);
 // The calculation window: created on first use and kept until exit; shown, or hidden when `show` is off.
 int ShowDebugCalcul(bool show = true);
 bool DebugCalculVisible();
-// The style-choice dialog as the style application's chooser (once, at start-up).
+// At start-up, once: the style-choice dialog as the style application's chooser, the recent graphs loaded.
 void InstallToolDialogs();
 // By class name ("TPasswordDlg", "TAProposDlg", …); Cancel for a dialog this library does not have.
 int ShowToolDialog(const QString& className);

@@ -3,6 +3,7 @@
 #include "main/tools/forms/DebugCalcul.h"
 #include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/StylesForm.h"
+#include "main/tools/forms/MRUMenu.h"
 #include "main/tools/forms/SelectTrevix.h"
 #include "main/tools/forms/ChangementStyleDlg.h"
 #include "main/tools/forms/ProfilSaveDlg.h"
@@ -34,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -473,6 +475,42 @@ TEST_F(StylesFormTest, YearSelectionDialog) {
   countries.ListePays()->setCurrentRow(2);
   countries.OKClick();
   EXPECT_EQ(countries.result(), QDialog::Accepted);
+}
+
+// Entries go just above an anchor without sub-items, after the sub-items of one that has some, or
+// into a submenu; a click on an entry that is removed on click rebuilds the menu safely.
+TEST_F(ToolDialogsTest, RecentFilesInAMenu) {
+  const auto texts = [](const QMenu* menu) {
+    QStringList t;
+    for (const QAction* a : menu->actions()) t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return t;
+  };
+  tools::TMRUFileList list;
+  list.AutoSave = false;
+  QMenu menu;
+  menu.addAction("Ouvrir");
+  QAction* anchor = menu.addSeparator();
+  menu.addAction("Quitter");
+  TMRUMenu mru(list);
+  mru.SetFileMenu(&menu, anchor);
+  list.AddFile("/d/b.zt7");
+  list.AddFile("/d/a.zt7");
+  EXPECT_EQ(texts(&menu), (QStringList{"Ouvrir", "&1 /d/a.zt7", "&2 /d/b.zt7", "-", "Quitter"}));
+  QString chosen;
+  list.OnMRUItemClick = [&](int, const QString& file) { chosen = file; };
+  menu.actions()[2]->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(chosen, QStringLiteral("/d/b.zt7"));
+  EXPECT_EQ(texts(&menu), (QStringList{"Ouvrir", "&1 /d/a.zt7", "-", "Quitter"}));
+  mru.SetUseSubmenu(true);
+  ASSERT_EQ(texts(&menu), (QStringList{"Ouvrir", "Reopen", "-", "Quitter"}));
+  EXPECT_EQ(texts(menu.actions()[1]->menu()), QStringList{"&1 /d/a.zt7"});
+  mru.SetUseSubmenu(false);
+  QMenu recent("Récents");
+  recent.addAction("Vider");
+  mru.SetFileMenu(&menu, recent.menuAction());
+  EXPECT_EQ(texts(&menu), (QStringList{"Ouvrir", "-", "Quitter"})); // gone from the old place
+  EXPECT_EQ(texts(&recent), (QStringList{"Vider", "&1 /d/a.zt7"}));
 }
 
 TEST_F(ToolDialogsTest, DialogsByClassName) {
