@@ -44,6 +44,13 @@ void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
   book->SetSelection(shared::LanguageColumnName(0));
   const sheet::TArea target = book->SelectionArea();
   const int last = book->LastRow() - 1;
+  // A copy of the program's own, through locked cells: protection is off for it and back after.
+  struct TProtection {
+    sheet::TBook* Book;
+    bool On;
+    ~TProtection() { Book->SetEnableProtection(On); }
+  } protection{book, book->EnableProtection()};
+  book->SetEnableProtection(false);
   if (last >= source.Row1)
     book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
   book->SetSheet(saved);

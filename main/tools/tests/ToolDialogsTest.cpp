@@ -18,6 +18,10 @@
 #include "main/tools/forms/ToolDialogs.h"
 
 #include "main/shell/CalcLog.h"
+#include "main/shell/DossierParams.h"
+#include "main/shell/ModelBooks.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminPassword.h"
 #include "main/tools/Preferences.h"
@@ -511,6 +515,36 @@ TEST_F(ToolDialogsTest, RecentFilesInAMenu) {
   mru.SetFileMenu(&menu, recent.menuAction());
   EXPECT_EQ(texts(&menu), (QStringList{"Ouvrir", "-", "Quitter"})); // gone from the old place
   EXPECT_EQ(texts(&recent), (QStringList{"Vider", "&1 /d/a.zt7"}));
+}
+
+// On the built parameter book: a language column lands on "L_LANGUE" over the whole label range,
+// the dossier parameter follows, and French comes back.
+TEST_F(ToolDialogsTest, LanguageColumnsOfTheParameterBook) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  app::SetTerminateHandler([] {});
+  ASSERT_TRUE(app::OpenModelBook(shared::biParams));
+  sheet::TBook& book = *shared::GetBookByIndex(shared::biParams);
+  const auto column = [&](const char* name) {
+    book.SetSelection(QString::fromLatin1(name));
+    return book.SelectionArea();
+  };
+  const sheet::TArea shown = column("L_LANGUE"), german = column("L_RFA"), french = column("L_FR");
+  const int sheet = book.Sheet();
+  TShellLabelLanguageHost host;
+  host.CopyLanguageColumn(3);
+  EXPECT_EQ(app::GetParamValue("10010001070"), QStringLiteral("3"));
+  int differ = 0;
+  for (int r = shown.Row1; r <= shown.Row2; ++r)
+    if (book.Text(sheet, r, shown.Col1) != book.Text(sheet, r, german.Col1)) ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(book.Text(sheet, shown.Row2, shown.Col1), book.Text(sheet, shown.Row2, german.Col1)); // the last label too
+  host.CopyLanguageColumn(1);
+  for (int r = shown.Row1; r <= shown.Row2; ++r)
+    if (book.Text(sheet, r, shown.Col1) != book.Text(sheet, r, french.Col1)) ++differ;
+  EXPECT_EQ(differ, 0);
+  shared::ReleaseBooks();
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST_F(ToolDialogsTest, DialogsByClassName) {
