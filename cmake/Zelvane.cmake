@@ -23,7 +23,9 @@ function(zelvane_add_test)
     ZELVANE_PROGRAM_DIR="${ZELVANE_PROGRAM_DIR}")
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANE_PROGRAM_DIR=${ZELVANE_PROGRAM_DIR}"
+    # Tests find the program folder through the compiled-in ZELVANE_PROGRAM_DIR; the environment
+    # does not carry it, so a test binary's own folder stays its default program folder.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

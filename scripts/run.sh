@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-if [ -x build/program/Zelvanelauncher/ZelvaneLauncher ]; then
-  exec build/program/Zelvanelauncher/ZelvaneLauncher "$@"
+if [ -x build/program/Lanceur/ZelvaneLauncher ]; then
+  exec build/program/Lanceur/ZelvaneLauncher "$@"
 fi
 exec build/program/Zelvane7 "$@"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace zelvane::shared {
 
@@ -25,15 +26,20 @@ QString Place(const QByteArray& content, std::ptrdiff_t offset) {
   return QStringLiteral("ligne %1, colonne %2").arg(line).arg(column);
 }
 
+// The XML declaration at the start of `content` names a Windows-1252 or Latin-1 encoding.
+bool AnsiDeclaration(const QByteArray& content) {
+  static const QRegularExpression declaration(
+      QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|cp1252|iso-8859-1|latin-?1)[\"']"),
+      QRegularExpression::CaseInsensitiveOption);
+  return declaration.match(QString::fromLatin1(content.left(200))).hasMatch();
+}
+
 } // namespace
 
 bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QString& name, QString& error) {
   doc.reset();
   QByteArray utf8 = content;
-  static const QRegularExpression declaration(
-      QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|cp1252|iso-8859-1|latin-?1)[\"']"),
-      QRegularExpression::CaseInsensitiveOption);
-  const bool ansi = declaration.match(QString::fromLatin1(content.left(200))).hasMatch();
+  const bool ansi = AnsiDeclaration(content);
   if (ansi) utf8 = text::Windows1252ToUnicode(content).toUtf8();
   const pugi::xml_parse_result result =
       doc.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default | pugi::parse_declaration,
@@ -65,6 +71,25 @@ bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error) {
   if (!file.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("%1 : lecture impossible (%2)").arg(name, file.errorString());
     return false;
+  }
+  // The usual UTF-8 file is read straight into a buffer the document owns and parsed there; a
+  // Windows-1252 file, a file of unknown size or a parse error take the path of a text in memory.
+  const qint64 size = file.size();
+  if (size > 0 && size < (qint64(1) << 31)) {
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(std::size_t(size)));
+    if (buffer && file.read(buffer, size) == size) {
+      const QByteArray head = QByteArray::fromRawData(buffer, qsizetype(std::min<qint64>(size, 200)));
+      if (!AnsiDeclaration(head)) {
+        const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
+            buffer, std::size_t(size), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+        if (result && doc.document_element()) return true;
+        doc.reset();
+        file.seek(0);
+        return LoadXmlText(doc, file.readAll(), name, error);
+      }
+    }
+    if (buffer) pugi::get_memory_deallocation_function()(buffer);
+    file.seek(0);
   }
   return LoadXmlText(doc, file.readAll(), name, error);
 }

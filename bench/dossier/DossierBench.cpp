@@ -1,5 +1,6 @@
 // Dossier file load, save and header read on a dossier that fills every input cell of the built
 // models, with archived history columns.
+#include "main/dossier/DossierCopy.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
@@ -138,5 +139,46 @@ void BM_RecalculateModels(benchmark::State& state) {
 BENCHMARK(BM_RecalculateModels)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Archive of the 1 MB dossier into a ".ztz" copied to another folder, then its restore elsewhere.
+void BM_Archive(benchmark::State& state) {
+  TFixture& f = Fixture();
+  if (!f.Ready) {
+    state.SkipWithError("models not built");
+    return;
+  }
+  qputenv("ZELVANE_CONFIG_DIR", f.Dir.filePath(QStringLiteral("config")).toUtf8());
+  TDossierCopy copy(TDossierCopy::Archive);
+  copy.SourceFolder = f.Dir.path();
+  copy.SelectedFile = QFileInfo(f.File).fileName();
+  copy.SetDestinationText(f.Dir.filePath(QStringLiteral("usb")));
+  for (auto _ : state) {
+    f.Sink.Answer(ui::mrOk); // the archive of the previous round is replaced
+    if (!copy.Run().Failures.isEmpty()) state.SkipWithError("archive failed");
+  }
+}
+BENCHMARK(BM_Archive)->Unit(benchmark::kMillisecond);
+
+void BM_Restore(benchmark::State& state) {
+  TFixture& f = Fixture();
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = f.Dir.path();
+  archive.SelectedFile = QFileInfo(f.File).fileName();
+  archive.SetDestinationText(f.Dir.path());
+  if (!f.Ready || !archive.Run().Failures.isEmpty()) {
+    state.SkipWithError("no archive");
+    return;
+  }
+  TDossierCopy copy(TDossierCopy::Restore);
+  copy.SourceFolder = f.Dir.path();
+  copy.SelectedFile = QFileInfo(f.File).completeBaseName() + QStringLiteral(".ztz");
+  copy.SetDestinationText(f.Dir.filePath(QStringLiteral("restored")));
+  for (auto _ : state) {
+    f.Sink.Answer(ui::mrOk);  // the archive copied again
+    f.Sink.Answer(ui::mrYes); // the dossier replaced
+    if (!copy.Run().Failures.isEmpty()) state.SkipWithError("restore failed");
+  }
+}
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

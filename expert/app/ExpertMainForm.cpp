@@ -1,5 +1,16 @@
 #include "expert/app/ExpertMainForm.h"
 
+#include "expert/app/DebugLogForm.h"
+#include "expert/app/FrmConditionsAffichage.h"
+#include "expert/app/FrmEnregistrerSous.h"
+#include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/PeriodMenu.h"
+#include "expert/app/ScoreGauge.h"
+#include "expert/app/Splash.h"
+#include "expert/engine/AnalyseTrans.h"
+#include "expert/engine/Appreciation.h"
+#include "expert/editors/ColorSettings.h"
+#include "expert/editors/forms/Editeurs.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -8,26 +19,42 @@
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
+#include "expert/note/EtatVues.h"
+#include "expert/note/FrmAppreciationGlobale.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmConsultationFacteur.h"
+#include "expert/note/FrmModifComptes.h"
+#include "expert/note/ImagesFacteur.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "expert/note/NoteSaver.h"
+#include "platform/ipc/Messaging.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/WindowMessages.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace zelvane::expert {
 
@@ -40,19 +67,33 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   ApplyReportSettings(FConditions, launch);
   setWindowTitle(ui::ApplicationTitle() + QStringLiteral(" - © Zelvane %1").arg(std::max(2002, QDate::currentDate().year())));
 
+  editors::TColorSettings::ChargeEtApplique();
+  FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  note::TEtatVues& etat = note::EtatVues();
+  etat.SiteAdmin = FSiteAdmin;
+  etat.ModeKestrane = launch.bModeKestrane;
+  etat.GenereRapport = launch.bGenereRapport;
+  etat.Periodes = session.Choix();
+
   FNotebook = new QTabWidget(this);
-  FNotebook->addTab(new QWidget(FNotebook), QStringLiteral("Consultation des facteurs"));
-  FNotebook->addTab(new QWidget(FNotebook), QStringLiteral("Appréciation globale"));
+  FConsultation = new note::TfrmConsultationFacteur(FNotebook);
+  FNotebook->addTab(FConsultation, QStringLiteral("Consultation des facteurs"));
+  FAppreciation = new note::TfrmAppreciationGlobale(FNotebook);
+  FAppreciation->Diffuse = [this] { BroadcastMessage(1); };
+  FNotebook->addTab(FAppreciation, QStringLiteral("Appréciation globale"));
   FNote = new richtext::TRichTextEditor(FNotebook);
   FNotebook->addTab(FNote, QStringLiteral("Rapport d'analyse"));
   setCentralWidget(FNotebook);
+  FOptionsRedaction = TOptionsRedaction::Lit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
   connect(FNotebook, &QTabWidget::currentChanged, this, [this](int page) {
+    if (FZoom) FZoom->setVisible(page != 2);
+    if (FOptionsAction) FOptionsAction->setEnabled(page == 2);
     if (page == 2 && FNoteDue) GenerateNote();
   });
 
-  FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
   BuildMenus();
   BuildToolBar();
+  BuildCorner();
   FToolbar->setVisible(launch.bZelvane7);
 
   FMessage = ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
@@ -63,80 +104,246 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
     return FProtocol.Handle(m.wParam, m.lParam);
   });
   WmUpdate();
+  // The views wait for a confirmed period choice; the dialog comes once the window is shown.
+  FNotebook->setVisible(false);
+  QTimer::singleShot(0, this, [this] { AskPeriods(true); });
 }
 
 TfrmExpertMainform::~TfrmExpertMainform() = default;
 
 void TfrmExpertMainform::BuildMenus() {
   QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-  fichier->addAction(QStringLiteral("Enregistrer sous..."), this, &TfrmExpertMainform::SaveAs);
+  fichier->addAction(QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S), this, &TfrmExpertMainform::SaveAs);
+  fichier->addAction(QStringLiteral("En&registrer sous..."), QKeySequence(Qt::Key_F12), this, &TfrmExpertMainform::SaveAs);
   fichier->addSeparator();
-  fichier->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
-  QMenu* affichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
-  affichage->addAction(QStringLiteral("Consultations des &Facteurs"), this, [this] { FNotebook->setCurrentIndex(0); });
-  affichage->addAction(QStringLiteral("Appréciation &globale"), this, [this] { FNotebook->setCurrentIndex(1); });
-  affichage->addAction(QStringLiteral("&Rapport d'analyse"), this, [this] { FNotebook->setCurrentIndex(2); });
-  if (FSiteAdmin) {
-    QMenu* dev = menuBar()->addMenu(QStringLiteral("Mode développeur"));
-    dev->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+  fichier->addAction(QStringLiteral("Mise en page..."), this, [this] {
+    TfrmMiseEnPage d(PageSetupFile(), [this](const TMiseEnPage& m) { return ApplyPageSetup(m); }, this);
+    d.exec();
+  });
+  fichier->addAction(QStringLiteral("&Imprimer..."), QKeySequence(Qt::CTRL | Qt::Key_P), this, &TfrmExpertMainform::Print);
+  fichier->addSeparator();
+  fichier->addAction(QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
+
+  QMenu* edition = menuBar()->addMenu(QStringLiteral("&Edition"));
+  const std::pair<const char*, int> presse[] = {{"&Couper", 1}, {"C&opier", 2}, {"Co&ller", 3}};
+  for (const auto& [texte, action] : presse)
+    edition->addAction(QString::fromUtf8(texte), this, [this, action] { FNote->Document().RichTextClipboard(action); });
+  edition->addSeparator();
+  FOptionsAction = edition->addAction(QStringLiteral("Options de rédaction..."), QKeySequence(Qt::Key_F5), this, [this] {
+    const bool principale = FProtocol.HandleZelvane() != 0 && TImagesApplication(FSession.Folders().Exchange).Presente();
+    TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), principale, this);
+    if (d.exec() != QDialog::Accepted) return;
+    FOptionsRedaction = d.Options();
+    FOptionsRedaction.Ecrit(PageSetupFile());
+    if (d.Change()) {
+      FNoteDue = true;
+      GenerateNote();
+    }
+  });
+  FOptionsAction->setEnabled(false);
+
+  QMenu* expertise = menuBar()->addMenu(QStringLiteral("E&xpertise"));
+  expertise->addAction(QStringLiteral("Consultations des &Facteurs"), QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { ShowPage(0); });
+  expertise->addAction(QStringLiteral("Appréciation &Globale"), QKeySequence(Qt::CTRL | Qt::Key_G), this, [this] { ShowPage(1); });
+  expertise->addAction(QStringLiteral("&Rapport d'analyse"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] { ShowPage(2); });
+  expertise->addSeparator();
+  auto* periodes = new QActionGroup(this);
+  for (std::size_t i = 0; i < FPeriodItems.size(); ++i) {
+    QAction* a = expertise->addAction(QString());
+    a->setObjectName(QStringLiteral("mnScenario%1").arg(i + 1));
+    a->setCheckable(true);
+    a->setVisible(false);
+    periodes->addAction(a);
+    connect(a, &QAction::triggered, this, [this, a] { ChoosePeriod(a->data().toInt()); });
+    FPeriodItems[i] = a;
   }
+  expertise->addSeparator();
+  auto* exigences = new QActionGroup(this);
+  const char* niveaux[] = {"Exigence faible", "Exigence moyenne", "Exigence élevée"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* a = expertise->addAction(QString::fromUtf8(niveaux[i]));
+    a->setCheckable(true);
+    exigences->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] {
+      if (!FSession.Builder()) return;
+      FSession.Builder()->SetNiveau(std::uint8_t(i)); // 0 faible, 1 moyenne, 2 élevée
+      FSession.Builder()->Run();
+      BroadcastMessage(1);
+    });
+    FExigenceItems[std::size_t(i)] = a;
+  }
+  FExigenceItems[1]->setChecked(true);
+
+  QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
+  if (FSiteAdmin) BuildAdminMenu(aide->addMenu(QStringLiteral("Admin")));
+  aide->addAction(QStringLiteral("&A propos..."), this, [this] {
+    auto* splash = new TSplash(FSession.Folders().RepertoireExe + QStringLiteral("splash.bmp"), 8000);
+    splash->show();
+  });
+}
+
+void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
+  FAdminMenu = admin;
+  QAction* dev = admin->addAction(QStringLiteral("Mode développeur"));
+  dev->setCheckable(true);
+  dev->setChecked(true);
+  connect(dev, &QAction::toggled, this, [this](bool on) {
+    if (FDevBar) FDevBar->setVisible(on);
+  });
+  admin->addAction(QStringLiteral("Modifier concepts.xml"), this, &TfrmExpertMainform::EditTemplate);
+  QAction* debug = admin->addAction(QStringLiteral("Mode débug "));
+  debug->setCheckable(true);
+  connect(debug, &QAction::toggled, this, [this](bool on) {
+    // Checked: the log window receives the errors; unchecked: it no longer does.
+    if (on && !FDebugLog) FDebugLog = new TDebugLogForm(this);
+    FDebugOn = on;
+  });
+  admin->addAction(QStringLiteral("Modifier les données de base...."), QKeySequence(Qt::CTRL | Qt::Key_F2), this,
+                   &TfrmExpertMainform::OpenAccountEditor);
+  admin->addAction(QStringLiteral("Encrypte Concepts.xml"), this, [this] {
+    // The enciphered template goes to the user's copy: the program folder is never written.
+    if (!FSession.Module().EncrypteConcepts(FSession.Folders().UserCopies + QStringLiteral("concepts.xml")))
+      statusBar()->showMessage(QStringLiteral("concepts.xml n'est pas marqué en clair : rien n'est crypté"));
+  });
+  admin->addAction(QStringLiteral("Génére un dossier Historique 6/Expert 7"), this, [] {
+    ipc::BroadcastMessage(ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName)), 15, 0);
+  });
+  QMenu* qualifs = admin->addMenu(QStringLiteral("Qualificatifs de croissance"));
+  auto* groupe = new QActionGroup(this);
+  const char* sensibilites[] = {"Elevé", "Moyen", "Faible"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* a = qualifs->addAction(QString::fromUtf8(sensibilites[i]));
+    a->setCheckable(true);
+    a->setChecked(i == 1);
+    groupe->addAction(a);
+    connect(a, &QAction::triggered, this, [this, i] {
+      try {
+        ChargeSeuilsTendance(i + 1);
+      } catch (const EExpertError& e) {
+        statusBar()->showMessage(e.Message());
+        return;
+      }
+      if (FSession.Builder()) FSession.Builder()->Run();
+      BroadcastMessage(1);
+    });
+  }
+  editors::AjouteMenusEditeurs(admin, FSession, this, [this] {
+    FNoteDue = true;
+    WmUpdate();
+  });
+}
+
+void TfrmExpertMainform::OpenAccountEditor() {
+  if (!FSession.Builder()) return;
+  // One editor, a window of its own, shown without blocking.
+  if (!FAccountEditor) {
+    FAccountEditor = new note::TfrmModifComptes(FSession.Module(), *FSession.Builder(), [this] { BroadcastMessage(1); });
+    FAccountEditor->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  FAccountEditor->show();
+  FAccountEditor->raise();
+}
+
+void TfrmExpertMainform::ShowPage(int page) {
+  FNotebook->setCurrentIndex(page);
 }
 
 void TfrmExpertMainform::BuildToolBar() {
   FToolbar = addToolBar(QStringLiteral("Toolbar"));
   auto* periodes = new QPushButton(QStringLiteral("Périodes analysées..."), FToolbar);
   periodes->setToolTip(QStringLiteral("Permet de changer les périodes sélectionnées dans l'analyse"));
+  connect(periodes, &QPushButton::clicked, this, [this] { AskPeriods(); });
   FToolbar->addWidget(periodes);
   FToolbar->addWidget(new QLabel(QStringLiteral("Notation : "), FToolbar));
   FPeriodes = new QComboBox(FToolbar);
+  FPeriodes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FToolbar->addWidget(FPeriodes);
+  connect(FPeriodes, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChoosePeriod(FPeriodes->itemData(index).toInt()); });
   FExigence = new QComboBox(FToolbar);
   FExigence->addItems({QStringLiteral("Exigence faible"), QStringLiteral("Exigence moyenne"), QStringLiteral("Exigence élevée")});
   FToolbar->addWidget(FExigence);
+  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) { FExigenceItems[std::size_t(index)]->trigger(); });
   FDiviseur = new QComboBox(FToolbar);
-  FDiviseur->addItems({QStringLiteral("Unités"), QStringLiteral("Milliers"), QStringLiteral("Millions")});
   FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaiires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);
   FDecimales = new QComboBox(FToolbar);
   FDecimales->addItems({QStringLiteral("0 décimale"), QStringLiteral("1 décimale"), QStringLiteral("2 décimales"), QStringLiteral("3 décimales")});
   FDecimales->setVisible(false);
   FToolbar->addWidget(FDecimales);
+  auto unite = [this] {
+    if (!FSession.Builder()) return;
+    const int u = std::max(0, FDiviseur->currentIndex());
+    Defs().UniteAffichage = u;
+    Defs().NbDecimales = u != 0 ? FDecimales->currentIndex() : 0;
+    FSession.Builder()->AppliqueUnite(Defs().UniteAffichage, Defs().NbDecimales);
+    BroadcastMessage(1);
+  };
+  connect(FDiviseur, qOverload<int>(&QComboBox::activated), this, unite);
+  connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
+  FScore = new TScoreGauge(FToolbar);
+  FToolbar->addWidget(FScore);
 
-  FToolbar->addSeparator();
-  FToolbar->addWidget(new QLabel(QStringLiteral("Critère de normalité/lucidité : "), FToolbar));
-  FParDefaut = new QCheckBox(QStringLiteral("Par défaut"), FToolbar);
+  // The developer band: the template in the text editor, the note written again (F9).
+  FDevBar = addToolBar(QStringLiteral("Développeur"));
+  QAction* proprietes = FDevBar->addAction(QStringLiteral("XML"), this, &TfrmExpertMainform::EditTemplate);
+  proprietes->setToolTip(QStringLiteral("Ouvre le fichier XML actif dans notepad"));
+  QAction* execute = FDevBar->addAction(QStringLiteral("Exécuter"), this, [this] {
+    try {
+      FSession.Module().ChargeConcepts();
+    } catch (const EExpertError& e) {
+      statusBar()->showMessage(e.Message());
+      ReportError(QStringLiteral("EExpertError"), e.Message());
+      return;
+    }
+    FNoteDue = true;
+    ShowPage(2);
+    GenerateNote();
+  });
+  execute->setToolTip(QStringLiteral("Relancer la rédaction du rapport (F9)"));
+  execute->setShortcut(QKeySequence(Qt::Key_F9));
+  execute->setShortcutContext(Qt::WindowShortcut);
+  addAction(execute);
+  FDevBar->setVisible(FSiteAdmin);
+}
+
+void TfrmExpertMainform::BuildCorner() {
+  // Top right of the pages: the normality criterion and the text zoom.
+  FCorner = new QWidget(FNotebook);
+  auto* l = new QHBoxLayout(FCorner);
+  l->setContentsMargins(0, 0, 35, 0);
+  l->addWidget(new QLabel(QStringLiteral("Critère de normalité/lucidité : "), FCorner));
+  FParDefaut = new QCheckBox(QStringLiteral("Par défaut"), FCorner);
   FParDefaut->setChecked(true);
-  FToolbar->addWidget(FParDefaut);
-  FNormalite = new QComboBox(FToolbar);
+  l->addWidget(FParDefaut);
+  FNormalite = new QComboBox(FCorner);
   FNormalite->addItems({QStringLiteral("désactivé"), QStringLiteral("activé")});
   FNormalite->setCurrentIndex(Defs().bNormalite ? 1 : 0);
-  FParDefaut->setProperty("Tag", FNormalite->currentIndex());
-  FToolbar->addWidget(FNormalite);
+  l->addWidget(FNormalite);
+  const ini::TIniFile reglages(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
+  FParDefaut->setProperty("Tag", reglages.ReadInteger(QStringLiteral("TfrmMainForm"), QStringLiteral("JvCheckBox1.Tag"), FNormalite->currentIndex()));
   connect(FNormalite, qOverload<int>(&QComboBox::activated), this, &TfrmExpertMainform::ChangeNormalite);
   connect(FParDefaut, &QCheckBox::toggled, this, [this](bool on) {
     if (on) FParDefaut->setProperty("Tag", FNormalite->currentIndex());
   });
-
-  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-    if (!FSession.Builder()) return;
-    FSession.Builder()->SetNiveau(std::uint8_t(index)); // 0 faible, 1 moyenne, 2 élevée
-    FSession.Builder()->Run();
-    FNoteDue = true;
-    WmUpdate();
-    if (FNotebook->currentIndex() == 2) GenerateNote();
+  FZoom = new QSpinBox(FCorner);
+  FZoom->setRange(100, 200);
+  FZoom->setSingleStep(10);
+  FZoom->setValue(100);
+  FZoom->setSuffix(QStringLiteral(" %"));
+  FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : 100%"));
+  l->addWidget(FZoom);
+  connect(FZoom, qOverload<int>(&QSpinBox::valueChanged), this, [this](int zoom) {
+    FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : %1%").arg(zoom));
+    QToolTip::showText(QCursor::pos(), FZoom->toolTip(), FZoom);
+    BroadcastZoom(zoom);
   });
-  auto unite = [this] {
-    if (!FSession.Builder()) return;
-    const int u = FDiviseur->currentIndex();
-    FDecimales->setVisible(u != 0);
-    Defs().UniteAffichage = u;
-    Defs().NbDecimales = u != 0 ? FDecimales->currentIndex() : 0;
-    FSession.Builder()->AppliqueUnite(Defs().UniteAffichage, Defs().NbDecimales);
-    FNoteDue = true;
-    if (FNotebook->currentIndex() == 2) GenerateNote();
-  };
-  connect(FDiviseur, qOverload<int>(&QComboBox::activated), this, unite);
-  connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
+  FNotebook->setCornerWidget(FCorner, Qt::TopRightCorner);
+  // The stored default differs from the running choice: switch as the user would.
+  const int stored = FParDefaut->property("Tag").toInt();
+  if (stored != FNormalite->currentIndex() && (stored == 0 || stored == 1)) {
+    FNormalite->setCurrentIndex(stored);
+    QTimer::singleShot(0, this, [this, stored] { ChangeNormalite(stored); });
+  }
 }
 
 void TfrmExpertMainform::ChangeNormalite(int index) {
@@ -148,36 +355,166 @@ void TfrmExpertMainform::ChangeNormalite(int index) {
     ui::MessageDlg(QStringLiteral("%1 : fichier absent ou illisible").arg(TextLibraryName(Defs().bNormalite)),
                    ui::TMsgDlgType::mtError, ui::mbOK);
   if (FSession.Builder()) FSession.Builder()->Run();
-  FNoteDue = true;
-  WmUpdate();
-  if (FNotebook->currentIndex() == 2) GenerateNote();
+  BroadcastMessage(1);
 }
 
 void TfrmExpertMainform::FillPeriods() {
-  FPeriodes->clear();
   TExpertBuilder* b = FSession.Builder();
   if (!b) return;
-  for (int p : Defs().PeriodesSelectionnees)
-    if (p >= 0 && p < b->Scenarios.Count()) FPeriodes->addItem(b->Scenarios.GetScenario(p)->Libelle, p);
+  const auto items = TPeriodMenu::Items(*b);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    QAction* a = FPeriodItems[i];
+    a->setText(items[i].Caption);
+    a->setData(items[i].Tag);
+    a->setVisible(items[i].Visible);
+    a->setEnabled(items[i].Enabled);
+    a->setChecked(items[i].Checked);
+  }
+  FPeriodes->clear();
+  for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *b))
+    FPeriodes->addItem(titre, periode);
   FPeriodes->setCurrentIndex(FPeriodes->findData(Defs().PeriodeCourante));
+  const QStringList diviseurs = note::TfrmChoixExercices::Diviseurs(*b);
+  if (FDiviseur->count() != diviseurs.size() || (diviseurs.size() > 0 && FDiviseur->itemText(0) != diviseurs.front())) {
+    FDiviseur->clear();
+    FDiviseur->addItems(diviseurs);
+  }
 }
 
 void TfrmExpertMainform::WmUpdate() {
   TExpertBuilder* b = FSession.Builder();
   if (!b) return;
-  FExigence->setCurrentIndex(std::clamp(int(b->Niveau), 0, 2));
+  const int niveau = std::clamp(int(b->Niveau), 0, 2);
+  FExigence->setCurrentIndex(niveau);
+  FExigenceItems[std::size_t(niveau)]->setChecked(true);
   statusBar()->showMessage(b->NomDossier);
+  if (b->Appreciation)
+    FScore->SetScore(double(b->Appreciation->Score), b->Appreciation->ScoreTexte,
+                     note::CouleurWindows(TObjBase::GetCouleur(b->Appreciation->GetZone(), false)));
   FillPeriods();
+  // The run may have advised another money unit.
+  FDiviseur->setCurrentIndex(Defs().UniteAffichage);
+  FDecimales->setVisible(Defs().UniteAffichage != 0);
+  if (Defs().UniteAffichage != 0) FDecimales->setCurrentIndex(Defs().NbDecimales);
+}
+
+void TfrmExpertMainform::BroadcastMessage(int wParam) {
+  for (note::IVueExpert* vue : {static_cast<note::IVueExpert*>(FConsultation), static_cast<note::IVueExpert*>(FAppreciation)})
+    vue->ModeleChange(wParam);
+  FNoteDue = true;
+  WmUpdate();
+  if (FNotebook->currentIndex() == 2 && FNotebook->isVisible()) GenerateNote();
+}
+
+void TfrmExpertMainform::BroadcastZoom(int zoom) {
+  note::EtatVues().Zoom = zoom;
+  for (note::IVueExpert* vue : {static_cast<note::IVueExpert*>(FConsultation), static_cast<note::IVueExpert*>(FAppreciation)})
+    vue->ZoomChange(zoom);
+}
+
+void TfrmExpertMainform::AskPeriods(bool atStart) {
+  TExpertBuilder* b = FSession.Builder();
+  if (!b) return;
+  if (FPeriodDialog) {
+    // A reload while the dialog is open: ask again on the new dossier.
+    FPeriodDialog->disconnect(this);
+    FPeriodDialog->deleteLater();
+    FPeriodDialog = nullptr;
+  }
+  auto* d = new note::TfrmChoixExercices(note::EtatVues().Periodes, *b, [this] { PeriodsValidated(); }, this);
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  const bool voir = FLaunch.bZelvane7 && !FProtocol.ModeKestrane() && !FLaunch.ReportMode();
+  if (!voir) {
+    // Without "ZELVANE7" the dialog's OK runs without showing it.
+    d->Valide();
+    return;
+  }
+  FPeriodDialog = d;
+  d->setWindowModality(Qt::ApplicationModal);
+  connect(d, &QDialog::rejected, this, [this, atStart] {
+    if (atStart && !FPeriodsConfirmed) qApp->quit();
+  });
+  d->show();
+}
+
+void TfrmExpertMainform::PeriodsValidated() {
+  FPeriodsConfirmed = true;
+  FSession.Choix() = note::EtatVues().Periodes;
+  FConsultation->AfficheCodesApe();
+  FNotebook->setVisible(true);
+  BroadcastMessage(1);
+}
+
+void TfrmExpertMainform::ChoosePeriod(int periode) {
+  TExpertBuilder* b = FSession.Builder();
+  if (!b || !TPeriodMenu::Choisit(*b, periode)) {
+    WmUpdate(); // a period only shown: the list goes back to the analysed one
+    return;
+  }
+  FConsultation->AfficheCodesApe();
+  BroadcastMessage(1);
 }
 
 void TfrmExpertMainform::GenerateNote() {
   if (!FSession.Builder()) return;
-  note::TNotePictures pictures(*FSession.Builder(), FSession.Choix());
+  note::TNotePictures pictures(*FSession.Builder(), note::EtatVues().Periodes);
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
+  FOptionsRedaction.Applique(FConditions, generator);
+  const TImagesApplication images(FSession.Folders().Exchange);
+  generator.SetImagesApplication(&images, TImagesNote{FOptionsRedaction.Inclure, FOptionsRedaction.AnnuelDebut, FOptionsRedaction.Images});
+  // A batch request keeps the length it asked for.
+  if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);
+  std::vector<int> periods;
+  for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
+    periods.push_back(periode);
+  generator.SetPeriodList(periods);
+  const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile());
+  generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
+  m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);
   FNoteDue = false;
+  for (const QString& trace : generator.Traces()) ReportError(QStringLiteral("EExpertError"), trace);
+}
+
+QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }
+
+QString TfrmExpertMainform::ApplyPageSetup(const TMiseEnPage& m) {
+  richtext::TRichTextDocument& tx = FNote->Document();
+  m.AppliqueMarges(tx);
+  // The margins are checked only while the note is shown; they stay set even when refused.
+  if (FNotebook->currentIndex() == 2 && FNotebook->isVisible()) {
+    const QString message = TMiseEnPage::ControleMarges(tx);
+    if (!message.isEmpty()) return message;
+  }
+  m.WriteHeaderFooter(tx, FSession.Builder() ? FSession.Builder()->NomDossier : QString(), true);
+  return {};
+}
+
+void TfrmExpertMainform::Print() {
+  if (FNoteDue) GenerateNote();
+  richtext::TRichTextDocument& tx = FNote->Document();
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, std::max(1, tx.CurrentPages()));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const QString marges =
+      TMiseEnPage::VerifMarge(tx, printer.resolution(), int(page.top()), int(printer.pageLayout().paintRect(QPageLayout::Millimeter).height()));
+  if (!marges.isEmpty()) {
+    ui::MessageDlg(marges, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir continuer l'impression ?"), ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+      return;
+  }
+  printer.setDocName(QStringLiteral("ZELVANE™-Expert 7"));
+  int from = 1, to = tx.CurrentPages();
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  if (!tx.Print(printer, from, to)) ui::MessageDlg(QStringLiteral("Impression impossible"), ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
 void TfrmExpertMainform::HideViews() { FNotebook->setVisible(false); }
@@ -191,13 +528,21 @@ bool TfrmExpertMainform::Reinitdossier(QString& error) {
   FNotebook->setCurrentIndex(0);
   const int code = FSession.Reload();
   FNoteDue = true;
-  if (code != ecOk) error = FSession.Error();
-  return code == ecOk;
+  if (code != ecOk) {
+    error = FSession.Error();
+    return false;
+  }
+  // The reloaded dossier's default periods; with "ZELVANE7" the user is asked again once the
+  // request has been answered.
+  note::EtatVues().Periodes = FSession.Choix();
+  BroadcastMessage(1);
+  if (FLaunch.bZelvane7 && !FProtocol.ModeKestrane()) QTimer::singleShot(0, this, [this] { AskPeriods(); });
+  return true;
 }
 
 bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& format, const QString& court, QString& error) {
   FConditions.Host.RapportCourtNum = court.toInt();
-  FConditions.Host.bRapportLong = court.toInt() == 0;
+  FBatchRapportLong = court.toInt() == 0;
   ui::TMessageSinkScope scope(FBatch);
   GenerateNote();
   TNoteSaver saver;
@@ -211,7 +556,48 @@ bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& fo
   return true;
 }
 
-void TfrmExpertMainform::LogMessage(const QString& text) { FBatch.Log(text); }
+void TfrmExpertMainform::LogMessage(const QString& text) {
+  FBatch.Log(text);
+  ReportError(QStringLiteral("EExpertError"), text);
+}
+
+void TfrmExpertMainform::ReportError(const QString& kind, const QString& message) {
+  if (FDebugOn && FDebugLog) FDebugLog->AddError(kind, message);
+}
+
+void TfrmExpertMainform::closeEvent(QCloseEvent* event) {
+  // The user's edited template left plain: offer to encipher it (the shipped one is never written).
+  const QString copie = FSession.Folders().UserCopies + QStringLiteral("concepts.xml");
+  if (FSession.Folders().UserCopies != FSession.Folders().RepertoireExe && TTemplateCopy::MarkedPlain(copie)) {
+    const int r = ui::MessageDlg(QStringLiteral("Voulez-vous crypter ") + copie + QStringLiteral(" ?"), ui::TMsgDlgType::mtConfirmation,
+                                 ui::mbYesNoCancel);
+    if (r == ui::mrCancel) {
+      event->ignore();
+      return;
+    }
+    if (r == ui::mrYes) {
+      try {
+        FSession.Module().SetConceptsPath(copie);
+        FSession.Module().ChargeConcepts();
+        FSession.Module().EncrypteConcepts(copie);
+      } catch (const EExpertError& e) {
+        ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
+      }
+    }
+  }
+  if (!FSiteAdmin && FPeriodsConfirmed &&
+      ui::MessageDlg(QStringLiteral("Veuillez confirmer la sortie de ") + ui::ApplicationTitle(), ui::TMsgDlgType::mtConfirmation,
+                     ui::mbOKCancel) == ui::mrCancel) {
+    event->ignore();
+    return;
+  }
+  // The default normality choice is kept for the next start.
+  ini::TIniFile reglages(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
+  if (FParDefaut->isChecked()) FParDefaut->setProperty("Tag", FNormalite->currentIndex());
+  reglages.WriteInteger(QStringLiteral("TfrmMainForm"), QStringLiteral("JvCheckBox1.Tag"), FParDefaut->property("Tag").toInt());
+  if (FAccountEditor) FAccountEditor->close();
+  event->accept();
+}
 
 void TfrmExpertMainform::EditTemplate() {
   // The copy lives in the user's folder: the shipped template is never written.
@@ -253,11 +639,8 @@ void TfrmExpertMainform::TemplateEdited() {
 
 void TfrmExpertMainform::SaveAs() {
   if (FNoteDue) GenerateNote();
-  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), QDir::homePath(),
-                                                    QStringLiteral("PDF (*.pdf);;RTF (*.rtf);;Word (*.doc)"));
-  if (file.isEmpty()) return;
-  TNoteSaver saver;
-  if (!saver.Save(FNote->Document(), file)) ui::MessageDlg(saver.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
+  TfrmEnregistrerSous d(FNote->Document(), FSession.Builder() ? FSession.Builder()->NomDossier : QString(), PageSetupFile(), this);
+  d.exec();
 }
 
 } // namespace zelvane::expert

@@ -1,15 +1,26 @@
 #pragma once
-// The expert program's main window: the three pages, the analysis settings tool bar, the menus
-// and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the note and the protocol.
+// The expert program's main window: the three pages with their views, the analysis settings tool
+// bar, the menus and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the views,
+// the note and the protocol.
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/ExpertProtocol.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/OptionsRedaction.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
 
+class QAction;
+class QActionGroup;
 class QComboBox;
+class QMenu;
+class QSpinBox;
 class QCheckBox;
 class QFileSystemWatcher;
 class QTabWidget;
@@ -22,10 +33,17 @@ namespace zelvane::richtext {
 class TRichTextEditor;
 }
 
+namespace zelvane::expert::note {
+class TfrmAppreciationGlobale;
+class TfrmConsultationFacteur;
+} // namespace zelvane::expert::note
+
 namespace zelvane::expert {
 
 class TExpertSession;
 class TBatchMessageSink;
+class TScoreGauge;
+class TDebugLogForm;
 
 class TfrmExpertMainform : public QMainWindow, public IExpertMainView {
   Q_OBJECT
@@ -45,19 +63,65 @@ public:
   void GenerateNote();
   // Updates the tool bar and status from the model.
   void WmUpdate();
+  // The analysis changed (1) or the language (0): every view rebuilds, then the window itself.
+  void BroadcastMessage(int wParam);
+  // The text zoom changed (percent): every view follows.
+  void BroadcastZoom(int zoom);
+  // "Périodes analysées...": the period dialog, shown with "ZELVANE7", else confirmed unseen.
+  // At start, a dialog closed without OK ends the program.
+  void AskPeriods(bool atStart = false);
+  // A period item: the period becomes the analysed one.
+  void ChoosePeriod(int periode);
+
   TExpertProtocol& Protocol() { return FProtocol; }
   richtext::TRichTextEditor* NoteEditor() const { return FNote; }
+  note::TfrmConsultationFacteur* Consultation() const { return FConsultation; }
+  note::TfrmAppreciationGlobale* Appreciation() const { return FAppreciation; }
+  note::TfrmChoixExercices* PeriodDialog() const { return FPeriodDialog; }
+  QMenu* AdminMenu() const { return FAdminMenu; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void BuildMenus();
+  // The administrator's entries under "&Aide" / "Admin"; the definition editors add theirs here.
+  void BuildAdminMenu(QMenu* admin);
   void BuildToolBar();
+  void BuildCorner();
   void FillPeriods();
+  void PeriodsValidated();
+  void ShowPage(int page);
+  void OpenAccountEditor();
+  // An error for the "Mode débug " window, when the mode is on.
+  void ReportError(const QString& kind, const QString& message);
+  QString PageSetupFile() const;
+  // The page set-up on the note: margins, header and footer; the margin message when refused.
+  QString ApplyPageSetup(const TMiseEnPage& m);
+  void Print();
   void SaveAs();
   void EditTemplate();
   void ChangeNormalite(int index);
   void TemplateEdited();
 
   TExpertSession& FSession;
+  note::TfrmConsultationFacteur* FConsultation = nullptr;
+  note::TfrmAppreciationGlobale* FAppreciation = nullptr;
+  QPointer<note::TfrmChoixExercices> FPeriodDialog;
+  QPointer<note::TfrmModifComptes> FAccountEditor;
+  std::array<QAction*, 6> FPeriodItems{};
+  std::array<QAction*, 3> FExigenceItems{};
+  QMenu* FAdminMenu = nullptr;
+  QToolBar* FDevBar = nullptr;
+  QWidget* FCorner = nullptr;
+  QSpinBox* FZoom = nullptr;
+  TScoreGauge* FScore = nullptr;
+  TDebugLogForm* FDebugLog = nullptr;
+  bool FDebugOn = false;
+  bool FPeriodsConfirmed = false;
+  TOptionsRedaction FOptionsRedaction;
+  QAction* FOptionsAction = nullptr;
+  bool FBatchRapportLong = true;
   TLaunchSettings FLaunch;
   TBatchMessageSink& FBatch;
   TExpertProtocol FProtocol;

@@ -1,10 +1,12 @@
 #include "expert/app/ExpertProgram.h"
 
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/Splash.h"
 
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/note/CriteresNote.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
@@ -53,6 +55,12 @@ int RunExpertProgram(int argc, char** argv) {
   std::unique_ptr<ui::TMessageSinkScope> batchScope;
   if (launch.ReportMode()) batchScope = std::make_unique<ui::TMessageSinkScope>(batch);
 
+  // Started by the main application or the launcher: the splash while the knowledge base loads.
+  if (launch.bZelvane7 && !launch.ReportMode()) {
+    auto* splash = new TSplash(folders.RepertoireExe + QStringLiteral("splash.bmp"), 1000);
+    splash->show();
+    QCoreApplication::processEvents();
+  }
   TExpertSession session(folders);
   const int started = session.Start();
   if (started != ecOk) {
@@ -69,8 +77,20 @@ int RunExpertProgram(int argc, char** argv) {
     return code;
   }
   if (launch.bListeFacteurs || launch.bListeCriteres) {
-    batch.Log(QStringLiteral("Les listes de facteurs et de critères ne sont pas encore produites par ce programme."));
-    return ecRapport;
+    // The list file is the second parameter of the command line.
+    const QString file = args.size() > 2 ? args.at(2) : QString();
+    const TCriteresNote listes(*session.Builder(), TCriteresOptions());
+    QString error;
+    if (file.isEmpty() || file.startsWith(QLatin1Char('-'))) {
+      batch.Log(QStringLiteral("Aucun fichier de liste n'est donné après le mode demandé."));
+      return ecParametresInsuffisants;
+    }
+    if (!TCriteresNote::Ecrit(file, launch.bListeFacteurs ? listes.ListeFacteurs() : listes.ListeCriteres(), error)) {
+      batch.Log(error);
+      return ecRapport;
+    }
+    batch.Log(QStringLiteral("Liste écrite : %1").arg(file));
+    return ecOk;
   }
   TfrmExpertMainform form(session, launch, batch);
   // Without a window manager the maximised state is not applied: take the screen's room first.

@@ -1,6 +1,8 @@
 #include "expert/editors/KnowledgeBase.h"
 
 #include "expert/editors/KnowledgeChecks.h"
+#include "expert/engine/DataModule.h"
+#include "expert/engine/ExpertDefs.h"
 #include "platform/ini/Folders.h"
 
 #include <QDir>
@@ -48,7 +50,20 @@ bool TKnowledgeBase::Save(TFile f, QString& error) {
   case kLang: check = CheckLangText; break;
   case kQualifs: check = CheckQualifsText; break;
   }
-  return FFiles[f].Save(path, check, error);
+  if (!FFiles[f].Save(path, check, error)) return false;
+  Publie(f);
+  return true;
+}
+
+void TKnowledgeBase::Publie(TFile f) {
+  // The engine reads the data module's documents: they follow each save.
+  TDataModule1* m = DataModule();
+  if (!m) return;
+  try {
+    pugi::xml_document& target = f == kObjects ? m->Objects() : f == kLang ? m->Lang() : m->Qualifs();
+    target.reset(FFiles[f].Doc());
+  } catch (const EExpertError&) {
+  }
 }
 
 } // namespace zelvane::expert::editors

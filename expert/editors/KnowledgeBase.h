@@ -24,10 +24,11 @@ public:
   bool Open(TFile f, QString& error);
   TKnowledgeFile& File(TFile f) { return FFiles[f]; }
   // Saves the file; false (file unchanged, document back to its last saved text) with a message
-  // naming the element at fault.
+  // naming the element at fault. A saved document replaces the data module's copy.
   bool Save(TFile f, QString& error);
 
 private:
+  void Publie(TFile f);
   QString FModelFolder, FReadFolder, FWriteFolder;
   TKnowledgeFile FFiles[3];
   bool FOpen[3] = {false, false, false};

@@ -14,6 +14,12 @@ bool Contient(const char* liste, const QString& nom) {
 }
 } // namespace
 
+void EcritEnfant(pugi::xml_node element, const char* name, const QString& text) {
+  pugi::xml_node c = element.child(name);
+  if (!c) c = element.append_child(name);
+  c.text().set(text.toUtf8().constData());
+}
+
 QStringList ObjetsQuiNomment(const pugi::xml_document& objects, const QString& nom) {
   QStringList out;
   const pugi::xml_node root = objects.document_element();

@@ -82,6 +82,9 @@ void TChoixPeriodes::Remplit(const TExpertBuilder& builder) {
 void TChoixPeriodes::Selectionne(int n, const TExpertBuilder& builder) {
   if (n < 0 || n >= int(ListePeriodes.size()) || ListePeriodes[std::size_t(n)].Vide) return;
   const int k = PeriodeSelection;
+  // Moving from one independent forecast to another, unless a second one was accepted: the
+  // one left goes out of the analysis and stays shown; the new one is selected below (the
+  // dialog checks its radio button again from PeriodeSelection).
   if (k != n && PrevisionIndependante(k, builder) && PrevisionIndependante(n, builder) && !FSecondIndependantAccepte &&
       k < int(ListePeriodes.size())) {
     ListePeriodes[std::size_t(k)].Analysee = false;

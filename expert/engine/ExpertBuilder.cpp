@@ -161,7 +161,8 @@ void TExpertBuilder::LoadScenarios() {
   Scenarios.Load(dm.NbPeriodes());
   defs.Scenarios = &Scenarios;
 
-  for (TMenuScenario& item : MenuScenarios) item = TMenuScenario();
+  // Items 1 to 3 keep the tags 0 to 2 they are made with; 4 to 6 follow the history below.
+  for (std::size_t i = 0; i < MenuScenarios.size(); ++i) MenuScenarios[i] = TMenuScenario{QString(), int(i), false};
   const int count = Scenarios.Count();
   for (int i = 0; i < std::min(count, 3); ++i) {
     const TScenario* s = Scenarios.GetScenario(i);

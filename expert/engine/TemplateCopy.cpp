@@ -1,5 +1,7 @@
 #include "expert/engine/TemplateCopy.h"
 
+#include "expert/engine/DataModule.h"
+
 #include "shared/XmlFile.h"
 
 #include <QFile>
@@ -51,6 +53,13 @@ bool TTemplateCopy::TakeBack(const QString& edited, const QString& target, QStri
   pugi::xml_document check;
   if (!shared::LoadXmlText(check, text, QFileInfo(edited).fileName(), error)) return false;
   return WriteWhole(target, text, error);
+}
+
+bool TTemplateCopy::MarkedPlain(const QString& path) {
+  pugi::xml_document doc;
+  if (!doc.load_file(path.toLocal8Bit().constData())) return false;
+  const pugi::xml_node first = doc.document_element().first_child();
+  return QString::fromUtf8(first.child_value()).contains(TDataModule1::kMarqueurClair);
 }
 
 } // namespace zelvane::expert

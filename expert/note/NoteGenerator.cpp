@@ -148,8 +148,19 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
   FDefinitionFontSize = params.child("DefinitionPolicePlusouMoins").attribute("Size").as_int(1);
+  FCriteresSize = params.child("Criteres").attribute("Size").as_int(10);
+  if (FCriteresSize <= 0) FCriteresSize = 10;
+  FCriteres.SeuilFavorableNote = params.child("Seuils").attribute("SeuilTresFavorable").as_int(FCriteres.SeuilFavorableNote);
+  FCriteres.SeuilDefavorableNote = params.child("Seuils").attribute("SeuilTresDefavorable").as_int(FCriteres.SeuilDefavorableNote);
+  FStop = false;
+  // The profile of each period is drawn only when the template shows one.
+  FProfilsPeriodes = bool(root.select_node(".//chp[@AppGlobale='Graphique']"));
   try {
-    for (pugi::xml_node cpt : root.children("concept")) WriteConcept(cpt, root);
+    BuildAppGlobales();
+    for (pugi::xml_node cpt : root.children("concept")) {
+      if (FStop) break;
+      WriteConcept(cpt, root);
+    }
   } catch (const std::exception& e) {
     FTraces << QString::fromUtf8(e.what());
   }
@@ -179,8 +190,14 @@ void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
   }
   if (const pugi::xml_node titre = cpt.child("Titre")) WriteTitle(titre, root);
   FFirstAnalyse = true;
-  for (pugi::xml_node a : cpt.children("Analyse")) WriteParagraph(a);
-  for (pugi::xml_node t : cpt.children("Tableau")) WriteTableau(t, root);
+  for (pugi::xml_node a : cpt.children("Analyse")) {
+    if (FStop) return;
+    WriteParagraph(a);
+  }
+  for (pugi::xml_node t : cpt.children("Tableau")) {
+    if (FStop) return;
+    WriteTableau(t, root);
+  }
 }
 
 void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
@@ -416,13 +433,225 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
 }
 
 void TNoteGenerator::WriteField(pugi::xml_node chp) {
+  const QString app = Attr(chp, "AppGlobale");
+  if (!Has(chp, "Variable") && !Has(chp, "Expression") && !Has(chp, "Dossier")) {
+    if (app == QLatin1String("Criteres")) return WriteCriteres();
+    if (app.startsWith(QLatin1String("Legende"))) {
+      bool ok = false;
+      const int n = app.mid(7).toInt(&ok);
+      if (ok && n >= 1 && n <= 7) return WriteLegende(n);
+    }
+  }
   Insert(FieldText(chp));
   if (Has(chp, "Dossier")) {
     FTx.SetIndentL(0);
     FTx.SetIndentFL(0);
+    const QString what = Attr(chp, "Dossier");
+    if (FImagesSource && FImages.Inclure && (what.startsWith(QLatin1String("Tableaux"))) && FImagesSource->Presente()) {
+      if ((what == QLatin1String("TableauxDebut") && FImages.AnnuelDebut) || (what == QLatin1String("TableauxFin") && !FImages.AnnuelDebut))
+        InsertAnnualPictures();
+      else if (what == QLatin1String("TableauxHisto"))
+        InsertHistoryPictures();
+    }
   }
   FTx.SetForeColor(0);
   FTx.SetFontBold(0);
+}
+
+void TNoteGenerator::BuildAppGlobales() {
+  FAppGlobales.clear();
+  TExpertDefs& d = Defs();
+  const std::vector<int> periodes = FPeriodList.empty() ? d.PeriodesSelectionnees : FPeriodList;
+  const int avant = d.PeriodeCourante;
+  const bool historique = d.bScenarioHistorique;
+  bool calcule = false;
+  for (int i : periodes) {
+    if (i < 0 || i >= FBuilder.Scenarios.Count() || !FBuilder.Appreciation) continue;
+    const TScenario* s = FBuilder.Scenarios.GetScenario(i);
+    d.bScenarioHistorique = s->Historique;
+    d.PeriodeCourante = i;
+    FBuilder.Run();
+    calcule = true;
+    TAppreciation& app = *FBuilder.Appreciation;
+    TAppGlobale a;
+    a.Periode = i;
+    a.Libelle = s->Libelle;
+    a.Qualificatif = app.QualificatifTexte;
+    if (FConditions.Host.NouveauRapport && !a.Qualificatif.isEmpty()) a.Qualificatif[0] = a.Qualificatif[0].toUpper();
+    a.Score = app.ScoreTexte;
+    a.Metaphore = app.Metaphore;
+    a.Favorables = app.Commentaire1;
+    a.Defavorables = app.Commentaire2;
+    a.Zone = app.GetZone();
+    if (FPictures && FProfilsPeriodes) a.Graphique = FPictures->ScorePicture();
+    FAppGlobales.push_back(a);
+  }
+  // The note is written for the analysed period, not for the last one of the list.
+  d.PeriodeCourante = avant;
+  d.bScenarioHistorique = historique;
+  if (calcule) FBuilder.Run();
+}
+
+const TAppGlobale* TNoteGenerator::AppGlobaleAt(const QString& periode) const {
+  if (FAppGlobales.empty()) return nullptr;
+  const std::size_t n = FAppGlobales.size();
+  if (periode == QLatin1String("N")) return &FAppGlobales[n - 1];
+  if (periode == QLatin1String("N-1")) return &FAppGlobales[n > 1 ? n - 2 : 0];
+  return &FAppGlobales[0];
+}
+
+void TNoteGenerator::InsertMainPicture(int k, const QString& title, const QString& file) {
+  const QImage image(file);
+  if (image.isNull()) return;
+  Insert(QStringLiteral("\f"));
+  FTx.SetIndentB(284);
+  Insert(title);
+  FTx.SetIndentB(0);
+  const int largeur = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+  const int hauteur = FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB() - k * FTx.FontSize() * 20 - k * FTx.LineSpacingT() - FTx.IndentB();
+  const int scale = std::max(1, std::min(int(std::lround(largeur / (image.width() * 15.0) * 100)), int(std::lround(hauteur / (image.height() * 15.0) * 100))) - 2);
+  FTx.InsertImage(image, -1, scale, scale);
+  ++FPicturesInserted;
+}
+
+namespace {
+
+// The format around the pictures of the main application, given back afterwards.
+struct TFormatGarde {
+  richtext::TRichTextDocument& Tx;
+  int Alignment, Bold, Size, IndentL, MarginT, MarginB;
+  explicit TFormatGarde(richtext::TRichTextDocument& tx)
+      : Tx(tx), Alignment(tx.Alignment()), Bold(tx.FontBold()), Size(tx.FontSize()), IndentL(tx.IndentL()), MarginT(tx.PageMarginT()),
+        MarginB(tx.PageMarginB()) {}
+  ~TFormatGarde() {
+    Tx.SetAlignment(Alignment);
+    Tx.SetFontBold(Bold);
+    Tx.SetFontSize(Size);
+    Tx.SetPageMarginT(MarginT);
+    Tx.SetPageMarginB(MarginB);
+    Tx.SetIndentL(IndentL);
+  }
+};
+
+} // namespace
+
+void TNoteGenerator::InsertAnnualPictures() {
+  ToEnd();
+  const TFormatGarde garde(FTx);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  FTx.SetAlignment(2);
+  FTx.SetFontBold(1);
+  FTx.SetFontSize(12);
+  FTx.SetLineSpacingT(284);
+  const struct {
+    int n, k;
+    const char* titre;
+  } tableaux[] = {{1, 1, "TABLEAU DE SYNTHESE : L'ESSENTIEL DES CHIFFRES EN UNE PAGE\r\n"},
+                  {2, 1, "COMPTES DE RESULTATS COMPARES EN VALEURS ET EN POURCENTAGES\r\n"},
+                  {3, 2, "BILANS STRUCTURELS, DISTINGUANT CLAIREMENT LONG TERME ET COURT TERME L'EXPLOITATION ET LE HORS EXPLOITATION\r\n"},
+                  {4, 1, "\r\n"},
+                  {15, 1, "\r\n"},
+                  {5, 2, "L'ESSENTIEL DES RATIOS POUR PERCEVOIR\r\nPERFORMANCES, STRUCTURES ET ROTATIONS\r\n"}};
+  for (const auto& t : tableaux) {
+    // "Tableaux de Flux" asks for both flow tables.
+    if (!FImages.Images[std::size_t(t.n == 15 ? 4 : t.n)]) continue;
+    for (const QString& file : FImagesSource->Demande(t.n)) InsertMainPicture(t.k, QString::fromUtf8(t.titre), file);
+  }
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  FTx.SetLineSpacingT(0);
+  FTx.SetAlignment(2);
+  for (int n : {6, 7}) {
+    if (!FImages.Images[std::size_t(n)]) continue;
+    const QStringList files = FImagesSource->Demande(n);
+    if (files.isEmpty()) continue;
+    const QImage image(files.front());
+    if (image.isNull()) continue;
+    Insert(QStringLiteral("\f"));
+    FTx.SetIndentB(0);
+    const int s = std::min(int(std::lround(double(FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR()) / FTx.PageWidth() * 100)),
+                           int(std::lround(double(FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB()) / FTx.PageHeight() * 100))) - 2;
+    const int scale = std::max(1, int(std::lround(s * 0.88)));
+    FTx.InsertImage(image, -1, scale, scale);
+    ++FPicturesInserted;
+  }
+  Insert(QStringLiteral("\r\n"));
+}
+
+void TNoteGenerator::InsertHistoryPictures() {
+  ToEnd();
+  const TFormatGarde garde(FTx);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentL(0);
+  if (FTx.PageMarginT() < 1440) FTx.SetPageMarginT(1440);
+  if (FTx.PageMarginB() < 1440) FTx.SetPageMarginB(1440);
+  FTx.SetAlignment(2);
+  FTx.SetFontBold(1);
+  FTx.SetFontSize(12);
+  FTx.SetLineSpacingT(284);
+  // The annexes only with "Annexes", which sets all five of them.
+  const bool annexes = FImages.Images[10] || FImages.Images[11] || FImages.Images[12] || FImages.Images[13] || FImages.Images[14];
+  for (int n = 8; n <= 14; ++n) {
+    if (!FImages.Images[std::size_t(n)] || (n >= 10 && !annexes)) continue;
+    for (const QString& file : FImagesSource->Demande(n)) InsertMainPicture(1, QStringLiteral("\r\n"), file);
+  }
+  Insert(QStringLiteral("\r\n"));
+  FTx.SetLineSpacingT(0);
+}
+
+void TNoteGenerator::WriteCriteres() {
+  const TCriteresNote section(FBuilder, FCriteres);
+  auto icone = [this](int zone) { return FPictures ? FPictures->Icon(zone) : QImage(); };
+  ToEnd();
+  if (FConditions.Host.NouveauRapport) {
+    TExpertDefs& d = Defs();
+    const int avant = d.PeriodeCourante;
+    const bool historique = d.bScenarioHistorique;
+    const std::vector<int> periodes = d.PeriodesSelectionnees;
+    for (auto j = periodes.rbegin(); j != periodes.rend(); ++j) {
+      if (*j < 0 || *j >= FBuilder.Scenarios.Count()) continue;
+      const TScenario* s = FBuilder.Scenarios.GetScenario(*j);
+      FTx.SetIndentL(0);
+      FTx.SetFontBold(1);
+      FTx.SetFontSize(FTx.FontSize() + 2);
+      FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : 8388608);
+      Insert(QStringLiteral("\r\nClôture du ") + s->DateCloture + QStringLiteral(" : \r\n"));
+      FTx.SetFontBold(0);
+      FTx.SetForeColor(0);
+      d.bScenarioHistorique = s->Historique;
+      d.PeriodeCourante = *j;
+      FBuilder.Run();
+      FTx.SetFontSize(FTx.FontSize() - 2);
+      section.EcritSection(FTx, FCriteresSize, icone);
+      Insert(QStringLiteral("\r\n"));
+      FTx.SetIndentL(0);
+    }
+    // The note goes on for the analysed period: its figures again, not those of the last one written.
+    d.PeriodeCourante = avant;
+    d.bScenarioHistorique = historique;
+    FBuilder.Run();
+  } else {
+    section.EcritSection(FTx, FCriteresSize, icone);
+  }
+  FStop = !FConditions.Host.bRapportLong;
+}
+
+void TNoteGenerator::WriteLegende(int n) {
+  static const std::vector<int> kIcones[7] = {{0, 22, 17}, {1, 12, 14}, {2, 24, 18}, {3, 10, 13}, {4, 8, 21, 20}, {5, 23, 19}, {6, 9, 11}};
+  ToEnd();
+  if (n == 1) {
+    FTx.SetTabCurrent(1);
+    FTx.SetTabPos(1550);
+  }
+  bool premier = true;
+  for (int index : kIcones[n - 1]) {
+    if (!premier) Insert(QStringLiteral(", "));
+    premier = false;
+    const QImage icone = FPictures ? FPictures->Icon(index) : QImage();
+    if (!icone.isNull()) FTx.InsertImage(icone, -1, 100, 100);
+  }
+  Insert(QStringLiteral(" : \t"));
 }
 
 QString TNoteGenerator::FieldText(pugi::xml_node chp) {
@@ -439,7 +668,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
                      : periode == QLatin1String("N-1") ? (p.size() > 1 ? p[p.size() - 2] : last) : -1;
     if (type == QLatin1String("Libelle")) return e->GetLibelle();
     if (type == QLatin1String("QualifTendance")) {
-      if (FOptions.Gras) FTx.SetFontBold(1);
+      if (FOptions.GrasEvolution) FTx.SetFontBold(1);
       return from < 0 ? QString() : host.QualifTendance(code, from, last);
     }
     if (type == QLatin1String("TauxCroissance")) {
@@ -495,20 +724,35 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
       }
       return {};
     }
-    if (!app) return {};
+    // The snapshot of the period asked; the running appreciation when none was taken.
+    TAppGlobale courante;
+    const TAppGlobale* a = AppGlobaleAt(periode);
+    if (!a) {
+      if (!app) return {};
+      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->Commentaire1, app->Commentaire2,
+                  app->GetZone(), QImage()};
+      a = &courante;
+    }
     if (what == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
-      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
-      return app->QualificatifTexte;
+      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      return a->Qualificatif;
     }
-    if (what == QLatin1String("Notation")) return app->ScoreTexte;
+    if (what == QLatin1String("Notation")) return a->Score;
     if (what == QLatin1String("Score")) {
-      FTx.SetForeColor(int(TObjBase::GetCouleur(app->GetZone(), false)));
-      return app->ScoreTexte + QStringLiteral("/10");
+      FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      return a->Score + QStringLiteral("/10");
     }
-    if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : app->Metaphore;
-    if (what == QLatin1String("Favorables")) return app->Commentaire1;
-    if (what == QLatin1String("Defavorables")) return app->Commentaire2;
+    if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : a->Metaphore;
+    if (what == QLatin1String("Favorables")) return a->Favorables;
+    if (what == QLatin1String("Defavorables")) return a->Defavorables;
+    if (what == QLatin1String("Graphique") && !a->Graphique.isNull()) {
+      // Inserted directly at the input position (the user's clipboard is left alone).
+      const int scale = FConditions.Host.NouveauRapport ? 65 : 80;
+      ToEnd();
+      FTx.InsertImage(a->Graphique, -1, scale, scale);
+      ++FPicturesInserted;
+    }
     return {};
   }
   return {};

@@ -1,13 +1,17 @@
 #pragma once
 // The synthesis note: the walk of the note template that writes titles, paragraphs, fields,
 // scripts, definitions and tables into a rich-text document, without a display.
+#include "expert/note/CriteresNote.h"
+#include "expert/note/ImagesApplication.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace zelvane::expert {
 
@@ -21,6 +25,15 @@ struct TNoteOptions {
   bool Gras = true;
   bool NoirEtBlanc = false; // "Tous les textes en noir et blanc"
   bool Couleurs = true;
+  bool GrasEvolution = true; // trend qualifiers in bold
+};
+
+// Which pictures of the main application the note asks for: "Inclure la sélection des tableaux
+// et graphiques", the annual ones at the beginning or the end, and requests 1 to 15.
+struct TImagesNote {
+  bool Inclure = false;
+  bool AnnuelDebut = true;
+  std::array<bool, 16> Images{};
 };
 
 // Pictures the note inserts and the views draw (factor charts, the score gauge). A null image
@@ -30,6 +43,19 @@ public:
   virtual ~INotePictures() = default;
   virtual QImage FactorChart(const QString& code, const QString& type) = 0;
   virtual QImage ScorePicture() = 0;
+  // Image `index` of the factor view's list (zones 0-6, trend classes 7-24) at 16 x 16.
+  virtual QImage Icon(int index) {
+    (void)index;
+    return {};
+  }
+};
+
+// The global appreciation of one period of the list, taken when a generation starts.
+struct TAppGlobale {
+  int Periode = 0;
+  QString Libelle, Qualificatif, Score, Metaphore, Favorables, Defavorables;
+  int Zone = 3;
+  QImage Graphique; // the criteria profile of that period
 };
 
 class TNoteGenerator {
@@ -37,6 +63,20 @@ public:
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
+  // Where the main application's pictures come from (none: the tables fields write nothing).
+  void SetImagesApplication(const TImagesApplication* source, const TImagesNote& options) {
+    FImagesSource = source;
+    FImages = options;
+  }
+  void SetImagesNote(const TImagesNote& options) { FImages = options; }
+  // The periods of the main window's list (analysed or shown); the analysed ones when not set.
+  void SetPeriodList(const std::vector<int>& periods) { FPeriodList = periods; }
+  // One snapshot of the global appreciation per period of the list; the model is computed
+  // again for the analysed period afterwards.
+  void BuildAppGlobales();
+  const std::vector<TAppGlobale>& AppGlobales() const { return FAppGlobales; }
+  // Which factors the criteria section lists (the thresholds come from the template).
+  void SetCriteresOptions(const TCriteresOptions& options) { FCriteres = options; }
   const TNoteOptions& Options() const { return FOptions; }
   void SetPictures(INotePictures* pictures) { FPictures = pictures; }
   void SetModeKestrane(bool on) { FModeKestrane = on; }
@@ -69,6 +109,11 @@ private:
   void WriteDefinition(pugi::xml_node analyse);
   void WriteTableau(pugi::xml_node tableau, pugi::xml_node root);
   void WriteField(pugi::xml_node chp);
+  void WriteCriteres();
+  void WriteLegende(int n);
+  void InsertAnnualPictures();
+  void InsertHistoryPictures();
+  void InsertMainPicture(int k, const QString& title, const QString& file);
   void InsertPicture(const QImage& image, int widthTwips);
   static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
@@ -92,6 +137,15 @@ private:
   bool FFirstAnalyse = false;
   bool FInCell = false;
   bool FWalking = false, FPending = false;
+  bool FStop = false; // a short report ends after its criteria section
+  TCriteresOptions FCriteres;
+  std::vector<int> FPeriodList;
+  const TImagesApplication* FImagesSource = nullptr;
+  TImagesNote FImages;
+  std::vector<TAppGlobale> FAppGlobales;
+  bool FProfilsPeriodes = true; // the template shows a period's profile ("Graphique")
+  const TAppGlobale* AppGlobaleAt(const QString& periode) const;
+  int FCriteresSize = 10;
   QStringList FTraces;
 };
 

@@ -1,5 +1,7 @@
 #include "expert/note/NotePictures.h"
 
+#include "expert/note/ImagesFacteur.h"
+
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/EtatVues.h"
@@ -26,6 +28,13 @@ QImage TNotePictures::FactorChart(const QString& code, const QString&) {
   c.ZonesAcceptabilite = EtatVues().ZonesAcceptabilite;
   FGraphique->Affiche(f, c);
   return FChart->RenderImage(QSize(kLargeur, kHauteur));
+}
+
+QImage TNotePictures::Icon(int index) {
+  // One picture per icon, shared by every place the note shows it.
+  QImage& icone = FIcones[index];
+  if (icone.isNull()) icone = TImagesFacteur::Image(index, 16).toImage();
+  return icone;
 }
 
 QImage TNotePictures::ScorePicture() { return TProfilPainter::Image(TProfilPainter::Depuis(FBuilder), Defs().bNormalite); }

@@ -4,6 +4,7 @@
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/NoteGenerator.h"
 
+#include <map>
 #include <memory>
 
 namespace zelvane::chart {
@@ -29,12 +30,14 @@ public:
   // An empty picture for a code that names no factor.
   QImage FactorChart(const QString& code, const QString& type) override;
   QImage ScorePicture() override;
+  QImage Icon(int index) override;
 
 private:
   TExpertBuilder& FBuilder;
   const TChoixPeriodes& FChoix;
   std::unique_ptr<chart::TChart> FChart;
   std::unique_ptr<TGraphiqueFacteur> FGraphique;
+  std::map<int, QImage> FIcones;
 };
 
 } // namespace zelvane::expert::note

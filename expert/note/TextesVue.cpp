@@ -70,7 +70,8 @@ private:
 
 richtext::TRichTextEditor* NouveauTexte(QWidget* parent, std::function<void()> apresAjuste) {
   auto* t = new richtext::TRichTextEditor(parent);
-  t->installEventFilter(new TSuiviLargeur(t, std::move(apresAjuste)));
+  // The page follows the viewport's width: the editor's own resize comes before its viewport's.
+  t->viewport()->installEventFilter(new TSuiviLargeur(t, std::move(apresAjuste)));
   t->Document().SetReadOnly(true);
   t->Document().SetPageMarginL(0);
   t->Document().SetPageMarginR(0);

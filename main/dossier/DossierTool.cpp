@@ -3,7 +3,8 @@
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
-#include "main/dossier/DossierParamCells.h"
+#include "main/dossier/ExampleDossier.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "platform/sheet/api/Book.h"
@@ -69,13 +70,13 @@ int CaptureResetFiles(const QString& programFolder, const QString& folder, QText
       else ++written;
     }
     if (normal && books[shared::biTreasury]) {
-      const QString keep = DossierParamText(10010001200LL);
+      const QString keep = params::GetParamValue("10010001200");
       for (int n = 0; n <= 3; ++n) {
-        SetDossierParamNumber(10010001200LL, n);
+        params::SetParamNumber("10010001200", n);
         if (!RazStore().SaveRazFile(4, folder)) failed = true;
         else ++written;
       }
-      SetDossierParamText(10010001200LL, keep);
+      params::SetParamValue("10010001200", keep);
     }
   }
   shared::ReleaseBooks();
@@ -91,8 +92,15 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   const bool resave = arguments.size() == 3 && arguments[0] == QLatin1String("resave");
   if (arguments.size() == 2 && arguments[0] == QLatin1String("capture-raz"))
     return CaptureResetFiles(programFolder, arguments[1], out, err);
+  if (arguments.size() == 3 && arguments[0] == QLatin1String("example")) {
+    QString error;
+    if (TExampleDossier::Write(arguments[1], programFolder, arguments[2], error)) return 0;
+    err << error << '\n';
+    return 1;
+  }
   if (!load && !resave) {
-    err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER\n";
+    err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER"
+           " | zvdossier example SOURCE OUT\n";
     return 2;
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();

@@ -1,6 +1,6 @@
 #include "main/dossier/RAZZelvane.h"
 
-#include "main/dossier/DossierParamCells.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/XmlZelvane.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -19,14 +19,19 @@ namespace zelvane::dossier {
 
 namespace {
 
-constexpr qint64 kParamCompany = 10010000030LL;
-constexpr qint64 kParamConsultant = 10010000040LL;
-constexpr qint64 kParamDossierName = 10010000060LL;
-constexpr qint64 kParamScenario = 10010001200LL;
+constexpr const char* kParamCompany = "10010000030";
+constexpr const char* kParamConsultant = "10010000040";
+constexpr const char* kParamDossierName = "10010000060";
+constexpr const char* kParamScenario = "10010001200";
 const QString kHistoSheet = QStringLiteral("Historique");
 const QString kTreasurySheet = QStringLiteral("Trésorerie");
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
+
+// One step of the progress window, unless an outer operation owns it.
+void StepProgress() {
+  if (!ProgressSilence() && DossierHooks().ProgressStep) DossierHooks().ProgressStep();
+}
 
 // The slot of a part's dictionary: 0 parameters, 1/2 normal/simplified history, 3 forecast,
 // 4 treasury, 5 valuation; -1 for none.
@@ -153,6 +158,7 @@ sheet::TBook* TRAZZelvane::PartBook(int part) const {
 
 void TRAZZelvane::SaveSheet(const QString& sheetName, const QStringList& colCodes, bool) {
   if (!FBook || !FDict) return;
+  StepProgress();
   sheet::TBook& book = *FBook;
   const int index = SelectSheet(book, sheetName);
   FTranslator.SetCurrent(&book, index);
@@ -231,9 +237,8 @@ void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
 QString TRAZZelvane::TreasuryFileName(const QString& scenario, QString& error) {
   bool ok = false;
   const int n = scenario.trimmed().toInt(&ok);
-  bool yearsOk = false;
-  int years = shared::ReadIniString(QStringLiteral("Administrateur"), QStringLiteral("NbAnnee"), QStringLiteral("3")).toInt(&yearsOk);
-  if (!yearsOk || years < 0) years = 3;
+  int years = params::FiscalYearCount();
+  if (years < 0) years = 3;
   if (!ok || n < 0 || n > years) {
     error = QStringLiteral("Le scénario « %1 » n'est pas un numéro de scénario de trésorerie (0 à %2) : la remise à zéro de la "
                            "trésorerie est impossible.")
@@ -251,7 +256,7 @@ QString TRAZZelvane::PartFileName(int part, bool normalHistory, QString* error) 
   case 2: return QStringLiteral("decis.raz");
   case 4: {
     QString e;
-    const QString name = TreasuryFileName(DossierParamText(kParamScenario), e);
+    const QString name = TreasuryFileName(params::GetParamValue(kParamScenario), e);
     if (error) *error = e;
     return name;
   }
@@ -364,10 +369,10 @@ void TRAZZelvane::RazPart(int part) {
   switch (part) {
   case 0: {
     LoadSheet(QStringLiteral("Param sav"), {QStringLiteral("3000")}, true);
-    SetDossierParamText(kParamCompany, shared::ReadIniString(QStringLiteral("user"), QStringLiteral("societe"), QString()));
+    params::SetParamValue(kParamCompany, shared::ReadIniString(QStringLiteral("user"), QStringLiteral("societe"), QString()));
     QString consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("user"), QString());
-    SetDossierParamText(kParamConsultant, consultant);
+    params::SetParamValue(kParamConsultant, consultant);
     break;
   }
   case 1: {
@@ -393,6 +398,21 @@ void TRAZZelvane::RazPart(int part) {
     if (DossierHooks().Recalculate) DossierHooks().Recalculate();
     break;
   default: break;
+  }
+}
+
+void TRAZZelvane::RazValuationSheet(const QString& sheetName) {
+  RegisterBooks();
+  sheet::TBook* book = PartBook(5);
+  if (!book || !NeedFile(5)) return;
+  FBook = book;
+  FDict = &Dict(5);
+  for (const TPartSheet& s : PartSheets(5)) {
+    if (s.Sheet != sheetName) continue;
+    const QStringList codes = s.Sheet == QStringLiteral("SynthèseValorisations")
+                                  ? QStringList{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")}
+                                  : s.Codes;
+    LoadSheet(s.Sheet, codes, false);
   }
 }
 
@@ -434,6 +454,7 @@ void RestoreHistoColumnFormat(const QString& colCode) {
     const sheet::TCellFormat ref = book->CellFormat(1, r, refCol), target = book->CellFormat(1, r, col);
     if (!(ref.Locked && ref.Hidden) || (target.Locked && target.Hidden)) continue;
     book->CopyRange(1, r, col, *book, 1, sheet::TArea{r, refCol, r, refCol}, sheet::cwAll);
+    if (DossierHooks().StyleLockedHistoryCell) DossierHooks().StyleLockedHistoryCell(*book, r, col);
   }
 }
 
@@ -519,6 +540,7 @@ void CopyTreasuryRange(const QString& name, const std::function<void(sheet::TBoo
     sheet::TBook* book = BookAt(shared::biTreasury);
     if (!book) return;
     book->SetSelection(name);
+    StepProgress();
     const sheet::TArea area = book->SelectionArea();
     for (int r = area.Row1; r <= area.Row2; ++r)
       for (int c = area.Col1; c <= area.Col2; ++c) write(*book, r, c);
@@ -545,19 +567,19 @@ void RazDossierParams() {
     RazStore().RegisterBooks();
     shared::SharedTexts().DossierComments.clear();
     RazStore().RazPart(0);
-    if (!shared::Modules().HistoryModule) SetDossierParamText(kParamDossierName, QStringLiteral("PREVISIONNEL VIDE"));
-    const std::pair<qint64, const char*> print[] = {
-        {10010000960LL, "ebLigne1"},          {10010000970LL, "ebLigne2"},           {10010000990LL, "ebPartieGaucheEnt"},
-        {10010001000LL, "ebPartieCentraleEnt"}, {10010001010LL, "ebPartieDroiteEnt"}, {10010001020LL, "ebPartieGaucheBas"},
-        {10010001030LL, "ebPartieCentraleBas"}, {10010001040LL, "ebPartieDroiteBas"}, {10010004380LL, "ebMargehaute"},
-        {10010004390LL, "ebMargeBasse"},      {10010004400LL, "ebMargeGauche"},      {10010004410LL, "ebMargeDroite"},
-        {10010004420LL, "ebMargeEntete"},     {10010004430LL, "ebMargePiedPage"}};
+    if (!shared::Modules().HistoryModule) params::SetParamValue(kParamDossierName, QStringLiteral("PREVISIONNEL VIDE"));
+    const std::pair<const char*, const char*> print[] = {
+        {"10010000960", "ebLigne1"},          {"10010000970", "ebLigne2"},           {"10010000990", "ebPartieGaucheEnt"},
+        {"10010001000", "ebPartieCentraleEnt"}, {"10010001010", "ebPartieDroiteEnt"}, {"10010001020", "ebPartieGaucheBas"},
+        {"10010001030", "ebPartieCentraleBas"}, {"10010001040", "ebPartieDroiteBas"}, {"10010004380", "ebMargehaute"},
+        {"10010004390", "ebMargeBasse"},      {"10010004400", "ebMargeGauche"},      {"10010004410", "ebMargeDroite"},
+        {"10010004420", "ebMargeEntete"},     {"10010004430", "ebMargePiedPage"}};
     for (const auto& [code, key] : print) {
-      const QString current = DossierParamText(code);
+      const QString current = params::GetParamValue(code);
       const QString value = shared::ReadIniString(QStringLiteral("Impression"), QString::fromLatin1(key), current);
-      if (value != current) SetDossierParamText(code, value);
+      if (value != current) params::SetParamValue(code, value);
     }
-    DossierState().Name = DossierParamText(kParamDossierName);
+    DossierState().Name = params::GetParamValue(kParamDossierName);
   });
 }
 

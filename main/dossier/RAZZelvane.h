@@ -38,6 +38,9 @@ public:
   bool SaveRazFile(int part);
   bool SaveRazFile(int part, const QString& folder);
   void RazPart(int part);
+  // One valuation method sheet, as the reset dialog restores it ("SynthèseValorisations" on its
+  // three history columns only); a name the valuation part does not hold restores nothing.
+  void RazValuationSheet(const QString& sheetName);
   // The pristine content of a cell, formulas with cell references; false when there is none.
   bool GetPristineValue(int part, const QString& sheetName, QString& value, const QString& colCode, const QString& rowCode);
 

@@ -1,7 +1,8 @@
 #include "main/dossier/XmlZelvane.h"
 
 #include "main/dossier/DossierFileError.h"
-#include "main/dossier/DossierParamCells.h"
+#include "main/params/DossierParams.h"
+#include "main/params/ValuationMethods.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -33,6 +34,7 @@ const QString kHistoSheet = QStringLiteral("Historique");
 const QString kTreasurySheet = QStringLiteral("Trésorerie");
 const QString kSeasonSheet = QStringLiteral("Saisonnalité");
 const QString kChoixSheet = QStringLiteral("ChoixMéthodes");
+constexpr const char* kUserMethods = "UserMethodes";
 const QStringList kHistoCodes{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")};
 
 constexpr char kFormule[] = "Formule";
@@ -43,11 +45,11 @@ constexpr char kSeasonSection[] = "Saisonnalit\xC3\xA9";
 constexpr char kValuationSection[] = "Evaluation";
 constexpr char kArchives[] = "Archives";
 
-constexpr qint64 kParamConsultant = 10010000040LL;
-constexpr qint64 kParamScenario = 10010001200LL;
-constexpr qint64 kParamFileLevel = 10010006270LL;
-constexpr qint64 kParamValuation = 10010006250LL;
-constexpr qint64 kParamNormalHistory = 10010005950LL;
+constexpr const char* kParamConsultant = "10010000040";
+constexpr const char* kParamScenario = "10010001200";
+constexpr const char* kParamFileLevel = "10010006270";
+constexpr const char* kParamValuation = "10010006250";
+constexpr const char* kParamNormalHistory = "10010005950";
 
 QByteArray Utf8(const QString& s) { return s.toUtf8(); }
 QString Text(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
@@ -111,6 +113,11 @@ TDossierState& DossierState() {
 TDossierHooks& DossierHooks() {
   static TDossierHooks hooks;
   return hooks;
+}
+
+bool& ProgressSilence() {
+  static bool silent = false;
+  return silent;
 }
 
 bool& TXmlZelvane::SaveCancelled() {
@@ -307,14 +314,29 @@ QString TXmlZelvane::AdaptEntry(const QString& value, const text::TFormatSetting
 }
 
 QString TXmlZelvane::AdaptDecimal(const QString& value, const text::TFormatSettings& settings) {
-  // A number written with the other decimal mark: optionally signed, one mark, optional "%".
-  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d*([.,])\\d+\\s*%?\\s*$"));
-  const QRegularExpressionMatch m = number.match(value);
-  if (!m.hasMatch()) return value;
-  const QChar mark = m.captured(1).at(0);
-  if (mark == settings.DecimalSeparator) return value;
+  // A number written with the other decimal mark: blanks, an optional sign, digits, one mark,
+  // at least one digit, blanks, an optional "%", blanks.
+  const qsizetype n = value.size();
+  qsizetype i = 0;
+  const auto skip = [&](auto test) {
+    while (i < n && test(value[i])) ++i;
+  };
+  const auto blank = [](QChar c) { return c.isSpace(); };
+  const auto digit = [](QChar c) { return c.isDigit(); };
+  skip(blank);
+  if (i < n && (value[i] == u'+' || value[i] == u'-')) ++i;
+  skip(digit);
+  if (i == n || (value[i] != u'.' && value[i] != u',')) return value;
+  const qsizetype mark = i++;
+  const qsizetype fraction = i;
+  skip(digit);
+  if (i == fraction) return value;
+  skip(blank);
+  if (i < n && value[i] == u'%') ++i;
+  skip(blank);
+  if (i != n || value[mark] == settings.DecimalSeparator) return value;
   QString adapted = value;
-  adapted[m.capturedStart(1)] = settings.DecimalSeparator;
+  adapted[mark] = settings.DecimalSeparator;
   return adapted;
 }
 
@@ -333,7 +355,6 @@ int FindingKind(const sheet::TBook& book, int sheet) {
 } // namespace
 
 void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString& value) {
-  const QString place = QStringLiteral("%1 : %2").arg(col).arg(row);
   try {
     if (value.startsWith(u'=')) {
       const bool coded = value.contains(QLatin1String("CELL("));
@@ -354,7 +375,7 @@ void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString&
     }
     book.SetEntry(row, col, AdaptEntry(value, text::FormatSettings()));
   } catch (const std::exception& e) {
-    ReportCellError(QString::fromUtf8(e.what()) + u'\n' + place + u'\n' + value + u'\n');
+    ReportCellError(QString::fromUtf8(e.what()) + u'\n' + QStringLiteral("%1 : %2").arg(col).arg(row) + u'\n' + value + u'\n');
   }
 }
 
@@ -474,15 +495,18 @@ void TXmlZelvane::LoadSeasonalityScenario(int n) { LoadScenarioPart(kSeasonSecti
 void TXmlZelvane::LoadEvaluation() {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
-  SetDossierParamNumber(kParamValuation, flag ? 1 : 0);
+  params::SetParamNumber(kParamValuation, flag ? 1 : 0);
   if (flag && !BookAt(shared::biValuation)) Call(DossierHooks().EnsureDocumentWindow, int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
   struct TFinally {
     ~TFinally() { Call(DossierHooks().Recalculate); }
   } finally;
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'évaluation..."));
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
+  params::ValuationMethods().Clear();
+  params::LoadValuationMethods();
   CurrentBook = book;
   if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazPart, 5);
   for (const TSheetColumns& s : ValuationSheets()) {
@@ -498,12 +522,24 @@ void TXmlZelvane::LoadEvaluation() {
   }
   if (book->NumSheets() >= 1) book->SetSheet(1);
   shared::RecalcValuationBook();
+  // The methods the user fixed, found by their name.
+  params::TMethodList& methods = params::ValuationMethods();
+  if (!flag || methods.Count() == 0) return;
+  if (book->NumSheets() >= 1) book->SetSheet(1);
+  for (pugi::xml_node stored = SectionNode.child(kUserMethods).first_child(); stored; stored = stored.next_sibling())
+    if (params::TMethObj* method = methods.FindByName(LeafText(stored, "ID"))) {
+      method->ChangedByUser = true;
+      method->Preconisation = LeafText(stored, "Preconisation");
+      method->Retained = ReadBoolText(LeafText(stored, "Checked"));
+    }
 }
 
 void TXmlZelvane::LoadArchivedHisto(int archiveIndex, const QString& targetColCode) {
   if (!shared::Modules().HistoryModule) return;
   const int column = kHistoCodes.indexOf(targetColCode);
   if (column >= 0) Call(DossierHooks().RazHistoColumn, column + 1);
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
+  Call(DossierHooks().ProgressStep);
   pugi::xml_node archive = shared::NthChild(Root().child(kHistoSection).child(kArchives), "Archive", archiveIndex);
   if (!archive || !BookAt(shared::biHistory)) return;
   SectionNode = archive;
@@ -516,6 +552,7 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
   OpenDocument();
   RegisterBooks(true);
   if (LoadOptions().ResetBeforeLoad) Call(DossierHooks().RazHistoColumn, targetCol - 2);
+  Call(DossierHooks().ProgressLine, QStringLiteral("Chargement de l'historique..."));
   SectionNode = Root().child(kHistoSection);
   CurrentBook = BookAt(shared::biHistory);
   LoadSheet(kHistoSheet, {kHistoCodes[column - 1]}, false, false, targetCol);
@@ -568,6 +605,10 @@ void TXmlZelvane::LoadDossier() {
   else
     DossierComments().Clear();
 
+  Call(hooks.ProgressStart, QStringLiteral("Chargement du dossier"),
+       4 * int(modules.HistoryModule) + 8 * int(modules.ForecastModule) + 4 * int(modules.TreasuryModule) +
+           20 * int(modules.ValuationModule));
+  Call(hooks.ProgressLine, QStringLiteral("Chargement des modules requis par le dossier..."));
   if (modules.HistoryModule) Call(hooks.EnsureDocumentWindow, int(shared::ckHistory));
   if (modules.ForecastModule) {
     Call(hooks.EnsureDocumentWindow, int(shared::ckComponents));
@@ -582,13 +623,14 @@ void TXmlZelvane::LoadDossier() {
   CurrentBook = BookAt(shared::biParams);
   GetParam(QStringLiteral("Nom"));
   LoadSheet(kParamSheet, {QStringLiteral("3000")}, true);
-  if (FileVersion < 1) SetDossierParamNumber(kParamFileLevel, 0);
+  if (FileVersion < 1) params::SetParamNumber(kParamFileLevel, 0);
   state.Name = GetParam(QStringLiteral("Nom"));
 
   if (modules.HistoryModule && BookAt(shared::biHistory)) {
     if (options.ResetBeforeLoad)
       for (int i = 0; i < 3; ++i)
         if (options.HistoColumns[size_t(i)]) Call(hooks.RazHistoColumn, i + 1);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de l'historique..."));
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
     for (int i = 0; i < 3; ++i)
@@ -598,15 +640,18 @@ void TXmlZelvane::LoadDossier() {
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
       for (int i = 1; i <= 3; ++i) Call(hooks.RazComponentsColumn, i);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement des composantes de l'activité..."));
     SectionNode = Root().child(kForecastSection);
     CurrentBook = BookAt(shared::biDecision);
     LoadSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}, false);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement des facteurs généraux..."));
     if (options.ResetBeforeLoad)
       for (int i = 1; i <= 3; ++i) Call(hooks.RazFactorsColumn, i);
     LoadSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000), false);
   }
   if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
     CurrentBook = BookAt(shared::biTreasury);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de la trésorerie..."));
     if (options.ResetBeforeLoad) {
       Call(hooks.RazTreasuryParams);
       Call(hooks.RazReceipts);
@@ -616,13 +661,14 @@ void TXmlZelvane::LoadDossier() {
     SectionNode = Root().child(kTreasurySection);
     CurrentBook = BookAt(shared::biTreasury);
     LoadSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")}, false);
+    Call(hooks.ProgressLine, QStringLiteral("Chargement de la saisonnalité..."));
     if (options.ResetBeforeLoad) Call(hooks.RazSeasonality);
     LoadSeasonalityScenario(scenario);
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
-  SetDossierParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
+  params::SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
-  SetDossierParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) Call(hooks.RazPart, 1);
   Call(hooks.AddRecentFile, FileName);
@@ -691,7 +737,7 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
 
 void TXmlZelvane::SaveScenarioPart(const char* section, const QString& sheetName, const QStringList& codes) {
   if (!shared::Modules().TreasuryModule || !BookAt(shared::biTreasury)) return;
-  const int n = ReadIntText(DossierParamText(kParamScenario));
+  const int n = ReadIntText(params::GetParamValue(kParamScenario));
   SectionNode = ChildOrCreate(ChildOrCreate(Root(), section), ("Scenario" + QByteArray::number(n)).constData());
   CurrentBook = BookAt(shared::biTreasury);
   SaveSheet(sheetName, codes);
@@ -777,18 +823,27 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
           target.append_copy(s);
       }
     }
+  // Without a method list (no method rows read) the stored choices stay as they were.
   if (modules.ValuationModule)
-    if (pugi::xml_node eval = root.child(kValuationSection); eval && !eval.child("UserMethodes"))
-      if (const pugi::xml_node methods = old.child(kValuationSection).child("UserMethodes"))
+    if (pugi::xml_node eval = root.child(kValuationSection); eval && !eval.child(kUserMethods))
+      if (const pugi::xml_node methods = old.child(kValuationSection).child(kUserMethods))
         eval.prepend_copy(methods);
 }
 
 bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
 
 bool TXmlZelvane::SaveDossier() {
+  struct TSilence {
+    TSilence() { ProgressSilence() = true; }
+    ~TSilence() { ProgressSilence() = false; }
+  } silence;
   SaveCancelled() = false;
   const TDossierState& state = DossierState();
   const shared::TModules& modules = shared::Modules();
+  const TDossierHooks& hooks = DossierHooks();
+  Call(hooks.ProgressStart, QStringLiteral("Enregistrement du dossier"),
+       2 + int(modules.HistoryModule) + 2 * int(modules.ForecastModule) + 2 * int(modules.TreasuryModule) +
+           int(modules.ValuationModule));
   RegisterBooks(true);
   try {
     NewDossierDocument();
@@ -796,7 +851,7 @@ bool TXmlZelvane::SaveDossier() {
     SetLeaf(root.append_child("FileInfo"), "ZelvaneVersion",
             DossierHooks().VersionText ? DossierHooks().VersionText() : QStringLiteral("7.0.0.0"));
     pugi::xml_node params = root.append_child(kParamsElement);
-    QString consultant = DossierParamText(kParamConsultant);
+    QString consultant = params::GetParamValue(kParamConsultant);
     if (consultant.isEmpty()) consultant = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("consultant"), QString());
     if (consultant.isEmpty()) consultant = qEnvironmentVariable("USER");
     const std::pair<const char*, QString> settings[] = {
@@ -809,7 +864,7 @@ bool TXmlZelvane::SaveDossier() {
         {"Previs", BoolText(modules.ForecastModule)},
         {"Tres", BoolText(modules.TreasuryModule)},
         {"Eval", BoolText(modules.ValuationModule)},
-        {"Scenario", QString::number(ReadIntText(DossierParamText(kParamScenario)))},
+        {"Scenario", QString::number(ReadIntText(params::GetParamValue(kParamScenario)))},
         {"HistoNormal", BoolText(modules.NormalHistory)},
         {"Commentaires", shared::SharedTexts().DossierComments},
     };
@@ -820,28 +875,46 @@ bool TXmlZelvane::SaveDossier() {
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);
     SaveSheet(kParamSheet, {QStringLiteral("3000")});
+    Call(hooks.ProgressStep);
     if (modules.HistoryModule && BookAt(shared::biHistory)) {
       SectionNode = root.append_child(kHistoSection);
       CurrentBook = BookAt(shared::biHistory);
       SaveSheet(kHistoSheet, kHistoCodes);
+      Call(hooks.ProgressStep);
     }
     if (modules.ForecastModule && BookAt(shared::biDecision)) {
       SectionNode = root.append_child(kForecastSection);
       CurrentBook = BookAt(shared::biDecision);
       SaveSheet(QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")});
+      Call(hooks.ProgressStep);
       SaveSheet(QStringLiteral("Fact généraux"), CodeRange(3000, 8000));
+      Call(hooks.ProgressStep);
     }
     if (modules.TreasuryModule && BookAt(shared::biTreasury)) {
       SaveTreasuryScenario();
       SectionNode = ChildOrCreate(root, kTreasurySection);
       CurrentBook = BookAt(shared::biTreasury);
       SaveSheet(QStringLiteral("Param trésor"), {QStringLiteral("3000")});
+      Call(hooks.ProgressStep);
       SaveSeasonalityScenario();
+      Call(hooks.ProgressStep);
     }
     if (modules.ValuationModule && BookAt(shared::biValuation)) {
       SectionNode = root.append_child(kValuationSection);
       CurrentBook = BookAt(shared::biValuation);
+      if (const params::TMethodList& methods = params::ValuationMethods(); methods.Count() > 0) {
+        if (CurrentBook->NumSheets() >= 1) CurrentBook->SetSheet(1);
+        pugi::xml_node list = SectionNode.append_child(kUserMethods);
+        for (const auto& [key, method] : methods.Items()) {
+          if (!method.ChangedByUser) continue;
+          pugi::xml_node stored = list.append_child("UserMethode");
+          SetLeaf(stored, "ID", method.Name);
+          SetLeaf(stored, "Preconisation", method.Preconisation);
+          SetLeaf(stored, "Checked", BoolText(method.Retained));
+        }
+      }
       for (const TSheetColumns& s : ValuationSheets()) SaveSheet(QString::fromUtf8(s.Sheet), s.Codes);
+      Call(hooks.ProgressStep);
     }
   } catch (const std::exception& e) {
     ui::ShowMessage(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2")
@@ -865,6 +938,7 @@ bool TXmlZelvane::SaveDossier() {
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
   FDocument.reset();
+  Call(hooks.ProgressStep);
   return true;
 }
 

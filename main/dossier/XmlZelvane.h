@@ -59,8 +59,16 @@ struct TDossierHooks {
   std::function<void()> RazReceipts;
   std::function<void()> RazDisbursements;
   std::function<void()> RazSeasonality;
+  // The progress window: a run of `steps` steps, a line per stage, one step per unit of work.
+  std::function<void(const QString& caption, int steps)> ProgressStart;
+  std::function<void(const QString& line)> ProgressLine;
+  std::function<void()> ProgressStep;
+  // The style model's format of locked history cells laid over a cell a reset put back.
+  std::function<void(sheet::TBook& book, int row, int col)> StyleLockedHistoryCell;
 };
 TDossierHooks& DossierHooks();
+// Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
+bool& ProgressSilence();
 
 class TXmlZelvane {
 public:

@@ -9,6 +9,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -74,7 +75,11 @@ QStringList SplitCopiedCommandLine(const QString& text) {
 }
 
 QString LauncherProgram(const QString& programFolder, int makerSiteValue) {
-  const QString folder = ini::FindFileNoCase(programFolder, makerSiteValue == 0 ? QStringLiteral("Lanceur") : QStringLiteral("Zelvanelauncher"));
+  const QString name = makerSiteValue == 0 ? QStringLiteral("Lanceur") : QStringLiteral("Zelvanelauncher");
+  QString folder = QDir(programFolder).filePath(name);
+  if (!QFileInfo(folder).isDir())
+    for (const QString& entry : QDir(programFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+      if (entry.compare(name, Qt::CaseInsensitive) == 0) folder = QDir(programFolder).filePath(entry);
   const QString program = ini::FindFileNoCase(folder, QStringLiteral("zelvanelauncher"));
   return QFileInfo(program).isExecutable() && QFileInfo(program).isFile() ? program : QString();
 }

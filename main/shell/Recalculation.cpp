@@ -72,19 +72,6 @@ QString DateText(const QVariant& value) {
 
 } // namespace
 
-TMethObj* TMethodList::Find(const QString& key) {
-  for (auto& item : FItems)
-    if (item.first == key) return &item.second;
-  return nullptr;
-}
-
-void TMethodList::Add(const QString& key, const TMethObj& method) { FItems.emplace_back(key, method); }
-
-TMethodList& ValuationMethods() {
-  static TMethodList list;
-  return list;
-}
-
 int TRecalculation::CalcIterSetting() {
   bool ok = false;
   const int n = shared::ReadIniString(QStringLiteral("Administrateur"), QStringLiteral("calcIter"), QStringLiteral("5"))
@@ -247,32 +234,7 @@ void TRecalculation::ShowRecalcResult(sheet::TBook& params) {
   Call(FHost.PostStatusRefresh);
 }
 
-void TRecalculation::LoadValuationMethods() {
-  const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation);
-  if (!book) return;
-  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
-  if (sheet < 1) return;
-  const int sheetBefore = book->Sheet();
-  book->SetSheet(sheet);
-  const int first = shared::FindCodeRow(book.get(), QStringLiteral("62000-2000"));
-  const int last = book->LastRow() - 1;
-  for (int row = first + 1; first > 0 && row <= last; ++row) {
-    if (book->Text(row, 11).isEmpty()) continue;
-    const QString key = shared::GetRowCode(book.get(), row);
-    const QString name = book->Text(row, 3);
-    const bool retained = book->Text(row, 10) == QLatin1String("TRUE");
-    if (TMethObj* method = ValuationMethods().Find(key)) {
-      if (!method->ChangedByUser) {
-        method->Row = row;
-        method->Retained = retained;
-        method->Name = name;
-      }
-    } else {
-      ValuationMethods().Add(key, TMethObj{row, retained, name, false});
-    }
-  }
-  book->SetSheet(sheetBefore);
-}
+void TRecalculation::LoadValuationMethods() { params::LoadValuationMethods(); }
 
 void TRecalculation::ShowMethodUpdateIfNeeded() {
   if (Ask(FHost.ProgressVisible) || !shared::Modules().ValuationModule || ShellFlags().StartingUp ||

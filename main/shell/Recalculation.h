@@ -2,6 +2,8 @@
 // The full recalculation of the dossier: the books in their fixed order, pass after pass, until the
 // check cell "calc_verif" of the parameter book says the model is stable or the pass limit is
 // reached; then the end-of-recalculation display and the advisory checks.
+#include "main/params/ValuationMethods.h"
+
 #include <QString>
 #include <functional>
 #include <utility>
@@ -13,28 +15,9 @@ class TBook;
 
 namespace zelvane::app {
 
-// A valuation method of "ChoixMéthodes".
-struct TMethObj {
-  int Row = 0;
-  bool Retained = false;
-  QString Name;
-  bool ChangedByUser = false; // protects the entry from being overwritten
-};
-
-// The valuation methods keyed by row code, in the order they were added.
-class TMethodList {
-public:
-  TMethObj* Find(const QString& key);
-  void Add(const QString& key, const TMethObj& method);
-  void Clear() { FItems.clear(); }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  const std::vector<std::pair<QString, TMethObj>>& Items() const { return FItems; }
-
-private:
-  std::vector<std::pair<QString, TMethObj>> FItems;
-};
-
-TMethodList& ValuationMethods();
+using params::TMethObj;
+using params::TMethodList;
+using params::ValuationMethods;
 
 // What the recalculation asks of the main window; every member may stay empty.
 struct TRecalcHost {

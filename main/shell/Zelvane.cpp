@@ -3,6 +3,7 @@
 #include "main/shell/CurrencyList.h"
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/ZelvaneForm.h"
@@ -263,6 +264,11 @@ void EvalViewRecalc() {
 void* LoadQevPlugin(const QString& className) {
   DebugTrace(QStringLiteral("LoadQevPlugin %1: no sector-statistics plug-in in the program folder").arg(className));
   return nullptr;
+}
+
+void ShowModelPage(int page) {
+  if (page < shared::ckHistory || page > shared::ckValuation) return;
+  if (IMainWindow* window = MainWindow()) window->SelectKindTab(page);
 }
 
 } // namespace zelvane::app

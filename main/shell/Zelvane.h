@@ -84,5 +84,8 @@ QString ElapsedTimeText();
 void EvalViewRecalc();
 // The sector-statistics plug-in: none ships, so there is never a form.
 void* LoadQevPlugin(const QString& className);
+// The main tab of a model page: 1 history, 2 components, 3 general factors, 4 annual tables,
+// 5 treasury, 6 valuation; other pages do nothing.
+void ShowModelPage(int page);
 
 } // namespace zelvane::app

@@ -2,8 +2,10 @@
 #include "main/tools/CommandLine.h"
 
 #include "main/shell/DebugTrace.h"
+#include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
+#include "main/shell/ExpertPictures.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/InstanceControl.h"
 #include "main/shell/KindViews.h"
@@ -251,6 +253,7 @@ void TZelvaneHistPrev::FormCreate() {
   Zelvane().SetDossierName(QString());
   setWindowTitle(CaptionText(FInstanceSuffix));
   FPageControl1->setTabVisible(13, f.MakerSite); // Rapport
+  ShowDevelopmentControls(*this, f.MakerSite);
   // Settings read at creation.
   if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))
     shared::Modules().PersonnelModule = true;
@@ -610,9 +613,11 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
 
 void TZelvaneHistPrev::ExpertPictures(qint64 wParam, qint64 lParam) {
   if (wParam != 15 || lParam < 1 || lParam > 15) return;
-  const QString folder = ini::UserDataFolder() + QStringLiteral("/expert/");
+  const QString folder = ExpertExchangeFolder();
+  const QStringList written = WriteExpertPictures(int(lParam), folder);
   for (const char* file : kPictureFiles[lParam - 1])
-    if (file) DebugTrace(QStringLiteral("not available yet: picture %1%2").arg(folder, QString::fromLatin1(file)));
+    if (file && !written.contains(folder + QString::fromLatin1(file)))
+      DebugTrace(QStringLiteral("not available yet: picture %1%2").arg(folder, QString::fromLatin1(file)));
 }
 
 void TZelvaneHistPrev::OpenArchive(const QString& archivePath) {

@@ -463,8 +463,13 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   TArea ga;
   ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
   EXPECT_EQ(gs, &p);
-  EXPECT_NEAR(p.Number(ga.Row1 + 3, ga.Col1 + 1), 195000, 1e-6); // EBE, year 1
-  EXPECT_NEAR(p.Number(ga.Row1 + 5, ga.Col1 + 2), 96000 * 1.1, 1e-6); // net result, year 2
+  // Eight rows per period under the row of series names, values from the fourth column on, as the
+  // annual tables show them; the annual tables find each code in either history.
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), d.AnnualNumber("310000", 1), 1e-6); // EBE, year 1
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), d.AnnualNumber("226000", 2), 1e-6); // net result, year 2
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195000, 1e-6);
+  EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), 96000 * 1.1, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("510000", 2), d.Number("442000", 2), 1e-6); // total assets
 }
 
 TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
@@ -500,6 +505,16 @@ TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
   EXPECT_NEAR(d.Number("802000", 3), 260000.0 / -94000, 1e-9);
   TSheet& sum = d.Sheet(*d.Histo, "Hist.zelvane");
   EXPECT_EQ(sum.Number(TDossier::RowOfCode(sum, "29000"), 8), 1);
+  // The marks the information panel lists: critical in column 24, secondary in column 25.
+  const struct {
+    const char* code;
+    int critical, secondary;
+  } marks[] = {{"901000", 1, 0}, {"902000", 1, 0}, {"904000", 0, 1}, {"905000", 0, 0}, {"443000", 0, 0}};
+  for (const auto& m : marks) {
+    const int row = TDossier::RowOfCode(h, m.code);
+    EXPECT_EQ(h.Number(row, 24), m.critical) << m.code;
+    EXPECT_EQ(h.Number(row, 25), m.secondary) << m.code;
+  }
 }
 
 // The supporting schedules: their totals, and the identities the imbalance mark checks (the
@@ -735,6 +750,8 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
       {"tres.ztw", kRow, "Param trésor", "12000", 0, "ramp-up delay"},
       {"tres.ztw", kRow, "Param trésor", "19000", 0, "first seasonality flag"},
       {"admin.ztw", kName, "", "SAISO_INFOS", 0, "seasonality window"},
+      {"histo.ztw", kColumn, "Historique", "60240", 24, "critical imbalance marks"},
+      {"histo.ztw", kColumn, "Historique", "60250", 25, "secondary imbalance marks"},
   };
   const char* const annualNames[] = {
       "comptes_end", "cerfa_end", "MAXS_COL", "comptes_codes", "EnteteAnnuel", "CodesTitresAnnuels",
@@ -1080,6 +1097,37 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
 }
 
+// A loan taken in year 1 of the chained plan goes on by its annuities in years 2 and 3: interest
+// on what remains due, the rest of the annuity repaid; the balance sheets and the treasury follow.
+TEST(Forecast, NewLoanRunsOnInTheChainedYears) {
+  TDossier d("histo.ztw");
+  LoadCompany(d, false, 1, 1.0);
+  for (int year = 1; year <= 3; ++year) LoadForecastYear(d, year);
+  for (int year = 2; year <= 3; ++year) d.SetForecast("Fact g\u00e9n\u00e9raux", "740100", year, 0);
+  d.Settle();
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+  // Annuity of 100,000 at 5 % over 5 years: 23,097.48; year 1 pays 5,000 of interest, so
+  // 81,902.52 remain; year 2 pays 4,095.13 of interest and 19,002.35 of principal; year 3 pays
+  // 3,145.01 on 62,900.17 and 19,952.47 of principal. The old loans cost 7,000 and 20,000 a year.
+  const double annuity = 100000 * 0.05 / (1 - std::pow(1.05, -5));
+  const double due2 = 100000 - (annuity - 5000), due3 = due2 - (annuity - due2 * 0.05);
+  EXPECT_NEAR(due2, 81902.52, 0.01);
+  EXPECT_NEAR(due3, 62900.17, 0.01);
+  const double interest[] = {5000, due2 * 0.05, due3 * 0.05};
+  for (int year = 1; year <= 3; ++year) {
+    ASSERT_EQ(d.ForecastValue("R\u00e9sultats", "447000", year).AsNumber(), 0) << year; // no overdraft
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "419500", year).AsNumber(), 7000 + interest[year - 1], 0.01) << year;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "901000", year).AsNumber(), 0, 0.01) << year;
+    EXPECT_NEAR(d.Month("54000", 12 * year), d.ForecastValue("R\u00e9sultats", "716000", year).AsNumber(), 0.01) << year;
+  }
+  EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "446000", 2).AsNumber(),
+              d.ForecastValue("R\u00e9sultats", "446000", 1).AsNumber() - 20000 - (annuity - due2 * 0.05), 0.01);
+  EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "446000", 3).AsNumber(),
+              d.ForecastValue("R\u00e9sultats", "446000", 2).AsNumber() - 20000 - (annuity - due3 * 0.05), 0.01);
+  EXPECT_NEAR(d.Month("42000", 13), (annuity - due2 * 0.05 + 20000) / 12, 0.01);
+  EXPECT_NEAR(d.Month("42000", 25), (annuity - due3 * 0.05 + 20000) / 12, 0.01);
+}
+
 // Without the forecast book the annual tables show the history alone.
 TEST(Forecast, AnnualTablesStandWithoutIt) {
   TDossier d("histo.ztw", false);
@@ -1177,9 +1225,9 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   d.Settle();
   EXPECT_NEAR(gs->Number(ga.Row1 + 1, 6 + 11), closing / 1000, 0.01);
   ASSERT_TRUE(d.Admin->NameArea("fiMarges", gs, ga));
-  EXPECT_NEAR(gs->Number(ga.Row1 + 3, ga.Col1 + 1), 195, 1e-6);
+  EXPECT_NEAR(gs->Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195, 1e-6);
   ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", gs, ga));
-  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "1");
+  EXPECT_EQ(gs->Text(ga.Row1, ga.Col1), "4"); // the history year and three forecast years
   fs->SetNumber(fa.Row1, fa.Col1, 1);
   d.Settle();
   // Seasonality: every year of the pristine percentages totals 100 %; moving sales between months
@@ -1191,6 +1239,144 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   d.Settle();
   EXPECT_NEAR(d.Month("11000", 1), 120000 + 0.05 * 1440000, 0.01);
   EXPECT_NEAR(t.Number(TDossier::RowOfCode(t, "11000"), 3), 1440000, 0.01);
+}
+
+// The hand-worked company's cash, month by month, in the three-year plan (year 1 in forecast
+// column 1) and as scenario 2 of independent scenarios (the same year typed in column 2): every
+// flow below follows from the fixture's inputs, worked by hand.
+TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
+  // Receipts: opening receivables 194,000 over the two months of credit, then month 1's sales
+  // 1,200,000 / 12 x 1.2. Payments: opening supplier debts 90,000 over two months, then month 1's
+  // purchases and external charges 520,000 / 12 x 1.2; pay 10 x 30,000 / 12; social charges 42 %
+  // the month after; taxes 20,000 / 12; opening tax and social debts 60,000 in month 1; net VAT the
+  // month after (20,000 collected less 8,666.67 deductible, less 10,000 on the investment in month
+  // 1); a quarter of last year's corporation tax (30,000) in month 3; interest 12,000 / 12.
+  // Non-operating: the new loan 100,000 and the investment 60,000 including VAT in month 1, a
+  // twelfth of the year's principal (18,097.48 on the new loan, 20,000 on the old ones).
+  const double principal = (18097.48 + 20000) / 12;
+  const double receipts[] = {97000, 97000, 120000};
+  const double payments[] = {45000 + 25000 + 20000.0 / 12 + 60000 + 1000,
+                             45000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 18666.67) + 1000,
+                             52000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + 1000};
+  const double nonOperating[] = {100000 - 60000 - principal, -principal, -principal};
+  struct TCase {
+    const char* mode; // 10010001200
+    int column;       // forecast column of the year
+  };
+  for (const TCase c : {TCase{"0", 1}, TCase{"2", 2}}) {
+    TDossier d("histo.ztw");
+    TSheet& params = d.Sheet(*d.Admin, "Param sav");
+    params.SetText(TDossier::RowOfCode(params, "10010001200"), 3, c.mode);
+    LoadCompany(d, false, 1, 1.0);
+    LoadForecastYear(d, c.column);
+    d.Settle();
+    double cash = 40000; // cash 50,000 + securities 20,000 - overdraft 30,000
+    for (int month = 1; month <= 3; ++month) {
+      cash += receipts[month - 1] - payments[month - 1] + nonOperating[month - 1];
+      EXPECT_NEAR(d.Month("54000", month), cash, 0.01) << c.mode << " month " << month;
+    }
+    EXPECT_NEAR(cash, 58308.96, 0.01);
+    // Month 12 meets the hand-worked balance sheet's net treasury, and so do the annual tables.
+    EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 173735.85, 0.01) << c.mode; // its period
+  }
+}
+
+// The graph ranges of the parameter book, as the graph windows read them: the row of series
+// names, period blocks of eight (margins) or five rows, titles above the range, the share factor
+// in column 1, the day figures of the balance hints from row 290, and a break-even range per
+// scenario. The hand-worked company: history year 1, then the forecast years.
+TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  TSheet& p = d.Sheet(*d.Admin, "P");
+  auto area = [&](const char* name) {
+    TSheet* s = nullptr;
+    TArea a;
+    if (!d.Admin->NameArea(QString::fromLatin1(name), s, a) || s != &p) throw std::runtime_error(std::string("no range ") + name);
+    return a;
+  };
+  // Value of series `series` on row `item` (1-based) of period `slot`, rows per period `n`.
+  auto at = [&](const TArea& a, int n, int slot, int item, int series) {
+    return p.Number(a.Row1 + 1 + n * (slot - 1) + item - 1, a.Col1 + 2 + series);
+  };
+  auto rowSum = [&](const TArea& a, int n, int slot, int item) {
+    double sum = 0;
+    for (int c = a.Col1 + 3; c <= a.Col2; ++c) sum += p.Number(a.Row1 + 1 + n * (slot - 1) + item - 1, c);
+    return sum;
+  };
+  TSheet* cs = nullptr;
+  TArea ca;
+  ASSERT_TRUE(d.Admin->NameArea("AffGrafCount", cs, ca));
+  EXPECT_EQ(cs->Text(ca.Row1, ca.Col1), "4");
+
+  const TArea m = area("fiMarges");
+  EXPECT_EQ(m.Col1, 5);
+  EXPECT_EQ(m.Rows(), 1 + 6 * 8);
+  EXPECT_EQ(p.Text(m.Row1 - 5, 4), "Structure des marges");
+  EXPECT_FALSE(p.Text(m.Row1 - 5, 3).isEmpty());
+  EXPECT_EQ(p.Text(m.Row1, m.Col1 + 3), "Chiffre d'affaires");
+  // The closing date labels the history periods once it is typed.
+  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "");
+  d.History().SetText(TDossier::RowOfCode(d.History(), "17000"), 3, "31/12/2025");
+  d.Settle();
+  EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025");
+  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025");
+  EXPECT_FALSE(p.Text(m.Row1 + 1 + 8, 5).isEmpty());
+  EXPECT_EQ(p.Text(m.Row1 + 1 + 8, 6), "");
+  // (period, balance, amount): history year 1, forecast year 1.
+  const std::tuple<int, int, double> margins[] = {{1, 1, 1000000}, {1, 4, 195000}, {2, 1, 1200000}, {2, 4, 128000}, {2, 7, 38750}};
+  for (const auto& [slot, item, v] : margins) EXPECT_NEAR(at(m, 8, slot, item, item), v, 0.01) << slot << "/" << item;
+  // Column 1 turns a value into its share of the turnover.
+  EXPECT_NEAR(p.Number(m.Row1 + 1 + 3, 1) * at(m, 8, 1, 4, 4), 19.5, 1e-9);
+
+  // Balance sheets: each period's uses meet its resources, the detailed assets its liabilities.
+  const TArea bm = area("fiBilansMasses"), bs = area("fiStructBilans");
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_GT(rowSum(bm, 5, slot, 1), 0) << slot;
+    EXPECT_NEAR(rowSum(bm, 5, slot, 1), rowSum(bm, 5, slot, 2), 0.01) << slot;
+    EXPECT_NEAR(rowSum(bs, 5, slot, 1), rowSum(bs, 5, slot, 2), 0.01) << slot;
+    EXPECT_NEAR(p.Number(bm.Row1 + 1 + 5 * (slot - 1), 1) * rowSum(bm, 5, slot, 1), 100, 1e-9) << slot;
+  }
+  EXPECT_NEAR(rowSum(bs, 5, 2, 1), d.AnnualNumber("510000", 4), 0.01);
+  // Hints: captions in row 290, columns 34 and 35; the working capital in days of turnover of
+  // each period five rows apart.
+  EXPECT_FALSE(p.Text(290, 34).isEmpty());
+  EXPECT_FALSE(p.Text(290, 35).isEmpty());
+  EXPECT_NEAR(p.Number(291, 34), d.AnnualNumber("603000", 1) / 1000000 * 360, 1e-6);
+  EXPECT_NEAR(p.Number(296, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
+
+  // Break-even of scenario 1 (the forecast year): one row per fifth of the activity up to 200 %; at 100 %
+  // the turnover, the break-even point and the result of the annual tables.
+  const TArea be = area("fiSdr1");
+  EXPECT_EQ(be.Rows(), 12);
+  EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
+  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 20, be.Col1 + series); };
+  EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
+  EXPECT_NEAR(beAt(0, 1), 0, 0.01);
+  EXPECT_NEAR(beAt(100, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(40, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(200, 1), 2400000, 0.01);
+  EXPECT_NEAR(beAt(100, 10), d.AnnualNumber("953000", 4) - d.AnnualNumber("954000", 4), 0.01);
+  EXPECT_NEAR(beAt(100, 18), 1200000, 0.01);
+  EXPECT_TRUE(p.Text(be.Row1, be.Col1 + 4).contains("***"));
+
+  // Percent mode: shares of the turnover and of the uses.
+  TSheet& params = d.Sheet(*d.Admin, "Param sav");
+  params.SetText(TDossier::RowOfCode(params, "10010006210"), 3, "1");
+  d.Settle();
+  EXPECT_NEAR(at(m, 8, 1, 4, 4), 19.5, 1e-9);
+  EXPECT_NEAR(rowSum(bm, 5, 1, 1), 100, 1e-9);
+  params.SetText(TDossier::RowOfCode(params, "10010006210"), 3, "0");
+  // History hidden: the forecast years come first, and the balance hints sit 15 rows further down.
+  params.SetText(TDossier::RowOfCode(params, "10010004310"), 3, "1");
+  d.Settle();
+  EXPECT_EQ(cs->Text(ca.Row1, ca.Col1), "3");
+  EXPECT_NEAR(at(m, 8, 1, 1, 1), 1200000, 0.01);
+  EXPECT_NEAR(p.Number(291 + 15, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
+  EXPECT_EQ(p.Text(291, 34), "");
+  for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
 }
 
 // Valuation of the company on its history year and the hand-worked forecast: net assets,
@@ -1224,6 +1410,90 @@ TEST(Valuation, MethodsOnTheCompanyAndTheCostOfCapitalSettle) {
   for (int r = 77; r <= 86; ++r) choice.SetValue(r, 10, TValue::Boolean(r == 77));
   d.Settle();
   EXPECT_NEAR(value("SynthèseValorisations", "110000-4000").AsNumber(), 410000, 1e-6);
+}
+
+// The support tables of the valuation book: the views of the valuation window beside the sheet
+// table, the drop-down list and check-box tables that the program turns into objects, and the
+// print table, each pointing at sheets, rows and columns that exist.
+TEST(Valuation, SupportTablesPointAtWhatExists) {
+  TDossier d("histo.ztw");
+  LoadHandWorkedYear(d);
+  TWorkbook& book = *d.Valuation;
+  TSheet& service = d.Sheet(book, "service");
+  auto table = [&](const char* name) {
+    TSheet* s = nullptr;
+    TArea a;
+    if (!book.NameArea(QString::fromLatin1(name), s, a) || s != &service) throw std::runtime_error(std::string("no table ") + name);
+    return a;
+  };
+  auto sheetIndex = [&](const QString& name) {
+    for (int i = 1; i <= book.SheetCount(); ++i)
+      if (book.Sheet(i).Name() == name) return i;
+    return 0;
+  };
+  // Views: sheet number of B(i), one fixed row and two fixed columns, the end of the area in C(i).
+  const TArea views = table("VuesEvaluation");
+  ASSERT_EQ(views.Rows(), 22);
+  for (int r = views.Row1; r <= views.Row2; ++r) {
+    const QString sheet = service.Text(r, 2).section('!', 0, 0).remove('\'');
+    EXPECT_EQ(service.Number(r, 4), sheetIndex(sheet)) << sheet.toStdString();
+    EXPECT_EQ(service.Number(r, 7), 60) << r;
+    EXPECT_EQ(service.Number(r, 8), 8) << r;
+  }
+  // Drop-down lists: the row code is found on its sheet, the object takes the book's name.
+  const TArea lists = table("ListesBox");
+  ASSERT_EQ(lists.Cols(), 7);
+  TSheet& fcf = d.Sheet(book, "CalculFCF");
+  EXPECT_EQ(service.Text(lists.Row1, lists.Col1), "CalculFCF");
+  EXPECT_EQ(QStringLiteral("eval") + service.Text(lists.Row1, lists.Col1 + 1), "eval9000-1000");
+  const int listRow = TDossier::RowOfCode(fcf, "9000-1000");
+  ASSERT_GT(listRow, 0);
+  EXPECT_GT(TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 2)), 0);
+  const int sourceCol = TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 5));
+  ASSERT_GT(sourceCol, 0);
+  EXPECT_EQ(fcf.Text(listRow, sourceCol), "service!$B$44:$B$45");
+  EXPECT_EQ(service.Text(44, 2), "Au taux des hypoth\u00e8ses");
+  // The list's second entry drops the normative tax from the free cash flows.
+  const int valueCol = TDossier::ColOfCode(fcf, service.Text(lists.Row1, lists.Col1 + 6));
+  const int tax = TDossier::RowOfCode(fcf, "11000");
+  ASSERT_GT(fcf.Number(tax, 3), 0);
+  fcf.SetNumber(listRow, valueCol, 2);
+  d.Settle();
+  EXPECT_EQ(fcf.Number(tax, 3), 0);
+  // Check boxes: the anticipated history and the ten methods of "ChoixMéthodes".
+  const TArea boxes = table("CasesACocher");
+  ASSERT_EQ(boxes.Cols(), 4);
+  TSheet& choice = book.Sheet(1);
+  for (int r = boxes.Row1; r <= boxes.Row2; ++r) {
+    EXPECT_EQ(sheetIndex(service.Text(r, boxes.Col1)), 1);
+    EXPECT_GT(TDossier::RowOfCode(choice, service.Text(r, boxes.Col1 + 1)), 0) << r;
+    EXPECT_GT(TDossier::ColOfCode(choice, service.Text(r, boxes.Col1 + 3)), 0) << r;
+  }
+  EXPECT_EQ(QStringLiteral("eval1-") + service.Text(boxes.Row1, boxes.Col1 + 1), "eval1-62000");
+  // Print table: from its second row, a name or reference and its block on a sheet of the book;
+  // the three special names, the wide adjustments in landscape.
+  const TArea print = table("IM_EVAL2");
+  QStringList names;
+  for (int r = print.Row1 + 1; r <= print.Row2; ++r) {
+    const QString name = service.Text(r, print.Col1), block = service.Text(r, print.Col1 + 1);
+    names << name;
+    EXPECT_GT(sheetIndex(block.section('!', 0, 0).remove('\'')), 0) << block.toStdString();
+    EXPECT_EQ(service.Text(r, print.Col1 + 5), "$1:$1");
+    EXPECT_EQ(service.Number(r, print.Col1 + 6), block.contains("CorrectifsSIGBilan") ? 0 : 1) << block.toStdString();
+    EXPECT_GT(service.Number(r, print.Col1 + 8), 0);
+  }
+  for (const char* special : {"im_evalportrait80", "IM_EvalPortrait115", "IM_EvalPortrait290"}) {
+    EXPECT_TRUE(names.contains(QString::fromLatin1(special))) << special;
+    TSheet* s = nullptr;
+    TArea a;
+    EXPECT_TRUE(book.NameArea(QString::fromLatin1(special), s, a)) << special;
+  }
+  // The row "9000-1000" lies in the block that hides it while printing.
+  TSheet* s = nullptr;
+  TArea a;
+  ASSERT_TRUE(book.NameArea("IM_EvalPortrait290", s, a));
+  EXPECT_EQ(s, &fcf);
+  EXPECT_TRUE(listRow >= a.Row1 && listRow <= a.Row2);
 }
 
 // The vendor view presents the loaded years of the chosen country in the chosen language; rows
@@ -1326,6 +1596,7 @@ TEST(BuiltModels, PrintAreasLeaveOutTheCodeColumns) {
         continue;
       EXPECT_TRUE(area.startsWith("$A$1:")) << where << " " << area.toStdString();
       EXPECT_LT(lastColumn(area), 26) << where;
+      EXPECT_EQ(extras->Print.PrintTitles, "$1:$1") << where; // the title row on every page
     }
   }
 }

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdint>
+#include <cstdio>
+#include <iconv.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace zelvane::archive {
@@ -20,6 +24,42 @@ QString OpenError(int code) {
   return text;
 }
 
+// Older archives store names in the OEM code page without the UTF-8 mark.
+QString FromOem(const QByteArray& raw) {
+  iconv_t cd = iconv_open("UTF-8", "CP850");
+  if (cd == iconv_t(-1)) return QString::fromLatin1(raw);
+  QByteArray out(raw.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(raw.constData());
+  size_t inLeft = size_t(raw.size()), outLeft = size_t(out.size());
+  char* o = out.data();
+  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == size_t(-1)) return QString::fromLatin1(raw);
+  out.truncate(out.size() - int(outLeft));
+  return QString::fromUtf8(out);
+}
+
+QString EntryName(zip_t* z, zip_uint64_t i) {
+  const char* raw = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+  const char* strict = zip_get_name(z, i, ZIP_FL_ENC_STRICT);
+  if (!raw || !strict) return {};
+  // Unchanged by the strict reading: marked UTF-8 or plain ASCII.
+  if (qstrcmp(raw, strict) == 0) return QString::fromUtf8(strict);
+  return FromOem(QByteArray(raw));
+}
+
+// Whether a path below `root` (both absolute) crosses a link among the parts that exist.
+bool CrossesLink(const QString& root, const QString& relative) {
+  QString path = root;
+  for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    path += QLatin1Char('/') + part;
+    const QFileInfo info(path);
+    if (info.isSymLink()) return true;
+    if (!info.exists()) return false;
+  }
+  return false;
+}
+
 } // namespace
 
 bool TZipArchive::SafeEntryName(const QString& name) {
@@ -34,6 +74,9 @@ bool TZipArchive::Create(const QString& archive, const QList<QPair<QString, QStr
   for (const auto& [file, entry] : files)
     if (!SafeEntryName(entry)) {
       error = QStringLiteral("Nom d'entrée refusé : %1").arg(entry);
+      return false;
+    } else if (!QFileInfo(file).isFile() || !QFileInfo(file).isReadable()) {
+      error = QStringLiteral("%1 : fichier introuvable ou illisible").arg(file);
       return false;
     }
   const QString temp = archive + QStringLiteral(".tmp");
@@ -60,8 +103,8 @@ bool TZipArchive::Create(const QString& archive, const QList<QPair<QString, QStr
     QFile::remove(temp);
     return false;
   }
-  QFile::remove(archive);
-  if (!QFile::rename(temp, archive)) {
+  // rename() replaces the old archive in one step.
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(archive).constData()) != 0) {
     error = QStringLiteral("%1 : le fichier ne peut être renommé").arg(archive);
     QFile::remove(temp);
     return false;
@@ -78,53 +121,117 @@ bool TZipArchive::List(const QString& archive, QStringList& entries, QString& er
     return false;
   }
   const zip_int64_t n = zip_get_num_entries(z, 0);
-  for (zip_int64_t i = 0; i < n; ++i) entries << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+  for (zip_int64_t i = 0; i < n; ++i) entries << EntryName(z, zip_uint64_t(i));
   zip_discard(z);
   return true;
 }
 
 bool TZipArchive::Extract(const QString& archive, const QString& target, QString& error) {
-  QStringList entries;
-  if (!List(archive, entries, error)) return false;
-  for (const QString& e : entries)
-    if (!SafeEntryName(e)) {
-      error = QStringLiteral("%1 : l'entrée \"%2\" sortirait du dossier cible").arg(archive, e);
-      return false;
-    }
+  const TExtractResult r = ExtractChecked(archive, target, {});
+  if (!r.Refusal.isEmpty()) error = r.Refusal;
+  else if (!r.Failures.isEmpty()) error = r.Failures.join(QLatin1Char('\n'));
+  return r.Ok();
+}
+
+bool TZipArchive::Entries(const QString& archive, QList<TEntry>& entries, QString& error) {
+  entries.clear();
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
   if (!z) {
     error = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
     return false;
   }
-  const QDir dir(target);
-  bool ok = true;
-  for (int i = 0; i < entries.size() && ok; ++i) {
-    const QString path = dir.filePath(entries.at(i));
-    if (entries.at(i).endsWith(QLatin1Char('/'))) {
-      ok = QDir().mkpath(path);
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    TEntry e;
+    e.Name = EntryName(z, zip_uint64_t(i));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      e.Size = st.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(st.size);
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
+      e.Link = S_ISLNK(attributes >> 16);
+    e.Folder = e.Name.endsWith(QLatin1Char('/'));
+    entries << e;
+  }
+  zip_discard(z);
+  return true;
+}
+
+TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, const QString& target,
+                                                        const TExtractOptions& options) {
+  TExtractResult result;
+  QList<TEntry> entries;
+  QString error;
+  if (!Entries(archive, entries, error)) {
+    result.Refusal = error;
+    return result;
+  }
+  const QString root = QDir(target).absolutePath();
+  qint64 total = 0;
+  for (const TEntry& e : entries) {
+    QString why;
+    if (!SafeEntryName(e.Name)) why = QStringLiteral("sortirait du dossier cible");
+    else if (e.Link) why = QStringLiteral("est un lien");
+    else if (CrossesLink(root, e.Name)) why = QStringLiteral("passerait par un lien du dossier cible");
+    else if ((total += e.Size) > options.MaxTotalSize || e.Size < 0)
+      why = QStringLiteral("porterait la taille décompressée au-delà de %1 octets").arg(options.MaxTotalSize);
+    if (!why.isEmpty()) {
+      result.Refusal = QStringLiteral("%1 : l'entrée \"%2\" %3 ; rien n'a été extrait.").arg(archive, e.Name, why);
+      return result;
+    }
+  }
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+  if (!z) {
+    result.Refusal = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
+    return result;
+  }
+  for (int i = 0; i < entries.size(); ++i) {
+    const TEntry& e = entries.at(i);
+    const QString path = root + QLatin1Char('/') + e.Name;
+    if (e.Folder) {
+      if (!QDir().mkpath(path)) result.Failures << QStringLiteral("%1 : le dossier ne peut être créé").arg(path);
+      continue;
+    }
+    if (QFileInfo::exists(path) && options.Overwrite && !options.Overwrite(path)) {
+      result.Kept << path;
       continue;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
     QSaveFile out(path);
+    out.setDirectWriteFallback(false);
     if (!f || !out.open(QIODevice::WriteOnly)) {
-      error = QStringLiteral("%1 : %2").arg(path, f ? out.errorString() : ZipError(z));
+      result.Failures << QStringLiteral("%1 : %2").arg(path, f ? out.errorString() : ZipError(z));
       if (f) zip_fclose(f);
-      ok = false;
-      break;
+      continue;
     }
     char buffer[65536];
     zip_int64_t read = 0;
-    while ((read = zip_fread(f, buffer, sizeof buffer)) > 0) out.write(buffer, read);
-    zip_fclose(f);
-    if (read < 0 || !out.commit()) {
-      error = QStringLiteral("%1 : extraction incomplète").arg(path);
-      ok = false;
+    qint64 done = 0;
+    bool ok = true;
+    while ((read = zip_fread(f, buffer, sizeof buffer)) > 0) {
+      done += read;
+      // Never more than the entry declared.
+      if (done > e.Size || out.write(buffer, read) != read) {
+        ok = false;
+        break;
+      }
     }
+    zip_fclose(f);
+    if (!ok || read < 0) {
+      out.cancelWriting();
+      result.Failures << QStringLiteral("%1 : extraction incomplète").arg(path);
+    } else if (!out.commit())
+      result.Failures << QStringLiteral("%1 : %2").arg(path, out.errorString());
+    else
+      result.Written << path;
   }
   zip_discard(z);
-  return ok;
+  return result;
 }
 
 QByteArray TSelfExtractor::Stub(const QString& language) {

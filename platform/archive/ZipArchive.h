@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zelvane::archive {
 
@@ -19,6 +20,30 @@ public:
   static bool Extract(const QString& archive, const QString& target, QString& error);
   // Whether an entry name stays inside the folder it is extracted to.
   static bool SafeEntryName(const QString& name);
+
+  struct TEntry {
+    QString Name; // UTF-8 names as stored; names without the UTF-8 mark read in the OEM code page (850)
+    qint64 Size = 0; // declared uncompressed size
+    bool Link = false;
+    bool Folder = false;
+  };
+  static bool Entries(const QString& archive, QList<TEntry>& entries, QString& error);
+
+  struct TExtractOptions {
+    qint64 MaxTotalSize = qint64(1) << 30; // declared sizes added up; more refuses the archive
+    // Asked for each file that already exists (its path); false keeps it. Unset: overwritten.
+    std::function<bool(const QString& path)> Overwrite;
+  };
+  struct TExtractResult {
+    QString Refusal;      // the archive was refused before anything was written (names the entry)
+    QStringList Written;  // paths written
+    QStringList Kept;     // existing files the overwrite question kept
+    QStringList Failures; // "path : reason" of each file that could not be written
+    bool Ok() const { return Refusal.isEmpty() && Failures.isEmpty(); }
+  };
+  // Checks every entry first (names, links, folders of the target that are links, total size),
+  // then writes each file through a temporary file; a failed file does not stop the others.
+  static TExtractResult ExtractChecked(const QString& archive, const QString& target, const TExtractOptions& options);
 };
 
 // A self-extracting program: a POSIX shell stub followed by the zip archive. Run, it asks

@@ -124,6 +124,10 @@ QString DateTimeToStr(const QDateTime& dt) { return FormatDateTime(QStringLitera
 bool TryStrToDate(const QString& text, QDate& date) { return TryStrToDate(text, date, FormatSettings()); }
 
 bool TryStrToDate(const QString& text, QDate& date, const TFormatSettings& s) {
+  // A date begins with a digit after any blanks: most texts end here, before the pattern is built.
+  qsizetype first = 0;
+  while (first < text.size() && text[first].isSpace()) ++first;
+  if (first == text.size() || !text[first].isDigit()) return false;
   QString sep = QRegularExpression::escape(QString(s.DateSeparator));
   const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})\\s*[/.\\-%1]\\s*(\\d{1,2})\\s*(?:[/.\\-%1]\\s*(\\d{1,4}))?\\s*$").arg(sep));
   const auto m = re.match(text);

@@ -231,9 +231,45 @@ int StrToIntDef(const QString& text, int defaultValue) {
 
 bool ReadNumber(const QString& text, double& value) { return ReadNumber(text, value, FormatSettings()); }
 
+namespace {
+
+// The common case without a copy: optional "-", ASCII digits, at most one decimal separator of the
+// settings ("." or ",", not also the thousands separator) between digits. False: use the full rules.
+bool ReadPlainNumber(const QString& s, double& value, const TFormatSettings& fs) {
+  const qsizetype n = s.size();
+  if (n == 0 || n > 60) return false;
+  const QChar dec = fs.DecimalSeparator;
+  if ((dec != u'.' && dec != u',') || dec == fs.ThousandSeparator) return false;
+  char buf[64];
+  qsizetype i = 0;
+  if (s[0] == u'-') buf[i++] = '-';
+  const qsizetype firstDigit = i;
+  qsizetype mark = -1;
+  for (; i < n; ++i) {
+    const char16_t c = s[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      buf[i] = char(c);
+    } else if (c == dec.unicode() && mark < 0 && i > firstDigit) {
+      mark = i;
+      buf[i] = '.';
+    } else {
+      return false;
+    }
+  }
+  if (i == firstDigit || mark == n - 1) return false;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(buf, buf + n, v);
+  if (ec != std::errc() || end != buf + n || std::isinf(v)) return false;
+  value = v;
+  return true;
+}
+
+} // namespace
+
 bool ReadNumber(const QString& text, double& value, const TFormatSettings& fs) {
   QString s = text.trimmed();
   if (s.isEmpty()) return false;
+  if (ReadPlainNumber(s, value, fs)) return true;
   bool negative = false, percent = false;
   if (s.startsWith(u'(') && s.endsWith(u')')) { negative = true; s = s.mid(1, s.size() - 2).trimmed(); }
   if (s.endsWith(u'%')) { percent = true; s.chop(1); s = s.trimmed(); }

@@ -48,6 +48,12 @@ protected:
 };
 
 TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
+  // The user's page set-up: a footer with the page number.
+  QDir().mkpath(FData.filePath("zelvane/expert"));
+  QFile ini(FData.filePath("zelvane/expert/expert7.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[TfrmMiseEnPage]\nebPartieCentraleBas=Feuillet {page}\nebPartieGaucheEnt={dossier}\n");
+  ini.close();
   QString err;
   ASSERT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("sub dir/r"), "/PDF", "/DOC"}, &err), 0)
       << err.toStdString();
@@ -56,6 +62,7 @@ TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
     EXPECT_TRUE(text.contains(QStringLiteral("Maison Ferrand"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1. Appréciation globale")));
     EXPECT_TRUE(text.contains(QStringLiteral("Robustesse")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Feuillet 2")));
   }
   zelvane::richtext::TRichTextDocument back;
   ASSERT_TRUE(back.RichTextLoadFile(FOut.filePath("sub dir/r.doc"), zelvane::richtext::sfRtf));
@@ -92,6 +99,8 @@ TEST_F(ExpertProgramTest, ExitCodes) {
       {{"/KESTRANE"}, 2},
       {{"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME="}, 2},
       {{"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=/proc/none/r", "/PDF"}, 5},
+      {{"-CorvaneFacteursExplicatifsListe"}, 2},
+      {{"-CorvaneFacteursExplicatifsCriteres", "/proc/none/l.xml"}, 5},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.args), c.code) << c.args.join(' ').toStdString();
   // A malformed exchanged expert.xml: a message naming it, nothing written.
@@ -104,6 +113,25 @@ TEST_F(ExpertProgramTest, ExitCodes) {
   EXPECT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("r"), "/PDF"}, &err), 3);
   EXPECT_TRUE(err.contains(QStringLiteral("expert.xml"))) << err.toStdString();
   EXPECT_FALSE(QFile::exists(FOut.filePath("r.pdf")));
+}
+
+TEST_F(ExpertProgramTest, ListModesWriteTheirFiles) {
+  struct {
+    const char* mode;
+    const char* item;
+    int atLeast;
+  } cases[] = {{"-CorvaneFacteursExplicatifsListe", "<Facteur>", 5}, {"/CorvaneFacteursExplicatifsCriteres", "<Critere>", 4}};
+  for (const auto& c : cases) {
+    const QString file = FOut.filePath(QStringLiteral("liste.xml"));
+    // Twice: the second run replaces the file.
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(Run({QString::fromLatin1(c.mode), file}), 0) << c.mode;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n")) << c.mode;
+    EXPECT_EQ(bytes.count("<?xml"), 1) << c.mode;
+    EXPECT_GE(bytes.count(c.item), c.atLeast) << c.mode;
+  }
 }
 
 TEST_F(ExpertProgramTest, AnswersTheExpertMessage) {

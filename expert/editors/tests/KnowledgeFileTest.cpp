@@ -1,3 +1,4 @@
+#include "expert/editors/tests/EditingFixture.h"
 #include "expert/editors/KnowledgeBase.h"
 #include "expert/editors/KnowledgeChecks.h"
 #include "expert/editors/ObjectReferences.h"
@@ -26,10 +27,9 @@
 using namespace zelvane;
 using namespace zelvane::expert;
 using namespace zelvane::expert::editors;
+using namespace zelvane::expert::editors::testing;
 
 namespace {
-
-const QString kData = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert");
 
 // Windows-1252, CR LF, comments, both empty forms, character references, both quote kinds.
 QByteArray Fixture() {
@@ -46,17 +46,6 @@ QByteArray Fixture() {
   return t.replace("&#x e9;", "&#xe9;");
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 // Lines of `a` and `b` that differ, when both have as many lines.
 int DifferingLines(const QByteArray& a, const QByteArray& b) {
   const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
@@ -65,30 +54,6 @@ int DifferingLines(const QByteArray& a, const QByteArray& b) {
   for (qsizetype i = 0; i < x.size(); ++i) n += x[i] != y[i];
   return n;
 }
-
-// A copy of the shipped base in a folder of its own, its model built and running.
-struct TRunning {
-  QTemporaryDir Dir;
-  ui::TScriptedMessageSink Sink;
-  ui::TMessageSinkScope Scope{Sink};
-  std::unique_ptr<TDataModule1> Module;
-  std::unique_ptr<TExpertBuilder> Builder;
-  TRunning() {
-    const QDir source(kData);
-    for (const QString& name : source.entryList(QDir::Files)) QFile::copy(source.filePath(name), Dir.filePath(name));
-    InitExpertDefs(Dir.path());
-    Module = std::make_unique<TDataModule1>(Dir.path());
-    Builder = std::make_unique<TExpertBuilder>();
-  }
-  ~TRunning() {
-    Builder.reset();
-    SetDictionnaireModele(nullptr);
-  }
-  QString Path() const { return Dir.filePath(QStringLiteral("objects.xml")); }
-  TKnowledgeFile::TCheck Check() const {
-    return [this](const QByteArray& text) { return CheckObjectsText(text, Dir.path()); };
-  }
-};
 
 } // namespace
 
@@ -395,13 +360,6 @@ TEST(ModelEditing, PropertyTablesReadAndWriteByKind) {
 }
 
 namespace {
-// The running model and its knowledge files, saved into a user folder of their own.
-struct TEditing {
-  TRunning Running;
-  QTemporaryDir User;
-  TKnowledgeBase Base{Running.Dir.path(), Running.Dir.path(), User.path()};
-};
-
 // The first factor that nobody names.
 TFacteur* FacteurLibre(TExpertBuilder& b, const pugi::xml_document& objects) {
   for (TObjBase* o : b.Facteurs)

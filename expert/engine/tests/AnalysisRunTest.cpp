@@ -134,6 +134,7 @@ TEST_F(AnalysisRunTest, EarlierPeriodAndTheMenuOfPeriods) {
   EXPECT_TRUE(b.MenuScenarios[2].Visible);
   EXPECT_FALSE(b.MenuScenarios[3].Visible);
   EXPECT_EQ(b.MenuScenarios[3].Tag, 3);
+  EXPECT_EQ(b.MenuScenarios[1].Tag, 1);
   Defs().PeriodeCourante = 1;
   b.Run();
   EXPECT_NEAR(double(b.Facteur(QStringLiteral("Autonomie financière"))->GetValeur(1)), 229768.0 / 723268, 1e-12);

@@ -161,6 +161,19 @@ TEST(BatchSink, AnswersDefaultAndLogs) {
 
 TEST(TemplateCopy, OneBomAndOnlyParsedCopiesReplaceTheTemplate) {
   QTemporaryDir dir;
+  // The close query's test: the marker in the first child of the root, nothing for an unreadable file.
+  const struct {
+    const char* content;
+    bool plain;
+  } marked[] = {{"<Concepts><dummy>NE PAS DECRYPTER</dummy><concept/></Concepts>", true},
+                {"<Concepts><concept/><dummy>NE PAS DECRYPTER</dummy></Concepts>", false},
+                {"<Concepts><dummy>x9Fk2</dummy></Concepts>", false},
+                {"<Concepts><dummy>", false}};
+  for (const auto& m : marked) {
+    WriteFile(dir.filePath("marque.xml"), m.content);
+    EXPECT_EQ(TTemplateCopy::MarkedPlain(dir.filePath("marque.xml")), m.plain) << m.content;
+  }
+  EXPECT_FALSE(TTemplateCopy::MarkedPlain(dir.filePath("absent.xml")));
   EXPECT_EQ(TTemplateCopy::EditPath(dir.filePath("Concepts.XML")), dir.filePath("conceptsxml.tmp"));
   EXPECT_EQ(TTemplateCopy::EditPath(dir.filePath("autre.xml")), dir.filePath("autre.xml"));
   const QByteArray original = "\xEF\xBB\xBF<Concepts><dummy>NE PAS DECRYPTER</dummy></Concepts>";

@@ -2,16 +2,25 @@
 // definition splice, and saving to each format.
 #include "KnowledgeBaseRun.h"
 
+#include "expert/engine/Appreciation.h"
+#include "expert/engine/Criteres.h"
+#include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/ipc/RegisteredMessages.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "shared/WindowMessages.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/text/Encoding.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextFrame>
 
 namespace zelvane::expert::testing {
@@ -199,6 +208,156 @@ public:
     return image;
   }
 };
+
+// The criteria section: one heading per criterion (Normalité only while it is on), its
+// definition, its factors with a zone symbol; the filters; a short report ends after it.
+TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
+  class Icons : public FakePictures {
+  public:
+    QImage Icon(int index) override {
+      ++Count;
+      Zones << index;
+      QImage image(16, 16, QImage::Format_RGB32);
+      image.fill(Qt::red);
+      return image;
+    }
+    int Count = 0;
+    QList<int> Zones;
+  };
+  const QByteArray section = "<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" AppGlobale=\"Criteres\"/></Analyse></concept>"
+                             "<concept><Titre Niveau=\"1\"><Francais>Suite</Francais></Titre></concept>";
+  int criteres = 0;
+  for (TObjBase* o : FBuilder->CollectionCriteres) criteres += dynamic_cast<TCriteres*>(o) ? 1 : 0;
+  ASSERT_EQ(criteres, 4);
+  struct {
+    const char* name;
+    bool normalite;
+    TFiltreFacteurs favo, defa;
+    bool longReport;
+    int headings;
+    bool factors;
+  } cases[] = {
+      {"all, normality on", true, TFiltreFacteurs::Tous, TFiltreFacteurs::Tous, true, 4, true},
+      {"normality off", false, TFiltreFacteurs::Tous, TFiltreFacteurs::Tous, true, 3, true},
+      {"no factor at all", true, TFiltreFacteurs::Aucun, TFiltreFacteurs::Aucun, true, 4, false},
+      {"short report", true, TFiltreFacteurs::Tous, TFiltreFacteurs::Tous, false, 4, true},
+  };
+  for (const auto& c : cases) {
+    Defs().bNormalite = c.normalite;
+    FConditions.Host.bRapportLong = c.longReport;
+    Icons icons;
+    TNoteGenerator g(FTx, FConditions, *FBuilder);
+    g.SetPictures(&icons);
+    TCriteresOptions o;
+    o.Favorables = c.favo;
+    o.Defavorables = c.defa;
+    g.SetCriteresOptions(o);
+    const QString text = Generate(section, &g);
+    EXPECT_EQ(text.count(QStringLiteral("/10) :")), c.headings) << c.name;
+    EXPECT_EQ(icons.Count > c.headings, c.factors) << c.name;
+    EXPECT_EQ(text.contains(QStringLiteral("Suite")), c.longReport) << c.name;
+    for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
+  }
+  Defs().bNormalite = true;
+}
+
+// Appreciation fields read the snapshot of their period; the model is left computed for the
+// analysed period, not for the last period of the list.
+TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
+  ASSERT_GE(FBuilder->Scenarios.Count(), 3);
+  Defs().PeriodeCourante = 1;
+  FBuilder->Run();
+  const QString scoreCourant = FBuilder->Appreciation->ScoreTexte;
+  TNoteGenerator g(FTx, FConditions, *FBuilder);
+  g.SetPeriodList({0, 1, 2});
+  const QString text = Generate("<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
+                                "<chp id=\"1\" AppGlobale=\"Score\" Periode=\"1\"/><chp id=\"2\" AppGlobale=\"Score\" Periode=\"N-1\"/>"
+                                "<chp id=\"3\" AppGlobale=\"Score\"/></Analyse></concept>",
+                                &g);
+  ASSERT_EQ(g.AppGlobales().size(), 3u);
+  const auto& a = g.AppGlobales();
+  EXPECT_TRUE(text.contains("[" + a[0].Score + "/10][" + a[1].Score + "/10][" + a[2].Score + "/10]")) << text.toStdString();
+  EXPECT_EQ(a[1].Score, scoreCourant);
+  EXPECT_EQ(Defs().PeriodeCourante, 1);
+  EXPECT_EQ(FBuilder->Appreciation->ScoreTexte, scoreCourant);
+}
+
+// Pictures of the main application: a window of its class writes the files of each request;
+// a stale file is never taken, a missing one ends its set.
+TEST_F(NoteTest, PicturesOfTheMainApplication) {
+  QTemporaryDir ipcDir, exchange;
+  qputenv("ZELVANE_IPC_DIR", ipcDir.path().toLocal8Bit());
+  const unsigned msg = ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
+  QImage stale(40, 40, QImage::Format_RGB32);
+  stale.fill(Qt::red);
+  ASSERT_TRUE(stale.save(exchange.filePath("bilan.jpg"), "JPG"));
+  QList<long long> requests;
+  ipc::TWindowEndpoint fake(TImagesApplication::kClasse);
+  fake.SetHandler([&](const ipc::TMessage& m) -> ipc::LRESULT {
+    if (m.Msg != msg || m.wParam != 15) return 0;
+    requests << m.lParam;
+    if (m.lParam == 3) return 1; // writes nothing
+    QImage page(600, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (const QString& f : TImagesApplication::Fichiers(int(m.lParam))) page.save(exchange.filePath(f), "JPG", 100);
+    return 1;
+  });
+  const TImagesApplication source(exchange.path());
+  ASSERT_TRUE(source.Presente());
+  const QByteArray concepts = "<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"TableauxDebut\"/></Analyse>"
+                              "<Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"TableauxHisto\"/></Analyse></concept>";
+  struct {
+    const char* name;
+    bool inclure;
+    QList<long long> requests;
+    int pictures;
+  } cases[] = {{"not included", false, {}, 0}, {"synthesis, balance sheet, history balance sheets", true, {1, 3, 8}, 1 + 4}};
+  for (const auto& c : cases) {
+    requests.clear();
+    TImagesNote options;
+    options.Inclure = c.inclure;
+    options.Images[1] = options.Images[3] = options.Images[8] = true;
+    TNoteGenerator g(FTx, FConditions, *FBuilder);
+    g.SetImagesApplication(&source, options);
+    Generate(concepts, &g);
+    EXPECT_EQ(requests, c.requests) << c.name;
+    EXPECT_EQ(g.PicturesInserted(), c.pictures) << c.name;
+  }
+  EXPECT_FALSE(QFile::exists(exchange.filePath("bilan.jpg")));
+  qunsetenv("ZELVANE_IPC_DIR");
+}
+
+TEST_F(NoteTest, CriteriaAndFactorListFiles) {
+  const TCriteresNote listes(*FBuilder, TCriteresOptions());
+  const QString criteres = text::Windows1252ToUnicode(listes.ListeCriteres());
+  const QString facteurs = text::Windows1252ToUnicode(listes.ListeFacteurs());
+  for (const QString& l : {criteres, facteurs}) {
+    EXPECT_TRUE(l.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<FacteursExplicatifs>\r\n")));
+    EXPECT_TRUE(l.endsWith(QStringLiteral("</FacteursExplicatifs>\r\n")));
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(l.toUtf8().constData(), std::size_t(l.toUtf8().size()))) << "a well-formed file";
+  }
+  // The criteria file keeps Normalité even while it is off; notes as "note : n/10".
+  Defs().bNormalite = false;
+  const QString sansNormalite = text::Windows1252ToUnicode(listes.ListeCriteres());
+  Defs().bNormalite = true;
+  EXPECT_EQ(sansNormalite.count(QStringLiteral("<Critere>")), 4);
+  EXPECT_TRUE(criteres.contains(QRegularExpression(QStringLiteral("<Note>\r\nnote : [0-9]+(,[0-9]+)?/10\r\n</Note>"))));
+  EXPECT_GT(facteurs.count(QStringLiteral("<Facteur>")), 5);
+  // A label holding "&" or "<" stays well-formed; a failed write keeps the old file.
+  (*FBuilder->Facteurs.begin())->SetLibelleLangue(QStringLiteral("Dettes & <autres>"));
+  EXPECT_TRUE(text::Windows1252ToUnicode(listes.ListeFacteurs()).contains(QStringLiteral("Dettes &amp; &lt;autres&gt;")));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("l.xml");
+  QString error;
+  ASSERT_TRUE(TCriteresNote::Ecrit(file, "old", error));
+  ASSERT_TRUE(TCriteresNote::Ecrit(file, "new", error));
+  EXPECT_FALSE(TCriteresNote::Ecrit(dir.filePath("none/l.xml"), "x", error));
+  EXPECT_FALSE(error.isEmpty());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("new"));
+}
 
 TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
   TNoteGenerator gen(FTx, FConditions, *FBuilder);

@@ -130,6 +130,25 @@ TEST_F(PeriodesTest, ASecondIndependentScenarioNeedsConfirmation) {
   EXPECT_TRUE(FChoix.ListePeriodes[2].Analysee);
 }
 
+TEST_F(PeriodesTest, SelectingAnotherIndependentScenarioTakesThePreviousOneOut) {
+  // Independent forecasts: periods 2 and 5 (indexes 1 and 4) analysed, 5 selected.
+  SixPeriodes("0", "1", "1");
+  TExpertBuilder& b = Demarre();
+  ASSERT_EQ(FChoix.PeriodeSelection, 4);
+  // Selecting period 6: period 5 leaves the analysis and stays shown.
+  FChoix.Selectionne(5, b);
+  EXPECT_EQ(FChoix.PeriodeSelection, 5);
+  EXPECT_EQ(Analysees(), (std::vector<int>{1, 5}));
+  EXPECT_TRUE(FChoix.ListePeriodes[4].Visualisee);
+  // Once a second independent scenario is accepted, the one left stays in the analysis.
+  FChoix.Selectionne(4, b);
+  QString refus;
+  ASSERT_TRUE(FChoix.BasculeChoix(2, b, [](const QString&) { return true; }, refus));
+  FChoix.Selectionne(5, b);
+  EXPECT_EQ(FChoix.PeriodeSelection, 5);
+  EXPECT_EQ(Analysees(), (std::vector<int>{1, 2, 4, 5}));
+}
+
 TEST_F(PeriodesTest, UnavailablePeriodsHaveEmptyEntriesAtTheirIndex) {
   // Six periods declared, forecasts absent: entries 3 to 5 exist and are empty.
   SixPeriodes("1", "0", "0");

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/FormulaChecks.h"
@@ -7,6 +8,8 @@
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/shell/DossierSettings.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
@@ -37,6 +40,8 @@ bool TDossierFileServices::OpenDossier(const QString& path, bool) {
     ui::MessageDlg(e.Message(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
+    app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
   if (OldFormulaWindow()) OldFormulaWindow()->ShowIfNotEmpty();
   return true;
 }
@@ -56,14 +61,27 @@ void TDossierFileServices::LoadEvaluation() {
 
 void TDossierFileServices::RazHistoColumn(int column) { dossier::RazHistoColumn(column); }
 
+void TDossierFileServices::ShowIdentityCard() { ShowIdentityCardDlg(nullptr); }
+
 std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
   InstallResetHooks();
   InstallFormulaErrorWindow();
   TDossierHooks& hooks = DossierHooks();
+  // The main window's full recalculation; the books' own recalculation without it.
   hooks.Recalculate = [] {
+    if (app::IMainWindow* window = app::MainWindow()) return window->Recalculate();
     for (const shared::TBookRef& book : shared::Books())
       if (book) book->RecalcAll();
+  };
+  hooks.ProgressStart = [](const QString& caption, int steps) {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Start(caption, steps);
+  };
+  hooks.ProgressLine = [](const QString& line) {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->AddStep(line);
+  };
+  hooks.ProgressStep = [] {
+    if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->Step();
   };
   hooks.EnsureDocumentWindow = [](int kind) {
     if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);
@@ -73,6 +91,7 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   std::vector<std::unique_ptr<QWidget>> forms;
   auto verif = std::make_unique<TVerifFormules>();
   OldFormulaWindow() = verif.get();
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget()) verif->InstallEntries(*window->Widget());
   forms.push_back(std::move(verif));
   forms.push_back(std::make_unique<TLoadErrorDlg>());
   return forms;

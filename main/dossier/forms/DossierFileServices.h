@@ -17,6 +17,7 @@ public:
   bool OpenDossier(const QString& path, bool userStarted) override;
   void LoadEvaluation() override;
   void RazHistoColumn(int column) override;
+  void ShowIdentityCard() override;
 };
 
 // The dossier file object of the program, from start to exit.

@@ -5,11 +5,17 @@
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zelvane::dossier {
@@ -41,18 +47,71 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
     layout->addWidget(l);
   }
   auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
-  layout->addWidget(close);
-  layout->addWidget(btAide());
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(close);
+  buttons->addWidget(btAide());
+  layout->addLayout(buttons);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   connect(lbFormules, &QListWidget::currentRowChanged, this, &TVerifFormules::lbFormulesClick);
   FormCreate();
 }
 
+namespace {
+const QString kEntryName = QStringLiteral("mnVerifierlesformules");
+
+// The tab of the main window's tab strip that holds the window is hidden; outside a tab strip, the
+// window itself is not shown.
+bool TabHidden(const QWidget& window) {
+  for (const QWidget* page = &window; page; page = page->parentWidget())
+    if (auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget()))
+      if (auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget())) {
+        const int index = tabs->indexOf(const_cast<QWidget*>(page));
+        return index >= 0 && !tabs->isTabVisible(index);
+      }
+  return !window.isVisible();
+}
+} // namespace
+
+void TVerifFormules::InstallEntries(QWidget& mainWindow) {
+  FMainWindow = &mainWindow;
+  // An entry the menus made already is used as it is; the key is the window's own.
+  QAction* entry = mainWindow.findChild<QAction*>(kEntryName);
+  if (!entry) {
+    entry = new QAction(QStringLiteral("&Vérifier les formules\tCtrl+Alt+V"), &mainWindow);
+    entry->setObjectName(kEntryName);
+    if (auto* edition = mainWindow.findChild<QMenu*>(QStringLiteral("MenuEdition")))
+      edition->addAction(entry);
+    else
+      mainWindow.addAction(entry);
+  }
+  entry->setShortcut(QKeySequence());
+  entry->setVisible(!FormulaFindings().IsEmpty());
+  connect(entry, &QAction::triggered, this, &TVerifFormules::ShowIfNotEmpty);
+  auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &mainWindow);
+  key->setContext(Qt::WindowShortcut);
+  connect(key, &QShortcut::activated, this, &TVerifFormules::ShowFromKey);
+}
+
 void TVerifFormules::ShowIfNotEmpty() {
+  FillList();
+  if (!FormulaFindings().IsEmpty()) show();
+}
+
+void TVerifFormules::ShowFromKey() {
+  FillList();
+  show();
+  raise();
+}
+
+void TVerifFormules::FillList() {
+  if (FMainWindow)
+    for (QAction* entry : FMainWindow->findChildren<QAction*>())
+      if (entry->objectName().startsWith(kEntryName)) entry->setVisible(!FormulaFindings().IsEmpty());
   lbFormules->clear();
   const auto hidden = [](int kind) {
     const app::TMDIChildForm* window = app::ChildForms()[size_t(kind)];
-    return !window || !window->isVisible();
+    return !window || TabHidden(*window);
   };
   for (const TFormulaFindings::TItem& item : FormulaFindings().Items()) {
     auto* row = new QListWidgetItem(item.Heading ? item.Text : QStringLiteral("    ") + item.Text, lbFormules);
@@ -61,7 +120,6 @@ void TVerifFormules::ShowIfNotEmpty() {
     row->setFont(font);
     if (TFormulaFindings::IsHidden(item.Finding, hidden)) row->setForeground(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
   }
-  if (!FormulaFindings().IsEmpty()) show();
 }
 
 void TVerifFormules::lbFormulesClick(int index) {

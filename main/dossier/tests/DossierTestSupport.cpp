@@ -21,6 +21,11 @@ std::shared_ptr<sheet::TBook> MakeBook(const std::shared_ptr<sheet::TWorkspace>&
     sheet::TCellFormat unlocked = book->CellFormat(sh, 1, 3);
     unlocked.Locked = false;
     book->SetCellFormat(sh, sheet::TArea{1, 3, int(spec.RowCodes.size()), codeCol - 1}, unlocked);
+    // The parameter sheet names its code column, as the parameter model does.
+    if (spec.Name.compare(QStringLiteral("Param sav"), Qt::CaseInsensitive) == 0 && !spec.RowCodes.isEmpty())
+      book->DefineName(QStringLiteral("PARAM_CODES"), QStringLiteral("'%1'!$%2$1:$%2$%3")
+                                                          .arg(spec.Name, QChar(u'A' + codeCol - 1))
+                                                          .arg(spec.RowCodes.size()));
   }
   book->SetSheet(1);
   return book;

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -63,4 +67,36 @@ TEST(VerifFormules, ShownOnlyWithFindings) {
   EXPECT_TRUE(window.lbFormules->item(0)->font().bold());
   window.close();
   FormulaFindings() = TFormulaFindings{};
+}
+
+// The entry of the "Edition" menu follows the findings; the key shows the window whatever they hold.
+TEST(VerifFormules, MenuEntryAndKey) {
+  EnsureApplication();
+  FormulaFindings() = TFormulaFindings{};
+  QMainWindow main;
+  main.menuBar()->addMenu(QStringLiteral("&Edition"))->setObjectName(QStringLiteral("MenuEdition"));
+  TVerifFormules window;
+  window.InstallEntries(main);
+  auto* entry = main.findChild<QAction*>(QStringLiteral("mnVerifierlesformules"));
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(main.findChild<QMenu*>(QStringLiteral("MenuEdition"))->actions().contains(entry));
+  EXPECT_FALSE(entry->isVisible());
+  auto* key = main.findChild<QShortcut*>();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->key(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
+  emit key->activated();
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+
+  FormulaFindings().AddFormula({QStringLiteral("Achats"), 1, 1, 30, 9});
+  window.ShowIfNotEmpty();
+  EXPECT_TRUE(entry->isVisible());
+  window.close();
+  entry->trigger();
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+  FormulaFindings() = TFormulaFindings{};
+  window.ShowIfNotEmpty();
+  EXPECT_FALSE(entry->isVisible());
+  EXPECT_FALSE(window.isVisible());
 }

@@ -1,8 +1,8 @@
 #include "main/dossier/DossierModels.h"
-#include "main/dossier/DossierParamCells.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
+#include "main/params/DossierParams.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -127,6 +127,35 @@ TEST_F(RazStoreTest, ResetBringsBackThePristineModel) {
   EXPECT_EQ(histo->Text(1, row, col - 1), QStringLiteral("autre colonne"));
 }
 
+// A calculated row of the column gets the reference column's cell back, then the locked-cell style.
+TEST_F(RazStoreTest, HistoryColumnFormatPutsBackLockedCells) {
+  QStringList rows;
+  for (int r = 1; r <= 24; ++r) rows << QString::number(r * 1000);
+  auto histo = test::MakeBook(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"),
+                              {{QStringLiteral("Historique"), {QStringLiteral("3000"), QStringLiteral("11000"), QStringLiteral("55000")}, rows}});
+  shared::Books()[shared::biHistory] = histo;
+  sheet::TCellFormat locked = histo->CellFormat(1, 1, 3);
+  locked.Locked = locked.Hidden = true;
+  for (int r : {21, 22, 23}) {
+    histo->SetFormula(1, r, 4, QStringLiteral("1+%1").arg(r));
+    histo->SetCellFormat(1, sheet::TArea{r, 4, r, 4}, locked);
+  }
+  histo->SetText(1, 21, 5, QStringLiteral("T1")); // restored
+  histo->SetText(1, 22, 5, QStringLiteral("T"));  // kind too short
+  histo->SetText(1, 23, 5, QStringLiteral("T2")); // already locked
+  histo->SetCellFormat(1, sheet::TArea{23, 3, 23, 3}, locked);
+  histo->SetText(1, 21, 3, QStringLiteral("saisi"));
+  std::vector<std::pair<int, int>> styled;
+  DossierHooks().StyleLockedHistoryCell = [&](sheet::TBook&, int r, int c) { styled.emplace_back(r, c); };
+  RestoreHistoColumnFormat(QStringLiteral("3000"));
+  EXPECT_TRUE(histo->CellFormat(1, 21, 3).Locked);
+  EXPECT_TRUE(histo->CellFormat(1, 21, 3).Hidden);
+  EXPECT_FALSE(histo->Formula(1, 21, 3).isEmpty());
+  EXPECT_FALSE(histo->CellFormat(1, 22, 3).Locked);
+  EXPECT_TRUE(histo->Formula(1, 23, 3).isEmpty());
+  EXPECT_EQ(styled, (std::vector<std::pair<int, int>>{{21, 3}}));
+}
+
 TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
   if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
   RazStore().LoadFiles();
@@ -140,8 +169,8 @@ TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
     shared::WriteIniString(QStringLiteral("user"), QStringLiteral("user"), QString::fromUtf8(c.user));
     shared::WriteIniString(QStringLiteral("user"), QStringLiteral("societe"), QStringLiteral("Société"));
     RazStore().RazPart(0);
-    EXPECT_EQ(DossierParamText(10010000040LL), QString::fromUtf8(c.expected));
-    EXPECT_EQ(DossierParamText(10010000030LL), QStringLiteral("Société"));
+    EXPECT_EQ(params::GetParamValue("10010000040"), QString::fromUtf8(c.expected));
+    EXPECT_EQ(params::GetParamValue("10010000030"), QStringLiteral("Société"));
   }
 }
 
@@ -173,7 +202,7 @@ TEST_F(RazStoreTest, ReceiptsAndDisbursementsEachRestoreTheirOwnRows) {
   tres->DefineName(QStringLiteral("FLX_ENCAISSCODE"), QStringLiteral("'Trésorerie'!$A$1:$A$2"));
   tres->DefineName(QStringLiteral("FLX_DECAISSCODE"), QStringLiteral("'Trésorerie'!$A$3:$A$4"));
   shared::Modules().TreasuryModule = true;
-  SetDossierParamNumber(10010001200LL, 1);
+  params::SetParamNumber("10010001200", 1);
   for (int r = 1; r <= 4; ++r) tres->SetText(1, r, 3, QStringLiteral("vierge %1").arg(r));
   ASSERT_TRUE(RazStore().SaveRazFile(4)) << Shown().join(u'\n').toStdString(); // into the user data folder
   EXPECT_TRUE(QFile::exists(ini::UserDataFolder() + QStringLiteral("/tres1.raz")));
@@ -192,7 +221,7 @@ TEST_F(RazStoreTest, ReceiptsAndDisbursementsEachRestoreTheirOwnRows) {
   RazDisbursements();
   EXPECT_EQ(column(), (QStringList{"saisi", "saisi", "vierge 3", "vierge 4"}));
   // A scenario value that is no scenario number resets nothing and says so.
-  SetDossierParamText(10010001200LL, QStringLiteral("../admin"));
+  params::SetParamValue("10010001200", QStringLiteral("../admin"));
   type();
   FSink.Requests.clear();
   RazDisbursements();

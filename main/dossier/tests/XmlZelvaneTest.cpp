@@ -3,6 +3,7 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/dossier/tests/DossierTestSupport.h"
+#include "main/params/ValuationMethods.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -195,6 +196,86 @@ TEST_F(XmlZelvaneTest, ArchivesOtherScenariosAndUnopenedSectionsAreKept) {
   EXPECT_TRUE(root.child("Trésorerie").child("Scenario1").child("Trésorerie"));
   ASSERT_TRUE(Save(path));
   EXPECT_EQ(ReadAll(path), ReadAll(copy));
+}
+
+// The methods the user fixed are stored by name and marked again on load; the others are not stored.
+TEST_F(XmlZelvaneTest, FixedValuationMethodsSurviveSaveAndLoad) {
+  FillDossier();
+  QStringList codes;
+  for (int c = 3000; c <= 11000; c += 1000) codes << QString::number(c);
+  std::vector<TSheetSpec> sheets = {{QStringLiteral("ChoixMéthodes"), codes,
+                                     {QStringLiteral("62000-2000"), QStringLiteral("63000"), QStringLiteral("64000"),
+                                      QStringLiteral("65000"), QStringLiteral("99000")}}};
+  for (const auto& s : TXmlZelvane::ValuationSheets())
+    if (sheets.front().Name != QString::fromUtf8(s.Sheet)) sheets.push_back({QString::fromUtf8(s.Sheet), s.Codes, {QStringLiteral("1000")}});
+  auto eval = MakeBook(std::make_shared<sheet::TWorkspace>(), QStringLiteral("eval.ztw"), sheets);
+  const struct {
+    int row;
+    const char* name;
+    const char* retained;
+    const char* shown;
+  } rows[] = {{2, "Rendement", "TRUE", "x"}, {3, "Patrimoine", "FALSE", "x"}, {4, "Sans objet", "TRUE", ""}};
+  for (const auto& r : rows) {
+    eval->SetText(1, r.row, 3, QString::fromUtf8(r.name));
+    eval->SetText(1, r.row, 10, QString::fromLatin1(r.retained));
+    eval->SetText(1, r.row, 11, QString::fromLatin1(r.shown));
+  }
+  shared::Books()[shared::biValuation] = eval;
+  shared::Modules().ValuationModule = true;
+  params::ValuationMethods().Clear();
+  params::LoadValuationMethods();
+  ASSERT_EQ(params::ValuationMethods().Count(), 2); // a row without column 11 is no method
+  params::TMethObj* fixed = params::ValuationMethods().Find(QStringLiteral("64000"));
+  ASSERT_TRUE(fixed);
+  fixed->ChangedByUser = true;
+  fixed->Retained = true;
+  fixed->Preconisation = QStringLiteral("À retenir");
+
+  const QString path = FDir.filePath(QStringLiteral("m.zt7"));
+  ASSERT_TRUE(Save(path));
+  pugi::xml_document doc;
+  QString error;
+  ASSERT_TRUE(shared::LoadXmlFile(doc, path, error)) << error.toStdString();
+  const pugi::xml_node stored = doc.document_element().child("Evaluation").child("UserMethodes");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(std::distance(stored.begin(), stored.end()), 1);
+  EXPECT_STREQ(stored.child("UserMethode").child_value("ID"), "Patrimoine");
+  EXPECT_STREQ(stored.child("UserMethode").child_value("Checked"), "True");
+
+  params::ValuationMethods().Clear();
+  Load(path);
+  ASSERT_EQ(params::ValuationMethods().Count(), 2);
+  const params::TMethObj* loaded = params::ValuationMethods().Find(QStringLiteral("64000"));
+  EXPECT_TRUE(loaded->ChangedByUser);
+  EXPECT_TRUE(loaded->Retained); // from the file, not from the sheet's "FALSE"
+  EXPECT_EQ(loaded->Preconisation, QStringLiteral("À retenir"));
+  EXPECT_FALSE(params::ValuationMethods().Find(QStringLiteral("63000"))->ChangedByUser);
+  params::ValuationMethods().Clear();
+}
+
+// The save announces as many steps as it makes; the load names its stages in order.
+TEST_F(XmlZelvaneTest, ProgressFollowsTheLoadAndTheSave) {
+  FillDossier();
+  int announced = -1, steps = 0;
+  QStringList lines;
+  DossierHooks().ProgressStart = [&](const QString& caption, int n) {
+    lines << caption;
+    announced = n;
+    steps = 0;
+  };
+  DossierHooks().ProgressLine = [&](const QString& line) { lines << line; };
+  DossierHooks().ProgressStep = [&] { ++steps; };
+  const QString path = FDir.filePath(QStringLiteral("p.zt7"));
+  ASSERT_TRUE(Save(path));
+  EXPECT_EQ(lines, QStringList{QStringLiteral("Enregistrement du dossier")});
+  EXPECT_EQ(announced, 3); // settings, history, the write
+  EXPECT_EQ(steps, announced);
+  EXPECT_FALSE(ProgressSilence());
+  lines.clear();
+  Load(path);
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Chargement du dossier"), QStringLiteral("Chargement des modules requis par le dossier..."),
+                                QStringLiteral("Chargement de l'historique...")}));
+  EXPECT_EQ(announced, 4);
 }
 
 TEST_F(XmlZelvaneTest, RefusedFilesChangeNothing) {

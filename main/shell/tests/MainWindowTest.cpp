@@ -1,3 +1,4 @@
+#include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/KindViews.h"
@@ -19,6 +20,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -328,4 +333,25 @@ TEST_F(MainWindow, TypingIntoTheHistory) {
   EXPECT_TRUE(history->F1BookEndEdit(main.HistoryDateRow(), 3, text));
   book.SetActiveCell(main.HistoryDateRow() + 1, 3);
   EXPECT_FALSE(history->F1BookEndEdit(main.HistoryDateRow() + 1, 3, text));
+}
+
+// The development controls follow the maker-site switch, whatever kind of control holds the name.
+TEST(DevelopmentControls, FollowTheMakerSite) {
+  shelltest::EnsureApplication();
+  QMainWindow window;
+  QMenu* importer = window.menuBar()->addMenu(QStringLiteral("Importer"));
+  importer->setObjectName(QStringLiteral("MenuImporter"));
+  auto* brisant = importer->addAction(QStringLiteral("BRISANT"));
+  brisant->setObjectName(QStringLiteral("ChargeruneentrepriseBRISANT1"));
+  auto* edit = new QLineEdit(&window);
+  edit->setObjectName(QStringLiteral("Edit1"));
+  auto* other = new QLineEdit(&window);
+  other->setObjectName(QStringLiteral("Edit2"));
+  for (bool maker : {false, true}) {
+    ShowDevelopmentControls(window, maker);
+    EXPECT_EQ(importer->menuAction()->isVisible(), maker);
+    EXPECT_EQ(brisant->isVisible(), maker);
+    EXPECT_EQ(edit->isVisibleTo(&window), maker);
+    EXPECT_TRUE(other->isVisibleTo(&window));
+  }
 }

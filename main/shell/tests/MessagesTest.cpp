@@ -6,8 +6,11 @@
 #include "shared/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 using namespace zelvane;
@@ -156,4 +159,22 @@ TEST_F(Messages, SingleInstanceWithRealProcesses) {
   received.clear();
   EXPECT_EQ(RunProbe(name, windowClass + "X", "no", 2, {"/d/a.zt7"}), 0);
   EXPECT_TRUE(received.isEmpty());
+}
+
+// The launcher folder follows the maker-site value, names in any case; the build installs the
+// launcher where a customer's start looks for it.
+TEST(Launcher, FolderFollowsTheMakerSiteValue) {
+  QTemporaryDir dir;
+  const auto make = [&](const QString& folder) {
+    QDir(dir.path()).mkpath(folder);
+    QFile program(dir.filePath(folder + QStringLiteral("/ZelvaneLauncher")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+  };
+  make(QStringLiteral("lanceur"));
+  EXPECT_TRUE(LauncherProgram(dir.path(), 0).endsWith(QStringLiteral("lanceur/ZelvaneLauncher")));
+  EXPECT_TRUE(LauncherProgram(dir.path(), 1).isEmpty());
+  make(QStringLiteral("Zelvanelauncher"));
+  EXPECT_TRUE(LauncherProgram(dir.path(), 2).endsWith(QStringLiteral("Zelvanelauncher/ZelvaneLauncher")));
+  EXPECT_FALSE(LauncherProgram(QStringLiteral(ZELVANE_PROGRAM_DIR), 0).isEmpty());
 }

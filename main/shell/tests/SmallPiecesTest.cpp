@@ -1,9 +1,11 @@
+#include "main/shell/BlankCells.h"
 #include "main/shell/AffichageDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/OwnControls.h"
 #include "main/shell/SmallPieces.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
@@ -72,4 +74,29 @@ TEST_F(SmallPieces, DisplayDialogAppliesTheZoomToEveryWindow) {
   ASSERT_EQ(Shown().size(), 1); // reported, nothing stored
   EXPECT_EQ(shared::ReadIniString("Params", "ebZoom.text", ""), "150");
   EXPECT_EQ(admin.F1Book()->ViewScale(), 150);
+}
+
+// Blanked cells get their colour back: a locked one from column 2 of its row, an input one from the
+// style colours; records outside the books are skipped.
+TEST(BlankCells, ColoursComeBack) {
+  sheet::TBook book;
+  sheet::TCellFormat label = book.CellFormat(1, 3, 2);
+  label.Font.Color = 0x123456;
+  book.SetCellFormat(1, sheet::TArea{3, 2, 3, 2}, label);
+  sheet::TCellFormat locked = book.CellFormat(1, 3, 4);
+  locked.Locked = true;
+  locked.Font.Color = 0xFFFFFF;
+  book.SetCellFormat(1, sheet::TArea{3, 4, 3, 4}, locked);
+  sheet::TCellFormat input = book.CellFormat(1, 4, 4);
+  input.Locked = false;
+  input.Font.Color = 0xFFFFFF;
+  book.SetCellFormat(1, sheet::TArea{4, 4, 4, 4}, input);
+  const auto bookOfKind = [&](int kind) { return kind == 1 ? &book : nullptr; };
+  const TBlankCellColl cells = {{1, 1, 3, 4}, {1, 1, 4, 4}, {2, 1, 3, 4}, {1, 9, 3, 4}};
+  RestoreBlankCellColors(cells, bookOfKind, {});
+  EXPECT_EQ(book.CellFormat(1, 3, 4).Font.Color, 0x123456u);
+  EXPECT_EQ(book.CellFormat(1, 4, 4).Font.Color, 0xFFFFFFu); // no style colours: left as it is
+  RestoreBlankCellColors(cells, bookOfKind, {0, 1, 2, 3, 4, 5, 6, 0x00AA00, 8});
+  EXPECT_EQ(book.CellFormat(1, 4, 4).Font.Color, 0x00AA00u);
+  EXPECT_TRUE(book.CellFormat(1, 3, 4).Locked);
 }

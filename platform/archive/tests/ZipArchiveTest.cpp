@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace zelvane::archive {
@@ -63,6 +65,82 @@ TEST(ZipArchive, EntriesLeavingTheFolderAreRefused) {
     EXPECT_FALSE(QFile::exists(dir.filePath("t/evil")));
   }
   EXPECT_FALSE(TZipArchive::Create(dir.filePath("c.zip"), {{dir.filePath("h.zip"), "../x"}}, error));
+}
+
+// One hostile entry refuses the whole archive before anything is written, with a message naming it.
+TEST(ZipArchive, CheckedExtractionRefusesLinksAndHugeArchives) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("h.zip");
+  struct Case {
+    const char* what;
+    std::function<void(zip_t*)> add;
+    qint64 limit;
+    const char* named;
+  };
+  const QByteArray big(2 * 1024 * 1024, '\0');
+  const Case cases[] = {
+      {"link entry",
+       [](zip_t* z) {
+         const zip_int64_t i = zip_file_add(z, "lien.zt7", zip_source_buffer(z, "/etc/passwd", 11, 0), 0);
+         zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+       },
+       qint64(1) << 30, "lien.zt7"},
+      {"expansion beyond the limit",
+       [&big](zip_t* z) { zip_file_add(z, "gros.zt7", zip_source_buffer(z, big.constData(), zip_uint64_t(big.size()), 0), 0); },
+       1024 * 1024, "gros.zt7"},
+  };
+  for (const Case& c : cases) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    zip_file_add(z, "a.zt7", zip_source_buffer(z, "x", 1, 0), 0);
+    c.add(z);
+    ASSERT_EQ(zip_close(z), 0);
+    TZipArchive::TExtractOptions options;
+    options.MaxTotalSize = c.limit;
+    const auto r = TZipArchive::ExtractChecked(zip, dir.filePath("out"), options);
+    EXPECT_FALSE(r.Ok()) << c.what;
+    EXPECT_TRUE(r.Refusal.contains(QLatin1String(c.named))) << c.what << ": " << r.Refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/a.zt7"))) << c.what;
+  }
+  // A folder of the target that is a link elsewhere is not followed.
+  QDir().mkpath(dir.filePath("elsewhere"));
+  QDir().mkpath(dir.filePath("t"));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("t/sub")));
+  RawArchive(zip, {QStringLiteral("sub/x.zt7")});
+  const auto r = TZipArchive::ExtractChecked(zip, dir.filePath("t"), {});
+  EXPECT_TRUE(r.Refusal.contains(QLatin1String("sub/x.zt7")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/x.zt7")));
+}
+
+TEST(ZipArchive, OemNamesAndOverwriteQuestion) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("old.ztz");
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(z, nullptr);
+  // "Société.zt7" in code page 850, without the UTF-8 mark.
+  zip_file_add(z, "Soci\x82t\x82.zt7", zip_source_buffer(z, "neuf", 4, 0), ZIP_FL_ENC_RAW);
+  zip_file_add(z, "b.zt7", zip_source_buffer(z, "neuf", 4, 0), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  QStringList names;
+  QString error;
+  ASSERT_TRUE(TZipArchive::List(zip, names, error));
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Société.zt7"), "b.zt7"}));
+
+  QDir().mkpath(dir.filePath("out"));
+  Write(dir.filePath("out/b.zt7"), "ancien");
+  TZipArchive::TExtractOptions options;
+  QStringList asked;
+  options.Overwrite = [&asked](const QString& path) {
+    asked << path;
+    return false;
+  };
+  const auto r = TZipArchive::ExtractChecked(zip, dir.filePath("out"), options);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(asked, QStringList{dir.filePath("out/b.zt7")});
+  EXPECT_EQ(Read(dir.filePath("out/b.zt7")), "ancien");
+  EXPECT_EQ(Read(dir.filePath(QStringLiteral("out/Société.zt7"))), "neuf");
 }
 
 TEST(ZipArchive, FailureKeepsTheExistingArchive) {

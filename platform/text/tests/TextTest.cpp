@@ -57,6 +57,8 @@ TEST(NumberText, LenientReading) {
       {"1,234.5", true, 1234.5}, {"12.5", true, 12.5},     {"-3", true, -3},
       {"(3)", true, -3},         {"15%", true, 0.15},      {"+2,5", true, 2.5},
       {"", false, 0},            {"abc", false, 0},        {"1,2,3", true, 123},
+      {"-0012,50", true, -12.5}, {",5", true, 0.5},        {"12345678901234567890,5", true, 12345678901234567890.5},
+      {"1,5e3", true, 1500},     {"1-5", false, 0},
   };
   for (const Case& c : cases) {
     double v = 0;

@@ -14,7 +14,7 @@ class TWorkbook;
 class TWorkspace;
 } // namespace zelvane::sheet
 
-namespace zelvane::app {
+namespace zelvane::params {
 
 class TParamIndex {
 public:
@@ -43,4 +43,4 @@ private:
   QHash<QString, int> FRows;
 };
 
-} // namespace zelvane::app
+} // namespace zelvane::params

@@ -1,9 +1,9 @@
-#include "main/shell/ParamIndex.h"
+#include "main/params/ParamIndex.h"
 
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
 
-namespace zelvane::app {
+namespace zelvane::params {
 
 namespace {
 const QString kParamCodes = QStringLiteral("PARAM_CODES");
@@ -49,4 +49,4 @@ void TParamIndex::KeepAfterOwnWrite(const sheet::TSheet& sheet, std::uint64_t re
   if (FSheet == &sheet && FRevision == revisionBefore) FRevision = sheet.Revision();
 }
 
-} // namespace zelvane::app
+} // namespace zelvane::params

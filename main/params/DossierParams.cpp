@@ -1,7 +1,6 @@
-#include "main/shell/DossierParams.h"
+#include "main/params/DossierParams.h"
 
-#include "main/shell/DebugTrace.h"
-#include "main/shell/ParamIndex.h"
+#include "main/params/ParamIndex.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
@@ -9,10 +8,12 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QDebug>
+
 #include <cmath>
 #include <exception>
 
-namespace zelvane::app {
+namespace zelvane::params {
 
 namespace {
 
@@ -45,7 +46,7 @@ void WithParam(const QString& code, const char* operation, Fn&& fn) {
     sheet::TBook& book = *ref;
     const TParamIndex::TSlot slot = Index().Find(ref, code);
     if (slot.Row == 0) {
-      DebugTrace(QStringLiteral("%1: no dossier parameter %2").arg(QLatin1String(operation), code));
+      qDebug().noquote() << QStringLiteral("%1: no dossier parameter %2").arg(QLatin1String(operation), code);
       return;
     }
     fn(book, slot);
@@ -115,6 +116,20 @@ void SetParamInt(const QString& code, int value) { SetParamValue(code, QString::
 
 void SetParamBool(const QString& code, bool value) { SetParamInt(code, value ? 1 : 0); }
 
+QString GetParamTextAt(const QString& code, int offset) {
+  QString text;
+  WithParam(code, "GetParamTextAt", [&](sheet::TBook&, const TParamIndex::TSlot& slot) {
+    if (slot.Row + offset >= 1) text = slot.Sheet->Text(slot.Row + offset, kValueCol);
+  });
+  return text;
+}
+
+void SetParamTextAt(const QString& code, int offset, const QString& text) {
+  WriteParam(code, "SetParamTextAt", [&](sheet::TSheet& target, int row) {
+    if (row + offset >= 1) target.SetText(row + offset, kValueCol, text);
+  });
+}
+
 int FiscalYearCount() {
   bool ok = false;
   const int n = shared::ReadIniString(QStringLiteral("Administrateur"), QStringLiteral("NbAnnee"), QStringLiteral("3")).trimmed().toInt(&ok);
@@ -138,4 +153,4 @@ QString GetScenarioTitle(int windowKind, int index) {
   return title.trimmed();
 }
 
-} // namespace zelvane::app
+} // namespace zelvane::params

@@ -1,0 +1,37 @@
+#pragma once
+// "Paramétrage du rapport d'analyse": the report-writing options, thin over TOptionsRedaction.
+#include "expert/note/OptionsRedaction.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QRadioButton;
+class QSpinBox;
+
+namespace zelvane::expert {
+
+class TfrmConditionsAffichage : public QDialog {
+  Q_OBJECT
+public:
+  // `periodesAnalysees` for the rule of "Exercice courant / début de la période"; `inclurePossible`
+  // when the main application runs and its window is known.
+  TfrmConditionsAffichage(const TOptionsRedaction& options, int periodesAnalysees, bool inclurePossible, QWidget* parent = nullptr);
+
+  TOptionsRedaction Options() const;
+  // True when an option was clicked since the dialog opened.
+  bool Change() const { return FChange; }
+
+private:
+  QCheckBox* Case(const QString& texte, bool coche);
+  TOptionsRedaction FOptions;
+  bool FChange = false;
+  QCheckBox *FSommaire, *FGraphiques, *FDefinitions, *FCriteres, *FN_1, *F1_N;
+  QCheckBox *FCouleurs, *FGras, *FCouleursEvol, *FGrasEvol, *FNoirBlanc, *FInclure, *FNePasAfficher;
+  QRadioButton *FComplet, *FCourt, *FDebut, *FFin;
+  QRadioButton* FDefa[3];
+  QRadioButton* FFavo[3];
+  QSpinBox* FTaille;
+  QCheckBox* FImages[16] = {};
+};
+
+} // namespace zelvane::expert

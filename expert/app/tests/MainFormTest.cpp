@@ -1,0 +1,204 @@
+// The main window on the shipped knowledge base: the views on their pages once the periods are
+// confirmed, the period items and list after OK, a period change, the zoom and a reload.
+#include "NoteTestSupport.h"
+
+#include "expert/app/DebugLogForm.h"
+#include "expert/app/ExpertMainForm.h"
+#include "expert/app/FrmEnregistrerSous.h"
+#include "expert/app/PeriodMenu.h"
+#include "expert/app/ScoreGauge.h"
+#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/ExpertSession.h"
+#include "expert/note/EtatVues.h"
+#include "expert/note/FrmAppreciationGlobale.h"
+#include "expert/note/FrmChoixExercices.h"
+#include "expert/note/FrmConsultationFacteur.h"
+#include "platform/ini/IniFile.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace zelvane::expert::testing {
+namespace {
+
+class MainFormTest : public AnalysisRunTest {
+protected:
+  void SetUp() override {
+    note::testing::EnsureApplication();
+    AnalysisRunTest::SetUp();
+    note::ResetEtatVues();
+  }
+  void TearDown() override {
+    FForm.reset();
+    FSession.reset();
+    note::ResetEtatVues();
+    AnalysisRunTest::TearDown();
+  }
+  TfrmExpertMainform& Start(bool zelvane7) {
+    TExpertFolders f;
+    f.RepertoireExe = FDir.path() + QLatin1Char('/');
+    f.UserCopies = FUser.path() + QLatin1Char('/');
+    f.Exchange = f.UserCopies;
+    FSession = std::make_unique<TExpertSession>(f);
+    EXPECT_EQ(FSession->Start(), ecOk) << FSession->Error().toStdString();
+    TLaunchSettings launch;
+    launch.bZelvane7 = zelvane7;
+    FBatch = std::make_unique<TBatchMessageSink>(FUser.filePath("batch.log"));
+    FForm = std::make_unique<TfrmExpertMainform>(*FSession, launch, *FBatch);
+    FForm->resize(1200, 800);
+    FForm->show();
+    QCoreApplication::processEvents();
+    return *FForm;
+  }
+  QTabWidget* Notebook() const { return FForm->findChild<QTabWidget*>(); }
+  QAction* Item(int n) const { return FForm->findChild<QAction*>(QStringLiteral("mnScenario%1").arg(n)); }
+
+  QTemporaryDir FUser;
+  std::unique_ptr<TExpertSession> FSession;
+  std::unique_ptr<TBatchMessageSink> FBatch;
+  std::unique_ptr<TfrmExpertMainform> FForm;
+};
+
+TEST_F(MainFormTest, ViewsWaitForThePeriodChoiceThenFillTheirPages) {
+  TfrmExpertMainform& form = Start(true);
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(form.PeriodDialog()->isVisible());
+  EXPECT_FALSE(Notebook()->isVisible());
+  EXPECT_EQ(Notebook()->widget(0), form.Consultation());
+  EXPECT_EQ(Notebook()->widget(1), form.Appreciation());
+
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Notebook()->isVisible());
+  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  // The period items: enabled for the analysed periods, the analysed one checked.
+  const std::vector<int>& analysees = Defs().PeriodesSelectionnees;
+  ASSERT_FALSE(analysees.empty());
+  int coches = 0;
+  for (int n = 1; n <= 6; ++n) {
+    QAction* a = Item(n);
+    ASSERT_NE(a, nullptr) << n;
+    if (!a->isVisible()) continue;
+    const int periode = a->data().toInt();
+    EXPECT_EQ(a->isEnabled(), std::find(analysees.begin(), analysees.end(), periode) != analysees.end()) << n;
+    if (a->isChecked()) {
+      ++coches;
+      EXPECT_EQ(periode, Defs().PeriodeCourante);
+    }
+  }
+  EXPECT_EQ(coches, 1);
+}
+
+TEST_F(MainFormTest, APeriodItemChangesTheAnalysedPeriodOnlyWhenAnalysed) {
+  TfrmExpertMainform& form = Start(false);
+  // Without "ZELVANE7" the choice is confirmed unseen: the views are there at once.
+  EXPECT_EQ(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(Notebook()->isVisible());
+  TExpertBuilder& b = *FSession->Builder();
+  const int avant = Defs().PeriodeCourante;
+  const std::vector<int> analysees = Defs().PeriodesSelectionnees;
+  ASSERT_GE(analysees.size(), 2u);
+  // A period outside the analysis is refused, nothing runs.
+  int dehors = -1;
+  for (int i = 0; i < b.Scenarios.Count() && dehors < 0; ++i)
+    if (std::find(analysees.begin(), analysees.end(), i) == analysees.end()) dehors = i;
+  if (dehors >= 0) {
+    EXPECT_FALSE(TPeriodMenu::Choisit(b, dehors));
+    form.ChoosePeriod(dehors);
+    EXPECT_EQ(Defs().PeriodeCourante, avant);
+  }
+  const int autre = analysees.front() != avant ? analysees.front() : analysees.back();
+  form.ChoosePeriod(autre);
+  EXPECT_EQ(Defs().PeriodeCourante, autre);
+  for (int n = 1; n <= 6; ++n)
+    if (Item(n)->isVisible()) EXPECT_EQ(Item(n)->isChecked(), Item(n)->data().toInt() == autre) << n;
+}
+
+TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
+  TfrmExpertMainform& form = Start(true);
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  form.BroadcastZoom(150);
+  EXPECT_EQ(note::EtatVues().Zoom, 150);
+  QString error;
+  ASSERT_TRUE(form.Reinitdossier(error)) << error.toStdString();
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(form.PeriodDialog()->isVisible());
+  // The views stay usable while the dialog is open.
+  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+}
+
+TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
+  for (const bool admin : {false, true}) {
+    FForm.reset();
+    ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), admin);
+    TfrmExpertMainform& form = Start(false);
+    ASSERT_EQ(form.AdminMenu() != nullptr, admin);
+    if (!admin) continue;
+    // A growth sensitivity runs the model again and the views follow.
+    QAction* faible = nullptr;
+    for (QAction* a : form.AdminMenu()->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Faible")) faible = a;
+    ASSERT_NE(faible, nullptr);
+    faible->trigger();
+    EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  }
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST(DebugLog, LinesOfTheLogWindow) {
+  note::testing::EnsureApplication();
+  TDebugLogForm log;
+  const QDateTime when(QDate(2026, 12, 13), QTime(22, 5, 7));
+  EXPECT_EQ(TDebugLogForm::Line(QStringLiteral("EExpertError"), QStringLiteral("champ 3 non défini"), when),
+            QStringLiteral("Exception EExpertError 13/12/2026 22:05:07: champ 3 non défini"));
+  log.AddError(QStringLiteral("EExpertError"), QStringLiteral("a"), when);
+  log.AddError(QStringLiteral("EExpertError"), QStringLiteral("b"), when);
+  EXPECT_EQ(log.Text().count(QStringLiteral("Exception EExpertError")), 2);
+  EXPECT_TRUE(log.isVisible());
+  EXPECT_EQ(log.windowTitle(), QStringLiteral("Erreur de l'application"));
+}
+
+TEST(ScoreGauge, BarWidthFollowsTheScore) {
+  const struct {
+    double score;
+    int width;
+  } cases[] = {{0, 0}, {6.7, 67}, {10, 100}, {12, 100}, {-1, 0}, {6.75, 68}};
+  for (const auto& c : cases) EXPECT_EQ(TScoreGauge::LargeurBarre(c.score, 100), c.width) << c.score;
+}
+
+TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
+  richtext::TRichTextDocument note;
+  note.SetSelText(QStringLiteral("Rapport\r\n"));
+  QTemporaryDir out;
+  const struct {
+    int format;
+    bool zip, exe;
+    QStringList left;
+  } cases[] = {{1, true, true, {"note.run"}}, {0, true, false, {"note.zip"}}, {2, false, false, {"note.rtf"}}};
+  for (const auto& c : cases) {
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    TfrmEnregistrerSous d(note, QStringLiteral("Maison"), FUser.filePath("expert7.ini"));
+    EXPECT_EQ(d.EditName->text(), QStringLiteral("Rapport d'analyse Maison"));
+    d.EditChemin->setText(out.path());
+    d.EditName->setText(QStringLiteral("note.txt"));
+    d.Formats[c.format]->setChecked(true);
+    d.CheckBoxComp->setChecked(c.zip);
+    d.CheckBoxAutoDecomp->setChecked(c.exe);
+    ASSERT_TRUE(d.Ok()) << c.format;
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), c.left) << c.format;
+  }
+}
+
+} // namespace
+} // namespace zelvane::expert::testing

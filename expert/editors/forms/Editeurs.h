@@ -1,0 +1,78 @@
+#pragma once
+// The definition editors of a running program: the knowledge files they share, the single
+// instance of each window, and the administrator menu entries that open them.
+#include "expert/editors/KnowledgeBase.h"
+
+#include <QPointer>
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace zelvane::expert {
+class TExpertSession;
+}
+
+namespace zelvane::expert {
+class TExpertBuilder;
+class TElementaire;
+} // namespace zelvane::expert
+
+namespace zelvane::expert::editors {
+
+class TfrmObjEdition;
+class TfrmCoeffEdition;
+class TfrmAppEdition;
+class TfrmDefEditeur;
+class TfrmModifElem;
+class TfrmColors;
+
+class TEditeurs {
+public:
+  // `modelFolder`: the program's expert folder (text library of the trial model); the files are
+  // read and written as TKnowledgeBase says.
+  TEditeurs(const QString& modelFolder, TExpertBuilder& builder, QWidget* owner, const QString& readFolder = {},
+            const QString& writeFolder = {});
+  ~TEditeurs();
+
+  TKnowledgeBase& Base() { return FBase; }
+  TExpertBuilder& Builder() { return FBuilder; }
+  QWidget* Owner() const { return FOwner; }
+  // Called after each change of the model (the views rebuild from it).
+  std::function<void()> Diffuse;
+  // Label of the factor selected in the views (the object editor opens on it).
+  std::function<QString()> Selection;
+  void Diffuser() const {
+    if (Diffuse) Diffuse();
+  }
+
+  // Each opens its single window, or brings it to the front.
+  void OuvreObjEdition(const QString& label);
+  void OuvreCoeffEdition();
+  void OuvreAppEdition();
+  void OuvreDefEditeur(const QString& facteur);
+  void OuvreModifElem(TElementaire* objet);
+  void OuvreCouleurs();
+  TfrmObjEdition* ObjEdition() const;
+  TfrmCoeffEdition* CoeffEdition() const;
+  TfrmAppEdition* AppEdition() const;
+
+private:
+  TKnowledgeBase FBase;
+  TExpertBuilder& FBuilder;
+  QWidget* FOwner;
+  QPointer<TfrmObjEdition> FObjEdition;
+  QPointer<TfrmCoeffEdition> FCoeff;
+  QPointer<TfrmAppEdition> FApp;
+  QPointer<TfrmDefEditeur> FDef;
+  QPointer<TfrmModifElem> FModif;
+  QPointer<TfrmColors> FColors;
+};
+
+// Adds to `admin` the entries that open the definition editors: "Qualif", "Définir les
+// couleurs...", "Editer les définitions", "Editer les coefficients...", "Modification des
+// critères". The editors are made on first use over the session's model and live with the menu.
+// `diffuse` runs after each change of the model.
+TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse);
+
+} // namespace zelvane::expert::editors

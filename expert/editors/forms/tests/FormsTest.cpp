@@ -1,0 +1,170 @@
+// The editors' windows over a running model: each opens on the shipped knowledge base and its
+// controls follow the logic. With ZELVANE_SHOTS set to a folder, each window is saved there as a
+// picture.
+#include "expert/editors/tests/EditingFixture.h"
+
+#include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmAppEdition.h"
+#include "expert/editors/forms/FrmCoeffEdition.h"
+#include "expert/editors/forms/FrmComposantesEdition.h"
+#include "expert/editors/forms/FrmObjEdition.h"
+#include "expert/editors/forms/FrmProperties.h"
+#include "expert/editors/ObjectReferences.h"
+#include "expert/editors/DefinitionsEditor.h"
+#include "expert/engine/Facteur.h"
+#include "platform/richtext/RichTextDocument.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace zelvane;
+using namespace zelvane::expert;
+using namespace zelvane::expert::editors;
+using namespace zelvane::expert::editors::testing;
+
+namespace {
+
+void Photo(QWidget* w, const char* name) {
+  const QByteArray folder = qgetenv("ZELVANE_SHOTS");
+  if (folder.isEmpty() || !w) return;
+  w->show();
+  QApplication::processEvents();
+  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+struct TFenetres : TAnalysed {
+  TEditeurs Editeurs{Running.Dir.path(), *Running.Builder, nullptr, Running.Dir.path(), User.path()};
+};
+
+} // namespace
+
+namespace {
+// One application for the whole program, made before any window.
+class TApplication : public ::testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "expert_editors_forms_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv); // lives until the process ends
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kApplication = ::testing::AddGlobalTestEnvironment(new TApplication);
+} // namespace
+
+TEST(Forms, ObjectEditorOpensOnTheFactorAndItsTabs) {
+  TFenetres t;
+  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  t.Editeurs.OuvreObjEdition(f->Libelle);
+  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  ASSERT_NE(w, nullptr);
+  auto* arbre = w->findChild<QTreeWidget*>();
+  ASSERT_NE(arbre, nullptr);
+  ASSERT_EQ(arbre->topLevelItemCount(), 3);
+  EXPECT_EQ(arbre->topLevelItem(0)->text(0), U("Critères"));
+  ASSERT_NE(arbre->currentItem(), nullptr);
+  EXPECT_EQ(arbre->currentItem()->text(0), f->Libelle);
+  EXPECT_EQ(arbre->currentItem()->parent()->text(0), U("Facteurs"));
+  auto* onglets = w->findChild<QTabWidget*>();
+  ASSERT_NE(onglets, nullptr);
+  EXPECT_EQ(onglets->tabText(1), U("Qualificatifs"));
+  Photo(w, "objedition-qualificatifs");
+  onglets->setCurrentIndex(0);
+  Photo(w, "objedition-proprietes");
+  onglets->setCurrentIndex(2);
+  Photo(w, "objedition-criteres");
+  // Opening again brings the same window to the front.
+  t.Editeurs.OuvreObjEdition(QString());
+  EXPECT_EQ(t.Editeurs.ObjEdition(), w);
+  // A root node shows nothing.
+  arbre->setCurrentItem(arbre->topLevelItem(2));
+  EXPECT_EQ(w->windowTitle(), f->Libelle);
+  w->close();
+  QApplication::processEvents();
+}
+
+TEST(Forms, CoefficientAndTablesEditorsOpenOnce) {
+  TFenetres t;
+  t.Editeurs.OuvreCoeffEdition();
+  ASSERT_NE(t.Editeurs.CoeffEdition(), nullptr);
+  Photo(t.Editeurs.CoeffEdition(), "coeffedition");
+  t.Editeurs.OuvreAppEdition();
+  ASSERT_NE(t.Editeurs.AppEdition(), nullptr);
+  EXPECT_EQ(t.Editeurs.AppEdition()->findChild<QTabWidget*>()->count(), 5);
+  Photo(t.Editeurs.AppEdition(), "appedition");
+  TfrmAppEdition* tables = t.Editeurs.AppEdition();
+  t.Editeurs.OuvreAppEdition();
+  EXPECT_EQ(t.Editeurs.AppEdition(), tables);
+  tables->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(t.Editeurs.AppEdition(), nullptr) << "freed when closed";
+}
+
+TEST(Forms, DefinitionValuesAndComponentsWindows) {
+  TFenetres t;
+  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  t.Editeurs.OuvreDefEditeur(f->Libelle);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == U("TfrmDefEditeur")) Photo(w, "defediteur");
+  t.Editeurs.OuvreModifElem(f);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == U("TfrmModifElem")) Photo(w, "modifelem");
+  TfrmComposantesEdition c({U("A"), U("B")}, f->Composantes ? U("Total du bilan;Capitaux propres;") : QString());
+  EXPECT_EQ(c.findChild<QListWidget*>()->count(), f->Composantes ? 2 : 0);
+  Photo(&c, "composantes");
+}
+
+TEST(Forms, AStoredDefinitionKeepsTheShapeTheNoteSizes) {
+  TEditing t;
+  TDefinitionsEditor d(t.Base);
+  QString error;
+  ASSERT_TRUE(d.Init(error));
+  d.ChoisitObjet(d.Facteurs().first(), true);
+  const QString stored = d.Definition(U("Fra"));
+  ASSERT_TRUE(stored.startsWith(U("{\\rtf")));
+  // What the edit pane gives back after an edit is what Save_Write stores.
+  richtext::TRichTextDocument doc;
+  doc.SetSelStart(0);
+  doc.SetRTFSelText(stored.toLatin1());
+  doc.SetSelStart(0);
+  doc.SetSelText(U("Nouveau : "));
+  doc.SetSelStart(0);
+  doc.SetSelLength(65535);
+  const QByteArray rtf = doc.RTFSelText();
+  EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains("\\cf1")) << rtf.toStdString();
+}
+
+TEST(Forms, ARenameSavedFromTheObjectEditorFollowsInTreeAndFiles) {
+  TFenetres t;
+  QString error;
+  ASSERT_TRUE(t.Editeurs.Base().Open(TKnowledgeBase::kObjects, error));
+  // A factor that nobody names.
+  TFacteur* f = nullptr;
+  for (TObjBase* o : t.Running.Builder->Facteurs)
+    if (ObjetsQuiNomment(t.Editeurs.Base().File(TKnowledgeBase::kObjects).Doc(), o->Libelle).isEmpty()) f = static_cast<TFacteur*>(o);
+  ASSERT_NE(f, nullptr);
+  t.Editeurs.OuvreObjEdition(f->Libelle);
+  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  auto* grille = w->findChild<TfrmProperties*>()->Grille();
+  int row = -1;
+  for (int r = 0; r < grille->rowCount(); ++r)
+    if (grille->item(r, 0)->text() == U("Libelle")) row = r;
+  ASSERT_GE(row, 0);
+  grille->item(row, 1)->setText(U("Facteur renommé"));
+  QPushButton* enregistrer = nullptr;
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text() == U("Enregistrer les modifications")) enregistrer = b;
+  ASSERT_TRUE(enregistrer && enregistrer->isEnabled());
+  enregistrer->click();
+  EXPECT_EQ(f->Libelle, U("Facteur renommé"));
+  EXPECT_EQ(w->windowTitle(), U("Facteur renommé"));
+  EXPECT_EQ(w->findChild<QTreeWidget*>()->currentItem()->text(0), U("Facteur renommé"));
+  EXPECT_TRUE(ReadAll(t.User.filePath(QStringLiteral("objects.xml"))).contains(U("<facteur nom=\"Facteur renommé\">").toUtf8()));
+  w->close();
+  QApplication::processEvents();
+}

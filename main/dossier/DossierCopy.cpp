@@ -1,0 +1,188 @@
+#include "main/dossier/DossierCopy.h"
+
+#include "platform/archive/ZipArchive.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zelvane::dossier {
+
+namespace {
+
+const QString kSection = QStringLiteral("ConfigVostrel");
+
+QString Canonical(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool HasExtension(const QString& fileName, const char* ext) {
+  return fileName.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+}
+
+QString Join(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+
+} // namespace
+
+bool TDossierCopy::Accepts(TMode mode, const QString& fileName) {
+  return HasExtension(fileName, ".zt7") || (mode == Restore && HasExtension(fileName, ".ztz"));
+}
+
+bool TDossierCopy::SameFolder(const QString& a, const QString& b) { return Canonical(a) == Canonical(b); }
+
+QString TDossierCopy::DestinationForDestFolder(const QString& destFolder) const {
+  if (destFolder.isEmpty()) return {};
+  return AddSourceFolder ? Join(destFolder, QFileInfo(SourceFolder).fileName()) : destFolder;
+}
+
+QString TDossierCopy::DestinationForSourceFolder(const QString& sourceFolder, const QString& destFolder) const {
+  if (AddSourceFolder && !destFolder.isEmpty()) return Join(destFolder, QFileInfo(sourceFolder).fileName());
+  return FDestination;
+}
+
+QString TDossierCopy::DestinationForCheckBox(const QString& destFolder) const {
+  if (destFolder.isEmpty()) return FDestination;
+  if (AddSourceFolder && !SourceFolder.isEmpty()) return Join(destFolder, QFileInfo(SourceFolder).fileName());
+  return destFolder;
+}
+
+bool TDossierCopy::CanCopy() const {
+  if (SelectedFile.isEmpty() || FDestination.isEmpty()) return false;
+  if (!SameFolder(FDestination, SourceFolder)) return true;
+  return Mode == Archive ? Compress : HasExtension(SelectedFile, ".ztz");
+}
+
+QString TDossierCopy::StoredSourceFolder() {
+  return shared::ReadIniString(kSection, QStringLiteral("Path"), ini::ProgramFolder());
+}
+
+QString TDossierCopy::StoredDestFolder() {
+  return shared::ReadIniString(kSection, QStringLiteral("DestPath"), ini::ProgramFolder());
+}
+
+bool TDossierCopy::CopyFileAtomic(const QString& source, const QString& target, QString& error) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("%1 : %2").arg(source, in.errorString());
+    return false;
+  }
+  QSaveFile out(target);
+  out.setDirectWriteFallback(false);
+  if (!out.open(QIODevice::WriteOnly)) {
+    error = QStringLiteral("%1 : %2").arg(target, out.errorString());
+    return false;
+  }
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 20);
+    if (chunk.isEmpty() && in.error() != QFile::NoError) break;
+    if (out.write(chunk) != chunk.size()) break;
+  }
+  if (in.error() != QFile::NoError || !out.commit()) {
+    error = QStringLiteral("La copie ne s'est pas terminée normalement. Erreur n° %1 (%2)")
+                .arg(int(out.error() != QFileDevice::NoError ? out.error() : in.error()))
+                .arg(target);
+    return false;
+  }
+  return true;
+}
+
+bool TDossierCopy::MakeDestination(TResult& result) {
+  QDir().mkpath(FDestination);
+  if (QFileInfo(FDestination).isDir()) return true;
+  const QString text = QStringLiteral("Impossible de créer le répertoire ") + FDestination;
+  ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK);
+  result.Failures << text;
+  return false;
+}
+
+TDossierCopy::TResult TDossierCopy::Run() {
+  TResult result;
+  shared::WriteIniString(kSection, QStringLiteral("Path"), SourceFolder);
+  shared::WriteIniString(kSection, QStringLiteral("DestPath"), FDestination);
+  if (Mode == Restore) Compress = HasExtension(SelectedFile, ".ztz");
+  if (Compress) CompressedCopy(result);
+  else PlainCopy(result);
+  ui::MessageDlg(ClosingMessage(result),
+                 result.Failures.isEmpty() ? ui::TMsgDlgType::mtInformation : ui::TMsgDlgType::mtError, ui::mbOK);
+  return result;
+}
+
+void TDossierCopy::CompressedCopy(TResult& result) {
+  const QString file = Join(SourceFolder, SelectedFile);
+  QString archive = file;
+  if (Mode == Archive) {
+    archive = Join(SourceFolder, QFileInfo(SelectedFile).completeBaseName() + QStringLiteral(".ztz"));
+    QString error;
+    // Written under a temporary name and renamed: an older archive stays until the new one is whole.
+    if (!archive::TZipArchive::Create(archive, {{file, SelectedFile}}, error)) {
+      result.Failures << error;
+      return;
+    }
+  }
+  if (!MakeDestination(result)) return;
+  const QString target = Join(FDestination, QFileInfo(archive).fileName());
+  const bool elsewhere = !SameFolder(FDestination, SourceFolder);
+  if (elsewhere) {
+    if (QFileInfo::exists(target) &&
+        ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
+                       ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
+      result.Cancelled = true;
+      return;
+    }
+    if (OnProgress) OnProgress(QStringLiteral("Copie de ") + archive);
+    QString error;
+    if (!CopyFileAtomic(archive, target, error)) {
+      result.Failures << error;
+      return;
+    }
+    result.Copied << target;
+  } else if (Mode == Archive)
+    result.Copied << target;
+  if (Mode != Restore) return;
+  archive::TZipArchive::TExtractOptions options;
+  options.MaxTotalSize = MaxExpandedSize;
+  options.Overwrite = [](const QString& path) {
+    return ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Souhaitez-vous le remplacer ?").arg(QFileInfo(path).fileName()),
+                          ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+  };
+  const auto extracted = archive::TZipArchive::ExtractChecked(target, FDestination, options);
+  if (!extracted.Refusal.isEmpty()) result.Failures << extracted.Refusal;
+  result.Failures << extracted.Failures;
+  result.Copied << extracted.Written;
+}
+
+void TDossierCopy::PlainCopy(TResult& result) {
+  if (!MakeDestination(result)) return;
+  const QString source = Join(SourceFolder, SelectedFile);
+  const QString target = Join(FDestination, SelectedFile);
+  if (Canonical(source) == Canonical(target)) return;
+  if (QFileInfo::exists(target) &&
+      ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
+    result.Cancelled = true;
+    return;
+  }
+  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + source);
+  if (!QFileInfo::exists(source)) {
+    const QString text = QStringLiteral("Le fichier %1 référencé dans le dossier est introuvable dans le répertoire "
+                                        "source, il ne sera pas copié.").arg(source);
+    result.Failures << text;
+    return;
+  }
+  QString error;
+  if (CopyFileAtomic(source, target, error)) result.Copied << target;
+  else result.Failures << error;
+}
+
+QString TDossierCopy::ClosingMessage(const TResult& result) {
+  if (result.Failures.isEmpty()) return QStringLiteral("Opération Terminée");
+  return QStringLiteral("L'opération ne s'est pas terminée normalement :\n") + result.Failures.join(QLatin1Char('\n'));
+}
+
+} // namespace zelvane::dossier

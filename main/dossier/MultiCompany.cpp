@@ -1,0 +1,38 @@
+#include "main/dossier/MultiCompany.h"
+
+#include <algorithm>
+
+namespace zelvane::dossier {
+
+int& TMultiCompany::Tag() {
+  static int tag = 0;
+  return tag;
+}
+
+std::array<TMultiCompany::TColumn, 3> TMultiCompany::Read(IMultiCompanyHost& host) {
+  std::array<TColumn, 3> columns;
+  for (int k = 0; k < 3; ++k)
+    columns[size_t(k)] = {host.ParamText(kNames, k).trimmed(), host.ParamText(kSirets, k).trimmed()};
+  return columns;
+}
+
+void TMultiCompany::Confirm(IMultiCompanyHost& host, const std::array<TColumn, 3>& columns) {
+  Tag() = 1;
+  if (host.HistoryModule()) {
+    // The identity rows exist for three columns whatever "NbAnnee" says.
+    const int years = std::clamp(host.YearCount(), 0, 3);
+    for (int i = 1; i <= years; ++i) {
+      if (host.HistoryRowHidden(5)) continue;
+      host.SetHistCode(QStringLiteral("Div1010"), i, columns[size_t(i - 1)].Name);
+      host.SetHistCode(QStringLiteral("SIRET"), i, columns[size_t(i - 1)].Siret);
+    }
+  }
+  host.RecalculateHistory();
+  if (!host.HistoryRowHidden(5)) {
+    host.IndependentColumns();
+    host.SetParamInt(kDependentColumns, 0);
+  }
+  host.FullRecalculation();
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,173 @@
+#include "main/dossier/forms/CopieForm.h"
+
+#include "platform/ini/Folders.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+namespace zelvane::dossier {
+
+namespace {
+
+QTreeView* FolderTree(QWidget* parent, QFileSystemModel* model) {
+  model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  model->setRootPath(QStringLiteral("/"));
+  auto* tree = new QTreeView(parent);
+  tree->setModel(model);
+  for (int c = 1; c < model->columnCount(); ++c) tree->hideColumn(c);
+  tree->setHeaderHidden(true);
+  return tree;
+}
+
+} // namespace
+
+TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
+    : TZelvaneForm(owner, mode == TDossierCopy::Archive ? 114 : 115), Copy(mode) {
+  FDirs = new QFileSystemModel(this);
+  FDestDirs = new QFileSystemModel(this);
+  FFiles = new QFileSystemModel(this);
+  DirSource = FolderTree(this, FDirs);
+  DirDest = FolderTree(this, FDestDirs);
+  FFiles->setFilter(QDir::Files);
+  FFiles->setNameFilters(mode == TDossierCopy::Archive ? QStringList{"*.zt7"} : QStringList{"*.zt7", "*.ztz"});
+  FFiles->setNameFilterDisables(false);
+  FFiles->setOption(QFileSystemModel::DontWatchForChanges, false);
+  FilesSource = new QListView(this);
+  FilesSource->setModel(FFiles);
+  lDestPath = new QLineEdit(this);
+  cbDossier = new QCheckBox(this);
+  cbZip = new QCheckBox(this);
+  cbZip->setChecked(true);
+  Label1 = new QLabel(this);
+  Label2 = new QLabel(this);
+  Label4 = new QLabel(this);
+  Label5 = new QLabel(this);
+  Label5->setWordWrap(true);
+  Label7 = new QLabel(this);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->hide();
+  Label4->hide();
+  btCopier = new QPushButton(this);
+  btAnnuler = new QPushButton(this);
+
+  Label1->setBuddy(DirSource);
+  Label2->setBuddy(DirDest);
+  Label7->setBuddy(lDestPath);
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(Label1, 0, 0, 1, 2);
+  grid->addWidget(DirSource, 1, 0);
+  grid->addWidget(FilesSource, 1, 1);
+  grid->addWidget(Label2, 2, 0, 1, 2);
+  grid->addWidget(DirDest, 3, 0, 1, 2);
+  grid->addWidget(Label7, 4, 0, 1, 2);
+  grid->addWidget(lDestPath, 5, 0, 1, 2);
+  grid->addWidget(cbDossier, 6, 0, 1, 2);
+  grid->addWidget(cbZip, 7, 0, 1, 2);
+  grid->addWidget(Label5, 8, 0, 1, 2);
+  grid->addWidget(Label4, 9, 0, 1, 2);
+  grid->addWidget(ProgressBar1, 10, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btCopier);
+  buttons->addWidget(btAnnuler);
+  buttons->addWidget(btAide());
+  grid->addLayout(buttons, 11, 0, 1, 2);
+  if (mode == TDossierCopy::Restore) {
+    Label5->hide();
+    cbZip->hide();
+  }
+
+  connect(DirSource->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& i) { DirSourceFolderSelected(FDirs->filePath(i)); });
+  connect(DirDest->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& i) { DirDestFolderSelected(FDestDirs->filePath(i)); });
+  connect(FilesSource->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    Copy.SelectedFile = i.isValid() ? FFiles->fileName(i) : QString();
+    ButtonEnable();
+  });
+  connect(lDestPath, &QLineEdit::textChanged, this, [this](const QString& text) {
+    Copy.SetDestinationText(text);
+    ButtonEnable();
+  });
+  connect(cbDossier, &QCheckBox::toggled, this, [this](bool on) {
+    Copy.AddSourceFolder = on;
+    lDestPath->setText(Copy.DestinationForCheckBox(FDestFolder));
+  });
+  connect(cbZip, &QCheckBox::toggled, this, [this](bool on) {
+    Copy.Compress = on;
+    ButtonEnable();
+  });
+  connect(btCopier, &QPushButton::clicked, this, &TCopieForm::btCopierClick);
+  connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+  Copy.OnProgress = [this](const QString& text) {
+    Label4->setText(QFontMetrics(Label4->font()).elidedText(text, Qt::ElideMiddle, qMax(60, Label4->width() - 60)));
+    Label4->show();
+  };
+
+  FormCreate();
+  resize(640, 600);
+  const auto select = [](QTreeView* tree, QFileSystemModel* model, const QString& folder) {
+    QModelIndex i = model->index(folder);
+    if (!i.isValid()) i = model->index(ini::ProgramFolder());
+    tree->setCurrentIndex(i);
+    tree->scrollTo(i);
+  };
+  select(DirSource, FDirs, TDossierCopy::StoredSourceFolder());
+  select(DirDest, FDestDirs, TDossierCopy::StoredDestFolder());
+  ButtonEnable();
+}
+
+void TCopieForm::Traduire() {
+  const bool archive = Copy.Mode == TDossierCopy::Archive;
+  setWindowTitle(shared::LoadLanguageString(archive ? 6052 : 5902));
+  Label5->setText(shared::LoadLanguageString(6053));
+  Label1->setText(shared::LoadLanguageString(archive ? 6054 : 5904));
+  Label2->setText(shared::LoadLanguageString(archive ? 6055 : 5905));
+  Label7->setText(shared::LoadLanguageString(6056));
+  cbDossier->setText(shared::LoadLanguageString(6057));
+  cbZip->setText(shared::LoadLanguageString(6059));
+  btCopier->setText(shared::LoadLanguageString(6060));
+  btAnnuler->setText(shared::LoadLanguageString(6061));
+  btAide()->setText(shared::LoadLanguageString(6062));
+}
+
+void TCopieForm::DirSourceFolderSelected(const QString& folder) {
+  lDestPath->setText(Copy.DestinationForSourceFolder(folder, FDestFolder));
+  Copy.SourceFolder = folder;
+  Copy.SelectedFile.clear();
+  FilesSource->setRootIndex(FFiles->setRootPath(folder));
+  ButtonEnable();
+}
+
+void TCopieForm::DirDestFolderSelected(const QString& folder) {
+  FDestFolder = QFileInfo(folder).isDir() ? folder : QString();
+  lDestPath->setText(Copy.DestinationForDestFolder(FDestFolder));
+}
+
+void TCopieForm::ButtonEnable() { btCopier->setEnabled(Copy.CanCopy()); }
+
+void TCopieForm::btCopierClick() {
+  btCopier->setEnabled(false);
+  ProgressBar1->setRange(0, 0);
+  ProgressBar1->show();
+  // Runs once the click has returned, as the form's timer did.
+  QTimer::singleShot(0, this, [this] {
+    setCursor(Qt::WaitCursor);
+    Copy.Run();
+    unsetCursor();
+    accept();
+  });
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,44 @@
+#pragma once
+// "Archivage de dossier" / "Restauration de dossier": folder trees, the file list and the options
+// over `TDossierCopy`.
+#include "main/dossier/DossierCopy.h"
+#include "main/shell/ZelvaneForm.h"
+
+class QCheckBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QTreeView;
+
+namespace zelvane::dossier {
+
+class TCopieForm : public app::TZelvaneForm {
+  Q_OBJECT
+public:
+  TCopieForm(QWidget* owner, TDossierCopy::TMode mode);
+  void Traduire() override;
+
+  TDossierCopy Copy;
+  QTreeView* DirSource;
+  QListView* FilesSource;
+  QTreeView* DirDest;
+  QLineEdit* lDestPath;
+  QCheckBox* cbDossier;
+  QCheckBox* cbZip;
+  QLabel *Label1, *Label2, *Label4, *Label5, *Label7;
+  QProgressBar* ProgressBar1;
+  QPushButton *btCopier, *btAnnuler;
+
+  void DirSourceFolderSelected(const QString& folder);
+  void DirDestFolderSelected(const QString& folder);
+  void ButtonEnable();
+  void btCopierClick();
+
+private:
+  QFileSystemModel *FDirs, *FFiles, *FDestDirs;
+  QString FDestFolder;
+};
+
+} // namespace zelvane::dossier

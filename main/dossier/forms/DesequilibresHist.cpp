@@ -1,0 +1,113 @@
+#include "main/dossier/forms/DesequilibresHist.h"
+
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace zelvane::dossier {
+
+namespace {
+constexpr int kFolded = 17, kUnfolded = 72;
+} // namespace
+
+TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
+  Title = new QLabel(this);
+  Title->setText(QStringLiteral("<b>Déséquilibres de l'historique <font color=red>critiques</font> et "
+                                "<font color=fuchsia>secondaires :</font></b>"));
+  ListBox1 = new QListWidget(this);
+  ListBox1->setUniformItemSizes(true);
+  MyPanel1 = new QFrame(this);
+  MyPanel1->setFixedHeight(kFolded);
+  MyPanel1->installEventFilter(this);
+  Label1 = new QLabel(QStringLiteral("\u25BE"), MyPanel1);
+  Label2 = new QLabel(QStringLiteral("Affichage de la fenêtre des déséquilibres"), MyPanel1);
+  rbHisto = new QRadioButton(QStringLiteral("Lorsque l'historique est actif"), MyPanel1);
+  rbHisto->setToolTip(QStringLiteral("Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
+  rbHisto->setChecked(true);
+  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), MyPanel1);
+  rbAnyTime->setToolTip(QStringLiteral("Affiche cette fenêtre dès que des informations sont disponibles"));
+  rbHidden = new QRadioButton(QStringLiteral("Masqué"), MyPanel1);
+  auto* options = new QVBoxLayout(MyPanel1);
+  options->setContentsMargins(2, 0, 2, 0);
+  auto* head = new QHBoxLayout;
+  head->addWidget(Label1);
+  head->addWidget(Label2, 1);
+  options->addLayout(head);
+  for (QRadioButton* b : {rbHisto, rbAnyTime, rbHidden}) options->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(Title);
+  layout->addWidget(ListBox1, 1);
+  layout->addWidget(MyPanel1);
+  connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+  connect(rbHidden, &QRadioButton::clicked, this, &TDesequilibresHist::rbHiddenMouseDown);
+  connect(rbHisto, &QRadioButton::clicked, this, [this] {
+    const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+    if (OnHide && (!history || !app::MainWindow() || app::MainWindow()->CurrentDocument() != history)) OnHide();
+  });
+}
+
+bool TDesequilibresHist::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MyPanel1 && event->type() == QEvent::Enter) MyPanel1->setFixedHeight(kUnfolded);
+  else if (watched == MyPanel1 && event->type() == QEvent::Leave) MyPanel1->setFixedHeight(kFolded);
+  return QFrame::eventFilter(watched, event);
+}
+
+int TDesequilibresHist::Count() const { return int(FItems.size()); }
+
+bool TDesequilibresHist::RefreshList() {
+  ListBox1->setUpdatesEnabled(false);
+  ListBox1->clear();
+  FItems.clear();
+  if (sheet::TBook* history = shared::Books()[shared::biHistory].get()) FItems = TImbalanceList::Build(*history);
+  const QIcon critical = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+  const QIcon secondary = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  for (const TImbalanceList::TItem& item : FItems) {
+    const QStringList parts = item.Text.split(QLatin1Char('\t'));
+    QString shown = parts.value(0);
+    for (int i = 1; i < parts.size(); ++i) shown += QStringLiteral("   ") + parts.at(i);
+    auto* row = new QListWidgetItem(item.Kind() == TImbalanceList::Secondary ? secondary : critical, shown, ListBox1);
+    row->setData(Qt::UserRole, item.Data);
+    row->setSizeHint(QSize(row->sizeHint().width(), 16));
+  }
+  ListBox1->setUpdatesEnabled(true);
+  return !FItems.empty();
+}
+
+void TDesequilibresHist::ListBox1Click(int index) {
+  if (index < 0 || size_t(index) >= FItems.size()) return;
+  app::TMDIChildForm* window = app::ChildForms()[shared::ckHistory];
+  if (!window || !window->Book()) return;
+  window->show();
+  sheet::TBook* book = window->Book();
+  book->SetSheet(1);
+  const int row = FItems[size_t(index)].Row();
+  book->SetActiveCell(row, 3);
+  book->SetTopRow(std::max(row, book->FixedRows() + 1));
+  window->activateWindow();
+  window->setFocus();
+}
+
+void TDesequilibresHist::rbHiddenMouseDown() {
+  const QString text = QStringLiteral("Vous souhaitez masquer la fenêtre des déséquilibres.\nVous pouvez à tout moment la "
+                                      "réafficher par la commande de menu \"Historique-Autoriser l'affichage des déséquilibres\"");
+  if (ui::MessageDlgCaption(QStringLiteral("Avertissement"), text, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) != ui::mrOk) {
+    rbHisto->setChecked(true);
+    return;
+  }
+  rbHidden->setChecked(true);
+  MyPanel1->setFixedHeight(kFolded);
+  if (OnHide) OnHide();
+}
+
+} // namespace zelvane::dossier

@@ -1,0 +1,85 @@
+#include "main/dossier/forms/FrmInfo.h"
+
+#include "main/dossier/forms/DesequilibresHist.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zelvane::dossier {
+
+TfrmInfo::TfrmInfo(QWidget* parent) : QFrame(parent) {
+  Imbalances = new TDesequilibresHist(this);
+  DefinitionRatios = new QFrame(this);
+  Memo1 = new QPlainTextEdit(DefinitionRatios);
+  Memo1->setReadOnly(true);
+  cbActive = new QCheckBox(QStringLiteral("Actif"), DefinitionRatios);
+  cbActive->setChecked(State.DefinitionsWanted);
+  rbInfos = new QRadioButton(QStringLiteral("Lorsqu'une définition est disponible"), DefinitionRatios);
+  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), DefinitionRatios);
+  rbInfos->setChecked(!State.AnyTime);
+  rbAnyTime->setChecked(State.AnyTime);
+  auto* options = new QHBoxLayout;
+  options->addWidget(cbActive);
+  options->addWidget(rbInfos);
+  options->addWidget(rbAnyTime);
+  options->addStretch();
+  auto* definitions = new QVBoxLayout(DefinitionRatios);
+  definitions->setContentsMargins(0, 0, 0, 0);
+  definitions->addWidget(Memo1, 1);
+  definitions->addLayout(options);
+  Button1 = new QPushButton(QStringLiteral("X"), this);
+  Button1->setFixedSize(18, 18);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Imbalances, 1);
+  layout->addWidget(DefinitionRatios, 1);
+  layout->addWidget(Button1, 0, Qt::AlignTop);
+  connect(Button1, &QPushButton::clicked, this, &TfrmInfo::Button1Click);
+  connect(cbActive, &QCheckBox::toggled, this, [this](bool on) { State.DefinitionsWanted = on; });
+  connect(rbAnyTime, &QRadioButton::toggled, this, [this](bool on) { State.AnyTime = on; });
+  Imbalances->OnHide = [this] {
+    ShowImbalances(false);
+    if (OnImbalancesRefused) OnImbalancesRefused();
+  };
+  Layout();
+}
+
+void TfrmInfo::Layout() {
+  Imbalances->setVisible(State.ImbalancesShown());
+  DefinitionRatios->setVisible(State.DefinitionsShown());
+  setVisible(State.Visible());
+  if (State.Height() > 0) setFixedHeight(State.Height());
+}
+
+void TfrmInfo::SetRatioDefinition(const QString& text, bool workbookWindow) {
+  State.SetRatioDefinition(text, workbookWindow);
+  Memo1->setPlainText(State.Definition());
+  Layout();
+}
+
+void TfrmInfo::ShowImbalances(bool show) {
+  State.ShowImbalances(show);
+  Layout();
+}
+
+void TfrmInfo::ShowDefinitions(bool show) {
+  State.ShowDefinitions(show);
+  Layout();
+}
+
+void TfrmInfo::HistoryRecalculated(bool imbalancesAllowed) {
+  if (!imbalancesAllowed) return;
+  ShowImbalances(Imbalances->RefreshList());
+}
+
+void TfrmInfo::Button1Click() {
+  State.Close();
+  cbActive->setChecked(false);
+  Layout();
+}
+
+} // namespace zelvane::dossier

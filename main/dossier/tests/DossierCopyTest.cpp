@@ -1,0 +1,191 @@
+// Archiving and restoring dossier files: the button and folder rules, the round trip through a
+// ".ztz", overwrite questions, hostile archives and failures that are listed, never hidden.
+#include "main/dossier/DossierCopy.h"
+
+#include "platform/archive/ZipArchive.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace zelvane::dossier {
+namespace {
+
+void Write(const QString& path, const QByteArray& data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DossierCopyTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("ZELVANE_CONFIG_DIR", Dir.filePath("config").toUtf8());
+    Write(Src("Société.zt7"), QByteArray("<zelvane>") + QByteArray(20000, 'x') + "</zelvane>");
+  }
+  QString Src(const QString& name = {}) const { return Dir.filePath("src/" + name); }
+  TDossierCopy::TResult Run(TDossierCopy& copy) {
+    ui::TMessageSinkScope scope(Sink);
+    return copy.Run();
+  }
+  QString LastMessage() const { return Sink.Requests.empty() ? QString() : Sink.Requests.back().text; }
+  QTemporaryDir Dir;
+  ui::TScriptedMessageSink Sink;
+};
+
+TEST_F(DossierCopyTest, FileFilterIgnoresCase) {
+  struct Case {
+    TDossierCopy::TMode mode;
+    const char* file;
+    bool listed;
+  } cases[] = {{TDossierCopy::Archive, "a.zt7", true},  {TDossierCopy::Archive, "A.ZT7", true},
+               {TDossierCopy::Archive, "a.ztz", false}, {TDossierCopy::Restore, "b.ZTZ", true},
+               {TDossierCopy::Restore, "b.Zt7", true},  {TDossierCopy::Restore, "c.xml", false}};
+  for (const Case& c : cases) EXPECT_EQ(TDossierCopy::Accepts(c.mode, c.file), c.listed) << c.file;
+}
+
+TEST_F(DossierCopyTest, CopyButtonComparesCanonicalFolders) {
+  QDir().mkpath(Dir.filePath("other"));
+  ASSERT_TRUE(QFile::link(Src(), Dir.filePath("alias")));
+  struct Case {
+    TDossierCopy::TMode mode;
+    QString file, dest;
+    bool compress, enabled;
+  } cases[] = {
+      {TDossierCopy::Archive, "Société.zt7", Src(), true, true},   // archive made beside the dossier
+      {TDossierCopy::Archive, "Société.zt7", Src(), false, false}, // a copy onto itself
+      {TDossierCopy::Archive, "Société.zt7", Dir.filePath("alias"), false, false},
+      {TDossierCopy::Archive, "Société.zt7", Src() + "/../src/", false, false},
+      {TDossierCopy::Archive, "Société.zt7", Dir.filePath("other"), false, true},
+      {TDossierCopy::Restore, "s.ZTZ", Dir.filePath("alias"), false, true}, // extracted in place
+      {TDossierCopy::Restore, "s.zt7", Src(), false, false},
+      {TDossierCopy::Archive, "", Dir.filePath("other"), true, false},
+      {TDossierCopy::Archive, "Société.zt7", "   ", true, false},
+  };
+  for (const Case& c : cases) {
+    TDossierCopy copy(c.mode);
+    copy.SourceFolder = Src();
+    copy.SelectedFile = c.file;
+    copy.Compress = c.compress;
+    copy.SetDestinationText(c.dest);
+    EXPECT_EQ(copy.CanCopy(), c.enabled) << c.file.toStdString() << " -> " << c.dest.toStdString();
+  }
+}
+
+TEST_F(DossierCopyTest, DestinationFollowsTheSourceFolderWhenAsked) {
+  TDossierCopy copy(TDossierCopy::Archive);
+  copy.SourceFolder = "/home/u/Clients";
+  EXPECT_EQ(copy.DestinationForDestFolder("/mnt/usb"), "/mnt/usb");
+  EXPECT_EQ(copy.DestinationForDestFolder(""), "");
+  copy.AddSourceFolder = true;
+  EXPECT_EQ(copy.DestinationForDestFolder("/mnt/usb"), "/mnt/usb/Clients");
+  EXPECT_EQ(copy.DestinationForSourceFolder("/home/u/Autres", "/mnt/usb"), "/mnt/usb/Autres");
+  EXPECT_EQ(copy.DestinationForCheckBox("/mnt/usb"), "/mnt/usb/Clients");
+  copy.AddSourceFolder = false;
+  EXPECT_EQ(copy.DestinationForCheckBox("/mnt/usb"), "/mnt/usb");
+}
+
+TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = Src();
+  archive.SelectedFile = "Société.zt7";
+  archive.SetDestinationText(Dir.filePath("usb"));
+  auto r = Run(archive);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(LastMessage(), "Opération Terminée");
+  ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
+  EXPECT_TRUE(QFile::exists(Src("Société.ztz")));
+  EXPECT_FALSE(QFile::exists(Src("Société.ztz.tmp")));
+  QStringList entries;
+  QString error;
+  ASSERT_TRUE(archive::TZipArchive::List(Dir.filePath("usb/Société.ztz"), entries, error));
+  EXPECT_EQ(entries, QStringList{"Société.zt7"});
+
+  TDossierCopy restore(TDossierCopy::Restore);
+  restore.SourceFolder = Dir.filePath("usb");
+  restore.SelectedFile = "Société.ztz";
+  restore.SetDestinationText(Dir.filePath("back"));
+  r = Run(restore);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
+
+  // Again into the same place: the question for the archive (OK), then for the dossier (No keeps it).
+  Write(Dir.filePath("back/Société.zt7"), "modifié");
+  Sink.Answer(ui::mrOk);
+  Sink.Answer(ui::mrNo);
+  r = Run(restore);
+  EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), "modifié");
+  ASSERT_GE(Sink.Requests.size(), 3u);
+  EXPECT_TRUE(Sink.Requests[Sink.Requests.size() - 2].text.contains("Souhaitez-vous le remplacer"));
+}
+
+TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {
+  Write(Src("Perdu.ztz"), "ancienne archive");
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = Src();
+  archive.SelectedFile = "Perdu.zt7"; // vanished since it was listed
+  archive.SetDestinationText(Dir.filePath("usb"));
+  const auto r = Run(archive);
+  ASSERT_FALSE(r.Failures.isEmpty());
+  EXPECT_NE(LastMessage(), "Opération Terminée");
+  EXPECT_TRUE(LastMessage().contains("Perdu.zt7"));
+  EXPECT_EQ(Read(Src("Perdu.ztz")), "ancienne archive");
+
+  // A hostile archive: refused whole, the message names the entry.
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(Src("hostile.ztz")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(z, nullptr);
+  zip_file_add(z, "bon.zt7", zip_source_buffer(z, "x", 1, 0), 0);
+  zip_file_add(z, "../../evade.zt7", zip_source_buffer(z, "x", 1, 0), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  TDossierCopy restore(TDossierCopy::Restore);
+  restore.SourceFolder = Src();
+  restore.SelectedFile = "hostile.ztz";
+  restore.SetDestinationText(Dir.filePath("r/s"));
+  const auto h = Run(restore);
+  EXPECT_TRUE(LastMessage().contains("../../evade.zt7"));
+  EXPECT_FALSE(QFile::exists(Dir.filePath("r/s/bon.zt7")));
+  EXPECT_FALSE(QFile::exists(Dir.filePath("evade.zt7")));
+
+  // Not a zip at all.
+  Write(Src("faux.ztz"), "pas une archive");
+  restore.SelectedFile = "faux.ztz";
+  EXPECT_FALSE(Run(restore).Failures.isEmpty());
+  EXPECT_TRUE(LastMessage().contains("faux.ztz"));
+}
+
+TEST_F(DossierCopyTest, PlainCopyAsksBeforeReplacing) {
+  Write(Dir.filePath("usb/Société.zt7"), "autre");
+  TDossierCopy copy(TDossierCopy::Archive);
+  copy.SourceFolder = Src();
+  copy.SelectedFile = "Société.zt7";
+  copy.Compress = false;
+  copy.SetDestinationText(Dir.filePath("usb"));
+  Sink.Answer(ui::mrCancel);
+  auto r = Run(copy);
+  EXPECT_TRUE(r.Cancelled);
+  EXPECT_EQ(Read(Dir.filePath("usb/Société.zt7")), "autre");
+  Sink.Answer(ui::mrOk);
+  r = Run(copy);
+  EXPECT_EQ(Read(Dir.filePath("usb/Société.zt7")), Read(Src("Société.zt7")));
+  EXPECT_FALSE(QFile::exists(Src("Société.ztz"))) << "no archive without compression";
+
+  // A destination that cannot be created (a file stands in the way).
+  Write(Dir.filePath("bloc"), "fichier");
+  copy.SetDestinationText(Dir.filePath("bloc/sous"));
+  r = Run(copy);
+  ASSERT_FALSE(r.Failures.isEmpty());
+  EXPECT_TRUE(r.Failures.first().startsWith("Impossible de créer le répertoire "));
+}
+
+} // namespace
+} // namespace zelvane::dossier

@@ -1,0 +1,146 @@
+// The identity card, reset and reset files windows over hosts that record what they are asked.
+#include "main/dossier/forms/DesequilibresHist.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/dossier/forms/FrmInfo.h"
+#include "main/dossier/forms/RemiseAZeroDlg.h"
+#include "main/dossier/tests/FakeHosts.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "lifecycle_forms_tests";
+  static char* argv[] = {name};
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
+class LifecycleForms : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApplication();
+    qputenv("ZELVANE_CONFIG_DIR", Dir.path().toUtf8());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    shared::LoadLanguageLibrary(1);
+  }
+  QTemporaryDir Dir;
+  ui::TScriptedMessageSink Sink;
+  ui::TMessageSinkScope Scope{Sink};
+};
+
+TEST_F(LifecycleForms, IdentityCardKeepsAMalformedCodeAndWritesOnceValid) {
+  test::TFakeIdentityHost host;
+  host.Params[{TIdentityCard::kVille, 0}] = "Lyon";
+  // Comments longer than the memo allows for typing are kept whole.
+  const QString longComments(700, QLatin1Char('c'));
+  shared::SharedTexts().DossierComments = longComments;
+  TFicheIdentiteDlg dlg(nullptr, &host);
+  EXPECT_EQ(dlg.Frame0->ebVille->text(), "Lyon");
+  dlg.Frame0->ebCodenaf2->setText("1234");
+  dlg.Frame0->ebCodePostal->setText("69003");
+  dlg.btOkClick();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.Frame0->ErrorIndicator->text(), "Le code NAF2008 doit être au format 9999X");
+  EXPECT_FALSE(host.Params.contains({TIdentityCard::kCodePostal, 0})) << "nothing written";
+  dlg.Frame0->ebCodenaf2->setText("7022Z");
+  dlg.Frame0->ebLibelleNAF2->setText("Conseil");
+  dlg.btOkClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(host.Params.value({TIdentityCard::kApe2008, 0}), "7022Z;Conseil");
+  EXPECT_EQ(host.Params.value({TIdentityCard::kCodePostal, 0}), "'69003");
+  EXPECT_EQ(shared::SharedTexts().DossierComments, longComments);
+}
+
+TEST_F(LifecycleForms, ResetDialogConfirmsBeforeAnything) {
+  test::TFakeResetHost host;
+  {
+    TRemiseAZeroDlg dlg(nullptr, &host);
+    ASSERT_EQ(dlg.GroupBoxes.size(), 4u);
+    EXPECT_TRUE(dlg.btOk->isEnabled());
+    dlg.btAucun->click();
+    EXPECT_FALSE(dlg.btOk->isEnabled());
+    dlg.ckEncaissements->click();
+    EXPECT_TRUE(dlg.btOk->isEnabled());
+    Sink.Answer(ui::mrCancel);
+    dlg.btOkClick();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(host.Calls.isEmpty());
+  }
+  TRemiseAZeroDlg dlg(nullptr, &host);
+  dlg.GroupBoxes[0][0]->click(); // uncheck history column 1
+  Sink.Answer(ui::mrOk);
+  dlg.btOkClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(host.Calls.contains("histo1"));
+  EXPECT_TRUE(host.Calls.contains("histo3"));
+  EXPECT_TRUE(dlg.Outcome.ValuationReset);
+  EXPECT_EQ(Sink.Requests.back().text, "Veuillez confirmer la remise à zéro des éléments sélectionnés");
+}
+
+TEST_F(LifecycleForms, ResetFilesDialogModesAndOrder) {
+  TRAZSave dlg;
+  EXPECT_EQ(dlg.windowTitle(), "Enregistrer les fichiers de remise à zéro");
+  dlg.SetMode(1);
+  EXPECT_EQ(dlg.windowTitle(), "Charger les données de remise à zéro");
+  EXPECT_EQ(dlg.Label1->text(), "Sélectionnez les fichiers de remise à zéro à charger :");
+  dlg.ckTres->setChecked(true);
+  dlg.ckAdmin->setChecked(true);
+  dlg.ckHisto->setChecked(true);
+  EXPECT_EQ(dlg.CheckedParts(), (std::vector<int>{1, 0, 4})) << "history, then administration, then treasury";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
+  auto history = std::make_shared<sheet::TBook>();
+  auto& slot = shared::Books()[shared::biHistory];
+  const auto keep = slot;
+  slot = history;
+  TfrmInfo panel;
+  panel.HistoryRecalculated(true);
+  EXPECT_FALSE(panel.State.ImbalancesShown()) << "no marked row";
+  history->SetText(1, 40, 1, "Écart actif - passif");
+  history->SetNumber(1, 40, 3, 5000);
+  history->SetNumber(1, 40, TImbalanceList::kCriticalCol, 1);
+  panel.HistoryRecalculated(false);
+  EXPECT_FALSE(panel.State.ImbalancesShown()) << "imbalances not allowed";
+  panel.HistoryRecalculated(true);
+  EXPECT_TRUE(panel.State.ImbalancesShown());
+  EXPECT_EQ(panel.Imbalances->ListBox1->count(), 1);
+  // "Masqué": Cancel keeps the pane, OK hides it and unchecks the menu item.
+  bool refused = false;
+  panel.OnImbalancesRefused = [&refused] { refused = true; };
+  Sink.Answer(ui::mrCancel);
+  panel.Imbalances->rbHiddenMouseDown();
+  EXPECT_TRUE(panel.Imbalances->rbHisto->isChecked());
+  EXPECT_TRUE(panel.State.ImbalancesShown());
+  Sink.Answer(ui::mrOk);
+  panel.Imbalances->rbHiddenMouseDown();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(panel.State.ImbalancesShown());
+  EXPECT_EQ(Sink.Requests.back().caption, "Avertissement");
+  slot = keep;
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The dossier parameters: one per row of the sheet "Param Sav" of the parameter book, found by
+// its 11-digit code in the range "PARAM_CODES", its value in column 3 of the row.
+//
+// A code that is not in the range reads as "" and 0, and a write to it changes nothing (both leave
+// a debug-trace line). Errors of the book (no parameter book, no range) show "Erreur interne
+// Zelvane 7 " and the operation returns.
+#include <QString>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::params {
+
+// The row of the code; 0 when the code is absent or after an internal error.
+int GetParamRow(const QString& code);
+// Text cell: its text; number: rounded to the nearest integer, halves to even; otherwise "".
+QString GetParamValue(const QString& code);
+// The cell's number (0 for a text or an empty cell).
+double GetParamNumber(const QString& code);
+// Writes as typed: a number text becomes a number, anything else text (a leading "=" included:
+// values from outside never become formulas).
+void SetParamValue(const QString& code, const QString& value);
+void SetParamNumber(const QString& code, double value);
+void SetParamInt(const QString& code, int value);
+void SetParamBool(const QString& code, bool value);
+// The value cell `offset` rows below the code's row (blocks such as the capital holders): its text
+// as shown; the write stores text, never a formula.
+QString GetParamTextAt(const QString& code, int offset);
+void SetParamTextAt(const QString& code, int offset, const QString& text);
+// The title of scenario `index` (two cells from the block at "10010000700", "NbAnnee" rows apart);
+// empty unless `windowKind` is the parameters window (0).
+QString GetScenarioTitle(int windowKind, int index);
+
+// The text GetParamValue gives for a number.
+QString ParamNumberText(double value);
+// "NbAnnee" of "Administrateur" (fiscal years of the installation), default 3.
+int FiscalYearCount();
+
+} // namespace zelvane::params
