@@ -11,6 +11,8 @@
 #include "main/shell/LabelTranslations.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/StyleApplication.h"
+#include "main/tools/StyleModels.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
@@ -244,6 +246,49 @@ void BM_StyleInputCells(benchmark::State& state) {
   state.counters["cells"] = cells;
 }
 BENCHMARK(BM_StyleInputCells)->Unit(benchmark::kMillisecond);
+// The style application over every model book: "changed" alternates two models that differ from
+// the parameter book's style ranges in every element (all passes), "unchanged" applies the model
+// those ranges describe (palettes and tab colours only).
+void BM_ApplyStyleModel(benchmark::State& state) {
+  App();
+  UseBuildFolders();
+  shared::Modules() = shared::TModules{};
+  shared::Modules().HistoryModule = shared::Modules().ForecastModule = shared::Modules().TreasuryModule =
+      shared::Modules().TrevixModule = true;
+  for (int index : {shared::biParams, shared::biHistory, shared::biDecision, shared::biAnnual, shared::biTreasury,
+                    shared::biValuation, shared::biVendorView})
+    if (!shared::GetBookByIndex(index) && !OpenModelBook(index)) {
+      state.SkipWithError("a model does not open");
+      return;
+    }
+  tools::IStyleHost host;
+  tools::TStyleModels models;
+  tools::TStyleModel a = tools::TStyleModel::Defaults(true);
+  tools::TStyleModel b = a;
+  for (quint32& c : b.Palette) c ^= 0x101010;
+  for (QString& f : b.Font) f = QStringLiteral("DejaVu Sans");
+  models.Write(QStringLiteral("A"), a, 1);
+  models.Write(QStringLiteral("B"), b, 1);
+  models.Write(QStringLiteral("Ranges"), tools::StyleApplication().ReadAppliedStyle(host), 1);
+  const bool changed = state.range(0) == 1;
+  bool flip = false;
+  for (auto _ : state) {
+    tools::StyleApplication().ApplyStyleModel(changed ? (flip ? QStringLiteral("A") : QStringLiteral("B")) : QStringLiteral("Ranges"), host);
+    flip = !flip;
+  }
+  state.counters["passes"] = tools::AnyChanged(tools::StyleApplication().Flags()) ? 8 : 0;
+  int rows = 0; // the rows the passes walk
+  const std::pair<int, const char*> ranges[] = {{shared::biAnnual, "CodesTitresAnnuelsBil"}, {shared::biAnnual, "CodesTitresAnnuels"},
+      {shared::biDecision, "CodesTitresDecis"}, {shared::biDecision, "CodesTitresCompos"}, {shared::biHistory, "CodesTitresHisto"},
+      {shared::biTreasury, "CodesTitresTres"}, {shared::biVendorView, "CodesTitresTrevix"}};
+  for (const auto& [index, name] : ranges) {
+    sheet::TBook& book = *shared::GetBookByIndex(index);
+    book.SetSelection(QString::fromLatin1(name));
+    rows += book.SelEndRow() - book.SelStartRow() + 1;
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ApplyStyleModel)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

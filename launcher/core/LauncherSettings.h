@@ -2,6 +2,7 @@
 // The launcher's INI file "zelvanelauncher7.ini": the suite's programs, the language, the tips
 // switch, and the settings of the support and debug mails.
 #include "platform/ini/IniFile.h"
+#include "shared/SupportSettings.h"
 
 #include <QList>
 #include <QString>
@@ -47,17 +48,11 @@ TRegistration ReadRegistration(const ini::TIniFile& ini);
 // relative to `launcherFolder` when not absolute, quoted so that blanks never split it.
 QString ShortPathParameter(const QString& parameters, const QString& launcherFolder);
 
-// Support mail and web site: "Support" "Contact1", "Contact2", "SiteWeb". None is set by default.
-struct TSupportSettings {
-  QString Contact1;
-  QString Contact2;
-  QString WebSite;
-};
-TSupportSettings ReadSupportSettings(const ini::TIniFile& ini);
-// The "mailto:" address of a contact; empty when the contact is not a plain e-mail address.
-QUrl ContactAddress(const QString& contact);
-// The web site as an http or https address; empty otherwise.
-QUrl WebSiteAddress(const QString& site);
+// Support mail and web site (shared with the main program's about box).
+using shared::ContactAddress;
+using shared::ReadSupportSettings;
+using shared::TSupportSettings;
+using shared::WebSiteAddress;
 
 // Debug e-mail: "DebugMail" "Adresse", "Serveur", "Port", "Expediteur". None is set by default.
 struct TDebugMailSettings {

@@ -2,9 +2,13 @@
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/shell/ExceptionForm.h"
 #include "main/shell/InstanceControl.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/CommandLine.h"
+#include "main/tools/forms/ToolDialogs.h"
+#include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -16,6 +20,8 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QFileInfo>
+#include <QTextStream>
 #include <QGuiApplication>
 #include <QScreen>
 #include <functional>
@@ -50,6 +56,11 @@ void WarnOnFewColours() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc > 1 && tools::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
+    QCoreApplication core(argc, argv);
+    QTextStream in(stdin), out(stdout), err(stderr);
+    return tools::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
+  }
   TZelvaneApplication app(argc, argv);
   // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
   shared::WmZelvane5AppQuit();
@@ -66,7 +77,13 @@ int main(int argc, char* argv[]) {
   const QString title = QStringLiteral("ZELVANE 7");
   QApplication::setApplicationName(title);
   ui::SetApplicationTitle(title);
-  const QStringList parameters = QApplication::arguments().mid(1);
+  QStringList parameters = QApplication::arguments().mid(1);
+  // The desktop's "open": to the running instance without a window or a question, else start with it.
+  if (parameters.value(0) == QLatin1String("--open-request")) {
+    const QString path = parameters.value(1).isEmpty() ? QString() : QFileInfo(parameters.value(1)).absoluteFilePath();
+    if (!path.isEmpty() && ipc::SendOpenRequest(kMainWindowClass, path)) return 0;
+    parameters = path.isEmpty() ? QStringList() : QStringList{path};
+  }
 
   TInstanceControl instance;
   const TInstanceCheck check = instance.CheckSingleInstance(kInstanceName, kMainWindowClass, true, parameters, [] {
@@ -86,6 +103,9 @@ int main(int argc, char* argv[]) {
   WarnOnFewColours();
 
   auto forms = CreateLongLivedForms(parameters);
+  tools::forms::InstallToolDialogs();
+  // The menu items of the settings and tool dialogs open them by class name.
+  app::SetShellDialogHook([](const QString& c) { return tools::forms::HasToolDialog(c) ? tools::forms::ShowToolDialog(c) : int(ui::mrCancel); });
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();

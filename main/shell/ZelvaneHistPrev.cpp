@@ -1,4 +1,5 @@
 #include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/CommandLine.h"
 
 #include "main/shell/CellCommands.h"
 #include "main/shell/DebugTrace.h"
@@ -233,7 +234,10 @@ void TZelvaneHistPrev::FormCreate() {
   PostMessage(shared::WM_DEFERRED_START);
 }
 
-void TZelvaneHistPrev::RegisterFileTypes() { DebugTrace(QStringLiteral("RegisterFileTypes: the installer registers .zt7, .ztz and .ztf")); }
+void TZelvaneHistPrev::RegisterFileTypes() {
+  QString error;
+  if (!tools::RefreshFileTypes(QCoreApplication::applicationFilePath(), &error)) DebugTrace(QStringLiteral("RegisterFileTypes: ") + error);
+}
 
 void TZelvaneHistPrev::WMDeferredStart() {
   QApplication::processEvents();

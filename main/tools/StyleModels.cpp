@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "shared/IniSections.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace zelvane::tools {
@@ -44,19 +45,22 @@ TStyleModels::TNameCheck TStyleModels::CheckNewName(const QString& typed, const 
 TStyleModel TStyleModels::Read(const QString& name) const {
   TStyleModel m = TStyleModel::Defaults();
   if (!ValidName(name)) return m;
-  const ini::TIniFile ini(FIniName);
+  QHash<QString, QString> values; // the section read once, keys without case
+  for (const ini::TIniValue& v : ini::TIniFile(FIniName).ReadSectionValues(name)) values.insert(v.Key.toLower(), v.Value);
+  const auto value = [&](const QString& key) { return values.value(key.toLower()); };
+  const auto integer = [&](const QString& key, int d) { return ini::TIniFile::ToInteger(value(key), d); };
   const TStyleModel d = m;
   for (int i = 0; i < kPaletteSize; ++i) {
-    const int v = ini.ReadInteger(name, Key("Pal", i), static_cast<int>(d.Palette[i]));
+    const int v = integer(Key("Pal", i), static_cast<int>(d.Palette[i]));
     m.Palette[i] = v >= 0 && v <= 0xFFFFFF ? static_cast<quint32>(v) : d.Palette[i];
   }
   for (int e = 0; e < kTextElements; ++e) {
-    const QString font = ini.ReadString(name, Key("Font", e), d.Font[e]).trimmed();
+    const QString font = value(Key("Font", e)).trimmed();
     m.Font[e] = font.isEmpty() ? d.Font[e] : font;
-    for (int s = 0; s < 3; ++s) m.Style[e][s] = ini.ReadBool(name, Key("Style", e, s), false);
+    for (int s = 0; s < 3; ++s) m.Style[e][s] = integer(Key("Style", e, s), 0) != 0;
   }
   for (int e = 1; e < kTextElements; ++e) {
-    const int size = ini.ReadInteger(name, Key("Size", e), d.Size[e]);
+    const int size = integer(Key("Size", e), d.Size[e]);
     m.Size[e] = size >= 1 && size <= 409 ? size : d.Size[e];
   }
   return m;

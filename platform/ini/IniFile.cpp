@@ -149,7 +149,10 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-  const QString s = ReadString(section, key, QString());
+  return ToInteger(ReadString(section, key, QString()), defaultValue);
+}
+
+int TIniFile::ToInteger(const QString& s, int defaultValue) {
   bool ok = false;
   int v = s.trimmed().toInt(&ok);
   if (!ok && s.trimmed().startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) v = s.trimmed().mid(2).toInt(&ok, 16);
@@ -227,6 +230,20 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   if (!range) return out;
   for (size_t i = range->first; i < range->second; ++i)
     if (lines[i].kind == TLine::Key && !out.contains(lines[i].name, Qt::CaseInsensitive)) out << lines[i].name;
+  return out;
+}
+
+QList<TIniValue> TIniFile::ReadSectionValues(const QString& section) const {
+  const auto lines = Load(IniPathForRead(FFileName));
+  QList<TIniValue> out;
+  QStringList seen;
+  const auto range = FindSection(lines, section);
+  if (!range) return out;
+  for (size_t i = range->first; i < range->second; ++i)
+    if (lines[i].kind == TLine::Key && !seen.contains(lines[i].name, Qt::CaseInsensitive)) {
+      seen << lines[i].name;
+      out.append({section, lines[i].name, lines[i].value});
+    }
   return out;
 }
 

@@ -23,6 +23,8 @@ public:
   int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
   // An integer: 0 is false, any other integer true; the default when absent or not an integer.
   bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+  // An INI value as ReadInteger reads it (decimal or "0x" hexadecimal).
+  static int ToInteger(const QString& value, int defaultValue);
 
   bool WriteString(const QString& section, const QString& key, const QString& value);
   bool WriteInteger(const QString& section, const QString& key, int value);
@@ -33,6 +35,8 @@ public:
   QStringList ReadSections() const;
   // Key names of a section, in file order.
   QStringList ReadSection(const QString& section) const;
+  // Every key of a section with its value, in file order (the first of a repeated key), in one read.
+  QList<TIniValue> ReadSectionValues(const QString& section) const;
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
 

@@ -25,6 +25,8 @@
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
+#include "main/shell/StyleHost.h"
+#include "main/tools/StyleApplication.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
@@ -219,6 +221,14 @@ void TDossierFileServices::ApplyDossierSettings() {
   if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
     app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
 }
+
+void TDossierFileServices::ApplyStylesHistory() {
+  if (tools::StyleApplication().HasFormats()) tools::StyleApplication().ApplyStylesHistory(app::ShellStyleHost());
+}
+void TDossierFileServices::ApplyStyleModel(const QString& name) {
+  tools::StyleApplication().ApplyStyleModel(name, app::ShellStyleHost());
+}
+QList<unsigned> TDossierFileServices::StyleColours() { return tools::StyleApplication().BookColours(); }
 
 // The main window's full recalculation; the books' own recalculation without it.
 void TDossierFileServices::Recalculate() {

@@ -37,6 +37,9 @@ public:
   void AddRecentFile(const QString& path) override;
   void ShowIdentityCard() override;
   void ApplyDossierSettings() override;
+  void ApplyStylesHistory() override;
+  void ApplyStyleModel(const QString& name) override;
+  QList<unsigned> StyleColours() override;
 
   void BeginDossierChange() override;
   void CancelDossierChange() override;

@@ -1,3 +1,5 @@
+#include "main/tools/AdminPassword.h"
+#include "main/tools/CommandLine.h"
 #include "main/tools/FileType.h"
 
 #include <QDir>
@@ -5,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace zelvane::tools;
@@ -22,11 +25,14 @@ protected:
     ASSERT_TRUE(FData.isValid());
     ASSERT_TRUE(FProgram.isValid());
     qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
-    // The program folder with its shipped icons.
+    ShipIcons(FProgram.path());
+  }
+  // A program folder with its shipped icons.
+  static void ShipIcons(const QString& folder) {
     const QDir shipped(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/desktop"));
-    QDir().mkpath(FProgram.filePath("desktop"));
+    QDir().mkpath(folder + "/desktop");
     for (const QString& icon : shipped.entryList({"*.svg"}, QDir::Files))
-      ASSERT_TRUE(QFile::copy(shipped.filePath(icon), FProgram.filePath("desktop/" + icon)));
+      ASSERT_TRUE(QFile::copy(shipped.filePath(icon), folder + "/desktop/" + icon));
   }
   QString Data(const QString& rel) const { return FData.filePath(rel); }
   static bool Have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
@@ -173,6 +179,50 @@ TEST_F(FileTypeTest, BadFieldsWriteNothing) {
     EXPECT_THROW(t.Register(), EFileType) << c.ext << " " << c.program;
   }
   EXPECT_TRUE(QDir(FData.path()).isEmpty());
+}
+
+struct TRun {
+  int Code;
+  QString Out, Err;
+};
+
+TRun RunSwitch(const QStringList& args, const QString& program, QString input = QString()) {
+  TRun r;
+  QTextStream in(&input), out(&r.Out), err(&r.Err);
+  r.Code = RunToolSwitch(args, program, in, out, err);
+  return r;
+}
+
+TEST_F(FileTypeTest, HashPasswordReadsItsInputAndPrintsAHashThatMatches) {
+  EXPECT_TRUE(IsToolSwitch("--hash-password"));
+  EXPECT_FALSE(IsToolSwitch("--open-request"));
+  const TRun r = RunSwitch({"--hash-password"}, FProgram.filePath("Zelvane7"), "s3cret\n");
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_TRUE(TAdminPassword::Matches("s3cret", r.Out.trimmed())) << r.Out.toStdString();
+  EXPECT_FALSE(r.Out.contains("s3cret"));
+  // The password never comes from the command line; an empty one is refused.
+  EXPECT_EQ(RunSwitch({"--hash-password", "s3cret"}, FProgram.filePath("Zelvane7")).Code, 2);
+  EXPECT_EQ(RunSwitch({"--hash-password"}, FProgram.filePath("Zelvane7"), "\n").Code, 1);
+}
+
+TEST_F(FileTypeTest, RegisterThenUninstallTheProgramsFileTypes) {
+  TRun r = RunSwitch({"--register-file-types"}, FProgram.filePath("Zelvane7"));
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(QFile::exists(Data("applications/zelvane7.desktop")));
+  for (const TFileType& t : ProgramFileTypes(FProgram.filePath("Zelvane7"))) EXPECT_TRUE(t.Registered()) << t.FileExtension().toStdString();
+  r = RunSwitch({"--register-file-types", "--uninstall"}, FProgram.filePath("Zelvane7"));
+  EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(Data("applications/zelvane7.desktop")));
+  EXPECT_EQ(RunSwitch({"--register-file-types", "--system"}, FProgram.filePath("Zelvane7")).Code, 2);
+}
+
+TEST_F(FileTypeTest, StartUpRefreshesOnlyAnInstallationOfAnotherPath) {
+  ASSERT_TRUE(RefreshFileTypes(FProgram.filePath("Zelvane7")));
+  EXPECT_FALSE(QFile::exists(Data("applications/zelvane7.desktop"))); // nothing installed: nothing written
+  ShipIcons(FProgram.filePath("old"));
+  ASSERT_EQ(RunSwitch({"--register-file-types"}, FProgram.filePath("old/Zelvane7")).Code, 0);
+  ASSERT_TRUE(RefreshFileTypes(FProgram.filePath("Zelvane7")));
+  for (const TFileType& t : ProgramFileTypes(FProgram.filePath("Zelvane7"))) EXPECT_TRUE(t.Registered()) << t.FileExtension().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "main/tools/forms/PasswordDlg.h"
+
+#include "main/shell/ShellFlags.h"
+#include "main/tools/AdminPassword.h"
+#include "main/tools/forms/FormButtons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::tools::forms {
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : TZelvaneForm(parent) {
+  setObjectName(QStringLiteral("PasswordDlg"));
+  setWindowTitle(QStringLiteral("Mode administrateur"));
+  auto* label = new QLabel(QStringLiteral("Entrez le mot de passe administrateur :"), this);
+  FPassword = new QLineEdit(this);
+  FPassword->setObjectName(QStringLiteral("Password"));
+  FPassword->setEchoMode(QLineEdit::Password);
+  label->setBuddy(FPassword);
+  const TOkCancel buttons = OkCancelRow(this, "OKBtn", "CancelBtn", QStringLiteral("OK"), QStringLiteral("Annuler"));
+  connect(buttons.Ok, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
+  btAide()->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(FPassword);
+  layout->addLayout(buttons.Row);
+  FormCreate();
+}
+
+void TPasswordDlg::OKBtnClick() {
+  app::ShellFlags().AdministratorMode = TAdminPassword::Check(FPassword->text());
+  FPassword->clear();
+  accept();
+}
+
+} // namespace zelvane::tools::forms

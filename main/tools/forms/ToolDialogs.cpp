@@ -1,0 +1,119 @@
+#include "main/tools/forms/ToolDialogs.h"
+
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/StyleHost.h"
+#include "main/tools/forms/ChangementStyleDlg.h"
+#include "main/tools/forms/AProposDlg.h"
+#include "main/tools/forms/ControleAnomalieForm.h"
+#include "main/tools/forms/DebugCalcul.h"
+#include "main/tools/forms/DemosZ7.h"
+#include "main/tools/forms/LibelleEntierDlg.h"
+#include "main/tools/forms/MRUMenu.h"
+#include "main/tools/forms/ParametresGenerauxDlg.h"
+#include "main/tools/forms/ParametresAdministrateurDlg.h"
+#include "main/tools/forms/PasswordDlg.h"
+#include "main/tools/forms/PreferencesDlg.h"
+#include "main/tools/forms/StylesForm.h"
+#include "main/tools/forms/TraductionDlg.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QPointer>
+
+namespace zelvane::tools::forms {
+
+namespace {
+
+QWidget* Owner(QWidget* owner) {
+  if (owner) return owner;
+  app::IMainWindow* main = app::MainWindow();
+  return main ? main->Widget() : nullptr;
+}
+
+// A dialog for one use: created, shown modally, freed.
+template <class TDialog>
+int ShowModal(QWidget* owner) {
+  TDialog dialog(Owner(owner));
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+QPointer<TDebugCalcul>& DebugWindow() {
+  static QPointer<TDebugCalcul> window;
+  return window;
+}
+
+struct TRoute {
+  const char* Class;
+  int (*Show)();
+};
+const TRoute kRoutes[] = {
+    {"TPasswordDlg", [] { return ShowPasswordDlg(); }},
+    {"TAProposDlg", [] { return ShowAProposDlg(); }},
+    {"TControleAnomalieForm", [] { return ShowControleAnomalieForm(); }},
+    {"TPreferencesDlg", [] { return ShowPreferencesDlg(); }},
+    {"TParametresAdministrateurDlg", [] { return ShowParametresAdministrateurDlg(); }},
+    {"TDebugCalcul", [] { return ShowDebugCalcul(true); }},
+    {"TParametresGenerauxDlg", [] { return ShowParametresGenerauxDlg(); }},
+    {"TLibelleEntierDlg", [] { return ShowLibelleEntierDlg(); }},
+    {"TTraductionDlg", [] { return ShowTraductionDlg(); }},
+    {"TDemosZ7", [] { return ShowDemosZ7(); }},
+    {"TStylesForm", [] { return ShowStylesForm(); }},
+};
+
+} // namespace
+
+int ShowPasswordDlg(QWidget* owner) { return ShowModal<TPasswordDlg>(owner); }
+int ShowAProposDlg(QWidget* owner) { return ShowModal<TAProposDlg>(owner); }
+int ShowControleAnomalieForm(QWidget* owner) { return ShowModal<TControleAnomalieForm>(owner); }
+int ShowPreferencesDlg(QWidget* owner) { return ShowModal<TPreferencesDlg>(owner); }
+int ShowParametresAdministrateurDlg(QWidget* owner) { return ShowModal<TParametresAdministrateurDlg>(owner); }
+
+int ShowParametresGenerauxDlg(QWidget* owner) {
+  TShellColumnTitlesHost host;
+  TParametresGenerauxDlg dialog(host, Owner(owner));
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+int ShowLibelleEntierDlg(QWidget* owner) { return ShowModal<TLibelleEntierDlg>(owner); }
+int ShowDemosZ7(QWidget* owner) { return ShowModal<TDemosZ7>(owner); }
+int ShowStylesForm(QWidget* owner) { return ShowModal<TStylesForm>(owner); }
+
+int ShowTraductionDlg(QWidget* owner) {
+  TShellLabelLanguageHost host;
+  TTraductionDlg dialog(host, Owner(owner));
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+int ShowDebugCalcul(bool show) {
+  if (!DebugWindow()) {
+    if (!show) return ui::mrOk;
+    DebugWindow() = new TDebugCalcul(Owner(nullptr)); // kept until its owner goes
+  }
+  if (show) {
+    DebugWindow()->show();
+    DebugWindow()->raise();
+  } else {
+    DebugWindow()->hide();
+  }
+  return ui::mrOk;
+}
+
+void InstallToolDialogs() {
+  app::SetStyleChooser(&ChooseStyleModel);
+  MRUGraphs(); // loaded with the main window, saved at exit
+}
+
+bool DebugCalculVisible() { return DebugWindow() && DebugWindow()->isVisible(); }
+
+bool HasToolDialog(const QString& className) {
+  for (const TRoute& r : kRoutes)
+    if (className == QLatin1String(r.Class)) return true;
+  return false;
+}
+
+int ShowToolDialog(const QString& className) {
+  for (const TRoute& r : kRoutes)
+    if (className == QLatin1String(r.Class)) return r.Show();
+  return ui::mrCancel;
+}
+
+} // namespace zelvane::tools::forms
