@@ -6,7 +6,11 @@
 
 #include <atomic>
 #include <future>
+#include <cstdlib>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace zelvane::sheet {
 
@@ -19,8 +23,10 @@ constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider on
 // is neither copied nor held twice while it grows.
 class TIdList {
 public:
+  // Large lists ask for large pages: touching fresh memory page by page costs more than filling it.
+  explicit TIdList(bool large = false) : FLarge(large) {}
   void PushBack(std::int32_t id) {
-    if ((FSize >> kShift) == FBlocks.size()) FBlocks.emplace_back(new std::int32_t[kBlock]);
+    if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
     FBlocks[FSize >> kShift][FSize & (kBlock - 1)] = id;
     ++FSize;
   }
@@ -38,9 +44,21 @@ public:
   }
 
 private:
-  static constexpr unsigned kShift = 16; // 256 KiB blocks
+  struct TFree {
+    void operator()(std::int32_t* p) const { std::free(p); }
+  };
+  using TBlock = std::unique_ptr<std::int32_t[], TFree>;
+  static constexpr unsigned kShift = 19; // 2 MiB blocks, the size of a large page
   static constexpr std::size_t kBlock = std::size_t(1) << kShift;
-  std::vector<std::unique_ptr<std::int32_t[]>> FBlocks;
+  static constexpr std::size_t kBlockBytes = kBlock * sizeof(std::int32_t);
+  TBlock NewBlock() const {
+    void* p = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    if (!p) throw std::bad_alloc();
+    if (FLarge) madvise(p, kBlockBytes, MADV_HUGEPAGE); // a hint: without large pages it works the same
+    return TBlock(static_cast<std::int32_t*>(p));
+  }
+  bool FLarge;
+  std::vector<TBlock> FBlocks;
   std::size_t FSize = 0;
 };
 
@@ -259,6 +277,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
   const int runCount = parallel ? 2 : 1;
   std::vector<TRun> runs(static_cast<std::size_t>(runCount));
   for (int r = 0; r < runCount; ++r) {
+    runs[r].Edges = TIdList(parallel);
     runs[r].From = std::int32_t((long long)n * r / runCount);
     runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
   }
