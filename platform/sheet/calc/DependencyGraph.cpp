@@ -1,5 +1,6 @@
 #include "platform/sheet/calc/DependencyGraph.h"
 
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Formula.h"
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-#include <sys/mman.h>
 
 namespace zelvane::sheet {
 
@@ -48,13 +47,14 @@ private:
     void operator()(std::int32_t* p) const { std::free(p); }
   };
   using TBlock = std::unique_ptr<std::int32_t[], TFree>;
-  static constexpr unsigned kShift = 19; // 2 MiB blocks, the size of a large page
-  static constexpr std::size_t kBlock = std::size_t(1) << kShift;
-  static constexpr std::size_t kBlockBytes = kBlock * sizeof(std::int32_t);
+  static constexpr std::size_t kBlockBytes = kLargePage; // a block is one large page
+  static constexpr std::size_t kBlock = kBlockBytes / sizeof(std::int32_t);
+  static constexpr unsigned kShift = 19;
+  static_assert(kBlock == std::size_t(1) << kShift);
   TBlock NewBlock() const {
     void* p = std::aligned_alloc(kBlockBytes, kBlockBytes);
     if (!p) throw std::bad_alloc();
-    if (FLarge) madvise(p, kBlockBytes, MADV_HUGEPAGE); // a hint: without large pages it works the same
+    if (FLarge) AdviseLargePages(p, kBlockBytes);
     return TBlock(static_cast<std::int32_t*>(p));
   }
   bool FLarge;
