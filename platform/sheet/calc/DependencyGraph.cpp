@@ -1,10 +1,15 @@
 #include "platform/sheet/calc/DependencyGraph.h"
 
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <atomic>
+#include <future>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace zelvane::sheet {
 
@@ -17,18 +22,43 @@ constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider on
 // is neither copied nor held twice while it grows.
 class TIdList {
 public:
+  // Large lists ask for large pages: touching fresh memory page by page costs more than filling it.
+  explicit TIdList(bool large = false) : FLarge(large) {}
   void PushBack(std::int32_t id) {
-    if ((FSize >> kShift) == FBlocks.size()) FBlocks.emplace_back(new std::int32_t[kBlock]);
+    if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
     FBlocks[FSize >> kShift][FSize & (kBlock - 1)] = id;
     ++FSize;
   }
   std::int32_t operator[](std::size_t i) const { return FBlocks[i >> kShift][i & (kBlock - 1)]; }
   std::size_t Size() const { return FSize; }
+  // Takes the ids of another list after its own, giving back the other's blocks as it goes.
+  void Append(TIdList&& other) {
+    for (std::size_t b = 0; b < other.FBlocks.size(); ++b) {
+      const std::size_t count = std::min(kBlock, other.FSize - b * kBlock);
+      for (std::size_t i = 0; i < count; ++i) PushBack(other.FBlocks[b][i]);
+      other.FBlocks[b].reset();
+    }
+    other.FBlocks.clear();
+    other.FSize = 0;
+  }
 
 private:
-  static constexpr unsigned kShift = 16; // 256 KiB blocks
-  static constexpr std::size_t kBlock = std::size_t(1) << kShift;
-  std::vector<std::unique_ptr<std::int32_t[]>> FBlocks;
+  struct TFree {
+    void operator()(std::int32_t* p) const { std::free(p); }
+  };
+  using TBlock = std::unique_ptr<std::int32_t[], TFree>;
+  static constexpr std::size_t kBlockBytes = kLargePage; // a block is one large page
+  static constexpr std::size_t kBlock = kBlockBytes / sizeof(std::int32_t);
+  static constexpr unsigned kShift = 19;
+  static_assert(kBlock == std::size_t(1) << kShift);
+  TBlock NewBlock() const {
+    void* p = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    if (!p) throw std::bad_alloc();
+    if (FLarge) AdviseLargePages(p, kBlockBytes);
+    return TBlock(static_cast<std::int32_t*>(p));
+  }
+  bool FLarge;
+  std::vector<TBlock> FBlocks;
   std::size_t FSize = 0;
 };
 
@@ -69,6 +99,28 @@ void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& 
   }
 }
 
+// Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
+// merging them; anything else is sorted whole.
+void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
+  constexpr int kMaxRuns = 8;
+  std::size_t starts[kMaxRuns + 1];
+  int runs = 0;
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (v[i] < v[i - 1]) {
+      if (runs == kMaxRuns) {
+        std::sort(v.begin(), v.end());
+        return;
+      }
+      starts[runs++] = i;
+    }
+  for (int r = 0; r < runs; ++r)
+    std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(starts[r]),
+                       r + 1 < runs ? v.begin() + std::ptrdiff_t(starts[r + 1]) : v.end());
+}
+
+// Large workspaces build their graph on several threads; small ones on the caller's.
+constexpr std::int32_t kParallelFormulas = 4096;
+
 } // namespace
 
 // Calls f(sheet, area) for each range a formula reads directly or through names.
@@ -78,7 +130,10 @@ void ForEachPrecedent(const TFormulaCell& cell, F f) {
 }
 
 void TDependencyGraph::AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted) {
-  TSheetIndex& x = FIndex[sheet];
+  AddReader(FIndex[sheet], area, id, keepSorted);
+}
+
+void TDependencyGraph::AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted) {
   const long long cells = (long long)area.Rows() * area.Cols();
   if (cells <= kExpandCells) {
     if (int(x.Cells.size()) < area.Col2) x.Cells.resize(area.Col2);
@@ -160,6 +215,12 @@ void TDependencyGraph::Build(TWorkspace& space) {
   FCycles.clear();
   FVolatile.clear();
 
+  // Who reads each cell is found on a thread of its own while the order is found here; it only
+  // reads the formulas' texts and places, which nothing changes meanwhile.
+  const bool parallel = n >= kParallelFormulas;
+  std::future<void> readers;
+  if (parallel) readers = std::async(std::launch::async, [this, &formulas, n] { BuildReaders(formulas, n); });
+
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
   std::unordered_map<const TSheet*, std::vector<std::vector<std::pair<int, std::int32_t>>>> byColumn;
   for (std::int32_t id = 0; id < n; ++id) {
@@ -172,41 +233,69 @@ void TDependencyGraph::Build(TWorkspace& space) {
     cols[fc.Col - 1].push_back({fc.Row, id});
   }
   for (auto& [sheet, cols] : byColumn)
-    for (auto& c : cols) std::sort(c.begin(), c.end());
+    for (auto& c : cols)
+      if (!std::is_sorted(c.begin(), c.end())) std::sort(c.begin(), c.end());
 
-  // Reverse index and forward edges (formula -> formulas it reads), as compressed rows.
+  // Forward edges (formula -> formulas it reads), as compressed rows; consecutive runs of ids
+  // side by side, each with offsets of its own until they are joined.
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
-  TIdList edges;
-  for (std::int32_t id = 0; id < n; ++id) {
-    edgeStart[id] = std::int32_t(edges.Size());
-    TFormulaCell& fc = formulas[id];
-    if (!fc.Formula) continue;
-    if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
-    TWorkbook* myBook = &fc.Sheet->Book();
-    ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
-      AddReader(sheet, area, id, false);
-      auto it = byColumn.find(sheet);
-      if (it == byColumn.end()) return;
-      const auto& cols = it->second;
-      const int c2 = std::min(area.Col2, int(cols.size()));
-      for (int c = area.Col1; c <= c2; ++c) {
-        const auto& v = cols[c - 1];
-        auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
-        for (; lo != v.end() && lo->first <= area.Row2; ++lo) {
-          edges.PushBack(lo->second);
-          if (&formulas[lo->second].Sheet->Book() != myBook) formulas[lo->second].Flags |= kFormulaExternalReaders;
+  struct TRun {
+    std::int32_t From, To;
+    TIdList Edges;
+    std::vector<std::int32_t> Volatile;
+  };
+  auto collect = [&](TRun& run) {
+    const TSheet* lastSheet = nullptr;
+    const std::vector<std::vector<std::pair<int, std::int32_t>>>* lastCols = nullptr;
+    for (std::int32_t id = run.From; id < run.To; ++id) {
+      edgeStart[id] = std::int32_t(run.Edges.Size());
+      const TFormulaCell& fc = formulas[id];
+      if (!fc.Formula) continue;
+      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) run.Volatile.push_back(id);
+      TWorkbook* myBook = &fc.Sheet->Book();
+      ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
+        if (sheet != lastSheet) {
+          auto it = byColumn.find(sheet);
+          lastSheet = sheet;
+          lastCols = it == byColumn.end() ? nullptr : &it->second;
         }
-      }
-    });
+        if (!lastCols) return;
+        const auto& cols = *lastCols;
+        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
+        const int c2 = std::min(area.Col2, int(cols.size()));
+        for (int c = area.Col1; c <= c2; ++c) {
+          const auto& v = cols[c - 1];
+          auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
+          for (; lo != v.end() && lo->first <= area.Row2; ++lo) {
+            run.Edges.PushBack(lo->second);
+            if (external) std::atomic_ref<std::uint8_t>(formulas[lo->second].Flags).fetch_or(kFormulaExternalReaders);
+          }
+        }
+      });
+    }
+  };
+  const int runCount = parallel ? 2 : 1;
+  std::vector<TRun> runs(static_cast<std::size_t>(runCount));
+  for (int r = 0; r < runCount; ++r) {
+    runs[r].Edges = TIdList(parallel);
+    runs[r].From = std::int32_t((long long)n * r / runCount);
+    runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
+  }
+  {
+    std::vector<std::future<void>> others;
+    for (int r = 1; r < runCount; ++r) others.push_back(std::async(std::launch::async, [&, r] { collect(runs[r]); }));
+    collect(runs[0]);
+    for (auto& f : others) f.get();
+  }
+  TIdList edges = std::move(runs[0].Edges);
+  FVolatile = std::move(runs[0].Volatile);
+  for (int r = 1; r < runCount; ++r) {
+    const std::int32_t base = std::int32_t(edges.Size());
+    for (std::int32_t id = runs[r].From; id < runs[r].To; ++id) edgeStart[id] += base;
+    edges.Append(std::move(runs[r].Edges));
+    FVolatile.insert(FVolatile.end(), runs[r].Volatile.begin(), runs[r].Volatile.end());
   }
   edgeStart[n] = std::int32_t(edges.Size());
-  for (auto& [sheet, x] : FIndex) {
-    for (auto& c : x.Cells) {
-      std::sort(c.begin(), c.end());
-      c.shrink_to_fit(); // kept until the next build: no room left over from growing
-    }
-    for (auto& c : x.Intervals) c.shrink_to_fit();
-  }
 
   // Tarjan's strongly connected components without recursion; components come out
   // precedents first, which is the evaluation order.
@@ -262,6 +351,31 @@ void TDependencyGraph::Build(TWorkspace& space) {
         FOrder.push_back(m);
       }
     }
+  }
+  if (parallel) readers.get();
+  else BuildReaders(formulas, n);
+}
+
+void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n) {
+  const TSheet* lastSheet = nullptr;
+  TSheetIndex* last = nullptr;
+  for (std::int32_t id = 0; id < n; ++id) {
+    const TFormulaCell& fc = formulas[id];
+    if (!fc.Formula) continue;
+    ForEachPrecedent(fc, [&](const TSheet* sheet, const TArea& area) {
+      if (sheet != lastSheet) {
+        lastSheet = sheet;
+        last = &FIndex[sheet]; // elements of the map stay in place as it grows
+      }
+      AddReader(*last, area, id, false);
+    });
+  }
+  for (auto& [sheet, x] : FIndex) {
+    for (auto& c : x.Cells) {
+      SortRuns(c);
+      c.shrink_to_fit(); // kept until the next build: no room left over from growing
+    }
+    for (auto& c : x.Intervals) c.shrink_to_fit();
   }
 }
 

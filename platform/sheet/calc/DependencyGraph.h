@@ -14,6 +14,7 @@ namespace zelvane::sheet {
 class TSheet;
 class TWorkspace;
 struct TFormula;
+struct TFormulaCell;
 
 class TDependencyGraph {
 public:
@@ -64,6 +65,9 @@ private:
     std::vector<TWide> Wide;
   };
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
+  void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
+  // The readers of every cell, from the formulas' precedents.
+  void BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n);
 
   std::unordered_map<const TSheet*, TSheetIndex> FIndex;
   std::vector<std::int32_t> FOrder;

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/calc/DependencyGraph.h"
 #include "platform/sheet/calc/Recalculator.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
@@ -86,6 +87,12 @@ void TWorkspace::Invalidate(std::int32_t id) {
   MarkDirty(id);
   const TFormulaCell& fc = FFormulas[id];
   FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
+}
+
+void TWorkspace::ReserveFormulas(std::size_t more) {
+  if (FFormulas.capacity() >= FFormulas.size() + more) return;
+  FFormulas.reserve(std::max(FFormulas.size() + more, FFormulas.capacity() * 3 / 2));
+  AdviseLargePages(FFormulas.data(), FFormulas.capacity() * sizeof(TFormulaCell));
 }
 
 void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula) {

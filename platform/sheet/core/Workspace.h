@@ -102,9 +102,7 @@ public:
   const std::vector<TFormulaCell>& FormulaCells() const { return FFormulas; }
   std::size_t FormulaCount() const { return FFormulas.size() - FFreeFormulas.size(); }
   // Room for this many more formulas (a load knows how many it brings).
-  void ReserveFormulas(std::size_t more) {
-    if (FFormulas.capacity() < FFormulas.size() + more) FFormulas.reserve(std::max(FFormulas.size() + more, FFormulas.capacity() * 3 / 2));
-  }
+  void ReserveFormulas(std::size_t more);
   // Puts a compiled formula into a cell (replacing what was there).
   void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
   // Removes the cell's formula, keeping its value.

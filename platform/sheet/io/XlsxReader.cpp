@@ -339,6 +339,8 @@ TValue TReader::CachedValue(const TRawCell& c, const TSheetData& data) const {
   if (c.Type == TRawType::Inline || c.HasInline) return TValue::Text(text());
   if (c.Type == TRawType::Str) return c.HasValue ? TValue::Text(text()) : TValue();
   if (!c.HasValue) return {};
+  // A formula saved without its result (an empty number) has none yet, not an empty text.
+  if (c.HasFormula && c.Type == TRawType::Number && v.empty()) return {};
   switch (c.Type) {
     case TRawType::Shared: {
       std::size_t i = 0;

@@ -315,6 +315,14 @@ QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QSt
   return zip.Finish(QStringLiteral("test"));
 }
 
+// The first sheet of a package read into a book of the workspace.
+const TSheet& ReadFirstSheet(const QByteArray& data, TWorkspace& space) {
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TBookFormat format;
+  ReadXlsx(data, QStringLiteral("x.xlsx"), book, format);
+  return book.Sheet(1);
+}
+
 } // namespace
 
 TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
@@ -323,11 +331,25 @@ TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
       "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
       "<row r=\"3\"><c r=\"A3\"><v>5</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>10</v></c></row>");
   TWorkspace space;
-  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
-  TBookFormat format;
-  ReadXlsx(data, QStringLiteral("x.xlsx"), book, format);
-  EXPECT_EQ(book.Sheet(1).Formula(3, 2), QStringLiteral("A3*$A$1"));
-  EXPECT_EQ(book.Sheet(1).Number(3, 2), 10);
+  const TSheet& s = ReadFirstSheet(data, space);
+  EXPECT_EQ(s.Formula(3, 2), QStringLiteral("A3*$A$1"));
+  EXPECT_EQ(s.Number(3, 2), 10);
+}
+
+// Results saved with the formulas are taken as read; an empty number is no result yet.
+TEST_F(BookFileTest, CachedFormulaResults) {
+  const QByteArray data = Package(
+      "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v></v></c><c r=\"B1\"><f>1+1</f><v>4</v></c>"
+      "<c r=\"C1\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"D1\" t=\"str\"><f>\"x\"</f><v>y</v></c>"
+      "<c r=\"E1\"><f>1+1</f></c></row>");
+  TWorkspace space;
+  const TSheet& s = ReadFirstSheet(data, space);
+  EXPECT_TRUE(s.Value(1, 1).IsEmpty());
+  EXPECT_EQ(s.Number(1, 2), 4);
+  EXPECT_TRUE(s.Value(1, 3).IsText());
+  EXPECT_EQ(s.Value(1, 3).AsText(), QString());
+  EXPECT_EQ(s.Value(1, 4).AsText(), QStringLiteral("y"));
+  EXPECT_TRUE(s.Value(1, 5).IsEmpty());
 }
 
 // Rows repeating one formula compile it once; saved, each cell gets back the text it was read

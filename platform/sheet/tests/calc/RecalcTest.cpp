@@ -322,6 +322,42 @@ TEST_F(Recalc, ManyWritesStillReachTheirReaders) {
   EXPECT_EQ(FSheet->Number(n, 2), 2.0 * n);
 }
 
+// Small and large workspaces (the large one builds its graph on several threads) give the same
+// order, readers, circles, volatile formulas and readers in other books.
+TEST(RecalcSizes, GraphHoldsAtEverySize) {
+  for (const int n : {3, 9000}) {
+    SCOPED_TRACE(n);
+    TWorkspace space;
+    QDate day(2024, 1, 1);
+    space.SetClock([&] { return QDateTime(day, QTime(12, 0)); });
+    TSheet& p = space.AddBook(QStringLiteral("admin.ztw")).AddSheet(QStringLiteral("P"));
+    TWorkbook& histo = space.AddBook(QStringLiteral("histo.ztw"));
+    TSheet& h = histo.AddSheet(QStringLiteral("H"));
+    // Written bottom-up: readers get lower ids than what they read.
+    for (int r = n; r >= 2; --r) p.SetFormula(r, 1, QStringLiteral("A%1+1").arg(r - 1));
+    p.SetNumber(1, 1, 1);
+    p.SetFormula(n, 2, QStringLiteral("SUM(A1:A%1)").arg(n));
+    p.SetFormula(1, 3, QStringLiteral("D1+1")); // a circle
+    p.SetFormula(1, 4, QStringLiteral("C1+1"));
+    p.SetFormula(1, 5, QStringLiteral("TODAY()"));
+    h.SetFormula(1, 1, QStringLiteral("[admin.ztw]P!E1+[admin.ztw]P!A%1").arg(n));
+    const TRecalcResult r = space.RecalcAll();
+    ASSERT_EQ(r.Cycles.size(), 1u);
+    EXPECT_EQ(r.Cycles[0].size(), 2u);
+    EXPECT_EQ(p.Number(n, 2), double(n) * (n + 1) / 2);
+    EXPECT_EQ(h.Number(1, 1), 45292 + n);
+    // A new day recomputed in the admin book reaches its reader in the other book.
+    day = QDate(2024, 1, 3);
+    p.Book().Recalc();
+    histo.Recalc();
+    EXPECT_EQ(h.Number(1, 1), 45294 + n);
+    p.SetNumber(1, 1, 2);
+    space.RecalcAll();
+    EXPECT_EQ(p.Number(n, 2), double(n) * (n + 1) / 2 + n);
+    EXPECT_EQ(h.Number(1, 1), 45295 + n);
+  }
+}
+
 TEST_F(Recalc, ErrorsPropagate) {
   FSheet->SetFormula(1, 1, QStringLiteral("1/0"));
   FSheet->SetFormula(1, 2, QStringLiteral("A1+1"));

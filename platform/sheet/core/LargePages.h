@@ -1,0 +1,14 @@
+#pragma once
+// Large tables filled right after they are made: asking for large pages spares a page fault per
+// 4 KiB touched, which costs more than the filling on some machines.
+#include <cstddef>
+
+namespace zelvane::sheet {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+// A hint for the whole 2 MiB pages inside [data, data + bytes); nothing else changes, and
+// nothing happens where the system has no large pages.
+void AdviseLargePages(const void* data, std::size_t bytes);
+
+} // namespace zelvane::sheet
