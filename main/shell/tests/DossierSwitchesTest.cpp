@@ -164,3 +164,39 @@ TEST_F(DossierSwitches, ValuationTicksCerfaCodesAndAnticipatedHistory) {
   EXPECT_EQ(DisplayModeOfMarks(false, true), 2);
   EXPECT_EQ(DisplayModeOfMarks(false, false), 0);
 }
+
+// The dossier's own language through the window's host: index, dossier parameter and the shown
+// label column all follow, and the book's protection is as it was.
+TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
+  shelltest::EnsureApplication();
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  sheet::TBook& book = *shared::GetBookByIndex(shared::biParams);
+  const bool protectedBefore = book.EnableProtection();
+  QMainWindow window;
+  WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QStringLiteral("1"));
+  const auto column = [&](const char* name) {
+    book.SetSelection(QString::fromLatin1(name));
+    return book.SelectionArea();
+  };
+  const sheet::TArea shown = column("L_LANGUE");
+  const int sheet = book.Sheet();
+  for (const char* name : {"L_GB", "L_FR"}) {
+    SCOPED_TRACE(name);
+    const int index = QLatin1String(name) == QLatin1String("L_GB") ? 2 : 1;
+    shared::SetLanguageIndex(3); // another language shown
+    SetParamValue(param::kDossierLanguage, QString::number(index));
+    ApplyDossierSettings(MainWindowSettingsHost(window));
+    EXPECT_EQ(shared::LanguageIndex(), index);
+    EXPECT_EQ(GetParamValue(param::kDossierLanguage), QString::number(index));
+    const sheet::TArea source = column(name);
+    int differ = 0;
+    for (int r = shown.Row1; r <= shown.Row2; ++r)
+      if (book.Text(sheet, r, shown.Col1) != book.Text(sheet, r, source.Col1)) ++differ;
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(book.EnableProtection(), protectedBefore);
+  }
+  // An index out of range changes nothing.
+  SetParamValue(param::kDossierLanguage, QStringLiteral("7"));
+  ApplyDossierSettings(MainWindowSettingsHost(window));
+  EXPECT_EQ(shared::LanguageIndex(), 1);
+}
