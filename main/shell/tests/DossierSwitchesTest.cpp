@@ -1,6 +1,8 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierSettings.h"
 #include "main/shell/DossierSwitches.h"
+#include "main/shell/LabelLanguageHost.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/Zelvane.h"
@@ -199,4 +201,36 @@ TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
   SetParamValue(param::kDossierLanguage, QStringLiteral("7"));
   ApplyDossierSettings(MainWindowSettingsHost(window));
   EXPECT_EQ(shared::LanguageIndex(), 1);
+}
+
+// The interface half of the switch reaches the main window's menus; a bad index does nothing.
+TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
+  struct TFakeMain : IMainWindow {
+    int Translated = 0;
+    void SetStatusText(const QString&) override {}
+    void SetCurrentDocument(TMDIChildForm*) override {}
+    TMDIChildForm* CurrentDocument() const override { return nullptr; }
+    void SelectKindTab(int) override {}
+    bool SheetHeadersShown() const override { return false; }
+    int MainZoom() const override { return 100; }
+    void ShowZoom(int) override {}
+    bool FitColumnsOnZoom() const override { return false; }
+    bool IasIfrsView() const override { return false; }
+    void ShowDeveloperMode(bool) override {}
+    void Recalculate() override {}
+    TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
+    QWidget* Widget() override { return nullptr; }
+    void TranslateMenus() override { ++Translated; }
+  } main;
+  IMainWindow* before = MainWindow();
+  SetMainWindow(&main);
+  shared::SetLanguageIndex(1);
+  SwitchLabelLanguage(2); // no dossier books: the interface alone
+  EXPECT_EQ(shared::LanguageIndex(), 2);
+  EXPECT_EQ(main.Translated, 1);
+  for (int bad : {0, 4, -1}) SwitchLabelLanguage(bad);
+  EXPECT_EQ(shared::LanguageIndex(), 2);
+  EXPECT_EQ(main.Translated, 1);
+  SetMainWindow(before);
+  shared::SetLanguageIndex(1);
 }
