@@ -3,6 +3,7 @@
 #include "main/shell/DebugTrace.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierSwitches.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/shell/ParamCodes.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
@@ -59,9 +60,7 @@ TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow) {
     } guard;
     action->trigger();
   };
-  host.SwitchLanguage = [](int language) {
-    DebugTrace(QStringLiteral("not available yet: label language switch to %1").arg(language));
-  };
+  host.SwitchLanguage = SwitchLabelLanguage;
   host.SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); };
   return host;
 }

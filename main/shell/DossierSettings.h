@@ -24,7 +24,7 @@ bool& GraphPercentageMode();
 
 void ApplyDossierSettings(const TDossierSettingsHost& host);
 
-// The host over the main window's actions; the language switch and the report parts that do not
+// The host over the main window's actions and the label language; the report parts that do not
 // exist yet leave a trace line.
 TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow);
 

@@ -41,6 +41,8 @@ public:
   virtual void SelectionChanged(TMDIChildForm*) {}
   // F8: the assistant tool bar at the top of the window or beside the input cell.
   virtual void ToggleAssistantPosition() {}
+  // The menus, actions and tabs in the current interface language.
+  virtual void TranslateMenus() {}
   // The window whose display the nested lock freezes.
   virtual QWidget* Widget() = 0;
 };

@@ -10,6 +10,7 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/InstanceControl.h"
 #include "main/shell/KindViews.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MenuTranslations.h"
 #include "main/shell/ModelBooks.h"
@@ -229,7 +230,12 @@ void TZelvaneHistPrev::FormCreate() {
     shared::Modules().PersonnelModule = true;
   const bool affmap = f.MakerSite && shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupAffmap"), false);
   FPageControl1->setTabVisible(0, affmap);
-  TranslateMenus();
+  try {
+    TLabelLanguageHost language;
+    tools::ApplyLabelLanguage(language, tools::TLanguageScope::Interface);
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("language: %1").arg(QString::fromUtf8(e.what())));
+  }
   StartStatusGauge();
   PostMessage(shared::WM_DEFERRED_START);
 }
@@ -353,6 +359,10 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     LockWindowUpdateNested(this);
     ui::TWaitCursor wait;
     DossierServices().ApplyStyleModel(QString());
+    {
+      TLabelLanguageHost language;
+      tools::ApplyLabelLanguage(language, tools::TLanguageScope::Labels);
+    }
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();

@@ -169,7 +169,7 @@ private:
   TModuleHost ModuleHost();
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void SaveCommandSettings();
-  void TranslateMenus();
+  void TranslateMenus() override;
   void ExpertPictures(qint64 wParam, qint64 lParam);
   void FreeChild(int kind);
   void BindRecalculation();

@@ -1,6 +1,8 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierSettings.h"
 #include "main/shell/DossierSwitches.h"
+#include "main/shell/LabelLanguageHost.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/Zelvane.h"
@@ -163,4 +165,72 @@ TEST_F(DossierSwitches, ValuationTicksCerfaCodesAndAnticipatedHistory) {
   EXPECT_EQ(DisplayModeOfMarks(true, false), 1);
   EXPECT_EQ(DisplayModeOfMarks(false, true), 2);
   EXPECT_EQ(DisplayModeOfMarks(false, false), 0);
+}
+
+// The dossier's own language through the window's host: index, dossier parameter and the shown
+// label column all follow, and the book's protection is as it was.
+TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
+  shelltest::EnsureApplication();
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  sheet::TBook& book = *shared::GetBookByIndex(shared::biParams);
+  const bool protectedBefore = book.EnableProtection();
+  QMainWindow window;
+  WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QStringLiteral("1"));
+  const auto column = [&](const char* name) {
+    book.SetSelection(QString::fromLatin1(name));
+    return book.SelectionArea();
+  };
+  const sheet::TArea shown = column("L_LANGUE");
+  const int sheet = book.Sheet();
+  for (const char* name : {"L_GB", "L_FR"}) {
+    SCOPED_TRACE(name);
+    const int index = QLatin1String(name) == QLatin1String("L_GB") ? 2 : 1;
+    shared::SetLanguageIndex(3); // another language shown
+    SetParamValue(param::kDossierLanguage, QString::number(index));
+    ApplyDossierSettings(MainWindowSettingsHost(window));
+    EXPECT_EQ(shared::LanguageIndex(), index);
+    EXPECT_EQ(GetParamValue(param::kDossierLanguage), QString::number(index));
+    const sheet::TArea source = column(name);
+    int differ = 0;
+    for (int r = shown.Row1; r <= shown.Row2; ++r)
+      if (book.Text(sheet, r, shown.Col1) != book.Text(sheet, r, source.Col1)) ++differ;
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(book.EnableProtection(), protectedBefore);
+  }
+  // An index out of range changes nothing.
+  SetParamValue(param::kDossierLanguage, QStringLiteral("7"));
+  ApplyDossierSettings(MainWindowSettingsHost(window));
+  EXPECT_EQ(shared::LanguageIndex(), 1);
+}
+
+// The interface half of the switch reaches the main window's menus; a bad index does nothing.
+TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
+  struct TFakeMain : IMainWindow {
+    int Translated = 0;
+    void SetStatusText(const QString&) override {}
+    void SetCurrentDocument(TMDIChildForm*) override {}
+    TMDIChildForm* CurrentDocument() const override { return nullptr; }
+    void SelectKindTab(int) override {}
+    bool SheetHeadersShown() const override { return false; }
+    int MainZoom() const override { return 100; }
+    void ShowZoom(int) override {}
+    bool FitColumnsOnZoom() const override { return false; }
+    bool IasIfrsView() const override { return false; }
+    void ShowDeveloperMode(bool) override {}
+    void Recalculate() override {}
+    TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
+    QWidget* Widget() override { return nullptr; }
+    void TranslateMenus() override { ++Translated; }
+  } main;
+  IMainWindow* before = MainWindow();
+  SetMainWindow(&main);
+  shared::SetLanguageIndex(1);
+  SwitchLabelLanguage(2); // no dossier books: the interface alone
+  EXPECT_EQ(shared::LanguageIndex(), 2);
+  EXPECT_EQ(main.Translated, 1);
+  for (int bad : {0, 4, -1}) SwitchLabelLanguage(bad);
+  EXPECT_EQ(shared::LanguageIndex(), 2);
+  EXPECT_EQ(main.Translated, 1);
+  SetMainWindow(before);
+  shared::SetLanguageIndex(1);
 }

@@ -1,7 +1,6 @@
 #include "main/tools/forms/TraductionDlg.h"
 
 #include "main/shell/DossierParams.h"
-#include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
@@ -10,7 +9,6 @@
 #include "main/tools/StyleApplication.h"
 #include "main/tools/forms/FormText.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/ui/Translations.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -29,32 +27,6 @@
 namespace zelvane::tools::forms {
 
 namespace {
-
-const QString kLanguageParam = QStringLiteral("10010001070");
-
-// Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
-// the language range's first row down to the sheet's last row - 1.
-void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
-  if (!book || book->FindSheet(sheetName) == 0) return;
-  const int saved = book->Sheet();
-  book->SetSheet(book->FindSheet(sheetName));
-  book->SetSelection(shared::LanguageColumnName(index));
-  const sheet::TArea source = book->SelectionArea();
-  const int sheet = book->Sheet();
-  book->SetSelection(shared::LanguageColumnName(0));
-  const sheet::TArea target = book->SelectionArea();
-  const int last = book->LastRow() - 1;
-  // A copy of the program's own, through locked cells: protection is off for it and back after.
-  struct TProtection {
-    sheet::TBook* Book;
-    bool On;
-    ~TProtection() { Book->SetEnableProtection(On); }
-  } protection{book, book->EnableProtection()};
-  book->SetEnableProtection(false);
-  if (last >= source.Row1)
-    book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
-  book->SetSheet(saved);
-}
 
 sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
 
@@ -90,45 +62,6 @@ QStringList LabelLanguageNames() {
     if (const QString t = params->Text(params->SelStartRow() + i, params->SelStartCol()); !t.isEmpty()) names[i - 1] = t;
   params->SetSheet(saved);
   return names;
-}
-
-TShellLabelLanguageHost::TShellLabelLanguageHost() {
-  if (app::IMainWindow* main = app::MainWindow())
-    if (app::TMDIChildForm* window = main->CurrentDocument(); window && window->Book()) {
-      FBook = window->Book();
-      FSheet = FBook->Sheet();
-      FRow = FBook->Row();
-      FKind = window->Kind();
-    }
-}
-
-int TShellLabelLanguageHost::LanguageIndex() { return shared::LanguageIndex(); }
-
-void TShellLabelLanguageHost::ReloadInterface() {
-  shared::LoadLanguageLibrary(shared::LanguageIndex());
-  ui::SetPlatformLanguage(shared::LanguageIndex());
-}
-
-void TShellLabelLanguageHost::CopyLanguageColumn(int index) {
-  if (BookAt(shared::biParams)) app::SetParamValue(kLanguageParam, QString::number(index));
-  CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
-  if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
-  if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && app::ChildForms()[shared::ckVendorView])
-    if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, VendorLanguageCode(index));
-}
-
-void TShellLabelLanguageHost::RecalcCurrent() {
-  if (FBook) FBook->Recalc();
-}
-
-QString TShellLabelLanguageHost::CurrentRowLabel() { return FBook ? FBook->Text(FSheet, FRow, 1) : QString(); }
-
-sheet::TBook* TShellLabelLanguageHost::LanguageBook() const {
-  return FKind == shared::ckHistory ? BookAt(shared::biHistory) : BookAt(shared::biParams);
-}
-
-QString TShellLabelLanguageHost::LanguageSheet() const {
-  return FKind == shared::ckHistory ? QStringLiteral("hist.langues") : QStringLiteral("langues");
 }
 
 TTraductionDlg::TTraductionDlg(ILabelLanguageHost& host, QWidget* parent) : TZelvaneForm(parent, 138), FHost(host) {

@@ -1,6 +1,7 @@
 #pragma once
 // The label language of the workbooks and the balance-sheet presentation (Anglo-Saxon or
 // European), with a preview of the current row's label in the three languages.
+#include "main/shell/LabelLanguageHost.h"
 #include "main/shell/ZelvaneForm.h"
 #include "main/tools/LabelLanguage.h"
 
@@ -18,26 +19,7 @@ namespace zelvane::tools::forms {
 // The three languages as the parameter book names them (the cells under "L_LANGUE").
 QStringList LabelLanguageNames();
 
-// The dossier's labelled books: "langues" of the parameter book, "hist.langues" of the history
-// book, and the vendor view's language choice.
-class TShellLabelLanguageHost : public ILabelLanguageHost {
-public:
-  // The current workbook window's book and row, remembered for the preview.
-  TShellLabelLanguageHost();
-  int LanguageIndex() override;
-  void ReloadInterface() override;
-  void CopyLanguageColumn(int index) override;
-  void RecalcCurrent() override;
-  QString CurrentRowLabel() override;
-  sheet::TBook* CurrentBook() const { return FBook; }
-  // The language sheet the preview names its languages from.
-  sheet::TBook* LanguageBook() const;
-  QString LanguageSheet() const;
-
-private:
-  sheet::TBook* FBook = nullptr;
-  int FSheet = 1, FRow = 1, FKind = -1;
-};
+using TShellLabelLanguageHost = app::TLabelLanguageHost;
 
 class TTraductionDlg : public app::TZelvaneForm {
   Q_OBJECT

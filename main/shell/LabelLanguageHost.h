@@ -1,0 +1,35 @@
+#pragma once
+// The label language over the dossier's books: "langues" of the parameter book, "hist.langues" of
+// the history book, the vendor view's language choice, and the interface (language library and
+// the main window's menus).
+#include "main/tools/LabelLanguage.h"
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::app {
+
+class TLabelLanguageHost : public tools::ILabelLanguageHost {
+public:
+  // The current workbook window's book and row, remembered for the preview.
+  TLabelLanguageHost();
+  int LanguageIndex() override;
+  void ReloadInterface() override;
+  void CopyLanguageColumn(int index) override;
+  void RecalcCurrent() override;
+  QString CurrentRowLabel() override;
+  sheet::TBook* CurrentBook() const { return FBook; }
+  // The language sheet the preview names its languages from.
+  sheet::TBook* LanguageBook() const;
+  QString LanguageSheet() const;
+
+private:
+  sheet::TBook* FBook = nullptr;
+  int FSheet = 1, FRow = 1, FKind = -1;
+};
+
+// The full switch (labels and interface) to a language index 1..3; other indexes change nothing.
+void SwitchLabelLanguage(int index);
+
+} // namespace zelvane::app
