@@ -438,6 +438,12 @@ void TStyleApplication::ApplyStylesHistory(IStyleHost& host) {
                  }});
 }
 
+void TStyleApplication::StyleLockedHistoryCell(TBook& book, int row, int col) {
+  if (!FHasFormats || book.NumSheets() < 1) return;
+  TCellWriter cells(book, 1);
+  cells.Apply(row, col, col, FFormats[6]);
+}
+
 void TStyleApplication::ApplyStylesTreasury(IStyleHost& host) {
   const auto figures = TitleVariants(FFormats, [&](TStyleFormat& f) {
     f.SizeTwips = FFormats[6].SizeTwips;

@@ -95,6 +95,9 @@ public:
   void ApplyStylesTreasury(IStyleHost& host);
   void ApplyStylesVendorBook(IStyleHost& host);
   void ApplyStylesParameters(IStyleHost& host);
+  // Lays the format the history pass gives locked figures over one cell of the history sheet (a
+  // cell a reset put back); nothing before the first application.
+  void StyleLockedHistoryCell(sheet::TBook& book, int row, int col);
 
   const TStyleFlags& Flags() const { return FFlags; }
   void SetFlags(const TStyleFlags& flags) { FFlags = flags; }

@@ -229,6 +229,9 @@ void TDossierFileServices::ApplyStyleModel(const QString& name) {
   tools::StyleApplication().ApplyStyleModel(name, app::ShellStyleHost());
 }
 QList<unsigned> TDossierFileServices::StyleColours() { return tools::StyleApplication().BookColours(); }
+void TDossierFileServices::StyleLockedHistoryCell(sheet::TBook& book, int row, int col) {
+  tools::StyleApplication().StyleLockedHistoryCell(book, row, col);
+}
 
 // The main window's full recalculation; the books' own recalculation without it.
 void TDossierFileServices::Recalculate() {

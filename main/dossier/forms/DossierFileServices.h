@@ -40,6 +40,7 @@ public:
   void ApplyStylesHistory() override;
   void ApplyStyleModel(const QString& name) override;
   QList<unsigned> StyleColours() override;
+  void StyleLockedHistoryCell(sheet::TBook& book, int row, int col) override;
 
   void BeginDossierChange() override;
   void CancelDossierChange() override;
