@@ -11,6 +11,7 @@
 #include "expert/engine/Appreciation.h"
 #include "expert/editors/ColorSettings.h"
 #include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmObjEdition.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -227,10 +228,43 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       BroadcastMessage(1);
     });
   }
-  editors::AjouteMenusEditeurs(admin, FSession, this, [this] {
-    FNoteDue = true;
-    WmUpdate();
-  });
+  editors::AjouteMenusEditeurs(
+      admin, FSession, this,
+      [this] {
+        FNoteDue = true;
+        WmUpdate();
+      },
+      [this](editors::TEditeurs& e) {
+        e.Selection = [this] { return FacteurSelectionne(); };
+        e.SelectionDefinitions = [this] { return FConsultation->FacteurSelectionne(); };
+      });
+  // The views move an open object editor to the label picked, and open the coefficient and
+  // appreciation tables editors.
+  FConsultation->ObjetChoisi = [admin](const QString& label) {
+    editors::TEditeurs* e = editors::EditeursDuMenu(admin, false);
+    if (editors::TfrmObjEdition* o = e ? e->ObjEdition() : nullptr) {
+      o->setWindowTitle(label);
+      o->SelectNode();
+    }
+  };
+  FAppreciation->MenusAdministrateur(
+      [admin] {
+        if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreAppEdition();
+      },
+      [admin] {
+        if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreCoeffEdition();
+      });
+}
+
+QString TfrmExpertMainform::FacteurSelectionne() const {
+  switch (FNotebook->currentIndex()) {
+  case 0:
+    return FConsultation->FacteurSelectionne();
+  case 1:
+    return FAppreciation->FacteurSelectionne();
+  default:
+    return {};
+  }
 }
 
 void TfrmExpertMainform::OpenAccountEditor() {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,11 @@ public:
   QListWidget* LbCriteres() const { return FCriteres; }
   QTreeWidget* LbFacteurs() const { return FFacteurs; }
   QString LibelleFacteurs() const;
+  // Label of the selected factor (empty when none).
+  QString FacteurSelectionne() const;
+  // The administrator's entries "Editer les critères / l'appréciation..." and "Editer les
+  // coefficients..." on the criteria list and the synthesis.
+  void MenusAdministrateur(const std::function<void()>& criteres, const std::function<void()>& coefficients);
   richtext::TRichTextEditor* TxSynthese() const { return FTxSynthese; }
 
   QCheckBox *CkMetaphore = nullptr, *CkFavo = nullptr, *CkDefa = nullptr, *CkDefinition = nullptr, *CkNormalite = nullptr;

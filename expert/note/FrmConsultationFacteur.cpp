@@ -249,6 +249,9 @@ void TfrmConsultationFacteur::Construit() {
   connect(FListBox1, &QListWidget::currentRowChanged, this, [this] {
     if (!FRemplissage) ListBox1Click(true);
   });
+  connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (ObjetChoisi) ObjetChoisi(item->text(0));
+  });
   connect(FListBox1, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
     // The hint only when the text does not fit.
     const QFontMetrics fm(FListBox1->font());
@@ -435,6 +438,11 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
   AfficheGraphique();
   if (depuisListe) FListBox1->setFocus();
+  if (depuisListe && ObjetChoisi) ObjetChoisi(item->text());
+}
+
+QString TfrmConsultationFacteur::FacteurSelectionne() const {
+  return FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
 }
 
 void TfrmConsultationFacteur::AfficheCodesApe() {

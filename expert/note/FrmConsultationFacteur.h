@@ -8,6 +8,7 @@
 #include "expert/note/VueExpert.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +54,10 @@ public:
   richtext::TRichTextEditor* TxDiagnostic() const { return FTxDiagnostic; }
   TApeForm* ApeForm() const { return FApeForm; }
   QString LibelleListe() const;
+  // Text of the selected row (empty when none).
+  QString FacteurSelectionne() const;
+  // Called with the label the user picked in the list or the components (the object editor follows).
+  std::function<void(const QString&)> ObjetChoisi;
   QString TexteComposant(int i) const;
 
   // The controls, for the program and its tests.
