@@ -16,6 +16,7 @@
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/ModelDictionary.h"
 #include "expert/engine/TemplateCopy.h"
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
@@ -247,13 +248,32 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       o->SelectNode();
     }
   };
+  QAction *qualif = nullptr, *definitions = nullptr;
+  for (QAction* a : admin->actions()) {
+    if (a->text() == QStringLiteral("Qualif")) qualif = a;
+    if (a->text() == QStringLiteral("Editer les définitions")) definitions = a;
+  }
+  const auto proprietes = [qualif] {
+    if (qualif) qualif->trigger();
+  };
+  const auto valeurs = [admin](const QString& label) {
+    // The values window of the object the row names; nothing for a label the model lacks.
+    const TDictionnaireModele* d = DictionnaireModele();
+    auto* objet = d ? dynamic_cast<TElementaire*>(d->Find(label)) : nullptr;
+    editors::TEditeurs* e = objet ? editors::EditeursDuMenu(admin) : nullptr;
+    if (e) e->OuvreModifElem(objet);
+  };
+  FConsultation->MenusAdministrateur(proprietes, valeurs, [definitions] {
+    if (definitions) definitions->trigger();
+  });
   FAppreciation->MenusAdministrateur(
       [admin] {
         if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreAppEdition();
       },
       [admin] {
         if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreCoeffEdition();
-      });
+      },
+      proprietes, valeurs);
 }
 
 QString TfrmExpertMainform::FacteurSelectionne() const {

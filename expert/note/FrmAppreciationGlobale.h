@@ -38,8 +38,10 @@ public:
   // Label of the selected factor (empty when none).
   QString FacteurSelectionne() const;
   // The administrator's entries "Editer les critères / l'appréciation..." and "Editer les
-  // coefficients..." on the criteria list and the synthesis.
-  void MenusAdministrateur(const std::function<void()>& criteres, const std::function<void()>& coefficients);
+  // coefficients..." on the criteria list and the synthesis; "Modifiez les propriétés de l'objet..."
+  // and "Modifier les valeurs de l'objet.." (given the selected factor's label) on the factor list.
+  void MenusAdministrateur(const std::function<void()>& criteres, const std::function<void()>& coefficients,
+                           const std::function<void()>& proprietes, const std::function<void(const QString&)>& valeurs);
   richtext::TRichTextEditor* TxSynthese() const { return FTxSynthese; }
 
   QCheckBox *CkMetaphore = nullptr, *CkFavo = nullptr, *CkDefa = nullptr, *CkDefinition = nullptr, *CkNormalite = nullptr;

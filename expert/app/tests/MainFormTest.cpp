@@ -9,6 +9,7 @@
 #include "expert/app/ScoreGauge.h"
 #include "expert/editors/forms/Editeurs.h"
 #include "expert/editors/forms/FrmCoeffEdition.h"
+#include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -212,6 +213,17 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   ASSERT_NE(e->CoeffEdition(), nullptr);
   EXPECT_TRUE(e->CoeffEdition()->isVisible());
   EXPECT_EQ(form.Appreciation()->TxSynthese()->actions().size(), 2);
+
+  // The list's "Modifier les valeurs de l'objet..." shows the selected factor's values.
+  for (QAction* a : liste->actions())
+    if (a->text() == QStringLiteral("Modifier les valeurs de l'objet...")) a->trigger();
+  auto* valeurs = form.findChild<editors::TfrmModifElem*>();
+  ASSERT_NE(valeurs, nullptr);
+  EXPECT_TRUE(valeurs->isVisible());
+  // A double click on a factor opens the definitions editor.
+  EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
+  emit liste->itemDoubleClicked(liste->item(1));
+  EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 
