@@ -11,11 +11,13 @@
 #include "expert/engine/Appreciation.h"
 #include "expert/editors/ColorSettings.h"
 #include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/Facteur.h"
 #include "expert/engine/ModelDictionary.h"
 #include "expert/engine/TemplateCopy.h"
 #include "expert/engine/TextLibrary.h"
@@ -262,6 +264,10 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
     auto* objet = d ? dynamic_cast<TElementaire*>(d->Find(label)) : nullptr;
     editors::TEditeurs* e = objet ? editors::EditeursDuMenu(admin) : nullptr;
     if (e) e->OuvreModifElem(objet);
+  };
+  FConsultation->FacteurAffiche = [admin](TFacteur* f) {
+    editors::TEditeurs* e = editors::EditeursDuMenu(admin, false);
+    if (e && e->ModifElem() && e->ModifElem()->isVisible()) e->OuvreModifElem(f);
   };
   FConsultation->MenusAdministrateur(proprietes, valeurs, [definitions] {
     if (definitions) definitions->trigger();

@@ -438,6 +438,7 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
   AfficheGraphique();
   if (depuisListe) FListBox1->setFocus();
+  if (FacteurAffiche) FacteurAffiche(f);
   if (depuisListe && ObjetChoisi) ObjetChoisi(item->text());
 }
 

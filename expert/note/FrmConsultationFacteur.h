@@ -58,6 +58,8 @@ public:
   QString FacteurSelectionne() const;
   // Called with the label the user picked in the list or the components (the object editor follows).
   std::function<void(const QString&)> ObjetChoisi;
+  // Called with each factor shown (an open values window follows).
+  std::function<void(TFacteur*)> FacteurAffiche;
   // The administrator's entries: "Modifiez les propriétés de l'objet..." and "Modifier les valeurs
   // de l'objet..." on the list (the latter gets the selected row's text); the definitions editor by
   // a double click on a factor.

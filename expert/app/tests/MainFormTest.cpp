@@ -220,6 +220,11 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   auto* valeurs = form.findChild<editors::TfrmModifElem*>();
   ASSERT_NE(valeurs, nullptr);
   EXPECT_TRUE(valeurs->isVisible());
+  EXPECT_EQ(valeurs->Objet(), form.Consultation()->FacteurCourant());
+  // While it is open it follows the factor shown.
+  liste->setCurrentRow(2);
+  EXPECT_EQ(valeurs->Objet(), form.Consultation()->FacteurCourant());
+  EXPECT_EQ(valeurs->Objet()->GetLibelle(), troisieme);
   // A double click on a factor opens the definitions editor.
   EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
   emit liste->itemDoubleClicked(liste->item(1));

@@ -25,6 +25,7 @@ TEditeurs::~TEditeurs() {
 TfrmObjEdition* TEditeurs::ObjEdition() const { return FObjEdition; }
 TfrmCoeffEdition* TEditeurs::CoeffEdition() const { return FCoeff; }
 TfrmAppEdition* TEditeurs::AppEdition() const { return FApp; }
+TfrmModifElem* TEditeurs::ModifElem() const { return FModif; }
 
 namespace {
 template <class T> void Devant(T* w) {

@@ -58,6 +58,7 @@ public:
   TfrmObjEdition* ObjEdition() const;
   TfrmCoeffEdition* CoeffEdition() const;
   TfrmAppEdition* AppEdition() const;
+  TfrmModifElem* ModifElem() const;
 
 private:
   TKnowledgeBase FBase;
