@@ -11,10 +11,14 @@
 #include "expert/engine/Appreciation.h"
 #include "expert/editors/ColorSettings.h"
 #include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmModifElem.h"
+#include "expert/editors/forms/FrmObjEdition.h"
 #include "expert/engine/DataModule.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/Facteur.h"
+#include "expert/engine/ModelDictionary.h"
 #include "expert/engine/TemplateCopy.h"
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
@@ -227,10 +231,66 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       BroadcastMessage(1);
     });
   }
-  editors::AjouteMenusEditeurs(admin, FSession, this, [this] {
-    FNoteDue = true;
-    WmUpdate();
+  editors::AjouteMenusEditeurs(
+      admin, FSession, this,
+      [this] {
+        FNoteDue = true;
+        WmUpdate();
+      },
+      [this](editors::TEditeurs& e) {
+        e.Selection = [this] { return FacteurSelectionne(); };
+        e.SelectionDefinitions = [this] { return FConsultation->FacteurSelectionne(); };
+      });
+  // The views move an open object editor to the label picked, and open the coefficient and
+  // appreciation tables editors.
+  FConsultation->ObjetChoisi = [admin](const QString& label) {
+    editors::TEditeurs* e = editors::EditeursDuMenu(admin, false);
+    if (editors::TfrmObjEdition* o = e ? e->ObjEdition() : nullptr) {
+      o->setWindowTitle(label);
+      o->SelectNode();
+    }
+  };
+  QAction *qualif = nullptr, *definitions = nullptr;
+  for (QAction* a : admin->actions()) {
+    if (a->text() == QStringLiteral("Qualif")) qualif = a;
+    if (a->text() == QStringLiteral("Editer les définitions")) definitions = a;
+  }
+  const auto proprietes = [qualif] {
+    if (qualif) qualif->trigger();
+  };
+  const auto valeurs = [admin](const QString& label) {
+    // The values window of the object the row names; nothing for a label the model lacks.
+    const TDictionnaireModele* d = DictionnaireModele();
+    auto* objet = d ? dynamic_cast<TElementaire*>(d->Find(label)) : nullptr;
+    editors::TEditeurs* e = objet ? editors::EditeursDuMenu(admin) : nullptr;
+    if (e) e->OuvreModifElem(objet);
+  };
+  FConsultation->FacteurAffiche = [admin](TFacteur* f) {
+    editors::TEditeurs* e = editors::EditeursDuMenu(admin, false);
+    if (e && e->ModifElem() && e->ModifElem()->isVisible()) e->OuvreModifElem(f);
+  };
+  FConsultation->MenusAdministrateur(proprietes, valeurs, [definitions] {
+    if (definitions) definitions->trigger();
   });
+  FAppreciation->MenusAdministrateur(
+      [admin] {
+        if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreAppEdition();
+      },
+      [admin] {
+        if (editors::TEditeurs* e = editors::EditeursDuMenu(admin)) e->OuvreCoeffEdition();
+      },
+      proprietes, valeurs);
+}
+
+QString TfrmExpertMainform::FacteurSelectionne() const {
+  switch (FNotebook->currentIndex()) {
+  case 0:
+    return FConsultation->FacteurSelectionne();
+  case 1:
+    return FAppreciation->FacteurSelectionne();
+  default:
+    return {};
+  }
 }
 
 void TfrmExpertMainform::OpenAccountEditor() {

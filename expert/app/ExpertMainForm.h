@@ -77,6 +77,8 @@ public:
   richtext::TRichTextEditor* NoteEditor() const { return FNote; }
   note::TfrmConsultationFacteur* Consultation() const { return FConsultation; }
   note::TfrmAppreciationGlobale* Appreciation() const { return FAppreciation; }
+  // Label of the factor selected in the list of the current page (consultation or appreciation).
+  QString FacteurSelectionne() const;
   note::TfrmChoixExercices* PeriodDialog() const { return FPeriodDialog; }
   QMenu* AdminMenu() const { return FAdminMenu; }
 

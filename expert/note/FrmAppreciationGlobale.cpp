@@ -230,6 +230,26 @@ void TfrmAppreciationGlobale::LbFacteursClick() {
 
 QString TfrmAppreciationGlobale::LibelleFacteurs() const { return FLabelFacteurs->text(); }
 
+QString TfrmAppreciationGlobale::FacteurSelectionne() const {
+  return FFacteurs->currentItem() ? FFacteurs->currentItem()->text(1) : QString();
+}
+
+void TfrmAppreciationGlobale::MenusAdministrateur(const std::function<void()>& criteres,
+                                                  const std::function<void()>& coefficients,
+                                                  const std::function<void()>& proprietes,
+                                                  const std::function<void(const QString&)>& valeurs) {
+  FFacteurs->addAction(QStringLiteral("Modifiez les propriétés de l'objet..."), this, proprietes);
+  FFacteurs->addAction(QStringLiteral("Modifier les valeurs de l'objet.."), this, [this, valeurs] {
+    if (FFacteurs->currentItem()) valeurs(FacteurSelectionne());
+  });
+  FFacteurs->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (QWidget* w : {static_cast<QWidget*>(FTxSynthese), static_cast<QWidget*>(FCriteres)}) {
+    w->addAction(QStringLiteral("Editer les critères / l'appréciation..."), this, criteres);
+    w->addAction(QStringLiteral("Editer les coefficients..."), this, coefficients);
+    w->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+}
+
 void TfrmAppreciationGlobale::ZoomChange(int zoom) {
   setUpdatesEnabled(false);
   FTxSynthese->Document().SetZoomFactor(zoom);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,13 @@ public:
   QListWidget* LbCriteres() const { return FCriteres; }
   QTreeWidget* LbFacteurs() const { return FFacteurs; }
   QString LibelleFacteurs() const;
+  // Label of the selected factor (empty when none).
+  QString FacteurSelectionne() const;
+  // The administrator's entries "Editer les critères / l'appréciation..." and "Editer les
+  // coefficients..." on the criteria list and the synthesis; "Modifiez les propriétés de l'objet..."
+  // and "Modifier les valeurs de l'objet.." (given the selected factor's label) on the factor list.
+  void MenusAdministrateur(const std::function<void()>& criteres, const std::function<void()>& coefficients,
+                           const std::function<void()>& proprietes, const std::function<void(const QString&)>& valeurs);
   richtext::TRichTextEditor* TxSynthese() const { return FTxSynthese; }
 
   QCheckBox *CkMetaphore = nullptr, *CkFavo = nullptr, *CkDefa = nullptr, *CkDefinition = nullptr, *CkNormalite = nullptr;

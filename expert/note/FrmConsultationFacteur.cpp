@@ -249,6 +249,9 @@ void TfrmConsultationFacteur::Construit() {
   connect(FListBox1, &QListWidget::currentRowChanged, this, [this] {
     if (!FRemplissage) ListBox1Click(true);
   });
+  connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (ObjetChoisi) ObjetChoisi(item->text(0));
+  });
   connect(FListBox1, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
     // The hint only when the text does not fit.
     const QFontMetrics fm(FListBox1->font());
@@ -435,6 +438,24 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
   AfficheGraphique();
   if (depuisListe) FListBox1->setFocus();
+  if (FacteurAffiche) FacteurAffiche(f);
+  if (depuisListe && ObjetChoisi) ObjetChoisi(item->text());
+}
+
+void TfrmConsultationFacteur::MenusAdministrateur(const std::function<void()>& proprietes,
+                                                  const std::function<void(const QString&)>& valeurs,
+                                                  const std::function<void()>& definitions) {
+  FListBox1->addAction(QStringLiteral("Modifiez les propriétés de l'objet..."), this, proprietes);
+  FListBox1->addAction(QStringLiteral("Modifier les valeurs de l'objet..."), this, [this, valeurs] {
+    if (FListBox1->currentItem()) valeurs(FListBox1->currentItem()->text());
+  });
+  FListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // Ctrl+F3 is the main window's "Editer les définitions", which runs the same command.
+  connect(FListBox1, &QListWidget::itemDoubleClicked, this, definitions);
+}
+
+QString TfrmConsultationFacteur::FacteurSelectionne() const {
+  return FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
 }
 
 void TfrmConsultationFacteur::AfficheCodesApe() {

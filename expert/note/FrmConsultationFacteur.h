@@ -8,6 +8,7 @@
 #include "expert/note/VueExpert.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +54,17 @@ public:
   richtext::TRichTextEditor* TxDiagnostic() const { return FTxDiagnostic; }
   TApeForm* ApeForm() const { return FApeForm; }
   QString LibelleListe() const;
+  // Text of the selected row (empty when none).
+  QString FacteurSelectionne() const;
+  // Called with the label the user picked in the list or the components (the object editor follows).
+  std::function<void(const QString&)> ObjetChoisi;
+  // Called with each factor shown (an open values window follows).
+  std::function<void(TFacteur*)> FacteurAffiche;
+  // The administrator's entries: "Modifiez les propriétés de l'objet..." and "Modifier les valeurs
+  // de l'objet..." on the list (the latter gets the selected row's text); the definitions editor by
+  // a double click on a factor.
+  void MenusAdministrateur(const std::function<void()>& proprietes, const std::function<void(const QString&)>& valeurs,
+                           const std::function<void()>& definitions);
   QString TexteComposant(int i) const;
 
   // The controls, for the program and its tests.

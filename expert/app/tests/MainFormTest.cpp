@@ -7,6 +7,10 @@
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
+#include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmCoeffEdition.h"
+#include "expert/editors/forms/FrmModifElem.h"
+#include "expert/editors/forms/FrmObjEdition.h"
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
@@ -15,6 +19,7 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
+#include "platform/richtext/RichTextEditor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +30,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -152,6 +158,77 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
     faible->trigger();
     EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
   }
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
+  FForm.reset();
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ASSERT_NE(form.AdminMenu(), nullptr);
+  auto action = [&form](const QString& texte) -> QAction* {
+    for (QAction* a : form.AdminMenu()->actions())
+      if (a->text() == texte) return a;
+    return nullptr;
+  };
+  QListWidget* liste = form.Consultation()->ListBox1();
+  ASSERT_GT(liste->count(), 2);
+  Notebook()->setCurrentIndex(0);
+  liste->setCurrentRow(2);
+  const QString troisieme = liste->item(2)->text();
+  EXPECT_EQ(form.FacteurSelectionne(), troisieme);
+
+  // "Qualif" opens the object editor on the factor picked, not on the first one.
+  action(QStringLiteral("Qualif"))->trigger();
+  editors::TEditeurs* e = editors::EditeursDuMenu(form.AdminMenu(), false);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->ObjEdition(), nullptr);
+  auto noeud = [e] {
+    QTreeWidgetItem* n = e->ObjEdition()->findChild<QTreeWidget*>()->currentItem();
+    return n ? n->text(0) : QString();
+  };
+  EXPECT_EQ(e->ObjEdition()->windowTitle(), troisieme);
+  EXPECT_EQ(noeud(), troisieme);
+  // Picking another factor in the list moves the open editor; a model refresh does not.
+  liste->setCurrentRow(1);
+  EXPECT_EQ(noeud(), liste->item(1)->text());
+  form.BroadcastMessage(1);
+  EXPECT_EQ(noeud(), liste->item(1)->text());
+
+  // On the appreciation page the selection is its factor list's; the definitions editor still
+  // opens on the consultation list's factor.
+  Notebook()->setCurrentIndex(1);
+  QTreeWidget* facteurs = form.Appreciation()->LbFacteurs();
+  ASSERT_GT(facteurs->topLevelItemCount(), 0);
+  facteurs->setCurrentItem(facteurs->topLevelItem(0));
+  EXPECT_EQ(form.FacteurSelectionne(), facteurs->topLevelItem(0)->text(1));
+  ASSERT_TRUE(e->SelectionDefinitions);
+  EXPECT_EQ(e->SelectionDefinitions(), liste->item(1)->text());
+  EXPECT_EQ(e->Selection(), facteurs->topLevelItem(0)->text(1));
+
+  // The appreciation view's own entries open the coefficient and tables editors.
+  EXPECT_EQ(e->CoeffEdition(), nullptr);
+  for (QAction* a : form.Appreciation()->LbCriteres()->actions())
+    if (a->text() == QStringLiteral("Editer les coefficients...")) a->trigger();
+  ASSERT_NE(e->CoeffEdition(), nullptr);
+  EXPECT_TRUE(e->CoeffEdition()->isVisible());
+  EXPECT_EQ(form.Appreciation()->TxSynthese()->actions().size(), 2);
+
+  // The list's "Modifier les valeurs de l'objet..." shows the selected factor's values.
+  for (QAction* a : liste->actions())
+    if (a->text() == QStringLiteral("Modifier les valeurs de l'objet...")) a->trigger();
+  auto* valeurs = form.findChild<editors::TfrmModifElem*>();
+  ASSERT_NE(valeurs, nullptr);
+  EXPECT_TRUE(valeurs->isVisible());
+  EXPECT_EQ(valeurs->Objet(), form.Consultation()->FacteurCourant());
+  // While it is open it follows the factor shown.
+  liste->setCurrentRow(2);
+  EXPECT_EQ(valeurs->Objet(), form.Consultation()->FacteurCourant());
+  EXPECT_EQ(valeurs->Objet()->GetLibelle(), troisieme);
+  // A double click on a factor opens the definitions editor.
+  EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
+  emit liste->itemDoubleClicked(liste->item(1));
+  EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 

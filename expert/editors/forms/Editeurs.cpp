@@ -25,6 +25,7 @@ TEditeurs::~TEditeurs() {
 TfrmObjEdition* TEditeurs::ObjEdition() const { return FObjEdition; }
 TfrmCoeffEdition* TEditeurs::CoeffEdition() const { return FCoeff; }
 TfrmAppEdition* TEditeurs::AppEdition() const { return FApp; }
+TfrmModifElem* TEditeurs::ModifElem() const { return FModif; }
 
 namespace {
 template <class T> void Devant(T* w) {
@@ -74,31 +75,51 @@ void TEditeurs::OuvreCouleurs() {
 }
 
 namespace {
-// Keeps the editors as long as the menu lives.
+// Keeps the editors as long as the menu lives; makes them once the model exists.
 class TDetenteur : public QObject {
 public:
-  using QObject::QObject;
-  std::unique_ptr<TEditeurs> Editeurs;
+  TDetenteur(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse,
+             std::function<void(TEditeurs&)> prepare)
+      : QObject(admin), FSession(session), FOwner(owner), FDiffuse(std::move(diffuse)), FPrepare(std::move(prepare)) {
+    setObjectName(QStringLiteral("TEditeurs"));
+  }
+  TEditeurs* Editeurs(bool cree) {
+    if (!FEditeurs && cree && FSession.Builder()) {
+      FEditeurs = std::make_unique<TEditeurs>(FSession.Folders().RepertoireExe, *FSession.Builder(), FOwner);
+      FEditeurs->Diffuse = FDiffuse;
+      if (FPrepare) FPrepare(*FEditeurs);
+    }
+    return FEditeurs.get();
+  }
+
+private:
+  TExpertSession& FSession;
+  QWidget* FOwner;
+  std::function<void()> FDiffuse;
+  std::function<void(TEditeurs&)> FPrepare;
+  std::unique_ptr<TEditeurs> FEditeurs;
 };
+
+QString Choisi(const std::function<QString()>& selection) { return selection ? selection() : QString(); }
 } // namespace
 
-TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse) {
-  auto* d = new TDetenteur(admin);
-  auto editeurs = [d, &session, owner, diffuse]() -> TEditeurs* {
-    if (!d->Editeurs && session.Builder()) {
-      d->Editeurs = std::make_unique<TEditeurs>(session.Folders().RepertoireExe, *session.Builder(), owner);
-      d->Editeurs->Diffuse = diffuse;
-    }
-    return d->Editeurs.get();
-  };
+TEditeurs* EditeursDuMenu(QMenu* admin, bool cree) {
+  auto* d = admin ? admin->findChild<QObject*>(QStringLiteral("TEditeurs"), Qt::FindDirectChildrenOnly) : nullptr;
+  return d ? static_cast<TDetenteur*>(d)->Editeurs(cree) : nullptr;
+}
+
+TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse,
+                               std::function<void(TEditeurs&)> prepare) {
+  auto* d = new TDetenteur(admin, session, owner, std::move(diffuse), std::move(prepare));
+  auto editeurs = [d] { return d->Editeurs(true); };
   admin->addAction(QStringLiteral("Qualif"), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreObjEdition(e->Selection ? e->Selection() : QString());
+    if (TEditeurs* e = editeurs()) e->OuvreObjEdition(Choisi(e->Selection));
   });
   admin->addAction(QStringLiteral("Définir les couleurs..."), admin, [editeurs] {
     if (TEditeurs* e = editeurs()) e->OuvreCouleurs();
   });
   admin->addAction(QStringLiteral("Editer les définitions"), QKeySequence(QStringLiteral("Ctrl+F3")), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreDefEditeur(e->Selection ? e->Selection() : QString());
+    if (TEditeurs* e = editeurs()) e->OuvreDefEditeur(Choisi(e->SelectionDefinitions ? e->SelectionDefinitions : e->Selection));
   });
   admin->addAction(QStringLiteral("Editer les coefficients..."), admin, [editeurs] {
     if (TEditeurs* e = editeurs()) e->OuvreCoeffEdition();

@@ -42,6 +42,8 @@ public:
   std::function<void()> Diffuse;
   // Label of the factor selected in the views (the object editor opens on it).
   std::function<QString()> Selection;
+  // Label of the factor the definitions editor opens on (the consultation view's).
+  std::function<QString()> SelectionDefinitions;
   void Diffuser() const {
     if (Diffuse) Diffuse();
   }
@@ -56,6 +58,7 @@ public:
   TfrmObjEdition* ObjEdition() const;
   TfrmCoeffEdition* CoeffEdition() const;
   TfrmAppEdition* AppEdition() const;
+  TfrmModifElem* ModifElem() const;
 
 private:
   TKnowledgeBase FBase;
@@ -73,6 +76,11 @@ private:
 // couleurs...", "Editer les définitions", "Editer les coefficients...", "Modification des
 // critères". The editors are made on first use over the session's model and live with the menu.
 // `diffuse` runs after each change of the model.
-TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse);
+// `prepare` runs once on the editors when they are made (the owner's selection hooks).
+TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse,
+                               std::function<void(TEditeurs&)> prepare = {});
+// The editors behind the entries `AjouteMenusEditeurs` added to `admin`; made on demand when `cree`
+// (nullptr while the model is not built), else nullptr until a menu entry made them.
+TEditeurs* EditeursDuMenu(QMenu* admin, bool cree = true);
 
 } // namespace zelvane::expert::editors

@@ -18,6 +18,7 @@ class TfrmModifElem : public QDialog, public TModelReferenceHolder {
 public:
   TfrmModifElem(TEditeurs& editeurs, QWidget* parent = nullptr);
   void Affiche(TElementaire* objet, int nbPeriodes);
+  TElementaire* Objet() const { return FEditeur.Objet(); }
   void DropModelReferences() override;
 
 protected:
