@@ -4,6 +4,7 @@
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/FrmTraduire.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
 #include "expert/app/Splash.h"
@@ -17,6 +18,7 @@
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/LanguageSwitch.h"
 #include "expert/engine/Facteur.h"
 #include "expert/engine/ModelDictionary.h"
 #include "expert/engine/TemplateCopy.h"
@@ -46,6 +48,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +62,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolTip>
+#include <functional>
 
 namespace zelvane::expert {
 
@@ -96,6 +100,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   });
 
   BuildMenus();
+  LoadLanguages();
   BuildToolBar();
   BuildCorner();
   FToolbar->setVisible(launch.bZelvane7);
@@ -133,6 +138,17 @@ void TfrmExpertMainform::BuildMenus() {
   for (const auto& [texte, action] : presse)
     edition->addAction(QString::fromUtf8(texte), this, [this, action] { FNote->Document().RichTextClipboard(action); });
   edition->addSeparator();
+  FLanguesMenu = edition->addMenu(QStringLiteral("Langues"));
+  FLanguesMenu->menuAction()->setVisible(false);
+  FLanguesMenu->setEnabled(FSiteAdmin);
+  auto* langues = new QActionGroup(this);
+  const char* noms[] = {"Français", "Anglais", "Allemand"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* a = FLanguesMenu->addAction(QString::fromUtf8(noms[i]), this, [this, i] { ChooseLanguage(i); });
+    a->setCheckable(true);
+    a->setChecked(i == 0);
+    langues->addAction(a);
+  }
   FOptionsAction = edition->addAction(QStringLiteral("Options de rédaction..."), QKeySequence(Qt::Key_F5), this, [this] {
     const bool principale = FProtocol.HandleZelvane() != 0 && TImagesApplication(FSession.Folders().Exchange).Presente();
     TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), principale, this);
@@ -186,6 +202,71 @@ void TfrmExpertMainform::BuildMenus() {
   });
 }
 
+QString TfrmExpertMainform::LanguagesFile() const {
+  // The translations edited here are in the user's copy; the program folder holds the shipped ones.
+  const QString copie = FSession.Folders().UserCopies + QStringLiteral("expert.sil");
+  return QFile::exists(copie) ? copie : FSession.Folders().RepertoireExe + QStringLiteral("expert.sil");
+}
+
+void TfrmExpertMainform::LoadLanguages() {
+  QString error;
+  FLanguesLues = FLangues.Load(LanguagesFile(), error);
+  if (!FLanguesLues) statusBar()->showMessage(error);
+}
+
+void TfrmExpertMainform::ChooseLanguage(int index) {
+  ChangeLangue(index, true, FSession.Builder() ? &FSession.Builder()->Facteurs : nullptr,
+               FSession.Builder() ? &FSession.Builder()->CollectionCriteres : nullptr);
+  FLangues.SetActive(index + 1);
+  ApplyLanguage();
+  BroadcastMessage(0);
+}
+
+void TfrmExpertMainform::ApplyLanguage() {
+  std::function<void(QAction*)> traduit = [&](QAction* a) {
+    // The period items get their captions from the periods.
+    if (a->objectName().startsWith(QStringLiteral("mnScenario"))) return;
+    if (!a->isSeparator() && !a->text().isEmpty()) {
+      if (!a->property("zvSource").isValid()) a->setProperty("zvSource", a->text());
+      a->setText(FLangues.Text(a->property("zvSource").toString()));
+    }
+    if (a->menu())
+      for (QAction* b : a->menu()->actions()) traduit(b);
+  };
+  for (QAction* a : menuBar()->actions()) traduit(a);
+}
+
+void TfrmExpertMainform::Translate() {
+  // A table that could not be read is not written over.
+  QString lecture;
+  if (!FLanguesLues && QFile::exists(LanguagesFile()) && !TLanguageTable().Load(LanguagesFile(), lecture)) {
+    ui::ShowMessage(lecture);
+    return;
+  }
+  QStringList captions;
+  std::function<void(QAction*)> collecte = [&](QAction* a) {
+    if (a->objectName().startsWith(QStringLiteral("mnScenario"))) return;
+    const QVariant source = a->property("zvSource");
+    const QString texte = source.isValid() ? source.toString() : a->text();
+    if (!a->isSeparator() && !texte.isEmpty()) captions << texte;
+    if (a->menu())
+      for (QAction* b : a->menu()->actions()) collecte(b);
+  };
+  for (QAction* a : menuBar()->actions()) collecte(a);
+  TfrmTraduire d(FLangues, captions, this);
+  if (d.exec() != QDialog::Accepted) return;
+  TLanguageTable table = d.Table();
+  table.SetActive(FLangues.Active());
+  QString error;
+  if (!table.Save(FSession.Folders().UserCopies + QStringLiteral("expert.sil"), error)) {
+    ui::ShowMessage(error);
+    return;
+  }
+  FLangues = table;
+  FLanguesLues = true;
+  ApplyLanguage();
+}
+
 void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
   FAdminMenu = admin;
   QAction* dev = admin->addAction(QStringLiteral("Mode développeur"));
@@ -209,6 +290,7 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
     if (!FSession.Module().EncrypteConcepts(FSession.Folders().UserCopies + QStringLiteral("concepts.xml")))
       statusBar()->showMessage(QStringLiteral("concepts.xml n'est pas marqué en clair : rien n'est crypté"));
   });
+  admin->addAction(QStringLiteral("Traduire"), this, &TfrmExpertMainform::Translate);
   admin->addAction(QStringLiteral("Génére un dossier Historique 6/Expert 7"), this, [] {
     ipc::BroadcastMessage(ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName)), 15, 0);
   });

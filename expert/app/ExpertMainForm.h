@@ -5,6 +5,7 @@
 #include "expert/engine/CommandLineParser.h"
 #include "expert/engine/ExpertConditions.h"
 #include "expert/engine/ExpertProtocol.h"
+#include "expert/engine/LanguageTable.h"
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
@@ -89,6 +90,12 @@ private:
   void BuildMenus();
   // The administrator's entries under "&Aide" / "Admin"; the definition editors add theirs here.
   void BuildAdminMenu(QMenu* admin);
+  QString LanguagesFile() const;
+  void LoadLanguages();
+  void ChooseLanguage(int index);
+  void Translate();
+  // Every menu caption in the table's active language.
+  void ApplyLanguage();
   void BuildToolBar();
   void BuildCorner();
   void FillPeriods();
@@ -114,6 +121,9 @@ private:
   std::array<QAction*, 6> FPeriodItems{};
   std::array<QAction*, 3> FExigenceItems{};
   QMenu* FAdminMenu = nullptr;
+  QMenu* FLanguesMenu = nullptr;
+  TLanguageTable FLangues;
+  bool FLanguesLues = false;
   QToolBar* FDevBar = nullptr;
   QWidget* FCorner = nullptr;
   QSpinBox* FZoom = nullptr;

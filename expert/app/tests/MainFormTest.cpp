@@ -161,6 +161,55 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 
+TEST_F(MainFormTest, LanguageItemsRelabelTheMenusFromTheCaptionTable) {
+  WriteFile(FDir.filePath("expert.sil"), "Francais|Anglais|Allemand\n&Fichier|&File|&Datei\nTraduire|Translate|\n");
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  const auto find = [&form](const QString& text) -> QAction* {
+    for (QAction* a : form.findChildren<QAction*>())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* langues = find(QStringLiteral("Langues"));
+  ASSERT_NE(langues, nullptr);
+  EXPECT_FALSE(langues->isVisible());
+  ASSERT_NE(langues->menu(), nullptr);
+  EXPECT_TRUE(langues->menu()->isEnabled());
+  ASSERT_NE(find(QStringLiteral("Traduire")), nullptr);
+  ASSERT_NE(find(QStringLiteral("Anglais")), nullptr);
+  find(QStringLiteral("Anglais"))->trigger();
+  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Eng"));
+  EXPECT_NE(find(QStringLiteral("&File")), nullptr);
+  EXPECT_NE(find(QStringLiteral("Translate")), nullptr);
+  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  // German has no text for "Traduire": the French caption stays.
+  find(QStringLiteral("Allemand"))->trigger();
+  EXPECT_NE(find(QStringLiteral("&Datei")), nullptr);
+  EXPECT_NE(find(QStringLiteral("Traduire")), nullptr);
+  find(QStringLiteral("Français"))->trigger();
+  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Fra"));
+  EXPECT_NE(find(QStringLiteral("&Fichier")), nullptr);
+
+  // A broken table in the user's copy: the window starts with the French captions.
+  FForm.reset();
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  WriteFile(FUser.filePath("expert.sil"), "Francais|Anglais|Allemand\nseul\n");
+  TfrmExpertMainform& plain = Start(false);
+  for (QAction* a : plain.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Langues") && a->menu()) {
+      EXPECT_FALSE(a->menu()->isEnabled());
+    }
+  for (QAction* a : plain.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Anglais")) a->trigger();
+  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Eng"));
+  bool fichier = false;
+  for (QAction* a : plain.findChildren<QAction*>()) fichier = fichier || a->text() == QStringLiteral("&Fichier");
+  EXPECT_TRUE(fichier);
+  for (QAction* a : plain.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Français")) a->trigger();
+  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Fra"));
+}
+
 TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   FForm.reset();
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
