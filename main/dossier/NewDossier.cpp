@@ -10,6 +10,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
@@ -23,6 +24,7 @@ namespace zelvane::dossier {
 namespace {
 constexpr qint64 kParamLayout = 10010006150LL;
 constexpr qint64 kParamLayoutText = 10010006160LL;
+constexpr qint64 kParamHistoryState = 10010004340LL;
 
 QString Bool(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -184,6 +186,23 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), false, {1, 2, 3, 4, 5, 6});
   services.SetDossierName(c.Name);
   return true;
+}
+
+void LoadMakerSiteDossier() {
+  IDossierServices& services = DossierServices();
+  services.SetDossierName(QStringLiteral("TALVORIN"));
+  DossierState().DossierHasFile = false;
+  services.ProgressStart(QStringLiteral("Chargement du dossier par défaut"), 10);
+  services.ProgressAddStep(QStringLiteral("Chargement des modules requis par le dossier..."));
+  ui::BeginWaitCursor();
+  for (const shared::TBookRef& book : shared::Books())
+    if (book) book->SetModified(false);
+  for (const int kind : {shared::ckHistory, shared::ckComponents, shared::ckTreasury}) services.EnsureDocumentWindow(kind);
+  const shared::TModules& m = shared::Modules();
+  if (m.ValuationModule) services.EnsureDocumentWindow(shared::ckValuation);
+  params::SetParamTextAt(QString::number(kParamHistoryState), 0, m.HistoryModule ? QStringLiteral("0") : QStringLiteral("2"));
+  services.PostMainMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+  services.ApplyDossierSettings();
 }
 
 } // namespace zelvane::dossier

@@ -55,4 +55,9 @@ QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, con
 // dossier-loaded message was posted.
 bool CreateNewDossier(const TNewDossierChoices& c);
 
+// The maker site's shortcut: the open books become the unsaved dossier "TALVORIN" with the
+// history, forecast, treasury and (with its module) valuation windows. The wait cursor it starts is
+// left running; the posted dossier-loaded message finishes the formatting.
+void LoadMakerSiteDossier();
+
 } // namespace zelvane::dossier

@@ -43,6 +43,8 @@ public:
   virtual void ToggleAssistantPosition() {}
   // The menus, actions and tabs in the current interface language.
   virtual void TranslateMenus() {}
+  // Docks the information panel below the document pages (the panel becomes the window's child).
+  virtual void DockInfoPanel(QWidget*) {}
   // The window whose display the nested lock freezes.
   virtual QWidget* Widget() = 0;
 };

@@ -107,7 +107,12 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   pagesLayout->addWidget(FPageControl2);
   auto* ifrsPane = new QWidget(FRzSplitter1); // the IAS/IFRS definitions window goes here
   ifrsPane->hide();
-  layout->addWidget(FRzSplitter2);
+  FInfoSplitter = new QSplitter(Qt::Vertical, central);
+  FInfoSplitter->setObjectName(QStringLiteral("InfoSplitter"));
+  FInfoSplitter->setChildrenCollapsible(false);
+  FInfoSplitter->addWidget(FRzSplitter2);
+  FInfoSplitter->setStretchFactor(0, 1);
+  layout->addWidget(FInfoSplitter);
   setCentralWidget(central);
   FpnBlanc = new QWidget(central);
   FpnBlanc->setObjectName(QStringLiteral("pnBlanc"));
@@ -141,6 +146,18 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) { SetStatusPanel(panel, text, hint); };
   resize(1024, 700);
   FormCreate();
+}
+
+void TZelvaneHistPrev::DockInfoPanel(QWidget* panel) {
+  if (!panel || panel == FfrmInfos1) return;
+  delete FfrmInfos1; // one panel at a time
+  panel->setObjectName(QStringLiteral("frmInfos1"));
+  // The panel shows and hides itself; the splitter handle follows its visibility.
+  const bool shown = !panel->isHidden();
+  FInfoSplitter->addWidget(panel);
+  FInfoSplitter->setStretchFactor(1, 0);
+  panel->setVisible(shown);
+  FfrmInfos1 = panel;
 }
 
 TZelvaneHistPrev::~TZelvaneHistPrev() {

@@ -108,6 +108,9 @@ public:
   bool ParamValuesWritten() const { return FParamValuesWritten; }
   bool KeyPreview() const { return FKeyPreview; }
   QWidget* Widget() override { return this; }
+  void DockInfoPanel(QWidget* panel) override;
+  // The docked information panel, null before one is docked.
+  QWidget* frmInfos1() const { return FfrmInfos1; }
 
   // --- command bars (menus, actions, tool bars, status panels built from their tables)
   // The action, menu item or sub-menu's action of that object name; null when there is none.
@@ -179,6 +182,8 @@ private:
   QTabWidget* FPageControl2 = nullptr;
   QSplitter* FRzSplitter1 = nullptr;
   QSplitter* FRzSplitter2 = nullptr;
+  QSplitter* FInfoSplitter = nullptr; // pages above, information panel below
+  QPointer<QWidget> FfrmInfos1;
   QWidget* FpnBlanc = nullptr;
   std::vector<QLabel*> FPanels;
   QProgressBar* FGauge = nullptr;

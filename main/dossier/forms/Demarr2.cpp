@@ -1,4 +1,6 @@
 #include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/NewDossier.h"
+#include "main/dossier/forms/LoadOptionsDlg.h"
 
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
@@ -105,9 +107,11 @@ TDemarr2::TDemarr2(QWidget* parent) : TZelvaneForm(parent) {
     reject();
   });
   connect(Button4, &QPushButton::clicked, this, [this] {
-    // The maker-site default dossier: the main window's default load.
+    // The maker-site default dossier, after the load options.
     accept();
-    DossierServices().LoadDefaultDossier();
+    hide();
+    LoadOptionsDialog().exec();
+    LoadMakerSiteDossier();
   });
 
   FIdle = new QTimer(this);

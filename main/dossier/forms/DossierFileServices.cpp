@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
 #include "main/dossier/DossierFileError.h"
@@ -255,7 +256,10 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   std::vector<std::unique_ptr<QWidget>> forms;
   auto verif = std::make_unique<TVerifFormules>();
   OldFormulaWindow() = verif.get();
-  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget()) verif->InstallEntries(*window->Widget());
+  if (app::IMainWindow* window = app::MainWindow(); window && window->Widget()) {
+    verif->InstallEntries(*window->Widget());
+    InstallInfoPanel(*window);
+  }
   forms.push_back(std::move(verif));
   forms.push_back(std::make_unique<TLoadErrorDlg>());
   return forms;

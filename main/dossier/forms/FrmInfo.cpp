@@ -1,6 +1,9 @@
 #include "main/dossier/forms/FrmInfo.h"
 
 #include "main/dossier/forms/DesequilibresHist.h"
+#include "main/shell/MainWindowLink.h"
+
+#include <QAction>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -80,6 +83,28 @@ void TfrmInfo::Button1Click() {
   State.Close();
   cbActive->setChecked(false);
   Layout();
+}
+
+QPointer<TfrmInfo>& InfoPanel() {
+  static QPointer<TfrmInfo> panel;
+  return panel;
+}
+
+TfrmInfo* InstallInfoPanel(app::IMainWindow& window) {
+  QWidget* host = window.Widget();
+  auto* panel = new TfrmInfo;
+  window.DockInfoPanel(panel);
+  if (!host || !host->isAncestorOf(panel)) { // the window keeps no panel
+    delete panel;
+    return nullptr;
+  }
+  QPointer<QWidget> guard(host);
+  panel->OnImbalancesRefused = [guard] {
+    if (!guard) return;
+    if (auto* item = guard->findChild<QAction*>(QStringLiteral("mnAutoriserDesequilibre"))) item->setChecked(false);
+  };
+  InfoPanel() = panel;
+  return panel;
 }
 
 } // namespace zelvane::dossier

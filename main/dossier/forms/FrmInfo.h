@@ -4,11 +4,16 @@
 #include "main/tools/InfoPanelState.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace zelvane::app {
+class IMainWindow;
+}
 
 namespace zelvane::dossier {
 
@@ -38,5 +43,11 @@ public:
 private:
   void Layout();
 };
+
+// Creates the panel and docks it in the main window (unchecking the window's
+// "mnAutoriserDesequilibre" when the user hides the imbalances); null when the window takes none.
+TfrmInfo* InstallInfoPanel(app::IMainWindow& window);
+// The docked panel, null when none is docked.
+QPointer<TfrmInfo>& InfoPanel();
 
 } // namespace zelvane::dossier

@@ -4,6 +4,7 @@
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/FakeHosts.h"
+#include "main/shell/MainWindowLink.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -11,6 +12,7 @@
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +20,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -141,6 +145,63 @@ TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
   EXPECT_FALSE(panel.State.ImbalancesShown());
   EXPECT_EQ(Sink.Requests.back().caption, "Avertissement");
   slot = keep;
+}
+
+} // namespace
+
+namespace {
+
+// A main window that keeps the docked panel at the bottom of its client area.
+class TDockingWindow : public app::IMainWindow {
+public:
+  TDockingWindow() {
+    FWindow.setCentralWidget(new QWidget);
+    new QVBoxLayout(FWindow.centralWidget());
+    auto* item = new QAction(&FWindow);
+    item->setObjectName("mnAutoriserDesequilibre");
+    item->setCheckable(true);
+    item->setChecked(true);
+  }
+  void DockInfoPanel(QWidget* panel) override { FWindow.centralWidget()->layout()->addWidget(panel); }
+  void SetStatusText(const QString&) override {}
+  void SetCurrentDocument(app::TMDIChildForm*) override {}
+  app::TMDIChildForm* CurrentDocument() const override { return nullptr; }
+  void SelectKindTab(int) override {}
+  bool SheetHeadersShown() const override { return true; }
+  int MainZoom() const override { return 100; }
+  void ShowZoom(int) override {}
+  bool FitColumnsOnZoom() const override { return false; }
+  bool IasIfrsView() const override { return false; }
+  void ShowDeveloperMode(bool) override {}
+  void Recalculate() override {}
+  app::TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
+  QWidget* Widget() override { return &FWindow; }
+  QMainWindow FWindow;
+};
+
+// A window without a place for the panel.
+class TNoDockWindow : public TDockingWindow {
+public:
+  void DockInfoPanel(QWidget*) override {}
+};
+
+TEST_F(LifecycleForms, InformationPanelIsInstalledInTheMainWindow) {
+  TNoDockWindow bare;
+  EXPECT_EQ(InstallInfoPanel(bare), nullptr) << "no panel left without an owner";
+  EXPECT_TRUE(InfoPanel().isNull());
+
+  TDockingWindow window;
+  TfrmInfo* panel = InstallInfoPanel(window);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(InfoPanel().data(), panel);
+  EXPECT_TRUE(window.FWindow.isAncestorOf(panel));
+  // "Masqué" confirmed in the imbalance pane unchecks the main window's menu item.
+  auto* item = window.FWindow.findChild<QAction*>("mnAutoriserDesequilibre");
+  panel->ShowImbalances(true);
+  Sink.Answer(ui::mrOk);
+  panel->Imbalances->rbHiddenMouseDown();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(panel->State.ImbalancesShown());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
@@ -47,8 +48,12 @@ public:
   std::vector<std::tuple<unsigned, int, int>> Posted;
   std::map<std::string, int> Resets;
   QStringList Recent;
+  std::vector<int> Windows;
+  int SettingsApplied = 0;
 
   void BeginDossierChange() override { ++Begun; }
+  void EnsureDocumentWindow(int kind) override { Windows.push_back(kind), TResetServices::EnsureDocumentWindow(kind); }
+  void ApplyDossierSettings() override { ++SettingsApplied, TResetServices::ApplyDossierSettings(); }
   void CancelDossierChange() override { ++Cancelled; }
   bool ShowSaveAsDialog(const QString&) override {
     ++SaveAsCalls;
@@ -530,6 +535,43 @@ TEST_F(Lifecycle, CreateNewDossierResetsSavesAndPostsTheLoadedMessage) {
   ASSERT_FALSE(Services.Posted.empty());
   EXPECT_EQ(Services.Posted.back(), std::make_tuple(shared::WM_DOSSIER_LOADED, 0, 1));
   EXPECT_EQ(Services.Recent, QStringList{file});
+}
+
+TEST_F(Lifecycle, MakerSiteShortcutLoadsTheUnsavedDefaultDossier) {
+  struct TCase {
+    bool History, Valuation;
+    std::vector<int> Windows;
+    const char* HistoryState;
+  };
+  const TCase cases[] = {
+      {true, false, {shared::ckHistory, shared::ckComponents, shared::ckTreasury}, "0"},
+      {false, true, {shared::ckHistory, shared::ckComponents, shared::ckTreasury, shared::ckValuation}, "2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.HistoryState);
+    Services.Windows.clear();
+    Services.Posted.clear();
+    Services.SettingsApplied = 0;
+    DossierState().DossierHasFile = true;
+    shared::Modules().HistoryModule = c.History;
+    shared::Modules().ValuationModule = c.Valuation;
+    for (const shared::TBookRef& book : shared::Books())
+      if (book) book->SetModified(true);
+    const int cursors = ui::WaitCursorDepth();
+    LoadMakerSiteDossier();
+    EXPECT_EQ(DossierState().Name, QStringLiteral("TALVORIN"));
+    EXPECT_FALSE(DossierState().DossierHasFile);
+    // Only the parameter written after the clearing leaves a book modified.
+    for (int i = shared::biHistory; i < shared::kBookCount; ++i)
+      if (const shared::TBookRef& book = shared::Books()[i]) EXPECT_FALSE(book->Modified()) << i;
+    EXPECT_EQ(Services.Windows, c.Windows);
+    EXPECT_EQ(params::GetParamTextAt(QString::number(10010004340LL), 0), QLatin1String(c.HistoryState));
+    ASSERT_EQ(Services.Posted.size(), 1u);
+    EXPECT_EQ(Services.Posted.back(), std::make_tuple(shared::WM_DOSSIER_LOADED, 0, 0));
+    EXPECT_EQ(Services.SettingsApplied, 1);
+    EXPECT_EQ(ui::WaitCursorDepth(), cursors + 1) << "the wait cursor is left running";
+    ui::EndWaitCursor();
+  }
 }
 
 TEST_F(Lifecycle, ProfileStepWritesTheOptionsAndMasksTheRows) {

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -450,3 +451,38 @@ TEST_F(MainWindow, TabsAndTheAssistantBar) {
   main.ToggleAssistantPosition();
   EXPECT_EQ(main.AssistantAtTop(), top);
 }
+
+namespace {
+
+TEST_F(MainWindow, InformationPanelDocksBelowThePages) {
+  TZelvaneHistPrev main;
+  main.resize(800, 600);
+  main.show();
+  auto* panel = new QFrame;
+  panel->hide(); // both panes hidden: the panel and its splitter handle stay out of sight
+  main.DockInfoPanel(panel);
+  ASSERT_EQ(main.frmInfos1(), panel);
+  EXPECT_EQ(panel->objectName(), "frmInfos1");
+  auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget());
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->orientation(), Qt::Vertical);
+  ASSERT_EQ(splitter->count(), 2);
+  EXPECT_EQ(splitter->indexOf(panel), 1) << "below the document pages";
+  EXPECT_TRUE(splitter->widget(0)->isAncestorOf(main.PageControl1()));
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(splitter->handle(1)->isVisible());
+  panel->show();
+  QApplication::processEvents(); // the splitter settles its handles on the posted layout request
+  EXPECT_TRUE(splitter->handle(1)->isVisible());
+  panel->hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(splitter->handle(1)->isVisible());
+  // A second panel replaces the first one.
+  auto* other = new QFrame;
+  main.DockInfoPanel(other);
+  EXPECT_EQ(main.frmInfos1(), other);
+  EXPECT_EQ(splitter->count(), 2);
+  EXPECT_EQ(main.findChildren<QFrame*>("frmInfos1").size(), 1);
+}
+
+} // namespace
