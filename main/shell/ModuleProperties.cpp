@@ -7,6 +7,8 @@
 #include "main/shell/Zelvane.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 namespace zelvane::app {
@@ -111,6 +113,19 @@ bool ValuationResetAdvice(const TModuleHost& host) {
   if (info) info->Step();
   Call(host.FullRecalculation);
   return true;
+}
+
+bool ValuationResetNeeded(double fileVersion) {
+  if (!shared::Modules().ValuationModule || !(fileVersion < 2.2)) return false;
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  if (!valuation || valuation->NumSheets() < 1) return false;
+  const int sheetBefore = valuation->Sheet();
+  valuation->SetSheet(1);
+  const int row = shared::FindCodeRow(valuation.get(), QStringLiteral("50000"));
+  const int col = shared::FindCodeColumn(valuation.get(), QStringLiteral("6000"));
+  const bool needed = row > 0 && col > 0 && valuation->Text(row, col) == QLatin1String("0");
+  valuation->SetSheet(sheetBefore);
+  return needed;
 }
 
 } // namespace zelvane::app

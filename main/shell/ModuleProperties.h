@@ -25,5 +25,9 @@ bool Proprits1Click(const TModuleHost& host);
 void MenuRAZClick(const TModuleHost& host, const std::function<void()>& postHistoryResetAdvice);
 // The valuation reset advice; false when the user declined it.
 bool ValuationResetAdvice(const TModuleHost& host);
+// Whether a dossier just read from a file of format version `fileVersion` needs that advice: the
+// valuation module on, a version below 2.2 and "0" in the valuation's first sheet at row "50000",
+// column "6000". The valuation book is left on its sheet.
+bool ValuationResetNeeded(double fileVersion);
 
 } // namespace zelvane::app

@@ -1,5 +1,6 @@
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/tools/CommandLine.h"
+#include "main/dossier/XmlZelvane.h"
 
 #include "main/shell/CellCommands.h"
 #include "main/shell/DebugTrace.h"
@@ -13,6 +14,7 @@
 #include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MenuTranslations.h"
+#include "main/shell/ModuleProperties.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
@@ -418,7 +420,11 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   ShellFlags().StartingUp = false;
   if (FInfoDlg && FInfoDlg->isVisible()) FInfoDlg->Finished();
   if (lParam == 1) DossierServices().ShowIdentityCard();
-  if (wParam == 1) DebugTrace(QStringLiteral("fiscal-year length check and valuation advice come with the recalculation tools"));
+  if (wParam == 1) {
+    FRecalc.CheckYearLengths();
+    // Errors of the reset reach the application's handler, after the hourglass and the progress went.
+    if (ValuationResetNeeded(dossier::DossierFile().FileVersion)) ValuationResetAdvice(ModuleHost());
+  }
 }
 
 void TZelvaneHistPrev::ClearBooksModified() {

@@ -1,3 +1,4 @@
+#include "main/dossier/XmlZelvane.h"
 #include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
@@ -486,3 +487,40 @@ TEST_F(MainWindow, InformationPanelDocksBelowThePages) {
 }
 
 } // namespace
+
+// A dossier read from a file offers the valuation reset when it needs one; other loads do not.
+TEST_F(MainWindow, DossierLoadOffersTheValuationReset) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  ASSERT_TRUE(main.StartUpComplete());
+  auto valuation = std::make_shared<sheet::TBook>();
+  valuation->SetText(1, 4, "50000"); // row codes in the last column, column codes in the last row
+  valuation->SetText(3, 2, "6000");
+  valuation->SetText(1, 2, "0");
+  shared::Books()[shared::biValuation] = valuation;
+  const float versionBefore = dossier::DossierFile().FileVersion;
+  dossier::DossierFile().FileVersion = 0;
+  const QString advice = QString::fromUtf8("Votre dossier nécessite une réinitialisation");
+  auto advices = [&] { return Shown().filter(advice).size(); };
+
+  struct TCase {
+    qint64 FromFile;
+    float Version;
+    bool Asked;
+  };
+  // A file without a format level needs the reset; a current one or a new dossier does not.
+  const TCase cases[] = {{0, 0, false}, {1, 22010, false}, {1, 0, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.FromFile << " " << c.Version);
+    shared::Modules().ValuationModule = true;
+    dossier::DossierFile().FileVersion = c.Version;
+    const qsizetype before = advices();
+    if (c.Asked) FSink.Answer(ui::mrCancel);
+    main.WMDossierLoaded(c.FromFile, 0);
+    EXPECT_EQ(advices() - before, c.Asked ? 1 : 0);
+  }
+  dossier::DossierFile().FileVersion = versionBefore;
+  shared::Books()[shared::biValuation] = nullptr;
+  shared::Modules().ValuationModule = false;
+}

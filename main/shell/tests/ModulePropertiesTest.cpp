@@ -4,8 +4,10 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
+#include <memory>
 #include <set>
 
 using namespace zelvane;
@@ -134,4 +136,53 @@ TEST_F(ModuleProperties, ResetAndValuationAdvice) {
   EXPECT_EQ(FSink.Requests.size(), boxes);
   EXPECT_EQ(FDialogs.Resets, QStringList{"P5"});
   Zelvane().ReadOnly = false;
+}
+
+// When a loaded dossier calls for the valuation advice: every condition must hold, and the
+// valuation book stays on the sheet it was on.
+TEST_F(ModuleProperties, ValuationResetNeededOnlyWhenEveryConditionHolds) {
+  shared::Modules().ValuationModule = true;
+  EXPECT_FALSE(ValuationResetNeeded(0)); // no valuation book
+  auto valuation = std::make_shared<sheet::TBook>();
+  valuation->InsertSheets(2, 1);
+  valuation->SetSheet(1);
+  // Row codes in the last used column (4), column codes in the last used row (3).
+  valuation->SetText(1, 4, "50000");
+  valuation->SetText(3, 2, "6000");
+  valuation->SetSheet(2);
+  shared::Books()[shared::biValuation] = valuation;
+
+  struct TCase {
+    bool Module;
+    double Version;
+    const char* Cell;
+    bool Needed;
+  };
+  const TCase cases[] = {
+      {true, 0, "0", true},      // a file without a format level
+      {true, 2.19, "0", true},
+      {true, 2.2, "0", false},   // from 2.2 on the inputs are up to date
+      {true, 10, "0", false},
+      {true, 0, "1", false},     // the inputs were already reset
+      {true, 0, "", false},
+      {true, 0, "00", false},
+      {false, 0, "0", false},    // no valuation module
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Module << " " << c.Version << " '" << c.Cell << "'");
+    shared::Modules().ValuationModule = c.Module;
+    valuation->SetSheet(1);
+    valuation->SetText(1, 2, QString::fromLatin1(c.Cell));
+    valuation->SetSheet(2);
+    EXPECT_EQ(ValuationResetNeeded(c.Version), c.Needed);
+    EXPECT_EQ(valuation->Sheet(), 2);
+  }
+
+  // Without the codes nothing is asked.
+  valuation->SetSheet(1);
+  valuation->SetText(1, 4, "50001");
+  valuation->SetText(1, 2, "0");
+  shared::Modules().ValuationModule = true;
+  EXPECT_FALSE(ValuationResetNeeded(0));
+  shared::Books()[shared::biValuation] = nullptr;
 }
