@@ -52,4 +52,12 @@ void RecalcValuationBook() {
   if (TBookRef book = GetBookByIndex(biValuation)) book->Recalc();
 }
 
+TProtectionGuard::TProtectionGuard(sheet::TBook& book, bool off) : FBook(book), FWas(book.EnableProtection()) {
+  if (off) FBook.SetEnableProtection(false);
+}
+
+TProtectionGuard::~TProtectionGuard() {
+  if (FBook.EnableProtection() != FWas) FBook.SetEnableProtection(FWas);
+}
+
 } // namespace zelvane::shared

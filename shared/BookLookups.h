@@ -22,4 +22,18 @@ int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name);
 // Recalculates the valuation book while `ValuationRecalcOn` is set.
 void RecalcValuationBook();
 
+// The program's own writes through locked cells: protection off (when `off`) for the guard's scope,
+// the book's switch as it was on every exit.
+class TProtectionGuard {
+public:
+  TProtectionGuard(sheet::TBook& book, bool off = true);
+  ~TProtectionGuard();
+  TProtectionGuard(const TProtectionGuard&) = delete;
+  TProtectionGuard& operator=(const TProtectionGuard&) = delete;
+
+private:
+  sheet::TBook& FBook;
+  bool FWas;
+};
+
 } // namespace zelvane::shared

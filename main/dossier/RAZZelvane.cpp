@@ -188,15 +188,7 @@ void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
   if (!FBook || !FDict) return;
   sheet::TBook& book = *FBook;
   const int index = SelectSheet(book, sheetName);
-  const bool protection = book.EnableProtection();
-  if (unprotect) book.SetEnableProtection(false);
-  struct TRestore {
-    sheet::TBook& Book;
-    bool Was;
-    ~TRestore() {
-      if (Book.EnableProtection() != Was) Book.SetEnableProtection(Was);
-    }
-  } restore{book, protection};
+  shared::TProtectionGuard guard(book, unprotect);
   FTranslator.SetCurrent(&book, index);
   const int lastRow = book.LastRow(), lastCol = book.LastCol();
   const bool treasury = sheetName == kTreasurySheet;

@@ -77,21 +77,6 @@ bool IsTemplateName(const QString& fileName) {
   return false;
 }
 
-// Restores a book's protection switch on every exit.
-class TProtectionGuard {
-public:
-  TProtectionGuard(sheet::TBook& book, bool off) : FBook(book), FWas(book.EnableProtection()) {
-    if (off) FBook.SetEnableProtection(false);
-  }
-  ~TProtectionGuard() {
-    if (FBook.EnableProtection() != FWas) FBook.SetEnableProtection(FWas);
-  }
-
-private:
-  sheet::TBook& FBook;
-  bool FWas;
-};
-
 } // namespace
 
 // --- process-wide state
@@ -388,7 +373,7 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
     return;
   }
   book.SetSheet(index);
-  TProtectionGuard guard(book, unprotect);
+  shared::TProtectionGuard guard(book, unprotect);
   FTranslator.SetCurrent(&book, index);
   const pugi::xml_node sheetElement = SectionNode.child(Utf8(SheetElementName(sheetName)).constData());
   if (!sheetElement) return;

@@ -6,6 +6,7 @@
 #include "main/shell/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Translations.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
@@ -28,12 +29,7 @@ void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
   const sheet::TArea target = book->SelectionArea();
   const int last = book->LastRow() - 1;
   // A copy of the program's own, through locked cells: protection is off for it and back after.
-  struct TProtection {
-    sheet::TBook* Book;
-    bool On;
-    ~TProtection() { Book->SetEnableProtection(On); }
-  } protection{book, book->EnableProtection()};
-  book->SetEnableProtection(false);
+  shared::TProtectionGuard unprotected(*book);
   if (last >= source.Row1)
     book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
   book->SetSheet(saved);

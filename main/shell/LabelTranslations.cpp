@@ -24,14 +24,8 @@ QString GetLabelTranslations(sheet::TBook& book, int kind, int sheet, int row) {
   const QString languageCode = QString::fromLatin1(param::kDossierLanguage);
   const QString remembered = GetParamValue(languageCode);
   // The program's own copy onto the protected language column.
-  const bool protectedBook = languages->EnableProtection();
   auto copyLanguage = [&](int index) {
-    languages->SetEnableProtection(false);
-    struct TProtect {
-      sheet::TBook& Book;
-      bool On;
-      ~TProtect() { Book.SetEnableProtection(On); }
-    } protect{*languages, protectedBook};
+    shared::TProtectionGuard unprotected(*languages);
     CopyNamedRange(*languages, shared::LanguageColumnName(index), shared::LanguageColumnName(0));
   };
   QString names[3], labels[3];
