@@ -156,14 +156,14 @@ bool PendingCommand(const QString& name) {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
       "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper", "MenuChoixScenario", "MenuCopierScenario",
       "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acTableaux", "acEuro", "acAffichageTresorerie",
-      "FormatULMEX1", "IASIFRS1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
+      "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes", "tbCommentaires", "mnVerifierlesformules",
+      "Button1", "tbNotes", "mnVerifierlesformules",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -705,6 +705,8 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   FCurrent = window;
   if (window) {
     try {
+      if (name == QLatin1String("tsEvaluation") && !window->property("shown").toBool() && window->Book())
+        window->Book()->SetSelection(QStringLiteral("ChoixMéthodes!A1"));
       window->ShowDocument(false);
     } catch (const std::exception& e) {
       DebugTrace(QStringLiteral("tsComposantesShow: %1").arg(QString::fromUtf8(e.what())));
@@ -738,10 +740,24 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     }
   } else if (name == QLatin1String("tsQev")) {
     FCurrent = nullptr;
-    DebugTrace(QStringLiteral("tsQev: the sector-statistics module is not installed"));
+    ShowQevNotInstalled(page);
   } else if (name == QLatin1String("tsMosaique") || name == QLatin1String("tsRapport")) {
     DebugTrace(QStringLiteral("not available yet: %1").arg(name));
+  } else if (name == QLatin1String("tsEvaluation") && window) {
+    if (!window->property("methodsLoaded").toBool()) {
+      if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();
+      FRecalc.LoadValuationMethods();
+      window->setProperty("methodsLoaded", true);
+    }
+    if (FEvalDefs) FEvalDefs->FormResize();
+  } else if (name == QLatin1String("tsTrevix") && window && window->Book()) {
+    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(7)"));
+    const int sheet = shared::FindSheetIndexNoCase(window->Book(), QString::fromUtf8("Présentation"));
+    if (sheet >= 1) window->F1Book()->SetSheet(sheet);
+  } else if (name == QLatin1String("tsHistorique")) {
+    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(1)"));
   }
+  UpdateSidePanels();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -926,6 +942,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       if (name == QLatin1String("menuStylesTitres") && FInfoDlg) FInfoDlg->Finished();
       return;
     }
+  if (RunPaneCommand(name)) return;
   QAction* item = Command(name);
   const bool checked = item && item->isChecked();
   auto recalc = [this] { Recalculate(); };
@@ -1039,10 +1056,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     ApplyCerfaTab(down);
   } else if (name == QLatin1String("ToolButton17")) {
     if (ChildForms()[shared::ckValuation] && TickValuationMethods()) Recalculate();
-  } else if (name == QLatin1String("btnSyncIFRS")) {
-    // Read by the selection tracking of the history window.
-  } else if (name == QLatin1String("CheckBox1")) DebugTrace(QStringLiteral("not available yet: IAS/IFRS side panel"));
-  else if (name == QLatin1String("ckHauteurLignes") || name == QLatin1String("ckREF")) {
+  } else if (name == QLatin1String("ckHauteurLignes") || name == QLatin1String("ckREF")) {
     // Read by the row heights and after the recalculation.
   } else if (name == QLatin1String("Edit1")) NotAvailable(QStringLiteral("MenuKorva32"));
   else if (name == QLatin1String("RzToolbarButton4")) {

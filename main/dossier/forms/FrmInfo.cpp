@@ -74,6 +74,10 @@ void TfrmInfo::ShowDefinitions(bool show) {
   Layout();
 }
 
+int TfrmInfo::ImbalanceCount() const { return Imbalances->Count(); }
+
+bool TfrmInfo::ImbalancesWithHistoryOnly() const { return Imbalances->rbHisto->isChecked(); }
+
 void TfrmInfo::HistoryRecalculated(bool imbalancesAllowed) {
   if (!imbalancesAllowed) return;
   ShowImbalances(Imbalances->RefreshList());

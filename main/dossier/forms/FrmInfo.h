@@ -1,6 +1,7 @@
 #pragma once
 // The information panel at the bottom of the main window: the history imbalances and the
 // definition of the ratio under the cursor, laid out by `TInfoPanelState`.
+#include "main/shell/SidePanes.h"
 #include "main/tools/InfoPanelState.h"
 
 #include <QFrame>
@@ -19,13 +20,17 @@ namespace zelvane::dossier {
 
 class TDesequilibresHist;
 
-class TfrmInfo : public QFrame {
+class TfrmInfo : public QFrame, public app::IInfoPanel {
   Q_OBJECT
 public:
   explicit TfrmInfo(QWidget* parent = nullptr);
   void SetRatioDefinition(const QString& text, bool workbookWindow);
-  void ShowImbalances(bool show);
-  void ShowDefinitions(bool show);
+  void ShowImbalances(bool show) override;
+  void ShowDefinitions(bool show) override;
+  // What a page change reads of the imbalance pane.
+  int ImbalanceCount() const override;
+  bool ImbalancesShown() const override { return State.ImbalancesShown(); }
+  bool ImbalancesWithHistoryOnly() const override;
   // After a history recalculation: rebuilds the list; an empty list hides the pane.
   void HistoryRecalculated(bool imbalancesAllowed);
   void Button1Click();
