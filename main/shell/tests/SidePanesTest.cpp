@@ -1,11 +1,29 @@
 #include "main/shell/FrmCommentaires.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/SidePanes.h"
+#include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+#include <stdexcept>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -135,6 +153,250 @@ TEST(SidePanes, CommentsEditorReportsOnlyTheUsersChanges) {
   window.SetText(QString());
   EXPECT_TRUE(window.PlainText().isEmpty());
   EXPECT_TRUE(window.Rtf().isEmpty());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// On the real main window
+
+namespace {
+
+// An information panel whose imbalance list the test sets.
+class TFakeInfoPanel : public QFrame, public IInfoPanel {
+public:
+  int Count = 0;
+  bool Shown = false, HistoryOnly = true, Fails = false;
+  int ImbalanceCount() const override {
+    if (Fails) throw std::runtime_error("imbalance list");
+    return Count;
+  }
+  bool ImbalancesShown() const override { return Shown; }
+  void ShowImbalances(bool show) override { Shown = show; }
+  bool ImbalancesWithHistoryOnly() const override { return HistoryOnly; }
+  void ShowDefinitions(bool) override {}
+};
+
+// Counts the recalculations told to a window and the column fits asked of a view.
+class TCounter : public QObject {
+public:
+  int Recalculated = 0, Fits = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == TWindowMessageEvent::EventType() &&
+        static_cast<TWindowMessageEvent*>(event)->Message == shared::WM_RECALCULATED)
+      ++Recalculated;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) ++Fits;
+    return false;
+  }
+};
+
+class SidePanesWindow : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+  }
+  void TearDown() override {
+    FMain.reset();
+    for (auto& child : ChildForms()) delete child.data();
+    ShellFlags() = TShellFlags{};
+    TShellTest::TearDown();
+  }
+  // The main window after start-up, shown, with the history window on its page.
+  TMDIChildForm* StartWithHistory() {
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    QElapsedTimer t;
+    t.start();
+    while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
+    if (history) FMain->SelectKindTab(shared::ckHistory);
+    QApplication::processEvents();
+    return history;
+  }
+  int PageOf(int kind) const { return FMain->PageControl1()->indexOf(FMain->KindTab(kind)); }
+  QTemporaryDir FProgram;
+  std::unique_ptr<TZelvaneHistPrev> FMain;
+};
+
+TEST_F(SidePanesWindow, LeavingTheHistoryWithImbalancesIsRefusedOnce) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  auto* panel = new TFakeInfoPanel;
+  main.DockInfoPanel(panel);
+  main.Command("mnAutoriserDesequilibre")->setChecked(true);
+  const int historyPage = PageOf(shared::ckHistory), annualPage = PageOf(shared::ckAnnual);
+  ASSERT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  ASSERT_EQ(main.CurrentDocument(), history);
+  auto drawingFree = [&] { return WindowUpdateLockCount() == 0 && main.updatesEnabled(); };
+
+  panel->Count = 2;
+  EXPECT_FALSE(main.PageTabs()->RequestPage(annualPage)) << "refused once";
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(panel->Shown);
+  EXPECT_TRUE(drawingFree());
+  EXPECT_TRUE(main.PageTabs()->RequestPage(annualPage)) << "the next attempt is allowed";
+  EXPECT_EQ(main.PageControl1()->currentIndex(), annualPage);
+  EXPECT_FALSE(panel->Shown) << "shown with the history only";
+  EXPECT_TRUE(drawingFree());
+  EXPECT_EQ(main.RememberedPage(), historyPage);
+
+  // An allowed change keeps the drawing frozen for the change handler, which frees it.
+  ASSERT_TRUE(main.PageControl1Changing());
+  EXPECT_EQ(WindowUpdateLockCount(), 1);
+  main.PageControl1Change(false);
+  EXPECT_TRUE(drawingFree());
+
+  // An empty list never blocks and hides the pane.
+  main.SelectKindTab(shared::ckHistory);
+  panel->Count = 0;
+  panel->Shown = true;
+  EXPECT_TRUE(main.PageTabs()->RequestPage(annualPage));
+  EXPECT_FALSE(panel->Shown);
+
+  // An error while deciding leaves the page and frees the drawing.
+  main.SelectKindTab(shared::ckHistory);
+  panel->Fails = true;
+  EXPECT_THROW(main.PageTabs()->RequestPage(annualPage), std::runtime_error);
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(drawingFree());
+
+  // A click on the tab goes the same way.
+  panel->Fails = false;
+  panel->Count = 1;
+  panel->Shown = false;
+  QTabBar* bar = main.PageControl1()->tabBar();
+  const QPoint at = bar->tabRect(annualPage).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(panel->Shown);
+  EXPECT_TRUE(drawingFree());
+}
+
+TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  const int row = shared::FindCodeRow(&book, "3000"), col = shared::FindCodeColumn(&book, "72000-38000");
+  const int firstRow = shared::FindCodeRow(&book, "24000");
+  ASSERT_GT(row, 0);
+  ASSERT_GT(col, 0);
+  ASSERT_GT(firstRow, 0);
+  auto lower = [&] { return history->Splitter2()->sizes().value(1); };
+  ASSERT_LT(lower(), 10) << "the lower view starts folded";
+  QAction* item = main.Command("IASIFRS1");
+  item->setVisible(true);
+
+  item->trigger();
+  ASSERT_TRUE(main.IasIfrsView());
+  EXPECT_DOUBLE_EQ(book.Number(1, row, col), 1);
+  EXPECT_NEAR(lower(), history->height() / 3, 2) << "a third of the window";
+  ASSERT_TRUE(main.RzSizePanel1());
+  EXPECT_TRUE(history->isAncestorOf(main.RzSizePanel1()));
+  EXPECT_TRUE(main.RzSizePanel1()->isVisible());
+  EXPECT_FALSE(main.RzSizePanel1()->HotSpotClosed());
+  EXPECT_EQ(main.TypologieIFRS()->parentWidget(), main.RzSizePanel1()->Pane(0));
+  EXPECT_TRUE(main.TypologieIFRS()->isVisible());
+  ASSERT_TRUE(main.IFRSDefs());
+  EXPECT_TRUE(main.IFRSDefs()->isVisible());
+  EXPECT_EQ(main.IFRSDefs()->TextZoom(), 100);
+  sheet::view::TBookView& view = *history->F2Book();
+  EXPECT_EQ(view.FixedRow(), main.HistoryDateRow());
+  EXPECT_EQ(view.FixedCol(), 1);
+  EXPECT_EQ(view.FixedCols(), 2);
+  EXPECT_EQ(view.FixedRows(), 0);
+  EXPECT_EQ(view.TopRow(), firstRow);
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+
+  item->trigger();
+  EXPECT_FALSE(main.IasIfrsView());
+  EXPECT_DOUBLE_EQ(book.Number(1, row, col), -1);
+  EXPECT_LT(lower(), 10) << "the height remembered at switch-on";
+  EXPECT_FALSE(main.RzSizePanel1()->isVisible());
+
+  // A lower view already open keeps its height, and only the first switch-on scrolls it.
+  const QList<int> sizes = history->Splitter2()->sizes();
+  history->Splitter2()->setSizes({sizes[0] + sizes[1] - 150, 150});
+  view.SetTopRow(firstRow + 10);
+  item->trigger();
+  EXPECT_EQ(lower(), 150);
+  EXPECT_EQ(view.TopRow(), firstRow + 10);
+  history->Splitter2()->setSizes({sizes[0] + sizes[1] - 220, 220});
+  item->trigger();
+  EXPECT_EQ(lower(), 150);
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+}
+
+TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  main.RunCommand("tbCommentaires");
+  TFrmCommentaires* comments = main.FrmCommentaires();
+  ASSERT_TRUE(comments);
+  EXPECT_TRUE(main.CommentsWanted());
+  EXPECT_EQ(comments->parentWidget(), main.RzSizePanel2()->Pane(1));
+  EXPECT_TRUE(comments->isVisible()) << "beside the history too";
+  EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
+
+  // The QEV page folds both panels and says the module is not installed.
+  ASSERT_TRUE(main.PageTabs()->RequestPage(11));
+  EXPECT_EQ(main.CurrentDocument(), nullptr);
+  EXPECT_TRUE(main.RzSizePanel1()->HotSpotClosed());
+  EXPECT_TRUE(main.RzSizePanel2()->HotSpotClosed());
+  EXPECT_TRUE(main.PageControl1()->widget(11)->findChild<QLabel*>("lbQevAbsent"));
+  main.SelectKindTab(shared::ckHistory);
+  EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
+
+  // Created once; the button and the close button take it away.
+  main.RunCommand("tbCommentaires");
+  EXPECT_FALSE(comments->isVisible());
+  main.RunCommand("tbCommentaires");
+  EXPECT_EQ(main.FrmCommentaires(), comments);
+  EXPECT_TRUE(comments->isVisible());
+  comments->CloseButton()->click();
+  EXPECT_FALSE(main.CommentsWanted());
+  EXPECT_FALSE(comments->isVisible());
+  EXPECT_FALSE(main.RzSizePanel2()->isVisible());
+}
+
+TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
+  FMain = std::make_unique<TZelvaneHistPrev>();
+  FMain->show();
+  QElapsedTimer t;
+  t.start();
+  while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  TZelvaneHistPrev& main = *FMain;
+  TCounter counter;
+  ChildForms()[shared::ckParams]->installEventFilter(&counter);
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  history->F1Book()->installEventFilter(&counter);
+  auto* fit = main.findChild<QCheckBox*>("cbF3Zoom");
+  ASSERT_TRUE(fit);
+  fit->setChecked(false);
+  main.SelectKindTab(shared::ckHistory);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.Recalculated, 1) << "the first show recalculates once";
+  // Later shows (the window keeps its size): a fit only with cbF3Zoom checked.
+  for (bool checked : {false, true}) {
+    main.SelectKindTab(shared::ckAnnual);
+    QApplication::processEvents();
+    fit->setChecked(checked);
+    counter.Fits = 0;
+    main.SelectKindTab(shared::ckHistory);
+    EXPECT_EQ(counter.Fits > 0, checked) << checked;
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(counter.Recalculated, 1) << "later shows recalculate nothing";
 }
 
 } // namespace
