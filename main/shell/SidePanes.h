@@ -21,6 +21,8 @@ public:
   // "Lorsque l'historique est actif".
   virtual bool ImbalancesWithHistoryOnly() const = 0;
   virtual void ShowDefinitions(bool show) = 0;
+  // After a recalculation of the history: the list rebuilt, the pane hidden when it is empty.
+  virtual void HistoryRecalculated(bool imbalancesAllowed) = 0;
 };
 
 struct TPageChangeFacts {

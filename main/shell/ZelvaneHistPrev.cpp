@@ -454,13 +454,14 @@ void TZelvaneHistPrev::BindRecalculation() {
     FPanels[4]->setEnabled(enabled);
     FPanels[4]->setProperty("image", image);
   };
-  host.Broadcast = [] {
+  host.Broadcast = [this] {
     for (const auto& child : ChildForms())
       if (child) {
         TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
         QApplication::sendEvent(child, &done);
         sheet::view::TBookView::RefreshBook(child->Book());
       }
+    RefreshImbalances();
   };
   host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
   host.ApplyRowHeights = [this] {

@@ -155,6 +155,8 @@ public:
   void btnSyncIFRSClick();
   void tbCommentairesClick();
   void CheckBox1Click();
+  // The history window's end of recalculation: the imbalance list of the information panel.
+  void RefreshImbalances();
   bool CommentsWanted() const { return FCommentsWanted; }
   TSizePanel* RzSizePanel1() const { return FRzSizePanel1; }
   TSizePanel* RzSizePanel2() const { return FRzSizePanel2; }

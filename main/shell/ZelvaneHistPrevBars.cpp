@@ -687,8 +687,15 @@ void TZelvaneHistPrev::Timer1Timer() {
     ~TRelease() { LockWindowUpdateNested(nullptr); }
   } release;
   TMDIChildForm* current = FCurrent;
-  if (!(current && current->Kind() == shared::ckHistory && IasIfrsView())) FZoom = *z;
+  const bool history = current && current->Kind() == shared::ckHistory;
+  if (history && IasIfrsView()) shared::WriteIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), FZoomBox->currentText());
+  else FZoom = *z;
   if (current) current->SetZoom(*z, false);
+  if (history && FIFRSDefs) FIFRSDefs->ApplyZoom(*z);
+  else if (current && shared::Modules().ValuationModule && FEvalDefs) {
+    FEvalDefs->ApplyZoom(FZoom);
+    FEvalDefs->FormResize();
+  }
   Recalculate();
   if (current && current->F1Book()) current->F1Book()->setFocus();
 }

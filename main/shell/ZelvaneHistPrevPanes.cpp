@@ -155,6 +155,12 @@ void TZelvaneHistPrev::PageControl1Change(bool changed) {
     if (auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data())) panel->ShowDefinitions(false);
 }
 
+void TZelvaneHistPrev::RefreshImbalances() {
+  const QAction* allowed = Command(QStringLiteral("mnAutoriserDesequilibre"));
+  auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data());
+  if (panel && allowed && allowed->isChecked() && ChildForms()[shared::ckHistory]) panel->HistoryRecalculated(true);
+}
+
 // ------------------------------------------------------------------------------------------------
 // Side panes
 

@@ -32,7 +32,7 @@ public:
   bool ImbalancesShown() const override { return State.ImbalancesShown(); }
   bool ImbalancesWithHistoryOnly() const override;
   // After a history recalculation: rebuilds the list; an empty list hides the pane.
-  void HistoryRecalculated(bool imbalancesAllowed);
+  void HistoryRecalculated(bool imbalancesAllowed) override;
   void Button1Click();
 
   tools::TInfoPanelState State;

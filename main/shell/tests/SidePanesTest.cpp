@@ -12,10 +12,13 @@
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+#include "main/shell/Zelvane.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -175,6 +178,8 @@ public:
   void ShowImbalances(bool show) override { Shown = show; }
   bool ImbalancesWithHistoryOnly() const override { return HistoryOnly; }
   void ShowDefinitions(bool) override {}
+  void HistoryRecalculated(bool) override { ++Refreshes; }
+  int Refreshes = 0;
 };
 
 // Counts the recalculations told to a window and the column fits asked of a view.
@@ -234,6 +239,13 @@ TEST_F(SidePanesWindow, LeavingTheHistoryWithImbalancesIsRefusedOnce) {
   ASSERT_EQ(main.PageControl1()->currentIndex(), historyPage);
   ASSERT_EQ(main.CurrentDocument(), history);
   auto drawingFree = [&] { return WindowUpdateLockCount() == 0 && main.updatesEnabled(); };
+  // The list follows each recalculation while the imbalances are allowed.
+  main.Recalculate();
+  EXPECT_EQ(panel->Refreshes, 1);
+  main.Command("mnAutoriserDesequilibre")->setChecked(false);
+  main.Recalculate();
+  EXPECT_EQ(panel->Refreshes, 1);
+  main.Command("mnAutoriserDesequilibre")->setChecked(true);
 
   panel->Count = 2;
   EXPECT_FALSE(main.PageTabs()->RequestPage(annualPage)) << "refused once";
@@ -315,6 +327,13 @@ TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
   EXPECT_EQ(view.FixedRows(), 0);
   EXPECT_EQ(view.TopRow(), firstRow);
   EXPECT_EQ(WindowUpdateLockCount(), 0);
+  // A zoom typed while the view is on is the view's own; the stored zoom stays.
+  const int stored = main.MainZoom();
+  main.ebzoom()->setCurrentText("120");
+  main.Timer1Timer();
+  EXPECT_EQ(shared::ReadIniString("Affichage", "zoomIAS", ""), "120");
+  EXPECT_EQ(main.MainZoom(), stored);
+  EXPECT_EQ(main.IFRSDefs()->TextZoom(), ScaleZoomToScreen(120));
 
   item->trigger();
   EXPECT_FALSE(main.IasIfrsView());
