@@ -24,13 +24,16 @@ TSidePaneWindow::TSidePaneWindow(const QString& caption, QWidget* parent) : QFra
   head->setContentsMargins(4, 1, 1, 1);
   head->addWidget(FCaption, 1);
   head->addWidget(FClose);
+  strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(strip);
-  FContent = new QVBoxLayout;
+  auto* body = new QWidget(this);
+  body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  FContent = new QVBoxLayout(body);
   FContent->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(FContent, 1);
+  layout->addWidget(body, 1);
   connect(FClose, &QToolButton::clicked, this, [this] {
     hide();
     emit Closed();

@@ -4,6 +4,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zelvane::app {
 
@@ -47,6 +48,28 @@ void TSizePanel::RestoreHotSpot() {
   Layout();
 }
 
+void TSizePanel::Realign() {
+  QList<int> sizes = FSplitter->sizes();
+  int shown = 0, total = 0;
+  bool starved = false;
+  for (int i = 0; i < sizes.size(); ++i) {
+    total += sizes[i];
+    if (FPanes[i]->isVisibleTo(this)) {
+      ++shown;
+      starved = starved || sizes[i] == 0;
+    }
+  }
+  if (!starved || shown == 0) return;
+  const int share = std::max(total, FSplitter->height()) / shown;
+  for (int i = 0; i < sizes.size(); ++i) sizes[i] = FPanes[i]->isVisibleTo(this) ? std::max(share, 1) : 0;
+  FSplitter->setSizes(sizes);
+}
+
+QSize TSizePanel::sizeHint() const {
+  const QSize hint = QWidget::sizeHint();
+  return {FClosed ? kHotSpotWidth : std::max(hint.width(), FOpenWidth), hint.height()};
+}
+
 void TSizePanel::Layout() {
   FSplitter->setVisible(!FClosed);
   FHotSpot->setArrowType(FClosed ? Qt::LeftArrow : Qt::RightArrow);
@@ -56,7 +79,7 @@ void TSizePanel::Layout() {
   } else {
     setMinimumWidth(kHotSpotWidth * 4);
     setMaximumWidth(QWIDGETSIZE_MAX);
-    resize(FOpenWidth, height());
+    updateGeometry();
   }
 }
 

@@ -20,6 +20,9 @@ public:
   void CloseHotSpot();
   void RestoreHotSpot();
   QToolButton* HotSpot() const { return FHotSpot; }
+  // Gives every shown pane a share of the splitter (a pane shown again may have none).
+  void Realign();
+  QSize sizeHint() const override;
 
 private:
   void Layout();

@@ -39,7 +39,7 @@ void SetLowerViewHeight(TMDIChildForm& window, int height) {
 
 // Puts a window into a pane, filling it.
 void DockInto(QWidget* pane, QWidget* window) {
-  if (window->parentWidget() != pane) pane->layout()->addWidget(window);
+  if (pane->layout()->indexOf(window) < 0) pane->layout()->addWidget(window);
 }
 
 QString PageName(const QTabWidget* pages) {
@@ -176,8 +176,12 @@ void TZelvaneHistPrev::UpdateSidePanels() {
   FRzSizePanel2->Pane(0)->setVisible(l.EvalDefs);
   FRzSizePanel2->Pane(1)->setVisible(l.Comments);
   for (auto [panel, collapsed] : {std::pair{FRzSizePanel1.data(), l.Panel1Collapsed}, std::pair{FRzSizePanel2, l.Panel2Collapsed}}) {
-    if (collapsed) panel->CloseHotSpot();
-    else panel->RestoreHotSpot();
+    if (collapsed) {
+      panel->CloseHotSpot();
+    } else {
+      panel->RestoreHotSpot();
+      panel->Realign();
+    }
   }
   if (l.EvalDefs && FEvalDefs) {
     FEvalDefs->raise();

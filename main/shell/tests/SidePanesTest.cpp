@@ -320,6 +320,9 @@ TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
   ASSERT_TRUE(main.IFRSDefs());
   EXPECT_TRUE(main.IFRSDefs()->isVisible());
   EXPECT_EQ(main.IFRSDefs()->TextZoom(), 100);
+  QApplication::processEvents();
+  for (QWidget* window : {static_cast<QWidget*>(main.IFRSDefs()), static_cast<QWidget*>(main.TypologieIFRS())})
+    EXPECT_EQ(window->geometry(), window->parentWidget()->rect()) << "fills its pane";
   sheet::view::TBookView& view = *history->F2Book();
   EXPECT_EQ(view.FixedRow(), main.HistoryDateRow());
   EXPECT_EQ(view.FixedCol(), 1);
@@ -364,6 +367,8 @@ TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
   EXPECT_TRUE(main.CommentsWanted());
   EXPECT_EQ(comments->parentWidget(), main.RzSizePanel2()->Pane(1));
   EXPECT_TRUE(comments->isVisible()) << "beside the history too";
+  QApplication::processEvents();
+  EXPECT_EQ(comments->geometry(), comments->parentWidget()->rect()) << "fills its pane";
   EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
 
   // The QEV page folds both panels and says the module is not installed.
