@@ -3,6 +3,7 @@
 #include "main/shell/Zelvane.h"
 #include "platform/richtext/RichTextEditor.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -15,6 +16,7 @@ TDefinitionWindow::TDefinitionWindow(const QString& caption, QWidget* parent) : 
   RichText->Document().SetReadOnly(true);
   RichText->Document().SetViewMode(0);
   Content()->addWidget(RichText);
+  RichText->viewport()->installEventFilter(this);
   FormResize();
 }
 
@@ -39,9 +41,9 @@ void TDefinitionWindow::SetTextZoom(int percent) {
 
 int TDefinitionWindow::TextZoom() const { return RichText->Document().ZoomFactor(); }
 
-void TDefinitionWindow::resizeEvent(QResizeEvent* event) {
-  TSidePaneWindow::resizeEvent(event);
-  FormResize();
+bool TDefinitionWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RichText->viewport() && event->type() == QEvent::Resize) FormResize();
+  return TSidePaneWindow::eventFilter(watched, event);
 }
 
 TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(QString::fromUtf8("Définitions des méthodes d'évaluation"), parent) {

@@ -22,7 +22,8 @@ public:
   richtext::TRichTextEditor* RichText;
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // The text control's resize fits the page again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // "Définitions des méthodes d'évaluation".

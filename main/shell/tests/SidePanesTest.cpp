@@ -1,3 +1,4 @@
+#include "main/shell/DefinitionWindows.h"
 #include "main/shell/FrmCommentaires.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
@@ -159,6 +160,32 @@ TEST(SidePanes, CommentsEditorReportsOnlyTheUsersChanges) {
 }
 
 } // namespace
+
+// The page of a definitions text is as wide as the window at its zoom; the valuation zoom stops at 400.
+TEST(SidePanes, DefinitionPageFollowsTheWindow) {
+  shelltest::EnsureApplication();
+  TIFRSDefs defs;
+  EXPECT_EQ(defs.windowTitle(), QString::fromUtf8("Définition des IAS/IFRS"));
+  defs.resize(400, 300);
+  defs.show();
+  QApplication::processEvents();
+  richtext::TRichTextDocument& doc = defs.RichText->Document();
+  const int dpi = defs.RichText->logicalDpiX();
+  auto pageWidth = [&](int zoom) { return defs.RichText->viewport()->width() * 1440 / dpi * 100 / zoom; };
+  EXPECT_NEAR(doc.PageWidth(), pageWidth(doc.ZoomFactor()), 20);
+  defs.ApplyZoom(150);
+  EXPECT_EQ(defs.TextZoom(), ScaleZoomToScreen(150));
+  EXPECT_NEAR(doc.PageWidth(), pageWidth(defs.TextZoom()), 20);
+  defs.resize(700, 300);
+  QApplication::processEvents();
+  EXPECT_NEAR(doc.PageWidth(), pageWidth(defs.TextZoom()), 20) << "a resize fits the page again";
+  EXPECT_TRUE(doc.ReadOnly());
+
+  TEvalDefs eval;
+  EXPECT_EQ(eval.windowTitle(), QString::fromUtf8("Définitions des méthodes d'évaluation"));
+  eval.ApplyZoom(1000);
+  EXPECT_EQ(eval.TextZoom(), 400);
+}
 
 // ------------------------------------------------------------------------------------------------
 // On the real main window
