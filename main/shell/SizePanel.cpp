@@ -81,6 +81,15 @@ void TSizePanel::Layout() {
     setMaximumWidth(QWIDGETSIZE_MAX);
     updateGeometry();
   }
+  // Inside a splitter, the first widget takes back or gives the width.
+  auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+  const int index = splitter ? splitter->indexOf(this) : -1;
+  if (index <= 0 || isHidden()) return;
+  QList<int> sizes = splitter->sizes();
+  const int wanted = FClosed ? kHotSpotWidth : std::max(FOpenWidth, kHotSpotWidth * 4);
+  sizes[0] = std::max(sizes[0] + sizes[index] - wanted, 0);
+  sizes[index] = wanted;
+  splitter->setSizes(sizes);
 }
 
 } // namespace zelvane::app

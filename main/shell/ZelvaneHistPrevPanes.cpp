@@ -275,6 +275,7 @@ void TZelvaneHistPrev::IASIFRS1Click() {
       if (sync) sync->setChecked(false);
       btnSyncIFRSClick();
       history->SetZoom(FZoom, false);
+      ShowZoom(FZoom); // the box showed the view's own zoom
       SetLowerViewHeight(*history, FIfrsLowerHeight);
     }
     UpdateSidePanels();

@@ -370,6 +370,7 @@ TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
   EXPECT_DOUBLE_EQ(book.Number(1, row, col), -1);
   EXPECT_LT(lower(), 10) << "the height remembered at switch-on";
   EXPECT_FALSE(main.RzSizePanel1()->isVisible());
+  EXPECT_EQ(main.ebzoom()->currentText(), QString::number(stored));
 
   // A lower view already open keeps its height, and only the first switch-on scrolls it.
   const QList<int> sizes = history->Splitter2()->sizes();
@@ -398,8 +399,11 @@ TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
   EXPECT_EQ(comments->geometry(), comments->parentWidget()->rect()) << "fills its pane";
   EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
 
-  // The QEV page folds both panels and says the module is not installed.
+  // The QEV page folds both panels (the pages take the width back) and says the module is not installed.
+  const int pagesWidth = main.PageControl1()->width();
   ASSERT_TRUE(main.PageTabs()->RequestPage(11));
+  QApplication::processEvents();
+  EXPECT_GT(main.PageControl1()->width(), pagesWidth + 100);
   EXPECT_EQ(main.CurrentDocument(), nullptr);
   EXPECT_TRUE(main.RzSizePanel1()->HotSpotClosed());
   EXPECT_TRUE(main.RzSizePanel2()->HotSpotClosed());
