@@ -5,6 +5,7 @@
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QFile>
@@ -102,6 +103,27 @@ TEST_F(ModelBooks, EveryParameterTheProgramNamesExists) {
   // The display-mode switches are read as whole numbers once a dossier is loaded: a new dossier
   // must hold them.
   for (const char* code : {param::kHistoryMasked, param::kForecastMasked}) EXPECT_EQ(GetParamValue(code), "0") << code;
+}
+
+// The year-length check reads the closing dates and lengths of the history sheet through the codes
+// table: both models must carry them, or every recalculation reports lengths it cannot read.
+TEST_F(ModelBooks, YearLengthsReachTheHistoryCodes) {
+  for (bool normal : {true, false}) {
+    shared::Modules().NormalHistory = normal;
+    ASSERT_TRUE(OpenModelBook(shared::biHistory).has_value());
+    const shared::TBookRef book = shared::GetBookByIndex(shared::biHistory);
+    book->SetSheet(1);
+    const int lengthRow = shared::FindCodeRow(book.get(), "18000");
+    const int dateRow = shared::FindCodeRow(book.get(), "17000");
+    ASSERT_GT(lengthRow, 0);
+    ASSERT_GT(dateRow, 0);
+    book->SetEntry(lengthRow, 4, "9");
+    book->SetEntry(dateRow, 3, "31/12/2024");
+    book->RecalcAll();
+    for (int i : {1, 3}) EXPECT_EQ(GetHistCodeValue("Div20", i).toDouble(), 12.0) << normal << i;
+    EXPECT_EQ(GetHistCodeValue("Div20", 2).toDouble(), 9.0) << normal;
+    EXPECT_EQ(GetHistCodeValue("Div10", 1).toDouble(), 45657.0) << normal; // the typed date
+  }
 }
 
 TEST_F(ModelBooks, HistoryCodesOnTheModel) {
