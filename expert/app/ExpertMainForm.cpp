@@ -25,6 +25,7 @@
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/HintController.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
@@ -322,6 +323,7 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       [this](editors::TEditeurs& e) {
         e.Selection = [this] { return FacteurSelectionne(); };
         e.SelectionDefinitions = [this] { return FConsultation->FacteurSelectionne(); };
+        e.DefinitionChoisie = [this](const QString& nom) { FConsultation->SelectionneFacteur(nom); };
       });
   // The views move an open object editor to the label picked, and open the coefficient and
   // appreciation tables editors.
@@ -423,6 +425,7 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(FDiviseur, qOverload<int>(&QComboBox::activated), this, unite);
   connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
   FScore = new TScoreGauge(FToolbar);
+  new ui::THintController(FScore, [this](const QPoint&) { return ui::THintRequest{FScore->toolTip(), {}}; });
   FToolbar->addWidget(FScore);
 
   // The developer band: the template in the text editor, the note written again (F9).

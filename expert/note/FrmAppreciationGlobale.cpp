@@ -9,6 +9,7 @@
 #include "expert/note/TextesVue.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/HintController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,9 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   FFacteurs->setColumnWidth(1, 350);
   FFacteurs->setColumnWidth(2, 70);
   FFacteurs->headerItem()->setTextAlignment(2, Qt::AlignRight);
+  // Balloon hints: a criterion's definition, a factor's label, value and qualifier.
+  ui::THintController::PourVue(FCriteres);
+  ui::THintController::PourVue(FFacteurs);
   CkFavo = new QCheckBox(QStringLiteral("Plutôt favorables"));
   CkDefa = new QCheckBox(QStringLiteral("Plutôt défavorables"));
   CkFavo->setChecked(true);

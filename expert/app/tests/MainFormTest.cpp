@@ -14,6 +14,7 @@
 #include "expert/engine/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/ExpertSession.h"
+#include "expert/engine/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
@@ -278,6 +279,17 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
   emit liste->itemDoubleClicked(liste->item(1));
   EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
+  // A factor chosen in the definitions editor is selected and shown in the consultation list (by
+  // its label, not the row text); a label the list lacks changes nothing.
+  ASSERT_TRUE(e->DefinitionChoisie);
+  Notebook()->setCurrentIndex(0);
+  auto* premier = static_cast<TFacteur*>(liste->item(0)->data(Qt::UserRole).value<void*>());
+  e->DefinitionChoisie(premier->Libelle);
+  EXPECT_EQ(liste->currentRow(), 0);
+  EXPECT_EQ(form.Consultation()->FacteurCourant(), premier);
+  EXPECT_EQ(noeud(), liste->item(0)->text()) << "the object editor follows as after a click";
+  e->DefinitionChoisie(QStringLiteral("pas un facteur"));
+  EXPECT_EQ(liste->currentRow(), 0);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 

@@ -121,12 +121,6 @@ TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* o
   admin->addAction(QStringLiteral("Editer les définitions"), QKeySequence(QStringLiteral("Ctrl+F3")), admin, [editeurs] {
     if (TEditeurs* e = editeurs()) e->OuvreDefEditeur(Choisi(e->SelectionDefinitions ? e->SelectionDefinitions : e->Selection));
   });
-  admin->addAction(QStringLiteral("Editer les coefficients..."), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreCoeffEdition();
-  });
-  admin->addAction(QStringLiteral("Modification des critères"), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreAppEdition();
-  });
   return editeurs();
 }
 
