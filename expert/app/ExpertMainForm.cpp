@@ -25,6 +25,7 @@
 #include "expert/engine/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/DropDownList.h"
 #include "platform/ui/HintController.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
@@ -399,14 +400,30 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(periodes, &QPushButton::clicked, this, [this] { AskPeriods(); });
   FToolbar->addWidget(periodes);
   FToolbar->addWidget(new QLabel(QStringLiteral("Notation : "), FToolbar));
-  FPeriodes = new QComboBox(FToolbar);
+  // Both lists open again after a choice made in them (the exigence list not on the note's page).
+  FPeriodes = new ui::TDropDownList(FToolbar);
+  FPeriodes->setObjectName(QStringLiteral("RzComboBox1"));
   FPeriodes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FToolbar->addWidget(FPeriodes);
-  connect(FPeriodes, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChoosePeriod(FPeriodes->itemData(index).toInt()); });
-  FExigence = new QComboBox(FToolbar);
+  connect(FPeriodes, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    const bool redeploie = FPeriodes->VientDeFermer();
+    const int premier = FPeriodes->PremierVisible();
+    ChoosePeriod(FPeriodes->itemData(index).toInt());
+    if (redeploie) FPeriodes->Redeploie(premier);
+    FPeriodes->setFocus();
+  });
+  FExigence = new ui::TDropDownList(FToolbar);
+  FExigence->setObjectName(QStringLiteral("RzComboBox2"));
   FExigence->addItems({QStringLiteral("Exigence faible"), QStringLiteral("Exigence moyenne"), QStringLiteral("Exigence élevée")});
   FToolbar->addWidget(FExigence);
-  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) { FExigenceItems[std::size_t(index)]->trigger(); });
+  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    const bool redeploie = FExigence->VientDeFermer() && FNotebook->currentIndex() != 2;
+    const int premier = FExigence->PremierVisible();
+    FExigenceItems[std::size_t(index)]->trigger();
+    if (!redeploie) return;
+    FExigence->Redeploie(premier);
+    FExigence->setFocus();
+  });
   FDiviseur = new QComboBox(FToolbar);
   FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaiires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);

@@ -27,6 +27,9 @@ class QFileSystemWatcher;
 class QTabWidget;
 class QToolBar;
 
+namespace zelvane::ui {
+class TDropDownList;
+}
 namespace zelvane::ipc {
 class TWindowEndpoint;
 }
@@ -142,7 +145,8 @@ private:
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   QTabWidget* FNotebook = nullptr;
   QToolBar* FToolbar = nullptr;
-  QComboBox *FPeriodes = nullptr, *FExigence = nullptr, *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
+  ui::TDropDownList *FPeriodes = nullptr, *FExigence = nullptr;
+  QComboBox *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
   QCheckBox* FParDefaut = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
   bool FNoteDue = true;

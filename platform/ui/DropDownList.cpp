@@ -1,6 +1,7 @@
 #include "platform/ui/DropDownList.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 
 namespace zelvane::ui {
 
@@ -10,6 +11,8 @@ TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent) {
 }
 
 void TDropDownList::showPopup() {
+  // As wide as the longest entry, however narrow the box.
+  view()->setMinimumWidth(view()->sizeHintForColumn(modelColumn()) + view()->verticalScrollBar()->sizeHint().width() + 8);
   QComboBox::showPopup();
   FOuverte = true;
 }

@@ -1,10 +1,29 @@
 #include "platform/ui/HintController.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 
 namespace zelvane::ui {
+
+namespace {
+class TStyleSansDelai : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+    return hint == SH_ToolTip_WakeUpDelay ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+} // namespace
+
+void TipsWithoutDelay() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<TStyleSansDelai*>(QApplication::style()))
+    QApplication::setStyle(new TStyleSansDelai(QStyleFactory::create(QApplication::style()->name())));
+}
 
 THintController::THintController(QWidget* cible, TProvider provider, const THintTimings& timings, const QColor& fond)
     : QObject(cible), FCible(cible), FProvider(std::move(provider)), FTimings(timings), FFond(fond) {
@@ -85,6 +104,8 @@ bool THintController::eventFilter(QObject* watched, QEvent* event) {
     break;
   }
   case QEvent::Leave:
+    if (Visible() && FFenetre->geometry().contains(QCursor::pos())) break; // over the balloon itself
+    [[fallthrough]];
   case QEvent::Hide:
   case QEvent::MouseButtonPress:
   case QEvent::Wheel:

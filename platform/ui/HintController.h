@@ -34,6 +34,9 @@ struct THintRequest {
   QRect Zone;    // in the widget's coordinates; empty: the whole widget
 };
 
+// The application's plain tool tips (buttons, boxes) show without delay.
+void TipsWithoutDelay();
+
 class THintController : public QObject {
   Q_OBJECT
 public:

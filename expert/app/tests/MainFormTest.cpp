@@ -21,8 +21,12 @@
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/DropDownList.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QCheckBox>
 #include <QDir>
@@ -127,6 +131,33 @@ TEST_F(MainFormTest, APeriodItemChangesTheAnalysedPeriodOnlyWhenAnalysed) {
   EXPECT_EQ(Defs().PeriodeCourante, autre);
   for (int n = 1; n <= 6; ++n)
     if (Item(n)->isVisible()) EXPECT_EQ(Item(n)->isChecked(), Item(n)->data().toInt() == autre) << n;
+}
+
+// A level chosen in the open exigence list is applied and the list opens again, except on the
+// note's page; a list closed without a choice stays closed.
+TEST_F(MainFormTest, TheExigenceListOpensAgainAfterAChoiceInIt) {
+  TfrmExpertMainform& form = Start(false);
+  auto* exigence = form.findChild<ui::TDropDownList*>(QStringLiteral("RzComboBox2"));
+  ASSERT_NE(exigence, nullptr);
+  const struct {
+    int page, choix;
+    bool ouverte;
+  } cases[] = {{0, 2, true}, {1, 0, true}, {2, 1, false}};
+  for (const auto& c : cases) {
+    Notebook()->setCurrentIndex(c.page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Notebook()->currentIndex(), c.page);
+    exigence->showPopup();
+    exigence->view()->setCurrentIndex(exigence->model()->index(c.choix, 0));
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(exigence->view(), &entree);
+    EXPECT_EQ(FSession->Builder()->Niveau, c.choix) << c.page;
+    EXPECT_EQ(exigence->view()->isVisible(), c.ouverte) << c.page;
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    if (exigence->view()->isVisible()) QApplication::sendEvent(exigence->view(), &echap);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(exigence->view()->isVisible()) << c.page;
+  }
 }
 
 TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {

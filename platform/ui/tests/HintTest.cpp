@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,14 @@ TEST(Hints, AListsBalloonFollowsItsRows) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(l1), QPointF(vp->mapToGlobal(l1)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(vp, &press);
   EXPECT_FALSE(bulles->Visible());
+}
+
+TEST(Hints, PlainTipsWithoutDelay) {
+  TApplication app;
+  EXPECT_GT(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
+  TipsWithoutDelay();
+  TipsWithoutDelay(); // once is enough
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
 }
 
 // With a pause the hint waits (it is not shown by the move itself); the help colour is kept.
