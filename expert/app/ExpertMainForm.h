@@ -2,10 +2,10 @@
 // The expert program's main window: the three pages with their views, the analysis settings tool
 // bar, the menus and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the views,
 // the note and the protocol.
-#include "expert/engine/CommandLineParser.h"
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/ExpertProtocol.h"
-#include "expert/engine/LanguageTable.h"
+#include "expert/engine/program/CommandLineParser.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/program/ExpertProtocol.h"
+#include "expert/engine/knowledge/LanguageTable.h"
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"

@@ -3,9 +3,9 @@
 #include "expert/app/ExpertMainForm.h"
 #include "expert/app/Splash.h"
 
-#include "expert/engine/CommandLineParser.h"
+#include "expert/engine/program/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ExpertSession.h"
+#include "expert/engine/program/ExpertSession.h"
 #include "expert/note/CriteresNote.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"

@@ -1,8 +1,8 @@
 #include "expert/note/FrmAppreciationGlobale.h"
 
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/ImagesFacteur.h"
 #include "expert/note/ProfilPainter.h"

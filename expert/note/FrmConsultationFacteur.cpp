@@ -1,8 +1,8 @@
 #include "expert/note/FrmConsultationFacteur.h"
 
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/Scenario.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/analysis/Scenario.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/EtatVues.h"

@@ -6,9 +6,9 @@
 #include "expert/editors/forms/FrmDefEditeur.h"
 #include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/ExpertSession.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/model/ModelDictionary.h"
 
 #include <QMenu>
 

@@ -2,11 +2,11 @@
 // definition splice, and saving to each format.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"

@@ -11,7 +11,7 @@
 #include "expert/editors/forms/FrmProperties.h"
 #include "expert/editors/ObjectReferences.h"
 #include "expert/editors/DefinitionsEditor.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/ui/DropDownList.h"
 
