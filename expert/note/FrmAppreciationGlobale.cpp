@@ -77,7 +77,13 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   FFacteurs->headerItem()->setTextAlignment(2, Qt::AlignRight);
   // Balloon hints: a criterion's definition, a factor's label, value and qualifier.
   ui::THintController::PourVue(FCriteres);
-  ui::THintController::PourVue(FFacteurs);
+  // A factor's hint only when its label, value or qualifier is wider than its column.
+  ui::THintController::PourVue(FFacteurs, [this](const QModelIndex& index) {
+    const QFontMetrics fm(FFacteurs->font());
+    bool coupe = false;
+    for (int c = 1; c <= 3; ++c) coupe = coupe || fm.horizontalAdvance(index.siblingAtColumn(c).data().toString()) > FFacteurs->columnWidth(c) - 4;
+    return coupe ? ui::THintController::TexteDeLigne(index) : QString();
+  });
   CkFavo = new QCheckBox(QStringLiteral("Plutôt favorables"));
   CkDefa = new QCheckBox(QStringLiteral("Plutôt défavorables"));
   CkFavo->setChecked(true);
