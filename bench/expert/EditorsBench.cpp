@@ -5,7 +5,7 @@
 #include "expert/editors/KnowledgeBase.h"
 #include "expert/editors/KnowledgeChecks.h"
 #include "expert/editors/KnowledgeFile.h"
-#include "expert/engine/ObjectsXml.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
 
 #include <benchmark/benchmark.h>
 

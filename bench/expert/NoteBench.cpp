@@ -1,9 +1,9 @@
 // The synthesis note on the sample dossier with the shipped template, its factor charts and
 // profile picture: the walk alone, the walk and the PDF file, and a batch run of the program
 // from its start to the PDF on disk.
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/ExpertSession.h"
-#include "expert/engine/DataModule.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NotePictures.h"

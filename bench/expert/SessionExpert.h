@@ -1,9 +1,9 @@
 #pragma once
 // A copy of the shipped knowledge base and sample dossier in a temporary folder, loaded, its
 // periods chosen by default and the analysis run: what the expert benchmarks start from.
-#include "expert/engine/ChoixPeriodes.h"
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
+#include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>

@@ -8,23 +8,25 @@
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
 #include "expert/app/Splash.h"
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/Appreciation.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/model/Appreciation.h"
 #include "expert/editors/ColorSettings.h"
 #include "expert/editors/forms/Editeurs.h"
 #include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ExpertSession.h"
-#include "expert/engine/LanguageSwitch.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ModelDictionary.h"
-#include "expert/engine/TemplateCopy.h"
-#include "expert/engine/TextLibrary.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/model/LanguageSwitch.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
+#include "expert/engine/knowledge/TemplateCopy.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/DropDownList.h"
+#include "platform/ui/HintController.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
@@ -322,6 +324,7 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       [this](editors::TEditeurs& e) {
         e.Selection = [this] { return FacteurSelectionne(); };
         e.SelectionDefinitions = [this] { return FConsultation->FacteurSelectionne(); };
+        e.DefinitionChoisie = [this](const QString& nom) { FConsultation->SelectionneFacteur(nom); };
       });
   // The views move an open object editor to the label picked, and open the coefficient and
   // appreciation tables editors.
@@ -397,14 +400,30 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(periodes, &QPushButton::clicked, this, [this] { AskPeriods(); });
   FToolbar->addWidget(periodes);
   FToolbar->addWidget(new QLabel(QStringLiteral("Notation : "), FToolbar));
-  FPeriodes = new QComboBox(FToolbar);
+  // Both lists open again after a choice made in them (the exigence list not on the note's page).
+  FPeriodes = new ui::TDropDownList(FToolbar);
+  FPeriodes->setObjectName(QStringLiteral("RzComboBox1"));
   FPeriodes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FToolbar->addWidget(FPeriodes);
-  connect(FPeriodes, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChoosePeriod(FPeriodes->itemData(index).toInt()); });
-  FExigence = new QComboBox(FToolbar);
+  connect(FPeriodes, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    const bool redeploie = FPeriodes->VientDeFermer();
+    const int premier = FPeriodes->PremierVisible();
+    ChoosePeriod(FPeriodes->itemData(index).toInt());
+    if (redeploie) FPeriodes->Redeploie(premier);
+    FPeriodes->setFocus();
+  });
+  FExigence = new ui::TDropDownList(FToolbar);
+  FExigence->setObjectName(QStringLiteral("RzComboBox2"));
   FExigence->addItems({QStringLiteral("Exigence faible"), QStringLiteral("Exigence moyenne"), QStringLiteral("Exigence élevée")});
   FToolbar->addWidget(FExigence);
-  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) { FExigenceItems[std::size_t(index)]->trigger(); });
+  connect(FExigence, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    const bool redeploie = FExigence->VientDeFermer() && FNotebook->currentIndex() != 2;
+    const int premier = FExigence->PremierVisible();
+    FExigenceItems[std::size_t(index)]->trigger();
+    if (!redeploie) return;
+    FExigence->Redeploie(premier);
+    FExigence->setFocus();
+  });
   FDiviseur = new QComboBox(FToolbar);
   FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaiires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);
@@ -423,6 +442,7 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(FDiviseur, qOverload<int>(&QComboBox::activated), this, unite);
   connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
   FScore = new TScoreGauge(FToolbar);
+  new ui::THintController(FScore, [this](const QPoint&) { return ui::THintRequest{FScore->toolTip(), {}}; });
   FToolbar->addWidget(FScore);
 
   // The developer band: the template in the text editor, the note written again (F9).

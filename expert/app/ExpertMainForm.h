@@ -2,10 +2,10 @@
 // The expert program's main window: the three pages with their views, the analysis settings tool
 // bar, the menus and the "Wm_ZelvaneExpert" endpoint. The work is done by the session, the views,
 // the note and the protocol.
-#include "expert/engine/CommandLineParser.h"
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/ExpertProtocol.h"
-#include "expert/engine/LanguageTable.h"
+#include "expert/engine/program/CommandLineParser.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/program/ExpertProtocol.h"
+#include "expert/engine/knowledge/LanguageTable.h"
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
@@ -27,6 +27,9 @@ class QFileSystemWatcher;
 class QTabWidget;
 class QToolBar;
 
+namespace zelvane::ui {
+class TDropDownList;
+}
 namespace zelvane::ipc {
 class TWindowEndpoint;
 }
@@ -142,7 +145,8 @@ private:
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   QTabWidget* FNotebook = nullptr;
   QToolBar* FToolbar = nullptr;
-  QComboBox *FPeriodes = nullptr, *FExigence = nullptr, *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
+  ui::TDropDownList *FPeriodes = nullptr, *FExigence = nullptr;
+  QComboBox *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
   QCheckBox* FParDefaut = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
   bool FNoteDue = true;

@@ -3,15 +3,16 @@
 #include "expert/app/ExpertMainForm.h"
 #include "expert/app/Splash.h"
 
-#include "expert/engine/CommandLineParser.h"
+#include "expert/engine/program/CommandLineParser.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ExpertSession.h"
+#include "expert/engine/program/ExpertSession.h"
 #include "expert/note/CriteresNote.h"
 #include "expert/note/NotePictures.h"
 #include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HintController.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int RunExpertProgram(int argc, char** argv) {
   ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
   QApplication app(argc, argv);
   ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
+  ui::TipsWithoutDelay();
 
   const TExpertFolders folders = TExpertFolders::Standard();
   TBatchMessageSink batch(folders.Exchange + QStringLiteral("batch.log"));

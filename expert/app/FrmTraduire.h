@@ -1,7 +1,7 @@
 #pragma once
 // Run-time translation editor of the program's captions: one row per French caption, its
 // English and German texts editable.
-#include "expert/engine/LanguageTable.h"
+#include "expert/engine/knowledge/LanguageTable.h"
 
 #include <QDialog>
 

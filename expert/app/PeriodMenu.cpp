@@ -1,6 +1,6 @@
 #include "expert/app/PeriodMenu.h"
 
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 
 #include <algorithm>

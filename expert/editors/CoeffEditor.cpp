@@ -1,11 +1,11 @@
 #include "expert/editors/CoeffEditor.h"
 
 #include "expert/editors/ObjectReferences.h"
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/LenientNumber.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/text/NumberText.h"
 #include "shared/XmlFile.h"
 

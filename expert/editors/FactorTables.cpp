@@ -1,10 +1,10 @@
 #include "expert/editors/FactorTables.h"
 
 #include "expert/editors/ObjectReferences.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/LanguageSwitch.h"
-#include "expert/engine/LenientNumber.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/LanguageSwitch.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/text/NumberText.h"
 
 #include <cstring>

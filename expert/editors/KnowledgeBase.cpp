@@ -1,7 +1,7 @@
 #include "expert/editors/KnowledgeBase.h"
 
 #include "expert/editors/KnowledgeChecks.h"
-#include "expert/engine/DataModule.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/ExpertDefs.h"
 #include "platform/ini/Folders.h"
 

@@ -1,9 +1,9 @@
 #include "expert/editors/KnowledgeChecks.h"
 
-#include "expert/engine/LangXml.h"
-#include "expert/engine/ModelTrial.h"
-#include "expert/engine/ObjectsXml.h"
-#include "expert/engine/QualifsXml.h"
+#include "expert/engine/knowledge/LangXml.h"
+#include "expert/engine/analysis/ModelTrial.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
+#include "expert/engine/knowledge/QualifsXml.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #include "expert/editors/LabelsConversion.h"
 
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/TextLibrary.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/XmlFile.h"

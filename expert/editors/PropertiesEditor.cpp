@@ -1,10 +1,10 @@
 #include "expert/editors/PropertiesEditor.h"
 
 #include "expert/editors/ObjectReferences.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
 #include "shared/XmlFile.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // properties, and their write-back into the object, its element of objects.xml and, on a
 // rename, its entry of lang.xml.
 #include "expert/editors/KnowledgeBase.h"
-#include "expert/engine/ObjectProperties.h"
+#include "expert/engine/model/ObjectProperties.h"
 
 #include <QStringList>
 #include <utility>

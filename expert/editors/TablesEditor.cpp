@@ -1,11 +1,11 @@
 #include "expert/editors/TablesEditor.h"
 
 #include "expert/editors/ObjectReferences.h"
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/LenientNumber.h"
-#include "expert/engine/TextLibrary.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/knowledge/LenientNumber.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/text/NumberText.h"
 
 namespace zelvane::expert::editors {

@@ -1,10 +1,10 @@
 #include "expert/editors/ValuesEditor.h"
 
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/LenientNumber.h"
-#include "expert/engine/QualifsXml.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/LenientNumber.h"
+#include "expert/engine/knowledge/QualifsXml.h"
 #include "platform/text/NumberText.h"
 #include "shared/XmlFile.h"
 

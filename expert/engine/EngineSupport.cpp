@@ -1,6 +1,6 @@
 #include "expert/engine/EngineSupport.h"
 
-#include "expert/engine/LenientNumber.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 #include "expert/note/AppreciationGlobale.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/ConsultationFacteur.h"
 #include "expert/note/ImagesFacteur.h"
 #include "platform/richtext/RichTextDocument.h"

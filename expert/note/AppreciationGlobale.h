@@ -1,7 +1,7 @@
 #pragma once
 // The global appreciation view without its widgets: the criteria list, the factors of the
 // selected criterion with their filters and sort, the label above them, and the synthesis text.
-#include "expert/engine/Collections.h"
+#include "expert/engine/model/Collections.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Activity codes compared as the nomenclature lists write them: without dots, in any case
 // ("10.71C" and "1071c" are the same code).
-#include "expert/engine/SectorStats.h"
+#include "expert/engine/knowledge/SectorStats.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "expert/note/ConsultationFacteur.h"
 
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/ImagesFacteur.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The factor list of the consultation view: the filters, the sorts, the hiding rules, the label
 // above the list and the images of each row.
-#include "expert/engine/Collections.h"
+#include "expert/engine/model/Collections.h"
 
 #include <QString>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "expert/note/CriteresNote.h"
 
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/NumberText.h"

@@ -1,9 +1,9 @@
 #include "expert/note/DiagnosticFacteur.h"
 
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ZoneAcceptabilite.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/analysis/ZoneAcceptabilite.h"
 #include "expert/note/ImagesFacteur.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/text/NumberText.h"

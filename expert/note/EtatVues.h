@@ -2,7 +2,7 @@
 // What the views read of the main window and of the program start: administrator mode, report
 // modes, "Afficher les notes", the text zoom, the zone and visualised-period switches, and the
 // period table of the period dialog.
-#include "expert/engine/ChoixPeriodes.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
 
 namespace zelvane::expert::note {
 

@@ -1,14 +1,15 @@
 #include "expert/note/FrmAppreciationGlobale.h"
 
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/ImagesFacteur.h"
 #include "expert/note/ProfilPainter.h"
 #include "expert/note/TextesVue.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/HintController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,15 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   FFacteurs->setColumnWidth(1, 350);
   FFacteurs->setColumnWidth(2, 70);
   FFacteurs->headerItem()->setTextAlignment(2, Qt::AlignRight);
+  // Balloon hints: a criterion's definition, a factor's label, value and qualifier.
+  ui::THintController::PourVue(FCriteres);
+  // A factor's hint only when its label, value or qualifier is wider than its column.
+  ui::THintController::PourVue(FFacteurs, [this](const QModelIndex& index) {
+    const QFontMetrics fm(FFacteurs->font());
+    bool coupe = false;
+    for (int c = 1; c <= 3; ++c) coupe = coupe || fm.horizontalAdvance(index.siblingAtColumn(c).data().toString()) > FFacteurs->columnWidth(c) - 4;
+    return coupe ? ui::THintController::TexteDeLigne(index) : QString();
+  });
   CkFavo = new QCheckBox(QStringLiteral("Plutôt favorables"));
   CkDefa = new QCheckBox(QStringLiteral("Plutôt défavorables"));
   CkFavo->setChecked(true);

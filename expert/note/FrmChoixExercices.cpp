@@ -1,8 +1,8 @@
 #include "expert/note/FrmChoixExercices.h"
 
-#include "expert/engine/ChoixPeriodes.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Scenario.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/analysis/Scenario.h"
 #include "expert/note/TextesVue.h"
 #include "platform/ui/Dialogs.h"
 

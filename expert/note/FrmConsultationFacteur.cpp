@@ -1,8 +1,8 @@
 #include "expert/note/FrmConsultationFacteur.h"
 
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/Scenario.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/analysis/Scenario.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/EtatVues.h"
@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/HintController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -252,12 +252,19 @@ void TfrmConsultationFacteur::Construit() {
   connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (ObjetChoisi) ObjetChoisi(item->text(0));
   });
-  connect(FListBox1, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
-    // The hint only when the text does not fit.
+  // Balloon hints: a row's text only when it does not fit; a component's label and value.
+  ui::THintController::PourVue(FListBox1, [this](const QModelIndex& index) {
+    const QString texte = index.data().toString();
     const QFontMetrics fm(FListBox1->font());
-    const int h = FListBox1->visualItemRect(item).height();
+    const int h = FListBox1->visualRect(index).height();
     const int place = FListBox1->viewport()->width() - (TConsultationFacteur::AngleEvolutionPossible() ? 4 * std::min(16, h) : 2 * h);
-    item->setToolTip(fm.horizontalAdvance(item->text()) > place ? item->text() : QString());
+    return fm.horizontalAdvance(texte) > place ? texte : QString();
+  });
+  ui::THintController::PourVue(FComposantes);
+  new ui::THintController(FChart, [this](const QPoint& position) {
+    const QString bulle = FGraphique->TexteBulle(position);
+    FChart->SetHint(bulle);
+    return ui::THintRequest{bulle, {}};
   });
   connect(TriFacteurs, &QComboBox::currentIndexChanged, this, [this] {
     FListe.Tri = TriFacteurs->currentIndex();
@@ -454,6 +461,18 @@ void TfrmConsultationFacteur::MenusAdministrateur(const std::function<void()>& p
   connect(FListBox1, &QListWidget::itemDoubleClicked, this, definitions);
 }
 
+void TfrmConsultationFacteur::SelectionneFacteur(const QString& libelle) {
+  for (int i = 0; i < FListBox1->count(); ++i) {
+    const auto* f = static_cast<const TFacteur*>(FListBox1->item(i)->data(Qt::UserRole).value<void*>());
+    if (!f || f->Libelle != libelle) continue;
+    FRemplissage = true;
+    FListBox1->setCurrentRow(i);
+    FRemplissage = false;
+    ListBox1Click(true);
+    return;
+  }
+}
+
 QString TfrmConsultationFacteur::FacteurSelectionne() const {
   return FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
 }
@@ -515,13 +534,7 @@ void TfrmConsultationFacteur::resizeEvent(QResizeEvent* event) {
 
 bool TfrmConsultationFacteur::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FChart) {
-    if (event->type() == QEvent::MouseMove) {
-      auto* m = static_cast<QMouseEvent*>(event);
-      const QString bulle = FGraphique->TexteBulle(m->position());
-      if (bulle.isEmpty()) QToolTip::hideText();
-      else if (bulle != FChart->Hint()) QToolTip::showText(m->globalPosition().toPoint(), bulle, FChart);
-      FChart->SetHint(bulle);
-    } else if (event->type() == QEvent::Enter) {
+    if (event->type() == QEvent::Enter) {
       FChart->SetHint(QString());
     } else if (event->type() == QEvent::Leave) {
       FGraphique->SortieSouris();

@@ -54,6 +54,9 @@ public:
   richtext::TRichTextEditor* TxDiagnostic() const { return FTxDiagnostic; }
   TApeForm* ApeForm() const { return FApeForm; }
   QString LibelleListe() const;
+  // Selects the first row whose factor has this label and shows it as a click would; nothing
+  // when no row has it.
+  void SelectionneFacteur(const QString& libelle);
   // Text of the selected row (empty when none).
   QString FacteurSelectionne() const;
   // Called with the label the user picked in the list or the components (the object editor follows).

@@ -3,7 +3,7 @@
 // the sector mean with its dispersion band and captions, value boxes on the bars, hover hints.
 // The tools keep fixed positions: bands 0 to 2 the zones, band 3 the dispersion, line 0 the
 // sector mean, drawn line 0 the trend, annotations 0 and 1 the mean and deviation captions.
-#include "expert/engine/ChoixPeriodes.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
 #include "expert/engine/ExpertDefs.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "expert/note/ImagesFacteur.h"
 
-#include "expert/engine/ObjBase.h"
+#include "expert/engine/model/ObjBase.h"
 
 #include <QPainter>
 #include <QPainterPath>

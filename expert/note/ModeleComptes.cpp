@@ -1,7 +1,7 @@
 #include "expert/note/ModeleComptes.h"
 
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "expert/note/NoteMiseEnPage.h"
 
-#include "expert/engine/LenientNumber.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/text/NumberText.h"

@@ -2,7 +2,7 @@
 
 #include "expert/note/ImagesFacteur.h"
 
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/ProfilPainter.h"

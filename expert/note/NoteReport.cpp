@@ -3,11 +3,11 @@
 #include "expert/note/NoteMiseEnPage.h"
 #include "expert/note/OptionsRedaction.h"
 
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/ExpertSession.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/program/ExpertSession.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteSaver.h"
 

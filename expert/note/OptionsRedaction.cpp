@@ -1,6 +1,6 @@
 #include "expert/note/OptionsRedaction.h"
 
-#include "expert/engine/ExpertConditions.h"
+#include "expert/engine/conditions/ExpertConditions.h"
 #include "platform/ini/IniFile.h"
 
 namespace zelvane::expert {

@@ -1,8 +1,8 @@
 #include "expert/note/ProfilPainter.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/note/ImagesFacteur.h"
 #include "platform/text/NumberText.h"
 

@@ -2,8 +2,8 @@
 
 #include "expert/engine/EngineSupport.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/Scenario.h"
-#include "expert/engine/SectorStats.h"
+#include "expert/engine/analysis/Scenario.h"
+#include "expert/engine/knowledge/SectorStats.h"
 #include "expert/note/CodesNaf.h"
 #include "platform/ui/Dialogs.h"
 

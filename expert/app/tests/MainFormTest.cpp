@@ -11,17 +11,22 @@
 #include "expert/editors/forms/FrmCoeffEdition.h"
 #include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ExpertSession.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/DropDownList.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QCheckBox>
 #include <QDir>
@@ -126,6 +131,33 @@ TEST_F(MainFormTest, APeriodItemChangesTheAnalysedPeriodOnlyWhenAnalysed) {
   EXPECT_EQ(Defs().PeriodeCourante, autre);
   for (int n = 1; n <= 6; ++n)
     if (Item(n)->isVisible()) EXPECT_EQ(Item(n)->isChecked(), Item(n)->data().toInt() == autre) << n;
+}
+
+// A level chosen in the open exigence list is applied and the list opens again, except on the
+// note's page; a list closed without a choice stays closed.
+TEST_F(MainFormTest, TheExigenceListOpensAgainAfterAChoiceInIt) {
+  TfrmExpertMainform& form = Start(false);
+  auto* exigence = form.findChild<ui::TDropDownList*>(QStringLiteral("RzComboBox2"));
+  ASSERT_NE(exigence, nullptr);
+  const struct {
+    int page, choix;
+    bool ouverte;
+  } cases[] = {{0, 2, true}, {1, 0, true}, {2, 1, false}};
+  for (const auto& c : cases) {
+    Notebook()->setCurrentIndex(c.page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Notebook()->currentIndex(), c.page);
+    exigence->showPopup();
+    exigence->view()->setCurrentIndex(exigence->model()->index(c.choix, 0));
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(exigence->view(), &entree);
+    EXPECT_EQ(FSession->Builder()->Niveau, c.choix) << c.page;
+    EXPECT_EQ(exigence->view()->isVisible(), c.ouverte) << c.page;
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    if (exigence->view()->isVisible()) QApplication::sendEvent(exigence->view(), &echap);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(exigence->view()->isVisible()) << c.page;
+  }
 }
 
 TEST_F(MainFormTest, ZoomReachesTheViewsAndAReloadAsksThePeriodsAgain) {
@@ -278,6 +310,17 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
   emit liste->itemDoubleClicked(liste->item(1));
   EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("TfrmDefEditeur")), nullptr);
+  // A factor chosen in the definitions editor is selected and shown in the consultation list (by
+  // its label, not the row text); a label the list lacks changes nothing.
+  ASSERT_TRUE(e->DefinitionChoisie);
+  Notebook()->setCurrentIndex(0);
+  auto* premier = static_cast<TFacteur*>(liste->item(0)->data(Qt::UserRole).value<void*>());
+  e->DefinitionChoisie(premier->Libelle);
+  EXPECT_EQ(liste->currentRow(), 0);
+  EXPECT_EQ(form.Consultation()->FacteurCourant(), premier);
+  EXPECT_EQ(noeud(), liste->item(0)->text()) << "the object editor follows as after a click";
+  e->DefinitionChoisie(QStringLiteral("pas un facteur"));
+  EXPECT_EQ(liste->currentRow(), 0);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 

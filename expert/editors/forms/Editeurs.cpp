@@ -6,9 +6,9 @@
 #include "expert/editors/forms/FrmDefEditeur.h"
 #include "expert/editors/forms/FrmModifElem.h"
 #include "expert/editors/forms/FrmObjEdition.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/ExpertSession.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/model/ModelDictionary.h"
 
 #include <QMenu>
 
@@ -120,12 +120,6 @@ TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* o
   });
   admin->addAction(QStringLiteral("Editer les définitions"), QKeySequence(QStringLiteral("Ctrl+F3")), admin, [editeurs] {
     if (TEditeurs* e = editeurs()) e->OuvreDefEditeur(Choisi(e->SelectionDefinitions ? e->SelectionDefinitions : e->Selection));
-  });
-  admin->addAction(QStringLiteral("Editer les coefficients..."), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreCoeffEdition();
-  });
-  admin->addAction(QStringLiteral("Modification des critères"), admin, [editeurs] {
-    if (TEditeurs* e = editeurs()) e->OuvreAppEdition();
   });
   return editeurs();
 }

@@ -44,6 +44,8 @@ public:
   std::function<QString()> Selection;
   // Label of the factor the definitions editor opens on (the consultation view's).
   std::function<QString()> SelectionDefinitions;
+  // Called with the factor the definitions editor's list moved to (the consultation view follows).
+  std::function<void(const QString&)> DefinitionChoisie;
   void Diffuser() const {
     if (Diffuse) Diffuse();
   }
@@ -73,8 +75,9 @@ private:
 };
 
 // Adds to `admin` the entries that open the definition editors: "Qualif", "Définir les
-// couleurs...", "Editer les définitions", "Editer les coefficients...", "Modification des
-// critères". The editors are made on first use over the session's model and live with the menu.
+// couleurs...", "Editer les définitions" (the coefficient and tables editors open from the
+// appreciation view). The editors are made on first use over the session's model and live with
+// the menu.
 // `diffuse` runs after each change of the model.
 // `prepare` runs once on the editors when they are made (the owner's selection hooks).
 TEditeurs* AjouteMenusEditeurs(QMenu* admin, TExpertSession& session, QWidget* owner, std::function<void()> diffuse,

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace zelvane::expert::editors {
 
@@ -34,7 +35,12 @@ void TEditorGrid::Style(int row, int column, QTableWidgetItem* item) {
   if (editable) flags |= Qt::ItemIsEditable;
   item->setFlags(flags);
   if (row < FFixed) {
-    item->setBackground(palette().button());
+    const bool bandeau = Bandeau && Bandeau(row, column);
+    item->setBackground(bandeau ? QBrush(QColor(0, 0, 0x80)) : palette().button());
+    item->setForeground(bandeau ? QBrush(Qt::white) : QBrush());
+    QFont f = font();
+    f.setBold(bandeau);
+    item->setFont(f);
     item->setTextAlignment(Qt::AlignCenter);
   } else if (Surligne && Surligne(row, column)) {
     item->setBackground(QColor(0xA6, 0xCA, 0xF0)); // sky blue
@@ -65,6 +71,15 @@ void TEditorGrid::Recharge() {
     }
   FTexteAvant = FCells.Cell(currentRow(), currentColumn());
   FRecharge = false;
+}
+
+void TEditorGrid::paintEvent(QPaintEvent* event) {
+  QTableWidget::paintEvent(event);
+  if (Separateurs.isEmpty() || rowCount() == 0) return;
+  QPainter p(viewport());
+  const int bas = rowViewportPosition(rowCount() - 1) + rowHeight(rowCount() - 1);
+  for (int c : Separateurs)
+    if (c < columnCount() && !isColumnHidden(c)) p.fillRect(columnViewportPosition(c) - 1, 0, 3, bas, Qt::black);
 }
 
 void TEditorGrid::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The grid of the definition editors: a table over a TGridCells, with the editors' keys (Ctrl+C
 // and Ctrl+V of a block, Esc puts back the text the cell had when selected) and owner drawing of
-// number cells and highlighted cells.
+// number cells, highlighted cells, heading bands and group separators.
 #include "expert/editors/GridCells.h"
 
 #include <QTableWidget>
@@ -24,6 +24,10 @@ public:
   std::function<bool(int row, int column)> Surligne;
   // Cells whose text is right-aligned.
   std::function<bool(int row, int column)> ADroite;
+  // Fixed cells drawn as a navy band with bold white text (a heading over several columns).
+  std::function<bool(int row, int column)> Bandeau;
+  // Columns with a 3-pixel black line along their left edge (between groups of columns).
+  QList<int> Separateurs;
   const QString& TexteAvant() const { return FTexteAvant; }
 
 signals:
@@ -36,6 +40,7 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   TGridCells& FCells;

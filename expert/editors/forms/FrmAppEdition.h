@@ -2,7 +2,7 @@
 // The appreciation tables editor: five pages (four criteria, the global appreciation), each a
 // grid of notes per qualifier row and level and a grid of the stretch tables.
 #include "expert/editors/TablesEditor.h"
-#include "expert/engine/ModelReferences.h"
+#include "expert/engine/model/ModelReferences.h"
 
 #include <QDialog>
 

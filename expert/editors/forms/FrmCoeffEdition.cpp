@@ -33,6 +33,8 @@ TfrmCoeffEdition::TfrmCoeffEdition(TEditeurs& editeurs, QWidget* parent)
     return row >= n0 && row < n0 + FEditeur.NbFacteurs() && column >= 1 && (column == 4 * c - 2 || column == 4 * c - 1);
   };
   FHaut->ADroite = [](int, int column) { return column >= 1; };
+  FHaut->Bandeau = [](int row, int column) { return row == 0 && column % 4 == 1; }; // the criteria's headings
+  FHaut->Separateurs = {5, 9, 13};
   FHaut->Surligne = [this](int row, int column) {
     const int n = FEditeur.NbFacteurs();
     if (row < 2) return false;

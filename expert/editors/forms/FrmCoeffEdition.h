@@ -2,7 +2,7 @@
 // "Editer les coefficients": the factors' coefficients per criterion and the criteria's weights,
 // applied to the model when the user leaves a row.
 #include "expert/editors/CoeffEditor.h"
-#include "expert/engine/ModelReferences.h"
+#include "expert/engine/model/ModelReferences.h"
 
 #include <QDialog>
 

@@ -5,6 +5,7 @@
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DropDownList.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -87,8 +88,10 @@ TfrmDefEditeur::TfrmDefEditeur(TEditeurs& editeurs, QWidget* parent)
   layout->addWidget(statusRead);
   auto* listes = new QSplitter(centre);
   listes->setStyleSheet(QStringLiteral("QSplitter::handle { background: blue; }"));
-  FFacteurs = new QComboBox(listes);
-  FElementaires = new QComboBox(listes);
+  FFacteurs = new ui::TDropDownList(listes);
+  FFacteurs->setObjectName(QStringLiteral("ComboBoxFacteur"));
+  FElementaires = new ui::TDropDownList(listes);
+  FElementaires->setObjectName(QStringLiteral("ComboBoxElementaire"));
   layout->addWidget(listes);
   auto* bar = new richtext::TRichTextButtonBar(centre);
   layout->addWidget(bar);
@@ -139,12 +142,8 @@ TfrmDefEditeur::TfrmDefEditeur(TEditeurs& editeurs, QWidget* parent)
     FEditeur.ChoisitEdition(i);
     Refresh_Write();
   });
-  connect(FFacteurs, qOverload<int>(&QComboBox::activated), this, [this] {
-    ChangeObjet(FFacteurs->currentText(), true, QStringLiteral("Voulez-vous sauvegarder les modifications du facteur ?"));
-  });
-  connect(FElementaires, qOverload<int>(&QComboBox::activated), this, [this] {
-    ChangeObjet(FElementaires->currentText(), false, QStringLiteral("Voulez-vous sauvegarder les modifications de l'élémentaire ?"));
-  });
+  connect(FFacteurs, qOverload<int>(&QComboBox::activated), this, &TfrmDefEditeur::ComboBoxFacteurChange);
+  connect(FElementaires, qOverload<int>(&QComboBox::activated), this, &TfrmDefEditeur::ComboBoxElementaireChange);
   Init();
 }
 
@@ -200,6 +199,26 @@ void TfrmDefEditeur::ChangeObjet(const QString& nom, bool facteur, const QString
   FEditeur.ChoisitObjet(nom, facteur);
   Refresh_Read();
   Refresh_Write();
+}
+
+void TfrmDefEditeur::ComboBoxFacteurChange() {
+  // Read before the question: its own event loop ends the closing.
+  const bool redeploie = FFacteurs->VientDeFermer();
+  const int premier = FFacteurs->PremierVisible();
+  const QString nom = FFacteurs->currentText();
+  ChangeObjet(nom, true, QStringLiteral("Voulez-vous sauvegarder les modifications du facteur ?"));
+  if (!nom.isEmpty() && FEditeurs.DefinitionChoisie) FEditeurs.DefinitionChoisie(FEditeur.NomObjet());
+  // Posted: the list opens again once the choice's events are over.
+  if (redeploie) QMetaObject::invokeMethod(this, [this, premier] { FFacteurs->Redeploie(premier); }, Qt::QueuedConnection);
+  FFacteurs->setFocus();
+}
+
+void TfrmDefEditeur::ComboBoxElementaireChange() {
+  const bool redeploie = FElementaires->VientDeFermer();
+  const int premier = FElementaires->PremierVisible();
+  ChangeObjet(FElementaires->currentText(), false, QStringLiteral("Voulez-vous sauvegarder les modifications de l'élémentaire ?"));
+  if (redeploie) FElementaires->Redeploie(premier);
+  FElementaires->setFocus();
 }
 
 void TfrmDefEditeur::ChoisitFacteur(const QString& nom) {

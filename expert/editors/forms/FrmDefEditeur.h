@@ -12,6 +12,9 @@ class QLineEdit;
 namespace zelvane::richtext {
 class TRichTextEditor;
 }
+namespace zelvane::ui {
+class TDropDownList;
+}
 
 namespace zelvane::expert::editors {
 
@@ -46,6 +49,9 @@ private:
   void Refresh_Read();
   void Refresh_Write();
   void ChangeObjet(const QString& nom, bool facteur, const QString& question);
+  // A choice in the factor or the elementary list; a list the choice closed opens again.
+  void ComboBoxFacteurChange();
+  void ComboBoxElementaireChange();
   bool Sauvegarder1Click();
   void Ajoutdunelangue1Click();
   void ButtonDeleteLanguage2Click();
@@ -54,7 +60,8 @@ private:
   TEditeurs& FEditeurs;
   TDefinitionsEditor FEditeur;
   richtext::TRichTextEditor *FRead, *FWrite;
-  QComboBox *FLangue, *FLangue2, *FFacteurs, *FElementaires, *FCouleur, *FFond;
+  QComboBox *FLangue, *FLangue2, *FCouleur, *FFond;
+  ui::TDropDownList *FFacteurs, *FElementaires;
   bool FRemplit = false;
 };
 

@@ -26,6 +26,7 @@ TfrmFactorTable::TfrmFactorTable(TFactorTable& table, QWidget* parent) : QWidget
   };
   FGrid->ADroite = [this](int row, int column) { return FTable.EstNombre(row, column); };
   if (criteres) {
+    FGrid->Separateurs = {2, 5, 8, 11, 14};
     FGrid->Surligne = [this, criteres](int row, int column) {
       return row == criteres->LigneTranche() || (column >= 2 && (column - FTable.ColonneNiveau()) % 3 == 0 && column >= FTable.ColonneNiveau());
     };

@@ -2,7 +2,7 @@
 // "Modification des valeurs": an object's values over the analysed periods, other component
 // values tried in the model, and the trend scale of Qualifs.xml.
 #include "expert/editors/ValuesEditor.h"
-#include "expert/engine/ModelReferences.h"
+#include "expert/engine/model/ModelReferences.h"
 
 #include <QDialog>
 

@@ -4,9 +4,9 @@
 #include "expert/editors/forms/Editeurs.h"
 #include "expert/editors/forms/FrmFactorTable.h"
 #include "expert/editors/forms/FrmProperties.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFileInfo>

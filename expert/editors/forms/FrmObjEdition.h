@@ -3,7 +3,7 @@
 // three tabs that edit the object selected. One at a time, kept in front.
 #include "expert/editors/FactorTables.h"
 #include "expert/editors/ObjectEditor.h"
-#include "expert/engine/ModelReferences.h"
+#include "expert/engine/model/ModelReferences.h"
 
 #include <QDialog>
 

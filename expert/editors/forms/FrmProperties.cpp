@@ -1,6 +1,7 @@
 #include "expert/editors/forms/FrmProperties.h"
 
 #include "expert/editors/forms/FrmComposantesEdition.h"
+#include "platform/ui/HintController.h"
 #include "shared/XmlFile.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@ TfrmProperties::TfrmProperties(TKnowledgeBase& base, TExpertBuilder& builder, QW
   FGrille->setColumnWidth(0, 227);
   FGrille->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(FGrille);
+  // Help hints from "Definitions", sky blue, with their own timings.
+  ui::THintController::PourVue(FGrille, {}, ui::kBulleAide, ui::THintWindow::CouleurCiel());
   connect(FGrille, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (FRemplit || item->column() != 1) return;
     FEditeur.SetValeur(FGrille->item(item->row(), 0)->text(), item->text());

@@ -3,12 +3,12 @@
 #include "expert/editors/KnowledgeBase.h"
 #include "expert/editors/KnowledgeChecks.h"
 #include "expert/editors/KnowledgeFile.h"
-#include "expert/engine/ChoixPeriodes.h"
-#include "expert/engine/DataModule.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
+#include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ModelDictionary.h"
-#include "expert/engine/TextLibrary.h"
+#include "expert/engine/model/ModelDictionary.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "expert/editors/tests/EditingFixture.h"
 
 #include "expert/editors/FactorTables.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/LenientNumber.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/text/NumberText.h"
 
 using namespace zelvane;

@@ -5,9 +5,9 @@
 #include "expert/editors/GridCells.h"
 #include "expert/editors/ObjectEditor.h"
 #include "expert/editors/ObjectReferences.h"
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/text/NumberText.h"
 
 using namespace zelvane;

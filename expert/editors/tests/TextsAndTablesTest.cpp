@@ -4,9 +4,9 @@
 #include "expert/editors/DefinitionsEditor.h"
 #include "expert/editors/LabelsConversion.h"
 #include "expert/editors/TablesEditor.h"
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/text/NumberText.h"
 
 using namespace zelvane;

@@ -1,8 +1,8 @@
 #include "expert/editors/tests/EditingFixture.h"
 
 #include "expert/editors/ValuesEditor.h"
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/model/Facteur.h"
 
 using namespace zelvane;
 using namespace zelvane::expert;

@@ -2,9 +2,9 @@
 // builder's behaviour around it.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/model/Facteur.h"
 
 
 #include <QFileDevice>
@@ -254,8 +254,8 @@ TEST_F(AnalysisRunTest, EmptyPeriodIsNeitherAnalysedNorShown) {
 } // namespace
 
 #include "SixPeriodRun.h"
-#include "expert/engine/LanguageSwitch.h"
-#include "expert/engine/ObjectsXml.h"
+#include "expert/engine/model/LanguageSwitch.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the shipped knowledge base after its analysis run.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ModelDictionary.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
 
 using namespace zelvane;
 using namespace zelvane::expert;

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "expert/engine/EngineSupport.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/text/NumberText.h"
 
 #include <cmath>
@@ -301,8 +301,8 @@ TEST(EngineSupportTest, FormatAndRounding) {
 
 } // namespace
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Fixture of the tests that run the analysis on a copy of the shipped knowledge base.
 #include "TestSupport.h"
 
-#include "expert/engine/ChoixPeriodes.h"
-#include "expert/engine/ExpertBuilder.h"
+#include "expert/engine/analysis/ChoixPeriodes.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "platform/text/Encoding.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // The shipped knowledge base loads whole through the readers and holds together.
 #include "TestSupport.h"
 
-#include "expert/engine/ConceptsXml.h"
-#include "expert/engine/LangXml.h"
-#include "expert/engine/LenientNumber.h"
-#include "expert/engine/ObjectsXml.h"
-#include "expert/engine/QualifsXml.h"
-#include "expert/engine/Scenario.h"
-#include "expert/engine/SectorStats.h"
-#include "expert/engine/Tableau.h"
+#include "expert/engine/knowledge/ConceptsXml.h"
+#include "expert/engine/knowledge/LangXml.h"
+#include "expert/engine/knowledge/LenientNumber.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
+#include "expert/engine/knowledge/QualifsXml.h"
+#include "expert/engine/analysis/Scenario.h"
+#include "expert/engine/knowledge/SectorStats.h"
+#include "expert/engine/model/Tableau.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "expert/engine/LanguageTable.h"
+#include "expert/engine/knowledge/LanguageTable.h"
 #include "TestSupport.h"
 
 using namespace zelvane::expert;

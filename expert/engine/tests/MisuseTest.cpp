@@ -2,9 +2,9 @@
 // many periods, huge strings in scripts and conditions. Each gives an error, never a crash.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ObjectsXml.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptEvaluation.h"
 

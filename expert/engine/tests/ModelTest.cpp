@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "expert/engine/Collections.h"
-#include "expert/engine/LanguageSwitch.h"
-#include "expert/engine/ObjectsXml.h"
-#include "expert/engine/Scenario.h"
-#include "expert/engine/Tableau.h"
+#include "expert/engine/model/Collections.h"
+#include "expert/engine/model/LanguageSwitch.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
+#include "expert/engine/analysis/Scenario.h"
+#include "expert/engine/model/Tableau.h"
 #include "platform/ini/IniFile.h"
 
 using namespace zelvane;

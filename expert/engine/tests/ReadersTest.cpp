@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "expert/engine/ConceptsXml.h"
-#include "expert/engine/LangXml.h"
-#include "expert/engine/LenientNumber.h"
-#include "expert/engine/ObjectsXml.h"
-#include "expert/engine/QualifsXml.h"
-#include "expert/engine/SectorStats.h"
+#include "expert/engine/knowledge/ConceptsXml.h"
+#include "expert/engine/knowledge/LangXml.h"
+#include "expert/engine/knowledge/LenientNumber.h"
+#include "expert/engine/knowledge/ObjectsXml.h"
+#include "expert/engine/knowledge/QualifsXml.h"
+#include "expert/engine/knowledge/SectorStats.h"
 #include "platform/text/NumberText.h"
 
 using namespace zelvane;

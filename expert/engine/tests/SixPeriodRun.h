@@ -3,10 +3,10 @@
 // self-financing capacity, a recovery and three forecasts) on a copy of the shipped knowledge base.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/model/Facteur.h"
 
 namespace zelvane::expert::testing {
 

@@ -2,11 +2,11 @@
 // shipped knowledge base and what a damaged knowledge file gives.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/CommandLineParser.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/ExpertProtocol.h"
-#include "expert/engine/ExpertSession.h"
-#include "expert/engine/TemplateCopy.h"
+#include "expert/engine/program/CommandLineParser.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/program/ExpertProtocol.h"
+#include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/knowledge/TemplateCopy.h"
 
 namespace zelvane::expert::testing {
 namespace {

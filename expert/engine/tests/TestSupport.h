@@ -1,9 +1,9 @@
 #pragma once
 // Fixtures of the engine tests: a temporary program folder with knowledge files written inline.
-#include "expert/engine/DataModule.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/ExpertDefs.h"
-#include "expert/engine/ModelDictionary.h"
-#include "expert/engine/TextLibrary.h"
+#include "expert/engine/model/ModelDictionary.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/XmlFile.h"

@@ -1,9 +1,9 @@
 // Trend analysis of a series and acceptability zones over the analysed periods.
 #include "TestSupport.h"
 
-#include "expert/engine/AnalyseTrans.h"
-#include "expert/engine/Facteur.h"
-#include "expert/engine/ZoneAcceptabilite.h"
+#include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/analysis/ZoneAcceptabilite.h"
 
 using namespace zelvane;
 using namespace zelvane::expert;

@@ -1,8 +1,8 @@
 // The views as a user drives them, offscreen, on the sample dossier.
 #include "NoteTestSupport.h"
 
-#include "expert/engine/Criteres.h"
-#include "expert/engine/DataModule.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"

@@ -2,11 +2,11 @@
 // definition splice, and saving to each format.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/ExpertBuilder.h"
-#include "expert/engine/ExpertConditions.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"
@@ -296,7 +296,8 @@ TEST_F(NoteTest, PicturesOfTheMainApplication) {
   fake.SetHandler([&](const ipc::TMessage& m) -> ipc::LRESULT {
     if (m.Msg != msg || m.wParam != 15) return 0;
     requests << m.lParam;
-    if (m.lParam == 3) return 1; // writes nothing
+    // Writes nothing for the balance sheet, nor for the two graphs (the main application has none).
+    if (m.lParam == 3 || m.lParam == 6 || m.lParam == 7) return 1;
     QImage page(600, 800, QImage::Format_RGB32);
     page.fill(Qt::white);
     for (const QString& f : TImagesApplication::Fichiers(int(m.lParam))) page.save(exchange.filePath(f), "JPG", 100);
@@ -309,20 +310,27 @@ TEST_F(NoteTest, PicturesOfTheMainApplication) {
   struct {
     const char* name;
     bool inclure;
+    std::vector<int> images;
     QList<long long> requests;
     int pictures;
-  } cases[] = {{"not included", false, {}, 0}, {"synthesis, balance sheet, history balance sheets", true, {1, 3, 8}, 1 + 4}};
+  } cases[] = {{"not included", false, {1, 3, 8}, {}, 0},
+               {"included, none chosen", true, {}, {}, 0},
+               {"synthesis, balance sheet, history balance sheets", true, {1, 3, 8}, {1, 3, 8}, 1 + 4},
+               {"the two graphs, none written", true, {6, 7}, {6, 7}, 0}};
+  QString sansImages;
   for (const auto& c : cases) {
     requests.clear();
     TImagesNote options;
     options.Inclure = c.inclure;
-    options.Images[1] = options.Images[3] = options.Images[8] = true;
+    for (int n : c.images) options.Images[std::size_t(n)] = true;
     TNoteGenerator g(FTx, FConditions, *FBuilder);
     g.SetImagesApplication(&source, options);
     Generate(concepts, &g);
     EXPECT_EQ(requests, c.requests) << c.name;
     EXPECT_EQ(g.PicturesInserted(), c.pictures) << c.name;
+    if (c.inclure && c.images.empty()) sansImages = FTx.Text();
   }
+  EXPECT_EQ(FTx.Text(), sansImages) << "graphs not written leave no empty page";
   EXPECT_FALSE(QFile::exists(exchange.filePath("bilan.jpg")));
   qunsetenv("ZELVANE_IPC_DIR");
 }

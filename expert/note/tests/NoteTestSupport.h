@@ -3,7 +3,7 @@
 // and the shipped knowledge base run on its sample dossier.
 #include "KnowledgeBaseRun.h"
 
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Facteur.h"
 
 #include <QApplication>
 

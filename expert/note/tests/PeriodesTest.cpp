@@ -2,7 +2,7 @@
 // history, chained and independent forecasts, the refusals of the dialog, unavailable periods.
 #include "NoteTestSupport.h"
 
-#include "expert/engine/Scenario.h"
+#include "expert/engine/analysis/Scenario.h"
 #include "shared/XmlFile.h"
 
 using namespace zelvane;

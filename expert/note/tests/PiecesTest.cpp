@@ -1,8 +1,8 @@
 // The pieces the views and the note share: images, profile, diagnostic text and factor chart.
 #include "NoteTestSupport.h"
 
-#include "expert/engine/Scenario.h"
-#include "expert/engine/SectorStats.h"
+#include "expert/engine/analysis/Scenario.h"
+#include "expert/engine/knowledge/SectorStats.h"
 #include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/ImagesFacteur.h"

@@ -1,8 +1,8 @@
 // Sector references of the consultation view on the sample dossier and on broken statistics.
 #include "NoteTestSupport.h"
 
-#include "expert/engine/Scenario.h"
-#include "expert/engine/SectorStats.h"
+#include "expert/engine/analysis/Scenario.h"
+#include "expert/engine/knowledge/SectorStats.h"
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/ReferencesSectorielles.h"
 #include "platform/chart/Chart.h"

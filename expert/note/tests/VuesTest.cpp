@@ -2,9 +2,9 @@
 // on the sample dossier.
 #include "NoteTestSupport.h"
 
-#include "expert/engine/Appreciation.h"
-#include "expert/engine/Criteres.h"
-#include "expert/engine/DataModule.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/note/AppreciationGlobale.h"
 #include "expert/note/ConsultationFacteur.h"
 #include "expert/note/ModeleComptes.h"

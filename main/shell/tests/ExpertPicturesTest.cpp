@@ -33,7 +33,7 @@ TEST(ExpertPictures, NamedRangesUnderTheirTitleIntoJpegFiles) {
   const struct {
     int request;
     QStringList files;
-  } cases[] = {{1, {"synthese.jpg"}}, {2, {}}, {6, {}}, {16, {}}, {0, {}}};
+  } cases[] = {{1, {"synthese.jpg"}}, {2, {}}, {6, {}}, {7, {}}, {16, {}}, {0, {}}};
   for (const auto& c : cases) {
     QStringList expected;
     for (const QString& f : c.files) expected << QDir(dir.path()).filePath(f);

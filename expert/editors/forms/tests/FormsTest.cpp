@@ -11,10 +11,13 @@
 #include "expert/editors/forms/FrmProperties.h"
 #include "expert/editors/ObjectReferences.h"
 #include "expert/editors/DefinitionsEditor.h"
-#include "expert/engine/Facteur.h"
+#include "expert/engine/model/Facteur.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/ui/DropDownList.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -116,6 +119,71 @@ TEST(Forms, DefinitionValuesAndComponentsWindows) {
   TfrmComposantesEdition c({U("A"), U("B")}, f->Composantes ? U("Total du bilan;Capitaux propres;") : QString());
   EXPECT_EQ(c.findChild<QListWidget*>()->count(), f->Composantes ? 2 : 0);
   Photo(&c, "composantes");
+}
+
+namespace {
+void Touche(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
+int PremierVisible(const ui::TDropDownList* l) { return l->view()->indexAt(QPoint(1, 1)).row(); }
+} // namespace
+
+// A choice made in the open factor list tells the views once and opens the list again where it
+// was (posted); the elementary list opens again at once; a choice on a closed list, or a list
+// closed without a choice, stays closed.
+TEST(Forms, TheDefinitionsListsOpenAgainAfterAChoice) {
+  TFenetres t;
+  QStringList choisis;
+  t.Editeurs.DefinitionChoisie = [&choisis](const QString& nom) { choisis << nom; };
+  t.Editeurs.OuvreDefEditeur(QString());
+  QWidget* fenetre = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == U("TfrmDefEditeur")) fenetre = w;
+  ASSERT_NE(fenetre, nullptr);
+  auto* facteurs = fenetre->findChild<ui::TDropDownList*>(U("ComboBoxFacteur"));
+  auto* elementaires = fenetre->findChild<ui::TDropDownList*>(U("ComboBoxElementaire"));
+  ASSERT_TRUE(facteurs && elementaires);
+  ASSERT_GT(facteurs->count(), 20);
+  ASSERT_GT(elementaires->count(), 3);
+
+  facteurs->showPopup();
+  QAbstractItemView* vue = facteurs->view();
+  ASSERT_TRUE(vue->isVisible());
+  vue->scrollTo(vue->model()->index(5, 0), QAbstractItemView::PositionAtTop);
+  const int premier = PremierVisible(facteurs);
+  ASSERT_GT(premier, 0);
+  vue->setCurrentIndex(vue->model()->index(premier + 2, 0));
+  Touche(vue, Qt::Key_Return);
+  EXPECT_EQ(facteurs->currentIndex(), premier + 2);
+  EXPECT_EQ(choisis, QStringList{facteurs->currentText()});
+  EXPECT_FALSE(vue->isVisible()) << "opened again only once the choice is over";
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(vue->isVisible());
+  EXPECT_EQ(PremierVisible(facteurs), premier);
+  EXPECT_EQ(choisis.size(), 1) << "opening again chooses nothing";
+
+  Touche(vue, Qt::Key_Escape); // closed without a choice
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(vue->isVisible());
+  EXPECT_EQ(choisis.size(), 1);
+  Touche(facteurs, Qt::Key_Down); // a choice on the closed list
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(facteurs->currentIndex(), premier + 3);
+  EXPECT_EQ(choisis.size(), 2);
+  EXPECT_FALSE(vue->isVisible());
+
+  elementaires->showPopup();
+  QAbstractItemView* vueE = elementaires->view();
+  vueE->setCurrentIndex(vueE->model()->index(2, 0));
+  Touche(vueE, Qt::Key_Return);
+  EXPECT_EQ(elementaires->currentIndex(), 2);
+  EXPECT_TRUE(vueE->isVisible()) << "opened again at once";
+  EXPECT_EQ(choisis.size(), 2) << "the views follow factors only";
+  elementaires->hidePopup();
 }
 
 TEST(Forms, AStoredDefinitionKeepsTheShapeTheNoteSizes) {

@@ -1,0 +1,65 @@
+#include "expert/engine/knowledge/TemplateCopy.h"
+
+#include "expert/engine/knowledge/DataModule.h"
+
+#include "shared/XmlFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sstream>
+
+namespace zelvane::expert {
+
+namespace {
+const QByteArray kBom("\xEF\xBB\xBF");
+
+QByteArray WithoutBoms(QByteArray text) {
+  while (text.startsWith(kBom)) text.remove(0, kBom.size());
+  return text;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& data, QString& error) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+    error = QStringLiteral("%1 : %2").arg(path, out.errorString());
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+QString TTemplateCopy::EditPath(const QString& templatePath) {
+  const QFileInfo info(templatePath);
+  if (info.fileName().compare(QLatin1String("concepts.xml"), Qt::CaseInsensitive) == 0)
+    return info.path() + QStringLiteral("/conceptsxml.tmp");
+  return templatePath;
+}
+
+bool TTemplateCopy::WriteEditable(const pugi::xml_document& doc, const QString& path, QString& error) {
+  std::ostringstream s;
+  doc.save(s, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+  const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + WithoutBoms(QByteArray::fromStdString(s.str()));
+  return WriteWhole(path, kBom + text, error);
+}
+
+bool TTemplateCopy::TakeBack(const QString& edited, const QString& target, QString& error) {
+  QFile in(edited);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("%1 : %2").arg(edited, in.errorString());
+    return false;
+  }
+  const QByteArray text = kBom + WithoutBoms(in.readAll());
+  pugi::xml_document check;
+  if (!shared::LoadXmlText(check, text, QFileInfo(edited).fileName(), error)) return false;
+  return WriteWhole(target, text, error);
+}
+
+bool TTemplateCopy::MarkedPlain(const QString& path) {
+  pugi::xml_document doc;
+  if (!doc.load_file(path.toLocal8Bit().constData())) return false;
+  const pugi::xml_node first = doc.document_element().first_child();
+  return QString::fromUtf8(first.child_value()).contains(TDataModule1::kMarqueurClair);
+}
+
+} // namespace zelvane::expert
