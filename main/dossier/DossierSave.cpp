@@ -114,15 +114,24 @@ bool SaveDossierFile() {
     if (services.Ask(text, int(ui::TMsgDlgType::mtWarning), ui::mbOK | ui::mbNo) != ui::mrOk) return false;
   }
 
-  services.Recalculate();
   bool written = false;
   {
+    // The save owns the progress window from the recalculation on; whatever happens, the window
+    // is finished and the selection extras of the document windows run again.
+    const TProgressSilence silence;
+    struct TEnd {
+      IDossierServices& Services;
+      ~TEnd() {
+        Services.ProgressFinished();
+        Services.ClearSelectionExtrasSuppression();
+      }
+    } end{services};
+    services.Recalculate();
     ui::TWaitCursor wait;
     TXmlZelvane& file = DossierFile();
     file.FileName = state.CurrentDossierFile;
     written = file.SaveDossier();
   }
-  services.ProgressFinished();
   if (!written) {
     state.CurrentDossierFile = previous;
     state.DossierHasFile = previousHasFile;

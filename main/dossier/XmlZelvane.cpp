@@ -814,10 +814,7 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
 bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
 
 bool TXmlZelvane::SaveDossier() {
-  struct TSilence {
-    TSilence() { ProgressSilence() = true; }
-    ~TSilence() { ProgressSilence() = false; }
-  } silence;
+  const TProgressSilence silence;
   SaveCancelled() = false;
   const TDossierState& state = DossierState();
   const shared::TModules& modules = shared::Modules();

@@ -49,6 +49,18 @@ TDossierState& DossierState();
 
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
 bool& ProgressSilence();
+// Raises the flag for its lifetime and puts back what it was (operations nest: the save route
+// around the writer).
+class TProgressSilence {
+public:
+  TProgressSilence() : FWas(ProgressSilence()) { ProgressSilence() = true; }
+  ~TProgressSilence() { ProgressSilence() = FWas; }
+  TProgressSilence(const TProgressSilence&) = delete;
+  TProgressSilence& operator=(const TProgressSilence&) = delete;
+
+private:
+  bool FWas;
+};
 
 class TXmlZelvane {
 public:

@@ -69,9 +69,14 @@ public:
   void PostMainMessage(unsigned message, int wParam, int lParam) override { Posted.emplace_back(message, wParam, lParam); }
   void AddRecentFile(const QString& path) override { Recent << path; }
   void Recalculate() override {
+    SilentWhileRecalculating.push_back(ProgressSilence());
     for (const shared::TBookRef& book : shared::Books())
       if (book) book->RecalcAll();
   }
+  std::vector<bool> SilentWhileRecalculating;
+  int Finished = 0, ExtrasCleared = 0;
+  void ProgressFinished() override { ++Finished; }
+  void ClearSelectionExtrasSuppression() override { ++ExtrasCleared; }
   void RazHistoColumn(int c) override { ++Resets["histo"], TResetServices::RazHistoColumn(c); }
   void RazComponentsColumn(int c) override { ++Resets["components"], TResetServices::RazComponentsColumn(c); }
   void RazFactorsColumn(int c) override { ++Resets["factors"], TResetServices::RazFactorsColumn(c); }
@@ -279,6 +284,38 @@ TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
                 QStringLiteral("Le disque /media/cle ne comporte plus que 1.457.663 octets disponibles (ou quota disponible pour "
                                "l'utilisateur courant).\r\rEtes-vous sûr de vouloir enregistrer sur ce disque ?"));
   }
+}
+
+TEST_F(Lifecycle, SaveOwnsTheProgressWindowAndEndsItWhateverTheWriterDid) {
+  // A folder that is a file: the writer fails.
+  QFile blocker(Path(QStringLiteral("fichier")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  struct TCase {
+    QString File;
+    bool Written;
+  } cases[] = {{Path(QStringLiteral("Progres.zt7")), true}, {Path(QStringLiteral("fichier/Progres.zt7")), false}};
+  for (const TCase& c : cases) {
+    Services.SilentWhileRecalculating.clear();
+    Services.Finished = Services.ExtrasCleared = 0;
+    DossierState().Name = QStringLiteral("Progres");
+    DossierState().CurrentDossierFile = c.File;
+    DossierState().DossierHasFile = false;
+    Sink.Requests.clear();
+    ProgressSilence() = false;
+    EXPECT_EQ(SaveDossierFile(), c.Written) << c.File.toStdString();
+    // Silent through the recalculation, down again after, the window finished and the extras back.
+    EXPECT_EQ(Services.SilentWhileRecalculating, std::vector<bool>{true}) << c.File.toStdString();
+    EXPECT_FALSE(ProgressSilence()) << c.File.toStdString();
+    EXPECT_EQ(Services.Finished, 1) << c.File.toStdString();
+    EXPECT_EQ(Services.ExtrasCleared, 1) << c.File.toStdString();
+  }
+  // An outer operation that already owns the window keeps it after the save.
+  ProgressSilence() = true;
+  DossierState().CurrentDossierFile = Path(QStringLiteral("Progres.zt7"));
+  EXPECT_TRUE(SaveDossierFile());
+  EXPECT_TRUE(ProgressSilence());
+  ProgressSilence() = false;
 }
 
 TEST_F(Lifecycle, DossierNamesThatCannotNameAFileGoThroughSaveAs) {
