@@ -130,6 +130,12 @@ bool SaveDossierFile() {
     ui::TWaitCursor wait;
     TXmlZelvane& file = DossierFile();
     file.FileName = state.CurrentDossierFile;
+    // Under a new name the archives and other scenarios come from the file the dossier had.
+    if (file.CarryFrom.isEmpty() && previousHasFile) file.CarryFrom = previous;
+    struct TForget {
+      TXmlZelvane& File;
+      ~TForget() { File.CarryFrom.clear(); }
+    } forget{file};
     written = file.SaveDossier();
   }
   if (!written) {
@@ -165,11 +171,13 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
     return false;
   params::SetParamTextAt(QString::number(kParamConsultant), 0, consultant);
   params::SetParamTextAt(QString::number(kParamFirm), 0, firm);
+  if (DossierState().DossierHasFile) DossierFile().CarryFrom = DossierState().CurrentDossierFile;
   DossierState().CurrentDossierFile = target;
   services.SetDossierName(dossierName);
   DossierState().Name = dossierName;
   params::SetParamTextAt(QString::number(kParamDossierName), 0, dossierName);
   SaveDossierFile();
+  DossierFile().CarryFrom.clear();
   return true;
 }
 

@@ -71,6 +71,9 @@ public:
   TXmlZelvane& operator=(const TXmlZelvane&) = delete;
 
   QString FileName;
+  // The file the parts the workbooks do not hold (history archives, other scenarios) are taken
+  // from when the save writes under another name; empty: the current dossier file.
+  QString CarryFrom;
   sheet::TBook* CurrentBook = nullptr;
   pugi::xml_node SectionNode;
   bool WithFormulas = true;

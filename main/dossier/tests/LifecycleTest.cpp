@@ -26,6 +26,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
+#include <pugixml.hpp>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -264,6 +265,52 @@ TEST_F(Lifecycle, RenamedDossierKeepsOrReplacesThePreviousFile) {
   DossierState().CurrentDossierFile = Path(QStringLiteral("bilan 2.1.zt7"));
   EXPECT_TRUE(SaveDossierFile());
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Bilan 2.1.zt7"))));
+}
+
+// The archives of past years live only in the file: a save under another name takes them along.
+TEST_F(Lifecycle, SavingUnderANewNameKeepsTheArchivesOfTheFile) {
+  const auto archives = [](const QString& path) {
+    TXmlZelvane file;
+    file.FileName = path;
+    file.OpenDocument();
+    int n = 0;
+    for (pugi::xml_node a = file.Root().child("Historique").child("Archives").first_child(); a; a = a.next_sibling()) ++n;
+    return n;
+  };
+  struct TCase {
+    const char* What;
+    int Choice; // rename question; 0: save-as into a sub-folder under the same name
+  } cases[] = {{"Conserver", ui::mrYes}, {"Remplacer", ui::mrOk}, {"Enregistrer sous", 0}};
+  for (const TCase& c : cases) {
+    const QString old = WriteDossier(QStringLiteral("Ancien"));
+    DossierState().CurrentDossierFile = old;
+    DossierState().DossierHasFile = true;
+    TXmlZelvane& file = DossierFile();
+    file.FileName = old;
+    file.OpenDocument();
+    ASSERT_TRUE(file.ArchiveHistoColumn(QStringLiteral("3000"), QStringLiteral("Ancien"), QStringLiteral("31/12/2022"),
+                                        QStringLiteral("avant")));
+    QString error;
+    ASSERT_TRUE(file.WriteDocument(error)) << error.toStdString();
+    ASSERT_EQ(archives(old), 1);
+    Sink.Requests.clear();
+    QString target;
+    if (c.Choice) {
+      QFile::remove(Path(QStringLiteral("Nouveau.zt7")));
+      Services.RenameChoice = c.Choice;
+      DossierState().Name = QStringLiteral("Nouveau");
+      ASSERT_TRUE(SaveDossierFile()) << c.What;
+      target = Path(QStringLiteral("Nouveau.zt7"));
+    } else {
+      QDir(FDir.path()).mkpath(QStringLiteral("copie"));
+      ASSERT_TRUE(AcceptSaveAs(Path(QStringLiteral("copie")), QStringLiteral("Ancien"), QString(), QString())) << c.What;
+      target = Path(QStringLiteral("copie/Ancien.zt7"));
+    }
+    EXPECT_TRUE(Sink.Requests.empty()) << c.What << ": " << (Sink.Requests.empty() ? "" : Sink.Requests.back().text.toStdString());
+    EXPECT_EQ(archives(target), 1) << c.What;
+    EXPECT_TRUE(DossierFile().CarryFrom.isEmpty()) << c.What;
+    QFile::remove(target);
+  }
 }
 
 TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
