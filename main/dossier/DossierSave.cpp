@@ -114,15 +114,30 @@ bool SaveDossierFile() {
     if (services.Ask(text, int(ui::TMsgDlgType::mtWarning), ui::mbOK | ui::mbNo) != ui::mrOk) return false;
   }
 
-  services.Recalculate();
   bool written = false;
   {
+    // The save owns the progress window from the recalculation on; whatever happens, the window
+    // is finished and the selection extras of the document windows run again.
+    const TProgressSilence silence;
+    struct TEnd {
+      IDossierServices& Services;
+      ~TEnd() {
+        Services.ProgressFinished();
+        Services.ClearSelectionExtrasSuppression();
+      }
+    } end{services};
+    services.Recalculate();
     ui::TWaitCursor wait;
     TXmlZelvane& file = DossierFile();
     file.FileName = state.CurrentDossierFile;
+    // Under a new name the archives and other scenarios come from the file the dossier had.
+    if (file.CarryFrom.isEmpty() && previousHasFile) file.CarryFrom = previous;
+    struct TForget {
+      TXmlZelvane& File;
+      ~TForget() { File.CarryFrom.clear(); }
+    } forget{file};
     written = file.SaveDossier();
   }
-  services.ProgressFinished();
   if (!written) {
     state.CurrentDossierFile = previous;
     state.DossierHasFile = previousHasFile;
@@ -156,11 +171,13 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
     return false;
   params::SetParamTextAt(QString::number(kParamConsultant), 0, consultant);
   params::SetParamTextAt(QString::number(kParamFirm), 0, firm);
+  if (DossierState().DossierHasFile) DossierFile().CarryFrom = DossierState().CurrentDossierFile;
   DossierState().CurrentDossierFile = target;
   services.SetDossierName(dossierName);
   DossierState().Name = dossierName;
   params::SetParamTextAt(QString::number(kParamDossierName), 0, dossierName);
   SaveDossierFile();
+  DossierFile().CarryFrom.clear();
   return true;
 }
 

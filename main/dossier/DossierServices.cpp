@@ -83,6 +83,7 @@ void IDossierServices::CreateSheetObjects(bool historyOnly) {
   Pending("CreateSheetObjects", historyOnly ? QStringLiteral("history") : QString());
 }
 void IDossierServices::UpdateCompanyNameRows() { Pending("UpdateCompanyNameRows"); }
+void IDossierServices::OfferMultiCompanyDetection() {}
 
 void IDossierServices::Recalculate() {}
 void IDossierServices::EnsureDocumentWindow(int) {}
@@ -105,6 +106,7 @@ void IDossierServices::ProgressStart(const QString&, int) {}
 void IDossierServices::ProgressAddStep(const QString&) {}
 void IDossierServices::ProgressStep() {}
 void IDossierServices::ProgressFinished() {}
+void IDossierServices::ClearSelectionExtrasSuppression() {}
 void IDossierServices::StyleLockedHistoryCell(sheet::TBook&, int, int) {}
 void IDossierServices::ApplyDossierSettings() { Pending("ApplyDossierSettings"); }
 void IDossierServices::StoreColumnCurrencies(int, int, bool, const QList<int>&) {}

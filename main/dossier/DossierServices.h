@@ -78,6 +78,8 @@ public:
   virtual QList<unsigned> StyleColours();
   virtual void CreateSheetObjects(bool historyOnly);
   virtual void UpdateCompanyNameRows();
+  // After a company load into the history: the multi-company window when it applies.
+  virtual void OfferMultiCompanyDetection();
 
   // --- what the dossier files call in the program
   // Full recalculation of the open books.
@@ -114,6 +116,9 @@ public:
   virtual void ProgressAddStep(const QString& text);
   virtual void ProgressStep();
   virtual void ProgressFinished();
+  // The selection-change extras of the document windows run again (the save clears the flag that
+  // suppresses them at its end).
+  virtual void ClearSelectionExtrasSuppression();
   // The style model's format of locked history cells laid over a cell a reset put back.
   virtual void StyleLockedHistoryCell(sheet::TBook& book, int row, int col);
   // A question box: Yes / No / Cancel or OK / Cancel, as the ui layer answers.

@@ -9,6 +9,22 @@ int& TMultiCompany::Tag() {
   return tag;
 }
 
+bool TMultiCompany::SeveralCompanies(const std::array<QString, 3>& numbers) {
+  QString first;
+  for (QString n : numbers) {
+    n.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    n = n.left(9);
+    if (n.isEmpty() || (n.size() == 1 && n[0] >= QLatin1Char('0') && n[0] <= QLatin1Char('3'))) continue;
+    if (first.isEmpty()) first = n;
+    else if (n != first) return true;
+  }
+  return false;
+}
+
+bool TMultiCompany::ShouldOffer(IMultiCompanyHost& host) {
+  return host.HistoryModule() && Tag() == 0 && !host.HistoryRowHidden(3);
+}
+
 std::array<TMultiCompany::TColumn, 3> TMultiCompany::Read(IMultiCompanyHost& host) {
   std::array<TColumn, 3> columns;
   for (int k = 0; k < 3; ++k)

@@ -36,6 +36,12 @@ public:
   static void Confirm(IMultiCompanyHost& host, const std::array<TColumn, 3>& columns);
   // The dialog's tag: 1 once confirmed, until the program ends.
   static int& Tag();
+  // Two of the company numbers of the history columns differ in their first nine digits (spaces
+  // and "-" left out); empty numbers and the placeholders "0" to "3" do not count.
+  static bool SeveralCompanies(const std::array<QString, 3>& numbers);
+  // The window is offered after a company load: history module, row 3 of history sheet 1 shown
+  // and not yet confirmed.
+  static bool ShouldOffer(IMultiCompanyHost& host);
 };
 
 } // namespace zelvane::dossier

@@ -756,10 +756,11 @@ bool TXmlZelvane::ArchiveHistoColumn(const QString& colCode, const QString& nom,
 // and whole sections whose workbook is not open.
 void TXmlZelvane::CarryOver(pugi::xml_node root) const {
   const TDossierState& state = DossierState();
-  if (!state.DossierHasFile || state.CurrentDossierFile.isEmpty()) return;
+  const QString source = CarryFrom.isEmpty() ? state.CurrentDossierFile : CarryFrom;
+  if (!state.DossierHasFile || source.isEmpty()) return;
   pugi::xml_document previous;
   try {
-    LoadDossierDocument(state.CurrentDossierFile, previous);
+    LoadDossierDocument(source, previous);
   } catch (const EDossierFileError& e) {
     ui::MessageDlg(e.Message() + QStringLiteral("\nLes archives de l'historique et les autres scénarios de ce fichier ne peuvent "
                                                 "pas être repris ; le reste du dossier est enregistré."),
@@ -814,10 +815,7 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
 bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
 
 bool TXmlZelvane::SaveDossier() {
-  struct TSilence {
-    TSilence() { ProgressSilence() = true; }
-    ~TSilence() { ProgressSilence() = false; }
-  } silence;
+  const TProgressSilence silence;
   SaveCancelled() = false;
   const TDossierState& state = DossierState();
   const shared::TModules& modules = shared::Modules();

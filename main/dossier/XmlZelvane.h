@@ -49,6 +49,18 @@ TDossierState& DossierState();
 
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
 bool& ProgressSilence();
+// Raises the flag for its lifetime and puts back what it was (operations nest: the save route
+// around the writer).
+class TProgressSilence {
+public:
+  TProgressSilence() : FWas(ProgressSilence()) { ProgressSilence() = true; }
+  ~TProgressSilence() { ProgressSilence() = FWas; }
+  TProgressSilence(const TProgressSilence&) = delete;
+  TProgressSilence& operator=(const TProgressSilence&) = delete;
+
+private:
+  bool FWas;
+};
 
 class TXmlZelvane {
 public:
@@ -59,6 +71,9 @@ public:
   TXmlZelvane& operator=(const TXmlZelvane&) = delete;
 
   QString FileName;
+  // The file the parts the workbooks do not hold (history archives, other scenarios) are taken
+  // from when the save writes under another name; empty: the current dossier file.
+  QString CarryFrom;
   sheet::TBook* CurrentBook = nullptr;
   pugi::xml_node SectionNode;
   bool WithFormulas = true;

@@ -86,6 +86,7 @@ void FinishHistoryLoad(const TPristineLookup& pristine, const std::function<void
   SetParamInt(QString::fromLatin1(param::kHistoryConsolidation), allZero ? 2 : 0);
   if (recalculate) recalculate();
   DossierServices().UpdateCompanyNameRows();
+  DossierServices().OfferMultiCompanyDetection();
   DebugTrace(QStringLiteral("FinishHistoryLoad: graph windows come with the graphs module"));
 }
 

@@ -340,7 +340,13 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     m.HistoryModule = true;
     if (forApplication && !m.ValuationModule) DossierServices().CreateSheetObjects(true);
     if (forApplication) CreateDefinitionWindow(kind);
-    FHistoryDateRow = shared::FindCodeRow(shared::GetBookByIndex(shared::biHistory).get(), QStringLiteral("17000"));
+    // The date row of the history sheet, whatever sheet the book shows now.
+    if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() > 0) {
+      const int shown = history->Sheet();
+      history->SetSheet(1);
+      FHistoryDateRow = shared::FindCodeRow(history.get(), QStringLiteral("17000"));
+      history->SetSheet(shown);
+    }
     break;
   case shared::ckComponents:
     if (forApplication) make(shared::ckGeneralFactors);

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/ArchiveHistoDlg.h"
+#include "main/shell/Zelvane.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/MainWindowLink.h"
@@ -157,7 +158,8 @@ void TArchiveHistoDlg::Button3Click() {
 
 void TArchiveHistoDlg::Button4Click() {
   setCursor(Qt::WaitCursor);
-  THistoryArchive::Restore(FFile, FromGrid2());
+  // The restored columns are the dossier's data now: the dossier has changes to save.
+  if (THistoryArchive::Restore(FFile, FromGrid2()) > 0) app::Zelvane().SetModified(true);
   unsetCursor();
   if (app::MainWindow()) app::MainWindow()->Recalculate();
 }

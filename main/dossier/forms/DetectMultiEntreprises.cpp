@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -34,8 +35,40 @@ void TProgramMultiCompanyHost::SetHistCode(const QString& name, int column, cons
   app::SetHistCodeValue(name, value, column);
 }
 
+// The history's rows follow the company numbers once recalculated.
 void TProgramMultiCompanyHost::RecalculateHistory() {
   if (sheet::TBook* history = shared::Books()[shared::biHistory].get()) history->Recalc();
+  UpdateCompanyNameRows();
+}
+
+void UpdateCompanyNameRows() {
+  sheet::TBook* history = shared::Books()[shared::biHistory].get();
+  if (!history) return;
+  std::array<QString, 3> numbers;
+  for (int f = 1; f <= 3; ++f) {
+    QString number = app::GetHistCodeValue(QStringLiteral("SIRET"), f).toString().trimmed();
+    if (number.isEmpty()) number = app::GetHistCodeValue(QStringLiteral("Div1000"), f).toString().trimmed();
+    numbers[size_t(f - 1)] = number;
+  }
+  const bool hide = !TMultiCompany::SeveralCompanies(numbers);
+  const auto apply = [hide](sheet::TBook* book, int first, int last) {
+    if (!book || book->NumSheets() < 1) return;
+    const int keep = book->Sheet();
+    book->SetSheet(1);
+    book->SetRowHidden(first, last, hide);
+    book->SetSheet(keep);
+  };
+  apply(history, 3, 5);
+  apply(shared::Books()[shared::biAnnual].get(), 2, 4);
+}
+
+void OfferMultiCompanyDetection() {
+  TProgramMultiCompanyHost program;
+  if (!TMultiCompany::ShouldOffer(program)) return;
+  // One window for the program's life: only its tag carries over.
+  static QPointer<TDetectMultiEntreprises> window;
+  if (!window) window = new TDetectMultiEntreprises(app::MainWindow() ? app::MainWindow()->Widget() : nullptr);
+  window->exec();
 }
 
 // The menu item "Colonnes dépendantes dans l'historique" follows parameter 10010006240.

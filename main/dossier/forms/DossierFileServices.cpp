@@ -12,6 +12,7 @@
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/CopieForm.h"
 #include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/DetectMultiEntreprises.h"
 #include "main/dossier/forms/DetruireDlg.h"
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
@@ -26,6 +27,7 @@
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/StyleHost.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
@@ -198,6 +200,8 @@ void TDossierFileServices::ProgressFinished() {
   if (app::TInfoDlg* dialog = app::InfoDlg(); dialog && dialog->isVisible()) dialog->Finished();
 }
 
+void TDossierFileServices::ClearSelectionExtrasSuppression() { app::ShellFlags().SuppressSelectionExtras = false; }
+
 bool TDossierFileServices::ShowSaveAsDialog(const QString& folder) {
   TSaveAsDlg dialog(folder);
   return dialog.exec() == QDialog::Accepted && !DossierState().Modified;
@@ -222,6 +226,9 @@ void TDossierFileServices::ApplyDossierSettings() {
   if (app::IMainWindow* window = app::MainWindow(); window && window->Widget())
     app::ApplyDossierSettings(app::MainWindowSettingsHost(*window->Widget()));
 }
+
+void TDossierFileServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameRows(); }
+void TDossierFileServices::OfferMultiCompanyDetection() { dossier::OfferMultiCompanyDetection(); }
 
 void TDossierFileServices::ApplyStylesHistory() {
   if (tools::StyleApplication().HasFormats()) tools::StyleApplication().ApplyStylesHistory(app::ShellStyleHost());

@@ -38,6 +38,8 @@ public:
   void ShowIdentityCard() override;
   void ApplyDossierSettings() override;
   void ApplyStylesHistory() override;
+  void UpdateCompanyNameRows() override;
+  void OfferMultiCompanyDetection() override;
   void ApplyStyleModel(const QString& name) override;
   QList<unsigned> StyleColours() override;
   void StyleLockedHistoryCell(sheet::TBook& book, int row, int col) override;
@@ -55,6 +57,7 @@ public:
   void ProgressAddStep(const QString& text) override;
   void ProgressStep() override;
   void ProgressFinished() override;
+  void ClearSelectionExtrasSuppression() override;
   bool ShowSaveAsDialog(const QString& folder) override;
   int AskRenameChoice() override;
 };

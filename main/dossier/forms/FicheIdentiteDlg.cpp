@@ -1,5 +1,6 @@
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
+#include "main/dossier/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
@@ -387,6 +388,8 @@ void TFicheIdentiteDlg::btOkClick() {
     hide();
     for (int c = 0; c < 3; ++c)
       TIdentityCard::WriteColumn(FHost, several ? ColFrame[c]->Get() : Frame0->Get(), c + 1);
+    // Saved under a new name once the identity is in the history, so that the file holds it.
+    if (ckSaveFile->isChecked()) DossierServices().SaveAsCommand();
     accept();
     return;
   }

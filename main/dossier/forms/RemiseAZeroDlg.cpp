@@ -91,7 +91,8 @@ void TProgramResetHost::RazValuationSheet(const QString& sheetName) {
 }
 
 void TProgramResetHost::Step() {
-  if (app::InfoDlg()) app::InfoDlg()->Step();
+  // An outer operation that owns the progress window steps it itself.
+  if (app::InfoDlg() && !ProgressSilence()) app::InfoDlg()->Step();
 }
 
 TRemiseAZeroDlg::TRemiseAZeroDlg(QWidget* owner, IResetHost* host)
@@ -262,10 +263,21 @@ void TRemiseAZeroDlg::btOkClick() {
     reject();
     return;
   }
+  // The selection extras stay off after the reset; whoever comes next turns them on again.
+  app::ShellFlags().SuppressSelectionExtras = true;
   setCursor(Qt::WaitCursor);
-  // The progress dialog stays open: the caller closes it.
-  if (app::InfoDlg()) app::InfoDlg()->Start(shared::LoadLanguageString(2018), Choices.StepCount(FHost));
+  // The progress dialog stays open: the caller closes it. Inside an operation that owns it, one
+  // line and a step before and a step after.
+  const bool silent = ProgressSilence();
+  if (app::TInfoDlg* info = app::InfoDlg()) {
+    if (!silent) info->Start(shared::LoadLanguageString(2018), Choices.StepCount(FHost));
+    else {
+      info->AddStep(QStringLiteral("Préparation du dossier en cours"));
+      info->Step();
+    }
+  }
   Outcome = Choices.Run(FHost);
+  if (silent && app::InfoDlg()) app::InfoDlg()->Step();
   unsetCursor();
   accept();
 }

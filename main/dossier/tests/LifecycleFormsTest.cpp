@@ -1,10 +1,16 @@
 // The identity card, reset and reset files windows over hosts that record what they are asked.
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/HistoryArchive.h"
 #include "main/dossier/forms/DesequilibresHist.h"
+#include "main/dossier/forms/DetectMultiEntreprises.h"
+#include "main/shell/ModelBooks.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/FakeHosts.h"
+#include "main/dossier/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -74,6 +80,88 @@ TEST_F(LifecycleForms, IdentityCardKeepsAMalformedCodeAndWritesOnceValid) {
   EXPECT_EQ(shared::SharedTexts().DossierComments, longComments);
 }
 
+TEST_F(LifecycleForms, CompanyBaseModeWritesTheHistoryThenSavesAsWhenAsked) {
+  // The save-as command sees the identity already in the history rows.
+  struct TServices : IDossierServices {
+    test::TFakeIdentityHost* Host = nullptr;
+    QStringList SeenSirets;
+    bool SaveAsCommand() override {
+      SeenSirets << Host->Hist.value({QStringLiteral("SIRET"), 3}).toString();
+      return true;
+    }
+  } services;
+  SetDossierServices(&services);
+  CompanyBaseMode() = true;
+  for (const bool save : {true, false}) {
+    test::TFakeIdentityHost host;
+    services.Host = &host;
+    services.SeenSirets.clear();
+    TFicheIdentiteDlg dlg(nullptr, &host);
+    dlg.ckSaveFile->setChecked(save);
+    dlg.Frame0->ebNomDossier->setText("Ateliers Test");
+    dlg.Frame0->ebNumeroSiret->setText("518 274 390 00017");
+    dlg.Frame0->ebCodePostal->setText("58000");
+    dlg.Frame0->ebVille->setText("Nevers");
+    dlg.btOkClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted) << save;
+    EXPECT_EQ(services.SeenSirets, save ? QStringList{"518 274 390 00017"} : QStringList{}) << save;
+  }
+  CompanyBaseMode() = false;
+  SetDossierServices(nullptr);
+}
+
+// On the built models: the company rows of the history follow the company numbers, the archive of
+// years reads its names from them, and the multi-company window is offered only while they show.
+TEST_F(LifecycleForms, CompanyRowsFollowTheCompanyNumbersOfTheHistory) {
+  shared::Modules() = shared::TModules{};
+  shared::Modules().HistoryModule = true;
+  if (OpenDossierModels(QStringLiteral(ZELVANE_PROGRAM_DIR), true).isEmpty()) GTEST_SKIP() << "no models built";
+  sheet::TBook& history = *shared::Books()[shared::biHistory];
+  sheet::TBook* annual = shared::Books()[shared::biAnnual].get();
+  const auto shown = [&](int row) {
+    history.SetSheet(1);
+    return !history.RowHidden(row);
+  };
+  TMultiCompany::Tag() = 0;
+  TProgramMultiCompanyHost host;
+  // A new dossier: one company, rows hidden, the archive names the dossier.
+  EXPECT_FALSE(shown(3) || shown(4) || shown(5));
+  EXPECT_FALSE(TMultiCompany::ShouldOffer(host));
+  EXPECT_EQ(THistoryArchive::Columns(history, QStringLiteral("Mon dossier"))[0].Name, "Mon dossier");
+
+  const char* const numbers[] = {"51827439000017", "40212345600011", "51827439000025"};
+  for (int f = 1; f <= 3; ++f) {
+    app::SetHistCodeValue(QStringLiteral("Div1000"), QString::fromLatin1(numbers[f - 1]), f);
+    app::SetHistCodeValue(QStringLiteral("Div1010"), QStringLiteral("Société %1 longue").arg(f), f);
+    app::SetHistCodeValue(QStringLiteral("Div1020"), QStringLiteral("Soc %1").arg(f), f);
+  }
+  host.RecalculateHistory();
+  EXPECT_TRUE(shown(3) && shown(4) && shown(5));
+  if (annual) {
+    annual->SetSheet(1);
+    EXPECT_FALSE(annual->RowHidden(2) || annual->RowHidden(4)) << "the annual tables follow";
+  }
+  // Row 6 - f holds company f: its long name in column 1, its short name in its own column.
+  history.SetSheet(1);
+  EXPECT_EQ(history.Text(5, 1), "Société 1 longue");
+  EXPECT_EQ(history.Text(4, 4), "Soc 2");
+  EXPECT_EQ(history.Text(3, 5), "Soc 3");
+  const auto columns = THistoryArchive::Columns(history, QStringLiteral("Mon dossier"));
+  EXPECT_EQ(columns[0].Name, "Soc 1");
+  EXPECT_EQ(columns[2].Name, "Soc 3");
+  EXPECT_TRUE(TMultiCompany::ShouldOffer(host));
+
+  // Corrected to one company through the window's SIRET rows: the rows hide again, valuation kept.
+  shared::Modules().ValuationModule = true;
+  std::array<TMultiCompany::TColumn, 3> corrected;
+  for (auto& c : corrected) c = {QStringLiteral("Soc 1"), QStringLiteral("518 274 390 00017")};
+  TMultiCompany::Confirm(host, corrected);
+  EXPECT_FALSE(shown(3) || shown(5));
+  EXPECT_TRUE(shared::Modules().ValuationModule);
+  TMultiCompany::Tag() = 0;
+  shared::ReleaseBooks();
+}
+
 TEST_F(LifecycleForms, ResetDialogConfirmsBeforeAnything) {
   test::TFakeResetHost host;
   {
@@ -92,8 +180,11 @@ TEST_F(LifecycleForms, ResetDialogConfirmsBeforeAnything) {
   TRemiseAZeroDlg dlg(nullptr, &host);
   dlg.GroupBoxes[0][0]->click(); // uncheck history column 1
   Sink.Answer(ui::mrOk);
+  app::ShellFlags().SuppressSelectionExtras = false;
   dlg.btOkClick();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_TRUE(app::ShellFlags().SuppressSelectionExtras) << "left set for whoever comes next";
+  app::ShellFlags().SuppressSelectionExtras = false;
   EXPECT_FALSE(host.Calls.contains("histo1"));
   EXPECT_TRUE(host.Calls.contains("histo3"));
   EXPECT_TRUE(dlg.Outcome.ValuationReset);

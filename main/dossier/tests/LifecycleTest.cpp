@@ -26,6 +26,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
+#include <pugixml.hpp>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -69,9 +70,14 @@ public:
   void PostMainMessage(unsigned message, int wParam, int lParam) override { Posted.emplace_back(message, wParam, lParam); }
   void AddRecentFile(const QString& path) override { Recent << path; }
   void Recalculate() override {
+    SilentWhileRecalculating.push_back(ProgressSilence());
     for (const shared::TBookRef& book : shared::Books())
       if (book) book->RecalcAll();
   }
+  std::vector<bool> SilentWhileRecalculating;
+  int Finished = 0, ExtrasCleared = 0;
+  void ProgressFinished() override { ++Finished; }
+  void ClearSelectionExtrasSuppression() override { ++ExtrasCleared; }
   void RazHistoColumn(int c) override { ++Resets["histo"], TResetServices::RazHistoColumn(c); }
   void RazComponentsColumn(int c) override { ++Resets["components"], TResetServices::RazComponentsColumn(c); }
   void RazFactorsColumn(int c) override { ++Resets["factors"], TResetServices::RazFactorsColumn(c); }
@@ -261,6 +267,52 @@ TEST_F(Lifecycle, RenamedDossierKeepsOrReplacesThePreviousFile) {
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Bilan 2.1.zt7"))));
 }
 
+// The archives of past years live only in the file: a save under another name takes them along.
+TEST_F(Lifecycle, SavingUnderANewNameKeepsTheArchivesOfTheFile) {
+  const auto archives = [](const QString& path) {
+    TXmlZelvane file;
+    file.FileName = path;
+    file.OpenDocument();
+    int n = 0;
+    for (pugi::xml_node a = file.Root().child("Historique").child("Archives").first_child(); a; a = a.next_sibling()) ++n;
+    return n;
+  };
+  struct TCase {
+    const char* What;
+    int Choice; // rename question; 0: save-as into a sub-folder under the same name
+  } cases[] = {{"Conserver", ui::mrYes}, {"Remplacer", ui::mrOk}, {"Enregistrer sous", 0}};
+  for (const TCase& c : cases) {
+    const QString old = WriteDossier(QStringLiteral("Ancien"));
+    DossierState().CurrentDossierFile = old;
+    DossierState().DossierHasFile = true;
+    TXmlZelvane& file = DossierFile();
+    file.FileName = old;
+    file.OpenDocument();
+    ASSERT_TRUE(file.ArchiveHistoColumn(QStringLiteral("3000"), QStringLiteral("Ancien"), QStringLiteral("31/12/2022"),
+                                        QStringLiteral("avant")));
+    QString error;
+    ASSERT_TRUE(file.WriteDocument(error)) << error.toStdString();
+    ASSERT_EQ(archives(old), 1);
+    Sink.Requests.clear();
+    QString target;
+    if (c.Choice) {
+      QFile::remove(Path(QStringLiteral("Nouveau.zt7")));
+      Services.RenameChoice = c.Choice;
+      DossierState().Name = QStringLiteral("Nouveau");
+      ASSERT_TRUE(SaveDossierFile()) << c.What;
+      target = Path(QStringLiteral("Nouveau.zt7"));
+    } else {
+      QDir(FDir.path()).mkpath(QStringLiteral("copie"));
+      ASSERT_TRUE(AcceptSaveAs(Path(QStringLiteral("copie")), QStringLiteral("Ancien"), QString(), QString())) << c.What;
+      target = Path(QStringLiteral("copie/Ancien.zt7"));
+    }
+    EXPECT_TRUE(Sink.Requests.empty()) << c.What << ": " << (Sink.Requests.empty() ? "" : Sink.Requests.back().text.toStdString());
+    EXPECT_EQ(archives(target), 1) << c.What;
+    EXPECT_TRUE(DossierFile().CarryFrom.isEmpty()) << c.What;
+    QFile::remove(target);
+  }
+}
+
 TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
   for (const qint64 free : {kMinFreeSpace, kMinFreeSpace - 1}) {
     FreeSpaceProbe() = [free](const QString&) { return TFreeSpace{free, QStringLiteral("/media/cle")}; };
@@ -279,6 +331,38 @@ TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
                 QStringLiteral("Le disque /media/cle ne comporte plus que 1.457.663 octets disponibles (ou quota disponible pour "
                                "l'utilisateur courant).\r\rEtes-vous sûr de vouloir enregistrer sur ce disque ?"));
   }
+}
+
+TEST_F(Lifecycle, SaveOwnsTheProgressWindowAndEndsItWhateverTheWriterDid) {
+  // A folder that is a file: the writer fails.
+  QFile blocker(Path(QStringLiteral("fichier")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  struct TCase {
+    QString File;
+    bool Written;
+  } cases[] = {{Path(QStringLiteral("Progres.zt7")), true}, {Path(QStringLiteral("fichier/Progres.zt7")), false}};
+  for (const TCase& c : cases) {
+    Services.SilentWhileRecalculating.clear();
+    Services.Finished = Services.ExtrasCleared = 0;
+    DossierState().Name = QStringLiteral("Progres");
+    DossierState().CurrentDossierFile = c.File;
+    DossierState().DossierHasFile = false;
+    Sink.Requests.clear();
+    ProgressSilence() = false;
+    EXPECT_EQ(SaveDossierFile(), c.Written) << c.File.toStdString();
+    // Silent through the recalculation, down again after, the window finished and the extras back.
+    EXPECT_EQ(Services.SilentWhileRecalculating, std::vector<bool>{true}) << c.File.toStdString();
+    EXPECT_FALSE(ProgressSilence()) << c.File.toStdString();
+    EXPECT_EQ(Services.Finished, 1) << c.File.toStdString();
+    EXPECT_EQ(Services.ExtrasCleared, 1) << c.File.toStdString();
+  }
+  // An outer operation that already owns the window keeps it after the save.
+  ProgressSilence() = true;
+  DossierState().CurrentDossierFile = Path(QStringLiteral("Progres.zt7"));
+  EXPECT_TRUE(SaveDossierFile());
+  EXPECT_TRUE(ProgressSilence());
+  ProgressSilence() = false;
 }
 
 TEST_F(Lifecycle, DossierNamesThatCannotNameAFileGoThroughSaveAs) {
