@@ -44,6 +44,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QFrame(parent) {
   connect(Button1, &QPushButton::clicked, this, &TfrmInfo::Button1Click);
   connect(cbActive, &QCheckBox::toggled, this, [this](bool on) { State.DefinitionsWanted = on; });
   connect(rbAnyTime, &QRadioButton::toggled, this, [this](bool on) { State.AnyTime = on; });
+  Imbalances->OnHidePane = [this] { ShowImbalances(false); };
   Imbalances->OnHide = [this] {
     ShowImbalances(false);
     if (OnImbalancesRefused) OnImbalancesRefused();
@@ -73,6 +74,14 @@ void TfrmInfo::ShowDefinitions(bool show) {
   State.ShowDefinitions(show);
   Layout();
 }
+
+void TfrmInfo::SetDefinitionsWanted(bool on) { cbActive->setChecked(on); }
+
+void TfrmInfo::SetImbalanceDisplay(bool withHistory) {
+  (withHistory ? Imbalances->rbHisto : Imbalances->rbHidden)->setChecked(true);
+}
+
+bool TfrmInfo::RefreshImbalances() { return Imbalances->RefreshList(); }
 
 void TfrmInfo::HistoryRecalculated(bool imbalancesAllowed) {
   if (!imbalancesAllowed) return;

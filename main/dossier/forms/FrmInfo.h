@@ -1,6 +1,7 @@
 #pragma once
 // The information panel at the bottom of the main window: the history imbalances and the
 // definition of the ratio under the cursor, laid out by `TInfoPanelState`.
+#include "main/shell/InfoPanelLink.h"
 #include "main/tools/InfoPanelState.h"
 
 #include <QFrame>
@@ -19,14 +20,19 @@ namespace zelvane::dossier {
 
 class TDesequilibresHist;
 
-class TfrmInfo : public QFrame {
+class TfrmInfo : public QFrame, public app::IInfoPanel {
   Q_OBJECT
 public:
   explicit TfrmInfo(QWidget* parent = nullptr);
-  void SetRatioDefinition(const QString& text, bool workbookWindow);
-  void ShowImbalances(bool show);
-  void ShowDefinitions(bool show);
-  // After a history recalculation: rebuilds the list; an empty list hides the pane.
+  void SetRatioDefinition(const QString& text, bool workbookWindow) override;
+  void ShowImbalances(bool show) override;
+  void ShowDefinitions(bool show) override;
+  bool DefinitionsShown() const override { return State.DefinitionsShown(); }
+  bool ImbalancesShown() const override { return State.ImbalancesShown(); }
+  void SetDefinitionsWanted(bool on) override;
+  void SetImbalanceDisplay(bool withHistory) override;
+  bool RefreshImbalances() override;
+  // After a dossier load: rebuilds the list; the pane shows when it holds lines, else it hides.
   void HistoryRecalculated(bool imbalancesAllowed);
   void Button1Click();
 
