@@ -375,10 +375,7 @@ void TMDIChildForm::FitColumns() {
 
 bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
   switch (message.Message) {
-  case shared::WM_RECALCULATED:
-    FitColumns();
-    if (FKind == shared::ckHistory && MainWindow()) MainWindow()->HistoryRecalculated();
-    return true;
+  case shared::WM_RECALCULATED: FitColumns(); return true;
   case shared::WM_DISPLAY_MODE_CHANGED:
     if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
     return true;

@@ -43,8 +43,6 @@ public:
   virtual void ToggleAssistantPosition() {}
   // The menus, actions and tabs in the current interface language.
   virtual void TranslateMenus() {}
-  // The history window was recalculated (the imbalance list follows).
-  virtual void HistoryRecalculated() {}
   // Docks the information panel below the document pages (the panel becomes the window's child).
   virtual void DockInfoPanel(QWidget*) {}
   // The window whose display the nested lock freezes.

@@ -15,7 +15,6 @@ struct TShellFlags {
   bool MosaicActive = false;
   bool SelectionEvents = true;    // off while views are being set up
   bool SuppressSelectionExtras = false;
-  bool ImportInProgress = false;  // a company load is filling the history
   bool IterationOn = true;        // becomes the books' IterationEnabled
   int DisplayMode = 0;            // 0 whole dossier, 1 history masked, 2 forecast masked
   // Recalculation

@@ -91,28 +91,23 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
-  FRzSplitter2 = new QSplitter(Qt::Horizontal, central);
-  FRzSplitter2->setObjectName(QStringLiteral("RzSplitter2"));
-  auto* evalPane = new QWidget(FRzSplitter2); // the valuation definitions window goes here
-  evalPane->hide();
-  FRzSplitter1 = new QSplitter(Qt::Horizontal, FRzSplitter2);
-  FRzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
-  auto* pages = new QWidget(FRzSplitter1);
+  auto* pagesAndPanes = new QSplitter(Qt::Horizontal, central);
+  pagesAndPanes->setObjectName(QStringLiteral("PagesAndPanes"));
+  auto* pages = new QWidget(pagesAndPanes);
   auto* pagesLayout = new QVBoxLayout(pages);
   pagesLayout->setContentsMargins(0, 0, 0, 0);
-  FPageControl1 = new QTabWidget(pages);
+  FPageControl1 = new TPageControl(pages);
   FPageControl1->setObjectName(QStringLiteral("PageControl1"));
   FPageControl2 = new QTabWidget(pages);
   FPageControl2->setObjectName(QStringLiteral("PageControl2"));
   FPageControl2->hide();
   pagesLayout->addWidget(FPageControl1);
   pagesLayout->addWidget(FPageControl2);
-  auto* ifrsPane = new QWidget(FRzSplitter1); // the IAS/IFRS definitions window goes here
-  ifrsPane->hide();
+  BuildSidePanes(pagesAndPanes);
   FInfoSplitter = new QSplitter(Qt::Vertical, central);
   FInfoSplitter->setObjectName(QStringLiteral("InfoSplitter"));
   FInfoSplitter->setChildrenCollapsible(false);
-  FInfoSplitter->addWidget(FRzSplitter2);
+  FInfoSplitter->addWidget(pagesAndPanes);
   FInfoSplitter->setStretchFactor(0, 1);
   layout->addWidget(FInfoSplitter);
   setCentralWidget(central);
@@ -330,7 +325,10 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
       FPageControl1->setTabVisible(FPageControl1->indexOf(page), true);
     }
     if (forApplication) {
-      if (TMDIChildForm* old = ChildForms()[std::size_t(k)]; old && old != w) old->deleteLater();
+      if (TMDIChildForm* old = ChildForms()[std::size_t(k)]; old && old != w) {
+        KeepSidePanel(old);
+        old->deleteLater();
+      }
       if (k != shared::ckGeneralFactors || kind == shared::ckComponents) ChildForms()[std::size_t(k)] = w;
     }
     return w;
@@ -341,6 +339,7 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
   case shared::ckHistory:
     m.HistoryModule = true;
     if (forApplication && !m.ValuationModule) DossierServices().CreateSheetObjects(true);
+    if (forApplication) CreateDefinitionWindow(kind);
     FHistoryDateRow = shared::FindCodeRow(shared::GetBookByIndex(shared::biHistory).get(), QStringLiteral("17000"));
     break;
   case shared::ckComponents:
@@ -354,7 +353,10 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     } catch (const std::exception& e) {
       DebugTrace(QString::fromUtf8(e.what()));
     }
-    if (forApplication) DossierServices().CreateSheetObjects(false);
+    if (forApplication) {
+      CreateDefinitionWindow(kind);
+      DossierServices().CreateSheetObjects(false);
+    }
     break;
   case shared::ckVendorView: m.TrevixModule = true; break;
   default: break;
@@ -367,6 +369,7 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
 void TZelvaneHistPrev::FreeChild(int kind) {
   if (TMDIChildForm* w = ChildForms()[std::size_t(kind)]) {
     if (FCurrent == w) FCurrent = nullptr;
+    KeepSidePanel(w);
     if (QWidget* page = KindTab(kind)) FPageControl1->setTabVisible(FPageControl1->indexOf(page), false);
     delete w;
   }
@@ -451,13 +454,14 @@ void TZelvaneHistPrev::BindRecalculation() {
     FPanels[4]->setEnabled(enabled);
     FPanels[4]->setProperty("image", image);
   };
-  host.Broadcast = [] {
+  host.Broadcast = [this] {
     for (const auto& child : ChildForms())
       if (child) {
         TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
         QApplication::sendEvent(child, &done);
         sheet::view::TBookView::RefreshBook(child->Book());
       }
+    RefreshImbalances();
   };
   host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
   host.ApplyRowHeights = [this] {
@@ -685,7 +689,6 @@ void TZelvaneHistPrev::SelectKindTab(int kind) {
 bool TZelvaneHistPrev::SheetHeadersShown() const { return !FacAfficherEntete || FacAfficherEntete->isChecked(); }
 
 void TZelvaneHistPrev::ShowZoom(int percent) {
-  FZoom = percent;
   if (FZoomBox) {
     const QSignalBlocker block(FZoomBox);
     FZoomBox->setCurrentText(QString::number(percent));

@@ -2,11 +2,16 @@
 // The main window: the tab strip of the document windows, the blank panel that covers the client
 // area while windows are rebuilt, the status bar, the deferred second half of start-up, the factory
 // of document windows and the answers to the suite's other programs.
+#include "main/shell/DefinitionWindows.h"
+#include "main/shell/FrmCommentaires.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/MainMessages.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/MenuEnabling.h"
+#include "main/shell/PageControl.h"
 #include "main/shell/Recalculation.h"
+#include "main/shell/SizePanel.h"
+#include "main/shell/TypologieIFRS.h"
 #include "platform/ipc/Message.h"
 
 #include <QFont>
@@ -92,7 +97,7 @@ public:
   int MainZoom() const override { return FZoom; }
   void ShowZoom(int percent) override;
   bool FitColumnsOnZoom() const override;
-  bool IasIfrsView() const override { return false; }
+  bool IasIfrsView() const override;
   void ShowDeveloperMode(bool on) override;
   void Recalculate() override;
   // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
@@ -119,7 +124,6 @@ public:
   void mnInfosAucuneClick(const QString& sender);
   // Shows or hides the history imbalances as the item's new mark says.
   void mnAutoriserDesequilibreClick();
-  void HistoryRecalculated() override;
   TDefHintWindow* HintWindow() const { return FHintWindow; }
   // The window that showed the last chart hint, null before one was shown.
   THintWindowBase* ChartHintWindow() const { return FChartHint; }
@@ -152,7 +156,32 @@ public:
   bool AssistantAtTop() const;
   QToolBar* Toolbar() const { return FToolbar; }
 
+  // --- tab pages and side panes
+  // A page change asked by the user: false refuses it (the history shows imbalances).
+  bool PageControl1Changing();
+  // After an allowed change attempt; `changed` false when the page stayed.
+  void PageControl1Change(bool changed = true);
+  void UpdateSidePanels();
+  // "IAS-IFRS" (Ctrl+I): follows the item's mark, which the click has just toggled.
+  void IASIFRS1Click();
+  void btnSyncIFRSClick();
+  void tbCommentairesClick();
+  void CheckBox1Click();
+  // The history window's end of recalculation: the imbalance list of the information panel.
+  void RefreshImbalances();
+  bool CommentsWanted() const { return FCommentsWanted; }
+  TSizePanel* RzSizePanel1() const { return FRzSizePanel1; }
+  TSizePanel* RzSizePanel2() const { return FRzSizePanel2; }
+  TFrmCommentaires* FrmCommentaires() const { return FFrmCommentaires; }
+  TEvalDefs* EvalDefs() const { return FEvalDefs; }
+  TIFRSDefs* IFRSDefs() const { return FIFRSDefs; }
+  TTypologieIFRS* TypologieIFRS() const { return FTypologieIFRS; }
+  // The page that was active when the last change attempt started.
+  int RememberedPage() const { return FRememberedPage; }
+
   QTabWidget* PageControl1() const { return FPageControl1; }
+  // The tab strip with the user's change attempts.
+  TPageControl* PageTabs() const { return FPageControl1; }
   QTabWidget* PageControl2() const { return FPageControl2; }
   QWidget* pnBlanc() const { return FpnBlanc; }
   // The tab page of a window kind (0..7), null for others.
@@ -191,13 +220,29 @@ private:
   void ExpertPictures(qint64 wParam, qint64 lParam);
   void FreeChild(int kind);
   void BindRecalculation();
+  void BuildSidePanes(QSplitter* pagesAndPanes);
+  // The QEV page says the sector-statistics module is not installed (its entry points are never called).
+  static void ShowQevNotInstalled(QWidget* page);
+  bool RunPaneCommand(const QString& name);
+  void CreateDefinitionWindow(int kind);
+  // Takes the IAS/IFRS panel back from a history window about to go.
+  void KeepSidePanel(QWidget* window);
 
   QStringList FParameters;
-  QTabWidget* FPageControl1 = nullptr;
+  TPageControl* FPageControl1 = nullptr;
   QTabWidget* FPageControl2 = nullptr;
-  QSplitter* FRzSplitter1 = nullptr;
-  QSplitter* FRzSplitter2 = nullptr;
   QSplitter* FInfoSplitter = nullptr; // pages above, information panel below
+  QPointer<TSizePanel> FRzSizePanel1;  // IAS/IFRS choices and definitions (moves into the history window)
+  TSizePanel* FRzSizePanel2 = nullptr; // valuation definitions and comments
+  QPointer<TEvalDefs> FEvalDefs;
+  QPointer<TIFRSDefs> FIFRSDefs;
+  QPointer<TTypologieIFRS> FTypologieIFRS;
+  QPointer<TFrmCommentaires> FFrmCommentaires;
+  bool FCommentsWanted = false;
+  bool FChangingLock = false;  // the level the allowed page change left for its handler
+  bool FPageChanged = false;   // set by every page change attempt
+  int FRememberedPage = -1;
+  int FIfrsLowerHeight = 0;    // the lower history view's height when the IAS/IFRS view went on
   QPointer<QWidget> FfrmInfos1;
   QWidget* FpnBlanc = nullptr;
   std::vector<QLabel*> FPanels;

@@ -12,7 +12,7 @@
 #include "main/shell/F1Cell.h"
 #include "main/shell/HelpCommands.h"
 #include "main/shell/InfoDlg.h"
-#include "main/shell/InfoPanelLink.h"
+#include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainMenus.h"
@@ -157,14 +157,14 @@ bool PendingCommand(const QString& name) {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
       "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper", "MenuChoixScenario", "MenuCopierScenario",
       "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acTableaux", "acEuro", "acAffichageTresorerie",
-      "FormatULMEX1", "IASIFRS1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
+      "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes", "tbCommentaires", "mnVerifierlesformules",
+      "Button1", "tbNotes", "mnVerifierlesformules",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -611,13 +611,6 @@ void TZelvaneHistPrev::mnAutoriserDesequilibreClick() {
   }
 }
 
-void TZelvaneHistPrev::HistoryRecalculated() {
-  const QAction* item = Command(QStringLiteral("mnAutoriserDesequilibre"));
-  IInfoPanel* panel = InfoPanel();
-  if (ShellFlags().ImportInProgress || !item || !item->isChecked() || !panel) return;
-  if (!panel->RefreshImbalances()) panel->ShowImbalances(false);
-}
-
 void TZelvaneHistPrev::StatusPanelClick(int panel) {
   switch (panel) {
   case 0: RunCommand(QStringLiteral("MenuIdentite")); break;
@@ -722,8 +715,15 @@ void TZelvaneHistPrev::Timer1Timer() {
     ~TRelease() { LockWindowUpdateNested(nullptr); }
   } release;
   TMDIChildForm* current = FCurrent;
-  if (!(current && current->Kind() == shared::ckHistory && IasIfrsView())) FZoom = *z;
+  const bool history = current && current->Kind() == shared::ckHistory;
+  if (history && IasIfrsView()) shared::WriteIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), FZoomBox->currentText());
+  else FZoom = *z;
   if (current) current->SetZoom(*z, false);
+  if (history && FIFRSDefs) FIFRSDefs->ApplyZoom(*z);
+  else if (current && shared::Modules().ValuationModule && FEvalDefs) {
+    FEvalDefs->ApplyZoom(FZoom);
+    FEvalDefs->FormResize();
+  }
   Recalculate();
   if (current && current->F1Book()) current->F1Book()->setFocus();
 }
@@ -740,6 +740,8 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   FCurrent = window;
   if (window) {
     try {
+      if (name == QLatin1String("tsEvaluation") && !window->property("shown").toBool() && window->Book())
+        window->Book()->SetSelection(QStringLiteral("ChoixMéthodes!A1"));
       window->ShowDocument(false);
     } catch (const std::exception& e) {
       DebugTrace(QStringLiteral("tsComposantesShow: %1").arg(QString::fromUtf8(e.what())));
@@ -773,10 +775,24 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     }
   } else if (name == QLatin1String("tsQev")) {
     FCurrent = nullptr;
-    DebugTrace(QStringLiteral("tsQev: the sector-statistics module is not installed"));
+    ShowQevNotInstalled(page);
   } else if (name == QLatin1String("tsMosaique") || name == QLatin1String("tsRapport")) {
     DebugTrace(QStringLiteral("not available yet: %1").arg(name));
+  } else if (name == QLatin1String("tsEvaluation") && window) {
+    if (!window->property("methodsLoaded").toBool()) {
+      if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();
+      FRecalc.LoadValuationMethods();
+      window->setProperty("methodsLoaded", true);
+    }
+    if (FEvalDefs) FEvalDefs->FormResize();
+  } else if (name == QLatin1String("tsTrevix") && window && window->Book()) {
+    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(7)"));
+    const int sheet = shared::FindSheetIndexNoCase(window->Book(), QString::fromUtf8("Présentation"));
+    if (sheet >= 1) window->F1Book()->SetSheet(sheet);
+  } else if (name == QLatin1String("tsHistorique")) {
+    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(1)"));
   }
+  UpdateSidePanels();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -961,6 +977,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       if (name == QLatin1String("menuStylesTitres") && FInfoDlg) FInfoDlg->Finished();
       return;
     }
+  if (RunPaneCommand(name)) return;
   QAction* item = Command(name);
   const bool checked = item && item->isChecked();
   auto recalc = [this] { Recalculate(); };
@@ -1074,10 +1091,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     ApplyCerfaTab(down);
   } else if (name == QLatin1String("ToolButton17")) {
     if (ChildForms()[shared::ckValuation] && TickValuationMethods()) Recalculate();
-  } else if (name == QLatin1String("btnSyncIFRS")) {
-    // Read by the selection tracking of the history window.
-  } else if (name == QLatin1String("CheckBox1")) DebugTrace(QStringLiteral("not available yet: IAS/IFRS side panel"));
-  else if (name == QLatin1String("ckHauteurLignes") || name == QLatin1String("ckREF")) {
+  } else if (name == QLatin1String("ckHauteurLignes") || name == QLatin1String("ckREF")) {
     // Read by the row heights and after the recalculation.
   } else if (name == QLatin1String("Edit1")) NotAvailable(QStringLiteral("MenuKorva32"));
   else if (name == QLatin1String("RzToolbarButton4")) {

@@ -81,7 +81,9 @@ void TfrmInfo::SetImbalanceDisplay(bool withHistory) {
   (withHistory ? Imbalances->rbHisto : Imbalances->rbHidden)->setChecked(true);
 }
 
-bool TfrmInfo::RefreshImbalances() { return Imbalances->RefreshList(); }
+int TfrmInfo::ImbalanceCount() const { return Imbalances->Count(); }
+
+bool TfrmInfo::ImbalancesWithHistoryOnly() const { return Imbalances->rbHisto->isChecked(); }
 
 void TfrmInfo::HistoryRecalculated(bool imbalancesAllowed) {
   if (!imbalancesAllowed) return;

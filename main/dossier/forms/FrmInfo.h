@@ -1,7 +1,7 @@
 #pragma once
 // The information panel at the bottom of the main window: the history imbalances and the
 // definition of the ratio under the cursor, laid out by `TInfoPanelState`.
-#include "main/shell/InfoPanelLink.h"
+#include "main/shell/SidePanes.h"
 #include "main/tools/InfoPanelState.h"
 
 #include <QFrame>
@@ -28,12 +28,14 @@ public:
   void ShowImbalances(bool show) override;
   void ShowDefinitions(bool show) override;
   bool DefinitionsShown() const override { return State.DefinitionsShown(); }
-  bool ImbalancesShown() const override { return State.ImbalancesShown(); }
   void SetDefinitionsWanted(bool on) override;
   void SetImbalanceDisplay(bool withHistory) override;
-  bool RefreshImbalances() override;
-  // After a dossier load: rebuilds the list; the pane shows when it holds lines, else it hides.
-  void HistoryRecalculated(bool imbalancesAllowed);
+  // What a page change reads of the imbalance pane.
+  int ImbalanceCount() const override;
+  bool ImbalancesShown() const override { return State.ImbalancesShown(); }
+  bool ImbalancesWithHistoryOnly() const override;
+  // After a history recalculation: rebuilds the list; an empty list hides the pane.
+  void HistoryRecalculated(bool imbalancesAllowed) override;
   void Button1Click();
 
   tools::TInfoPanelState State;

@@ -3,7 +3,7 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/HintWindows.h"
-#include "main/shell/InfoPanelLink.h"
+#include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
@@ -544,13 +544,11 @@ public:
   void ShowImbalances(bool show) override { Imbalances = show; }
   bool ImbalancesShown() const override { return Imbalances; }
   void SetImbalanceDisplay(bool withHistory) override { WithHistory = withHistory; }
-  bool RefreshImbalances() override {
-    ++Refreshes;
-    return HasImbalances;
-  }
+  int ImbalanceCount() const override { return 0; }
+  bool ImbalancesWithHistoryOnly() const override { return WithHistory; }
+  void HistoryRecalculated(bool) override {}
   QStringList Definitions;
-  bool Definitions_ = false, Wanted = false, Imbalances = false, WithHistory = true, HasImbalances = false;
-  int Refreshes = 0;
+  bool Definitions_ = false, Wanted = false, Imbalances = false, WithHistory = true;
 };
 
 class InformationModes : public MainWindow {
@@ -609,38 +607,18 @@ TEST_F(InformationModes, TheWindowModeFeedsThePanelFromTheActiveCell) {
   EXPECT_FALSE(Panel->DefinitionsShown());
 }
 
-TEST_F(InformationModes, ImbalancesFollowTheMenuItemAndTheHistoryRecalculation) {
+// The imbalance item sets the pane's option and shows or hides the pane with its new mark.
+TEST_F(InformationModes, ImbalancesFollowTheMenuItem) {
   Open();
   QAction* item = Main->Command("mnAutoriserDesequilibre");
   ASSERT_TRUE(item && item->isChecked());
-  auto recalculated = [&] {
-    TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
-    QApplication::sendEvent(History, &done);
-  };
-  // After a recalculation of the history an empty list hides the pane; a list that holds lines
-  // leaves the pane as it was.
   Panel->Imbalances = true;
-  recalculated();
-  EXPECT_EQ(Panel->Refreshes, 1);
-  EXPECT_FALSE(Panel->Imbalances);
-  Panel->HasImbalances = true;
-  recalculated();
-  EXPECT_FALSE(Panel->Imbalances);
-  Panel->Imbalances = true;
-  recalculated();
-  EXPECT_TRUE(Panel->Imbalances);
-  // No refresh while a company load fills the history, nor with the item unchecked.
-  ShellFlags().ImportInProgress = true;
-  recalculated();
-  ShellFlags().ImportInProgress = false;
-  EXPECT_EQ(Panel->Refreshes, 3);
   Trigger("mnAutoriserDesequilibre");
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(Panel->WithHistory) << "the pane's option becomes \"Masqué\"";
   EXPECT_FALSE(Panel->Imbalances);
-  recalculated();
-  EXPECT_EQ(Panel->Refreshes, 3);
   Trigger("mnAutoriserDesequilibre");
+  EXPECT_TRUE(item->isChecked());
   EXPECT_TRUE(Panel->WithHistory);
   EXPECT_TRUE(Panel->Imbalances);
 }

@@ -1,0 +1,421 @@
+#include "main/shell/FrmCommentaires.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/SidePanes.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/richtext/RichTextEditor.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+#include "main/shell/Zelvane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+#include <stdexcept>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+TEST(SidePanes, PageChangeWithHistoryImbalances) {
+  struct TCase {
+    const char* what;
+    bool historyCurrent, allowed;
+    int count;
+    bool shown, historyOnly;
+    bool allow;
+    TPaneAction pane;
+  };
+  const TCase cases[] = {
+      {"imbalances, pane hidden: refused once, the pane comes", true, true, 3, false, true, false, TPaneAction::Show},
+      {"the next attempt, pane shown, history only: allowed, the pane goes", true, true, 3, true, true, true, TPaneAction::Hide},
+      {"pane shown, permanent: allowed, the pane stays", true, true, 3, true, false, true, TPaneAction::Keep},
+      {"empty list: never blocks and hides the pane", true, true, 0, true, true, true, TPaneAction::Hide},
+      {"empty list, pane hidden", true, true, 0, false, false, true, TPaneAction::Hide},
+      {"imbalances not allowed", true, false, 3, false, true, true, TPaneAction::Keep},
+      {"another page current", false, true, 3, false, true, true, TPaneAction::Keep},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPageChangeFacts f;
+    f.HistoryCurrent = c.historyCurrent;
+    f.ImbalancesAllowed = c.allowed;
+    f.Imbalances = c.count;
+    f.PaneShown = c.shown;
+    f.HistoryOnly = c.historyOnly;
+    const TPageChangeDecision d = PageChangeDecision(f);
+    EXPECT_EQ(d.Allow, c.allow);
+    EXPECT_EQ(d.Pane, c.pane);
+  }
+}
+
+TEST(SidePanes, LayoutOverPagesAndStates) {
+  struct TCase {
+    const char* page;
+    bool ias, comments;
+    bool typology, evalDefs, commentsShown, collapsed1, collapsed2, panel2;
+  };
+  const TCase cases[] = {
+      {"tsHistorique", true, false, true, false, false, false, true, false},
+      {"tsHistorique", false, false, false, false, false, true, true, false},
+      {"tsComptes", true, false, false, false, false, true, true, false}, // the view belongs to the history page
+      {"tsEvaluation", false, false, false, true, false, true, false, true},
+      {"tsEvaluation", false, true, false, true, true, true, false, true},
+      {"tsHistorique", true, true, true, false, true, false, false, true}, // comments beside any document window
+      {"tsComposantes", false, true, false, false, true, true, false, true},
+      // The mosaic and the QEV page fold both panels whatever their panes hold.
+      {"tsMosaique", true, true, false, false, true, true, true, true},
+      {"tsQev", false, true, false, false, true, true, true, true},
+      {"tsQev", true, false, false, false, false, true, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.page << " ias " << c.ias << " comments " << c.comments);
+    const TSidePanelLayout l = SidePanelLayout({c.ias, QString::fromLatin1(c.page), c.comments});
+    EXPECT_EQ(l.Typology, c.typology);
+    EXPECT_EQ(l.IfrsDefs, c.typology);
+    EXPECT_EQ(l.EvalDefs, c.evalDefs);
+    EXPECT_EQ(l.Comments, c.commentsShown);
+    EXPECT_EQ(l.Panel1Collapsed, c.collapsed1);
+    EXPECT_EQ(l.Panel2Collapsed, c.collapsed2);
+    EXPECT_EQ(l.Panel2Visible, c.panel2);
+  }
+}
+
+// Row codes in the last used column, column codes in the last used row.
+void CodeHistory(sheet::TBook& book, bool withRowCode) {
+  if (withRowCode) book.SetText(1, 2, 5, "3000");
+  book.SetText(1, 4, 5, "24000");
+  book.SetText(1, 6, 3, "72000-38000");
+  book.SetText(1, 6, 1, "-");
+  book.InsertSheets(2, 1);
+}
+
+TEST(SidePanes, IfrsSwitchCell) {
+  sheet::TBook book;
+  CodeHistory(book, true);
+  book.SetSheet(2);
+  ASSERT_TRUE(WriteIfrsSwitch(book, true));
+  EXPECT_EQ(book.Sheet(), 2) << "sheet put back";
+  EXPECT_DOUBLE_EQ(book.Number(1, 2, 3), 1);
+  ASSERT_TRUE(WriteIfrsSwitch(book, false));
+  EXPECT_DOUBLE_EQ(book.Number(1, 2, 3), -1);
+
+  // A model without the switch row: nothing written, the caller is told.
+  sheet::TBook missing;
+  CodeHistory(missing, false);
+  EXPECT_FALSE(WriteIfrsSwitch(missing, true));
+  for (int row = 1; row <= 6; ++row) EXPECT_TRUE(missing.Text(1, row, 3).isEmpty() || row == 6) << row;
+  sheet::TBook empty;
+  EXPECT_FALSE(WriteIfrsSwitch(empty, true));
+
+  EXPECT_EQ(IfrsLowerViewHeight(0, 600), 200);
+  EXPECT_EQ(IfrsLowerViewHeight(9, 600), 200);
+  EXPECT_EQ(IfrsLowerViewHeight(10, 600), 10);
+}
+
+// The program's text never reports a change; the user's typing does.
+TEST(SidePanes, CommentsEditorReportsOnlyTheUsersChanges) {
+  shelltest::EnsureApplication();
+  TFrmCommentaires window;
+  EXPECT_EQ(window.windowTitle(), "Tapez ici vos commentaires pour cette ligne");
+  EXPECT_EQ(window.TX->objectName(), "TX");
+  EXPECT_EQ(window.TX->parentWidget(), window.FrmInsertionCommentaire1);
+  int changes = 0;
+  QObject::connect(&window, &TFrmCommentaires::TextChanged, [&] { ++changes; });
+  window.SetText("{\\rtf1\\ansi {\\b Marge} en baisse\\par}");
+  EXPECT_EQ(window.PlainText().trimmed(), "Marge en baisse");
+  const QString rtf = window.Rtf();
+  EXPECT_TRUE(rtf.startsWith("{\\rtf")) << rtf.toStdString();
+  window.SetText("texte simple");
+  EXPECT_EQ(window.PlainText(), "texte simple");
+  window.SetText(rtf); // a stored comment comes back as it was kept
+  EXPECT_EQ(window.PlainText().trimmed(), "Marge en baisse");
+  EXPECT_EQ(changes, 0);
+
+  window.TX->setFocus();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(window.TX, &key);
+  EXPECT_GE(changes, 1);
+  EXPECT_TRUE(window.PlainText().contains('a'));
+  window.SetText(QString());
+  EXPECT_TRUE(window.PlainText().isEmpty());
+  EXPECT_TRUE(window.Rtf().isEmpty());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// On the real main window
+
+namespace {
+
+// An information panel whose imbalance list the test sets.
+class TFakeInfoPanel : public QFrame, public IInfoPanel {
+public:
+  int Count = 0;
+  bool Shown = false, HistoryOnly = true, Fails = false;
+  int ImbalanceCount() const override {
+    if (Fails) throw std::runtime_error("imbalance list");
+    return Count;
+  }
+  bool ImbalancesShown() const override { return Shown; }
+  void ShowImbalances(bool show) override { Shown = show; }
+  bool ImbalancesWithHistoryOnly() const override { return HistoryOnly; }
+  void ShowDefinitions(bool) override {}
+  void HistoryRecalculated(bool) override { ++Refreshes; }
+  int Refreshes = 0;
+};
+
+// Counts the recalculations told to a window and the column fits asked of a view.
+class TCounter : public QObject {
+public:
+  int Recalculated = 0, Fits = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == TWindowMessageEvent::EventType() &&
+        static_cast<TWindowMessageEvent*>(event)->Message == shared::WM_RECALCULATED)
+      ++Recalculated;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) ++Fits;
+    return false;
+  }
+};
+
+class SidePanesWindow : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+  }
+  void TearDown() override {
+    FMain.reset();
+    for (auto& child : ChildForms()) delete child.data();
+    ShellFlags() = TShellFlags{};
+    TShellTest::TearDown();
+  }
+  // The main window after start-up, shown, with the history window on its page.
+  TMDIChildForm* StartWithHistory() {
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    QElapsedTimer t;
+    t.start();
+    while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
+    if (history) FMain->SelectKindTab(shared::ckHistory);
+    QApplication::processEvents();
+    return history;
+  }
+  int PageOf(int kind) const { return FMain->PageControl1()->indexOf(FMain->KindTab(kind)); }
+  QTemporaryDir FProgram;
+  std::unique_ptr<TZelvaneHistPrev> FMain;
+};
+
+TEST_F(SidePanesWindow, LeavingTheHistoryWithImbalancesIsRefusedOnce) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  auto* panel = new TFakeInfoPanel;
+  main.DockInfoPanel(panel);
+  main.Command("mnAutoriserDesequilibre")->setChecked(true);
+  const int historyPage = PageOf(shared::ckHistory), annualPage = PageOf(shared::ckAnnual);
+  ASSERT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  ASSERT_EQ(main.CurrentDocument(), history);
+  auto drawingFree = [&] { return WindowUpdateLockCount() == 0 && main.updatesEnabled(); };
+  // The list follows each recalculation while the imbalances are allowed.
+  main.Recalculate();
+  EXPECT_EQ(panel->Refreshes, 1);
+  main.Command("mnAutoriserDesequilibre")->setChecked(false);
+  main.Recalculate();
+  EXPECT_EQ(panel->Refreshes, 1);
+  main.Command("mnAutoriserDesequilibre")->setChecked(true);
+
+  panel->Count = 2;
+  EXPECT_FALSE(main.PageTabs()->RequestPage(annualPage)) << "refused once";
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(panel->Shown);
+  EXPECT_TRUE(drawingFree());
+  EXPECT_TRUE(main.PageTabs()->RequestPage(annualPage)) << "the next attempt is allowed";
+  EXPECT_EQ(main.PageControl1()->currentIndex(), annualPage);
+  EXPECT_FALSE(panel->Shown) << "shown with the history only";
+  EXPECT_TRUE(drawingFree());
+  EXPECT_EQ(main.RememberedPage(), historyPage);
+
+  // An allowed change keeps the drawing frozen for the change handler, which frees it.
+  ASSERT_TRUE(main.PageControl1Changing());
+  EXPECT_EQ(WindowUpdateLockCount(), 1);
+  main.PageControl1Change(false);
+  EXPECT_TRUE(drawingFree());
+
+  // An empty list never blocks and hides the pane.
+  main.SelectKindTab(shared::ckHistory);
+  panel->Count = 0;
+  panel->Shown = true;
+  EXPECT_TRUE(main.PageTabs()->RequestPage(annualPage));
+  EXPECT_FALSE(panel->Shown);
+
+  // An error while deciding leaves the page and frees the drawing.
+  main.SelectKindTab(shared::ckHistory);
+  panel->Fails = true;
+  EXPECT_THROW(main.PageTabs()->RequestPage(annualPage), std::runtime_error);
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(drawingFree());
+
+  // A click on the tab goes the same way.
+  panel->Fails = false;
+  panel->Count = 1;
+  panel->Shown = false;
+  QTabBar* bar = main.PageControl1()->tabBar();
+  const QPoint at = bar->tabRect(annualPage).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  EXPECT_EQ(main.PageControl1()->currentIndex(), historyPage);
+  EXPECT_TRUE(panel->Shown);
+  EXPECT_TRUE(drawingFree());
+}
+
+TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  const int row = shared::FindCodeRow(&book, "3000"), col = shared::FindCodeColumn(&book, "72000-38000");
+  const int firstRow = shared::FindCodeRow(&book, "24000");
+  ASSERT_GT(row, 0);
+  ASSERT_GT(col, 0);
+  ASSERT_GT(firstRow, 0);
+  auto lower = [&] { return history->Splitter2()->sizes().value(1); };
+  ASSERT_LT(lower(), 10) << "the lower view starts folded";
+  QAction* item = main.Command("IASIFRS1");
+  item->setVisible(true);
+
+  item->trigger();
+  ASSERT_TRUE(main.IasIfrsView());
+  EXPECT_DOUBLE_EQ(book.Number(1, row, col), 1);
+  EXPECT_NEAR(lower(), history->height() / 3, 2) << "a third of the window";
+  ASSERT_TRUE(main.RzSizePanel1());
+  EXPECT_TRUE(history->isAncestorOf(main.RzSizePanel1()));
+  EXPECT_TRUE(main.RzSizePanel1()->isVisible());
+  EXPECT_FALSE(main.RzSizePanel1()->HotSpotClosed());
+  EXPECT_EQ(main.TypologieIFRS()->parentWidget(), main.RzSizePanel1()->Pane(0));
+  EXPECT_TRUE(main.TypologieIFRS()->isVisible());
+  ASSERT_TRUE(main.IFRSDefs());
+  EXPECT_TRUE(main.IFRSDefs()->isVisible());
+  EXPECT_EQ(main.IFRSDefs()->TextZoom(), 100);
+  sheet::view::TBookView& view = *history->F2Book();
+  EXPECT_EQ(view.FixedRow(), main.HistoryDateRow());
+  EXPECT_EQ(view.FixedCol(), 1);
+  EXPECT_EQ(view.FixedCols(), 2);
+  EXPECT_EQ(view.FixedRows(), 0);
+  EXPECT_EQ(view.TopRow(), firstRow);
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+  // A zoom typed while the view is on is the view's own; the stored zoom stays.
+  const int stored = main.MainZoom();
+  main.ebzoom()->setCurrentText("120");
+  main.Timer1Timer();
+  EXPECT_EQ(shared::ReadIniString("Affichage", "zoomIAS", ""), "120");
+  EXPECT_EQ(main.MainZoom(), stored);
+  EXPECT_EQ(main.IFRSDefs()->TextZoom(), ScaleZoomToScreen(120));
+
+  item->trigger();
+  EXPECT_FALSE(main.IasIfrsView());
+  EXPECT_DOUBLE_EQ(book.Number(1, row, col), -1);
+  EXPECT_LT(lower(), 10) << "the height remembered at switch-on";
+  EXPECT_FALSE(main.RzSizePanel1()->isVisible());
+
+  // A lower view already open keeps its height, and only the first switch-on scrolls it.
+  const QList<int> sizes = history->Splitter2()->sizes();
+  history->Splitter2()->setSizes({sizes[0] + sizes[1] - 150, 150});
+  view.SetTopRow(firstRow + 10);
+  item->trigger();
+  EXPECT_EQ(lower(), 150);
+  EXPECT_EQ(view.TopRow(), firstRow + 10);
+  history->Splitter2()->setSizes({sizes[0] + sizes[1] - 220, 220});
+  item->trigger();
+  EXPECT_EQ(lower(), 150);
+  EXPECT_EQ(WindowUpdateLockCount(), 0);
+}
+
+TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  main.RunCommand("tbCommentaires");
+  TFrmCommentaires* comments = main.FrmCommentaires();
+  ASSERT_TRUE(comments);
+  EXPECT_TRUE(main.CommentsWanted());
+  EXPECT_EQ(comments->parentWidget(), main.RzSizePanel2()->Pane(1));
+  EXPECT_TRUE(comments->isVisible()) << "beside the history too";
+  EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
+
+  // The QEV page folds both panels and says the module is not installed.
+  ASSERT_TRUE(main.PageTabs()->RequestPage(11));
+  EXPECT_EQ(main.CurrentDocument(), nullptr);
+  EXPECT_TRUE(main.RzSizePanel1()->HotSpotClosed());
+  EXPECT_TRUE(main.RzSizePanel2()->HotSpotClosed());
+  EXPECT_TRUE(main.PageControl1()->widget(11)->findChild<QLabel*>("lbQevAbsent"));
+  main.SelectKindTab(shared::ckHistory);
+  EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
+
+  // Created once; the button and the close button take it away.
+  main.RunCommand("tbCommentaires");
+  EXPECT_FALSE(comments->isVisible());
+  main.RunCommand("tbCommentaires");
+  EXPECT_EQ(main.FrmCommentaires(), comments);
+  EXPECT_TRUE(comments->isVisible());
+  comments->CloseButton()->click();
+  EXPECT_FALSE(main.CommentsWanted());
+  EXPECT_FALSE(comments->isVisible());
+  EXPECT_FALSE(main.RzSizePanel2()->isVisible());
+}
+
+TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
+  FMain = std::make_unique<TZelvaneHistPrev>();
+  FMain->show();
+  QElapsedTimer t;
+  t.start();
+  while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  TZelvaneHistPrev& main = *FMain;
+  TCounter counter;
+  ChildForms()[shared::ckParams]->installEventFilter(&counter);
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  history->F1Book()->installEventFilter(&counter);
+  auto* fit = main.findChild<QCheckBox*>("cbF3Zoom");
+  ASSERT_TRUE(fit);
+  fit->setChecked(false);
+  main.SelectKindTab(shared::ckHistory);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.Recalculated, 1) << "the first show recalculates once";
+  // Later shows (the window keeps its size): a fit only with cbF3Zoom checked.
+  for (bool checked : {false, true}) {
+    main.SelectKindTab(shared::ckAnnual);
+    QApplication::processEvents();
+    fit->setChecked(checked);
+    counter.Fits = 0;
+    main.SelectKindTab(shared::ckHistory);
+    EXPECT_EQ(counter.Fits > 0, checked) << checked;
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(counter.Recalculated, 1) << "later shows recalculate nothing";
+}
+
+} // namespace
