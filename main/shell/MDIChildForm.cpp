@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -119,8 +120,14 @@ void TMDIChildForm::InitBookView() {
 
 void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   auto& e = view->Events;
-  e.SelChange = [this] { F1BookSelChange(); };
-  e.TopLeftChanged = [this] { F1BookTopLeftChanged(); };
+  // The view's events run the selection change with the view as its sender.
+  auto fromView = [this, view](void (TMDIChildForm::*handler)()) {
+    sheet::view::TBookView* previous = std::exchange(FSelectionSender, view);
+    const auto back = qScopeGuard([this, previous] { FSelectionSender = previous; });
+    (this->*handler)();
+  };
+  e.SelChange = [fromView] { fromView(&TMDIChildForm::F1BookSelChange); };
+  e.TopLeftChanged = [fromView] { fromView(&TMDIChildForm::F1BookTopLeftChanged); };
   e.StartEdit = [this](int row, int col) { return F1BookStartEdit(row, col); };
   e.EndEdit = [this](int row, int col, QString& text) {
     const bool accepted = F1BookEndEdit(row, col, text);

@@ -61,6 +61,8 @@ public:
   virtual void F1BookSelChange();
   // A scroll runs the selection change (the assistant bar follows the cell).
   void F1BookTopLeftChanged();
+  // The view whose event runs the selection change, null when the program runs it.
+  sheet::view::TBookView* SelectionSender() const { return FSelectionSender; }
   const TSheetViewMemory& SheetMemory() const { return FSheetMemory; }
   // The active cell at the last selection change.
   int CurrentRow() const { return FCurrentRow; }
@@ -93,6 +95,7 @@ private:
   int FCurrentRow = 0, FCurrentCol = 0;
   TSheetViewMemory FSheetMemory;
   bool FSelChangeDetached = false; // the selection change moves the view itself
+  sheet::view::TBookView* FSelectionSender = nullptr;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;

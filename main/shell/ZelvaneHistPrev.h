@@ -215,6 +215,7 @@ private:
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void ShowChartHint(QWidget* chart, QHelpEvent* event);
   void PlaceAssistantBesideCell(sheet::view::TBookView* view);
+  void SelectionFollowers(TMDIChildForm* window);
   void SaveCommandSettings();
   void TranslateMenus() override;
   void ExpertPictures(qint64 wParam, qint64 lParam);

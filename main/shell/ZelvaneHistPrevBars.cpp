@@ -11,6 +11,7 @@
 #include "main/shell/DossierSwitches.h"
 #include "main/shell/F1Cell.h"
 #include "main/shell/HelpCommands.h"
+#include "main/shell/IfrsPaneSync.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
@@ -26,6 +27,7 @@
 #include "main/shell/ZelvaneHistPrev.h"
 
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
@@ -38,6 +40,7 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -1220,9 +1223,39 @@ void TZelvaneHistPrev::PlaceAssistantBesideCell(sheet::view::TBookView* view) {
 bool TZelvaneHistPrev::AssistantAtTop() const { return FAssistantAtTop; }
 
 // The tool buttons that follow the active cell of the current document.
+// The view that holds the keyboard focus, null when none does.
+static sheet::view::TBookView* FocusedView() {
+  for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+    if (auto* view = qobject_cast<sheet::view::TBookView*>(o)) return view;
+  return nullptr;
+}
+
 void TZelvaneHistPrev::SelectionChanged(TMDIChildForm* window) {
+  try {
+    SelectionFollowers(window);
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("selection change: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   const TShellFlags& f = ShellFlags();
-  if (!window || window != FCurrent || f.StartingUp || f.Closing) return;
+  if (!window) return;
+  sheet::view::TBookView* sender = window->SelectionSender();
+  // The two history panes of the IAS/IFRS work stay on corresponding rows.
+  const auto* sync = qobject_cast<QAbstractButton*>(Control(QStringLiteral("btnSyncIFRS")));
+  if (window->Kind() == shared::ckHistory && sync && sync->isChecked() && sender && sender == FocusedView() && sender->Sheet() == 1 &&
+      window->Book())
+    SyncIfrsPanes(*window->Book(), *window->F1Book(), *window->F2Book(), sender == window->F2Book());
+  // The comments window shows the comment of the row; loading it never stores it back.
+  if (FFrmCommentaires && FFrmCommentaires->isVisible() && window == FCurrent && sender == window->F1Book() && window->Book()) {
+    const sheet::TBook* b = window->Book();
+    const int s = sender->Sheet();
+    FFrmCommentaires->SetText(dossier::DossierComments().GetCommentaire(shared::GetRowCode(b, sender->Row()), b->SheetName(s), b->TableName()));
+  }
+  UpdateSidePanels();
+  if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
+  if (window != FCurrent || f.StartingUp || f.Closing) return;
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;

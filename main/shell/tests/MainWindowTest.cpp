@@ -1,4 +1,6 @@
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "shared/BookLookups.h"
 #include "main/shell/DevelopmentControls.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/DossierServices.h"
@@ -621,6 +623,29 @@ TEST_F(InformationModes, ImbalancesFollowTheMenuItem) {
   EXPECT_TRUE(item->isChecked());
   EXPECT_TRUE(Panel->WithHistory);
   EXPECT_TRUE(Panel->Imbalances);
+}
+
+// The comments window shows the comment of the row the history's main view moves to, and clears
+// itself on a row without one.
+TEST_F(InformationModes, TheCommentsWindowFollowsTheRow) {
+  Open();
+  Main->resize(1000, 700);
+  Main->show();
+  Main->tbCommentairesClick();
+  TFrmCommentaires* comments = Main->FrmCommentaires();
+  ASSERT_TRUE(comments && comments->isVisible());
+  sheet::TBook& book = *History->Book();
+  sheet::view::TBookView& view = *History->F1Book();
+  book.SetSheet(1);
+  int row = 20;
+  while (row < 400 && shared::GetRowCode(&book, row).isEmpty()) ++row;
+  ASSERT_LT(row, 400) << "a coded history row";
+  dossier::DossierComments().SetCommentaire(shared::GetRowCode(&book, row), "Hausse des ventes", book.SheetName(1), book.TableName());
+  view.SetActiveCell(row, 3);
+  EXPECT_EQ(comments->PlainText().trimmed(), "Hausse des ventes");
+  view.SetActiveCell(row + 1, 3);
+  EXPECT_EQ(comments->PlainText().trimmed(), "");
+  dossier::DossierComments().Clear();
 }
 
 // The hint over a workbook: nothing of ours over a row heading; the row information as a hint,
