@@ -216,6 +216,7 @@ private:
   void ShowChartHint(QWidget* chart, QHelpEvent* event);
   void PlaceAssistantBesideCell(sheet::view::TBookView* view);
   void SelectionFollowers(TMDIChildForm* window);
+  void FitInfoPanel();
   void SaveCommandSettings();
   void TranslateMenus() override;
   void ExpertPictures(qint64 wParam, qint64 lParam);

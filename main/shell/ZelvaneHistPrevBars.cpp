@@ -1318,7 +1318,7 @@ bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* recei
   for (QObject* o = view; o && !window; o = o->parent()) window = qobject_cast<TMDIChildForm*>(o);
   sheet::TBook* book = window ? window->Book() : nullptr;
   if (!book) return false;
-  const QPoint at = receiver && receiver != view ? view->mapFrom(receiver, event->pos()) : event->pos();
+  const QPoint at = receiver && receiver != view ? receiver->mapTo(view, event->pos()) : event->pos();
   const sheet::view::THit hit = view->HitTest(at);
   // Over a row heading the view's own hint stays.
   if (hit.Col == 0) return false;
@@ -1380,6 +1380,9 @@ void TZelvaneHistPrev::ShowChartHint(QWidget* chart, QHelpEvent* event) {
 // Keys and wheel of the whole application
 
 bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FfrmInfos1 && FfrmInfos1 &&
+      (event->type() == QEvent::Show || (event->type() == QEvent::Resize && FfrmInfos1->maximumHeight() < QWIDGETSIZE_MAX)))
+    QMetaObject::invokeMethod(this, [this] { FitInfoPanel(); }, Qt::QueuedConnection);
   if (FZoomBox && watched == FZoomBox->lineEdit() && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Digits, Backspace and Escape only; editing keys (arrows, Delete) pass too.

@@ -484,6 +484,13 @@ TEST_F(MainWindow, InformationPanelDocksBelowThePages) {
   panel->hide();
   QApplication::processEvents();
   EXPECT_FALSE(splitter->handle(1)->isVisible());
+  // A panel of fixed height leaves the rest to the pages, no empty band below it.
+  panel->show();
+  QApplication::processEvents();
+  panel->setFixedHeight(120);
+  QApplication::processEvents();
+  EXPECT_EQ(splitter->sizes().value(1), 120);
+  EXPECT_EQ(splitter->widget(0)->height() + splitter->handleWidth() + 120, splitter->height());
   // A second panel replaces the first one.
   auto* other = new QFrame;
   main.DockInfoPanel(other);
@@ -664,9 +671,11 @@ TEST_F(InformationModes, CellHintsFollowTheMode) {
   QApplication::processEvents();
   const QRect cell = view.RangeRect(row, 3, row, 3);
   ASSERT_FALSE(cell.isEmpty());
+  // The event goes to the widget under the mouse inside the view, as the platform sends it.
   auto hover = [&](QPoint at) {
-    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
-    QApplication::sendEvent(&view, &help);
+    QWidget* receiver = view.childAt(at) ? view.childAt(at) : &view;
+    QHelpEvent help(QEvent::ToolTip, receiver->mapFrom(&view, at), view.mapToGlobal(at));
+    QApplication::sendEvent(receiver, &help);
   };
   auto hintShown = [&] { return Main->HintWindow() && Main->HintWindow()->isVisible(); };
   hover(QPoint(2, cell.center().y()));
