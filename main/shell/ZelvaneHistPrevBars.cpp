@@ -728,7 +728,10 @@ void TZelvaneHistPrev::Timer1Timer() {
     FEvalDefs->FormResize();
   }
   Recalculate();
-  if (current && current->F1Book()) current->F1Book()->setFocus();
+  // While the user types in the zoom box the focus stays there: the next digits belong to the zoom,
+  // not to a cell.
+  const bool typing = FZoomBox->lineEdit() && FZoomBox->lineEdit()->hasFocus();
+  if (current && current->F1Book() && !typing) current->F1Book()->setFocus();
 }
 
 // ------------------------------------------------------------------------------------------------
