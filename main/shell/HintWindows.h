@@ -1,6 +1,8 @@
 #pragma once
-// The hint window of the workbook cells: a title "Informations :" over the text, sized to the text
-// (tabs expanded, words wrapped), kept while the mouse stays over its cell.
+// The hint windows of the main window: the workbook cells' window (a title "Informations :" over
+// the text), the charts' window (light blue) and the one shown over the chart element that opens
+// the working-capital detail (the text, then a green invitation to click). Each is sized to its
+// text (tabs expanded, words wrapped) and stays while the mouse keeps inside its area.
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -8,23 +10,63 @@
 
 namespace zelvane::app {
 
-class TDefHintWindow : public QWidget {
+class THintWindowBase : public QWidget {
 public:
-  explicit TDefHintWindow(QWidget* parent = nullptr);
-  // The size the text needs within `maxWidth`, title line included.
-  QSize CalcHintRect(int maxWidth, const QString& text) const;
-  // Shows `text` near `at` (screen); `cursorRect` (screen) is the area that keeps it.
+  explicit THintWindowBase(QWidget* parent = nullptr);
+  // The size the text needs within `maxWidth`.
+  virtual QSize CalcHintRect(int maxWidth, const QString& text) const = 0;
+  // Shows `text` near the cursor at `at` (screen); `cursorRect` (screen) is the area that keeps it.
   void ActivateHint(const QPoint& at, const QString& text, const QRect& cursorRect);
+  // Shows `text` with its top-left corner at `origin` (screen), kept inside the screen.
+  void ActivateHintAt(const QPoint& origin, const QString& text, const QRect& cursorRect);
   // Hides the window once the mouse has left its area.
   void MouseAt(const QPoint& global);
   const QString& Text() const { return FText; }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
   QString FText;
   QRect FCursorRect;
+
+private:
+  void Place(QPoint origin, const QPoint& anchor, const QSize& size);
 };
+
+class TDefHintWindow : public THintWindowBase {
+public:
+  explicit TDefHintWindow(QWidget* parent = nullptr);
+  QSize CalcHintRect(int maxWidth, const QString& text) const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class TChartHintWindow : public THintWindowBase {
+public:
+  explicit TChartHintWindow(QWidget* parent = nullptr);
+  QSize CalcHintRect(int maxWidth, const QString& text) const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class TBFRHHintWindow : public THintWindowBase {
+public:
+  explicit TBFRHHintWindow(QWidget* parent = nullptr);
+  QSize CalcHintRect(int maxWidth, const QString& text) const override;
+  static QString ClickInvitation();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The background of the chart hints.
+QColor ChartHintColor();
+
+// Which window shows a chart's hint.
+enum class TChartHintKind { Chart, WorkingCapital };
+TChartHintKind ChartHintWindowKind(bool detailWindowOpen, bool workingCapitalHover);
+// On while the mouse is over the chart element that opens the working-capital detail (the graph
+// window sets it).
+bool& WorkingCapitalHover();
 
 } // namespace zelvane::app

@@ -25,10 +25,12 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -82,6 +84,7 @@ TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZe
     FF1Book->Attach(book);
     FF2Book->Attach(book);
   }
+  if (const sheet::TBook* book = kind <= 7 ? Book() : nullptr) FSheetMemory.Resize(book->NumSheets());
   BindView(FF1Book, true);
   BindView(FF2Book, false);
   InitBookView();
@@ -117,7 +120,14 @@ void TMDIChildForm::InitBookView() {
 
 void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   auto& e = view->Events;
-  e.SelChange = [this] { F1BookSelChange(); };
+  // The view's events run the selection change with the view as its sender.
+  auto fromView = [this, view](void (TMDIChildForm::*handler)()) {
+    sheet::view::TBookView* previous = std::exchange(FSelectionSender, view);
+    const auto back = qScopeGuard([this, previous] { FSelectionSender = previous; });
+    (this->*handler)();
+  };
+  e.SelChange = [fromView] { fromView(&TMDIChildForm::F1BookSelChange); };
+  e.TopLeftChanged = [fromView] { fromView(&TMDIChildForm::F1BookTopLeftChanged); };
   e.StartEdit = [this](int row, int col) { return F1BookStartEdit(row, col); };
   e.EndEdit = [this](int row, int col, QString& text) {
     const bool accepted = F1BookEndEdit(row, col, text);
@@ -292,10 +302,39 @@ void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
 }
 
 void TMDIChildForm::F1BookSelChange() {
-  if (!ShellFlags().SelectionEvents) return;
+  if (!ShellFlags().SelectionEvents || FSelChangeDetached) return;
+  const bool developer = ShellFlags().DeveloperMode;
+  const int sheet = FF1Book->Sheet();
+  sheet::TBook* book = Book();
+  try {
+    if (const std::optional<TSheetView> back = FSheetMemory.ToRestore(sheet, developer)) {
+      FF1Book->SetShowRowHeading(true);
+      FF1Book->SetShowColHeading(true);
+      if (book && book->TableName() == QLatin1String("histo.ztw")) {
+        FF1Book->SetMaxCol(256);
+        FF1Book->SetFixedRows(0);
+        FF1Book->SetFixedCols(0);
+      }
+      FSelChangeDetached = true;
+      const auto attach = qScopeGuard([this] { FSelChangeDetached = false; });
+      FF1Book->SetActiveCell(back->Row, back->Col);
+      FF1Book->SetTopRow(back->TopRow);
+      FF1Book->SetLeftCol(back->LeftCol);
+    }
+  } catch (const std::exception& e) {
+    DebugTrace(QString::fromUtf8(e.what()));
+  }
+  FSheetMemory.Store(sheet, TSheetView{FF1Book->LeftCol(), FF1Book->TopRow(), FF1Book->Row(), FF1Book->Col()});
+  // Developer mode on a history view whose headings went away: the history view again.
+  if (developer && FKind == shared::ckHistory && !FF1Book->ShowColHeading() && book && book->NameExists(QStringLiteral("histo_end")))
+    ApplyChildView(*this, kHistoryView);
   FCurrentRow = FF1Book->Row();
   FCurrentCol = FF1Book->Col();
   if (MainWindow()) MainWindow()->SelectionChanged(this);
+}
+
+void TMDIChildForm::F1BookTopLeftChanged() {
+  if (!ShellFlags().StartingUp) F1BookSelChange();
 }
 
 void TMDIChildForm::ShowDocument(bool mosaic) {

@@ -1,6 +1,7 @@
 #pragma once
 // A document window: one workbook of the dossier in two views (the lower one collapsed until the
 // user drags the divider), inside the main window's tab of its kind or a mosaic pane.
+#include "main/shell/SheetViewMemory.h"
 #include "main/shell/WorkbookRanges.h"
 #include "main/shell/ZelvaneForm.h"
 #include "platform/sheet/io/BookFile.h"
@@ -55,8 +56,14 @@ public:
   void FitColumns();
 
   // Handlers of the views' events that later work fills.
-  // The main window follows the active cell (tool buttons, assistant bar).
+  // The main window follows the active cell (tool buttons, assistant bar); in developer mode the
+  // view comes back to where it stood on a sheet it returns to.
   virtual void F1BookSelChange();
+  // A scroll runs the selection change (the assistant bar follows the cell).
+  void F1BookTopLeftChanged();
+  // The view whose event runs the selection change, null when the program runs it.
+  sheet::view::TBookView* SelectionSender() const { return FSelectionSender; }
+  const TSheetViewMemory& SheetMemory() const { return FSheetMemory; }
   // The active cell at the last selection change.
   int CurrentRow() const { return FCurrentRow; }
   int CurrentCol() const { return FCurrentCol; }
@@ -86,6 +93,9 @@ private:
   bool FShown = true;
   bool FSaved = true;
   int FCurrentRow = 0, FCurrentCol = 0;
+  TSheetViewMemory FSheetMemory;
+  bool FSelChangeDetached = false; // the selection change moves the view itself
+  sheet::view::TBookView* FSelectionSender = nullptr;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;

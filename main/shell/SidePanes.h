@@ -23,6 +23,12 @@ public:
   virtual void ShowDefinitions(bool show) = 0;
   // After a recalculation of the history: the list rebuilt, the pane hidden when it is empty.
   virtual void HistoryRecalculated(bool imbalancesAllowed) = 0;
+  // The information modes: the row information of the active cell, the definitions-wanted box.
+  virtual void SetRatioDefinition(const QString&, bool /*workbookWindow*/) {}
+  virtual bool DefinitionsShown() const { return false; }
+  virtual void SetDefinitionsWanted(bool) {}
+  // The imbalance pane's option: "Lorsque l'historique est actif" (true) or "Masqué" (false).
+  virtual void SetImbalanceDisplay(bool /*withHistory*/) {}
 };
 
 struct TPageChangeFacts {

@@ -155,6 +155,20 @@ void TZelvaneHistPrev::DockInfoPanel(QWidget* panel) {
   FInfoSplitter->setStretchFactor(1, 0);
   panel->setVisible(shown);
   FfrmInfos1 = panel;
+  panel->installEventFilter(this);
+  FitInfoPanel();
+}
+
+// The pages take what the information panel leaves (a panel of fixed height would otherwise
+// leave an empty band below it).
+void TZelvaneHistPrev::FitInfoPanel() {
+  if (!FfrmInfos1 || FInfoSplitter->count() < 2) return;
+  const QList<int> sizes = FInfoSplitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (total <= 0 || FfrmInfos1->isHidden()) return;
+  const int wanted = FfrmInfos1->maximumHeight() < QWIDGETSIZE_MAX ? FfrmInfos1->maximumHeight() : FfrmInfos1->sizeHint().height();
+  const int panel = std::clamp(wanted, 1, std::max(1, total / 2));
+  FInfoSplitter->setSizes({total - panel, panel});
 }
 
 TZelvaneHistPrev::~TZelvaneHistPrev() {

@@ -47,6 +47,8 @@ class TWindowEndpoint;
 namespace zelvane::app {
 
 class TDefHintWindow;
+class THintWindowBase;
+class IInfoPanel;
 class TInfoDlg;
 struct TModuleHost;
 
@@ -116,6 +118,15 @@ public:
   void DockInfoPanel(QWidget* panel) override;
   // The docked information panel, null before one is docked.
   QWidget* frmInfos1() const { return FfrmInfos1; }
+  IInfoPanel* InfoPanel() const;
+  // The information modes: cell information in the panel, or as hints / not at all.
+  void mnInfosFenetreClick();
+  void mnInfosAucuneClick(const QString& sender);
+  // Shows or hides the history imbalances as the item's new mark says.
+  void mnAutoriserDesequilibreClick();
+  TDefHintWindow* HintWindow() const { return FHintWindow; }
+  // The window that showed the last chart hint, null before one was shown.
+  THintWindowBase* ChartHintWindow() const { return FChartHint; }
 
   // --- command bars (menus, actions, tool bars, status panels built from their tables)
   // The action, menu item or sub-menu's action of that object name; null when there is none.
@@ -143,6 +154,7 @@ public:
   void ToggleAssistantPosition() override;
   void SelectionChanged(TMDIChildForm* window) override;
   bool AssistantAtTop() const;
+  QToolBar* Toolbar() const { return FToolbar; }
 
   // --- tab pages and side panes
   // A page change asked by the user: false refuses it (the history shows imbalances).
@@ -201,6 +213,10 @@ private:
   void CellClipboardCommand(bool copy);
   TModuleHost ModuleHost();
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
+  void ShowChartHint(QWidget* chart, QHelpEvent* event);
+  void PlaceAssistantBesideCell(sheet::view::TBookView* view);
+  void SelectionFollowers(TMDIChildForm* window);
+  void FitInfoPanel();
   void SaveCommandSettings();
   void TranslateMenus() override;
   void ExpertPictures(qint64 wParam, qint64 lParam);
@@ -254,6 +270,8 @@ private:
   bool FAssistantAtTop = true;
   bool FDisplayModeChanging = false;
   TDefHintWindow* FHintWindow = nullptr;
+  THintWindowBase* FChartHint = nullptr; // the chart or the working-capital hint window shown last
+  THintWindowBase* FChartHints[2] = {nullptr, nullptr};
   QFont FInputCellFont;
   TInfoDlg* FInfoDlg = nullptr;
   TRecalculation FRecalc;

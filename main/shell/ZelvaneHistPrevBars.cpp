@@ -11,7 +11,9 @@
 #include "main/shell/DossierSwitches.h"
 #include "main/shell/F1Cell.h"
 #include "main/shell/HelpCommands.h"
+#include "main/shell/IfrsPaneSync.h"
 #include "main/shell/InfoDlg.h"
+#include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainMenus.h"
@@ -25,6 +27,7 @@
 #include "main/shell/ZelvaneHistPrev.h"
 
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
@@ -37,6 +40,7 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -578,9 +582,36 @@ TInfoMode TZelvaneHistPrev::InfoMode() const {
 }
 
 void TZelvaneHistPrev::SetInfoMode(TInfoMode mode) {
-  const char* name = mode == TInfoMode::Window ? "mnInfosFenetre" : mode == TInfoMode::None ? "mnInfosAucune" : "mnInfosBulles";
-  if (QAction* item = Command(QString::fromLatin1(name))) item->setChecked(true);
+  if (mode == TInfoMode::Window) mnInfosFenetreClick();
+  else mnInfosAucuneClick(mode == TInfoMode::None ? QStringLiteral("mnInfosAucune") : QStringLiteral("mnInfosBulles"));
+}
+
+IInfoPanel* TZelvaneHistPrev::InfoPanel() const { return dynamic_cast<IInfoPanel*>(FfrmInfos1.data()); }
+
+void TZelvaneHistPrev::mnInfosFenetreClick() {
+  if (QAction* item = Command(QStringLiteral("mnInfosFenetre"))) item->setChecked(true);
+  if (IInfoPanel* panel = InfoPanel()) {
+    panel->SetDefinitionsWanted(true);
+    panel->ShowDefinitions(true);
+  }
+  // The panel receives the current cell's information at once.
+  if (FCurrent) FCurrent->F1BookSelChange();
   statusBar()->update();
+}
+
+void TZelvaneHistPrev::mnInfosAucuneClick(const QString& sender) {
+  if (QAction* item = Command(sender)) item->setChecked(true);
+  if (IInfoPanel* panel = InfoPanel(); panel && panel->DefinitionsShown()) panel->ShowDefinitions(false);
+  statusBar()->update();
+}
+
+void TZelvaneHistPrev::mnAutoriserDesequilibreClick() {
+  const QAction* item = Command(QStringLiteral("mnAutoriserDesequilibre"));
+  const bool allowed = item && item->isChecked();
+  if (IInfoPanel* panel = InfoPanel()) {
+    panel->SetImbalanceDisplay(allowed);
+    panel->ShowImbalances(allowed);
+  }
 }
 
 void TZelvaneHistPrev::StatusPanelClick(int panel) {
@@ -697,7 +728,10 @@ void TZelvaneHistPrev::Timer1Timer() {
     FEvalDefs->FormResize();
   }
   Recalculate();
-  if (current && current->F1Book()) current->F1Book()->setFocus();
+  // While the user types in the zoom box the focus stays there: the next digits belong to the zoom,
+  // not to a cell.
+  const bool typing = FZoomBox->lineEdit() && FZoomBox->lineEdit()->hasFocus();
+  if (current && current->F1Book() && !typing) current->F1Book()->setFocus();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -993,9 +1027,9 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("MenuAffichage")) {
     TAffichageDlg dialog(this);
     dialog.exec();
-  } else if (name == QLatin1String("mnInfosBulles") || name == QLatin1String("mnInfosFenetre") || name == QLatin1String("mnInfosAucune")) {
-    statusBar()->update();
-  } else if (name == QLatin1String("acAfficherbarreBouton")) FSpeedpanel->setVisible(checked);
+  } else if (name == QLatin1String("mnInfosFenetre")) mnInfosFenetreClick();
+  else if (name == QLatin1String("mnInfosBulles") || name == QLatin1String("mnInfosAucune")) mnInfosAucuneClick(name);
+  else if (name == QLatin1String("acAfficherbarreBouton")) FSpeedpanel->setVisible(checked);
   else if (name == QLatin1String("acAfficherOngletFeuille")) {
     if (auto* bar = FPageControl1->findChild<QTabBar*>()) bar->setVisible(checked);
   } else if (name == QLatin1String("acAfficherOngletGraphiques")) FPageControl2->setVisible(checked && FPageControl2->count() > 0);
@@ -1008,7 +1042,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   else if (name == QLatin1String("FormatCERFA1")) ApplyHistoryLayout(0, [this] { btCalcClick(true); });
   else if (name == QLatin1String("FormatRapportIFRS1")) ApplyHistoryLayout(1, recalc);
   else if (name == QLatin1String("FormatBRISANT1")) ApplyHistoryLayout(2, recalc);
-  else if (name == QLatin1String("mnAutoriserDesequilibre")) DebugTrace(QStringLiteral("not available yet: imbalance pane"));
+  else if (name == QLatin1String("mnAutoriserDesequilibre")) mnAutoriserDesequilibreClick();
   else if (name == QLatin1String("Gestiondesnomsdentreprisescolonnes1")) {
     if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1) {
       history->SetSheet(1);
@@ -1148,37 +1182,96 @@ void TZelvaneHistPrev::ToggleAssistantPosition() {
   auto* upDown = qobject_cast<QToolButton*>(Control(QStringLiteral("sbUpDown")));
   FToolbar->hide();
   if (FAssistantAtTop) {
+    // Out of the tool bar area: the bar floats over the window beside the input cell.
     FAssistantAtTop = false;
-    FToolbar->setFloatable(true);
+    removeToolBar(FToolbar);
+    FToolbar->setParent(this);
+    FToolbar->resize(FToolbar->sizeHint());
     if (upDown) {
       upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 2));
       upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur en haut de l'écran (F8)"));
     }
+    if (FCurrent) FCurrent->F1BookTopLeftChanged();
     if (FCurrent) FCurrent->F1BookSelChange();
     FToolbar->raise();
     FToolbar->show();
+    // Its width is settled once shown.
+    FToolbar->resize(FToolbar->sizeHint());
+    if (FCurrent && FCurrent->F1Book()) PlaceAssistantBesideCell(FCurrent->F1Book());
   } else {
     FAssistantAtTop = true;
-    if (upDown) {
-      upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 3));
-      upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur à côté de la cellule de saisie (F8)"));
-    }
+    if (upDown) upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 3));
+    addToolBar(Qt::TopToolBarArea, FToolbar);
+    insertToolBarBreak(FToolbar);
+    if (upDown) upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur à côté de la cellule de saisie (F8)"));
     if (!ShellFlags().StartingUp) FToolbar->show();
+  }
+}
+
+// The assistant bar beside the active cell: on its row, its right edge just left of the cell
+// (developer mode) or of the first scrolling column.
+void TZelvaneHistPrev::PlaceAssistantBesideCell(sheet::view::TBookView* view) {
+  try {
+    const int row = view->Row(), col = view->Col();
+    const QRect range = ShellFlags().DeveloperMode ? view->RangeRect(row, col, row + 1, col + 1)
+                                                   : view->RangeRect(row, view->LeftCol(), row + 1, col);
+    if (range.isEmpty()) return; // the cell is out of view
+    const QPoint at = view->mapTo(this, range.topLeft());
+    FToolbar->move(at.x() - (FToolbar->width() + 2), at.y());
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("assistant bar: %1").arg(QString::fromUtf8(e.what())));
   }
 }
 
 bool TZelvaneHistPrev::AssistantAtTop() const { return FAssistantAtTop; }
 
 // The tool buttons that follow the active cell of the current document.
+// The view that holds the keyboard focus, null when none does.
+static sheet::view::TBookView* FocusedView() {
+  for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+    if (auto* view = qobject_cast<sheet::view::TBookView*>(o)) return view;
+  return nullptr;
+}
+
 void TZelvaneHistPrev::SelectionChanged(TMDIChildForm* window) {
+  try {
+    SelectionFollowers(window);
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("selection change: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   const TShellFlags& f = ShellFlags();
-  if (!window || window != FCurrent || f.StartingUp || f.Closing) return;
-  if (InfoMode() == TInfoMode::Window) DebugTrace(QStringLiteral("not available yet: information panel"));
-  if (f.SuppressSelectionExtras) return;
+  if (!window) return;
+  sheet::view::TBookView* sender = window->SelectionSender();
+  // The two history panes of the IAS/IFRS work stay on corresponding rows.
+  const auto* sync = qobject_cast<QAbstractButton*>(Control(QStringLiteral("btnSyncIFRS")));
+  if (window->Kind() == shared::ckHistory && sync && sync->isChecked() && sender && sender == FocusedView() && sender->Sheet() == 1 &&
+      window->Book())
+    SyncIfrsPanes(*window->Book(), *window->F1Book(), *window->F2Book(), sender == window->F2Book());
+  // The comments window shows the comment of the row; loading it never stores it back.
+  if (FFrmCommentaires && FFrmCommentaires->isVisible() && window == FCurrent && sender == window->F1Book() && window->Book()) {
+    const sheet::TBook* b = window->Book();
+    const int s = sender->Sheet();
+    FFrmCommentaires->SetText(dossier::DossierComments().GetCommentaire(shared::GetRowCode(b, sender->Row()), b->SheetName(s), b->TableName()));
+  }
+  UpdateSidePanels();
+  if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
+  if (window != FCurrent || f.StartingUp || f.Closing) return;
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;
   const int kind = window->Kind(), sheet = view->Sheet(), row = view->Row(), col = view->Col();
+  if (IInfoPanel* panel = InfoPanel(); panel && InfoMode() == TInfoMode::Window) {
+    try {
+      panel->SetRatioDefinition(GetRowHintText(*book, kind, sheet, row), true);
+    } catch (const std::exception& e) {
+      DebugTrace(QStringLiteral("GetRowHintText: %1").arg(QString::fromUtf8(e.what())));
+      return;
+    }
+  }
+  if (f.SuppressSelectionExtras) return;
   const bool forecastKind = kind == shared::ckComponents || kind == shared::ckGeneralFactors;
   auto setVisible = [this](const char* holder, bool on) {
     if (QAction* a = Command(QString::fromLatin1(holder))) a->setVisible(on);
@@ -1194,6 +1287,7 @@ void TZelvaneHistPrev::SelectionChanged(TMDIChildForm* window) {
   setVisible("tbNotesHolder", forecastKind);
   if (auto* notes = qobject_cast<QToolButton*>(Control(QStringLiteral("tbNotes"))))
     notes->setIcon(ToolImage(QStringLiteral("Toolbar"), book->Text(sheet, row, col + 67).isEmpty() ? 9 : 11));
+  if (!FAssistantAtTop) PlaceAssistantBesideCell(view);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1227,8 +1321,10 @@ bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* recei
   for (QObject* o = view; o && !window; o = o->parent()) window = qobject_cast<TMDIChildForm*>(o);
   sheet::TBook* book = window ? window->Book() : nullptr;
   if (!book) return false;
-  const QPoint at = receiver && receiver != view ? view->mapFrom(receiver, event->pos()) : event->pos();
+  const QPoint at = receiver && receiver != view ? receiver->mapTo(view, event->pos()) : event->pos();
   const sheet::view::THit hit = view->HitTest(at);
+  // Over a row heading the view's own hint stays.
+  if (hit.Col == 0) return false;
   const int sheet = view->Sheet();
   auto labelFits = [view, book, sheet](int row) {
     const sheet::TFont f = book->CellFormat(sheet, row, 1).Font;
@@ -1245,15 +1341,19 @@ bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* recei
   } catch (const std::exception& e) {
     DebugTrace(QStringLiteral("BuildCellHint: %1").arg(QString::fromUtf8(e.what())));
   }
-  if (!hint || hint->isEmpty()) {
+  // The company's identity over a history column heading shows whatever the information mode.
+  const bool identity = hit.Row == 0;
+  const TInfoMode mode = InfoMode();
+  if (!identity && mode == TInfoMode::Window && hint) {
+    HintToStatus(*hint);
+    if (IInfoPanel* panel = InfoPanel()) panel->SetRatioDefinition(*hint, true);
+    return true;
+  }
+  if (!hint || hint->isEmpty() || (!identity && mode != TInfoMode::Hints)) {
     if (FHintWindow) FHintWindow->hide();
     return true;
   }
   HintToStatus(*hint);
-  if (InfoMode() == TInfoMode::Window) {
-    DebugTrace(QStringLiteral("not available yet: information panel"));
-    return true;
-  }
   // The cell (or the heading above the column) keeps the hint while the mouse stays on it.
   const QRect cell = hit.Row == 0 ? view->RangeRect(1, hit.Col, 1, hit.Col).translated(0, -view->RangeRect(1, hit.Col, 1, hit.Col).height())
                                   : view->RangeRect(hit.Row, hit.Col, hit.Row, hit.Col);
@@ -1262,10 +1362,30 @@ bool TZelvaneHistPrev::ShowCellHint(sheet::view::TBookView* view, QWidget* recei
   return true;
 }
 
+// A chart's own hint, at the chart's top-left corner, gone as soon as the mouse moves.
+void TZelvaneHistPrev::ShowChartHint(QWidget* chart, QHelpEvent* event) {
+  bool detailOpen = false;
+  for (const QWidget* w : QApplication::topLevelWidgets()) detailOpen = detailOpen || w->objectName() == QLatin1String("frmBFRH");
+  const TChartHintKind kind = ChartHintWindowKind(detailOpen, WorkingCapitalHover());
+  THintWindowBase*& window = FChartHints[kind == TChartHintKind::WorkingCapital ? 1 : 0];
+  if (!window) window = kind == TChartHintKind::WorkingCapital ? static_cast<THintWindowBase*>(new TBFRHHintWindow(this)) : new TChartHintWindow(this);
+  for (THintWindowBase* other : FChartHints)
+    if (other && other != window) other->hide();
+  FChartHint = window;
+  if (chart->toolTip().isEmpty()) {
+    window->hide();
+    return;
+  }
+  window->ActivateHintAt(chart->mapToGlobal(QPoint(0, 0)), chart->toolTip(), QRect(event->globalPos(), QSize(1, 1)));
+}
+
 // ------------------------------------------------------------------------------------------------
 // Keys and wheel of the whole application
 
 bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FfrmInfos1 && FfrmInfos1 &&
+      (event->type() == QEvent::Show || (event->type() == QEvent::Resize && FfrmInfos1->maximumHeight() < QWIDGETSIZE_MAX)))
+    QMetaObject::invokeMethod(this, [this] { FitInfoPanel(); }, Qt::QueuedConnection);
   if (FZoomBox && watched == FZoomBox->lineEdit() && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Digits, Backspace and Escape only; editing keys (arrows, Delete) pass too.
@@ -1291,7 +1411,13 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
     HintToStatus(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
-  if (event->type() == QEvent::MouseMove && FHintWindow) FHintWindow->MouseAt(QCursor::pos());
+  if (event->type() == QEvent::MouseMove)
+    for (THintWindowBase* hint : {static_cast<THintWindowBase*>(FHintWindow), FChartHints[0], FChartHints[1]})
+      if (hint) hint->MouseAt(QCursor::pos());
+  if (event->type() == QEvent::ToolTip && watched->inherits("zelvane::chart::TChart")) {
+    ShowChartHint(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event));
+    return true;
+  }
   if (event->type() == QEvent::ToolTip && watched == Control(QStringLiteral("sbTraduction"))) {
     if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
       sheet::view::TBookView* view = FCurrent->F1Book();
@@ -1308,7 +1434,7 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  if (event->type() == QEvent::ToolTip && InfoMode() != TInfoMode::None)
+  if (event->type() == QEvent::ToolTip)
     for (QObject* o = watched; o; o = o->parent())
       if (auto* view = qobject_cast<sheet::view::TBookView*>(o)) {
         if (ShowCellHint(view, qobject_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event))) return true;

@@ -188,6 +188,33 @@ TEST_P(ModelBooks, EmptyDossierHasNoErrorValueAndRatiosShowNothing) {
   EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
 }
 
+// The year-length check reads each history column's length and closing date by code; an empty
+// dossier has years of 12 months.
+TEST_P(ModelBooks, YearLengthsAndClosingDatesByCode) {
+  TDossier d(GetParam());
+  TSheet* codes = d.Histo->FindSheet("hist_codes");
+  ASSERT_NE(codes, nullptr);
+  TSheet* area = nullptr;
+  TArea range;
+  ASSERT_TRUE(d.Histo->NameArea("hist_codes", area, range));
+  auto rowOf = [&](const char* code) {
+    for (int r = range.Row1; r <= range.Row2; ++r)
+      if (codes->Text(r, range.Col1) == QLatin1String(code)) return r;
+    return 0;
+  };
+  const int length = rowOf("Div20"), date = rowOf("Div10");
+  ASSERT_GT(length, 0) << "inside the hist_codes range";
+  ASSERT_GT(date, 0);
+  TSheet& history = d.Histo->Sheet(1);
+  const int dateRow = TDossier::RowOfCode(history, "17000");
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(codes->Number(length, k + 2), 12) << "column " << k;
+    history.SetText(dateRow, k + 2, QStringLiteral("31/12/202%1").arg(k));
+  }
+  d.Space.FullRecalc();
+  EXPECT_EQ(codes->Text(date, 4), "31/12/2022");
+}
+
 TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   TDossier d(GetParam());
   TSheet& h = d.History();

@@ -53,7 +53,7 @@ TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
   connect(rbHidden, &QRadioButton::clicked, this, &TDesequilibresHist::rbHiddenMouseDown);
   connect(rbHisto, &QRadioButton::clicked, this, [this] {
     const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
-    if (OnHide && (!history || !app::MainWindow() || app::MainWindow()->CurrentDocument() != history)) OnHide();
+    if (OnHidePane && (!history || !app::MainWindow() || app::MainWindow()->CurrentDocument() != history)) OnHidePane();
   });
 }
 

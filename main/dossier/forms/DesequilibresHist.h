@@ -29,6 +29,8 @@ public:
   QRadioButton *rbHisto, *rbAnyTime, *rbHidden;
   // Hides the pane and unchecks the main window's menu item.
   std::function<void()> OnHide;
+  // Hides the pane only ("Lorsque l'historique est actif" away from the history).
+  std::function<void()> OnHidePane;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,6 +44,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QFrame(parent) {
   connect(Button1, &QPushButton::clicked, this, &TfrmInfo::Button1Click);
   connect(cbActive, &QCheckBox::toggled, this, [this](bool on) { State.DefinitionsWanted = on; });
   connect(rbAnyTime, &QRadioButton::toggled, this, [this](bool on) { State.AnyTime = on; });
+  Imbalances->OnHidePane = [this] { ShowImbalances(false); };
   Imbalances->OnHide = [this] {
     ShowImbalances(false);
     if (OnImbalancesRefused) OnImbalancesRefused();
@@ -72,6 +73,12 @@ void TfrmInfo::ShowImbalances(bool show) {
 void TfrmInfo::ShowDefinitions(bool show) {
   State.ShowDefinitions(show);
   Layout();
+}
+
+void TfrmInfo::SetDefinitionsWanted(bool on) { cbActive->setChecked(on); }
+
+void TfrmInfo::SetImbalanceDisplay(bool withHistory) {
+  (withHistory ? Imbalances->rbHisto : Imbalances->rbHidden)->setChecked(true);
 }
 
 int TfrmInfo::ImbalanceCount() const { return Imbalances->Count(); }

@@ -24,9 +24,12 @@ class TfrmInfo : public QFrame, public app::IInfoPanel {
   Q_OBJECT
 public:
   explicit TfrmInfo(QWidget* parent = nullptr);
-  void SetRatioDefinition(const QString& text, bool workbookWindow);
+  void SetRatioDefinition(const QString& text, bool workbookWindow) override;
   void ShowImbalances(bool show) override;
   void ShowDefinitions(bool show) override;
+  bool DefinitionsShown() const override { return State.DefinitionsShown(); }
+  void SetDefinitionsWanted(bool on) override;
+  void SetImbalanceDisplay(bool withHistory) override;
   // What a page change reads of the imbalance pane.
   int ImbalanceCount() const override;
   bool ImbalancesShown() const override { return State.ImbalancesShown(); }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QMainWindow>
@@ -293,6 +294,36 @@ TEST_F(LifecycleForms, InformationPanelIsInstalledInTheMainWindow) {
   panel->Imbalances->rbHiddenMouseDown();
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(panel->State.ImbalancesShown());
+}
+
+// What the main window asks of the panel: the imbalance pane's option, the definitions wanted; the
+// option "Lorsque l'historique est actif" away from the history hides the pane and leaves the menu
+// item as it was.
+TEST_F(LifecycleForms, InformationPanelAnswersTheMainWindow) {
+  TDockingWindow window;
+  TfrmInfo* panel = InstallInfoPanel(window);
+  ASSERT_NE(panel, nullptr);
+  app::IInfoPanel& link = *panel;
+  link.SetImbalanceDisplay(false);
+  EXPECT_TRUE(panel->Imbalances->rbHidden->isChecked());
+  link.SetImbalanceDisplay(true);
+  EXPECT_TRUE(panel->Imbalances->rbHisto->isChecked());
+  link.ShowImbalances(true);
+  EXPECT_TRUE(link.ImbalancesShown());
+  panel->Imbalances->rbHisto->click(); // no history window is current
+  EXPECT_FALSE(link.ImbalancesShown());
+  EXPECT_TRUE(window.FWindow.findChild<QAction*>("mnAutoriserDesequilibre")->isChecked());
+
+  link.SetDefinitionsWanted(false);
+  link.SetRatioDefinition("Marge brute", true);
+  EXPECT_FALSE(link.DefinitionsShown());
+  link.SetDefinitionsWanted(true);
+  EXPECT_TRUE(panel->cbActive->isChecked());
+  link.SetRatioDefinition("Marge brute", true);
+  EXPECT_TRUE(link.DefinitionsShown());
+  EXPECT_EQ(panel->Memo1->toPlainText(), "Marge brute");
+  link.ShowDefinitions(false);
+  EXPECT_FALSE(link.DefinitionsShown());
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "main/shell/HintWindows.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/chart/Chart.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QImage>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+class HintWindows : public shelltest::TShellTest {
+protected:
+  void TearDown() override {
+    WorkingCapitalHover() = false;
+    TShellTest::TearDown();
+  }
+};
+
+QImage Painted(QWidget& window) {
+  QImage image(window.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  window.render(&image);
+  return image;
+}
+
+TEST_F(HintWindows, TheWorkingCapitalWindowOnlyWhileNoDetailIsOpen) {
+  struct TCase {
+    bool detailOpen, hover;
+    TChartHintKind kind;
+  } cases[] = {{false, false, TChartHintKind::Chart},
+               {false, true, TChartHintKind::WorkingCapital},
+               {true, true, TChartHintKind::Chart},
+               {true, false, TChartHintKind::Chart}};
+  for (const TCase& c : cases) EXPECT_EQ(ChartHintWindowKind(c.detailOpen, c.hover), c.kind) << c.detailOpen << c.hover;
+}
+
+// The sizes the three windows take around one text, and what they paint.
+TEST_F(HintWindows, SizesAndPainting) {
+  const QString text = "Chiffre d'affaires\t1 250";
+  TDefHintWindow cells;
+  TChartHintWindow chart;
+  TBFRHHintWindow workingCapital;
+  const QSize plain = chart.CalcHintRect(400, text);
+  EXPECT_EQ(cells.CalcHintRect(400, text).height(), plain.height() + 15) << "the title line";
+  EXPECT_EQ(workingCapital.CalcHintRect(400, text).height() - 27, QFontMetrics(workingCapital.font()).boundingRect(QRect(0, 0, 400, 0), Qt::TextWordWrap | Qt::TextExpandTabs, text, 20 * QFontMetrics(workingCapital.font()).averageCharWidth()).height() + 2);
+  QFont bold = workingCapital.font();
+  bold.setBold(true);
+  EXPECT_GE(workingCapital.CalcHintRect(400, "x").width(), QFontMetrics(bold).horizontalAdvance(" Cliquer sur le BFRH pour afficher plus de détails"))
+      << "wide enough for the invitation whatever the text";
+  // A tab expands to 20 characters.
+  EXPECT_GT(chart.CalcHintRect(400, "a\tb").width(), chart.CalcHintRect(400, "a b").width() + 10 * QFontMetrics(chart.font()).averageCharWidth());
+
+  for (THintWindowBase* w : std::initializer_list<THintWindowBase*>{&chart, &workingCapital}) {
+    w->ActivateHintAt(QPoint(10, 10), text, QRect(10, 10, 1, 1));
+    EXPECT_EQ(Painted(*w).pixelColor(w->width() - 3, w->height() / 2), ChartHintColor()) << w->objectName().toStdString();
+  }
+  // The invitation in green at the bottom of the working-capital window.
+  const QImage image = Painted(workingCapital);
+  bool green = false;
+  for (int y = image.height() - 16; y < image.height() - 1 && !green; ++y)
+    for (int x = 2; x < image.width() - 2 && !green; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      green = c.green() > 60 && c.red() < 60 && c.blue() < 60;
+    }
+  EXPECT_TRUE(green);
+  // The hint goes once the mouse leaves its one-pixel area.
+  chart.MouseAt(QPoint(10, 10));
+  EXPECT_TRUE(chart.isVisible());
+  chart.MouseAt(QPoint(11, 10));
+  EXPECT_FALSE(chart.isVisible());
+}
+
+// A chart in the main window shows its own hint in the chart window at the chart's corner, or in
+// the working-capital window while the mouse is over that element and no detail is open.
+TEST_F(HintWindows, ChartHintsInTheMainWindow) {
+  TZelvaneHistPrev main;
+  main.resize(800, 600);
+  main.show();
+  auto* graph = new chart::TChart(main.centralWidget());
+  graph->setGeometry(40, 50, 300, 200);
+  graph->setToolTip("Résultat net : 12 000");
+  graph->show();
+  auto hover = [&] {
+    QHelpEvent help(QEvent::ToolTip, QPoint(30, 30), graph->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(graph, &help);
+  };
+  hover();
+  THintWindowBase* shown = main.ChartHintWindow();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->objectName(), "TChartHintWindow");
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(shown->Text(), "Résultat net : 12 000");
+  EXPECT_EQ(shown->pos(), graph->mapToGlobal(QPoint(0, 0)));
+  WorkingCapitalHover() = true;
+  hover();
+  EXPECT_EQ(main.ChartHintWindow()->objectName(), "TBFRHHintWindow");
+  EXPECT_FALSE(shown->isVisible()) << "one chart hint at a time";
+  QWidget detail;
+  detail.setObjectName("frmBFRH");
+  hover();
+  EXPECT_EQ(main.ChartHintWindow()->objectName(), "TChartHintWindow");
+  graph->setToolTip("");
+  hover();
+  EXPECT_FALSE(main.ChartHintWindow()->isVisible()) << "a chart without a hint shows none";
+}
+
+} // namespace
