@@ -52,6 +52,17 @@ int RemoveStaleTempFiles(const QString& path) {
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+  return WriteFileAtomic(
+      path,
+      [&data](QFile& file, QString* why) {
+        if (file.write(data) == data.size()) return true;
+        if (why) *why = file.errorString();
+        return false;
+      },
+      error);
+}
+
+bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write, QString* error) {
   static std::atomic<unsigned> counter{0};
   const QString target = Target(path);
   RemoveStaleTempFiles(target);
@@ -64,7 +75,18 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
   QFile file(temp);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(file.errorString());
   if (QFile::exists(target)) file.setPermissions(QFile::permissions(target));
-  if (file.write(data) != data.size() || !file.flush()) return fail(file.errorString());
+  QString why;
+  try {
+    if (!write(file, &why)) {
+      file.close();
+      return fail(why.isEmpty() ? file.errorString() : why);
+    }
+  } catch (...) {
+    file.close();
+    QFile::remove(temp);
+    throw;
+  }
+  if (!file.flush()) return fail(file.errorString());
   if (::fsync(file.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
   file.close();
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
+constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
 // is neither copied nor held twice while it grows.
@@ -222,20 +223,40 @@ void TDependencyGraph::Build(TWorkspace& space) {
   if (parallel) readers = std::async(std::launch::async, [this, &formulas, n] { BuildReaders(formulas, n); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
-  std::unordered_map<const TSheet*, std::vector<std::vector<std::pair<int, std::int32_t>>>> byColumn;
-  for (std::int32_t id = 0; id < n; ++id) {
-    TFormulaCell& fc = formulas[id];
-    if (!fc.Formula) continue;
-    fc.Flags &= ~kFormulaExternalReaders;
-    fc.Cycle = -1;
-    auto& cols = byColumn[fc.Sheet];
-    if (int(cols.size()) < fc.Col) cols.resize(fc.Col);
-    cols[fc.Col - 1].push_back({fc.Row, id});
+  // A long column is also cut into blocks of kBlock consecutive formula cells: an area covering
+  // a whole block leads to one block node instead of an edge to each of its cells (a running
+  // total SUM(D$1:Dn) down a column would otherwise give edges in the square of its length).
+  // Block nodes take the ids after the formulas'; their edges are the cells of their block.
+  struct TColumnCells {
+    std::vector<std::pair<int, std::int32_t>> Cells;
+    std::int32_t FirstBlock = 0;
+  };
+  using TSheetColumns = std::vector<TColumnCells>;
+  std::unordered_map<const TSheet*, TSheetColumns> byColumn;
+  {
+    const TSheet* lastSheet = nullptr;
+    TSheetColumns* cols = nullptr;
+    for (std::int32_t id = 0; id < n; ++id) {
+      TFormulaCell& fc = formulas[id];
+      if (!fc.Formula) continue;
+      fc.Flags &= ~kFormulaExternalReaders;
+      fc.Cycle = -1;
+      if (fc.Sheet != lastSheet) {
+        lastSheet = fc.Sheet;
+        cols = &byColumn[fc.Sheet]; // elements of the map stay in place as it grows
+      }
+      if (int(cols->size()) < fc.Col) cols->resize(fc.Col);
+      (*cols)[fc.Col - 1].Cells.push_back({fc.Row, id});
+    }
   }
+  std::vector<const std::pair<int, std::int32_t>*> blocks; // first cell of each block
   for (auto& [sheet, cols] : byColumn)
-    for (auto& c : cols)
-      if (!std::is_sorted(c.begin(), c.end())) std::sort(c.begin(), c.end());
-
+    for (TColumnCells& c : cols) {
+      if (!std::is_sorted(c.Cells.begin(), c.Cells.end())) std::sort(c.Cells.begin(), c.Cells.end());
+      c.FirstBlock = std::int32_t(blocks.size());
+      for (std::size_t b = 0; b + kBlock <= c.Cells.size(); b += kBlock) blocks.push_back(c.Cells.data() + b);
+    }
+  const std::int32_t nodes = n + std::int32_t(blocks.size());
   // Forward edges (formula -> formulas it reads), as compressed rows; consecutive runs of ids
   // side by side, each with offsets of its own until they are joined.
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
@@ -246,7 +267,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
   };
   auto collect = [&](TRun& run) {
     const TSheet* lastSheet = nullptr;
-    const std::vector<std::vector<std::pair<int, std::int32_t>>>* lastCols = nullptr;
+    const TSheetColumns* lastCols = nullptr;
     for (std::int32_t id = run.From; id < run.To; ++id) {
       edgeStart[id] = std::int32_t(run.Edges.Size());
       const TFormulaCell& fc = formulas[id];
@@ -260,16 +281,31 @@ void TDependencyGraph::Build(TWorkspace& space) {
           lastCols = it == byColumn.end() ? nullptr : &it->second;
         }
         if (!lastCols) return;
-        const auto& cols = *lastCols;
+        const TSheetColumns& cols = *lastCols;
         const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
         const int c2 = std::min(area.Col2, int(cols.size()));
         for (int c = area.Col1; c <= c2; ++c) {
-          const auto& v = cols[c - 1];
-          auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
-          for (; lo != v.end() && lo->first <= area.Row2; ++lo) {
-            run.Edges.PushBack(lo->second);
-            if (external) std::atomic_ref<std::uint8_t>(formulas[lo->second].Flags).fetch_or(kFormulaExternalReaders);
+          const auto& v = cols[c - 1].Cells;
+          const auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
+          auto hi = lo;
+          if (v.end() - lo < kBlock) {
+            while (hi != v.end() && hi->first <= area.Row2) ++hi;
+          } else {
+            hi = std::lower_bound(lo, v.end(), std::pair<int, std::int32_t>(area.Row2, INT32_MAX));
           }
+          const std::size_t i0 = std::size_t(lo - v.begin()), i1 = std::size_t(hi - v.begin());
+          if (external)
+            for (std::size_t i = i0; i < i1; ++i)
+              std::atomic_ref<std::uint8_t>(formulas[v[i].second].Flags).fetch_or(kFormulaExternalReaders);
+          // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
+          const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
+          std::size_t i = i0;
+          if (b0 < b1) {
+            for (; i < b0 * kBlock; ++i) run.Edges.PushBack(v[i].second);
+            for (std::size_t b = b0; b < b1; ++b) run.Edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
+            i = b1 * kBlock;
+          }
+          for (; i < i1; ++i) run.Edges.PushBack(v[i].second);
         }
       });
     }
@@ -298,27 +334,33 @@ void TDependencyGraph::Build(TWorkspace& space) {
   edgeStart[n] = std::int32_t(edges.Size());
 
   // Tarjan's strongly connected components without recursion; components come out
-  // precedents first, which is the evaluation order.
-  std::vector<std::int32_t> index(n, -1), low(n, 0);
-  std::vector<char> onStack(n, 0);
+  // precedents first, which is the evaluation order. Block nodes go through it like formulas
+  // but are left out of the order; a component holding one is circular (a formula in the block
+  // reads the block).
+  auto firstEdge = [&](std::int32_t v) { return v < n ? edgeStart[v] : 0; };
+  auto endEdge = [&](std::int32_t v) { return v < n ? edgeStart[v + 1] : std::int32_t(kBlock); };
+  auto target = [&](std::int32_t v, std::int32_t e) { return v < n ? edges[std::size_t(e)] : blocks[v - n][e].second; };
+  std::vector<std::int32_t> index(nodes, -1), low(nodes, 0);
+  std::vector<char> onStack(nodes, 0);
   std::vector<std::int32_t> stack;
   std::vector<std::pair<std::int32_t, std::int32_t>> call; // (node, next edge)
+  std::vector<std::int32_t> members;
   std::int32_t counter = 0;
   for (std::int32_t root = 0; root < n; ++root) {
     if (!formulas[root].Formula || index[root] >= 0) continue;
-    call.push_back({root, edgeStart[root]});
+    call.push_back({root, firstEdge(root)});
     index[root] = low[root] = counter++;
     stack.push_back(root);
     onStack[root] = 1;
     while (!call.empty()) {
       auto& [v, e] = call.back();
-      if (e < edgeStart[v + 1]) {
-        const std::int32_t w = edges[e++];
+      if (e < endEdge(v)) {
+        const std::int32_t w = target(v, e++);
         if (index[w] < 0) {
           index[w] = low[w] = counter++;
           stack.push_back(w);
           onStack[w] = 1;
-          call.push_back({w, edgeStart[w]});
+          call.push_back({w, firstEdge(w)});
         } else if (onStack[w]) {
           low[v] = std::min(low[v], index[w]);
         }
@@ -329,22 +371,26 @@ void TDependencyGraph::Build(TWorkspace& space) {
       if (!call.empty()) low[call.back().first] = std::min(low[call.back().first], low[done]);
       if (low[done] != index[done]) continue;
       // done is the root of a component.
-      std::vector<std::int32_t> members;
+      members.clear();
+      std::size_t size = 0;
       while (true) {
         const std::int32_t w = stack.back();
         stack.pop_back();
         onStack[w] = 0;
-        members.push_back(w);
+        ++size;
+        if (w < n) members.push_back(w);
         if (w == done) break;
       }
-      bool cyclic = members.size() > 1;
+      if (members.empty()) continue; // a block node by itself
+      bool cyclic = size > 1;
       if (!cyclic)
         for (std::int32_t k = edgeStart[done]; k < edgeStart[done + 1]; ++k)
-          if (edges[k] == done) cyclic = true;
+          if (edges[std::size_t(k)] == done) cyclic = true;
       if (cyclic) {
         std::reverse(members.begin(), members.end());
         for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
         FCycles.push_back(members);
+        std::reverse(members.begin(), members.end());
       }
       for (std::int32_t m : members) {
         formulas[m].Rank = std::uint32_t(FOrder.size());

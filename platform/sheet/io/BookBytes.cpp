@@ -44,4 +44,31 @@ void WriteBookBytesAtomic(const QString& path, const QByteArray& data) {
     throw EBookFileError(path, QString(), QStringLiteral("cannot write the file (%1)").arg(why));
 }
 
+void WriteBookBytesAtomic(const QString& path, const std::function<void(const TBookSink& sink)>& produce, bool mask) {
+  const auto failed = [&path](const QString& why) {
+    return EBookFileError(path, QString(), QStringLiteral("cannot write the file (%1)").arg(why));
+  };
+  QString why;
+  const bool written = text::WriteFileAtomic(
+      path,
+      [&](QFile& file, QString*) {
+        bool first = true;
+        produce([&](const char* data, std::size_t size) {
+          if (first && mask && size >= 4) {
+            const QByteArray head(data, 4);
+            if (IsZipData(head)) {
+              if (!file.putChar(kMaskedFirstByte)) throw failed(file.errorString());
+              ++data;
+              --size;
+            }
+          }
+          first = first && size == 0;
+          if (file.write(data, qint64(size)) != qint64(size)) throw failed(file.errorString());
+        });
+        return true;
+      },
+      &why);
+  if (!written) throw failed(why);
+}
+
 } // namespace zelvane::sheet

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+
 namespace zelvane::sheet {
 
 constexpr char kZipFirstByte = 'P';
@@ -20,6 +23,10 @@ void MaskBookBytes(QByteArray& data);
 // Writes the bytes through a temporary file in the same folder and a rename: the old file stays
 // whole until the new one is complete. Throws EBookFileError.
 void WriteBookBytesAtomic(const QString& path, const QByteArray& data);
+// The same with the bytes handed by Produce to its sink as they are made; Mask stores the first
+// byte of a zip package as MaskBookBytes does. An exception from Produce leaves the old file.
+using TBookSink = std::function<void(const char* data, std::size_t size)>;
+void WriteBookBytesAtomic(const QString& path, const std::function<void(const TBookSink& sink)>& produce, bool mask);
 
 bool IsZipData(const QByteArray& data);
 bool IsCompoundFileData(const QByteArray& data); // the binary workbook format

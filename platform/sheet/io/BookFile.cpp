@@ -34,9 +34,9 @@ TBookFileType ReadBookFile(const QString& path, TWorkbook& book, TBookFormat& fo
 void WriteBookFile(const QString& path, const TWorkbook& book, const TBookFormat& format, TBookFileType type) {
   if (type == TBookFileType::Xls)
     throw EBookFileError(path, QString(), QStringLiteral("binary workbooks are read only; save as .xlsx"));
-  QByteArray data = WriteXlsx(book, format, path);
-  if (type == TBookFileType::Ztw) MaskBookBytes(data);
-  WriteBookBytesAtomic(path, data);
+  // Straight into the temporary file: the package is never held whole.
+  WriteBookBytesAtomic(
+      path, [&](const TBookSink& sink) { WriteXlsx(book, format, path, sink); }, type == TBookFileType::Ztw);
 }
 
 } // namespace zelvane::sheet

@@ -117,7 +117,8 @@ class TWriter {
 public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
       : FBook(book), FFormat(format), FFile(fileName) {}
-  QByteArray Run();
+  // Every part of the book, ready for TZipWriter::Finish.
+  void Run(TZipWriter& zip);
 
 private:
   std::string Styles();
@@ -676,8 +677,7 @@ std::string TWriter::Workbook() {
   return out;
 }
 
-QByteArray TWriter::Run() {
-  TZipWriter zip;
+void TWriter::Run(TZipWriter& zip) {
   std::vector<TSheetPart> sheets;
   // Sheets are written side by side; they only read the book.
   std::vector<std::future<TSheetPart>> jobs;
@@ -785,14 +785,20 @@ QByteArray TWriter::Run() {
     zip.Add(QStringLiteral("xl/externalLinks/_rels/externalLink%1.xml.rels").arg(i + 1), std::move(lr));
   }
   if (anyObjects) zip.Add(QStringLiteral("customXml/item1.xml"), Objects());
-  return zip.Finish(FFile);
 }
 
 } // namespace
 
 QByteArray WriteXlsx(const TWorkbook& book, const TBookFormat& format, const QString& fileName) {
-  TWriter writer(book, format, fileName);
-  return writer.Run();
+  TZipWriter zip;
+  TWriter(book, format, fileName).Run(zip);
+  return zip.Finish(fileName);
+}
+
+void WriteXlsx(const TWorkbook& book, const TBookFormat& format, const QString& fileName, const TZipWriter::TSink& sink) {
+  TZipWriter zip;
+  TWriter(book, format, fileName).Run(zip);
+  zip.Finish(fileName, sink);
 }
 
 } // namespace zelvane::sheet

@@ -116,12 +116,13 @@ QByteArray TZipReader::Read(const QString& part) {
 
 void TZipWriter::Add(const QString& part, std::string data, int level) {
   const std::uint64_t size = data.size();
-  FParts.push_back({part, std::move(data), level, false, 0, size});
+  FParts.push_back({part, std::move(data), level, nullptr, 0, size});
 }
 
 void TZipWriter::Add(const QString& part, TPartDeflater&& packed) {
-  FParts.push_back({part, std::move(packed.FData), 0, true, packed.FCrc, packed.FSize});
-  packed.FData.clear();
+  const std::uint32_t crc = packed.FCrc;
+  const std::uint64_t size = packed.FSize;
+  FParts.push_back({part, std::string(), 0, std::make_unique<TPartDeflater>(std::move(packed)), crc, size});
 }
 
 TPartDeflater::TPartDeflater(int level) : FStream(std::make_unique<z_stream>()) {
@@ -133,7 +134,11 @@ TPartDeflater::TPartDeflater(int level) : FStream(std::make_unique<z_stream>()) 
 }
 
 TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept
-    : FStream(std::move(other.FStream)), FData(std::move(other.FData)), FCrc(other.FCrc), FSize(other.FSize) {}
+    : FStream(std::move(other.FStream)), FBlocks(std::move(other.FBlocks)), FPacked(other.FPacked), FCrc(other.FCrc),
+      FSize(other.FSize) {
+  other.FBlocks.clear();
+  other.FPacked = 0;
+}
 
 TPartDeflater::~TPartDeflater() {
   if (FStream) deflateEnd(FStream.get());
@@ -145,10 +150,12 @@ void TPartDeflater::Run(std::string_view text, int flush) {
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = uInt(text.size());
   for (;;) {
-    if (FData.size() - z.total_out < 16384) FData.resize(std::max<std::size_t>(FData.size() * 3 / 2, z.total_out + 65536));
-    z.next_out = reinterpret_cast<Bytef*>(FData.data() + z.total_out);
-    z.avail_out = uInt(FData.size() - z.total_out);
+    if (FPacked == FBlocks.size() * kOutBlock) FBlocks.emplace_back(new char[kOutBlock]);
+    const std::size_t used = FPacked % kOutBlock;
+    z.next_out = reinterpret_cast<Bytef*>(FBlocks.back().get() + used);
+    z.avail_out = uInt(kOutBlock - used);
     const int r = deflate(&z, flush);
+    FPacked = z.total_out;
     if (r == Z_STREAM_END) break;
     if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("deflate");
     if (flush == Z_NO_FLUSH && z.avail_in == 0) break;
@@ -163,8 +170,6 @@ void TPartDeflater::Feed(std::string_view text) {
 
 void TPartDeflater::Finish() {
   Run({}, Z_FINISH);
-  FData.resize(FStream->total_out);
-  FData.shrink_to_fit();
   deflateEnd(FStream.get());
   FStream.reset();
 }
@@ -212,13 +217,22 @@ void Put32(QByteArray& out, std::uint32_t v) {
 } // namespace
 
 QByteArray TZipWriter::Finish(const QString& fileName) {
+  QByteArray out;
+  std::uint64_t total = 0;
+  for (const TPart& p : FParts) total += (p.Packed ? p.Packed->FPacked : p.Data.size()) + 128;
+  out.reserve(qsizetype(std::min<std::uint64_t>(total, 0x7FFFFFFF)));
+  Finish(fileName, [&out](const char* data, std::size_t size) { out.append(data, qsizetype(size)); });
+  return out;
+}
+
+void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
   // Parts are compressed side by side; the archive is then laid out in order.
   std::vector<std::future<TPacked>> jobs;
   for (TPart& p : FParts) {
     if (p.Size >= 0xFFFFFFFFull || FParts.size() >= 0xFFFF)
       throw EBookFileError(fileName, p.Name, QStringLiteral("the part is too large for a workbook package"));
     if (p.Packed)
-      jobs.push_back(std::async(std::launch::deferred, [&p] { return TPacked{std::move(p.Data), p.Crc, false}; }));
+      jobs.push_back(std::async(std::launch::deferred, [] { return TPacked{}; }));
     else
       jobs.push_back(std::async(p.Data.size() > (256u << 10) ? std::launch::async : std::launch::deferred,
                                 [&p] { return Pack(p.Data, p.Level); }));
@@ -233,63 +247,75 @@ QByteArray TZipWriter::Finish(const QString& fileName) {
     }
   }
   constexpr unsigned kTime = 0, kDate = (1 << 5) | 1 | ((1980 - 1980) << 9); // 1 January 1980
-  QByteArray out, central;
-  qsizetype total = 0;
-  for (const TPacked& p : packed) total += qsizetype(p.Data.size()) + 128;
-  out.reserve(total);
+  QByteArray head, central;
+  std::uint64_t offset = 0;
+  auto put = [&](const char* data, std::size_t size) {
+    sink(data, size);
+    offset += size;
+  };
   for (std::size_t i = 0; i < FParts.size(); ++i) {
     const TPart& part = FParts[i];
     const TPacked& p = packed[i];
+    const std::uint64_t packedSize = part.Packed ? part.Packed->FPacked : p.Data.size();
     const QByteArray name = part.Name.toUtf8();
-    const std::uint32_t offset = std::uint32_t(out.size());
-    if (qint64(out.size()) + qint64(p.Data.size()) >= 0xFFFFFFFFll)
+    if (offset + packedSize + 30 + std::uint64_t(name.size()) >= 0xFFFFFFFFull)
       throw EBookFileError(fileName, part.Name, QStringLiteral("the package is too large"));
+    const std::uint32_t crc = part.Packed ? part.Crc : p.Crc;
     const unsigned method = p.Stored ? 0 : 8;
-    Put32(out, 0x04034b50);
-    Put16(out, 20);
-    Put16(out, 0x0800); // UTF-8 names
-    Put16(out, method);
-    Put16(out, kTime);
-    Put16(out, kDate);
-    Put32(out, p.Crc);
-    Put32(out, std::uint32_t(p.Data.size()));
-    Put32(out, std::uint32_t(part.Size));
-    Put16(out, unsigned(name.size()));
-    Put16(out, 0);
-    out += name;
-    out.append(p.Data.data(), qsizetype(p.Data.size()));
+    // What the local header and the central entry share: from the flags to the name's length.
+    auto describe = [&](QByteArray& out) {
+      Put16(out, 0x0800); // UTF-8 names
+      Put16(out, method);
+      Put16(out, kTime);
+      Put16(out, kDate);
+      Put32(out, crc);
+      Put32(out, std::uint32_t(packedSize));
+      Put32(out, std::uint32_t(part.Size));
+      Put16(out, unsigned(name.size()));
+    };
+    head.clear();
+    Put32(head, 0x04034b50);
+    Put16(head, 20);
+    describe(head);
+    Put16(head, 0);
+    head += name;
+    const std::uint32_t at = std::uint32_t(offset);
+    put(head.constData(), std::size_t(head.size()));
+    if (part.Packed) {
+      for (std::uint64_t done = 0, b = 0; done < packedSize; ++b) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(TPartDeflater::kOutBlock, packedSize - done));
+        put(part.Packed->FBlocks[b].get(), n);
+        done += n;
+      }
+    } else {
+      put(p.Data.data(), p.Data.size());
+    }
 
     Put32(central, 0x02014b50);
     Put16(central, 20);
     Put16(central, 20);
-    Put16(central, 0x0800);
-    Put16(central, method);
-    Put16(central, kTime);
-    Put16(central, kDate);
-    Put32(central, p.Crc);
-    Put32(central, std::uint32_t(p.Data.size()));
-    Put32(central, std::uint32_t(part.Size));
-    Put16(central, unsigned(name.size()));
+    describe(central);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put32(central, 0);
-    Put32(central, offset);
+    Put32(central, at);
     central += name;
   }
-  const std::uint32_t centralOffset = std::uint32_t(out.size());
-  out += central;
-  Put32(out, 0x06054b50);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, unsigned(FParts.size()));
-  Put16(out, unsigned(FParts.size()));
-  Put32(out, std::uint32_t(central.size()));
-  Put32(out, centralOffset);
-  Put16(out, 0);
+  if (offset + std::uint64_t(central.size()) + 22 >= 0xFFFFFFFFull)
+    throw EBookFileError(fileName, QString(), QStringLiteral("the package is too large"));
+  const std::uint32_t centralOffset = std::uint32_t(offset), centralSize = std::uint32_t(central.size());
+  Put32(central, 0x06054b50);
+  Put16(central, 0);
+  Put16(central, 0);
+  Put16(central, unsigned(FParts.size()));
+  Put16(central, unsigned(FParts.size()));
+  Put32(central, centralSize);
+  Put32(central, centralOffset);
+  Put16(central, 0);
+  put(central.constData(), std::size_t(central.size()));
   FParts.clear();
-  return out;
 }
 
 } // namespace zelvane::sheet

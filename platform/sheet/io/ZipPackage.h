@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +73,12 @@ public:
 private:
   friend class TZipWriter;
   void Run(std::string_view text, int flush);
+  // The compressed bytes in blocks of kOutBlock (the last one partly filled): growing them never
+  // copies what was compressed before.
+  static constexpr std::size_t kOutBlock = 128u << 10;
   std::unique_ptr<z_stream_s> FStream;
-  std::string FData;
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  std::uint64_t FPacked = 0;
   std::uint32_t FCrc = 0;
   std::uint64_t FSize = 0;
 };
@@ -84,16 +89,20 @@ public:
   void Add(const QString& part, std::string data, int level = 1);
   // A part already compressed (TPartDeflater::Finish called).
   void Add(const QString& part, TPartDeflater&& packed);
+  // Takes the archive's bytes in order; throws to stop the writing.
+  using TSink = std::function<void(const char* data, std::size_t size)>;
   // The archive's bytes, the parts compressed side by side. Throws EBookFileError naming FileName.
   QByteArray Finish(const QString& fileName);
+  // The same bytes handed to Sink as they are laid out, without holding the archive whole.
+  void Finish(const QString& fileName, const TSink& sink);
 
 private:
   struct TPart {
     QString Name;
     std::string Data;
     int Level;
-    // Set for a part compressed as it was written: Data then holds its compressed bytes.
-    bool Packed = false;
+    // Set for a part compressed as it was written: Packed then holds its compressed bytes.
+    std::unique_ptr<TPartDeflater> Packed;
     std::uint32_t Crc = 0;
     std::uint64_t Size = 0;
   };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,4 +159,28 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
   QFile(dir.filePath(QStringLiteral("taken/f"))).open(QIODevice::WriteOnly);
   EXPECT_FALSE(WriteFileAtomic(dir.filePath(QStringLiteral("taken")), "x", &error));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// Contents written as they are made: the old file stays until the writer is done, whether it
+// gives up, fails or throws half way.
+TEST(AtomicFile, ContentsWrittenAsMadeReplaceTheFileOnlyWhenComplete) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+  ASSERT_TRUE(WriteFileAtomic(path, "old"));
+  auto halfThen = [](int outcome) {
+    return [outcome](QFile& file, QString* why) {
+      file.write("half");
+      if (outcome == 1) throw std::runtime_error("stopped");
+      if (outcome == 2) *why = QStringLiteral("gave up");
+      return outcome == 0;
+    };
+  };
+  QString error;
+  EXPECT_FALSE(WriteFileAtomic(path, halfThen(2), &error));
+  EXPECT_EQ(error, QStringLiteral("gave up"));
+  EXPECT_THROW(WriteFileAtomic(path, halfThen(1), &error), std::runtime_error);
+  EXPECT_EQ(Bytes(path), QByteArray("old"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+  ASSERT_TRUE(WriteFileAtomic(path, [](QFile& file, QString*) { return file.write("new ") == 4 && file.write("one") == 3; }));
+  EXPECT_EQ(Bytes(path), QByteArray("new one"));
 }

@@ -1,0 +1,127 @@
+// The dependency graph on long columns (whole runs of formula cells read through one node) and on
+// workspaces large enough to build it on several threads.
+#include "platform/sheet/core/Workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvane::sheet {
+namespace {
+
+// Enough formulas of their own to take the threaded build, or none.
+void AddFiller(TSheet& sheet, int count) {
+  for (int r = 1; r <= count; ++r) sheet.SetFormula(r, 26, QStringLiteral("%1*2").arg(r));
+}
+
+const TFormulaCell& Cell(TWorkspace& space, const TSheet& sheet, int row, int col) {
+  return space.FormulaCells()[std::size_t(sheet.Slot(row, col)->Formula)];
+}
+
+// Column A: A_r = r as a chain written bottom-up; column B: running totals SUM(A$1:A_r); column
+// C: sums over spans that start and end on either side of the runs' boundaries (64 cells).
+TEST(GraphLongColumns, SpansOverRunsKeepOrderAndValues) {
+  const int n = 300;
+  const std::vector<std::pair<int, int>> spans = {{1, 64},  {1, 65},   {2, 129},  {63, 192}, {64, 128},
+                                                  {65, 300}, {100, 100}, {1, 300}, {129, 192}, {190, 260}};
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(filler);
+    TWorkspace space;
+    TSheet& s = space.AddBook(QStringLiteral("admin.ztw")).AddSheet(QStringLiteral("P"));
+    AddFiller(s, filler);
+    // Readers first, so that no order can come from the order of writing.
+    for (int r = 1; r <= n; ++r) s.SetFormula(r, 2, QStringLiteral("SUM(A$1:A%1)").arg(r));
+    for (std::size_t k = 0; k < spans.size(); ++k)
+      s.SetFormula(int(k) + 1, 3, QStringLiteral("SUM(A%1:A%2)").arg(spans[k].first).arg(spans[k].second));
+    for (int r = n; r >= 2; --r) s.SetFormula(r, 1, QStringLiteral("A%1+1").arg(r - 1));
+    s.SetNumber(1, 1, 1);
+    const TRecalcResult result = space.RecalcAll();
+    EXPECT_TRUE(result.Cycles.empty());
+
+    // Every formula after all it reads, whatever the values say (cells read early are computed
+    // on demand, which would hide a wrong order).
+    auto expectAfterColumnA = [&](int row, int col, int from, int to) {
+      const std::uint32_t rank = Cell(space, s, row, col).Rank;
+      for (int r = std::max(from, 2); r <= to; ++r)
+        ASSERT_LT(Cell(space, s, r, 1).Rank, rank) << "row " << row << " col " << col << " reads A" << r;
+    };
+    for (int r = 3; r <= n; ++r) expectAfterColumnA(r, 1, r - 1, r - 1);
+    for (int r = 1; r <= n; ++r) expectAfterColumnA(r, 2, 1, r);
+    for (std::size_t k = 0; k < spans.size(); ++k) expectAfterColumnA(int(k) + 1, 3, spans[k].first, spans[k].second);
+
+    for (int base : {0, 10}) { // A1 = 1, then A1 = 11: every sum follows the change
+      SCOPED_TRACE(base);
+      if (base) {
+        s.SetNumber(1, 1, 1 + base);
+        space.RecalcAll();
+      }
+      auto sum = [&](long long a, long long b) { return double((a + b) * (b - a + 1) / 2 + base * (b - a + 1)); };
+      EXPECT_EQ(s.Number(n, 1), n + base);
+      for (int r : {1, 63, 64, 65, 128, 129, 200, 300}) EXPECT_EQ(s.Number(r, 2), sum(1, r)) << "B" << r;
+      for (std::size_t k = 0; k < spans.size(); ++k)
+        EXPECT_EQ(s.Number(int(k) + 1, 3), sum(spans[k].first, spans[k].second)) << "C" << k + 1;
+    }
+  }
+}
+
+// A formula inside a long column that reads a span holding itself is a circle of its own; its
+// neighbours in the same run, and formulas reading spans that end or start just beside them, are not.
+TEST(GraphLongColumns, CellReadingItsOwnRunIsACircle) {
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(filler);
+    TWorkspace space;
+    TSheet& s = space.AddBook(QStringLiteral("admin.ztw")).AddSheet(QStringLiteral("P"));
+    AddFiller(s, filler);
+    for (int r = 1; r <= 200; ++r) s.SetFormula(r, 1, QStringLiteral("%1*1").arg(r));
+    s.SetFormula(100, 1, QStringLiteral("SUM(A1:A200)"));
+    s.SetFormula(10, 1, QStringLiteral("SUM(A11:A99)"));   // starts inside the first run of 64
+    s.SetFormula(190, 1, QStringLiteral("SUM(A101:A189)")); // ends inside the third run
+    s.SetFormula(1, 2, QStringLiteral("SUM(A1:A200)")); // reads the circle, is not in it
+    const TRecalcResult result = space.RecalcAll();
+    ASSERT_EQ(result.Cycles.size(), 1u);
+    ASSERT_EQ(result.Cycles[0].size(), 1u);
+    EXPECT_EQ(result.Cycles[0][0].Row, 100);
+    EXPECT_EQ(result.Cycles[0][0].Col, 1);
+    EXPECT_EQ(s.Number(99, 1), 99);
+    EXPECT_EQ(s.Number(101, 1), 101);
+    EXPECT_LT(Cell(space, s, 100, 1).Rank, Cell(space, s, 1, 2).Rank);
+    EXPECT_LT(Cell(space, s, 200, 1).Rank, Cell(space, s, 1, 2).Rank);
+  }
+}
+
+// A reader in another book computed before the circle it reads was iterated: once the circle
+// settles on new values, the reader waits again, also when it reads the circle's cells only
+// through whole runs of its column.
+TEST(GraphOtherBooks, ReaderWaitsAgainWhenACircleItReadsSettles) {
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(filler);
+    TWorkspace space;
+    TWorkbook& admin = space.AddBook(QStringLiteral("admin.ztw"));
+    TSheet& p = admin.AddSheet(QStringLiteral("P"));
+    admin.SetIterationEnabled(true);
+    admin.SetIterationMax(200);
+    admin.SetIterationMaxChange(1e-12);
+    AddFiller(p, filler);
+    // A1 = A128 / 2 + E1, A_r = A_(r-1): every cell of the circle settles on 2 * E1.
+    p.SetNumber(1, 5, 1);
+    p.SetFormula(1, 1, QStringLiteral("A128/2+E1"));
+    for (int r = 2; r <= 128; ++r) p.SetFormula(r, 1, QStringLiteral("A%1").arg(r - 1));
+    TWorkbook& histo = space.AddBook(QStringLiteral("histo.ztw"));
+    TSheet& h = histo.AddSheet(QStringLiteral("H"));
+    h.SetFormula(1, 1, QStringLiteral("SUM([admin.ztw]P!A1:A128)")); // two whole runs of 64
+    h.SetFormula(2, 1, QStringLiteral("[admin.ztw]P!A128"));
+    space.RecalcAll();
+    EXPECT_NEAR(h.Number(1, 1), 256, 1e-6);
+    EXPECT_NEAR(h.Number(2, 1), 2, 1e-9);
+
+    p.SetNumber(1, 5, 2);
+    histo.Recalc(); // reads the circle's old values: circles are not computed on demand
+    EXPECT_NEAR(h.Number(1, 1), 256, 1e-6);
+    admin.Recalc();
+    EXPECT_NEAR(p.Number(128, 1), 4, 1e-9);
+    histo.Recalc();
+    EXPECT_NEAR(h.Number(1, 1), 512, 1e-6);
+    EXPECT_NEAR(h.Number(2, 1), 4, 1e-9);
+  }
+}
+
+} // namespace
+} // namespace zelvane::sheet
