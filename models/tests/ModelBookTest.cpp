@@ -1280,6 +1280,8 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
     EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
     EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;
     EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 173735.85, 0.01) << c.mode; // its period
+    // The seasonality sheet shows January's twelfth of the sales of the column the year reads.
+    EXPECT_NEAR(d.Sheet(*d.Treasury, "Saisonnalit\u00e9").Number(15, 4), 100000, 0.01) << c.mode;
   }
 }
 
@@ -1347,16 +1349,16 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_NEAR(p.Number(291, 34), d.AnnualNumber("603000", 1) / 1000000 * 360, 1e-6);
   EXPECT_NEAR(p.Number(296, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
 
-  // Break-even of scenario 1 (the forecast year): one row per fifth of the activity up to 200 %; at 100 %
+  // Break-even of scenario 1 (the forecast year): one row per half of the activity up to 200 %; at 100 %
   // the turnover, the break-even point and the result of the annual tables.
   const TArea be = area("fiSdr1");
-  EXPECT_EQ(be.Rows(), 12);
+  EXPECT_EQ(be.Rows(), 6);
   EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
-  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 20, be.Col1 + series); };
+  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 50, be.Col1 + series); };
   EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
   EXPECT_NEAR(beAt(0, 1), 0, 0.01);
   EXPECT_NEAR(beAt(100, 4), d.AnnualNumber("955000", 4), 0.01);
-  EXPECT_NEAR(beAt(40, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(50, 4), d.AnnualNumber("955000", 4), 0.01);
   EXPECT_NEAR(beAt(200, 1), 2400000, 0.01);
   EXPECT_NEAR(beAt(100, 10), d.AnnualNumber("953000", 4) - d.AnnualNumber("954000", 4), 0.01);
   EXPECT_NEAR(beAt(100, 18), 1200000, 0.01);
