@@ -1069,13 +1069,18 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
       {"401000", 1200000}, {"411000", 106000}, {"412000", 160000}, {"415000", 126000}, {"416000", 70000},
       {"506000", 574000}, {"510000", 128000}, {"513000", 58000}, {"419000", 12000}, {"516000", 46000},
       {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
-      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000},
+      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000 + 22750},
       {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
-      {"450000", (126000 + 240000 - 104000) / 12.0 + 7250 - 30000},
+      {"6660", 7250 - 30000}, {"6680", 22750}, {"450000", (126000 + 240000 - 104000) / 12.0},
       {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 7250 - 30000 - 705000 + (18097.48 - principal)},
       {"901000", 0}};
   for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
   EXPECT_NEAR(principal, 18097.48, 0.01);
+  // The instalments paid on last year's tax (30,000) exceed this year's 7,250: the balance sheet
+  // shows the 22,750 overpaid among the other receivables, not as a negative tax debt; the cash is
+  // what it was (both sides grow by the same amount).
+  EXPECT_NEAR(d.AnnualNumber("518000", 4), 21833.33, 0.01);
+  EXPECT_NEAR(d.AnnualNumber("505000", 4), 57750, 0.01);
   // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
   // the volume on; every forecast balance sheet balances and its funding table meets the change in
   // net treasury.
@@ -1095,6 +1100,13 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   d.SetForecast("Composantes", "110400", 2, 0.1);
   d.Settle();
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
+  // Everything exported: no VAT collected, the last month's deductible VAT (104,000 / 12) is a
+  // credit, a receivable beside the overpaid tax; the debt keeps the social charges alone.
+  d.SetForecast("Composantes", "110700", 1, 1);
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Résultats", "450000", 1).AsNumber(), 10500, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "6680", 1).AsNumber(), 22750 + 104000 / 12.0, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
 }
 
 // A loan taken in year 1 of the chained plan goes on by its annuities in years 2 and 3: interest
