@@ -1331,12 +1331,17 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_EQ(p.Text(m.Row1 - 5, 4), "Structure des marges");
   EXPECT_FALSE(p.Text(m.Row1 - 5, 3).isEmpty());
   EXPECT_EQ(p.Text(m.Row1, m.Col1 + 3), "Chiffre d'affaires");
-  // The closing date labels the history periods once it is typed.
+  // The closing date labels the history periods once it is typed, as a text or as the date a
+  // loaded dossier holds (serial 46022).
   EXPECT_EQ(p.Text(m.Row1 + 1, 6), "");
-  d.History().SetText(TDossier::RowOfCode(d.History(), "17000"), 3, "31/12/2025");
-  d.Settle();
-  EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025");
-  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025");
+  for (const bool serial : {false, true}) {
+    const int row = TDossier::RowOfCode(d.History(), "17000");
+    if (serial) d.History().SetNumber(row, 3, 46022);
+    else d.History().SetText(row, 3, "31/12/2025");
+    d.Settle();
+    EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025") << serial;
+    EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025") << serial;
+  }
   EXPECT_FALSE(p.Text(m.Row1 + 1 + 8, 5).isEmpty());
   EXPECT_EQ(p.Text(m.Row1 + 1 + 8, 6), "");
   // (period, balance, amount): history year 1, forecast year 1.
