@@ -1096,13 +1096,18 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
       {"401000", 1200000}, {"411000", 106000}, {"412000", 160000}, {"415000", 126000}, {"416000", 70000},
       {"506000", 574000}, {"510000", 128000}, {"513000", 58000}, {"419000", 12000}, {"516000", 46000},
       {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
-      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000},
+      {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000 + 22750},
       {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
-      {"450000", (126000 + 240000 - 104000) / 12.0 + 7250 - 30000},
+      {"6660", 7250 - 30000}, {"6680", 22750}, {"450000", (126000 + 240000 - 104000) / 12.0},
       {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 7250 - 30000 - 705000 + (18097.48 - principal)},
       {"901000", 0}};
   for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
   EXPECT_NEAR(principal, 18097.48, 0.01);
+  // The instalments paid on last year's tax (30,000) exceed this year's 7,250: the balance sheet
+  // shows the 22,750 overpaid among the other receivables, not as a negative tax debt; the cash is
+  // what it was (both sides grow by the same amount).
+  EXPECT_NEAR(d.AnnualNumber("518000", 4), 21833.33, 0.01);
+  EXPECT_NEAR(d.AnnualNumber("505000", 4), 57750, 0.01);
   // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
   // the volume on; every forecast balance sheet balances and its funding table meets the change in
   // net treasury.
@@ -1122,6 +1127,13 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   d.SetForecast("Composantes", "110400", 2, 0.1);
   d.Settle();
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
+  // Everything exported: no VAT collected, the last month's deductible VAT (104,000 / 12) is a
+  // credit, a receivable beside the overpaid tax; the debt keeps the social charges alone.
+  d.SetForecast("Composantes", "110700", 1, 1);
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Résultats", "450000", 1).AsNumber(), 10500, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "6680", 1).AsNumber(), 22750 + 104000 / 12.0, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
 }
 
 // A loan taken in year 1 of the chained plan goes on by its annuities in years 2 and 3: interest
@@ -1307,6 +1319,8 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
     EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
     EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;
     EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 173735.85, 0.01) << c.mode; // its period
+    // The seasonality sheet shows January's twelfth of the sales of the column the year reads.
+    EXPECT_NEAR(d.Sheet(*d.Treasury, "Saisonnalit\u00e9").Number(15, 4), 100000, 0.01) << c.mode;
   }
 }
 
@@ -1344,12 +1358,17 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_EQ(p.Text(m.Row1 - 5, 4), "Structure des marges");
   EXPECT_FALSE(p.Text(m.Row1 - 5, 3).isEmpty());
   EXPECT_EQ(p.Text(m.Row1, m.Col1 + 3), "Chiffre d'affaires");
-  // The closing date labels the history periods once it is typed.
+  // The closing date labels the history periods once it is typed, as a text or as the date a
+  // loaded dossier holds (serial 46022).
   EXPECT_EQ(p.Text(m.Row1 + 1, 6), "");
-  d.History().SetText(TDossier::RowOfCode(d.History(), "17000"), 3, "31/12/2025");
-  d.Settle();
-  EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025");
-  EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025");
+  for (const bool serial : {false, true}) {
+    const int row = TDossier::RowOfCode(d.History(), "17000");
+    if (serial) d.History().SetNumber(row, 3, 46022);
+    else d.History().SetText(row, 3, "31/12/2025");
+    d.Settle();
+    EXPECT_EQ(p.Text(m.Row1 + 1, 5), "Exercice 31/12/2025") << serial;
+    EXPECT_EQ(p.Text(m.Row1 + 1, 6), "Clôture : 31/12/2025") << serial;
+  }
   EXPECT_FALSE(p.Text(m.Row1 + 1 + 8, 5).isEmpty());
   EXPECT_EQ(p.Text(m.Row1 + 1 + 8, 6), "");
   // (period, balance, amount): history year 1, forecast year 1.
@@ -1374,16 +1393,16 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   EXPECT_NEAR(p.Number(291, 34), d.AnnualNumber("603000", 1) / 1000000 * 360, 1e-6);
   EXPECT_NEAR(p.Number(296, 34), d.AnnualNumber("603000", 4) / 1200000 * 360, 1e-6);
 
-  // Break-even of scenario 1 (the forecast year): one row per fifth of the activity up to 200 %; at 100 %
+  // Break-even of scenario 1 (the forecast year): one row per half of the activity up to 200 %; at 100 %
   // the turnover, the break-even point and the result of the annual tables.
   const TArea be = area("fiSdr1");
-  EXPECT_EQ(be.Rows(), 12);
+  EXPECT_EQ(be.Rows(), 6);
   EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
-  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 20, be.Col1 + series); };
+  auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 50, be.Col1 + series); };
   EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
   EXPECT_NEAR(beAt(0, 1), 0, 0.01);
   EXPECT_NEAR(beAt(100, 4), d.AnnualNumber("955000", 4), 0.01);
-  EXPECT_NEAR(beAt(40, 4), d.AnnualNumber("955000", 4), 0.01);
+  EXPECT_NEAR(beAt(50, 4), d.AnnualNumber("955000", 4), 0.01);
   EXPECT_NEAR(beAt(200, 1), 2400000, 0.01);
   EXPECT_NEAR(beAt(100, 10), d.AnnualNumber("953000", 4) - d.AnnualNumber("954000", 4), 0.01);
   EXPECT_NEAR(beAt(100, 18), 1200000, 0.01);

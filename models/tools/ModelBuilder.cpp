@@ -514,7 +514,8 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
     if (id < 1 || id > 99) Fail(m.Pos, QStringLiteral("mask %1 is no simplify option").arg(m.Code));
     const QString hides = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id);
     const QString always = QStringLiteral("{[admin.ztw]Service!%1@3000}=1").arg(100000 + 100 * id + 50);
-    terms << (whenZero ? QStringLiteral("AND(%1,OR(%2,%3))").arg(hides, always, zero) : hides);
+    // IF, not AND: the zero test reads every period and is only worth it when the option is on.
+    terms << (whenZero ? QStringLiteral("IF(%1,OR(%2,%3),0)").arg(hides, always, zero) : hides);
   }
   if (terms.isEmpty()) return QString();
   return QStringLiteral("IF(OR(%1),-1,%2)").arg(terms.join(',')).arg(r.Level);

@@ -5,6 +5,8 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Sheet.h"
+#include "platform/sheet/core/Workbook.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -124,3 +127,61 @@ TEST(ExampleDossiers, SourceErrorsNameTheLine) {
 }
 
 } // namespace
+
+// The forecast, the annual tables, the treasury and the valuation of the normal example hold
+// together: every balance sheet balances, the funding and cash-flow tables meet the change in net
+// treasury, each seasonality year totals 100 %, month 12 of the treasury is the forecast's net
+// treasury plus the flows typed only in the treasury, and no book shows an error value.
+TEST(ExampleDossiers, ForecastTreasuryAndValuationHoldTogether) {
+  text::TFormatSettingsScope format(text::FrenchFormatSettings());
+  const QStringList files = QDir(kExamples).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
+  ui::TScriptedMessageSink sink;
+  ASSERT_FALSE(LoadExample(kExamples + u'/' + files.at(0), true, sink).empty());
+  const auto sheetOf = [](shared::TBookIndex index, const char* name) -> sheet::TSheet& {
+    sheet::TBook* b = shared::Books()[size_t(index)].get();
+    if (!b) throw std::runtime_error("book not open");
+    sheet::TSheet* s = b->Workbook().FindSheet(QString::fromUtf8(name));
+    if (!s) throw std::runtime_error(name);
+    return *s;
+  };
+  const auto rowOf = [](const sheet::TSheet& s, const char* code) {
+    for (int r = 1; r <= s.LastRow(); ++r)
+      if (s.Text(r, s.LastCol()) == QLatin1String(code)) return r;
+    throw std::runtime_error(code);
+  };
+  sheet::TSheet& forecast = sheetOf(shared::biDecision, "Résultats");
+  for (int column = 1; column <= 5; column += 2)
+    EXPECT_NEAR(forecast.Number(rowOf(forecast, "901000"), 2 + column), 0, 0.005) << "forecast column " << column;
+  sheet::TSheet& annual = sheetOf(shared::biAnnual, "Comptes annuels");
+  const auto annualAt = [&](const char* code, int period) { return annual.Number(rowOf(annual, code), 2 + 2 * period); };
+  for (int period = 2; period <= 6; ++period) {
+    EXPECT_GT(annualAt("510000", period), 0) << period;
+    EXPECT_NEAR(annualAt("510000", period), annualAt("521000", period), 0.01) << period;
+    EXPECT_NEAR(annualAt("717000", period), 0, 0.01) << period;
+    EXPECT_NEAR(annualAt("813000", period) - annualAt("812000", period), annualAt("811000", period), 0.01) << period;
+  }
+  sheet::TSheet& seasons = sheetOf(shared::biTreasury, "Saisonnalité");
+  for (const int total : {27, 42, 57}) EXPECT_NEAR(seasons.Number(total, 3), 1, 1e-9) << total;
+  sheet::TSheet& treasury = sheetOf(shared::biTreasury, "Trésorerie");
+  const auto month = [&](const char* code, int m) { return treasury.Number(rowOf(treasury, code), 8 + m); };
+  double typed = 0;
+  for (int m = 1; m <= 12; ++m)
+    typed += month("45100", m) + month("45200", m) + month("45300", m) - month("46100", m) - month("46200", m) - month("46300", m);
+  const int column = int(month("170000", 1));
+  ASSERT_GE(column, 1);
+  EXPECT_NEAR(month("54000", 12), forecast.Number(rowOf(forecast, "716000"), 2 + column) * month("167000", 1) + typed, 0.01);
+  for (const shared::TBookRef& b : shared::Books()) {
+    if (!b) continue;
+    const sheet::TWorkbook& w = b->Workbook();
+    for (int i = 1; i <= w.SheetCount(); ++i) {
+      const sheet::TSheet& s = w.Sheet(i);
+      for (int c = 1; c <= s.LastCol(); ++c)
+        for (int r = 1; r <= s.LastRow(); ++r)
+          if (s.HasFormula(r, c) && s.Value(r, c).IsError())
+            ADD_FAILURE() << w.Name().toStdString() << " " << s.Name().toStdString() << " R" << r << "C" << c << " "
+                          << s.Formula(r, c).toStdString();
+    }
+  }
+  shared::ReleaseBooks();
+}
