@@ -10,6 +10,7 @@
 #include "main/shell/ExpertPictures.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/InstanceControl.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
@@ -566,7 +567,15 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
     switch (request.Kind) {
     case TQevRequest::qkCompanyLoad:
-      DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+      if (request.Source >= 12) {
+        DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+      } else {
+        ui::TWaitCursor wait;
+        if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + Zelvane().DossierName +
+                               QStringLiteral(" par les nouvelles données ?"),
+                           ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) == ui::mrOk)
+          RunCompanyRequestHook(request.Registration);
+      }
       PostMessage(shared::WM_STATUS_REFRESH);
       break;
     case TQevRequest::qkReadHistoryBlock:
