@@ -181,30 +181,7 @@ void TZelvaneHistPrev::BuildTabs() {
   FPageControl1->setTabVisible(11, true); // QEV
 }
 
-void TZelvaneHistPrev::TranslateMenus() {
-  for (const TMenuTranslation& t : MainMenuTranslations()) {
-    if (t.target == TTranslationTarget::Hint && t.textId != 0) {
-      QString hint = shared::LoadLanguageString(t.textId);
-      if (hint.isEmpty() || hint == shared::kNotTranslated) continue;
-      hint += QString::fromUtf8(t.suffix) == QLatin1String("@TITLE") ? ui::ApplicationTitle() : QString::fromUtf8(t.suffix);
-      if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
-        action->setStatusTip(HintStatusText(hint));
-        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-      } else if (auto* widget = findChild<QWidget*>(QString::fromLatin1(t.objectName))) {
-        widget->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-      }
-      continue;
-    }
-    if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
-    if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
-    } else if (auto* menu = findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
-    }
-  }
-}
+void TZelvaneHistPrev::TranslateMenus() { ApplyMenuTranslations(*this, MainMenuTranslations()); }
 
 QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
   const QString version = QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
