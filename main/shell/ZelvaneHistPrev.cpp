@@ -128,7 +128,11 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   FEndpoint = new ipc::TWindowEndpoint(kMainWindowClass, this);
   FEndpoint->SetWindow(this);
   FEndpoint->SetHandler([this](const ipc::TMessage& m) { return WndProc(m); });
-  FEndpoint->SetMacroHandler([this](const QStringList& lines) { FRouter.ExecuteMacroLines(lines); });
+  // Acknowledged at once, run afterwards: the open may ask questions, and the sender must not wait
+  // for the user (it would time out and start a second instance).
+  FEndpoint->SetMacroHandler([this](const QStringList& lines) {
+    QMetaObject::invokeMethod(this, [this, lines] { FRouter.ExecuteMacroLines(lines); }, Qt::QueuedConnection);
+  });
 
   FRouter.OpenDossier = [](const QString& path) { return DossierServices().OpenDossier(path, true); };
   FRouter.OpenArchive = [this](const QString& path) { OpenArchive(path); };

@@ -256,5 +256,6 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
   EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres...")); // not in the German library
   delete vendor;
   ChildForms()[shared::ckVendorView] = nullptr;
-  SwitchLabelLanguage(1);
+  shared::FreeLanguageLibrary(); // the next tests read the texts without a library
+  shared::SetLanguageIndex(1);
 }
