@@ -11,7 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libpugixml-dev libzip-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
   python3 python3-openpyxl poppler-utils unzip xvfb xauth fonts-dejavu-core locales \
-  desktop-file-utils shared-mime-info \
+  desktop-file-utils shared-mime-info fonts-symbola \
   > /dev/null
 # Desktop locales with a decimal comma, for the tests that run the analysis under them.
 for loc in fr_FR de_DE; do

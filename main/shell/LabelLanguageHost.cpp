@@ -3,6 +3,7 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Translations.h"
@@ -53,6 +54,7 @@ void TLabelLanguageHost::ReloadInterface() {
   shared::LoadLanguageLibrary(shared::LanguageIndex());
   ui::SetPlatformLanguage(shared::LanguageIndex());
   if (IMainWindow* main = MainWindow()) main->TranslateMenus();
+  if (TMDIChildForm* vendor = ChildForms()[shared::ckVendorView]) ApplyMenuTranslations(*vendor, VendorWindowMenuTranslations());
 }
 
 void TLabelLanguageHost::CopyLanguageColumn(int index) {

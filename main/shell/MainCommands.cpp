@@ -101,7 +101,20 @@ TDialogHook& DialogHook() {
   static TDialogHook hook;
   return hook;
 }
+TCompanyCommandHook& CompanyCommandHook() {
+  static TCompanyCommandHook hook;
+  return hook;
+}
+TCompanyRequestHook& CompanyRequestHook() {
+  static TCompanyRequestHook hook;
+  return hook;
+}
 } // namespace
+
+void SetCompanyCommandHook(TCompanyCommandHook hook) { CompanyCommandHook() = std::move(hook); }
+bool RunCompanyCommandHook(const QString& name, bool checked) { return CompanyCommandHook() && CompanyCommandHook()(name, checked); }
+void SetCompanyRequestHook(TCompanyRequestHook hook) { CompanyRequestHook() = std::move(hook); }
+bool RunCompanyRequestHook(const QString& registration) { return CompanyRequestHook() && CompanyRequestHook()(registration); }
 
 void SetShellDialogHook(TDialogHook hook) { DialogHook() = std::move(hook); }
 

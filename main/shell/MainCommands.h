@@ -86,4 +86,14 @@ using TDialogHook = std::function<int(const QString& className)>;
 void SetShellDialogHook(TDialogHook hook);
 int ShowShellDialog(const QString& className, const QString& caption);
 
+// The company-load commands, installed by the tools: by item name with its mark, true when the hook
+// ran the command; and a load of one company chosen in the vendor software (registration number).
+using TCompanyCommandHook = std::function<bool(const QString& name, bool checked)>;
+void SetCompanyCommandHook(TCompanyCommandHook hook);
+bool RunCompanyCommandHook(const QString& name, bool checked);
+using TCompanyRequestHook = std::function<bool(const QString& registration)>;
+void SetCompanyRequestHook(TCompanyRequestHook hook);
+// False without a hook (nothing loaded).
+bool RunCompanyRequestHook(const QString& registration);
+
 } // namespace zelvane::app

@@ -1,5 +1,12 @@
 #include "main/shell/MenuTranslations.h"
 
+#include "main/shell/MenuEnabling.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QAction>
+#include <QMenu>
+
 namespace zelvane::app {
 
 const std::vector<TMenuTranslation>& MainMenuTranslations() {
@@ -148,6 +155,42 @@ const std::vector<TMenuTranslation>& MainMenuTranslations() {
       {"tsAdministration", T, 5302, "", ""},
   };
   return table;
+}
+
+const std::vector<TMenuTranslation>& VendorWindowMenuTranslations() {
+  constexpr auto C = TTranslationTarget::Caption;
+  static const std::vector<TMenuTranslation> table = {
+      {"Trevix1", C, 600, "", ""},
+      {"ChargeruneentrepriseparInternet1", C, 6128, "", ""},
+      {"MenuKorva32", C, 6127, "", ""},
+      {"Paramtres1", C, 6129, "", ""},
+  };
+  return table;
+}
+
+void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& table) {
+  for (const TMenuTranslation& t : table) {
+    if (t.target == TTranslationTarget::Hint && t.textId != 0) {
+      QString hint = shared::LoadLanguageString(t.textId);
+      if (hint.isEmpty() || hint == shared::kNotTranslated) continue;
+      hint += QString::fromUtf8(t.suffix) == QLatin1String("@TITLE") ? ui::ApplicationTitle() : QString::fromUtf8(t.suffix);
+      if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
+        action->setStatusTip(HintStatusText(hint));
+        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+      } else if (auto* widget = root.findChild<QWidget*>(QString::fromLatin1(t.objectName))) {
+        widget->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+      }
+      continue;
+    }
+    if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
+    if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
+      const QString text = shared::LoadLanguageString(t.textId);
+      if (!text.isEmpty() && text != shared::kNotTranslated) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+    } else if (auto* menu = root.findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
+      const QString text = shared::LoadLanguageString(t.textId);
+      if (!text.isEmpty() && text != shared::kNotTranslated) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+    }
+  }
 }
 
 } // namespace zelvane::app

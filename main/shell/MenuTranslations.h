@@ -1,6 +1,8 @@
 #pragma once
 // The main window's translation table: which language text sets each menu item, action and tab.
 #include <QString>
+
+class QWidget;
 #include <vector>
 
 namespace zelvane::app {
@@ -17,5 +19,10 @@ struct TMenuTranslation {
 
 // In the order they are applied: a later entry for the same object and target wins.
 const std::vector<TMenuTranslation>& MainMenuTranslations();
+// The vendor-database view window's menu: "Trevix1" (the menu), its load, Internet and parameters items.
+const std::vector<TMenuTranslation>& VendorWindowMenuTranslations();
+// Sets the captions, menu titles and hints of `root`'s children that the table names from the
+// current language library; names without a child and untranslated texts are left alone.
+void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& table);
 
 } // namespace zelvane::app

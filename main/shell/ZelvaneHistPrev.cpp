@@ -10,6 +10,7 @@
 #include "main/shell/ExpertPictures.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/InstanceControl.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/KindViews.h"
 #include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
@@ -122,7 +123,11 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   FEndpoint = new ipc::TWindowEndpoint(kMainWindowClass, this);
   FEndpoint->SetWindow(this);
   FEndpoint->SetHandler([this](const ipc::TMessage& m) { return WndProc(m); });
-  FEndpoint->SetMacroHandler([this](const QStringList& lines) { FRouter.ExecuteMacroLines(lines); });
+  // Acknowledged at once, run afterwards: the open may ask questions, and the sender must not wait
+  // for the user (it would time out and start a second instance).
+  FEndpoint->SetMacroHandler([this](const QStringList& lines) {
+    QMetaObject::invokeMethod(this, [this, lines] { FRouter.ExecuteMacroLines(lines); }, Qt::QueuedConnection);
+  });
 
   FRouter.OpenDossier = [](const QString& path) { return DossierServices().OpenDossier(path, true); };
   FRouter.OpenArchive = [this](const QString& path) { OpenArchive(path); };
@@ -189,30 +194,7 @@ void TZelvaneHistPrev::BuildTabs() {
   FPageControl1->setTabVisible(11, true); // QEV
 }
 
-void TZelvaneHistPrev::TranslateMenus() {
-  for (const TMenuTranslation& t : MainMenuTranslations()) {
-    if (t.target == TTranslationTarget::Hint && t.textId != 0) {
-      QString hint = shared::LoadLanguageString(t.textId);
-      if (hint.isEmpty() || hint == shared::kNotTranslated) continue;
-      hint += QString::fromUtf8(t.suffix) == QLatin1String("@TITLE") ? ui::ApplicationTitle() : QString::fromUtf8(t.suffix);
-      if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
-        action->setStatusTip(HintStatusText(hint));
-        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-      } else if (auto* widget = findChild<QWidget*>(QString::fromLatin1(t.objectName))) {
-        widget->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-      }
-      continue;
-    }
-    if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
-    if (auto* action = findChild<QAction*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
-    } else if (auto* menu = findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
-    }
-  }
-}
+void TZelvaneHistPrev::TranslateMenus() { ApplyMenuTranslations(*this, MainMenuTranslations()); }
 
 QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
   const QString version = QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
@@ -590,7 +572,15 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
     switch (request.Kind) {
     case TQevRequest::qkCompanyLoad:
-      DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+      if (request.Source >= 12) {
+        DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+      } else {
+        ui::TWaitCursor wait;
+        if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + Zelvane().DossierName +
+                               QStringLiteral(" par les nouvelles données ?"),
+                           ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) == ui::mrOk)
+          RunCompanyRequestHook(request.Registration);
+      }
       PostMessage(shared::WM_STATUS_REFRESH);
       break;
     case TQevRequest::qkReadHistoryBlock:

@@ -2,6 +2,7 @@
 // panels, built from their tables, and the handlers the items run.
 #include "main/shell/AffichageDlg.h"
 #include "main/shell/CellCommands.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/CellInformation.h"
 #include "main/shell/HintWindows.h"
 #include "main/shell/LabelTranslations.h"
@@ -972,6 +973,7 @@ void TZelvaneHistPrev::HelpCommand(const QString& name) {
 // The handlers
 
 void TZelvaneHistPrev::RunCommand(const QString& name) {
+  if (const QAction* item = Command(name); RunCompanyCommandHook(name, item && item->isChecked())) return;
   if (PendingCommand(name)) {
     NotAvailable(name);
     return;

@@ -443,6 +443,15 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
     if (!c.Style.isEmpty() || c.Input) sh.SetStyle(row, col, StyleIndex(c.Style, c.Pos, c.Input, format));
   }
 
+  // A row is as tall as its largest font needs (the default height holds 10 points); hidden rows stay.
+  for (int row = 1; row <= sh.LastRow(); ++row) {
+    int twips = 0;
+    for (int col = 1; col <= sh.LastCol(); ++col)
+      twips = std::max(twips, format.Styles.Format(sh.Style(row, col)).Font.SizeTwips);
+    const int fitting = (twips * 5 / 4 + 14) / 15 * 15;
+    if (fitting > extras.Layout.RowHeight(row)) extras.Layout.SetRowHeight(row, fitting);
+  }
+
   for (const auto& o : s.Objects) {
     int row = 0, col = 0;
     Reference(o.Ref, map, o.Pos, false, &row, &col);

@@ -2,6 +2,7 @@
 #include "main/shell/DossierSettings.h"
 #include "main/shell/DossierSwitches.h"
 #include "main/shell/LabelLanguageHost.h"
+#include "main/shell/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -232,5 +234,28 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
   EXPECT_EQ(shared::LanguageIndex(), 2);
   EXPECT_EQ(main.Translated, 1);
   SetMainWindow(before);
+  shared::SetLanguageIndex(1);
+}
+
+// The vendor-database window's menu follows the interface language; a text the language lacks keeps
+// the one it had.
+TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
+  auto* vendor = new TMDIChildForm(nullptr, false, shared::ckVendorView);
+  ChildForms()[shared::ckVendorView] = vendor;
+  auto* menu = new QMenu(QStringLiteral("?"), vendor);
+  menu->setObjectName(QStringLiteral("Trevix1"));
+  for (const char* name : {"MenuKorva32", "ChargeruneentrepriseparInternet1", "Paramtres1"})
+    menu->addAction(QStringLiteral("?"))->setObjectName(QString::fromLatin1(name));
+  auto caption = [&](const char* name) { return vendor->findChild<QAction*>(QString::fromLatin1(name))->text(); };
+  SwitchLabelLanguage(1);
+  EXPECT_EQ(menu->title(), "&Historique");
+  EXPECT_EQ(caption("MenuKorva32"), QString::fromUtf8("Charger une (des) entreprise(s) du DVD de KORVA©"));
+  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
+  SwitchLabelLanguage(3);
+  EXPECT_EQ(menu->title(), "&Historie");
+  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres...")); // not in the German library
+  delete vendor;
+  ChildForms()[shared::ckVendorView] = nullptr;
+  shared::FreeLanguageLibrary(); // the next tests read the texts without a library
   shared::SetLanguageIndex(1);
 }

@@ -16,6 +16,7 @@
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
+#include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -195,6 +196,22 @@ TEST_F(MainWindow, DocumentWindowSharesItsBookAndSavesIntoTheUserFolder) {
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_TRUE(path.startsWith(ini::UserDataFolder()));
   EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), QString::fromUtf8("admin.ztwsauvegardé"));
+}
+
+// The desktop's open request is acknowledged before the dossier opens: the sender never waits for
+// the questions the open may ask.
+TEST_F(MainWindow, OpenRequestIsAcknowledgedBeforeTheOpen) {
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  auto* endpoint = main.findChild<ipc::TWindowEndpoint*>();
+  ASSERT_TRUE(endpoint);
+  ipc::TMessage request;
+  request.Kind = ipc::TFrameKind::DdeExecute;
+  request.Macro = ipc::OpenMacro("/d/c.zt7");
+  endpoint->Dispatch(request);
+  EXPECT_TRUE(FServices.Opened.isEmpty());
+  WaitFor([&] { return !FServices.Opened.isEmpty(); });
+  EXPECT_EQ(FServices.Opened, QStringList({"/d/c.zt7"}));
 }
 
 TEST_F(MainWindow, MessagesFromOtherPrograms) {

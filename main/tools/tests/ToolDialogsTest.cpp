@@ -21,6 +21,7 @@
 #include "main/shell/DossierParams.h"
 #include "main/shell/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminPassword.h"
@@ -543,6 +544,33 @@ TEST_F(ToolDialogsTest, LanguageColumnsOfTheParameterBook) {
   for (int r = shown.Row1; r <= shown.Row2; ++r)
     if (book.Text(sheet, r, shown.Col1) != book.Text(sheet, r, french.Col1)) ++differ;
   EXPECT_EQ(differ, 0);
+  shared::ReleaseBooks();
+  ini::SetProgramFolder(savedProgram);
+}
+
+// The shipped books are "Standard" already: its first application finds nothing to change, and the
+// history's title rows are tall enough for the title sizes.
+TEST_F(ToolDialogsTest, ShippedBooksLookLikeStandard) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  app::SetTerminateHandler([] {});
+  ASSERT_TRUE(app::OpenModelBook(shared::biParams));
+  ASSERT_TRUE(app::OpenModelBook(shared::biHistory));
+  tools::IStyleHost host;
+  const tools::TStyleFlags flags =
+      tools::ChangedElements(tools::TStyleModel::Defaults(true), tools::StyleApplication().ReadAppliedStyle(host));
+  for (int e = 0; e < tools::kStyleElements; ++e) EXPECT_FALSE(flags[e]) << "element " << e;
+  sheet::TBook& history = *shared::GetBookByIndex(shared::biHistory);
+  history.SetSelection(QStringLiteral("CodesTitresHisto"));
+  const int codes = history.SelStartCol();
+  int titles = 0;
+  for (int r = history.SelStartRow(); r <= history.SelEndRow(); ++r) {
+    const int level = history.Text(r, codes).toInt();
+    if (level < 1 || level > 3 || history.RowHidden(r)) continue;
+    ++titles;
+    EXPECT_GE(history.RowHeight(r), (18 - 2 * level) * 20 * 5 / 4) << "row " << r; // 16, 14, 12 points
+  }
+  EXPECT_GT(titles, 0);
   shared::ReleaseBooks();
   ini::SetProgramFolder(savedProgram);
 }

@@ -1,5 +1,7 @@
 #include "platform/sheet/view/RangeRenderer.h"
 
+#include "platform/sheet/view/SymbolFont.h"
+
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/text/FormatSettings.h"
 
@@ -177,6 +179,7 @@ TRangeRenderer::TCellText& TRangeRenderer::CellText(const TSheet& sheet, const T
   } else {
     c.Text = sheet.Text(row, col);
   }
+  if (IsArrowSymbolFont(fmt.Font.Name)) c.Text = ArrowSymbolText(c.Text);
   return *FCellTexts.insert(key, std::move(c));
 }
 

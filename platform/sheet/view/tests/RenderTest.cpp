@@ -1,5 +1,6 @@
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/sheet/view/BookPrint.h"
+#include "platform/sheet/view/SymbolFont.h"
 #include "platform/sheet/core/SheetError.h"
 #include "TestApp.h"
 
@@ -192,6 +193,39 @@ TEST(RangeRenderer, AccentsOnCapitalsKeepTheirRoomAtDefaultRowHeight) {
     ASSERT_GT(roomy, 4);
     EXPECT_GE(accentPixels(c.Size, c.Bold, c.Row, c.VAlign), roomy - 1) << c.Size << " twips in a row of " << c.Row;
   }
+}
+
+TEST(SymbolFont, ArrowCharactersByCode) {
+  // Letters, Latin-1 and Windows-1252 bytes, the private-use alias; characters without an arrow stay.
+  const std::pair<char16_t, char32_t> cases[] = {
+      {u'p', 0x25B2}, {u'q', 0x25BC}, {u't', 0x25C0}, {u'u', 0x25B6}, {u'!', 0x2B60}, {u'A', 0x2B91},
+      {u'\u00C6', 0x1F846}, {u'\u00F0', 0x1F897}, {u'\u20AC', 0x1F783}, {u'\u0153', 0x1F803}, {u'\uF070', 0x25B2},
+      {u' ', 0}, {u'\u007F', 0}, {u'\u00F1', 0}, {u'\u00FF', 0}, {u'\u25B2', 0}, {u'\u4E2D', 0}};
+  for (const auto& [c, arrow] : cases) EXPECT_EQ(ArrowSymbol(c), arrow) << int(c);
+  EXPECT_EQ(ArrowSymbolText(QString::fromUtf8("p 1é")), QString::fromUcs4(U"\u25B2 \u2B64\U0001F890"));
+  EXPECT_TRUE(IsArrowSymbolFont(" wingdings 3"));
+  EXPECT_FALSE(IsArrowSymbolFont("Wingdings"));
+}
+
+TEST(RangeRenderer, ArrowFontCellsDrawTheirArrows) {
+  test::App();
+  // "p" in the arrow font is drawn as the arrow itself, not as the letter of a substituted font.
+  TBook book;
+  book.SetText(1, 1, "p");
+  book.SetText(2, 1, QString::fromUtf8("\u25B2"));
+  book.SetText(3, 1, "p");
+  book.SetSelection(1, 1, 2, 1);
+  book.SetFontName("Wingdings 3");
+  book.SetFontSize(240);
+  book.SetSelection(3, 1, 3, 1);
+  book.SetFontName("Arial");
+  book.SetFontSize(240);
+  book.SetRowHeight(1, 3, 400);
+  auto image = [&](int row) { return RenderRangeImage(book, 1, TPrintBlock{TArea{row, 1, row, 1}}); };
+  const QImage marker = image(1);
+  ASSERT_TRUE(HasDarkPixel(marker, marker.rect()));
+  EXPECT_EQ(marker, image(2));
+  EXPECT_NE(marker, image(3));
 }
 
 TEST(PagePrinter, HeaderCodes) {

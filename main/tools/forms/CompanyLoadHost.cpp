@@ -1,0 +1,466 @@
+#include "main/tools/forms/CompanyLoadHost.h"
+
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/forms/LoadOptionsDlg.h"
+#include "main/shell/CurrencyList.h"
+#include "main/shell/DebugTrace.h"
+#include "main/shell/DossierParams.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/DossierSwitches.h"
+#include "main/shell/HistoryLoad.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainCommands.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/AdminSettings.h"
+#include "main/tools/forms/FormButtons.h"
+#include "main/tools/forms/SelectTrevix.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/vendor/VendorStore.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace zelvane::tools::forms {
+
+namespace {
+
+QString Code(qint64 code) { return QString::number(code); }
+
+app::TZelvaneHistPrev* Main() { return dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow()); }
+
+void RecalculateAll() {
+  if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
+}
+
+// The vendor view's sheets by name.
+int VendorSheet(sheet::TBook& book, const QString& name) {
+  const int sheet = shared::FindSheetIndexNoCase(&book, name);
+  return sheet >= 1 && sheet <= book.NumSheets() ? sheet : 0;
+}
+
+// Clears, then restores the registration-number box's text: its placeholder shows while it is empty.
+class TSirenBoxFilter : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+      if (auto* box = qobject_cast<QLineEdit*>(watched)) box->clear();
+    return false;
+  }
+};
+
+} // namespace
+
+bool& RemoteAccessMode() {
+  static bool on = false;
+  return on;
+}
+
+int& CompanyLoadTag() {
+  static int tag = 0;
+  return tag;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The load's host
+
+sheet::TBook* TShellCompanyLoadHost::Book() {
+  const shared::TBookRef book = shared::GetBookByIndex(FKind == 7 ? shared::biVendorView : shared::biHistory);
+  if (!book) return nullptr;
+  if (FKind == 7) {
+    if (const int sheet = VendorSheet(*book, QStringLiteral("Comptes")); sheet && book->Sheet() != sheet) book->SetSheet(sheet);
+  } else if (book->NumSheets() >= 1 && book->Sheet() != 1) {
+    book->SetSheet(1);
+  }
+  return book.get();
+}
+
+bool TShellCompanyLoadHost::HistoryAllowed() { return TAdminSettings::Read().Historique; }
+
+int TShellCompanyLoadHost::HistoryEndRow() {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history || history->NumSheets() < 1) return 0;
+  history->SetSheet(1);
+  try {
+    history->SetSelection(QStringLiteral("histo_end"));
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return history->SelStartRow();
+}
+
+int TShellCompanyLoadHost::FindCodeColumn(const QString& code) {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history || history->NumSheets() < 1) return 0;
+  history->SetSheet(1);
+  return shared::FindCodeColumn(history.get(), code);
+}
+
+void TShellCompanyLoadHost::PrepareDossier(int kind) {
+  shared::Modules().HistoryModule = true;
+  if (!app::ChildForms()[shared::ckHistory])
+    if (app::IMainWindow* main = app::MainWindow()) main->CreateModelChild(shared::ckHistory);
+  if (kind == 7)
+    if (app::TZelvaneHistPrev* main = Main())
+      if (QAction* hide = main->Command(QStringLiteral("mnMasquerPrevisionnel")); hide && !hide->isChecked()) hide->trigger();
+}
+
+void TShellCompanyLoadHost::SetParamValue(qint64 code, const QString& value) { app::SetParamValue(Code(code), value); }
+QString TShellCompanyLoadHost::ParamValue(qint64 code) { return app::GetParamValue(Code(code)); }
+
+void TShellCompanyLoadHost::ClearIdentityParams() {
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  if (!params) return;
+  const int rows[][2] = {{app::GetParamRow(Code(10010000030)), app::GetParamRow(Code(10010000050))},
+                         {app::GetParamRow(Code(10010000070)), app::GetParamRow(Code(10010000690))}};
+  params->SetSelection(QStringLiteral("param_codes"));
+  for (const auto& r : rows)
+    if (r[0] > 0 && r[1] >= r[0]) params->ClearRange(params->Sheet(), sheet::TArea{r[0], 3, r[1], 3}, sheet::clContents);
+}
+
+void TShellCompanyLoadHost::SetHistCodeValue(const QString& code, int column, const QString& value) {
+  double number = 0;
+  if (TCompanyLoad::ReadNumber(value, number)) app::SetHistCodeValue(code, number, column);
+  else app::SetHistCodeValue(code, value, column);
+}
+
+QString TShellCompanyLoadHost::HistCodeValue(const QString& code, int column) {
+  const QVariant v = app::GetHistCodeValue(code, column);
+  return v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString();
+}
+
+void TShellCompanyLoadHost::SetCountry(int family) {
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
+  if (!book) return;
+  if (const int sheet = VendorSheet(*book, QStringLiteral("Choix et menus"))) book->SetNumber(sheet, 1, 2, family);
+}
+
+int TShellCompanyLoadHost::LastRow() {
+  sheet::TBook* book = Book();
+  return book ? book->LastRow() : 0;
+}
+
+QString TShellCompanyLoadHost::CellText(int row, int column) {
+  sheet::TBook* book = Book();
+  return book ? book->Text(row, column) : QString();
+}
+
+double TShellCompanyLoadHost::CellNumber(int row, int column) {
+  sheet::TBook* book = Book();
+  return book ? book->Number(row, column) : 0;
+}
+
+std::pair<bool, bool> TShellCompanyLoadHost::Protection(int row, int column) {
+  sheet::TBook* book = Book();
+  if (!book) return {true, true};
+  book->SetSelection(row, column, row, column);
+  bool locked = false, hidden = false;
+  book->GetProtection(locked, hidden);
+  return {locked, hidden};
+}
+
+bool TShellCompanyLoadHost::CellLocked(int row, int column) { return Protection(row, column).first; }
+bool TShellCompanyLoadHost::CellHidden(int row, int column) { return Protection(row, column).second; }
+
+void TShellCompanyLoadHost::Unprotect(int row, int column) {
+  if (sheet::TBook* book = Book()) {
+    book->SetSelection(row, column, row, column);
+    book->SetProtection(false, false);
+  }
+}
+
+void TShellCompanyLoadHost::SetCellNumber(int row, int column, double value) {
+  if (sheet::TBook* book = Book()) book->SetNumber(row, column, value);
+}
+
+void TShellCompanyLoadHost::SetCellText(int row, int column, const QString& text) {
+  if (sheet::TBook* book = Book()) book->SetText(row, column, text);
+}
+
+void TShellCompanyLoadHost::Recalc() {
+  if (sheet::TBook* book = Book()) book->Recalc();
+}
+
+void TShellCompanyLoadHost::RestorePresentation() {
+  app::SetParamValue(QStringLiteral("10010006270"), app::PreviousHistoryLayout());
+  RecalculateAll();
+}
+
+void TShellCompanyLoadHost::SetDossierName(const QString& name) { app::Zelvane().SetDossierName(name); }
+void TShellCompanyLoadHost::SetModified() { app::Zelvane().SetModified(true); }
+
+void TShellCompanyLoadHost::ResetDossierParts() {
+  if (app::IMainWindow* main = app::MainWindow()) main->SelectKindTab(shared::ckHistory);
+  const shared::TModules& m = shared::Modules();
+  app::IDossierServices& services = app::DossierServices();
+  if (m.ForecastModule)
+    for (int c = 1; c <= 3; ++c) {
+      services.RazComponentsColumn(c);
+      services.RazFactorsColumn(c);
+    }
+  if (m.TreasuryModule) {
+    services.RazReceipts();
+    services.RazSeasonality();
+    services.RazTreasuryParams();
+  }
+  if (m.ValuationModule) services.RazPart(5);
+}
+
+void TShellCompanyLoadHost::ResetHistoryColumn(int column) { app::DossierServices().RazHistoColumn(column); }
+
+void TShellCompanyLoadHost::StoreColumnCurrency(int column, const QString& currency, int) {
+  // The column's own output currency and option stay; the input currency is the year's.
+  const int k = 10 * (column - 1);
+  const int out = app::GetParamValue(Code(10010004930 + k)).toInt() >> 16;
+  const bool option = app::GetParamValue(Code(10010004750 + k)).toInt() != 0;
+  app::TZelvane::StoreColumnCurrencies(app::Currencies().GetDeviseCode(currency), out, option, {column});
+}
+
+void TShellCompanyLoadHost::KeepYear(const TExercice& year, const QString& unit, const QString& yearText) {
+  FKept << TKeptYear{year.Currency, unit, yearText};
+}
+
+bool TShellCompanyLoadHost::ResetDuringLoad() {
+  if (!app::ShellFlags().MakerSite) return true;
+  dossier::TfrmChargement& options = dossier::LoadOptionsDialog();
+  options.exec();
+  return options.Values().ckRazKorva;
+}
+
+void TShellCompanyLoadHost::FinalFormatting(int kind) {
+  app::TZelvaneHistPrev* main = Main();
+  QWidget* frozen = main ? static_cast<QWidget*>(main) : nullptr;
+  if (frozen) app::LockWindowUpdateNested(frozen);
+  struct TUnfreeze {
+    bool On;
+    ~TUnfreeze() {
+      if (On) app::LockWindowUpdateNested(nullptr);
+    }
+  } unfreeze{frozen != nullptr};
+  FKept.clear();
+  if (kind == 1) {
+    const app::TPristineLookup pristine = [](const QString& column, const QString& row) {
+      QString value;
+      return dossier::RazStore().GetPristineValue(1, QStringLiteral("Historique"), value, column, row) ? value : QString();
+    };
+    app::FinishHistoryLoad(pristine, RecalculateAll, [main] {
+      if (main) main->StopStatusGauge();
+    });
+  }
+  SetHourglass(false);
+  RecalculateAll();
+  ProgressStep();
+  app::EvalViewRecalc();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  RecalculateAll();
+  ProgressStep();
+  FinishProgress();
+  if (main) main->Recalculation().CheckYearLengths();
+  if (shared::Modules().ValuationModule) {
+    app::EvalViewRecalc();
+    if (main) main->Recalculation().LoadValuationMethods();
+  }
+  if (shared::Modules().HistoryModule)
+    if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
+      history->SetSheet(1);
+  if (kind == 1 && CompanyLoadTag() == 1 && shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), true))
+    app::DossierServices().ShowIdentityCard();
+}
+
+void TShellCompanyLoadHost::SetHourglass(bool on) {
+  if (on == FHourglass) return;
+  FHourglass = on;
+  if (on) ui::BeginWaitCursor();
+  else ui::EndWaitCursor();
+}
+
+void TShellCompanyLoadHost::SetSelectionSuppressed(bool on) { app::ShellFlags().SuppressSelectionExtras = on; }
+void TShellCompanyLoadHost::SetImportInProgress(bool on) { app::RecalcGuard() = on; }
+
+void TShellCompanyLoadHost::StartProgress(const QString& caption, int steps) {
+  if (app::TInfoDlg* info = app::InfoDlg()) info->Start(caption, steps);
+}
+void TShellCompanyLoadHost::ProgressLine(const QString& text) {
+  if (app::TInfoDlg* info = app::InfoDlg()) info->AddStep(text);
+}
+void TShellCompanyLoadHost::ProgressStep() {
+  if (app::TInfoDlg* info = app::InfoDlg()) info->Step();
+}
+void TShellCompanyLoadHost::FinishProgress() {
+  if (app::TInfoDlg* info = app::InfoDlg()) info->Finished();
+}
+
+void TShellCompanyLoadHost::SetGauge(bool on) {
+  if (app::TZelvaneHistPrev* main = Main()) on ? main->StartStatusGauge() : main->StopStatusGauge();
+}
+
+int TShellCompanyLoadHost::ChooseCountry() { return ChooseCountryHook ? ChooseCountryHook() : forms::ChooseCountry(); }
+
+bool TShellCompanyLoadHost::SelectYears(TYearSelection& selection) {
+  return SelectYearsHook ? SelectYearsHook(selection) : forms::SelectYears(selection);
+}
+
+bool TShellCompanyLoadHost::AskOkCancel(const QString& warning) {
+  return ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOKCancel) == ui::mrOk;
+}
+bool TShellCompanyLoadHost::AskYesNo(const QString& question) {
+  return ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+void TShellCompanyLoadHost::ShowError(const QString& message) {
+  ui::MessageDlg(message, ui::TMsgDlgType::mtError, ui::mbOK);
+}
+
+// ------------------------------------------------------------------------------------------------
+// The commands' host
+
+void TShellCompanyCommandsHost::ApplyHistoryLayout(bool european) {
+  app::ApplyHistoryLayout(european ? 2 : 0, RecalculateAll);
+}
+
+void TShellCompanyCommandsHost::ShowMessage(const QString& text) { ui::ShowMessage(text); }
+
+void TShellCompanyCommandsHost::OpenPage(const QUrl& address) {
+  QDesktopServices::openUrl(address);
+  if (app::TZelvaneHistPrev* main = Main()) {
+    main->raise();
+    main->activateWindow();
+  }
+}
+
+bool TShellCompanyCommandsHost::Load(bool european, bool preselected, bool singleSearch) {
+  TCompanyLoad& load = HistoryCompanyLoad();
+  load.BrisantMode = european;
+  struct TClear {
+    TCompanyLoad& Load;
+    ~TClear() { Load.BrisantMode = false; }
+  } clear{load};
+  return load.LoadKorvaCompanies(1, preselected, singleSearch);
+}
+
+void TShellCompanyCommandsHost::ShowIdentityCard() { app::DossierServices().ShowIdentityCard(); }
+
+void TShellCompanyCommandsHost::RequestSirenLoad(qint64 number) {
+  if (app::TZelvaneHistPrev* main = Main()) main->PostMessage(shared::WmQevVersZelvane(), 0, number);
+}
+
+TShellCompanyLoadHost& HistoryCompanyLoadHost() {
+  static TShellCompanyLoadHost host(1);
+  return host;
+}
+
+TCompanyLoad& HistoryCompanyLoad() {
+  // Made again when another library took the process-wide place (the old one is gone).
+  static std::unique_ptr<TCompanyLoad> load;
+  static const vendor::IVendorLibrary* library = nullptr;
+  if (!load || library != &vendor::VendorLibrary()) {
+    library = &vendor::VendorLibrary();
+    load = std::make_unique<TCompanyLoad>(HistoryCompanyLoadHost(), vendor::VendorLibrary());
+  }
+  return *load;
+}
+
+bool RunCompanyCommand(const QString& name, bool checked) {
+  static TShellCompanyCommandsHost host;
+  TCompanyCommands commands(host, vendor::VendorLibrary());
+  if (name == QLatin1String("MenuKorva32")) commands.LoadKorva(0);
+  else if (name == QLatin1String("MenuKorvannET")) commands.LoadKorva(1);
+  else if (name == QLatin1String("ChargeruneentreprisepartirdeKorva32bitparlenom1")) commands.LoadKorvaByName();
+  else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
+  else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
+  else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
+  else if (name == QLatin1String("Edit1")) {
+    QLineEdit* box = Main() ? Main()->findChild<QLineEdit*>(name) : nullptr;
+    commands.SirenEntered(box ? box->text() : QString());
+  } else
+    return false;
+  return true;
+}
+
+bool LoadPreselectedCompany(const QString& registration) {
+  TCompanyLoad& load = HistoryCompanyLoad();
+  load.PreselectedId = registration;
+  struct TClear {
+    TCompanyLoad& Load;
+    ~TClear() { Load.PreselectedId.clear(); }
+  } clear{load};
+  const bool entered = load.LoadKorvaCompanies(1, true, true);
+  if (CompanyLoadTag() == 1) RecalculateAll();
+  return entered;
+}
+
+void InstallCompanyLoad(QWidget* mainWindow) {
+  RemoteAccessMode() = ini::TIniFile(shared::kKorvaIni).ReadInteger(QStringLiteral("api"), QStringLiteral("remote"), 0) == 1;
+  if (auto* store = dynamic_cast<vendor::TVendorStore*>(&vendor::VendorLibrary()))
+    store->SetSearchHandler([](const QList<vendor::TVendorCompany>& companies, bool single) {
+      TVendorSearchDlg dialog(companies, single, dynamic_cast<QWidget*>(app::MainWindow()));
+      return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QList<int>();
+    });
+  app::SetCompanyCommandHook(RunCompanyCommand);
+  app::SetCompanyRequestHook(LoadPreselectedCompany);
+  if (!mainWindow) return;
+  if (QAction* internet = static_cast<app::TZelvaneHistPrev*>(mainWindow)->Command(QStringLiteral("KorvaInternet1")))
+    internet->setChecked(RemoteAccessMode());
+  if (auto* box = mainWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))) box->installEventFilter(new TSirenBoxFilter(box));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Search dialog
+
+TVendorSearchDlg::TVendorSearchDlg(const QList<vendor::TVendorCompany>& companies, bool single, QWidget* parent)
+    : QDialog(parent), FCompanies(companies) {
+  setObjectName(QStringLiteral("TVendorSearchDlg"));
+  setWindowTitle(QStringLiteral("Recherche d'entreprises"));
+  auto* layout = new QVBoxLayout(this);
+  FFilter = new QLineEdit(this);
+  FFilter->setPlaceholderText(QStringLiteral("Nom ou numéro"));
+  FList = new QListWidget(this);
+  FList->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+  for (const vendor::TVendorCompany& c : companies) {
+    auto* item = new QListWidgetItem(c.Name + QStringLiteral("  (") + c.Id + QLatin1Char(')'), FList);
+    item->setData(Qt::UserRole, static_cast<int>(FList->count() - 1));
+  }
+  layout->addWidget(FFilter);
+  layout->addWidget(FList);
+  const TOkCancel buttons = OkCancelRow(this, "OK", "Annuler", QStringLiteral("OK"), QStringLiteral("Annuler"));
+  connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addLayout(buttons.Row);
+  connect(FFilter, &QLineEdit::textChanged, this, &TVendorSearchDlg::SetFilter);
+  connect(FList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  resize(480, 360);
+}
+
+void TVendorSearchDlg::SetFilter(const QString& text) {
+  const QList<int> shown = vendor::TVendorStore::Filter(FCompanies, text);
+  for (int i = 0; i < FList->count(); ++i) FList->item(i)->setHidden(!shown.contains(i));
+  for (int i = 0; i < FList->count(); ++i)
+    if (!FList->item(i)->isHidden()) {
+      FList->setCurrentRow(i);
+      break;
+    }
+}
+
+QList<int> TVendorSearchDlg::Chosen() const {
+  QList<int> chosen;
+  for (int i = 0; i < FList->count(); ++i)
+    if (FList->item(i)->isSelected() && !FList->item(i)->isHidden()) chosen << i;
+  return chosen;
+}
+
+} // namespace zelvane::tools::forms

@@ -1,0 +1,141 @@
+#pragma once
+// The company load over the dossier: the history window and its books (kind 1) or the vendor-base
+// view (kind 7), the main window's commands that start it, the registration-number box, and the
+// search dialog of the vendor store.
+#include "main/tools/CompanyCommands.h"
+#include "main/tools/CompanyLoad.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <utility>
+
+class QLineEdit;
+class QListWidget;
+
+namespace zelvane::sheet {
+class TBook;
+}
+namespace zelvane::vendor {
+struct TVendorCompany;
+}
+
+namespace zelvane::tools::forms {
+
+// The vendor's remote-access mode: "remote" of "api" in korva32.ini, read at start-up.
+bool& RemoteAccessMode();
+// The main window's tag: 1 once a company selection was confirmed by the last load.
+int& CompanyLoadTag();
+
+class TShellCompanyLoadHost : public ICompanyLoadHost {
+public:
+  explicit TShellCompanyLoadHost(int kind) : FKind(kind) {}
+
+  // The dialogs; tests script them. Empty: the built dialogs.
+  std::function<bool(TYearSelection&)> SelectYearsHook;
+  std::function<int()> ChooseCountryHook;
+
+  bool HistoryAllowed() override;
+  int HistoryEndRow() override;
+  int FindCodeColumn(const QString& code) override;
+  void PrepareDossier(int kind) override;
+  void SetParamValue(qint64 code, const QString& value) override;
+  QString ParamValue(qint64 code) override;
+  void ClearIdentityParams() override;
+  void SetHistCodeValue(const QString& code, int column, const QString& value) override;
+  QString HistCodeValue(const QString& code, int column) override;
+  void SetCountry(int family) override;
+  int LastRow() override;
+  QString CellText(int row, int column) override;
+  double CellNumber(int row, int column) override;
+  bool CellLocked(int row, int column) override;
+  bool CellHidden(int row, int column) override;
+  void Unprotect(int row, int column) override;
+  void SetCellNumber(int row, int column, double value) override;
+  void SetCellText(int row, int column, const QString& text) override;
+  void Recalc() override;
+  void RestorePresentation() override;
+  void SetDossierName(const QString& name) override;
+  void SetModified() override;
+  void ResetDossierParts() override;
+  void ResetHistoryColumn(int column) override;
+  void StoreColumnCurrency(int column, const QString& currency, int scale) override;
+  void KeepYear(const TExercice& year, const QString& unit, const QString& yearText) override;
+  void SetMainTag(int tag) override { CompanyLoadTag() = tag; }
+  void SetRemoteAccess(bool on) override { RemoteAccessMode() = on; }
+  bool RemoteAccess() override { return RemoteAccessMode(); }
+  bool ResetDuringLoad() override;
+  void FinalFormatting(int kind) override;
+  void SetHourglass(bool on) override;
+  void SetSelectionSuppressed(bool on) override;
+  void SetImportInProgress(bool on) override;
+  void StartProgress(const QString& caption, int steps) override;
+  void ProgressLine(const QString& text) override;
+  void ProgressStep() override;
+  void FinishProgress() override;
+  void SetGauge(bool on) override;
+  int ChooseCountry() override;
+  bool AskOkCancel(const QString& warning) override;
+  bool AskYesNo(const QString& question) override;
+  void ShowError(const QString& message) override;
+  bool SelectYears(TYearSelection& selection) override;
+
+  // What the window keeps per loaded year: currency, unit label, year text.
+  struct TKeptYear {
+    QString Currency, Unit, YearText;
+  };
+  const QList<TKeptYear>& KeptYears() const { return FKept; }
+
+private:
+  // The sheet the load works on: history sheet 1, or "Comptes" of the vendor view.
+  sheet::TBook* Book();
+  // Locked, hidden.
+  std::pair<bool, bool> Protection(int row, int column);
+  int FKind;
+  bool FHourglass = false;
+  QList<TKeptYear> FKept;
+};
+
+class TShellCompanyCommandsHost : public ICompanyCommandsHost {
+public:
+  void ApplyHistoryLayout(bool european) override;
+  void ShowMessage(const QString& text) override;
+  void OpenPage(const QUrl& address) override;
+  bool Load(bool european, bool preselected, bool singleSearch) override;
+  int MainTag() override { return CompanyLoadTag(); }
+  void ShowIdentityCard() override;
+  bool RemoteAccess() override { return RemoteAccessMode(); }
+  void SetRemoteAccess(bool on) override { RemoteAccessMode() = on; }
+  void RequestSirenLoad(qint64 number) override;
+};
+
+// The load of the history window, kept from one load to the next (its selection lives until then).
+TCompanyLoad& HistoryCompanyLoad();
+TShellCompanyLoadHost& HistoryCompanyLoadHost();
+
+// A main-window command of the company load by item name; false when `name` is not one of them.
+bool RunCompanyCommand(const QString& name, bool checked);
+// A load asked by the vendor software for one company (registration number, "C" for consolidated).
+bool LoadPreselectedCompany(const QString& registration);
+// At start-up: the remote-access mode, the search dialog of the vendor store, the box's behaviour.
+void InstallCompanyLoad(QWidget* mainWindow);
+
+// "Recherche d'entreprises": the store's companies filtered on name or number; several may be
+// chosen unless `single`.
+class TVendorSearchDlg : public QDialog {
+  Q_OBJECT
+public:
+  TVendorSearchDlg(const QList<vendor::TVendorCompany>& companies, bool single, QWidget* parent = nullptr);
+  void SetFilter(const QString& text);
+  // Indexes in the companies given, in list order.
+  QList<int> Chosen() const;
+  QLineEdit* Filter() const { return FFilter; }
+  QListWidget* List() const { return FList; }
+
+private:
+  const QList<vendor::TVendorCompany>& FCompanies;
+  QLineEdit* FFilter;
+  QListWidget* FList;
+};
+
+} // namespace zelvane::tools::forms

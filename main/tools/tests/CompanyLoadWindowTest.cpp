@@ -1,0 +1,194 @@
+// The company load through the real main window: its menu items and the registration-number box,
+// into the history book, from tables the export converter wrote.
+#include "main/dossier/RAZZelvane.h"
+#include "main/shell/DossierParams.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ModelBooks.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/tools/forms/CompanyLoadHost.h"
+#include "main/tools/tests/ConvertedStore.h"
+#include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/vendor/VendorStore.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::tools::forms;
+
+namespace {
+
+const tools::testing::TExportCompany kAtelier{
+    "ATELIERS VELLORIN", "12345678900012", {{"AA", {3000, 2000, 1000}}, {"AB", {33.5, 22.5, 11.5}}, {"AF", {0, 7, 0}}}};
+const tools::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}}};
+
+class CompanyLoadWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "company_load_window";
+    static char* argv[] = {name};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    app::ShellFlags() = app::TShellFlags{};
+    app::SetTerminateHandler([] {});
+    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+    ASSERT_TRUE(tools::testing::WriteConvertedStore(FDir.filePath("in"), FDir.filePath("store/KorvaDVD"), {kAtelier, kOther}));
+    vendor::SetVendorLibrary(std::make_unique<vendor::TVendorStore>(FDir.filePath("store")));
+  }
+  void TearDown() override {
+    for (auto& child : app::ChildForms()) delete child.data();
+    app::SetDossierServices(nullptr);
+    vendor::SetVendorLibrary(nullptr);
+    app::SetTerminateHandler(nullptr);
+    shared::ReleaseBooks();
+    FScope.reset();
+    ini::SetProgramFolder(QString());
+  }
+  // The main window started, the dossier services and the company load installed, the search
+  // choosing company `index` of the store and the year dialog answered OK.
+  void Start(app::TZelvaneHistPrev& main, int index) {
+    QElapsedTimer t;
+    t.start();
+    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(app::ShellFlags().StartingUp);
+    dossier::RazStore().LoadFiles();
+    app::SetDossierServices(&FServices);
+    // A dossier with its history: the load's menu items are on.
+    shared::Modules().HistoryModule = true;
+    main.CreateModelChild(shared::ckHistory);
+    main.EnableMenuItems();
+    InstallCompanyLoad(&main);
+    auto& store = dynamic_cast<vendor::TVendorStore&>(vendor::VendorLibrary());
+    store.SetSearchHandler([this, index](const QList<vendor::TVendorCompany>&, bool single) {
+      Searches << single;
+      return QList<int>{index};
+    });
+    HistoryCompanyLoadHost().SelectYearsHook = [this](tools::TYearSelection& s) {
+      Selections << s.DossierName();
+      return true;
+    };
+  }
+  // The history figures of the row whose vendor code is `code`, columns 1..3.
+  static QList<double> Figures(const QString& code) {
+    const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+    if (!history) return {};
+    history->SetSheet(1);
+    for (int r = 20; r <= history->LastRow(); ++r)
+      if (history->Text(r, 55) == code) return {history->Number(r, 3), history->Number(r, 4), history->Number(r, 5)};
+    return {};
+  }
+  QStringList Shown() const {
+    QStringList texts;
+    for (const ui::TMessageRequest& r : FSink.Requests) texts << r.text;
+    return texts;
+  }
+
+  QTemporaryDir FDir;
+  ui::TScriptedMessageSink FSink;
+  std::unique_ptr<ui::TMessageSinkScope> FScope;
+  // The resets of the dossier; the rest as without a dossier subsystem.
+  dossier::TResetServices FServices;
+  QList<bool> Searches;
+  QStringList Selections;
+};
+
+TEST_F(CompanyLoadWindow, CtrlDLoadsThreeYearsIntoTheHistory) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  QAction* item = main.Command(QStringLiteral("MenuKorva32"));
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->shortcut().toString(), "Ctrl+D");
+  item->trigger();
+
+  EXPECT_EQ(Searches, QList<bool>{true}) << Shown().join("\n").toStdString();  // the single-company search
+  ASSERT_EQ(Selections.size(), 1);
+  EXPECT_TRUE(shared::Modules().HistoryModule);
+  ASSERT_TRUE(app::ChildForms()[shared::ckHistory]);
+  // Oldest year in column 1, the newest in column 3; a zero stays a zero.
+  EXPECT_EQ(Figures("AA"), (QList<double>{1000, 2000, 3000}));
+  EXPECT_EQ(Figures("AB"), (QList<double>{11.5, 22.5, 33.5}));
+  EXPECT_EQ(Figures("AF"), (QList<double>{0, 7, 0}));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2003");
+  EXPECT_EQ(history->Number(1, 18, 3), 12);
+  EXPECT_EQ(app::GetHistCodeValue("Div1000", 3).toString(), "123456789");
+  EXPECT_EQ(app::GetHistCodeValue("Div1010", 1).toString(), "ATELIERS VELLORIN");
+  EXPECT_EQ(app::GetParamValue("10010000190"), "12345678900012");
+  EXPECT_EQ(app::GetParamValue("10010000060"), Selections.front());
+  EXPECT_EQ(CompanyLoadTag(), 1);
+  EXPECT_TRUE(app::Zelvane().Modified);
+  EXPECT_FALSE(app::ShellFlags().SuppressSelectionExtras);
+}
+
+TEST_F(CompanyLoadWindow, MenuItemsAndTheRemoteSwitch) {
+  app::TZelvaneHistPrev main;
+  Start(main, 1);
+  // "remote" = 1 in the vendor's settings: Ctrl+D rewrites it, asks for a restart and loads nothing.
+  ini::TIniFile(shared::kKorvaIni).WriteInteger("api", "remote", 1);
+  main.Command(QStringLiteral("MenuKorva32"))->trigger();
+  EXPECT_TRUE(Searches.isEmpty());
+  EXPECT_TRUE(Shown().join('\n').contains("quitter ZELVANE et le relancer"));
+  EXPECT_EQ(ini::TIniFile(shared::kKorvaIni).ReadInteger("api", "remote", -1), 0);
+
+  // By all criteria: the multi-company search, into the history.
+  main.Command(QStringLiteral("Partouslescritres1"))->trigger();
+  EXPECT_EQ(Searches, QList<bool>{false});
+  EXPECT_EQ(Figures("AA"), (QList<double>{7, 8, 9}));
+
+  // The Internet switch only changes the mode in memory.
+  QAction* internet = main.Command(QStringLiteral("KorvaInternet1"));
+  ASSERT_TRUE(internet);
+  internet->setChecked(true);
+  main.RunCommand(QStringLiteral("KorvaInternet1"));
+  EXPECT_TRUE(RemoteAccessMode());
+  internet->setChecked(false);
+  main.RunCommand(QStringLiteral("KorvaInternet1"));
+  EXPECT_FALSE(RemoteAccessMode());
+}
+
+TEST_F(CompanyLoadWindow, RegistrationNumberBoxLoadsThatCompany) {
+  app::TZelvaneHistPrev main;
+  Start(main, 1);
+  auto* box = main.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->placeholderText(), "SIRET KORVA");
+  for (const char* bad : {"12345678", "12345678A", "1234567890"}) {
+    box->setText(bad);
+    main.RunCommand(QStringLiteral("Edit1"));
+    EXPECT_EQ(Shown().last(), "le SIREN doti fait exactement 9 chiffres") << bad;
+  }
+  const int before = int(FSink.Requests.size());
+  box->setText("123456789");
+  main.RunCommand(QStringLiteral("Edit1"));
+  QElapsedTimer t;
+  t.start();
+  while (Figures("AA").value(2) != 3000 && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The confirmation, then the preselected company without a search.
+  ASSERT_GT(int(FSink.Requests.size()), before);
+  EXPECT_TRUE(FSink.Requests[before].text.startsWith("Etes-vous sûr de vouloir remplacer le dossier "));
+  EXPECT_TRUE(Searches.isEmpty());
+  EXPECT_EQ(Figures("AA"), (QList<double>{1000, 2000, 3000}));
+}
+
+} // namespace
