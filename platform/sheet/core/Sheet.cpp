@@ -197,14 +197,23 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
       return;
     }
   }
+  // Other texts are parsed into a buffer of the thread, and a formula is made only when no cell of
+  // the sheet holds one of the same shape.
+  thread_local TFormula probe;
   TParseContext ctx{this, row, col, dialect};
-  std::shared_ptr<TFormula> parsed = ParseFormula(formula, ctx); // parsing throws before anything changes
+  ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
+  AnchorFormula(probe, row, col);
+  const std::uint64_t hash = ShapeHash(probe);
+  std::shared_ptr<TFormula> shape = FindShape(probe, hash);
+  if (!shape) {
+    shape = std::make_shared<TFormula>(probe);
+    Intern(shape, hash);
+  }
   if (keyed) {
     if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
-    AnchorFormula(*parsed, row, col);
-    FTextShapes.emplace(key, parsed);
+    FTextShapes.emplace(key, shape);
   }
-  PutFormula(row, col, std::move(parsed));
+  PutFormula(row, col, std::move(shape));
 }
 
 void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula) {
@@ -215,12 +224,21 @@ std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula,
   if (formula->Flags & kFormulaInterned) return formula;
   AnchorFormula(*formula, row, col);
   const std::uint64_t hash = ShapeHash(*formula);
+  if (std::shared_ptr<TFormula> held = FindShape(*formula, hash)) return held;
+  Intern(formula, hash);
+  return formula;
+}
+
+std::shared_ptr<TFormula> TSheet::FindShape(const TFormula& formula, std::uint64_t hash) const {
   for (auto [it, end] = FShapes.equal_range(hash); it != end; ++it)
-    if (SameShape(*it->second, *formula)) return it->second;
+    if (SameShape(*it->second, formula)) return it->second;
+  return nullptr;
+}
+
+void TSheet::Intern(const std::shared_ptr<TFormula>& formula, std::uint64_t hash) {
   formula->Hash = hash;
   formula->Flags |= kFormulaInterned;
   FShapes.emplace(hash, formula);
-  return formula;
 }
 
 void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {

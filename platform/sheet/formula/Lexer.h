@@ -2,7 +2,7 @@
 // Splits formula text into tokens, in the canonical or a regional dialect.
 #include <QChar>
 #include <QString>
-#include <memory>
+#include <QStringView>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -21,29 +21,42 @@ enum class TTokenKind {
   LParen, RParen, Comma,
 };
 
+// Texts are views into the formula text (or, for texts with doubled quotes, into copies the
+// stream keeps): no text is copied for a token.
 struct TToken {
   TTokenKind Kind = TTokenKind::End;
   int Pos = 0;        // 0-based start in the text
-  QString Text;       // identifier, string content, error text, row range text
-  QString Book;       // sheet prefix: the book between brackets (may be empty)
+  QStringView Text;   // identifier, string content, error text, row range text, sheet name
+  QStringView Book;   // sheet prefix: the book between brackets (may be empty)
   double Number = 0;
 };
 
 // Tokens one at a time (a bad formula fails at its first bad token, however long the rest).
 // Throws EFormulaError (empty Where, 1-based position) on characters that start no token.
+// The text must outlive the stream; the tokens' texts last as long as both.
 class TTokenStream {
 public:
-  TTokenStream(const QString& text, const TFormulaDialect& dialect); // the text must outlive the stream
-  ~TTokenStream();
+  TTokenStream(QStringView text, const TFormulaDialect& dialect);
   TToken Next(); // End once the text is used up
 
 private:
-  struct TImpl;
-  std::unique_ptr<TImpl> FImpl;
-};
+  int ReadString(int i, TToken& tok);
+  int ReadQuotedSheet(int i, TToken& tok, bool bookAllowed = true);
+  int ReadBookPrefix(int i, TToken& tok);
+  int ReadError(int i, TToken& tok);
+  int ReadNumberOrRows(int i, TToken& tok);
+  int ReadOperator(int i, TToken& tok);
+  // End of the run of sheet-name characters that starts at i (i itself when there is none).
+  int RunEnd(int i);
+  QStringView Keep(QString text);
 
-// All tokens, the last one End.
-std::vector<TToken> Tokenize(const QString& text, const TFormulaDialect& dialect);
+  QStringView T;
+  TFormulaDialect D;
+  int N;
+  int Pos = 0;
+  int FRunStart = -1, FRunEnd = -1; // the last run measured: every start inside it ends there
+  std::vector<QString> FKept;
+};
 
 // Characters of an unquoted sheet name run: letters (accents too), digits, "_", ".", "$", "'",
 // "\\" and blank.

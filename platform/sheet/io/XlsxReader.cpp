@@ -430,7 +430,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     }
     if (text.isEmpty()) continue;
     try {
-      std::shared_ptr<TFormula> formula = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
+      std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FExternalBooks),
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
