@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <charconv>
 #include <future>
@@ -142,8 +144,20 @@ private:
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
   };
+  // Threads kept from one load to the next: starting one per sheet cost more than reading a
+  // small sheet. Only reads use them, and a read never waits on another.
+  static QThreadPool& Pool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+      pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+      return true;
+    }();
+    (void)sized;
+    return pool;
+  }
+
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
-    return std::async(std::launch::async, [this, &sheet, part] {
+    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, part] {
       TParsed p;
       QByteArray bytes = FZip.Clone()->Read(part);
       std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
@@ -165,6 +179,9 @@ private:
       CompileFormulas(sheet, part, p);
       return p;
     });
+    std::future<TParsed> result = task->get_future();
+    Pool().start([task] { (*task)(); });
+    return result;
   }
 
   std::map<QString, TRel> ReadRels(const QString& part) {
