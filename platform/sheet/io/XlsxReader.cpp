@@ -688,6 +688,15 @@ void TReader::Run() {
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
   std::vector<std::future<TParsed>> jobs;
+  // Every read ends before the reader goes, also when one of them fails.
+  struct TWaitAll {
+    std::vector<std::future<TParsed>>& Jobs;
+    ~TWaitAll() {
+      for (auto& job : Jobs)
+        if (job.valid()) job.wait();
+    }
+  } waitAll{jobs};
+  jobs.reserve(sheets.size());
   for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
   std::vector<TParsed> parsed;
   for (auto& job : jobs) parsed.push_back(job.get());
