@@ -157,9 +157,11 @@ private:
   }
 
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
-    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, part] {
+    // The part's stored bytes are taken here; the thread unpacks them.
+    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, packed = FZip.ReadPacked(part)] {
+      const QString& part = packed.Part;
       TParsed p;
-      QByteArray bytes = FZip.Clone()->Read(part);
+      QByteArray bytes = FZip.Unpack(packed);
       std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
       if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
         try {
