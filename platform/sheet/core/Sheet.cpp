@@ -11,6 +11,7 @@
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelvane::sheet {
@@ -257,13 +258,23 @@ void TSheet::ShrinkToFit() {
 }
 
 void TSheet::ClearTextShapes() {
+  // Shapes that only the text table kept alive go as well (only its shapes are looked at: the
+  // sheet may hold many more).
+  std::vector<std::shared_ptr<TFormula>> held;
+  held.reserve(FTextShapes.size());
+  for (auto& entry : FTextShapes) held.push_back(std::move(entry.second));
   FTextShapes.clear();
-  // Shapes that only the text table kept alive go as well.
-  std::erase_if(FShapes, [](const auto& entry) {
-    if (entry.second.use_count() > 1) return false;
-    entry.second->Flags &= ~kFormulaInterned;
-    return true;
-  });
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  for (const std::shared_ptr<TFormula>& f : held)
+    if (f && f.use_count() <= 2) {
+      for (auto [it, end] = FShapes.equal_range(f->Hash); it != end; ++it)
+        if (it->second == f) {
+          FShapes.erase(it);
+          break;
+        }
+      f->Flags &= ~kFormulaInterned;
+    }
 }
 
 void TSheet::PutFormula(int row, int col, std::shared_ptr<TFormula> formula) {
