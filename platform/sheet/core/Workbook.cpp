@@ -34,7 +34,7 @@ TSheet& TWorkbook::Sheet(int index) const {
   return *FSheets[index - 1];
 }
 
-TSheet* TWorkbook::FindSheet(QStringView name) const {
+TSheet* TWorkbook::FindSheet(const QString& name) const {
   for (const auto& s : FSheets)
     if (s->Name().compare(name, Qt::CaseInsensitive) == 0) return s.get();
   return nullptr;

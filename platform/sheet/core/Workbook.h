@@ -35,7 +35,7 @@ public:
   // --- sheets
   int SheetCount() const { return int(FSheets.size()); }
   TSheet& Sheet(int index) const; // throws ESheetError
-  TSheet* FindSheet(QStringView name) const;
+  TSheet* FindSheet(const QString& name) const;
   int SheetIndex(const TSheet& sheet) const; // 1-based, 0 when not in the book
   TSheet& AddSheet(const QString& name);
   TSheet& InsertSheet(int index, const QString& name); // index 1..SheetCount()+1

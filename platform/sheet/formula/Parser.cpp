@@ -310,7 +310,9 @@ private:
         return std::int32_t(i);
     TSheetLink& l = F->Links.emplace_back();
     TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().FindBook(book.toString()) : nullptr);
-    if (b) l.Target = b->FindSheet(sheet);
+    if (b)
+      for (int i = 1; i <= b->SheetCount() && !l.Target; ++i)
+        if (QStringView(b->Sheet(i).Name()).compare(sheet, Qt::CaseInsensitive) == 0) l.Target = &b->Sheet(i);
     // A sheet found is named as it is (its name is shared, not copied).
     if (l.Target) {
       l.Sheet = l.Target->Name();
