@@ -49,10 +49,10 @@ QStringView TTokenStream::Keep(QString text) {
   return FKept.back();
 }
 
-TToken TTokenStream::Next() {
+TTokenView TTokenStream::Next() {
   int& i = Pos;
   while (i < N && T[i].isSpace()) ++i;
-  TToken tok;
+  TTokenView tok;
   tok.Pos = i;
   if (i >= N) return tok;
   const QChar c = T[i];
@@ -85,7 +85,7 @@ TToken TTokenStream::Next() {
 }
 
 // A text between double quotes; a doubled quote stands for one.
-int TTokenStream::ReadString(int i, TToken& tok) {
+int TTokenStream::ReadString(int i, TTokenView& tok) {
   tok.Kind = TTokenKind::String;
   int j = i + 1;
   while (j < N && T[j] != QLatin1Char('"')) ++j;
@@ -111,7 +111,7 @@ int TTokenStream::ReadString(int i, TToken& tok) {
 }
 
 // 'Sheet name'! or '[book]Sheet'!; after a book prefix only the sheet name is quoted.
-int TTokenStream::ReadQuotedSheet(int i, TToken& tok, bool bookAllowed) {
+int TTokenStream::ReadQuotedSheet(int i, TTokenView& tok, bool bookAllowed) {
   int j = i + 1;
   bool doubled = false;
   while (true) {
@@ -143,7 +143,7 @@ int TTokenStream::ReadQuotedSheet(int i, TToken& tok, bool bookAllowed) {
 }
 
 // [book]Sheet! or [book]'Sheet'!
-int TTokenStream::ReadBookPrefix(int i, TToken& tok) {
+int TTokenStream::ReadBookPrefix(int i, TTokenView& tok) {
   const int close = int(T.indexOf(QLatin1Char(']'), i));
   if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
   const QStringView book = T.mid(i + 1, close - i - 1);
@@ -163,7 +163,7 @@ int TTokenStream::ReadBookPrefix(int i, TToken& tok) {
   return e + 1;
 }
 
-int TTokenStream::ReadError(int i, TToken& tok) {
+int TTokenStream::ReadError(int i, TTokenView& tok) {
   static constexpr QStringView texts[] = {u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!", u"#NAME?", u"#NUM!", u"#N/A"};
   for (const QStringView e : texts) {
     if (T.mid(i).startsWith(e, Qt::CaseInsensitive)) {
@@ -175,7 +175,7 @@ int TTokenStream::ReadError(int i, TToken& tok) {
   Fail(QStringLiteral("Unknown error value at \"%1\"").arg(T.mid(i, 8)), i);
 }
 
-int TTokenStream::ReadNumberOrRows(int i, TToken& tok) {
+int TTokenStream::ReadNumberOrRows(int i, TTokenView& tok) {
   // A whole-row range: [$]digits:[$]digits
   int j = i;
   if (j < N && T[j] == QLatin1Char('$')) ++j;
@@ -220,7 +220,7 @@ int TTokenStream::ReadNumberOrRows(int i, TToken& tok) {
   return j;
 }
 
-int TTokenStream::ReadOperator(int i, TToken& tok) {
+int TTokenStream::ReadOperator(int i, TTokenView& tok) {
   const QChar c = T[i];
   const QChar n = i + 1 < N ? T[i + 1] : QChar();
   auto one = [&](TTokenKind k) { tok.Kind = k; return i + 1; };
@@ -247,6 +247,16 @@ int TTokenStream::ReadOperator(int i, TToken& tok) {
   default: break;
   }
   Fail(QStringLiteral("Unexpected \"%1\"").arg(c), i);
+}
+
+std::vector<TToken> Tokenize(const QString& text, const TFormulaDialect& dialect) {
+  TTokenStream stream(text, dialect);
+  std::vector<TToken> out;
+  do {
+    const TTokenView t = stream.Next();
+    out.push_back({t.Kind, t.Pos, t.Text.toString(), t.Book.toString(), t.Number});
+  } while (out.back().Kind != TTokenKind::End);
+  return out;
 }
 
 } // namespace zelvane::sheet

@@ -21,13 +21,21 @@ enum class TTokenKind {
   LParen, RParen, Comma,
 };
 
-// Texts are views into the formula text (or, for texts with doubled quotes, into copies the
-// stream keeps): no text is copied for a token.
 struct TToken {
   TTokenKind Kind = TTokenKind::End;
   int Pos = 0;        // 0-based start in the text
-  QStringView Text;   // identifier, string content, error text, row range text, sheet name
-  QStringView Book;   // sheet prefix: the book between brackets (may be empty)
+  QString Text;       // identifier, string content, error text, row range text, sheet name
+  QString Book;       // sheet prefix: the book between brackets (may be empty)
+  double Number = 0;
+};
+
+// The same with its texts as views into the formula text (or, for texts with doubled quotes, into
+// copies the stream keeps): no text is copied for a token.
+struct TTokenView {
+  TTokenKind Kind = TTokenKind::End;
+  int Pos = 0;
+  QStringView Text;
+  QStringView Book;
   double Number = 0;
 };
 
@@ -37,15 +45,15 @@ struct TToken {
 class TTokenStream {
 public:
   TTokenStream(QStringView text, const TFormulaDialect& dialect);
-  TToken Next(); // End once the text is used up
+  TTokenView Next(); // End once the text is used up
 
 private:
-  int ReadString(int i, TToken& tok);
-  int ReadQuotedSheet(int i, TToken& tok, bool bookAllowed = true);
-  int ReadBookPrefix(int i, TToken& tok);
-  int ReadError(int i, TToken& tok);
-  int ReadNumberOrRows(int i, TToken& tok);
-  int ReadOperator(int i, TToken& tok);
+  int ReadString(int i, TTokenView& tok);
+  int ReadQuotedSheet(int i, TTokenView& tok, bool bookAllowed = true);
+  int ReadBookPrefix(int i, TTokenView& tok);
+  int ReadError(int i, TTokenView& tok);
+  int ReadNumberOrRows(int i, TTokenView& tok);
+  int ReadOperator(int i, TTokenView& tok);
   // End of the run of sheet-name characters that starts at i (i itself when there is none).
   int RunEnd(int i);
   QStringView Keep(QString text);
@@ -57,6 +65,9 @@ private:
   int FRunStart = -1, FRunEnd = -1; // the last run measured: every start inside it ends there
   std::vector<QString> FKept;
 };
+
+// All tokens, the last one End.
+std::vector<TToken> Tokenize(const QString& text, const TFormulaDialect& dialect);
 
 // Characters of an unquoted sheet name run: letters (accents too), digits, "_", ".", "$", "'",
 // "\\" and blank.

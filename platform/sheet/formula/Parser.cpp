@@ -143,7 +143,7 @@ public:
     F->Args.assign(S->Args.begin(), S->Args.end());
   }
 
-  [[noreturn]] void Fail(const QString& problem, const TToken& at) {
+  [[noreturn]] void Fail(const QString& problem, const TTokenView& at) {
     throw EFormulaError(QString(), problem, at.Pos + Offset + 1);
   }
 
@@ -151,11 +151,11 @@ private:
   // Tokens are read as the parser reaches them, into a ring that holds the current one and the
   // two after it; references into it last only until the next read.
   static constexpr std::size_t kRing = 4;
-  const TToken& Cur() { return Peek(0); }
-  const TToken& Peek(std::size_t k = 1) {
+  const TTokenView& Cur() { return Peek(0); }
+  const TTokenView& Peek(std::size_t k = 1) {
     while (Read <= Pos + k && !Ended) {
       try {
-        TToken& t = Ring[Read % kRing];
+        TTokenView& t = Ring[Read % kRing];
         t = Stream->Next();
         Ended = t.Kind == TTokenKind::End;
         ++Read;
@@ -171,7 +171,7 @@ private:
     return true;
   }
 
-  QString Describe(const TToken& t) {
+  QString Describe(const TTokenView& t) {
     switch (t.Kind) {
     case TTokenKind::End: return QStringLiteral("end of formula");
     case TTokenKind::Number: return QStringLiteral("number");
@@ -285,7 +285,7 @@ private:
     std::uint32_t a = Primary();
     while (Cur().Kind == TTokenKind::Colon) {
       // Constants around ":" would print as something else ("2E9:2" as the rows "2000000000:2").
-      const TToken colon = Cur();
+      const TTokenView colon = Cur();
       ++Pos;
       std::uint32_t b = Primary();
       for (std::uint32_t side : {a, b})
@@ -330,7 +330,7 @@ private:
   }
 
   std::uint32_t Primary() {
-    const TToken t = Cur();
+    const TTokenView t = Cur();
     TNode n;
     switch (t.Kind) {
     case TTokenKind::Number:
@@ -350,7 +350,7 @@ private:
       n.Op = std::uint8_t(ErrorFromText(t.Text.toString()));
       return Push(n, 1);
     case TTokenKind::LParen: {
-      const TToken& open = t;
+      const TTokenView& open = t;
       ++Pos;
       Enter(open);
       std::uint32_t inner = Compare();
@@ -373,14 +373,14 @@ private:
     }
   }
 
-  void Enter(const TToken& at) {
+  void Enter(const TTokenView& at) {
     if (++Depth > kMaxFormulaNesting)
       Fail(QStringLiteral("The formula is nested too deeply (more than %1 levels of parentheses)").arg(kMaxFormulaNesting), at);
   }
 
   // A cell, area, whole rows/columns or a name, after an optional sheet prefix.
   std::uint32_t Reference(std::int32_t link, bool prefixed) {
-    const TToken t = Cur();
+    const TTokenView t = Cur();
     TNode n;
     n.Link = link;
     if (t.Kind == TTokenKind::RowRange) {
@@ -468,7 +468,7 @@ private:
   }
 
   std::uint32_t Function() {
-    const TToken name = Cur();
+    const TTokenView name = Cur();
     Pos += 2; // name and "("
     Enter(name);
     const std::size_t first = S->Pending.size(); // this call's arguments follow those of the calls around it
@@ -526,7 +526,7 @@ private:
   TScratch* S = nullptr;
   std::unique_ptr<TScratch> Own; // when a parse runs inside another on this thread
   std::optional<TTokenStream> Stream;
-  TToken Ring[kRing];
+  TTokenView Ring[kRing];
   std::size_t Read = 0; // tokens read
   bool Ended = false;
   std::size_t Pos = 0;

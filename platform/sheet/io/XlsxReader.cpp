@@ -158,10 +158,11 @@ private:
 
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
     // The part's stored bytes are taken here; the thread unpacks them.
-    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, packed = FZip.ReadPacked(part)] {
-      const QString& part = packed.Part;
+    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, packed = FZip.ReadPacked(part)]() mutable {
+      const QString part = packed.Part;
       TParsed p;
       QByteArray bytes = FZip.Unpack(packed);
+      packed.Data = QByteArray(); // not held while the part is read
       std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
       if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
         try {
