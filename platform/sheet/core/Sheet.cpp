@@ -11,6 +11,7 @@
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelvane::sheet {
@@ -197,14 +198,23 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
       return;
     }
   }
+  // Other texts are parsed into a buffer of the thread, and a formula is made only when no cell of
+  // the sheet holds one of the same shape.
+  thread_local TFormula probe;
   TParseContext ctx{this, row, col, dialect};
-  std::shared_ptr<TFormula> parsed = ParseFormula(formula, ctx); // parsing throws before anything changes
+  ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
+  AnchorFormula(probe, row, col);
+  const std::uint64_t hash = ShapeHash(probe);
+  std::shared_ptr<TFormula> shape = FindShape(probe, hash);
+  if (!shape) {
+    shape = std::make_shared<TFormula>(probe);
+    Intern(shape, hash);
+  }
   if (keyed) {
     if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
-    AnchorFormula(*parsed, row, col);
-    FTextShapes.emplace(key, parsed);
+    FTextShapes.emplace(key, shape);
   }
-  PutFormula(row, col, std::move(parsed));
+  PutFormula(row, col, std::move(shape));
 }
 
 void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> formula) {
@@ -215,12 +225,21 @@ std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula,
   if (formula->Flags & kFormulaInterned) return formula;
   AnchorFormula(*formula, row, col);
   const std::uint64_t hash = ShapeHash(*formula);
+  if (std::shared_ptr<TFormula> held = FindShape(*formula, hash)) return held;
+  Intern(formula, hash);
+  return formula;
+}
+
+std::shared_ptr<TFormula> TSheet::FindShape(const TFormula& formula, std::uint64_t hash) const {
   for (auto [it, end] = FShapes.equal_range(hash); it != end; ++it)
-    if (SameShape(*it->second, *formula)) return it->second;
+    if (SameShape(*it->second, formula)) return it->second;
+  return nullptr;
+}
+
+void TSheet::Intern(const std::shared_ptr<TFormula>& formula, std::uint64_t hash) {
   formula->Hash = hash;
   formula->Flags |= kFormulaInterned;
   FShapes.emplace(hash, formula);
-  return formula;
 }
 
 void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
@@ -239,13 +258,23 @@ void TSheet::ShrinkToFit() {
 }
 
 void TSheet::ClearTextShapes() {
+  // Shapes that only the text table kept alive go as well (only its shapes are looked at: the
+  // sheet may hold many more).
+  std::vector<std::shared_ptr<TFormula>> held;
+  held.reserve(FTextShapes.size());
+  for (auto& entry : FTextShapes) held.push_back(std::move(entry.second));
   FTextShapes.clear();
-  // Shapes that only the text table kept alive go as well.
-  std::erase_if(FShapes, [](const auto& entry) {
-    if (entry.second.use_count() > 1) return false;
-    entry.second->Flags &= ~kFormulaInterned;
-    return true;
-  });
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  for (const std::shared_ptr<TFormula>& f : held)
+    if (f && f.use_count() <= 2) {
+      for (auto [it, end] = FShapes.equal_range(f->Hash); it != end; ++it)
+        if (it->second == f) {
+          FShapes.erase(it);
+          break;
+        }
+      f->Flags &= ~kFormulaInterned;
+    }
 }
 
 void TSheet::PutFormula(int row, int col, std::shared_ptr<TFormula> formula) {

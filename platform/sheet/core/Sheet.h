@@ -143,6 +143,9 @@ private:
   void StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect);
   void PutFormula(int row, int col, std::shared_ptr<TFormula> formula);
   void ReleaseText(TCellSlot& slot);
+  // The shape held by a cell of this sheet that reads like an anchored formula, or null.
+  std::shared_ptr<TFormula> FindShape(const TFormula& formula, std::uint64_t hash) const;
+  void Intern(const std::shared_ptr<TFormula>& formula, std::uint64_t hash);
   void ClearTextShapes();
   void MarkExtentStale(int row, int col);
   void RecomputeExtent() const;

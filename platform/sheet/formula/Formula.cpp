@@ -1,6 +1,7 @@
 #include "platform/sheet/formula/Formula.h"
 
 #include <QHash>
+#include <charconv>
 #include <cstring>
 
 namespace zelvane::sheet {
@@ -124,6 +125,15 @@ void PutChar(std::string& key, Ch c) {
   key += char((u >> 8) & 0xFF);
 }
 
+// "$12" for an absolute coordinate, "-3" for an offset from the cell.
+void AppendCoordinate(std::string& key, bool absolute, int value) {
+  char buf[16];
+  char* p = buf;
+  if (absolute) *p++ = '$';
+  p = std::to_chars(p, buf + sizeof buf, value).ptr;
+  key.append(buf, std::size_t(p - buf));
+}
+
 template <class Ch>
 bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
   key.clear();
@@ -163,9 +173,9 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
     }
     if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) return false;
     key += '\x01';
-    key += w.AbsCol ? "$" + std::to_string(w.Col) : std::to_string(w.Col - col);
+    AppendCoordinate(key, w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
     key += '\x02';
-    key += w.AbsRow ? "$" + std::to_string(w.Row) : std::to_string(w.Row - row);
+    AppendCoordinate(key, w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
     i = j;
     while (k < n && s[k] == Ch(' ')) ++k;
     pending = k < n && s[k] == Ch(':');

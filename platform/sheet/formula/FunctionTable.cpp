@@ -3,6 +3,8 @@
 #include "platform/sheet/formula/functions/Functions.h"
 
 #include <QHash>
+#include <string_view>
+#include <unordered_map>
 
 namespace zelvane::sheet {
 
@@ -139,7 +141,30 @@ const QHash<QString, int>& Index() {
 
 } // namespace
 
-int FindFunction(const QString& name) { return Index().value(name.toUpper(), -1); }
+int FindFunction(const QString& name) { return FindFunction(QStringView(name)); }
+
+int FindFunction(QStringView name) {
+  // Names in ASCII (all of the table's) are looked up without building a text.
+  static const std::unordered_map<std::string_view, int> ascii = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (int i = 0; i < int(std::size(kFunctions)); ++i) m.emplace(kFunctions[i].Name, i);
+    return m;
+  }();
+  char upper[32];
+  if (name.size() < qsizetype(sizeof upper)) {
+    std::size_t n = 0;
+    for (const QChar c : name) {
+      const char16_t u = c.unicode();
+      if (u >= 128) break;
+      upper[n++] = char(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+    }
+    if (n == std::size_t(name.size())) {
+      const auto it = ascii.find(std::string_view(upper, n));
+      return it == ascii.end() ? -1 : it->second;
+    }
+  }
+  return Index().value(name.toString().toUpper(), -1);
+}
 const TFunctionInfo& FunctionInfo(int id) { return kFunctions[id]; }
 int FunctionCount() { return int(std::size(kFunctions)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one table of the built-in functions: name, argument counts, flags, signature, implementation.
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace zelvane::sheet {
@@ -23,6 +24,7 @@ struct TFunctionInfo {
 
 // The function's id, -1 when unknown. Name in any case.
 int FindFunction(const QString& name);
+int FindFunction(QStringView name);
 const TFunctionInfo& FunctionInfo(int id);
 int FunctionCount();
 

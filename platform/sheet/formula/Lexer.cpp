@@ -1,7 +1,6 @@
 #include "platform/sheet/formula/Lexer.h"
 
 #include "platform/sheet/core/SheetError.h"
-#include "platform/sheet/core/Value.h"
 #include "platform/text/FormatSettings.h"
 
 #include <charconv>
@@ -33,231 +32,230 @@ bool IsIdentChar(QChar c) {
 
 [[noreturn]] void Fail(const QString& problem, int pos) { throw EFormulaError(QString(), problem, pos + 1); }
 
-class TLexer {
-public:
-  TLexer(const QString& t, const TFormulaDialect& d) : T(t), D(d), N(int(t.size())) {
-    // End of the sheet-name run starting at each position, computed once (long texts stay linear).
-    RunEnd.resize(N + 1);
-    RunEnd[N] = N;
-    for (int i = N - 1; i >= 0; --i) RunEnd[i] = IsSheetNameChar(T[i]) ? RunEnd[i + 1] : i;
-  }
-
-  TToken Next() {
-    int& i = Pos;
-    while (i < N && T[i].isSpace()) ++i;
-    TToken tok;
-    tok.Pos = i;
-    if (i >= N) return tok;
-    const QChar c = T[i];
-    if (c == QLatin1Char('"')) {
-      i = ReadString(i, tok);
-    } else if (c == QLatin1Char('\'')) {
-      i = ReadQuotedSheet(i, tok);
-    } else if (c == QLatin1Char('[')) {
-      i = ReadBookPrefix(i, tok);
-    } else if (c == QLatin1Char('#')) {
-      i = ReadError(i, tok);
-    } else if (IsIdentChar(c) && RunEnd[i] < N && T[RunEnd[i]] == QLatin1Char('!')) {
-      tok.Kind = TTokenKind::SheetPrefix;
-      tok.Text = T.mid(i, RunEnd[i] - i);
-      i = RunEnd[i] + 1;
-    } else if (c.isDigit() || (c == D.Decimal && i + 1 < N && T[i + 1].isDigit())) {
-      i = ReadNumberOrRows(i, tok);
-    } else if (c == QLatin1Char('$') && i + 1 < N && T[i + 1].isDigit()) {
-      i = ReadNumberOrRows(i, tok);
-    } else if (IsIdentChar(c)) {
-      int j = i;
-      while (j < N && IsIdentChar(T[j])) ++j;
-      tok.Kind = TTokenKind::Ident;
-      tok.Text = T.mid(i, j - i);
-      i = j;
-    } else {
-      i = ReadOperator(i, tok);
-    }
-    return tok;
-  }
-
-private:
-  int ReadString(int i, TToken& tok) {
-    tok.Kind = TTokenKind::String;
-    int j = i + 1;
-    QString s;
-    while (true) {
-      if (j >= N) Fail(QStringLiteral("A text is not closed by a double quote"), i);
-      if (T[j] == QLatin1Char('"')) {
-        if (j + 1 < N && T[j + 1] == QLatin1Char('"')) {
-          s += QLatin1Char('"');
-          j += 2;
-          continue;
-        }
-        tok.Text = s;
-        return j + 1;
-      }
-      s += T[j++];
-    }
-  }
-
-  // 'Sheet name'! or '[book]Sheet'!; after a book prefix only the sheet name is quoted.
-  int ReadQuotedSheet(int i, TToken& tok, bool bookAllowed = true) {
-    int j = i + 1;
-    QString s;
-    while (true) {
-      if (j >= N) Fail(QStringLiteral("A quoted sheet name is not closed"), i);
-      if (T[j] == QLatin1Char('\'')) {
-        if (j + 1 < N && T[j + 1] == QLatin1Char('\'')) {
-          s += QLatin1Char('\'');
-          j += 2;
-          continue;
-        }
-        break;
-      }
-      s += T[j++];
-    }
-    if (j + 1 >= N || T[j + 1] != QLatin1Char('!')) Fail(QStringLiteral("A quoted sheet name must be followed by \"!\""), i);
-    tok.Kind = TTokenKind::SheetPrefix;
-    if (bookAllowed && s.startsWith(QLatin1Char('['))) {
-      int close = s.indexOf(QLatin1Char(']'));
-      if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
-      if (close == 1) Fail(QStringLiteral("A book name is empty"), i);
-      tok.Book = s.mid(1, close - 1);
-      s = s.mid(close + 1);
-    }
-    if (s.isEmpty()) Fail(QStringLiteral("A sheet name is missing before \"!\""), i);
-    tok.Text = s;
-    return j + 2;
-  }
-
-  // [book]Sheet! or [book]'Sheet'!
-  int ReadBookPrefix(int i, TToken& tok) {
-    int close = T.indexOf(QLatin1Char(']'), i);
-    if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
-    QString book = T.mid(i + 1, close - i - 1);
-    if (book.isEmpty()) Fail(QStringLiteral("A book name is empty"), i);
-    int j = close + 1;
-    if (j < N && T[j] == QLatin1Char('\'')) {
-      j = ReadQuotedSheet(j, tok, false);
-      tok.Book = book;
-      return j;
-    }
-    int e = j < N ? RunEnd[j] : N;
-    if (e == j || e >= N || T[e] != QLatin1Char('!'))
-      Fail(QStringLiteral("A reference to another book needs a sheet: [%1]Sheet!A1").arg(book), i);
-    tok.Kind = TTokenKind::SheetPrefix;
-    tok.Book = book;
-    tok.Text = T.mid(j, e - j);
-    return e + 1;
-  }
-
-  int ReadError(int i, TToken& tok) {
-    static const char* const texts[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
-    for (const char* e : texts) {
-      const QLatin1String l(e);
-      if (T.mid(i, l.size()).compare(l, Qt::CaseInsensitive) == 0) {
-        tok.Kind = TTokenKind::Error;
-        tok.Text = l;
-        return i + int(l.size());
-      }
-    }
-    Fail(QStringLiteral("Unknown error value at \"%1\"").arg(T.mid(i, 8)), i);
-  }
-
-  int ReadNumberOrRows(int i, TToken& tok) {
-    // A whole-row range: [$]digits:[$]digits
-    int j = i;
-    if (j < N && T[j] == QLatin1Char('$')) ++j;
-    int d1 = j;
-    while (j < N && T[j].isDigit()) ++j;
-    if (j > d1 && j < N && T[j] == QLatin1Char(':')) {
-      int k = j + 1;
-      if (k < N && T[k] == QLatin1Char('$')) ++k;
-      int d2 = k;
-      while (k < N && T[k].isDigit()) ++k;
-      if (k > d2 && (k >= N || !IsIdentChar(T[k]))) {
-        tok.Kind = TTokenKind::RowRange;
-        tok.Text = T.mid(i, k - i);
-        return k;
-      }
-    }
-    if (T[i] == QLatin1Char('$')) Fail(QStringLiteral("Unexpected \"$\""), i);
-    // Digits, decimal separator and exponent into a plain buffer, read without locale.
-    std::string s;
-    j = i;
-    while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
-    if (j < N && T[j] == D.Decimal) {
-      s += '.';
-      ++j;
-      while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
-    }
-    if (j < N && (T[j] == QLatin1Char('E') || T[j] == QLatin1Char('e'))) {
-      int k = j + 1;
-      if (k < N && (T[k] == QLatin1Char('+') || T[k] == QLatin1Char('-'))) ++k;
-      if (k < N && T[k].isDigit()) {
-        s += 'e';
-        if (T[j + 1] == QLatin1Char('-')) s += '-';
-        j = k;
-        while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
-      }
-    }
-    if (s.front() == '.') s.insert(s.begin(), '0');
-    tok.Kind = TTokenKind::Number;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), tok.Number);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(tok.Number))
-      Fail(QStringLiteral("Bad number \"%1\"").arg(T.mid(i, j - i)), i);
-    return j;
-  }
-
-  int ReadOperator(int i, TToken& tok) {
-    const QChar c = T[i];
-    const QChar n = i + 1 < N ? T[i + 1] : QChar();
-    auto one = [&](TTokenKind k) { tok.Kind = k; return i + 1; };
-    if (c == D.ListSeparator) return one(TTokenKind::Comma);
-    switch (c.unicode()) {
-    case '+': return one(TTokenKind::Plus);
-    case '-': return one(TTokenKind::Minus);
-    case '*': return one(TTokenKind::Star);
-    case '/': return one(TTokenKind::Slash);
-    case '^': return one(TTokenKind::Caret);
-    case '&': return one(TTokenKind::Amp);
-    case '=': return one(TTokenKind::Eq);
-    case '%': return one(TTokenKind::Percent);
-    case ':': return one(TTokenKind::Colon);
-    case '(': return one(TTokenKind::LParen);
-    case ')': return one(TTokenKind::RParen);
-    case '<':
-      if (n == QLatin1Char('>')) { tok.Kind = TTokenKind::Ne; return i + 2; }
-      if (n == QLatin1Char('=')) { tok.Kind = TTokenKind::Le; return i + 2; }
-      return one(TTokenKind::Lt);
-    case '>':
-      if (n == QLatin1Char('=')) { tok.Kind = TTokenKind::Ge; return i + 2; }
-      return one(TTokenKind::Gt);
-    default: break;
-    }
-    Fail(QStringLiteral("Unexpected \"%1\"").arg(c), i);
-  }
-
-  const QString& T;
-  const TFormulaDialect D;
-  const int N;
-  int Pos = 0;
-  std::vector<int> RunEnd;
-};
-
 } // namespace
 
-struct TTokenStream::TImpl : TLexer {
-  using TLexer::TLexer;
-};
+TTokenStream::TTokenStream(QStringView text, const TFormulaDialect& dialect) : T(text), D(dialect), N(int(text.size())) {}
 
-TTokenStream::TTokenStream(const QString& text, const TFormulaDialect& dialect)
-    : FImpl(std::make_unique<TImpl>(text, dialect)) {}
-TTokenStream::~TTokenStream() = default;
-TToken TTokenStream::Next() { return FImpl->Next(); }
+int TTokenStream::RunEnd(int i) {
+  if (i >= FRunStart && i < FRunEnd) return FRunEnd;
+  int j = i;
+  while (j < N && IsSheetNameChar(T[j])) ++j;
+  if (j > i) FRunStart = i, FRunEnd = j;
+  return j;
+}
+
+QStringView TTokenStream::Keep(QString text) {
+  FKept.push_back(std::move(text)); // moving a QString keeps its characters where they are
+  return FKept.back();
+}
+
+TTokenView TTokenStream::Next() {
+  int& i = Pos;
+  while (i < N && T[i].isSpace()) ++i;
+  TTokenView tok;
+  tok.Pos = i;
+  if (i >= N) return tok;
+  const QChar c = T[i];
+  if (c == QLatin1Char('"')) {
+    i = ReadString(i, tok);
+  } else if (c == QLatin1Char('\'')) {
+    i = ReadQuotedSheet(i, tok);
+  } else if (c == QLatin1Char('[')) {
+    i = ReadBookPrefix(i, tok);
+  } else if (c == QLatin1Char('#')) {
+    i = ReadError(i, tok);
+  } else if (IsIdentChar(c) && RunEnd(i) < N && T[RunEnd(i)] == QLatin1Char('!')) {
+    tok.Kind = TTokenKind::SheetPrefix;
+    tok.Text = T.mid(i, RunEnd(i) - i);
+    i = RunEnd(i) + 1;
+  } else if (c.isDigit() || (c == D.Decimal && i + 1 < N && T[i + 1].isDigit())) {
+    i = ReadNumberOrRows(i, tok);
+  } else if (c == QLatin1Char('$') && i + 1 < N && T[i + 1].isDigit()) {
+    i = ReadNumberOrRows(i, tok);
+  } else if (IsIdentChar(c)) {
+    int j = i;
+    while (j < N && IsIdentChar(T[j])) ++j;
+    tok.Kind = TTokenKind::Ident;
+    tok.Text = T.mid(i, j - i);
+    i = j;
+  } else {
+    i = ReadOperator(i, tok);
+  }
+  return tok;
+}
+
+// A text between double quotes; a doubled quote stands for one.
+int TTokenStream::ReadString(int i, TTokenView& tok) {
+  tok.Kind = TTokenKind::String;
+  int j = i + 1;
+  while (j < N && T[j] != QLatin1Char('"')) ++j;
+  if (j + 1 >= N || T[j + 1] != QLatin1Char('"')) {
+    if (j >= N) Fail(QStringLiteral("A text is not closed by a double quote"), i);
+    tok.Text = T.mid(i + 1, j - i - 1);
+    return j + 1;
+  }
+  QString s = T.mid(i + 1, j - i - 1).toString();
+  while (true) {
+    if (j >= N) Fail(QStringLiteral("A text is not closed by a double quote"), i);
+    if (T[j] == QLatin1Char('"')) {
+      if (j + 1 < N && T[j + 1] == QLatin1Char('"')) {
+        s += QLatin1Char('"');
+        j += 2;
+        continue;
+      }
+      tok.Text = Keep(std::move(s));
+      return j + 1;
+    }
+    s += T[j++];
+  }
+}
+
+// 'Sheet name'! or '[book]Sheet'!; after a book prefix only the sheet name is quoted.
+int TTokenStream::ReadQuotedSheet(int i, TTokenView& tok, bool bookAllowed) {
+  int j = i + 1;
+  bool doubled = false;
+  while (true) {
+    if (j >= N) Fail(QStringLiteral("A quoted sheet name is not closed"), i);
+    if (T[j] == QLatin1Char('\'')) {
+      if (j + 1 < N && T[j + 1] == QLatin1Char('\'')) {
+        doubled = true;
+        j += 2;
+        continue;
+      }
+      break;
+    }
+    ++j;
+  }
+  QStringView s = T.mid(i + 1, j - i - 1);
+  if (doubled) s = Keep(s.toString().replace(QStringLiteral("''"), QStringLiteral("'")));
+  if (j + 1 >= N || T[j + 1] != QLatin1Char('!')) Fail(QStringLiteral("A quoted sheet name must be followed by \"!\""), i);
+  tok.Kind = TTokenKind::SheetPrefix;
+  if (bookAllowed && s.startsWith(QLatin1Char('['))) {
+    const qsizetype close = s.indexOf(QLatin1Char(']'));
+    if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
+    if (close == 1) Fail(QStringLiteral("A book name is empty"), i);
+    tok.Book = s.mid(1, close - 1);
+    s = s.mid(close + 1);
+  }
+  if (s.isEmpty()) Fail(QStringLiteral("A sheet name is missing before \"!\""), i);
+  tok.Text = s;
+  return j + 2;
+}
+
+// [book]Sheet! or [book]'Sheet'!
+int TTokenStream::ReadBookPrefix(int i, TTokenView& tok) {
+  const int close = int(T.indexOf(QLatin1Char(']'), i));
+  if (close < 0) Fail(QStringLiteral("A book name is not closed by \"]\""), i);
+  const QStringView book = T.mid(i + 1, close - i - 1);
+  if (book.isEmpty()) Fail(QStringLiteral("A book name is empty"), i);
+  int j = close + 1;
+  if (j < N && T[j] == QLatin1Char('\'')) {
+    j = ReadQuotedSheet(j, tok, false);
+    tok.Book = book;
+    return j;
+  }
+  const int e = j < N ? RunEnd(j) : N;
+  if (e == j || e >= N || T[e] != QLatin1Char('!'))
+    Fail(QStringLiteral("A reference to another book needs a sheet: [%1]Sheet!A1").arg(book), i);
+  tok.Kind = TTokenKind::SheetPrefix;
+  tok.Book = book;
+  tok.Text = T.mid(j, e - j);
+  return e + 1;
+}
+
+int TTokenStream::ReadError(int i, TTokenView& tok) {
+  static constexpr QStringView texts[] = {u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!", u"#NAME?", u"#NUM!", u"#N/A"};
+  for (const QStringView e : texts) {
+    if (T.mid(i).startsWith(e, Qt::CaseInsensitive)) {
+      tok.Kind = TTokenKind::Error;
+      tok.Text = e;
+      return i + int(e.size());
+    }
+  }
+  Fail(QStringLiteral("Unknown error value at \"%1\"").arg(T.mid(i, 8)), i);
+}
+
+int TTokenStream::ReadNumberOrRows(int i, TTokenView& tok) {
+  // A whole-row range: [$]digits:[$]digits
+  int j = i;
+  if (j < N && T[j] == QLatin1Char('$')) ++j;
+  int d1 = j;
+  while (j < N && T[j].isDigit()) ++j;
+  if (j > d1 && j < N && T[j] == QLatin1Char(':')) {
+    int k = j + 1;
+    if (k < N && T[k] == QLatin1Char('$')) ++k;
+    int d2 = k;
+    while (k < N && T[k].isDigit()) ++k;
+    if (k > d2 && (k >= N || !IsIdentChar(T[k]))) {
+      tok.Kind = TTokenKind::RowRange;
+      tok.Text = T.mid(i, k - i);
+      return k;
+    }
+  }
+  if (T[i] == QLatin1Char('$')) Fail(QStringLiteral("Unexpected \"$\""), i);
+  // Digits, decimal separator and exponent into a plain buffer, read without locale.
+  std::string s;
+  j = i;
+  while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
+  if (j < N && T[j] == D.Decimal) {
+    s += '.';
+    ++j;
+    while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
+  }
+  if (j < N && (T[j] == QLatin1Char('E') || T[j] == QLatin1Char('e'))) {
+    int k = j + 1;
+    if (k < N && (T[k] == QLatin1Char('+') || T[k] == QLatin1Char('-'))) ++k;
+    if (k < N && T[k].isDigit()) {
+      s += 'e';
+      if (T[j + 1] == QLatin1Char('-')) s += '-';
+      j = k;
+      while (j < N && T[j].isDigit()) s += char(T[j++].unicode());
+    }
+  }
+  if (s.front() == '.') s.insert(s.begin(), '0');
+  tok.Kind = TTokenKind::Number;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), tok.Number);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(tok.Number))
+    Fail(QStringLiteral("Bad number \"%1\"").arg(T.mid(i, j - i)), i);
+  return j;
+}
+
+int TTokenStream::ReadOperator(int i, TTokenView& tok) {
+  const QChar c = T[i];
+  const QChar n = i + 1 < N ? T[i + 1] : QChar();
+  auto one = [&](TTokenKind k) { tok.Kind = k; return i + 1; };
+  if (c == D.ListSeparator) return one(TTokenKind::Comma);
+  switch (c.unicode()) {
+  case '+': return one(TTokenKind::Plus);
+  case '-': return one(TTokenKind::Minus);
+  case '*': return one(TTokenKind::Star);
+  case '/': return one(TTokenKind::Slash);
+  case '^': return one(TTokenKind::Caret);
+  case '&': return one(TTokenKind::Amp);
+  case '=': return one(TTokenKind::Eq);
+  case '%': return one(TTokenKind::Percent);
+  case ':': return one(TTokenKind::Colon);
+  case '(': return one(TTokenKind::LParen);
+  case ')': return one(TTokenKind::RParen);
+  case '<':
+    if (n == QLatin1Char('>')) { tok.Kind = TTokenKind::Ne; return i + 2; }
+    if (n == QLatin1Char('=')) { tok.Kind = TTokenKind::Le; return i + 2; }
+    return one(TTokenKind::Lt);
+  case '>':
+    if (n == QLatin1Char('=')) { tok.Kind = TTokenKind::Ge; return i + 2; }
+    return one(TTokenKind::Gt);
+  default: break;
+  }
+  Fail(QStringLiteral("Unexpected \"%1\"").arg(c), i);
+}
 
 std::vector<TToken> Tokenize(const QString& text, const TFormulaDialect& dialect) {
   TTokenStream stream(text, dialect);
   std::vector<TToken> out;
-  do out.push_back(stream.Next());
-  while (out.back().Kind != TTokenKind::End);
+  do {
+    const TTokenView t = stream.Next();
+    out.push_back({t.Kind, t.Pos, t.Text.toString(), t.Book.toString(), t.Number});
+  } while (out.back().Kind != TTokenKind::End);
   return out;
 }
 

@@ -2,7 +2,7 @@
 // Splits formula text into tokens, in the canonical or a regional dialect.
 #include <QChar>
 #include <QString>
-#include <memory>
+#include <QStringView>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -24,22 +24,46 @@ enum class TTokenKind {
 struct TToken {
   TTokenKind Kind = TTokenKind::End;
   int Pos = 0;        // 0-based start in the text
-  QString Text;       // identifier, string content, error text, row range text
+  QString Text;       // identifier, string content, error text, row range text, sheet name
   QString Book;       // sheet prefix: the book between brackets (may be empty)
+  double Number = 0;
+};
+
+// The same with its texts as views into the formula text (or, for texts with doubled quotes, into
+// copies the stream keeps): no text is copied for a token.
+struct TTokenView {
+  TTokenKind Kind = TTokenKind::End;
+  int Pos = 0;
+  QStringView Text;
+  QStringView Book;
   double Number = 0;
 };
 
 // Tokens one at a time (a bad formula fails at its first bad token, however long the rest).
 // Throws EFormulaError (empty Where, 1-based position) on characters that start no token.
+// The text must outlive the stream; the tokens' texts last as long as both.
 class TTokenStream {
 public:
-  TTokenStream(const QString& text, const TFormulaDialect& dialect); // the text must outlive the stream
-  ~TTokenStream();
-  TToken Next(); // End once the text is used up
+  TTokenStream(QStringView text, const TFormulaDialect& dialect);
+  TTokenView Next(); // End once the text is used up
 
 private:
-  struct TImpl;
-  std::unique_ptr<TImpl> FImpl;
+  int ReadString(int i, TTokenView& tok);
+  int ReadQuotedSheet(int i, TTokenView& tok, bool bookAllowed = true);
+  int ReadBookPrefix(int i, TTokenView& tok);
+  int ReadError(int i, TTokenView& tok);
+  int ReadNumberOrRows(int i, TTokenView& tok);
+  int ReadOperator(int i, TTokenView& tok);
+  // End of the run of sheet-name characters that starts at i (i itself when there is none).
+  int RunEnd(int i);
+  QStringView Keep(QString text);
+
+  QStringView T;
+  TFormulaDialect D;
+  int N;
+  int Pos = 0;
+  int FRunStart = -1, FRunEnd = -1; // the last run measured: every start inside it ends there
+  std::vector<QString> FKept;
 };
 
 // All tokens, the last one End.

@@ -29,7 +29,8 @@
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/FunctionTable.h"
 
-#include <QRegularExpression>
+#include <optional>
+#include <string>
 
 namespace zelvane::sheet {
 
@@ -40,15 +41,30 @@ struct TCellPart {
   bool AbsRow = false, AbsCol = false;
 };
 
+bool IsAsciiLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+// Leading letters (at most three, within the sheet's columns) as a column number; 0 when none.
+int ReadLetters(QStringView t, int& i) {
+  const int ls = i, n = int(t.size());
+  int col = 0;
+  while (i < n && IsAsciiLetter(t[i])) {
+    if (i - ls == 3) return 0;
+    col = col * 26 + ((t[i].unicode() | 0x20) - 'a' + 1);
+    ++i;
+  }
+  return col <= kMaxCols ? col : 0;
+}
+
 // "$C$12" -> cell; false when the text is not a cell address.
-bool ReadCell(const QString& t, TCellPart& p) {
-  int i = 0, n = int(t.size());
+bool ReadCell(QStringView t, TCellPart& p) {
+  int i = 0;
+  const int n = int(t.size());
   p = {};
   if (i < n && t[i] == QLatin1Char('$')) { p.AbsCol = true; ++i; }
-  int ls = i;
-  while (i < n && t[i].unicode() < 128 && t[i].isLetter()) ++i;
-  if (i == ls || i - ls > 3) return false;
-  p.Col = ColumnNumber(t.mid(ls, i - ls));
+  p.Col = ReadLetters(t, i);
   if (p.Col == 0) return false;
   if (i < n && t[i] == QLatin1Char('$')) { p.AbsRow = true; ++i; }
   int ds = i;
@@ -64,34 +80,58 @@ bool ReadCell(const QString& t, TCellPart& p) {
 }
 
 // "$AB" -> column; false otherwise.
-bool ReadColumn(const QString& t, TCellPart& p) {
+bool ReadColumn(QStringView t, TCellPart& p) {
   p = {};
-  QString s = t;
-  if (s.startsWith(QLatin1Char('$'))) { p.AbsCol = true; s = s.mid(1); }
-  if (s.isEmpty() || s.size() > 3) return false;
-  for (QChar c : s)
-    if (c.unicode() >= 128 || !c.isLetter()) return false;
-  p.Col = ColumnNumber(s);
-  return p.Col > 0;
+  int i = 0;
+  if (t.startsWith(QLatin1Char('$'))) { p.AbsCol = true; i = 1; }
+  p.Col = ReadLetters(t, i);
+  return p.Col > 0 && i == int(t.size());
 }
+
+// The growing parts of a formula, kept from one parse to the next on each thread so that a parse
+// allocates only the formula it returns.
+struct TScratch {
+  std::vector<TNode> Nodes;
+  std::vector<std::uint32_t> Args;
+  std::vector<std::uint16_t> Heights;
+  std::vector<std::uint32_t> Pending; // arguments of the functions being read
+  bool Busy = false;
+  void Clear() {
+    Nodes.clear();
+    Args.clear();
+    Heights.clear();
+    Pending.clear();
+  }
+};
 
 class TParser {
 public:
   TParser(const QString& text, const TParseContext& ctx) : Ctx(ctx), Text(text) {
     Book = ctx.Book ? ctx.Book : (ctx.Home ? &ctx.Home->Book() : nullptr);
+    thread_local TScratch scratch;
+    if (scratch.Busy) {
+      Own = std::make_unique<TScratch>();
+      S = Own.get();
+    } else {
+      S = &scratch;
+    }
+    S->Clear();
+    S->Busy = true;
   }
+  ~TParser() {
+    if (!Own) S->Busy = false;
+  }
+  TParser(const TParser&) = delete;
+  TParser& operator=(const TParser&) = delete;
 
-  std::unique_ptr<TFormula> Run() {
-    F = std::make_unique<TFormula>();
-    QString body = Text;
+  void Run(TFormula& f) {
+    F = &f;
+    const QStringView text(Text);
     int offset = 0;
-    while (offset < body.size() && body[offset].isSpace()) ++offset;
-    if (offset < body.size() && body[offset] == QLatin1Char('=')) ++offset;
+    while (offset < text.size() && text[offset].isSpace()) ++offset;
+    if (offset < text.size() && text[offset] == QLatin1Char('=')) ++offset;
     Offset = offset;
-    Body = body.mid(offset);
-    Stream = std::make_unique<TTokenStream>(Body, Ctx.Dialect);
-    Toks.reserve(32);
-    Heights.reserve(32);
+    Stream.emplace(text.mid(offset), Ctx.Dialect);
     if (Cur().Kind == TTokenKind::End) Fail(QStringLiteral("The formula is empty"), Cur());
     std::uint32_t root = Compare();
     if (Cur().Kind != TTokenKind::End) {
@@ -99,25 +139,31 @@ public:
       Fail(QStringLiteral("Unexpected %1").arg(Describe(Cur())), Cur());
     }
     F->Root = root;
-    return std::move(F);
+    F->Nodes.assign(S->Nodes.begin(), S->Nodes.end());
+    F->Args.assign(S->Args.begin(), S->Args.end());
   }
 
-  [[noreturn]] void Fail(const QString& problem, const TToken& at) {
+  [[noreturn]] void Fail(const QString& problem, const TTokenView& at) {
     throw EFormulaError(QString(), problem, at.Pos + Offset + 1);
   }
 
 private:
-  // Tokens are read as the parser reaches them; references into Toks last only until the next read.
-  const TToken& Cur() { return Peek(0); }
-  const TToken& Peek(int k = 1) {
-    while (Toks.size() <= Pos + k && (Toks.empty() || Toks.back().Kind != TTokenKind::End)) {
+  // Tokens are read as the parser reaches them, into a ring that holds the current one and the
+  // two after it; references into it last only until the next read.
+  static constexpr std::size_t kRing = 4;
+  const TTokenView& Cur() { return Peek(0); }
+  const TTokenView& Peek(std::size_t k = 1) {
+    while (Read <= Pos + k && !Ended) {
       try {
-        Toks.push_back(Stream->Next());
+        TTokenView& t = Ring[Read % kRing];
+        t = Stream->Next();
+        Ended = t.Kind == TTokenKind::End;
+        ++Read;
       } catch (const EFormulaError& e) {
         throw EFormulaError(QString(), e.Problem(), e.Position() + Offset);
       }
     }
-    return Toks[std::min<std::size_t>(Pos + k, Toks.size() - 1)];
+    return Ring[std::min(Pos + k, Read - 1) % kRing];
   }
   bool Accept(TTokenKind k) {
     if (Cur().Kind != k) return false;
@@ -125,7 +171,7 @@ private:
     return true;
   }
 
-  QString Describe(const TToken& t) {
+  QString Describe(const TTokenView& t) {
     switch (t.Kind) {
     case TTokenKind::End: return QStringLiteral("end of formula");
     case TTokenKind::Number: return QStringLiteral("number");
@@ -137,19 +183,19 @@ private:
   }
 
   std::uint32_t Add(TNode n, std::initializer_list<std::uint32_t> kids, int height) {
-    n.ArgStart = std::uint32_t(F->Args.size());
+    n.ArgStart = std::uint32_t(S->Args.size());
     n.ArgCount = std::uint32_t(kids.size());
-    for (auto k : kids) F->Args.push_back(k);
+    S->Args.insert(S->Args.end(), kids.begin(), kids.end());
     return Push(n, height);
   }
   std::uint32_t Push(const TNode& n, int height) {
     if (height > kMaxFormulaHeight)
       Fail(QStringLiteral("The formula is nested too deeply (more than %1 levels)").arg(kMaxFormulaHeight), Cur());
-    F->Nodes.push_back(n);
-    Heights.push_back(std::uint16_t(height));
-    return std::uint32_t(F->Nodes.size() - 1);
+    S->Nodes.push_back(n);
+    S->Heights.push_back(std::uint16_t(height));
+    return std::uint32_t(S->Nodes.size() - 1);
   }
-  int H(std::uint32_t i) const { return Heights[i]; }
+  int H(std::uint32_t i) const { return S->Heights[i]; }
 
   std::uint32_t Binary(TBinaryOp op, std::uint32_t a, std::uint32_t b) {
     TNode n;
@@ -207,7 +253,7 @@ private:
   }
 
   std::uint32_t Unary() {
-    std::vector<char> signs;
+    std::string signs; // a few at most, without allocating
     while (true) {
       if (Accept(TTokenKind::Minus)) signs.push_back('-');
       else if (Accept(TTokenKind::Plus)) signs.push_back('+');
@@ -239,11 +285,11 @@ private:
     std::uint32_t a = Primary();
     while (Cur().Kind == TTokenKind::Colon) {
       // Constants around ":" would print as something else ("2E9:2" as the rows "2000000000:2").
-      const TToken colon = Cur();
+      const TTokenView colon = Cur();
       ++Pos;
       std::uint32_t b = Primary();
       for (std::uint32_t side : {a, b})
-        if (IsConstant(F->Nodes[side].Kind)) Fail(QStringLiteral("A range needs references on both sides of \":\""), colon);
+        if (IsConstant(S->Nodes[side].Kind)) Fail(QStringLiteral("A range needs references on both sides of \":\""), colon);
       TNode n;
       n.Kind = TNodeKind::Range;
       a = Add(n, {a, b}, std::max(H(a), H(b)) + 1);
@@ -255,37 +301,36 @@ private:
     return kind == TNodeKind::Number || kind == TNodeKind::String || kind == TNodeKind::Boolean;
   }
 
-  std::int32_t LinkFor(const TToken& prefix) {
-    QString book = prefix.Book;
-    if (!book.isEmpty() && Book && book.compare(Book->Name(), Qt::CaseInsensitive) == 0) book.clear();
+  std::int32_t LinkFor(QStringView prefixBook, QStringView sheet) {
+    QStringView book = prefixBook;
+    if (!book.isEmpty() && Book && book.compare(Book->Name(), Qt::CaseInsensitive) == 0) book = {};
     for (std::size_t i = 0; i < F->Links.size(); ++i)
-      if (F->Links[i].Book.compare(book, Qt::CaseInsensitive) == 0 &&
-          F->Links[i].Sheet.compare(prefix.Text, Qt::CaseInsensitive) == 0)
+      if (QStringView(F->Links[i].Book).compare(book, Qt::CaseInsensitive) == 0 &&
+          QStringView(F->Links[i].Sheet).compare(sheet, Qt::CaseInsensitive) == 0)
         return std::int32_t(i);
-    TSheetLink l;
-    l.Book = book;
-    l.Sheet = prefix.Text;
-    TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().FindBook(book) : nullptr);
-    if (b) {
-      l.Target = b->FindSheet(prefix.Text);
-      if (l.Target) {
-        l.Sheet = l.Target->Name();
-        if (!book.isEmpty()) l.Book = b->Name();
-      }
+    TSheetLink& l = F->Links.emplace_back();
+    TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().FindBook(book.toString()) : nullptr);
+    if (b)
+      for (int i = 1; i <= b->SheetCount() && !l.Target; ++i)
+        if (QStringView(b->Sheet(i).Name()).compare(sheet, Qt::CaseInsensitive) == 0) l.Target = &b->Sheet(i);
+    // A sheet found is named as it is (its name is shared, not copied).
+    if (l.Target) {
+      l.Sheet = l.Target->Name();
+      if (!book.isEmpty()) l.Book = b->Name();
+    } else {
+      l.Sheet = sheet.toString();
+      l.Book = book.toString();
     }
-    F->Links.push_back(l);
     return std::int32_t(F->Links.size() - 1);
   }
 
   std::int32_t HomeLink() {
     if (!Ctx.NameMode || !Ctx.Home) return -1;
-    TToken t;
-    t.Text = Ctx.Home->Name();
-    return LinkFor(t);
+    return LinkFor({}, Ctx.Home->Name());
   }
 
   std::uint32_t Primary() {
-    const TToken t = Cur();
+    const TTokenView t = Cur();
     TNode n;
     switch (t.Kind) {
     case TTokenKind::Number:
@@ -297,15 +342,15 @@ private:
       ++Pos;
       n.Kind = TNodeKind::String;
       n.I.Index = std::uint32_t(F->Strings.size());
-      F->Strings.push_back(t.Text);
+      F->Strings.push_back(t.Text.toString());
       return Push(n, 1);
     case TTokenKind::Error:
       ++Pos;
       n.Kind = TNodeKind::Error;
-      n.Op = std::uint8_t(ErrorFromText(t.Text));
+      n.Op = std::uint8_t(ErrorFromText(t.Text.toString()));
       return Push(n, 1);
     case TTokenKind::LParen: {
-      const TToken& open = t;
+      const TTokenView& open = t;
       ++Pos;
       Enter(open);
       std::uint32_t inner = Compare();
@@ -316,7 +361,7 @@ private:
     }
     case TTokenKind::SheetPrefix: {
       ++Pos;
-      std::int32_t link = LinkFor(t);
+      std::int32_t link = LinkFor(t.Book, t.Text);
       return Reference(link, true);
     }
     case TTokenKind::RowRange:
@@ -328,21 +373,21 @@ private:
     }
   }
 
-  void Enter(const TToken& at) {
+  void Enter(const TTokenView& at) {
     if (++Depth > kMaxFormulaNesting)
       Fail(QStringLiteral("The formula is nested too deeply (more than %1 levels of parentheses)").arg(kMaxFormulaNesting), at);
   }
 
   // A cell, area, whole rows/columns or a name, after an optional sheet prefix.
   std::uint32_t Reference(std::int32_t link, bool prefixed) {
-    const TToken t = Cur();
+    const TTokenView t = Cur();
     TNode n;
     n.Link = link;
     if (t.Kind == TTokenKind::RowRange) {
       ++Pos;
-      QString s = t.Text;
-      int colon = s.indexOf(QLatin1Char(':'));
-      QString a = s.left(colon), b = s.mid(colon + 1);
+      const QStringView s = t.Text;
+      const qsizetype colon = s.indexOf(QLatin1Char(':'));
+      QStringView a = s.left(colon), b = s.mid(colon + 1);
       n.Kind = TNodeKind::Area;
       n.Flags = kWholeRows;
       if (a.startsWith(QLatin1Char('$'))) { n.Flags |= kAbsRow; a = a.mid(1); }
@@ -392,11 +437,11 @@ private:
       n.R.Row2 = kMaxRows;
       return Push(n, 1);
     }
-    const QString upper = t.Text.toUpper();
-    if (!prefixed && (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE"))) {
+    const bool isTrue = t.Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (!prefixed && (isTrue || t.Text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)) {
       ++Pos;
       n.Kind = TNodeKind::Boolean;
-      n.Number = upper == QLatin1String("TRUE") ? 1 : 0;
+      n.Number = isTrue ? 1 : 0;
       n.Link = -1;
       return Push(n, 1);
     }
@@ -407,7 +452,7 @@ private:
     n.Kind = TNodeKind::Name;
     n.Link = -1;
     n.I.Index = std::uint32_t(F->Strings.size());
-    F->Strings.push_back(t.Text);
+    F->Strings.push_back(t.Text.toString());
     F->Flags |= kFormulaUsesNames;
     return Push(n, 1);
   }
@@ -423,39 +468,41 @@ private:
   }
 
   std::uint32_t Function() {
-    const TToken name = Cur();
+    const TTokenView name = Cur();
     Pos += 2; // name and "("
     Enter(name);
-    std::vector<std::uint32_t> args;
+    const std::size_t first = S->Pending.size(); // this call's arguments follow those of the calls around it
+    auto count = [&] { return int(S->Pending.size() - first); };
     int height = 1;
     const int id = FindFunction(name.Text);
     const int most = id >= 0 ? FunctionInfo(id).MaxArgs : kMaxArguments;
     if (Cur().Kind != TTokenKind::RParen) {
       while (true) {
-        if (int(args.size()) >= most)
-          Fail(QStringLiteral("Too many arguments for %1 (at most %2)").arg(name.Text.toUpper()).arg(most), Cur());
+        if (count() >= most)
+          Fail(QStringLiteral("Too many arguments for %1 (at most %2)").arg(name.Text.toString().toUpper()).arg(most), Cur());
         if (Cur().Kind == TTokenKind::Comma || Cur().Kind == TTokenKind::RParen) {
           TNode m;
           m.Kind = TNodeKind::Missing;
-          args.push_back(Push(m, 1));
+          S->Pending.push_back(Push(m, 1));
         } else {
-          args.push_back(Compare());
-          height = std::max(height, H(args.back()) + 1);
+          const std::uint32_t arg = Compare();
+          S->Pending.push_back(arg);
+          height = std::max(height, H(arg) + 1);
         }
         if (Accept(TTokenKind::Comma)) continue;
         break;
       }
     }
     if (!Accept(TTokenKind::RParen)) {
-      if (Cur().Kind == TTokenKind::End) Fail(QStringLiteral("The arguments of %1 are not closed by \")\"").arg(name.Text.toUpper()), Cur());
-      Fail(QStringLiteral("Unexpected %1 in the arguments of %2").arg(Describe(Cur()), name.Text.toUpper()), Cur());
+      if (Cur().Kind == TTokenKind::End) Fail(QStringLiteral("The arguments of %1 are not closed by \")\"").arg(name.Text.toString().toUpper()), Cur());
+      Fail(QStringLiteral("Unexpected %1 in the arguments of %2").arg(Describe(Cur()), name.Text.toString().toUpper()), Cur());
     }
     --Depth;
     TNode n;
     n.Kind = TNodeKind::Func;
     if (id >= 0) {
       const TFunctionInfo& info = FunctionInfo(id);
-      if (int(args.size()) < info.MinArgs || int(args.size()) > info.MaxArgs)
+      if (count() < info.MinArgs || count() > info.MaxArgs)
         Fail(QStringLiteral("Wrong number of arguments for %1: %2").arg(QString::fromLatin1(info.Name), QString::fromLatin1(info.Signature)), name);
       n.I.Func = std::uint16_t(id);
       if (info.Flags & kFnVolatile) F->Flags |= kFormulaVolatile;
@@ -463,22 +510,25 @@ private:
     } else {
       n.Flags = kUnknownFunc;
       n.I.Index = std::uint32_t(F->Strings.size());
-      F->Strings.push_back(name.Text.toUpper());
+      F->Strings.push_back(name.Text.toString().toUpper());
     }
-    n.ArgStart = std::uint32_t(F->Args.size());
-    n.ArgCount = std::uint32_t(args.size());
-    F->Args.insert(F->Args.end(), args.begin(), args.end());
+    n.ArgStart = std::uint32_t(S->Args.size());
+    n.ArgCount = std::uint32_t(count());
+    S->Args.insert(S->Args.end(), S->Pending.begin() + std::ptrdiff_t(first), S->Pending.end());
+    S->Pending.resize(first);
     return Push(n, height + 1);
   }
 
   const TParseContext& Ctx;
   const QString& Text;
   TWorkbook* Book = nullptr;
-  std::unique_ptr<TFormula> F;
-  QString Body;
-  std::unique_ptr<TTokenStream> Stream;
-  std::vector<TToken> Toks;
-  std::vector<std::uint16_t> Heights;
+  TFormula* F = nullptr;
+  TScratch* S = nullptr;
+  std::unique_ptr<TScratch> Own; // when a parse runs inside another on this thread
+  std::optional<TTokenStream> Stream;
+  TTokenView Ring[kRing];
+  std::size_t Read = 0; // tokens read
+  bool Ended = false;
   std::size_t Pos = 0;
   int Offset = 0;
   int Depth = 0;
@@ -492,12 +542,41 @@ QString WhereOf(const TParseContext& ctx) {
 
 } // namespace
 
-std::unique_ptr<TFormula> ParseFormula(const QString& text, const TParseContext& context) {
+namespace {
+
+void Parse(const QString& text, const TParseContext& context, TFormula& f) {
   try {
-    return TParser(text, context).Run();
+    TParser(text, context).Run(f);
   } catch (const EFormulaError& e) {
     throw EFormulaError(WhereOf(context), e.Problem() + QStringLiteral(" (character %1)").arg(e.Position()), e.Position());
   }
+}
+
+} // namespace
+
+void ParseFormulaInto(const QString& text, const TParseContext& context, TFormula& formula) {
+  formula.Nodes.clear();
+  formula.Args.clear();
+  formula.Strings.clear();
+  formula.Links.clear();
+  formula.Root = 0;
+  formula.Flags = 0;
+  formula.Hash = 0;
+  formula.Source.clear();
+  formula.SourceNames = 0;
+  Parse(text, context, formula);
+}
+
+std::unique_ptr<TFormula> ParseFormula(const QString& text, const TParseContext& context) {
+  auto f = std::make_unique<TFormula>();
+  Parse(text, context, *f);
+  return f;
+}
+
+std::shared_ptr<TFormula> ParseSharedFormula(const QString& text, const TParseContext& context) {
+  auto f = std::make_shared<TFormula>();
+  Parse(text, context, *f);
+  return f;
 }
 
 } // namespace zelvane::sheet

@@ -31,5 +31,10 @@ constexpr int kMaxArguments = 255;
 
 // A leading "=" is skipped. Throws EFormulaError naming the cell and the problem.
 std::unique_ptr<TFormula> ParseFormula(const QString& text, const TParseContext& context);
+// The same, made to be shared by cells.
+std::shared_ptr<TFormula> ParseSharedFormula(const QString& text, const TParseContext& context);
+// The same into a formula whose room is reused (what it held goes): many texts parsed one after
+// the other allocate next to nothing.
+void ParseFormulaInto(const QString& text, const TParseContext& context, TFormula& formula);
 
 } // namespace zelvane::sheet

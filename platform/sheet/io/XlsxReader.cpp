@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <charconv>
 #include <future>
@@ -142,10 +144,25 @@ private:
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
   };
+  // Threads kept from one load to the next: starting one per sheet cost more than reading a
+  // small sheet. Only reads use them, and a read never waits on another.
+  static QThreadPool& Pool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+      pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+      return true;
+    }();
+    (void)sized;
+    return pool;
+  }
+
   std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
-    return std::async(std::launch::async, [this, &sheet, part] {
+    // The part's stored bytes are taken here; the thread unpacks them.
+    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, packed = FZip.ReadPacked(part)]() mutable {
+      const QString part = packed.Part;
       TParsed p;
-      QByteArray bytes = FZip.Clone()->Read(part);
+      QByteArray bytes = FZip.Unpack(packed);
+      packed.Data = QByteArray(); // not held while the part is read
       std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
       if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
         try {
@@ -165,6 +182,9 @@ private:
       CompileFormulas(sheet, part, p);
       return p;
     });
+    std::future<TParsed> result = task->get_future();
+    Pool().start([task] { (*task)(); });
+    return result;
   }
 
   std::map<QString, TRel> ReadRels(const QString& part) {
@@ -430,7 +450,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     }
     if (text.isEmpty()) continue;
     try {
-      std::shared_ptr<TFormula> formula = ParseFormula(FileToCanonicalFormula(text, FExternalBooks),
+      std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FExternalBooks),
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
@@ -671,6 +691,15 @@ void TReader::Run() {
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
   std::vector<std::future<TParsed>> jobs;
+  // Every read ends before the reader goes, also when one of them fails.
+  struct TWaitAll {
+    std::vector<std::future<TParsed>>& Jobs;
+    ~TWaitAll() {
+      for (auto& job : Jobs)
+        if (job.valid()) job.wait();
+    }
+  } waitAll{jobs};
+  jobs.reserve(sheets.size());
   for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
   std::vector<TParsed> parsed;
   for (auto& job : jobs) parsed.push_back(job.get());

@@ -12,6 +12,16 @@ namespace zelvane::sheet {
 
 namespace {
 QString ZipErrorText(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+// A part's size comes off the total again unless it was read whole.
+struct TUncount {
+  std::atomic<qint64>& Total;
+  qint64 Size;
+  bool Keep = false;
+  ~TUncount() {
+    if (!Keep) Total.fetch_sub(Size);
+  }
+};
 } // namespace
 
 TZipReader::TZipReader(const QByteArray& data, const QString& fileName, const TZipLimits& limits)
@@ -56,17 +66,11 @@ qint64 TZipReader::PartSize(const QString& part) const {
   return qint64(st.size);
 }
 
-std::unique_ptr<TZipReader> TZipReader::Clone() const {
-  auto clone = std::make_unique<TZipReader>(FData, FFileName, FLimits);
-  clone->FTotal = FTotal;
-  return clone;
-}
-
 qint64 TZipReader::TotalAllowance() const {
   return std::min(FLimits.MaxTotalSize, std::max(FLimits.RatioFloor, qint64(FData.size()) * FLimits.MaxRatio));
 }
 
-QByteArray TZipReader::Read(const QString& part) {
+TZipReader::TEntry TZipReader::Claim(const QString& part) {
   const QByteArray name = part.toUtf8();
   const zip_int64_t index = zip_name_locate(FZip, name.constData(), ZIP_FL_ENC_GUESS);
   if (index < 0) throw EBookFileError(FFileName, part, QStringLiteral("the part is missing"));
@@ -85,20 +89,22 @@ QByteArray TZipReader::Read(const QString& part) {
                          QStringLiteral("the parts expand to more than %1 bytes, too much for a package of %2 bytes")
                              .arg(TotalAllowance()).arg(FData.size()));
   }
-  struct TUncount {
-    std::atomic<qint64>& Total;
-    qint64 Size;
-    bool Keep = false;
-    ~TUncount() { if (!Keep) Total.fetch_sub(Size); }
-  } uncount{*FTotal, size};
-  zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(index), 0);
+  const bool known = (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+                     (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE;
+  return {index, size, std::uint32_t(st.crc), std::uint16_t(known ? st.comp_method : 0xFFFF)};
+}
+
+QByteArray TZipReader::Read(const QString& part) {
+  const TEntry entry = Claim(part);
+  TUncount uncount{*FTotal, entry.Size};
+  zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), 0);
   if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
   QByteArray out;
-  out.resize(size);
+  out.resize(entry.Size);
   qint64 done = 0;
   bool failed = false;
-  while (done < size) {
-    const zip_int64_t n = zip_fread(file, out.data() + done, zip_uint64_t(size - done));
+  while (done < entry.Size) {
+    const zip_int64_t n = zip_fread(file, out.data() + done, zip_uint64_t(entry.Size - done));
     if (n <= 0) {
       failed = true;
       break;
@@ -111,6 +117,72 @@ QByteArray TZipReader::Read(const QString& part) {
   zip_fclose(file);
   if (failed) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
   uncount.Keep = true;
+  return out;
+}
+
+TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
+  TPacked p;
+  p.Part = part;
+  const TEntry entry = Claim(part);
+  if (entry.Method != ZIP_CM_DEFLATE && entry.Method != ZIP_CM_STORE) {
+    // Parts stored some other way are unpacked here, as Read does.
+    FTotal->fetch_sub(entry.Size);
+    p.Data = Read(part);
+    p.Size = p.Data.size();
+    p.Crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(p.Data.constData()), uInt(p.Data.size())));
+    return p;
+  }
+  TUncount uncount{*FTotal, entry.Size};
+  zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), ZIP_FL_COMPRESSED);
+  if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
+  QByteArray data;
+  bool failed = false;
+  char buffer[65536];
+  while (true) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    data.append(buffer, qsizetype(n));
+  }
+  zip_fclose(file);
+  if (failed) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
+  p.Data = std::move(data);
+  p.Size = entry.Size;
+  p.Crc = entry.Crc;
+  p.Deflated = entry.Method == ZIP_CM_DEFLATE;
+  uncount.Keep = true;
+  return p;
+}
+
+QByteArray TZipReader::Unpack(const TPacked& packed) const {
+  auto damaged = [&] { return EBookFileError(FFileName, packed.Part, QStringLiteral("the part is damaged or truncated")); };
+  QByteArray out;
+  if (!packed.Deflated) {
+    out = packed.Data;
+  } else {
+    out.resize(packed.Size);
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw damaged();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
+    z.avail_in = uInt(packed.Data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    // The stored size must not lie: the stream ends exactly there.
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
+      char extra;
+      z.next_out = reinterpret_cast<Bytef*>(&extra);
+      z.avail_out = 1;
+      rc = inflate(&z, Z_FINISH);
+      if (rc != Z_STREAM_END || z.avail_out == 0) rc = Z_DATA_ERROR;
+    }
+    const bool whole = rc == Z_STREAM_END && qint64(z.total_out) == packed.Size;
+    inflateEnd(&z);
+    if (!whole) throw damaged();
+  }
+  if (out.size() != packed.Size ||
+      std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))) != packed.Crc)
+    throw damaged();
   return out;
 }
 

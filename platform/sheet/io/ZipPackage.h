@@ -41,13 +41,31 @@ public:
   QStringList Parts() const;
   // The uncompressed size the package declares for a part (0 when missing).
   qint64 PartSize(const QString& part) const;
-  // Another reader of the same bytes, for reading parts side by side (one reader per thread).
-  // Clones count their parts into one total.
-  std::unique_ptr<TZipReader> Clone() const;
+  // A part as stored, checked and counted as Read does, to be unpacked on any thread by Unpack
+  // (no reader is opened for it there).
+  struct TPacked {
+    QString Part;
+    QByteArray Data;  // the stored bytes: raw deflate, or the part itself
+    qint64 Size = 0;  // unpacked
+    std::uint32_t Crc = 0;
+    bool Deflated = false;
+  };
+  TPacked ReadPacked(const QString& part);
+  // The part's bytes; throws EBookFileError (naming the part) when they do not unpack to what the
+  // package declares.
+  QByteArray Unpack(const TPacked& packed) const;
   // Bytes all parts together may expand to.
   qint64 TotalAllowance() const;
 
 private:
+  // Locates a part, checks its declared size against the limits and counts it into the total.
+  struct TEntry {
+    std::int64_t Index;
+    qint64 Size;
+    std::uint32_t Crc;
+    std::uint16_t Method;
+  };
+  TEntry Claim(const QString& part);
   QByteArray FData;
   QString FFileName;
   TZipLimits FLimits;

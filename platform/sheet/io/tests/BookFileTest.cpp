@@ -502,6 +502,40 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
   }
 }
 
+// Sheet parts are unpacked apart from the package: a part whose stored bytes were changed is
+// refused, whether the change breaks the stream or only its checksum.
+TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
+  std::string rows;
+  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r * 7) + "</v></c></row>";
+  const QByteArray good = Package(rows);
+  {
+    TWorkspace space;
+    EXPECT_EQ(ReadFirstSheet(good, space).Number(200, 1), 1400);
+  }
+  // The sheet's stored bytes follow its local header.
+  const qsizetype name = good.indexOf("xl/worksheets/sheet1.xml");
+  ASSERT_GT(name, 30);
+  const auto u16 = [&](qsizetype at) { return int(quint8(good[at])) | int(quint8(good[at + 1])) << 8; };
+  const qsizetype header = name - 30;
+  const qsizetype data = name + u16(header + 26) + u16(header + 28);
+  const qsizetype packed = u16(header + 18) | qsizetype(u16(header + 20)) << 16;
+  ASSERT_GT(packed, 16);
+  // Every byte in turn: most changes break the stream, some give other text of the right size.
+  int refused = 0;
+  for (qsizetype at = data; at < data + packed; ++at) {
+    QByteArray damaged = good;
+    damaged[at] = char(damaged[at] ^ 0x01);
+    TWorkspace space;
+    try {
+      ReadFirstSheet(damaged, space);
+    } catch (const EBookFileError& e) {
+      EXPECT_EQ(e.Part(), QStringLiteral("xl/worksheets/sheet1.xml"));
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, packed);
+}
+
 TEST_F(BookFileTest, FilesThatAreNoWorkbookAreRefusedAndLeftAlone) {
   const QString text = Path(QStringLiteral("notes.ztw"));
   PutBytes(text, "just some text");

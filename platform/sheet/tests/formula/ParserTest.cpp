@@ -1,5 +1,6 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/formula/Parser.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/tests/FuzzCorpus.h"
 
@@ -34,6 +35,62 @@ protected:
   TWorkbook* FBook;
   TSheet* FSheet;
 };
+
+// Formulas set from text reuse the parser's buffers from one text to the next, and take a shape
+// already held when one reads alike: each must come out as a formula compiled on its own would.
+// The texts follow one another so that what one leaves behind (texts, sheets, names) shows.
+TEST_F(Formulas, SetFromTextAsCompiledOnItsOwn) {
+  FSheet->SetNumber(1, 1, 4);
+  FSheet->SetNumber(2, 1, 6);
+  const char* cases[] = {
+      "\"say \"\"hi\"\"\"&A1",           // a text with doubled quotes, kept apart from the formula text
+      "A1+1",                            // nothing left over from the text before
+      "'Param sav'!A1+'Fact généraux'!B2", // quoted sheets, one beyond ASCII
+      "'It''s'!A1",                      // a quoted sheet with a doubled quote, not open
+      "[annuel.ztw]Bilan!A1*2",          // another book
+      "'[annuel.ztw]Bilan'!A1",          // the book inside the quotes
+      "Taux*2+taux",                     // names
+      "sum(A1:A2,,-+A1%)",               // a function in lower case, an empty argument, signs
+      "FOO(1,2)",                        // unknown function
+      "IF(A1>3,SUM(A:A),SUM(1:2))",      // whole columns and rows
+      "#REF!+Bilan!#REF!",               // errors
+      "A1+1",                            // the same text again, another shape ten rows down
+      "A12+1",                           // the first shape again, from another text
+      "$A$1+A1",                         // absolute and relative
+      "ROUND(A1/3;2)",                   // does not read: leaves the cell alone
+  };
+  int row = 10;
+  std::vector<std::shared_ptr<TFormula>> set;
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    const QString text = QString::fromUtf8(c);
+    ++row;
+    std::unique_ptr<TFormula> alone;
+    try {
+      alone = ParseFormula(text, TParseContext(FSheet, row, 2, TFormulaDialect::Canonical()));
+    } catch (const EFormulaError&) {
+      EXPECT_THROW(FSheet->SetFormula(row, 2, text), EFormulaError);
+      EXPECT_FALSE(FSheet->HasFormula(row, 2));
+      continue;
+    }
+    FSheet->SetFormula(row, 2, text);
+    FSpace.FullRecalc();
+    const QString printed = FSheet->Formula(row, 2);
+    const TValue value = FSheet->Value(row, 2);
+    set.push_back(FSpace.FormulaCells()[FSheet->Slot(row, 2)->Formula].Formula);
+    TFormula anchored = *alone;
+    AnchorFormula(anchored, row, 2);
+    EXPECT_TRUE(SameShape(*set.back(), anchored));
+    // The same cell with the formula compiled on its own.
+    FSheet->SetCompiledFormula(row, 2, std::move(alone));
+    FSpace.FullRecalc();
+    EXPECT_EQ(FSheet->Formula(row, 2), printed);
+    EXPECT_EQ(FSheet->Value(row, 2), value);
+  }
+  // "A1+1" eleven rows down is another shape; "A12+1" there reads as the first one.
+  EXPECT_NE(set[1], set[11]);
+  EXPECT_EQ(set[1], set[12]);
+}
 
 // Canonical texts print back unchanged.
 TEST_F(Formulas, CanonicalTextRoundTrips) {
