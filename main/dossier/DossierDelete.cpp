@@ -1,5 +1,6 @@
 #include "main/dossier/DossierDelete.h"
 
+#include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierServices.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
@@ -51,6 +52,9 @@ QString ProtectedFolderReason(const QString& folder) {
   };
   for (const auto& [path, what] : guarded)
     if (!path.isEmpty() && SameOrInside(CanonicalOrClean(path), f)) return what;
+  // The models and examples shipped with the program.
+  if (const QString program = ini::ProgramFolder(); !program.isEmpty() && SameOrInside(f, CanonicalOrClean(program)))
+    return QStringLiteral("un dossier du programme");
   return QString();
 }
 
@@ -87,6 +91,11 @@ bool DeleteDossier(const QString& fileName, bool wholeFolder) {
       ui::MessageDlg(QStringLiteral("Ces éléments n'ont pas pu être détruits :\r") + failures.join(QLatin1Char('\r')),
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
     deleted = refused.isEmpty();
+  } else if (IsShippedDossier(fileName)) {
+    ui::MessageDlg(QStringLiteral("Le dossier ") + fileName +
+                       QStringLiteral(" est livré avec le programme : il ne peut pas être détruit."),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
   } else {
     const QString question =
         fileName == DossierState().CurrentDossierFile

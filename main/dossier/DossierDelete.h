@@ -6,7 +6,8 @@
 namespace zelvane::dossier {
 
 // Why a folder may not be deleted as a whole (empty: it may): a file-system root, the home folder,
-// the program, configuration or user data folder, or a folder holding one of them.
+// the program, configuration or user data folder, a folder holding one of them, or a folder inside
+// the program folder (its models and examples).
 QString ProtectedFolderReason(const QString& folder);
 
 // Deletes a folder and everything in it without following links (a link is removed, never its
@@ -15,7 +16,8 @@ QString ProtectedFolderReason(const QString& folder);
 QStringList DeleteFolderTree(const QString& folder, QString* refused = nullptr);
 
 // The delete dialog's "&Détruire": the whole folder of `fileName` when `wholeFolder`, else the file,
-// each after its confirmation; the recent list is cleaned afterwards. True when something was deleted.
+// each after its confirmation; the recent list is cleaned afterwards. A dossier shipped inside the
+// program folder is refused with a message naming it. True when something was deleted.
 bool DeleteDossier(const QString& fileName, bool wholeFolder);
 
 } // namespace zelvane::dossier

@@ -394,8 +394,11 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     if (FInfoDlg) FInfoDlg->Step();
     ClearBooksModified();
     if (shared::GetBookByIndex(shared::biParams)) {
+      // Writing the module state is no change of the user's: the flag stays as the load left it.
+      const bool modified = Zelvane().Modified;
       SetParamValues();
       FParamValuesWritten = true;
+      Zelvane().SetModified(modified);
     }
     EnableMenuItems();
     const shared::TModules& m = shared::Modules();

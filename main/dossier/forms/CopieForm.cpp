@@ -58,6 +58,8 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->hide();
   Label4->hide();
+  // The line takes the width the form gives it, never asks for the width of a long path.
+  Label4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   btCopier = new QPushButton(this);
   btAnnuler = new QPushButton(this);
 
@@ -110,10 +112,7 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   });
   connect(btCopier, &QPushButton::clicked, this, &TCopieForm::btCopierClick);
   connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-  Copy.OnProgress = [this](const QString& text) {
-    Label4->setText(QFontMetrics(Label4->font()).elidedText(text, Qt::ElideMiddle, qMax(60, Label4->width() - 60)));
-    Label4->show();
-  };
+  Copy.OnProgress = [this](const QString& text) { ShowProgress(text); };
 
   FormCreate();
   resize(640, 600);
@@ -153,6 +152,25 @@ void TCopieForm::DirSourceFolderSelected(const QString& folder) {
 void TCopieForm::DirDestFolderSelected(const QString& folder) {
   FDestFolder = QFileInfo(folder).isDir() ? folder : QString();
   lDestPath->setText(Copy.DestinationForDestFolder(FDestFolder));
+}
+
+void TCopieForm::ShowProgress(const QString& text) {
+  FProgressText = text;
+  Label4->setToolTip(text);
+  Label4->show();
+  if (layout()) layout()->activate();
+  ElideProgress();
+}
+
+void TCopieForm::ElideProgress() {
+  if (FProgressText.isEmpty()) return;
+  const int width = Label4->contentsRect().width();
+  Label4->setText(QFontMetrics(Label4->font()).elidedText(FProgressText, Qt::ElideMiddle, qMax(40, width)));
+}
+
+void TCopieForm::resizeEvent(QResizeEvent* e) {
+  TZelvaneForm::resizeEvent(e);
+  ElideProgress();
 }
 
 void TCopieForm::ButtonEnable() { btCopier->setEnabled(Copy.CanCopy()); }

@@ -35,10 +35,17 @@ public:
   void DirDestFolderSelected(const QString& folder);
   void ButtonEnable();
   void btCopierClick();
+  // The progress line: the path elided in the middle to the label's width, the whole text as tool tip.
+  void ShowProgress(const QString& text);
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
 
 private:
   QFileSystemModel *FDirs, *FFiles, *FDestDirs;
   QString FDestFolder;
+  QString FProgressText;
+  void ElideProgress();
 };
 
 } // namespace zelvane::dossier

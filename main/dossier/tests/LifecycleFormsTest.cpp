@@ -1,6 +1,7 @@
 // The identity card, reset and reset files windows over hosts that record what they are asked.
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/HistoryArchive.h"
+#include "main/dossier/forms/CopieForm.h"
 #include "main/dossier/forms/DesequilibresHist.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
 #include "main/shell/ModelBooks.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -327,3 +329,25 @@ TEST_F(LifecycleForms, InformationPanelAnswersTheMainWindow) {
 }
 
 } // namespace
+
+TEST_F(LifecycleForms, ArchiveProgressLineElidesThePathInTheMiddle) {
+  TCopieForm form(nullptr, TDossierCopy::Archive);
+  form.resize(640, 600);
+  form.show();
+  const QString text = QStringLiteral("Copie de /home/utilisateur/Dossiers/Clients 2024/Société très longue - exercice complet/"
+                                      "Archives/Société très longue - exercice complet.ztz");
+  form.ShowProgress(text);
+  const QString shown = form.Label4->text();
+  EXPECT_EQ(form.Label4->toolTip(), text);
+  EXPECT_TRUE(form.Label4->isVisible());
+  EXPECT_LE(QFontMetrics(form.Label4->font()).horizontalAdvance(shown), form.Label4->contentsRect().width());
+  EXPECT_LE(form.width(), 640) << "a long path does not widen the form";
+  // Both ends stay readable: the start of the line and the file name.
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Copie de /home"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("complet.ztz"))) << shown.toStdString();
+
+  // Wider form: more of the path.
+  form.resize(1200, 600);
+  QApplication::processEvents();
+  EXPECT_GT(form.Label4->text().size(), shown.size());
+}

@@ -546,6 +546,39 @@ TEST_F(Lifecycle, DeletingAFileAsksFirstAndCleansTheRecentList) {
   for (const TRecentEntry& e : RecentDossiers().Entries()) EXPECT_NE(e.Path, file);
 }
 
+TEST_F(Lifecycle, ShippedDossiersAreNeverDeleted) {
+  // A program folder of our own, with a model dossier and an example as shipped.
+  const QString program = Path(QStringLiteral("programme"));
+  const QString model = program + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL NORMAL VIDE.ZT7");
+  const QString example = program + QStringLiteral("/exemples/Exemple.zt7");
+  for (const QString& file : {model, example}) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ini::SetProgramFolder(program);
+
+  for (const QString& file : {model, example}) {
+    Sink.Requests.clear();
+    Sink.Answer(ui::mrOk);
+    EXPECT_FALSE(DeleteDossier(file, false));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(Sink.Requests.size(), 1u) << "refused before any confirmation";
+    EXPECT_TRUE(Sink.Requests.back().text.contains(file)) << Sink.Requests.back().text.toStdString();
+  }
+  Sink.Answer(ui::mrOk);
+  EXPECT_FALSE(DeleteDossier(QFileInfo(model).absolutePath() + u'/', true));
+  EXPECT_TRUE(QFileInfo::exists(model));
+  EXPECT_FALSE(ProtectedFolderReason(QFileInfo(example).absolutePath()).isEmpty());
+  // A copy of a model outside the program folder is the user's own.
+  const QString copy = Path(QStringLiteral("HISTORIQUE REEL NORMAL VIDE.ZT7"));
+  ASSERT_TRUE(QFile::copy(model, copy));
+  Sink.Answer(ui::mrOk);
+  EXPECT_TRUE(DeleteDossier(copy, false));
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  ini::SetProgramFolder(kProgramDir);
+}
+
 TEST(Wizard, ModuleParametersForEachCombination) {
   struct TCase {
     bool History, Forecast, Trevix;

@@ -518,6 +518,22 @@ TEST_F(MainWindow, InformationPanelDocksBelowThePages) {
 
 } // namespace
 
+// The module state written after a load is no change of the user's: the modified flag stays as the
+// load left it (a freshly opened dossier closes without the save question).
+TEST_F(MainWindow, DossierLoadKeepsTheModifiedFlag) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  ASSERT_TRUE(main.StartUpComplete());
+  ASSERT_TRUE(shared::GetBookByIndex(shared::biParams)) << "the module state is written into the parameters";
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified);
+    Zelvane().SetModified(modified);
+    main.WMDossierLoaded(1, 0);
+    EXPECT_EQ(Zelvane().Modified, modified);
+  }
+}
+
 // A dossier read from a file offers the valuation reset when it needs one; other loads do not.
 TEST_F(MainWindow, DossierLoadOffersTheValuationReset) {
   UseProgramFolderWithAnnual();
