@@ -116,6 +116,7 @@ public:
   std::function<void(int)> Click;
   std::function<void(QPainter&, const QRect&)> Draw;
   std::function<int()> Wanted; // the content width an owner-drawn panel asks for
+  bool Whole = false;          // a short text that never gives way (keyboard state, date, time)
 
   QSize sizeHint() const override {
     QSize size = QLabel::sizeHint();
@@ -126,7 +127,7 @@ public:
   QSize minimumSizeHint() const override {
     QSize size = QLabel::minimumSizeHint();
     const int few = 2 * frameWidth() + fontMetrics().horizontalAdvance(QStringLiteral("W…"));
-    size.setWidth(FWidth > 0 ? FWidth : std::min(sizeHint().width(), few));
+    size.setWidth(FWidth > 0 ? FWidth : Whole ? sizeHint().width() : std::min(sizeHint().width(), few));
     return size;
   }
 
@@ -556,6 +557,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     painter.drawPixmap(r.center() - QPoint(8, 8),
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
+  for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
   FPanels[9]->setText(QStringLiteral(" CAPS "));
   FPanels[10]->setText(QStringLiteral(" NUM "));
   FPanels[11]->setText(QStringLiteral(" SCROLL "));

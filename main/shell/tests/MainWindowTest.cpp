@@ -289,6 +289,7 @@ TEST_F(MainWindow, StatusPanelsShareTheBarAtAnyWidth) {
       right = panel->geometry().right() + 1;
       for (const int fixed : {4, 5, 6})
         if (i == fixed) EXPECT_EQ(panel->width(), 20) << i;
+      if (i >= 9 && i <= 13) EXPECT_GE(panel->width(), panel->sizeHint().width()) << "short texts stay whole: " << i;
     }
     EXPECT_LE(right, main.statusBar()->width());
     EXPECT_GE(dossier->width(), 111);
