@@ -1,6 +1,7 @@
 // Zelvane7: the dossier workbench.
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/shell/ExceptionForm.h"
+#include "main/shell/HintWindows.h"
 #include "main/shell/InstanceControl.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/ModelBooks.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
   const int language = InterfaceLanguageSetting();
   shared::LoadLanguageLibrary(language);
   ui::SetPlatformLanguage(language);
+  InstallHintPauses();
 
   const QString title = QStringLiteral("ZELVANE 7");
   QApplication::setApplicationName(title);

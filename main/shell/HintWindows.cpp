@@ -1,5 +1,10 @@
 #include "main/shell/HintWindows.h"
 
+#include "platform/sheet/view/BookView.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -152,6 +157,29 @@ void TBFRHHintWindow::paintEvent(QPaintEvent*) {
   DrawHintText(painter, QRectF(rect().adjusted(2, 2 * QFontMetrics(font()).height(), 0, 0)), ClickInvitation(), bold, Qt::AlignBottom);
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+int HintPauseOver(const QWidget* widget) {
+  for (const QObject* o = widget; o; o = o->parent())
+    if (qobject_cast<const sheet::view::TBookView*>(o) || o->inherits("zelvane::chart::TChart")) return kHintPause;
+  return -1;
+}
+
+namespace {
+class THintPauseStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+    if (hint == SH_ToolTip_WakeUpDelay)
+      if (const int pause = HintPauseOver(widget); pause >= 0) return pause;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+} // namespace
+
+void InstallHintPauses() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<THintPauseStyle*>(QApplication::style()))
+    QApplication::setStyle(new THintPauseStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 } // namespace zelvane::app

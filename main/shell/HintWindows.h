@@ -69,4 +69,13 @@ TChartHintKind ChartHintWindowKind(bool detailWindowOpen, bool workingCapitalHov
 // window sets it).
 bool& WorkingCapitalHover();
 
+// The pause before a hint over a workbook or a chart, in milliseconds. Between two hints Qt keeps
+// its own short pause.
+inline constexpr int kHintPause = 50;
+// The pause before a hint over `widget` (or one of its parents): kHintPause over workbooks and
+// charts, -1 (the platform's own) elsewhere.
+int HintPauseOver(const QWidget* widget);
+// The application's style answers the tool-tip pause with HintPauseOver; once is enough.
+void InstallHintPauses();
+
 } // namespace zelvane::app

@@ -21,7 +21,7 @@ public:
   // "Lorsque l'historique est actif".
   virtual bool ImbalancesWithHistoryOnly() const = 0;
   virtual void ShowDefinitions(bool show) = 0;
-  // After a recalculation of the history: the list rebuilt, the pane hidden when it is empty.
+  // After a recalculation of the history: the list rebuilt. Whether the pane shows is the caller's.
   virtual void HistoryRecalculated(bool imbalancesAllowed) = 0;
   // The information modes: the row information of the active cell, the definitions-wanted box.
   virtual void SetRatioDefinition(const QString&, bool /*workbookWindow*/) {}

@@ -41,6 +41,8 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
@@ -101,16 +103,33 @@ QIcon ToolImage(const QString& bar, int index) {
   return it == table.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
 }
 
-// A status panel: its text, an optional picture, its click.
+// A status panel: its text, an optional picture, its click. A panel with a width keeps at least that
+// width; a fitted one asks for its text's width and, when the bar lacks room, narrows down to a few
+// letters with its text cut short, so that no panel runs over the next.
 class TStatusPanel : public QLabel {
 public:
-  TStatusPanel(int index, QWidget* parent) : QLabel(parent), FIndex(index) {
+  TStatusPanel(int index, int width, QWidget* parent) : QLabel(parent), FIndex(index), FWidth(width) {
     setObjectName(QStringLiteral("StatusPanel%1").arg(index));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
   }
   std::function<void(int)> Click;
   std::function<void(QPainter&, const QRect&)> Draw;
+  std::function<int()> Wanted; // the content width an owner-drawn panel asks for
+  bool Whole = false;          // a short text that never gives way (keyboard state, date, time)
+
+  QSize sizeHint() const override {
+    QSize size = QLabel::sizeHint();
+    if (Wanted) size.setWidth(Wanted() + 2 * frameWidth());
+    size.setWidth(std::max(size.width(), FWidth));
+    return size;
+  }
+  QSize minimumSizeHint() const override {
+    QSize size = QLabel::minimumSizeHint();
+    const int few = 2 * frameWidth() + fontMetrics().horizontalAdvance(QStringLiteral("W…"));
+    size.setWidth(FWidth > 0 ? FWidth : Whole ? sizeHint().width() : std::min(sizeHint().width(), few));
+    return size;
+  }
 
 protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -118,17 +137,16 @@ protected:
     if (Click) Click(FIndex);
   }
   void paintEvent(QPaintEvent* event) override {
-    if (!Draw) {
-      QLabel::paintEvent(event);
-      return;
-    }
     QFrame::paintEvent(event);
     QPainter painter(this);
-    Draw(painter, contentsRect());
+    const QRect r = contentsRect();
+    if (Draw) Draw(painter, r);
+    else painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
   }
 
 private:
   int FIndex;
+  int FWidth;
 };
 
 // An up-down without its own text: the zoom box shows the number.
@@ -494,27 +512,34 @@ void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {
 
 void TZelvaneHistPrev::BuildStatusBar() {
   for (int i = 0; i < kStatusPanels; ++i) {
-    auto* panel = new TStatusPanel(i, this);
     const TStatusPanelDef& def = StatusPanelDef(i);
-    if (def.Width > 0) panel->setMinimumWidth(def.Width);
+    auto* panel = new TStatusPanel(i, def.Width, this);
     if (*def.Hint) panel->setToolTip(QString::fromUtf8(def.Hint));
     panel->Click = [this](int index) { StatusPanelClick(index); };
     statusBar()->addWidget(panel, i == kStatusPanels - 1 ? 1 : 0);
     FPanels.push_back(panel);
   }
   auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
-  dossier->Draw = [dossier](QPainter& painter, const QRect& r) {
+  static const QString prefix = QStringLiteral(" Dossier : ");
+  auto boldFont = [dossier] {
+    QFont bold = dossier->font();
+    bold.setBold(true);
+    return bold;
+  };
+  dossier->Wanted = [dossier, boldFont] {
+    const QString name = dossier->text();
+    if (name.isEmpty()) return 0;
+    return dossier->fontMetrics().horizontalAdvance(prefix) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
+  };
+  dossier->Draw = [dossier, boldFont](QPainter& painter, const QRect& r) {
     const QString name = dossier->text();
     if (name.isEmpty()) return;
-    const QString prefix = QStringLiteral(" Dossier : ");
-    QFont bold = painter.font();
-    bold.setBold(true);
     const int prefixWidth = painter.fontMetrics().horizontalAdvance(prefix);
     painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, prefix);
+    const QFont bold = boldFont();
     painter.setFont(bold);
-    painter.drawText(r.adjusted(prefixWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
-    const int width = prefixWidth + QFontMetrics(bold).horizontalAdvance(name + QLatin1Char(' ')) + 4;
-    if (dossier->minimumWidth() != width) dossier->setMinimumWidth(width);
+    const QRect rest = r.adjusted(prefixWidth, 0, 0, 0);
+    painter.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(bold).elidedText(name, Qt::ElideRight, rest.width()));
   };
   static_cast<TStatusPanel*>(FPanels[5])->Draw = [this](QPainter& painter, const QRect& r) {
     const QStyle::StandardPixmap icon = InfoPanelImage(InfoMode()) == 18 ? QStyle::SP_DialogNoButton : QStyle::SP_MessageBoxInformation;
@@ -532,6 +557,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     painter.drawPixmap(r.center() - QPoint(8, 8),
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
+  for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
   FPanels[9]->setText(QStringLiteral(" CAPS "));
   FPanels[10]->setText(QStringLiteral(" NUM "));
   FPanels[11]->setText(QStringLiteral(" SCROLL "));

@@ -158,7 +158,11 @@ void TZelvaneHistPrev::PageControl1Change(bool changed) {
 void TZelvaneHistPrev::RefreshImbalances() {
   const QAction* allowed = Command(QStringLiteral("mnAutoriserDesequilibre"));
   auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data());
-  if (panel && allowed && allowed->isChecked() && ChildForms()[shared::ckHistory]) panel->HistoryRecalculated(true);
+  if (!panel || !allowed || !allowed->isChecked() || !ChildForms()[shared::ckHistory]) return;
+  // A recalculation only ever hides the pane: showing it belongs to the load and the page change,
+  // so a pane hidden on leaving the history stays hidden while other pages recalculate.
+  panel->HistoryRecalculated(true);
+  if (panel->ImbalanceCount() == 0) panel->ShowImbalances(false);
 }
 
 // ------------------------------------------------------------------------------------------------

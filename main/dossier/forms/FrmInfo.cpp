@@ -86,8 +86,7 @@ int TfrmInfo::ImbalanceCount() const { return Imbalances->Count(); }
 bool TfrmInfo::ImbalancesWithHistoryOnly() const { return Imbalances->rbHisto->isChecked(); }
 
 void TfrmInfo::HistoryRecalculated(bool imbalancesAllowed) {
-  if (!imbalancesAllowed) return;
-  ShowImbalances(Imbalances->RefreshList());
+  if (imbalancesAllowed) Imbalances->RefreshList();
 }
 
 void TfrmInfo::Button1Click() {

@@ -222,10 +222,13 @@ TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
   history->SetNumber(1, 40, 3, 5000);
   history->SetNumber(1, 40, TImbalanceList::kCriticalCol, 1);
   panel.HistoryRecalculated(false);
-  EXPECT_FALSE(panel.State.ImbalancesShown()) << "imbalances not allowed";
+  EXPECT_EQ(panel.ImbalanceCount(), 0) << "imbalances not allowed";
   panel.HistoryRecalculated(true);
-  EXPECT_TRUE(panel.State.ImbalancesShown());
   EXPECT_EQ(panel.Imbalances->ListBox1->count(), 1);
+  EXPECT_FALSE(panel.State.ImbalancesShown()) << "a recalculation never shows the pane";
+  panel.ShowImbalances(true);
+  panel.HistoryRecalculated(true);
+  EXPECT_TRUE(panel.State.ImbalancesShown()) << "nor hides it: the main window decides";
   // "Masqué": Cancel keeps the pane, OK hides it and unchecks the menu item.
   bool refused = false;
   panel.OnImbalancesRefused = [&refused] { refused = true; };

@@ -2,11 +2,15 @@
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/chart/Chart.h"
+#include "platform/sheet/view/BookView.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImage>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -77,6 +81,30 @@ TEST_F(HintWindows, SizesAndPainting) {
 
 // A chart in the main window shows its own hint in the chart window at the chart's corner, or in
 // the working-capital window while the mouse is over that element and no detail is open.
+// Hints over workbooks (their cells are child widgets) and charts come after the short pause;
+// the other controls keep the platform's pause.
+TEST_F(HintWindows, PausesBeforeTheHints) {
+  QWidget window;
+  auto* view = new sheet::view::TBookView(&window);
+  auto* cell = new QWidget(view);
+  auto* graph = new chart::TChart(&window);
+  auto* button = new QPushButton(&window);
+  const int platformPause = QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, button);
+  ASSERT_NE(platformPause, kHintPause);
+  const QString styleName = QApplication::style()->name();
+  InstallHintPauses();
+  InstallHintPauses(); // once is enough
+  const QStyle* style = QApplication::style();
+  const struct {
+    const QWidget* Widget;
+    int Pause;
+  } cases[] = {{view, kHintPause}, {cell, kHintPause}, {graph, kHintPause}, {button, platformPause}, {nullptr, platformPause}};
+  for (const auto& c : cases) EXPECT_EQ(style->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, c.Widget), c.Pause);
+  EXPECT_EQ(kHintPause, 50);
+  EXPECT_EQ(HintPauseOver(button), -1);
+  QApplication::setStyle(QStyleFactory::create(styleName));
+}
+
 TEST_F(HintWindows, ChartHintsInTheMainWindow) {
   TZelvaneHistPrev main;
   main.resize(800, 600);

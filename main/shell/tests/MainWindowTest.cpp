@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 
 using namespace zelvane;
@@ -261,6 +262,41 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
   EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), "fin");
+}
+
+// At any width the panels sit side by side within the bar: the named widths hold, the fitted texts
+// give way, and with room enough the dossier panel shows the whole name.
+TEST_F(MainWindow, StatusPanelsShareTheBarAtAnyWidth) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  SetParamValue(param::kApe2003, "721Z;Conseil en systèmes et logiciels informatiques");
+  Zelvane().SetDossierName("Exemple - Ateliers Vellorin (liasse normale)");
+  main.SetStatusText("Recalcul de toutes les feuilles du dossier");
+  main.show();
+  QWidget* dossier = main.findChild<QWidget*>("StatusPanel0");
+  ASSERT_TRUE(dossier);
+  for (const int width : {1800, 1024, 700}) {
+    SCOPED_TRACE(width);
+    main.resize(width, 700);
+    QApplication::processEvents();
+    int right = 0;
+    for (int i = 0; i < TZelvaneHistPrev::kStatusPanels; ++i) {
+      const QWidget* panel = main.findChild<QWidget*>(QString("StatusPanel%1").arg(i));
+      ASSERT_TRUE(panel);
+      if (!panel->isVisible()) continue;
+      EXPECT_GE(panel->x(), right) << "panel " << i << " runs over the one before";
+      right = panel->geometry().right() + 1;
+      for (const int fixed : {4, 5, 6})
+        if (i == fixed) EXPECT_EQ(panel->width(), 20) << i;
+      if (i >= 9 && i <= 13) EXPECT_GE(panel->width(), panel->sizeHint().width()) << "short texts stay whole: " << i;
+    }
+    EXPECT_LE(right, main.statusBar()->width());
+    EXPECT_GE(dossier->width(), 111);
+    EXPECT_GE(main.findChild<QWidget*>("StatusPanel15")->width(), 50);
+    if (width == 1800) EXPECT_GE(dossier->width(), dossier->sizeHint().width()) << "the whole name";
+    if (width == 700) EXPECT_LT(dossier->width(), dossier->sizeHint().width());
+  }
 }
 
 TEST_F(MainWindow, HistorySwitch) {

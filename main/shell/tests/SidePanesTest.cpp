@@ -318,6 +318,34 @@ TEST_F(SidePanesWindow, LeavingTheHistoryWithImbalancesIsRefusedOnce) {
   EXPECT_TRUE(drawingFree());
 }
 
+// The pane hidden on leaving the history stays hidden through the recalculations that follow
+// (the first show of the next page recalculates); an empty list hides it, a full one never shows it.
+TEST_F(SidePanesWindow, RecalculationsNeverShowTheImbalancePane) {
+  ASSERT_TRUE(StartWithHistory());
+  TZelvaneHistPrev& main = *FMain;
+  auto* panel = new TFakeInfoPanel;
+  main.DockInfoPanel(panel);
+  main.Command("mnAutoriserDesequilibre")->setChecked(true);
+  panel->Count = 2;
+  panel->Shown = true;
+  ASSERT_TRUE(main.PageTabs()->RequestPage(PageOf(shared::ckAnnual)));
+  EXPECT_FALSE(panel->Shown);
+  QApplication::processEvents();
+  main.Recalculate();
+  EXPECT_GT(panel->Refreshes, 0);
+  EXPECT_FALSE(panel->Shown) << "left hidden away from the history";
+
+  main.SelectKindTab(shared::ckHistory);
+  main.Recalculate();
+  EXPECT_FALSE(panel->Shown) << "a recalculation is no reason to show it";
+  panel->Shown = true;
+  main.Recalculate();
+  EXPECT_TRUE(panel->Shown);
+  panel->Count = 0;
+  main.Recalculate();
+  EXPECT_FALSE(panel->Shown) << "nothing to list";
+}
+
 TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
   TMDIChildForm* history = StartWithHistory();
   ASSERT_TRUE(history);
