@@ -7,6 +7,7 @@
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
+#include "platform/sheet/core/RowFit.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -178,7 +179,12 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
   for (int r = 2; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     const int type = std::abs(book.Type(sheet, r, col));
-    if (book.Text(sheet, r, col).isEmpty()) book.SetRowHeight(r, r, -1);
+    // No height given: the default, or taller when the row's fonts need it (titles).
+    if (book.Text(sheet, r, col).isEmpty()) {
+      int twips = 0;
+      for (int c = 1; c <= book.LastCol(); ++c) twips = std::max(twips, book.CellFormat(sheet, r, c).Font.SizeTwips);
+      book.SetRowHeight(r, r, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
+    }
     else if (type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
   }
 }

@@ -49,7 +49,7 @@ void ToggleBlankCell(sheet::TBook& book, int kind);
 void HideCells(sheet::TBook& book, int kind, bool calculated);
 
 // --- row heights: the column coded `code` of `sheet` gives each visible row's height (twips;
-// empty: the default height; a text leaves the row alone).
+// empty: the default height, or taller when the row's fonts need it; a text leaves the row alone).
 void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code);
 // The four books' row heights, each when its book is loaded.
 void ApplyAllRowHeights();

@@ -3,6 +3,7 @@
 #include "models/tools/ModelError.h"
 
 #include "platform/sheet/core/CellAddress.h"
+#include "platform/sheet/core/RowFit.h"
 #include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/SheetError.h"
 
@@ -448,7 +449,7 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
     int twips = 0;
     for (int col = 1; col <= sh.LastCol(); ++col)
       twips = std::max(twips, format.Styles.Format(sh.Style(row, col)).Font.SizeTwips);
-    const int fitting = (twips * 5 / 4 + 14) / 15 * 15;
+    const int fitting = FittingRowHeight(twips);
     if (fitting > extras.Layout.RowHeight(row)) extras.Layout.SetRowHeight(row, fitting);
   }
 

@@ -131,6 +131,12 @@ TEST_F(CellCommands, RowHeightsFromTheModel) {
   book.SetRowHeight(5, 7, 333);
   book.SetRowHidden(6, 6, true);
   book.SetRowHeight(8, 8, 444);        // empty height cell: the default
+  book.SetRowHeight(9, 10, 999);       // empty height cell, large fonts: what they need
+  sheet::TCellFormat title = book.CellFormat(1, 9, 2);
+  title.Font.SizeTwips = 320;          // 16 points
+  book.SetCellFormat(1, sheet::TArea{9, 2, 9, 2}, title);
+  title.Font.SizeTwips = 160;          // 8 points: the default still holds it
+  book.SetCellFormat(1, sheet::TArea{10, 2, 10, 2}, title);
   book.Recalc();
   ApplyRowHeights(book, 1, "82000");
   EXPECT_EQ(book.RowHeight(3), 0);
@@ -138,6 +144,8 @@ TEST_F(CellCommands, RowHeightsFromTheModel) {
   EXPECT_EQ(book.RowHeight(5), 333);
   EXPECT_EQ(book.RowHeight(6), 333);
   EXPECT_EQ(book.RowHeight(8), book.DefaultRowHeight());
+  EXPECT_EQ(book.RowHeight(9), 405); // 16 points and a quarter, in whole points
+  EXPECT_EQ(book.RowHeight(10), book.DefaultRowHeight());
   ApplyRowHeights(book, 1, "99999"); // no such column: nothing
   ApplyRowHeights(book, 4, "82000"); // no such sheet: nothing
 }

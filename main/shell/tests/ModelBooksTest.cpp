@@ -1,3 +1,4 @@
+#include "main/shell/CellCommands.h"
 #include "main/shell/DossierParams.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
@@ -65,6 +66,29 @@ TEST_F(ModelBooks, OpensTheBuiltModels) {
   for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw"}) EXPECT_EQ(FirstByteOnDisk(name), 0) << name;
   EXPECT_EQ(FTerminations, 0);
   EXPECT_TRUE(Shown().isEmpty());
+}
+
+// The row-height step leaves the rows the model gives no height at least as tall as their fonts
+// need: the 16, 14 and 12 point titles of the history and of the annual accounts stay whole.
+TEST_F(ModelBooks, RowHeightStepKeepsTitlesWhole) {
+  struct Case { int index; const char* titles; };
+  const Case cases[] = {{shared::biHistory, "CodesTitresHisto"}, {shared::biAnnual, "CodesTitresAnnuels"}};
+  for (const Case& c : cases) ASSERT_TRUE(OpenModelBook(c.index).has_value()) << c.titles;
+  ApplyAllRowHeights();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.titles);
+    sheet::TBook& book = *shared::GetBookByIndex(c.index);
+    book.SetSelection(QString::fromLatin1(c.titles));
+    const int codes = book.SelStartCol();
+    int titles = 0;
+    for (int r = book.SelStartRow(); r <= book.SelEndRow(); ++r) {
+      const int level = book.Text(r, codes).toInt();
+      if (level < 1 || level > 3 || book.RowHidden(r)) continue;
+      ++titles;
+      EXPECT_GE(book.RowHeight(r), (18 - 2 * level) * 20 * 5 / 4) << "row " << r;
+    }
+    EXPECT_GT(titles, 0);
+  }
 }
 
 TEST_F(ModelBooks, UnreadableModelEndsCleanly) {
