@@ -12,6 +12,7 @@
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace zelvane::sheet {
@@ -156,11 +157,29 @@ void TSheet::StoreValue(TCellSlot& slot, const TValue& value) {
   slot.Error = value.AsError();
 }
 
+bool TSheet::HoldsConstant(const TCellSlot& slot, const TValue& value) const {
+  if (slot.Formula >= 0 || slot.Kind != value.Kind()) return false;
+  switch (slot.Kind) {
+  case TValueKind::Empty: return true;
+  // Bit for bit: 0 and -0 differ for a reader (1/x, SIGN, text).
+  case TValueKind::Number:
+  case TValueKind::Boolean: return std::bit_cast<std::uint64_t>(slot.Number) == std::bit_cast<std::uint64_t>(value.AsNumber());
+  case TValueKind::Text: return FTexts[slot.Text] == value.AsText();
+  case TValueKind::Error: return slot.Error == value.AsError();
+  }
+  return false;
+}
+
 void TSheet::SetValue(int row, int col, const TValue& input) {
   // A number that is not finite cannot be shown or computed with: it is stored as #NUM!.
   const TValue value = input.IsNumber() && !std::isfinite(input.AsNumber()) ? TValue::Error(TErrorKind::Num) : input;
   TCellSlot* existing = Slot(row, col) ? MutableSlot(row, col) : nullptr;
   if (!existing && value.IsEmpty()) return;
+  if (existing && HoldsConstant(*existing, value)) {
+    // Nothing changes: the readers keep their results.
+    if (Book().AutoRecalc()) Space().Recalc(Book());
+    return;
+  }
   TCellSlot& slot = existing ? *existing : EnsureSlot(row, col);
   ++FRevision;
   if (slot.Formula >= 0) Space().DropFormula(*this, row, col);
@@ -321,8 +340,13 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
       items.push_back(std::move(item));
     }
   }
-  // Cells of the target block that the source leaves empty become empty.
-  dest.ClearContents(TArea{row, col, row + src.Rows() - 1, col + src.Cols() - 1});
+  // Cells of the target block that the source leaves empty become empty; the others are written
+  // over, so that a cell given the constant it holds stays unchanged.
+  for (int k = 0; k < src.Cols(); ++k) {
+    const int c = src.Col1 + k;
+    const int covered = c <= c2 ? std::max(0, std::min(src.Row2, ColumnLength(c)) - src.Row1 + 1) : 0;
+    if (covered < src.Rows()) dest.ClearContents(TArea{row + covered, col + k, row + src.Rows() - 1, col + k});
+  }
   for (TItem& item : items) {
     if (item.Formula) {
       dest.PutFormula(item.Row, item.Col, std::move(item.Formula));

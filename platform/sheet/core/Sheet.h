@@ -11,6 +11,8 @@
 //   decimal separators, or the constant as the user would type it.
 // - Writes do not recalculate (unless the book's AutoRecalc is on): they mark what depends on
 //   them, and TWorkbook::Recalc / TWorkspace::Recalc* compute it.
+// - Writing the constant a cell already holds (no formula, same kind, the same number bit for bit
+//   or the same text) changes nothing: no reader waits and the revision stays.
 // - Style is an opaque per-cell index kept for the book's style table (0 = default); clearing the
 //   contents keeps it.
 #include "platform/sheet/core/CellAddress.h"
@@ -146,6 +148,8 @@ private:
   // The shape held by a cell of this sheet that reads like an anchored formula, or null.
   std::shared_ptr<TFormula> FindShape(const TFormula& formula, std::uint64_t hash) const;
   void Intern(const std::shared_ptr<TFormula>& formula, std::uint64_t hash);
+  // The slot holds this constant already (no formula, same kind, same number bits or text).
+  bool HoldsConstant(const TCellSlot& slot, const TValue& value) const;
   void ClearTextShapes();
   void MarkExtentStale(int row, int col);
   void RecomputeExtent() const;

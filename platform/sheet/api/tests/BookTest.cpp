@@ -117,6 +117,17 @@ TEST_F(BookTest, ClipValuesCopyValuesOnly) {
   EXPECT_EQ(Book.Number(2, 5, 4), 3);
   EXPECT_EQ(Book.Formula(2, 5, 4), QString()) << "formulas are not carried";
   EXPECT_EQ(Book.Text(2, 6, 3), QStringLiteral("=not a formula"));
+  // Pasting the same values again wakes no reader, but the book still counts as modified.
+  Book.SetFormula(2, 1, 5, QStringLiteral("C5+D5+LEN(C6)"));
+  Book.Recalc();
+  Book.SetModified(false);
+  Book.SetSelection(QStringLiteral("Param sav!C5"));
+  Book.SetClipValues(values);
+  EXPECT_TRUE(Book.Modified());
+  EXPECT_EQ(Book.Recalc().Evaluated, 0u);
+  Book.SetNumber(2, 5, 3, 2.5);
+  EXPECT_EQ(Book.Recalc().Evaluated, 1u);
+  EXPECT_EQ(Book.Number(2, 1, 5), 2.5 + 3 + 14);
 }
 
 TEST_F(BookTest, CopyAndPasteFollowRelativeReferencesAndKeepFormats) {

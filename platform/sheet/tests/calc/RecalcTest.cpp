@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zelvane::sheet {
 namespace {
 
@@ -309,6 +311,66 @@ TEST_F(Recalc, CopiedFormulasMoveTheirRelativeReferences) {
     elsewhere.RecalcAll();
     EXPECT_EQ(e.Number(10, 1), 40);
   }
+}
+
+// Writing the constant a cell already holds wakes no reader; any other write does.
+TEST_F(Recalc, UnchangedConstantsWakeNoReader) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TSheet&)> Before; // what A1 holds
+    TValue Written;
+    std::size_t Evaluated; // readers recomputed by the next recalculation
+  };
+  const auto number = [](double v) { return [v](TSheet& s) { s.SetNumber(1, 1, v); }; };
+  const auto text = [](const char* t) { return [t](TSheet& s) { s.SetText(1, 1, QString::fromLatin1(t)); }; };
+  const TCase cases[] = {
+      {"same number", number(12), TValue::Number(12), 0},
+      {"same text", text("abc"), TValue::Text(QStringLiteral("abc")), 0},
+      {"text of another case", text("abc"), TValue::Text(QStringLiteral("ABC")), 2},
+      {"number 12 and text 12", number(12), TValue::Text(QStringLiteral("12")), 2},
+      {"text 12 and number 12", text("12"), TValue::Number(12), 2},
+      {"another number", number(12), TValue::Number(13), 2},
+      {"0 and -0", number(0), TValue::Number(-0.0), 2},
+      {"TRUE and 1", [](TSheet& s) { s.SetValue(1, 1, TValue::Boolean(true)); }, TValue::Number(1), 2},
+      {"same error", [](TSheet& s) { s.SetValue(1, 1, TValue::Error(TErrorKind::NA)); }, TValue::Error(TErrorKind::NA), 0},
+      {"formula replaced by its own value", [](TSheet& s) { s.SetFormula(1, 1, QStringLiteral("6*2")); }, TValue::Number(12), 2},
+      {"never written, written empty", [](TSheet&) {}, TValue(), 0},
+      {"cleared, written empty", [](TSheet& s) { s.SetNumber(1, 1, 1); s.ClearContents(1, 1); }, TValue(), 0},
+      {"number written empty", number(12), TValue(), 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+    TSheet& s = book.AddSheet(QStringLiteral("P"));
+    c.Before(s);
+    s.SetFormula(1, 2, QStringLiteral("IF(ISTEXT(A1),\"t\",\"n\")&A1"));
+    s.SetFormula(1, 3, QStringLiteral("B1&\"!\""));
+    book.Recalc();
+    const std::uint64_t revision = s.Revision();
+    s.SetValue(1, 1, c.Written);
+    EXPECT_EQ(book.Recalc().Evaluated, c.Evaluated);
+    EXPECT_EQ(s.Value(1, 1), c.Written);
+    EXPECT_FALSE(s.HasFormula(1, 1));
+    EXPECT_EQ(s.Revision() != revision, c.Evaluated != 0);
+  }
+  // Typed entries and copies go the same way: the same constants leave the readers alone, and a
+  // copy still empties the cells of the target the source leaves empty.
+  FSheet->SetNumber(1, 1, 12);
+  FSheet->SetText(2, 1, QStringLiteral("abc"));
+  FSheet->SetNumber(1, 3, 12);
+  FSheet->SetText(2, 3, QStringLiteral("abc"));
+  FSheet->SetNumber(3, 3, 7);
+  FSheet->SetFormula(1, 4, QStringLiteral("SUM(C1:C3)&C2"));
+  FBook->Recalc();
+  FSheet->SetEntry(1, 3, QStringLiteral("12"));
+  EXPECT_EQ(FBook->Recalc().Evaluated, 0u);
+  FSheet->CopyRange(TArea{1, 1, 3, 1}, *FSheet, 1, 3);
+  EXPECT_EQ(FBook->Recalc().Evaluated, 1u); // C3 emptied
+  EXPECT_EQ(FSheet->Value(3, 3), TValue());
+  EXPECT_EQ(FSheet->Text(1, 4).toStdString(), "12abc");
+  FSheet->CopyRange(TArea{1, 1, 3, 1}, *FSheet, 1, 3);
+  EXPECT_EQ(FBook->Recalc().Evaluated, 0u);
 }
 
 // More writes than can be traced one by one: every formula waits, and all come out right.
