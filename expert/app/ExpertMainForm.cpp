@@ -40,6 +40,7 @@
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/script/ui/ScriptEvalForm.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/WindowMessages.h"
 
@@ -269,6 +270,17 @@ void TfrmExpertMainform::Translate() {
   ApplyLanguage();
 }
 
+void TfrmExpertMainform::ShowScriptEvaluator() {
+  ini::TIniFile reglages(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
+  if (!FScriptEval) {
+    // Made once and kept: the last script and the history stay between two showings.
+    FScriptEval = new script::TfrmScriptEval(FConditions.Unit, this);
+    FScriptEval->RestoreState(reglages);
+  }
+  FScriptEval->exec();
+  FScriptEval->SaveState(reglages);
+}
+
 void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
   FAdminMenu = admin;
   QAction* dev = admin->addAction(QStringLiteral("Mode développeur"));
@@ -292,6 +304,8 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
     if (!FSession.Module().EncrypteConcepts(FSession.Folders().UserCopies + QStringLiteral("concepts.xml")))
       statusBar()->showMessage(QStringLiteral("concepts.xml n'est pas marqué en clair : rien n'est crypté"));
   });
+  admin->addAction(QStringLiteral("Evaluateur de scripts..."), this, &TfrmExpertMainform::ShowScriptEvaluator)
+      ->setObjectName(QStringLiteral("Evaluateurdescripts1"));
   admin->addAction(QStringLiteral("Traduire"), this, &TfrmExpertMainform::Translate);
   admin->addAction(QStringLiteral("Génére un dossier Historique 6/Expert 7"), this, [] {
     ipc::BroadcastMessage(ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName)), 15, 0);

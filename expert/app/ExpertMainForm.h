@@ -36,6 +36,9 @@ class TWindowEndpoint;
 namespace zelvane::richtext {
 class TRichTextEditor;
 }
+namespace zelvane::script {
+class TfrmScriptEval;
+}
 
 namespace zelvane::expert::note {
 class TfrmAppreciationGlobale;
@@ -97,6 +100,9 @@ private:
   void LoadLanguages();
   void ChooseLanguage(int index);
   void Translate();
+  // "Evaluateur de scripts...": the evaluator, modal, with the note's script functions; its text
+  // and history are kept in the main window's settings.
+  void ShowScriptEvaluator();
   // Every menu caption in the table's active language.
   void ApplyLanguage();
   void BuildToolBar();
@@ -132,6 +138,7 @@ private:
   QSpinBox* FZoom = nullptr;
   TScoreGauge* FScore = nullptr;
   TDebugLogForm* FDebugLog = nullptr;
+  script::TfrmScriptEval* FScriptEval = nullptr;
   bool FDebugOn = false;
   bool FPeriodsConfirmed = false;
   TOptionsRedaction FOptionsRedaction;

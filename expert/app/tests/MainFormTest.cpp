@@ -21,6 +21,7 @@
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/script/ui/ScriptEvalForm.h"
 #include "platform/ui/DropDownList.h"
 
 #include <QAbstractItemView>
@@ -34,7 +35,11 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace zelvane::expert::testing {
@@ -190,6 +195,46 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
     faible->trigger();
     EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
   }
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST_F(MainFormTest, TheScriptEvaluatorRunsScriptsWithTheNoteFunctions) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ASSERT_NE(form.AdminMenu(), nullptr);
+  auto* item = form.AdminMenu()->findChild<QAction*>(QStringLiteral("Evaluateurdescripts1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("Evaluateur de scripts..."));
+
+  // Inside the modal loop: "Sign" comes from the note's functions; a bad script lists its error
+  // under "OK" and leaves no result.
+  struct TRun {
+    QString Script, Output;
+    bool Ok;
+  };
+  const TRun runs[] = {{QStringLiteral("Print(Sign(-2.5))"), QStringLiteral("-1"), true},
+                       {QStringLiteral("Print(Sign(-2.5)"), QString(), false}};
+  bool seen = false;
+  QTimer::singleShot(0, &form, [&] {
+    auto* d = qobject_cast<script::TfrmScriptEval*>(QApplication::activeModalWidget());
+    if (!d) return;
+    seen = true;
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Evaluateur de script"));
+    for (const TRun& r : runs) {
+      d->Memo1->setPlainText(r.Script);
+      d->Button1Click();
+      EXPECT_EQ(d->Label2->text(), r.Output) << r.Script.toStdString();
+      const QStringList status = d->Memo2->toPlainText().split(QLatin1Char('\n'));
+      EXPECT_EQ(status.first(), QStringLiteral("OK"));
+      EXPECT_EQ(status.size() == 1, r.Ok) << d->Memo2->toPlainText().toStdString();
+    }
+    d->Button2->click();
+  });
+  item->trigger();
+  EXPECT_TRUE(seen);
+  // The text and the history are kept in the main window's settings.
+  const ini::TIniFile reglages(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
+  EXPECT_EQ(reglages.ReadString(QStringLiteral("TfrmScriptEval"), QStringLiteral("MRU.Items.Count"), QString()), QStringLiteral("3"));
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 
