@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -196,6 +197,34 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
     EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
   }
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST_F(MainFormTest, PrinterSetUpSitsInTheFileMenuBetweenPrintAndQuit) {
+  TfrmExpertMainform& form = Start(false);
+  QMenu* fichier = nullptr;
+  for (QAction* a : form.menuBar()->actions())
+    if (a->text() == QStringLiteral("&Fichier")) fichier = a->menu();
+  ASSERT_NE(fichier, nullptr);
+  QStringList textes;
+  for (QAction* a : fichier->actions())
+    if (!a->isSeparator()) textes << a->text();
+  const QStringList attendus{QStringLiteral("&Enregistrer"), QStringLiteral("En&registrer sous..."), QStringLiteral("Mise en page..."),
+                             QStringLiteral("&Imprimer..."), QStringLiteral("&Configuration de l'impression..."), QStringLiteral("&Quitter")};
+  EXPECT_EQ(textes, attendus);
+  auto* item = fichier->findChild<QAction*>(QStringLiteral("Configurationdelimpression1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->shortcut().isEmpty());
+
+  // The item opens the printer set-up modally; closing it leaves the window as it was.
+  bool ouvert = false;
+  QTimer::singleShot(0, &form, [&ouvert] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ouvert = true;
+      d->reject();
+    }
+  });
+  item->trigger();
+  EXPECT_TRUE(ouvert);
 }
 
 TEST_F(MainFormTest, TheScriptEvaluatorRunsScriptsWithTheNoteFunctions) {
