@@ -56,6 +56,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -133,6 +134,11 @@ void TfrmExpertMainform::BuildMenus() {
     d.exec();
   });
   fichier->addAction(QStringLiteral("&Imprimer..."), QKeySequence(Qt::CTRL | Qt::Key_P), this, &TfrmExpertMainform::Print);
+  // The printer set-up is kept for the next prints of this run.
+  fichier
+      ->addAction(QStringLiteral("&Configuration de l'impression..."), this,
+                  [this] { QPageSetupDialog(&Printer(), this).exec(); })
+      ->setObjectName(QStringLiteral("Configurationdelimpression1"));
   fichier->addSeparator();
   fichier->addAction(QStringLiteral("&Quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
@@ -668,10 +674,15 @@ QString TfrmExpertMainform::ApplyPageSetup(const TMiseEnPage& m) {
   return {};
 }
 
+QPrinter& TfrmExpertMainform::Printer() {
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *FPrinter;
+}
+
 void TfrmExpertMainform::Print() {
   if (FNoteDue) GenerateNote();
   richtext::TRichTextDocument& tx = FNote->Document();
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(1, tx.CurrentPages()));
   if (dialog.exec() != QDialog::Accepted) return;

@@ -21,6 +21,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QMenu;
+class QPrinter;
 class QSpinBox;
 class QCheckBox;
 class QFileSystemWatcher;
@@ -116,6 +117,7 @@ private:
   QString PageSetupFile() const;
   // The page set-up on the note: margins, header and footer; the margin message when refused.
   QString ApplyPageSetup(const TMiseEnPage& m);
+  QPrinter& Printer();
   void Print();
   void SaveAs();
   void EditTemplate();
@@ -160,6 +162,7 @@ private:
   bool FSiteAdmin = false;
   QString FEditCopy;
   QFileSystemWatcher* FWatch = nullptr;
+  std::unique_ptr<QPrinter> FPrinter;
 };
 
 } // namespace zelvane::expert

@@ -114,13 +114,8 @@ TfrmConditionsAffichage::TfrmConditionsAffichage(const TOptionsRedaction& option
   auto* lg = new QVBoxLayout(tableaux);
   FInclure = Case(QStringLiteral("Inclure la sélection des tableaux et graphiques"), FOptions.Inclure);
   FInclure->setEnabled(inclurePossible);
-  connect(FInclure, &QCheckBox::toggled, this, [](bool on) {
-    static bool avertiFois = false;
-    if (!on || avertiFois) return;
-    const QString texte = TOptionsRedaction::AvertissementMemoire(MemoirePhysique());
-    if (texte.isEmpty()) return;
-    avertiFois = true;
-    ui::MessageDlg(texte, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  connect(FInclure, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) TfrmAvertResolution::Avertir(MemoirePhysique(), this);
   });
   lg->addWidget(FInclure);
   const struct {
@@ -193,6 +188,39 @@ TOptionsRedaction TfrmConditionsAffichage::Options() const {
     if (FImages[i]) o.Images[std::size_t(i)] = FImages[i]->isChecked();
   o.Images[15] = o.Images[4]; // "Tableaux de Flux" asks for both flow tables
   return o;
+}
+
+TfrmAvertResolution::TfrmAvertResolution(const QString& texte, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmAvertResolution"));
+  setWindowTitle(QStringLiteral("Avertissement"));
+  auto* l = new QVBoxLayout(this);
+  auto* label = new QLabel(texte);
+  label->setWordWrap(true);
+  l->addWidget(label);
+  FNePlus = new QCheckBox(QStringLiteral("Ne plus afficher cette fenêtre"));
+  l->addWidget(FNePlus);
+  auto* ok = new QPushButton(QStringLiteral("&Ok"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  l->addWidget(ok, 0, Qt::AlignHCenter);
+  // However the window is left, a ticked box counts.
+  connect(this, &QDialog::finished, this, [this] {
+    if (FNePlus->isChecked()) NePlusAfficher() = true;
+  });
+}
+
+bool& TfrmAvertResolution::NePlusAfficher() {
+  static bool nePlus = false;
+  return nePlus;
+}
+
+bool TfrmAvertResolution::Avertir(unsigned long long octets, QWidget* parent) {
+  if (NePlusAfficher()) return false;
+  const QString texte = TOptionsRedaction::AvertissementMemoire(octets);
+  if (texte.isEmpty()) return false;
+  TfrmAvertResolution d(texte, parent);
+  d.exec();
+  return true;
 }
 
 } // namespace zelvane::expert

@@ -34,4 +34,19 @@ private:
   QCheckBox* FImages[16] = {};
 };
 
+// "Avertissement": the small-memory warning for the picture option, with its box "Ne plus afficher
+// cette fenêtre"; once that box was ticked the warning stays away for the rest of the run.
+class TfrmAvertResolution : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmAvertResolution(const QString& texte, QWidget* parent = nullptr);
+  // Shows the warning for `octets` of physical memory when it is small and not switched off;
+  // true when it was shown.
+  static bool Avertir(unsigned long long octets, QWidget* parent = nullptr);
+  static bool& NePlusAfficher();
+
+private:
+  QCheckBox* FNePlus;
+};
+
 } // namespace zelvane::expert

@@ -4,6 +4,7 @@
 
 #include "expert/app/DebugLogForm.h"
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -196,6 +198,70 @@ TEST_F(MainFormTest, AdministratorMenuOnlyForTheSiteAdministrator) {
     EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
   }
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
+TEST_F(MainFormTest, MemoryWarningComesBackUntilItsBoxIsTicked) {
+  bool& nePlus = TfrmAvertResolution::NePlusAfficher();
+  nePlus = false;
+  // Each step answers the dialog when it shows: tick the box or not, then "&Ok".
+  struct TPas {
+    unsigned long long Octets;
+    bool Cocher, Montre;
+    QString Texte;
+  };
+  const TPas pas[] = {
+      {201326592ULL, false, false, {}},                                  // enough memory: never shown
+      {134217728ULL, false, true, QStringLiteral("La mémoire de 128 Mo")}, // shown, box left alone
+      {134217728ULL, true, true, QStringLiteral("La mémoire de 128 Mo")},  // shown again, box ticked
+      {134217728ULL, false, false, {}},                                   // not shown for the rest of the run
+  };
+  for (const TPas& p : pas) {
+    QString vu;
+    QTimer::singleShot(0, [&p, &vu] {
+      auto* d = qobject_cast<TfrmAvertResolution*>(QApplication::activeModalWidget());
+      if (!d) return;
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("Avertissement"));
+      for (QLabel* l : d->findChildren<QLabel*>()) vu += l->text();
+      QCheckBox* box = d->findChild<QCheckBox*>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), QStringLiteral("Ne plus afficher cette fenêtre"));
+      box->setChecked(p.Cocher);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Ok")) b->click();
+    });
+    EXPECT_EQ(TfrmAvertResolution::Avertir(p.Octets), p.Montre) << p.Octets << p.Cocher;
+    if (!p.Montre) QApplication::processEvents(); // lets the unused timer run
+    if (!p.Texte.isEmpty()) EXPECT_TRUE(vu.contains(p.Texte)) << vu.toStdString();
+  }
+  nePlus = false;
+}
+
+TEST_F(MainFormTest, PrinterSetUpSitsInTheFileMenuBetweenPrintAndQuit) {
+  TfrmExpertMainform& form = Start(false);
+  QMenu* fichier = nullptr;
+  for (QAction* a : form.menuBar()->actions())
+    if (a->text() == QStringLiteral("&Fichier")) fichier = a->menu();
+  ASSERT_NE(fichier, nullptr);
+  QStringList textes;
+  for (QAction* a : fichier->actions())
+    if (!a->isSeparator()) textes << a->text();
+  const QStringList attendus{QStringLiteral("&Enregistrer"), QStringLiteral("En&registrer sous..."), QStringLiteral("Mise en page..."),
+                             QStringLiteral("&Imprimer..."), QStringLiteral("&Configuration de l'impression..."), QStringLiteral("&Quitter")};
+  EXPECT_EQ(textes, attendus);
+  auto* item = fichier->findChild<QAction*>(QStringLiteral("Configurationdelimpression1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->shortcut().isEmpty());
+
+  // The item opens the printer set-up modally; closing it leaves the window as it was.
+  bool ouvert = false;
+  QTimer::singleShot(0, &form, [&ouvert] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ouvert = true;
+      d->reject();
+    }
+  });
+  item->trigger();
+  EXPECT_TRUE(ouvert);
 }
 
 TEST_F(MainFormTest, TheScriptEvaluatorRunsScriptsWithTheNoteFunctions) {
