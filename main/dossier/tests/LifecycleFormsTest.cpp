@@ -12,6 +12,7 @@
 #include "main/dossier/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/tests/NullMainWindow.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -249,7 +250,7 @@ TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
 namespace {
 
 // A main window that keeps the docked panel at the bottom of its client area.
-class TDockingWindow : public app::IMainWindow {
+class TDockingWindow : public app::shelltest::TNullMainWindow {
 public:
   TDockingWindow() {
     FWindow.setCentralWidget(new QWidget);
@@ -258,20 +259,9 @@ public:
     item->setObjectName("mnAutoriserDesequilibre");
     item->setCheckable(true);
     item->setChecked(true);
+    HeadersShown = true;
   }
   void DockInfoPanel(QWidget* panel) override { FWindow.centralWidget()->layout()->addWidget(panel); }
-  void SetStatusText(const QString&) override {}
-  void SetCurrentDocument(app::TMDIChildForm*) override {}
-  app::TMDIChildForm* CurrentDocument() const override { return nullptr; }
-  void SelectKindTab(int) override {}
-  bool SheetHeadersShown() const override { return true; }
-  int MainZoom() const override { return 100; }
-  void ShowZoom(int) override {}
-  bool FitColumnsOnZoom() const override { return false; }
-  bool IasIfrsView() const override { return false; }
-  void ShowDeveloperMode(bool) override {}
-  void Recalculate() override {}
-  app::TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
   QWidget* Widget() override { return &FWindow; }
   QMainWindow FWindow;
 };

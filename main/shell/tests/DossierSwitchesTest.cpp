@@ -8,6 +8,7 @@
 #include "main/shell/ParamCodes.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "main/shell/tests/NullMainWindow.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -207,21 +208,8 @@ TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
 
 // The interface half of the switch reaches the main window's menus; a bad index does nothing.
 TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
-  struct TFakeMain : IMainWindow {
+  struct TFakeMain : shelltest::TNullMainWindow {
     int Translated = 0;
-    void SetStatusText(const QString&) override {}
-    void SetCurrentDocument(TMDIChildForm*) override {}
-    TMDIChildForm* CurrentDocument() const override { return nullptr; }
-    void SelectKindTab(int) override {}
-    bool SheetHeadersShown() const override { return false; }
-    int MainZoom() const override { return 100; }
-    void ShowZoom(int) override {}
-    bool FitColumnsOnZoom() const override { return false; }
-    bool IasIfrsView() const override { return false; }
-    void ShowDeveloperMode(bool) override {}
-    void Recalculate() override {}
-    TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
-    QWidget* Widget() override { return nullptr; }
     void TranslateMenus() override { ++Translated; }
   } main;
   IMainWindow* before = MainWindow();
