@@ -4,6 +4,7 @@
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/FormTexts.h"
 #include "expert/app/FrmTraduire.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
@@ -211,69 +212,43 @@ void TfrmExpertMainform::BuildMenus() {
   });
 }
 
-QString TfrmExpertMainform::LanguagesFile() const {
-  // The translations edited here are in the user's copy; the program folder holds the shipped ones.
-  const QString copie = FSession.Folders().UserCopies + QStringLiteral("expert.sil");
-  return QFile::exists(copie) ? copie : FSession.Folders().RepertoireExe + QStringLiteral("expert.sil");
-}
+QString TfrmExpertMainform::LanguagesFile() const { return FSession.Folders().UserCopies + QStringLiteral("expert.sil"); }
 
 void TfrmExpertMainform::LoadLanguages() {
+  // Every window of the program takes its texts from the table, the ones made later too.
+  if (!FTextes) FTextes = new TFormTexts(this);
+  TLanguageTable table;
   QString error;
-  FLanguesLues = FLangues.Load(LanguagesFile(), error);
-  if (!FLanguesLues) statusBar()->showMessage(error);
+  if (!table.Load(FSession.Folders().RepertoireExe + QStringLiteral("expert.sil"), LanguagesFile(), error))
+    statusBar()->showMessage(error);
+  FTextes->SetTable(table);
 }
 
 void TfrmExpertMainform::ChooseLanguage(int index) {
   ChangeLangue(index, true, FSession.Builder() ? &FSession.Builder()->Facteurs : nullptr,
                FSession.Builder() ? &FSession.Builder()->CollectionCriteres : nullptr);
-  FLangues.SetActive(index + 1);
-  ApplyLanguage();
   BroadcastMessage(0);
-}
-
-void TfrmExpertMainform::ApplyLanguage() {
-  std::function<void(QAction*)> traduit = [&](QAction* a) {
-    // The period items get their captions from the periods.
-    if (a->objectName().startsWith(QStringLiteral("mnScenario"))) return;
-    if (!a->isSeparator() && !a->text().isEmpty()) {
-      if (!a->property("zvSource").isValid()) a->setProperty("zvSource", a->text());
-      a->setText(FLangues.Text(a->property("zvSource").toString()));
-    }
-    if (a->menu())
-      for (QAction* b : a->menu()->actions()) traduit(b);
-  };
-  for (QAction* a : menuBar()->actions()) traduit(a);
+  // After the views, which may have set their texts again.
+  FTextes->SetActive(index + 1);
 }
 
 void TfrmExpertMainform::Translate() {
-  // A table that could not be read is not written over.
+  // A copy that could not be read is not written over.
   QString lecture;
-  if (!FLanguesLues && QFile::exists(LanguagesFile()) && !TLanguageTable().Load(LanguagesFile(), lecture)) {
+  if (QFile::exists(LanguagesFile()) && !TLanguageTable().Load(LanguagesFile(), lecture)) {
     ui::ShowMessage(lecture);
     return;
   }
-  QStringList captions;
-  std::function<void(QAction*)> collecte = [&](QAction* a) {
-    if (a->objectName().startsWith(QStringLiteral("mnScenario"))) return;
-    const QVariant source = a->property("zvSource");
-    const QString texte = source.isValid() ? source.toString() : a->text();
-    if (!a->isSeparator() && !texte.isEmpty()) captions << texte;
-    if (a->menu())
-      for (QAction* b : a->menu()->actions()) collecte(b);
-  };
-  for (QAction* a : menuBar()->actions()) collecte(a);
-  TfrmTraduire d(FLangues, captions, this);
+  TfrmTraduire d(FTextes->Table(), TFormTexts::Sources(this), this);
   if (d.exec() != QDialog::Accepted) return;
   TLanguageTable table = d.Table();
-  table.SetActive(FLangues.Active());
+  table.SetActive(FTextes->Table().Active());
   QString error;
-  if (!table.Save(FSession.Folders().UserCopies + QStringLiteral("expert.sil"), error)) {
+  if (!table.Save(LanguagesFile(), error)) {
     ui::ShowMessage(error);
     return;
   }
-  FLangues = table;
-  FLanguesLues = true;
-  ApplyLanguage();
+  FTextes->SetTable(table);
 }
 
 void TfrmExpertMainform::ShowScriptEvaluator() {

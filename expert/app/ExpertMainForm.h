@@ -52,6 +52,7 @@ class TExpertSession;
 class TBatchMessageSink;
 class TScoreGauge;
 class TDebugLogForm;
+class TFormTexts;
 
 class TfrmExpertMainform : public QMainWindow, public IExpertMainView {
   Q_OBJECT
@@ -97,6 +98,7 @@ private:
   void BuildMenus();
   // The administrator's entries under "&Aide" / "Admin"; the definition editors add theirs here.
   void BuildAdminMenu(QMenu* admin);
+  // The user's copy of the caption table, which "Traduire" writes.
   QString LanguagesFile() const;
   void LoadLanguages();
   void ChooseLanguage(int index);
@@ -104,8 +106,6 @@ private:
   // "Evaluateur de scripts...": the evaluator, modal, with the note's script functions; its text
   // and history are kept in the main window's settings.
   void ShowScriptEvaluator();
-  // Every menu caption in the table's active language.
-  void ApplyLanguage();
   void BuildToolBar();
   void BuildCorner();
   void FillPeriods();
@@ -133,8 +133,7 @@ private:
   std::array<QAction*, 3> FExigenceItems{};
   QMenu* FAdminMenu = nullptr;
   QMenu* FLanguesMenu = nullptr;
-  TLanguageTable FLangues;
-  bool FLanguesLues = false;
+  TFormTexts* FTextes = nullptr;
   QToolBar* FDevBar = nullptr;
   QWidget* FCorner = nullptr;
   QSpinBox* FZoom = nullptr;

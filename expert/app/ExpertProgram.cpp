@@ -13,6 +13,7 @@
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HintController.h"
+#include "platform/ui/Translations.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int RunExpertProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
   ui::TipsWithoutDelay();
+  ui::SetPlatformLanguage(1);
 
   const TExpertFolders folders = TExpertFolders::Standard();
   TBatchMessageSink batch(folders.Exchange + QStringLiteral("batch.log"));

@@ -15,6 +15,7 @@
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/program/ExpertSession.h"
+#include "expert/engine/knowledge/LanguageTable.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
@@ -37,7 +38,9 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QListWidget>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,6 +81,12 @@ protected:
   }
   QTabWidget* Notebook() const { return FForm->findChild<QTabWidget*>(); }
   QAction* Item(int n) const { return FForm->findChild<QAction*>(QStringLiteral("mnScenario%1").arg(n)); }
+  // The window's action showing `text`, if any.
+  QAction* ActionShowing(const QString& text) const {
+    for (QAction* a : FForm->findChildren<QAction*>())
+      if (a->text() == text) return a;
+    return nullptr;
+  }
 
   QTemporaryDir FUser;
   std::unique_ptr<TExpertSession> FSession;
@@ -307,12 +316,8 @@ TEST_F(MainFormTest, TheScriptEvaluatorRunsScriptsWithTheNoteFunctions) {
 TEST_F(MainFormTest, LanguageItemsRelabelTheMenusFromTheCaptionTable) {
   WriteFile(FDir.filePath("expert.sil"), "Francais|Anglais|Allemand\n&Fichier|&File|&Datei\nTraduire|Translate|\n");
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
-  TfrmExpertMainform& form = Start(false);
-  const auto find = [&form](const QString& text) -> QAction* {
-    for (QAction* a : form.findChildren<QAction*>())
-      if (a->text() == text) return a;
-    return nullptr;
-  };
+  Start(false);
+  const auto find = [this](const QString& text) { return ActionShowing(text); };
   QAction* langues = find(QStringLiteral("Langues"));
   ASSERT_NE(langues, nullptr);
   EXPECT_FALSE(langues->isVisible());
@@ -324,7 +329,7 @@ TEST_F(MainFormTest, LanguageItemsRelabelTheMenusFromTheCaptionTable) {
   EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Eng"));
   EXPECT_NE(find(QStringLiteral("&File")), nullptr);
   EXPECT_NE(find(QStringLiteral("Translate")), nullptr);
-  EXPECT_GT(form.Consultation()->ListBox1()->count(), 0);
+  EXPECT_GT(FForm->Consultation()->ListBox1()->count(), 0);
   // German has no text for "Traduire": the French caption stays.
   find(QStringLiteral("Allemand"))->trigger();
   EXPECT_NE(find(QStringLiteral("&Datei")), nullptr);
@@ -333,24 +338,98 @@ TEST_F(MainFormTest, LanguageItemsRelabelTheMenusFromTheCaptionTable) {
   EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Fra"));
   EXPECT_NE(find(QStringLiteral("&Fichier")), nullptr);
 
-  // A broken table in the user's copy: the window starts with the French captions.
-  FForm.reset();
+  // A broken table in the user's copy: the shipped captions stay in force; both broken: French.
+  for (const bool shippedBroken : {false, true}) {
+    FForm.reset();
+    ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+    WriteFile(FUser.filePath("expert.sil"), "Francais|Anglais|Allemand\nseul\n");
+    if (shippedBroken) WriteFile(FDir.filePath("expert.sil"), "Francais|Anglais\n");
+    TfrmExpertMainform& plain = Start(false);
+    for (QAction* a : plain.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Langues") && a->menu()) {
+        EXPECT_FALSE(a->menu()->isEnabled());
+      }
+    for (QAction* a : plain.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Anglais")) a->trigger();
+    EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Eng"));
+    const QString expected = shippedBroken ? QStringLiteral("&Fichier") : QStringLiteral("&File");
+    bool fichier = false;
+    for (QAction* a : plain.findChildren<QAction*>()) fichier = fichier || a->text() == expected;
+    EXPECT_TRUE(fichier) << shippedBroken;
+    for (QAction* a : plain.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Français") || a->text() == QStringLiteral("French")) a->trigger();
+    EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Fra"));
+  }
+}
+
+TEST_F(MainFormTest, TheShippedTableTranslatesTheWindowsAndTraduireWritesTheUserCopy) {
+  // The user's copy is read over the shipped table: its line wins, the other shipped lines stay.
+  WriteFile(FUser.filePath("expert.sil"), "Francais|Anglais|Allemand\nPar défaut|By default|Voreinstellung\n");
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  const auto action = [this](const QString& text) { return ActionShowing(text); };
+  QCheckBox* parDefaut = nullptr;
+  for (QCheckBox* c : form.findChildren<QCheckBox*>())
+    if (c->text() == QStringLiteral("Par défaut")) parDefaut = c;
+  ASSERT_NE(parDefaut, nullptr);
+  QTabWidget* pages = Notebook();
+  ASSERT_NE(action(QStringLiteral("Allemand")), nullptr);
+  action(QStringLiteral("Allemand"))->trigger();
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("Faktorenübersicht"));
+  EXPECT_EQ(pages->tabText(2), QStringLiteral("Analysebericht"));
+  EXPECT_EQ(parDefaut->text(), QStringLiteral("Voreinstellung"));
+  EXPECT_NE(action(QStringLiteral("&Datei")), nullptr);
+  EXPECT_NE(action(QStringLiteral("Entwicklermodus")), nullptr);
+  // The views' own controls: a sort list of fixed choices and a column title.
+  auto* tri = form.Appreciation()->findChild<QComboBox*>();
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->itemText(0), QStringLiteral("Ungünstigste zuerst"));
+  auto* arbre = form.Appreciation()->findChild<QTreeWidget*>();
+  ASSERT_NE(arbre, nullptr);
+  EXPECT_EQ(arbre->headerItem()->text(1), QStringLiteral("Faktoren"));
+
+  // A dialog made after the switch comes up in German.
+  QString titre, groupe;
+  QTimer::singleShot(0, &form, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    titre = d->windowTitle();
+    if (auto* g = d->findChild<QGroupBox*>()) groupe = g->title();
+    d->reject();
+  });
+  ASSERT_NE(action(QStringLiteral("Seite einrichten...")), nullptr);
+  action(QStringLiteral("Seite einrichten..."))->trigger();
+  EXPECT_EQ(titre, QStringLiteral("Druckoptionen"));
+  EXPECT_EQ(groupe, QStringLiteral("Ränder"));
+
+  // "Traduire": a German text edited into the user's copy shows at once.
+  QTimer::singleShot(0, &form, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* grille = d ? d->findChild<QTableWidget*>() : nullptr;
+    if (!grille) return;
+    for (int r = 0; r < grille->rowCount(); ++r)
+      if (grille->item(r, 0)->text() == QStringLiteral("Critère de normalité/lucidité : ")) grille->item(r, 2)->setText(QStringLiteral("Normalität: "));
+    d->accept();
+  });
+  ASSERT_NE(action(QStringLiteral("Übersetzen")), nullptr);
+  action(QStringLiteral("Übersetzen"))->trigger();
+  bool vu = false;
+  for (QLabel* l : form.findChildren<QLabel*>()) vu = vu || l->text() == QStringLiteral("Normalität: ");
+  EXPECT_TRUE(vu);
+  TLanguageTable copie;
+  QString error;
+  ASSERT_TRUE(copie.Load(FUser.filePath("expert.sil"), error)) << error.toStdString();
+  EXPECT_EQ(copie.Translation(QStringLiteral("Critère de normalité/lucidité : "), 3), QStringLiteral("Normalität: "));
+  EXPECT_EQ(copie.Translation(QStringLiteral("Par défaut"), 3), QStringLiteral("Voreinstellung"));
+  EXPECT_EQ(copie.Translation(QStringLiteral("&Fichier"), 2), QStringLiteral("&File"));
+
+  // Back to French: every text the window was made with.
+  action(QStringLiteral("Französisch"))->trigger();
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("Consultation des facteurs"));
+  EXPECT_EQ(parDefaut->text(), QStringLiteral("Par défaut"));
+  EXPECT_EQ(tri->itemText(0), QStringLiteral("Du plus défavorable au plus favorable"));
+  EXPECT_NE(action(QStringLiteral("&Fichier")), nullptr);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
-  WriteFile(FUser.filePath("expert.sil"), "Francais|Anglais|Allemand\nseul\n");
-  TfrmExpertMainform& plain = Start(false);
-  for (QAction* a : plain.findChildren<QAction*>())
-    if (a->text() == QStringLiteral("Langues") && a->menu()) {
-      EXPECT_FALSE(a->menu()->isEnabled());
-    }
-  for (QAction* a : plain.findChildren<QAction*>())
-    if (a->text() == QStringLiteral("Anglais")) a->trigger();
-  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Eng"));
-  bool fichier = false;
-  for (QAction* a : plain.findChildren<QAction*>()) fichier = fichier || a->text() == QStringLiteral("&Fichier");
-  EXPECT_TRUE(fichier);
-  for (QAction* a : plain.findChildren<QAction*>())
-    if (a->text() == QStringLiteral("Français")) a->trigger();
-  EXPECT_EQ(Defs().LangueCourante, QStringLiteral("Fra"));
 }
 
 TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {

@@ -60,6 +60,25 @@ bool TLanguageTable::Load(const QString& file, QString& error) {
   return true;
 }
 
+bool TLanguageTable::Load(const QString& shipped, const QString& copy, QString& error) {
+  QStringList errors;
+  QString e;
+  bool ok = Load(shipped, e);
+  if (!ok) errors << e;
+  if (QFile::exists(copy)) {
+    TLanguageTable user;
+    if (user.Load(copy, e)) {
+      if (FEntries.isEmpty()) FNames = user.FNames;
+      FEntries.insert(user.FEntries);
+    } else {
+      errors << e;
+      ok = false;
+    }
+  }
+  error = errors.join(u'\n');
+  return ok;
+}
+
 bool TLanguageTable::Save(const QString& file, QString& error) const {
   QSaveFile f(file);
   if (!f.open(QIODevice::WriteOnly)) {

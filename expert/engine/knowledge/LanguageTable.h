@@ -14,6 +14,10 @@ public:
 
   // Reads the file; on failure returns false with a message and leaves the table empty.
   bool Load(const QString& file, QString& error);
+  // The shipped table, then the user's edited copy when there is one: a caption of the copy
+  // replaces the shipped line, new shipped captions stay. Whatever could be read is kept; false
+  // with the messages of the files that could not.
+  bool Load(const QString& shipped, const QString& copy, QString& error);
   // Writes the whole table through a temporary file and a rename.
   bool Save(const QString& file, QString& error) const;
 
@@ -23,6 +27,7 @@ public:
   // `source` in the active language; `source` itself when there is no translation.
   QString Text(const QString& source) const;
   QString Translation(const QString& source, int langue) const;
+  bool Contains(const QString& source) const { return FEntries.contains(source); }
   void SetTranslation(const QString& source, int langue, const QString& text);
   QStringList Sources() const { return FEntries.keys(); }
   const QStringList& Names() const { return FNames; }

@@ -58,3 +58,40 @@ TEST(LanguageTable, BadOrMissingFileGivesAMessageAndAnEmptyTable) {
   EXPECT_FALSE(t.Save(dir.filePath("no/such/folder/expert.sil"), error));
   EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(LanguageTable, TheUserCopyComesOverTheShippedTable) {
+  QTemporaryDir dir;
+  const QString shipped = dir.filePath("shipped.sil"), copy = dir.filePath("copy.sil");
+  WriteFile(shipped, "Francais|Anglais|Allemand\n&Fichier|&File|&Datei\nGras|Bold|Fett\nNouveau|New|Neu\n");
+  struct Case {
+    const char* name;
+    QByteArray copy; // null: no copy
+    bool ok;
+    const char *fichierDe, *grasDe, *nouveauEn;
+  };
+  const Case cases[] = {
+      {"no copy", QByteArray(), true, "&Datei", "Fett", "New"},
+      // The copy's line wins whole, an emptied translation included; lines it lacks come from the
+      // shipped table (texts added to the program after the copy was written).
+      {"copy", "Francais|Anglais|Allemand\n&Fichier|&File|&Akte\nGras|Bold|\n", true, "&Akte", "", "New"},
+      {"broken copy", "Francais|Anglais|Allemand\nseul\n", false, "&Datei", "Fett", "New"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(copy);
+    if (!c.copy.isNull()) WriteFile(copy, c.copy);
+    TLanguageTable t;
+    QString error;
+    EXPECT_EQ(t.Load(shipped, copy, error), c.ok) << c.name;
+    EXPECT_EQ(error.isEmpty(), c.ok) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(t.Translation("&Fichier", 3), QString::fromUtf8(c.fichierDe)) << c.name;
+    EXPECT_EQ(t.Translation("Gras", 3), QString::fromUtf8(c.grasDe)) << c.name;
+    EXPECT_EQ(t.Translation("Nouveau", 2), QString::fromUtf8(c.nouveauEn)) << c.name;
+  }
+  // No shipped table: the copy alone.
+  WriteFile(copy, "Francais|Anglais|Allemand\nGras|Bold|Fett\n");
+  TLanguageTable t;
+  QString error;
+  EXPECT_FALSE(t.Load(dir.filePath("absent.sil"), copy, error));
+  EXPECT_TRUE(error.contains("absent.sil"));
+  EXPECT_EQ(t.Translation("Gras", 2), QStringLiteral("Bold"));
+}
