@@ -126,9 +126,20 @@ private:
     if (!FTable || c->isEditable() || c->count() == 0) return;
     for (int i = 0; i < c->count(); ++i)
       if (!FTable->Contains(Source(c->itemText(i), c->itemData(i, kSourceRole)))) return;
+    bool change = false;
     for (int i = 0; i < c->count(); ++i)
-      Slot(c->itemText(i), c->itemData(i, kSourceRole), [c, i](const QString& t) { c->setItemText(i, t); },
+      Slot(c->itemText(i), c->itemData(i, kSourceRole),
+           [c, i, &change](const QString& t) {
+             c->setItemText(i, t);
+             change = true;
+           },
            [c, i](const QVariant& v) { c->setItemData(i, v, kSourceRole); });
+    // A list sized to its items once takes the width of the new texts.
+    const QComboBox::SizeAdjustPolicy policy = c->sizeAdjustPolicy();
+    if (change && policy != QComboBox::AdjustToContents) {
+      c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      c->setSizeAdjustPolicy(policy);
+    }
   }
 
   void Action(QAction* a) {

@@ -148,6 +148,12 @@ TEST_F(FormTextsTest, EveryKindOfControlFollowsTheLanguageAndComesBackToFrench) 
       EXPECT_EQ(c.read(), QString::fromUtf8(expected)) << c.kind << " in language " << langue;
     }
   }
+  // A list sized to its items when first shown takes the width of the new texts.
+  textes.SetActive(1);
+  const int large = f.Choix->sizeHint().width();
+  textes.SetActive(2);
+  EXPECT_LT(f.Choix->sizeHint().width(), large);
+
   // The translation editor is offered the French texts whatever is shown.
   textes.SetActive(3);
   const QStringList sources = TFormTexts::Sources(f.W.get());
