@@ -84,8 +84,7 @@ private:
   }
 
   void Widget(QWidget* w) {
-    if (!w->windowTitle().isEmpty() || w->property("zvTexte.windowTitle").isValid())
-      Property(w, "windowTitle", w->windowTitle(), [w](const QString& t) { w->setWindowTitle(t); });
+    Property(w, "windowTitle", w->windowTitle(), [w](const QString& t) { w->setWindowTitle(t); });
     // A tool bar button follows its action.
     auto* outil = qobject_cast<QToolButton*>(w);
     if (outil && outil->defaultAction()) return;
