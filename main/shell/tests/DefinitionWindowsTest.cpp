@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <stdexcept>
@@ -105,6 +106,13 @@ TEST_F(DefinitionWindows, DocumentsHoldAnEntryPerKey) {
   for (int row = 1; row <= history.SheetObject(typology).LastRow(); ++row)
     if (history.Text(typology, row, 2).startsWith("IAS")) ifrsKeys << history.Text(typology, row, 2);
   EXPECT_EQ(ifrsKeys.size(), 5);
+  // The history rows name only those classes.
+  sheet::TBook& rows = *shared::GetBookByIndex(shared::biHistory);
+  rows.SetSheet(1);
+  QSet<QString> carried;
+  for (int row = 1; row <= rows.LastRow(); ++row)
+    if (const QString key = HistoryDefinitionKey(rows, row); key.startsWith("IAS")) carried.insert(key);
+  EXPECT_EQ(carried, QSet<QString>(ifrsKeys.begin(), ifrsKeys.end()));
   for (const TCase& c : {TCase{"eval.doc", methodKeys}, TCase{"iasifrs.doc", ifrsKeys}}) {
     const QString text = DocumentText(c.document);
     for (const QString& key : c.keys) {

@@ -421,11 +421,13 @@ TEST_F(SidePanesWindow, IfrsDefinitionsFollowTheHistoryRow) {
   TZelvaneHistPrev& main = *FMain;
   sheet::TBook& book = *history->Book();
   book.SetSheet(1);
-  const int col = shared::FindCodeColumn(&book, "72000-38000"), row = shared::FindCodeRow(&book, "24000");
+  // The equity rows carry their class; the assets' title row has none.
+  const int col = shared::FindCodeColumn(&book, "72000-38000"), title = shared::FindCodeRow(&book, "20000");
   ASSERT_GT(col, 0);
-  ASSERT_GT(row, 0);
-  book.SetProtection(false, false);
-  book.SetText(1, row, col, "IAS1-EQ");
+  ASSERT_GT(title, 0);
+  int row = title;
+  while (row < book.LastRow() && book.Text(1, row, col) != "IAS1-EQ") ++row;
+  ASSERT_LT(row, book.LastRow());
   main.Command("IASIFRS1")->setVisible(true);
   main.Command("IASIFRS1")->trigger();
   ASSERT_TRUE(main.IFRSDefs());
@@ -433,12 +435,12 @@ TEST_F(SidePanesWindow, IfrsDefinitionsFollowTheHistoryRow) {
   ASSERT_GT(doc.TextLength(), 0) << "loaded when shown";
   history->F1Book()->SetActiveCell(row, 3);
   EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("IAS1-EQ :"));
-  history->F1Book()->SetActiveCell(row + 1, 3);
+  history->F1Book()->SetActiveCell(title, 3);
   EXPECT_EQ(doc.SelStart(), 0) << "no key: the top";
-  // The simplified history has no such column: nothing moves.
+  // Not followed in the simplified history.
   history->F1Book()->SetActiveCell(row, 3);
   shared::Modules().NormalHistory = false;
-  history->F1Book()->SetActiveCell(row + 1, 3);
+  history->F1Book()->SetActiveCell(title, 3);
   EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("IAS1-EQ :"));
   shared::Modules().NormalHistory = true;
   main.Command("IASIFRS1")->trigger();
