@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
+#include <QtMath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -75,8 +77,9 @@ void TDefinitionWindow::FormResize() {
     richtext::TRichTextDocument& doc = RichText->Document();
     const int zoom = std::max(doc.ZoomFactor(), 1);
     const int dpi = std::max(RichText->logicalDpiX(), 1);
-    const int client = std::max(RichText->viewport()->width(), 1);
-    doc.SetPageWidth(std::max(client * 1440 / dpi * 100 / zoom, doc.PageMarginL() + doc.PageMarginR() + 1));
+    // The visible width less 30 pixels, in twips at the zoom: the text wraps at the window's width.
+    const int client = RichText->viewport()->width() - 30;
+    doc.SetPageWidth(std::max(qRound(client * 1440.0 / dpi * 100.0 / zoom), doc.PageMarginL() + doc.PageMarginR() + 1));
   } catch (const std::exception&) {
   }
 }
@@ -110,8 +113,12 @@ void TDefinitionWindow::Position(bool endWithoutKey) {
     if (!key.isEmpty()) {
       if (RestorePane) RestorePane();
       doc.SetSelStart(0);
-      doc.RichTextFind(key, 0);
+      const bool found = doc.RichTextFind(key, 0) >= 0;
       finish();
+      if (found) { // the key's line at the top of the view
+        QScrollBar* bar = RichText->verticalScrollBar();
+        bar->setValue(bar->value() + qFloor(RichText->CaretRect().top()));
+      }
       return;
     }
   } catch (...) {

@@ -183,6 +183,7 @@ TEST_F(DefinitionWindows, ValuationTextFollowsTheSheet) {
   defs.SyncToActiveSheet();
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(doc.SelStart(), text.indexOf("Goodwill (rente"));
+  EXPECT_NEAR(defs.RichText->CaretRect().top(), 0, 2) << "its line at the top of the view";
 
   // A failing read passes on, after the text is unlocked and the mark cleared.
   defs.KeySource = [] () -> QString { throw std::runtime_error("book"); };

@@ -172,7 +172,7 @@ TEST(SidePanes, DefinitionPageFollowsTheWindow) {
   QApplication::processEvents();
   richtext::TRichTextDocument& doc = defs.RichText->Document();
   const int dpi = defs.RichText->logicalDpiX();
-  auto pageWidth = [&](int zoom) { return defs.RichText->viewport()->width() * 1440 / dpi * 100 / zoom; };
+  auto pageWidth = [&](int zoom) { return (defs.RichText->viewport()->width() - 30) * 1440 / dpi * 100 / zoom; };
   EXPECT_NEAR(doc.PageWidth(), pageWidth(doc.ZoomFactor()), 20);
   defs.ApplyZoom(150);
   EXPECT_EQ(defs.TextZoom(), ScaleZoomToScreen(150));
