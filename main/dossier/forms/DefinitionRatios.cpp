@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zelvane::dossier {
 
@@ -17,17 +18,19 @@ TDefinitionRatios::TDefinitionRatios(QWidget* parent) : QFrame(parent) {
   MyPanel1->setObjectName(QStringLiteral("MyPanel1"));
   MyPanel1->setFixedHeight(kFolded);
   MyPanel1->installEventFilter(this);
-  Label1 = new QLabel(QStringLiteral("Affichage :"), MyPanel1);
-  cbActive = new QCheckBox(QStringLiteral("Activé"), MyPanel1);
+  // The options keep their height; the folded strip shows their first line only.
+  FOptions = new QWidget(MyPanel1);
+  Label1 = new QLabel(QStringLiteral("Affichage :"), FOptions);
+  cbActive = new QCheckBox(QStringLiteral("Activé"), FOptions);
   cbActive->setToolTip(QStringLiteral("Affiche/masque cette fenêtre"));
   cbActive->setChecked(true);
-  rbInfos = new QRadioButton(QStringLiteral("Lorsque des informations sont disponibles"), MyPanel1);
+  rbInfos = new QRadioButton(QStringLiteral("Lorsque des informations sont disponibles"), FOptions);
   rbInfos->setToolTip(QStringLiteral("Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
   rbInfos->setEnabled(false);
-  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), MyPanel1);
+  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), FOptions);
   rbAnyTime->setToolTip(QStringLiteral("Affiche cette fenêtre dès que des informations sont disponibles"));
   rbAnyTime->setChecked(true);
-  auto* options = new QVBoxLayout(MyPanel1);
+  auto* options = new QVBoxLayout(FOptions);
   options->setContentsMargins(2, 0, 2, 0);
   options->setSpacing(1);
   auto* head = new QHBoxLayout;
@@ -59,6 +62,8 @@ void TDefinitionRatios::cbActiveClick() {
 }
 
 bool TDefinitionRatios::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MyPanel1 && event->type() == QEvent::Resize)
+    FOptions->setGeometry(0, 0, MyPanel1->width(), std::max(FOptions->sizeHint().height(), kUnfolded));
   if (watched == MyPanel1 && event->type() == QEvent::Enter) MyPanel1MouseEnter();
   else if (watched == MyPanel1 && event->type() == QEvent::Leave) MyPanel1MouseLeave();
   return QFrame::eventFilter(watched, event);

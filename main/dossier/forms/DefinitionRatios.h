@@ -35,6 +35,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QWidget* FOptions;
 };
 
 } // namespace zelvane::dossier
