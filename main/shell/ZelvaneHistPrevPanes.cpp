@@ -80,8 +80,9 @@ void TZelvaneHistPrev::CreateDefinitionWindow(int kind) {
         const auto [book, view] = place(shared::ckHistory);
         return book && view ? HistoryDefinitionKey(*book, view->Row()) : QString();
       };
+      // Outside the IAS/IFRS view the pane stays folded.
       FIFRSDefs->RestorePane = [this] {
-        if (FRzSizePanel1->HotSpotClosed()) FRzSizePanel1->RestoreHotSpot();
+        if (IasIfrsView() && FRzSizePanel1->HotSpotClosed()) FRzSizePanel1->RestoreHotSpot();
       };
       connect(FIFRSDefs, &TSidePaneWindow::Closed, this, [this] { UpdateSidePanels(); });
     } else if (kind == shared::ckValuation && !FEvalDefs) {
