@@ -16,6 +16,7 @@
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MenuTranslations.h"
 #include "main/shell/ModuleProperties.h"
+#include "main/shell/EvaluationSheetTable.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
@@ -357,6 +358,11 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     }
     if (forApplication) {
       CreateDefinitionWindow(kind);
+      try {
+        BuildEvaluationSheetTable(*window->Book(), FEvalDefs ? &FEvalDefs->Busy : nullptr);
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("BuildEvaluationSheetTable: %1").arg(QString::fromUtf8(e.what())));
+      }
       DossierServices().CreateSheetObjects(false);
     }
     break;

@@ -1284,6 +1284,15 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
     const int s = sender->Sheet();
     FFrmCommentaires->SetText(dossier::DossierComments().GetCommentaire(shared::GetRowCode(b, sender->Row()), b->SheetName(s), b->TableName()));
   }
+  // The definitions beside the valuation and the normal history follow the active cell.
+  if (FCurrent && FCurrent == ChildForms()[shared::ckValuation]) {
+    if (FEvalDefs) try {
+        FEvalDefs->SyncToActiveSheet();
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("SyncToActiveSheet: %1").arg(QString::fromUtf8(e.what())));
+      }
+  } else if (FCurrent && FCurrent == ChildForms()[shared::ckHistory] && shared::Modules().NormalHistory && FIFRSDefs)
+    FIFRSDefs->SyncToHistoryRow();
   UpdateSidePanels();
   if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
   if (window != FCurrent || f.StartingUp || f.Closing) return;

@@ -66,14 +66,37 @@ void TZelvaneHistPrev::BuildSidePanes(QSplitter* pagesAndPanes) {
 
 void TZelvaneHistPrev::CreateDefinitionWindow(int kind) {
   try {
+    // The window's book and the view whose active cell the definitions follow.
+    auto place = [this](int k) -> std::pair<sheet::TBook*, sheet::view::TBookView*> {
+      const TMDIChildForm* w = ChildForms()[std::size_t(k)];
+      if (!w || !w->Book()) return {nullptr, nullptr};
+      return {w->Book(), w->SelectionSender() ? w->SelectionSender() : w->F1Book()};
+    };
     if (kind == shared::ckHistory && !FIFRSDefs) {
       FIFRSDefs = new TIFRSDefs(FRzSizePanel1->Pane(1));
       DockInto(FRzSizePanel1->Pane(1), FIFRSDefs);
       if (shared::Modules().ValuationModule && FIFRSDefs->RichText->Document().TextLength() == 0) FIFRSDefs->SetTextZoom(100);
+      FIFRSDefs->KeySource = [place] {
+        const auto [book, view] = place(shared::ckHistory);
+        return book && view ? HistoryDefinitionKey(*book, view->Row()) : QString();
+      };
+      // Outside the IAS/IFRS view the pane stays folded.
+      FIFRSDefs->RestorePane = [this] {
+        if (IasIfrsView() && FRzSizePanel1->HotSpotClosed()) FRzSizePanel1->RestoreHotSpot();
+      };
       connect(FIFRSDefs, &TSidePaneWindow::Closed, this, [this] { UpdateSidePanels(); });
     } else if (kind == shared::ckValuation && !FEvalDefs) {
       FEvalDefs = new TEvalDefs(FRzSizePanel2->Pane(0));
       DockInto(FRzSizePanel2->Pane(0), FEvalDefs);
+      if (shared::Modules().ValuationModule && FEvalDefs->RichText->Document().TextLength() == 0) FEvalDefs->SetTextZoom(100);
+      FEvalDefs->MainZoom = [this] { return FZoom; };
+      FEvalDefs->KeySource = [place] {
+        const auto [book, view] = place(shared::ckValuation);
+        return book && view ? ValuationDefinitionKey(*book, view->Sheet(), view->Row()) : QString();
+      };
+      FEvalDefs->RestorePane = [this] {
+        if (FRzSizePanel2->HotSpotClosed()) FRzSizePanel2->RestoreHotSpot();
+      };
       connect(FEvalDefs, &TSidePaneWindow::Closed, this, [this] { UpdateSidePanels(); });
     }
   } catch (const std::exception& e) {

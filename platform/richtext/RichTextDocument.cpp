@@ -302,10 +302,11 @@ void TRichTextDocument::SetRTFSelText(const QByteArray& rtf) {
   SetCursor(c);
 }
 
-int TRichTextDocument::RichTextFind(const QString& text, int from) {
+int TRichTextDocument::RichTextFind(const QString& text, int from, bool matchCase) {
   if (text.isEmpty())
     return -1;
-  QTextCursor found = Current()->find(text, ToInside(*Current(), from));
+  const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+  QTextCursor found = Current()->find(text, ToInside(*Current(), from), flags);
   if (found.isNull())
     return -1;
   SetCursor(found);

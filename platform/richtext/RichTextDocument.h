@@ -63,8 +63,9 @@ public:
   QString Text() const;
   void SetText(const QString& text);
   int TextLength() const;
-  // Finds text from a position (case-insensitive); selects it and returns its start, or -1.
-  int RichTextFind(const QString& text, int from = 0);
+  // Finds text from a position (case-insensitive unless `matchCase`); selects it, brings its
+  // paragraph to the top of the view and returns its start, or -1.
+  int RichTextFind(const QString& text, int from = 0, bool matchCase = false);
 
   // Character format.
   QString FontName() const;

@@ -1,5 +1,6 @@
 #include "main/dossier/forms/FrmInfo.h"
 
+#include "main/dossier/forms/DefinitionRatios.h"
 #include "main/dossier/forms/DesequilibresHist.h"
 #include "main/shell/MainWindowLink.h"
 
@@ -16,24 +17,14 @@ namespace zelvane::dossier {
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QFrame(parent) {
   Imbalances = new TDesequilibresHist(this);
-  DefinitionRatios = new QFrame(this);
-  Memo1 = new QPlainTextEdit(DefinitionRatios);
-  Memo1->setReadOnly(true);
-  cbActive = new QCheckBox(QStringLiteral("Actif"), DefinitionRatios);
-  cbActive->setChecked(State.DefinitionsWanted);
-  rbInfos = new QRadioButton(QStringLiteral("Lorsqu'une définition est disponible"), DefinitionRatios);
-  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), DefinitionRatios);
-  rbInfos->setChecked(!State.AnyTime);
-  rbAnyTime->setChecked(State.AnyTime);
-  auto* options = new QHBoxLayout;
-  options->addWidget(cbActive);
-  options->addWidget(rbInfos);
-  options->addWidget(rbAnyTime);
-  options->addStretch();
-  auto* definitions = new QVBoxLayout(DefinitionRatios);
-  definitions->setContentsMargins(0, 0, 0, 0);
-  definitions->addWidget(Memo1, 1);
-  definitions->addLayout(options);
+  DefinitionRatios = new TDefinitionRatios(this);
+  Memo1 = DefinitionRatios->Memo1;
+  cbActive = DefinitionRatios->cbActive;
+  rbInfos = DefinitionRatios->rbInfos;
+  rbAnyTime = DefinitionRatios->rbAnyTime;
+  State.DefinitionsWanted = cbActive->isChecked();
+  State.AnyTime = rbAnyTime->isChecked();
+  DefinitionRatios->OnHide = [this] { ShowDefinitions(false); };
   Button1 = new QPushButton(QStringLiteral("X"), this);
   Button1->setFixedSize(18, 18);
   auto* layout = new QHBoxLayout(this);
@@ -109,10 +100,12 @@ TfrmInfo* InstallInfoPanel(app::IMainWindow& window) {
     return nullptr;
   }
   QPointer<QWidget> guard(host);
-  panel->OnImbalancesRefused = [guard] {
+  auto check = [guard](const QString& name, bool on) {
     if (!guard) return;
-    if (auto* item = guard->findChild<QAction*>(QStringLiteral("mnAutoriserDesequilibre"))) item->setChecked(false);
+    if (auto* item = guard->findChild<QAction*>(name)) item->setChecked(on);
   };
+  panel->OnImbalancesRefused = [check] { check(QStringLiteral("mnAutoriserDesequilibre"), false); };
+  panel->DefinitionRatios->CheckMenuItem = check;
   InfoPanel() = panel;
   return panel;
 }

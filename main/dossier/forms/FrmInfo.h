@@ -18,6 +18,7 @@ class IMainWindow;
 
 namespace zelvane::dossier {
 
+class TDefinitionRatios;
 class TDesequilibresHist;
 
 class TfrmInfo : public QFrame, public app::IInfoPanel {
@@ -40,7 +41,8 @@ public:
 
   tools::TInfoPanelState State;
   TDesequilibresHist* Imbalances;
-  QFrame* DefinitionRatios;
+  TDefinitionRatios* DefinitionRatios;
+  // The controls of the definition pane.
   QPlainTextEdit* Memo1;
   QCheckBox* cbActive;
   QRadioButton *rbInfos, *rbAnyTime;

@@ -2,6 +2,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/HistoryArchive.h"
 #include "main/dossier/forms/CopieForm.h"
+#include "main/dossier/forms/DefinitionRatios.h"
 #include "main/dossier/forms/DesequilibresHist.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
 #include "main/shell/ModelBooks.h"
@@ -21,6 +22,7 @@
 #include "shared/LanguageLibrary.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -319,6 +321,51 @@ TEST_F(LifecycleForms, InformationPanelAnswersTheMainWindow) {
   EXPECT_EQ(panel->Memo1->toPlainText(), "Marge brute");
   link.ShowDefinitions(false);
   EXPECT_FALSE(link.DefinitionsShown());
+}
+
+// The option strip of the definition pane: it opens under the mouse; "Activé" picks the main
+// window's information mode and, cleared, hides the pane.
+TEST_F(LifecycleForms, DefinitionStripSetsTheInformationMode) {
+  TDockingWindow window;
+  auto* group = new QActionGroup(&window.FWindow);
+  QAction* items[2];
+  int k = 0;
+  for (const char* name : {"mnInfosFenetre", "mnInfosAucune"}) {
+    items[k] = new QAction(&window.FWindow);
+    items[k]->setObjectName(name);
+    items[k]->setCheckable(true);
+    group->addAction(items[k++]);
+  }
+  QAction *below = items[0], *none = items[1];
+  below->setChecked(true);
+  TfrmInfo* panel = InstallInfoPanel(window);
+  ASSERT_NE(panel, nullptr);
+  TDefinitionRatios& strip = *panel->DefinitionRatios;
+  EXPECT_EQ(strip.cbActive->text(), QString::fromUtf8("Activé"));
+  EXPECT_TRUE(strip.cbActive->isChecked());
+  EXPECT_FALSE(strip.rbInfos->isEnabled());
+  EXPECT_TRUE(strip.rbAnyTime->isChecked());
+  EXPECT_EQ(strip.MyPanel1->height(), TDefinitionRatios::kFolded);
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(strip.MyPanel1, &enter);
+  EXPECT_EQ(strip.MyPanel1->height(), TDefinitionRatios::kUnfolded);
+  QApplication::sendEvent(strip.MyPanel1, &leave);
+  EXPECT_EQ(strip.MyPanel1->height(), TDefinitionRatios::kFolded);
+
+  panel->SetRatioDefinition("Marge brute", true);
+  ASSERT_TRUE(panel->DefinitionsShown()) << "shown at any time";
+  QApplication::sendEvent(strip.MyPanel1, &enter);
+  strip.cbActive->click();
+  EXPECT_TRUE(none->isChecked());
+  EXPECT_FALSE(below->isChecked());
+  EXPECT_FALSE(panel->DefinitionsShown());
+  EXPECT_EQ(strip.MyPanel1->height(), TDefinitionRatios::kFolded);
+  strip.cbActive->click();
+  EXPECT_TRUE(below->isChecked());
+  EXPECT_FALSE(none->isChecked());
+  EXPECT_FALSE(panel->DefinitionsShown()) << "ticking does not show the pane by itself";
+  panel->SetRatioDefinition("Marge brute", true);
+  EXPECT_TRUE(panel->DefinitionsShown());
 }
 
 } // namespace

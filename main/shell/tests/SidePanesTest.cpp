@@ -1,4 +1,5 @@
 #include "main/shell/DefinitionWindows.h"
+#include "main/shell/EvaluationSheetTable.h"
 #include "main/shell/FrmCommentaires.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
@@ -171,7 +172,7 @@ TEST(SidePanes, DefinitionPageFollowsTheWindow) {
   QApplication::processEvents();
   richtext::TRichTextDocument& doc = defs.RichText->Document();
   const int dpi = defs.RichText->logicalDpiX();
-  auto pageWidth = [&](int zoom) { return defs.RichText->viewport()->width() * 1440 / dpi * 100 / zoom; };
+  auto pageWidth = [&](int zoom) { return (defs.RichText->viewport()->width() - 30) * 1440 / dpi * 100 / zoom; };
   EXPECT_NEAR(doc.PageWidth(), pageWidth(doc.ZoomFactor()), 20);
   defs.ApplyZoom(150);
   EXPECT_EQ(defs.TextZoom(), ScaleZoomToScreen(150));
@@ -226,7 +227,7 @@ class SidePanesWindow : public shelltest::TShellTest {
 protected:
   void SetUp() override {
     TShellTest::SetUp();
-    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml"})
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml", "eval.ztw", "eval.doc", "iasifrs.doc"})
       QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
     QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
     ini::SetProgramFolder(FProgram.path());
@@ -411,6 +412,66 @@ TEST_F(SidePanesWindow, IasIfrsViewSwitch) {
   item->trigger();
   EXPECT_EQ(lower(), 150);
   EXPECT_EQ(WindowUpdateLockCount(), 0);
+}
+
+// The IAS/IFRS definitions follow the history's active row while the view is on.
+TEST_F(SidePanesWindow, IfrsDefinitionsFollowTheHistoryRow) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  // The equity rows carry their class; the assets' title row has none.
+  const int col = shared::FindCodeColumn(&book, "72000-38000"), title = shared::FindCodeRow(&book, "20000");
+  ASSERT_GT(col, 0);
+  ASSERT_GT(title, 0);
+  int row = title;
+  while (row < book.LastRow() && book.Text(1, row, col) != "IAS1-EQ") ++row;
+  ASSERT_LT(row, book.LastRow());
+  main.Command("IASIFRS1")->setVisible(true);
+  main.Command("IASIFRS1")->trigger();
+  ASSERT_TRUE(main.IFRSDefs());
+  richtext::TRichTextDocument& doc = main.IFRSDefs()->RichText->Document();
+  ASSERT_GT(doc.TextLength(), 0) << "loaded when shown";
+  history->F1Book()->SetActiveCell(row, 3);
+  EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("IAS1-EQ :"));
+  history->F1Book()->SetActiveCell(title, 3);
+  EXPECT_EQ(doc.SelStart(), 0) << "no key: the top";
+  // Not followed in the simplified history.
+  history->F1Book()->SetActiveCell(row, 3);
+  shared::Modules().NormalHistory = false;
+  history->F1Book()->SetActiveCell(title, 3);
+  EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("IAS1-EQ :"));
+  shared::Modules().NormalHistory = true;
+  main.Command("IASIFRS1")->trigger();
+}
+
+// The valuation window builds the sheet table; its definitions follow the sheet shown.
+TEST_F(SidePanesWindow, ValuationDefinitionsFollowTheSheet) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  shared::Modules().ValuationModule = true;
+  TMDIChildForm* valuation = main.CreateModelChild(shared::ckValuation);
+  ASSERT_TRUE(valuation);
+  const sheet::TBook& book = *valuation->Book();
+  ASSERT_TRUE(main.EvalDefs());
+  EXPECT_FALSE(main.EvalDefs()->Busy);
+  EXPECT_EQ(EvaluationSheetTable()[0].Sheet, book.FindSheet("RisqueEntreprise"));
+  EXPECT_EQ(EvaluationSheetTable()[21].Sheet, book.FindSheet(QString::fromUtf8("Sensibilité")));
+  main.SelectKindTab(shared::ckValuation);
+  QApplication::processEvents();
+  ASSERT_TRUE(main.EvalDefs()->isVisible());
+  richtext::TRichTextDocument& doc = main.EvalDefs()->RichText->Document();
+  ASSERT_GT(doc.TextLength(), 0);
+  sheet::view::TBookView& view = *valuation->F1Book();
+  view.SetSheet(book.FindSheet("CCEF"));
+  view.SetActiveCell(1, 3);
+  EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("Capitalisation des flux"));
+  view.SetSheet(book.FindSheet("service"));
+  view.SetActiveCell(2, 3);
+  EXPECT_EQ(doc.SelStart(), doc.TextLength()) << "not a valuation sheet: the end";
+  EvaluationSheetTable().fill(TEvaluationSheet{});
 }
 
 TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {

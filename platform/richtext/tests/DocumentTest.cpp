@@ -216,6 +216,8 @@ TEST_F(DocumentTest, FindSelectsTheTextFromAPosition) {
   EXPECT_EQ(doc.RichTextFind("fin", 1), 27);
   EXPECT_EQ(doc.SelText(), "Fin");
   EXPECT_EQ(doc.RichTextFind("absent"), -1);
+  EXPECT_EQ(doc.RichTextFind("fin", 0, true), -1) << "case kept";
+  EXPECT_EQ(doc.RichTextFind("Fin", 1, true), 27);
 }
 
 TEST_F(DocumentTest, ClearKeepsHeaderAndPage) {
