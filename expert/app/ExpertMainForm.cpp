@@ -735,6 +735,15 @@ void TfrmExpertMainform::Print() {
   if (!tx.Print(printer, from, to)) ui::MessageDlg(QStringLiteral("Impression impossible"), ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
+int TfrmExpertMainform::NoteModelChanged(int wParam, long long lParam) {
+  if (FWriting) {
+    // Asked while the note is written: no window now, the note is written again after this walk.
+    if (wParam == 1) FNoteState.NotePending = FWriteAgain = true;
+    return 1;
+  }
+  return FNoteState.OnModelChanged(wParam, lParam, *this);
+}
+
 void TfrmExpertMainform::ShowProgress(int total) { FProgress->ShowProgress(total); }
 
 bool TfrmExpertMainform::Interactive() const {

@@ -83,7 +83,7 @@ public:
   // has ended.
   void GenerateNote() override;
   // The model changed (wParam 1) or the note page is about to be entered (2).
-  int NoteModelChanged(int wParam, long long lParam) { return FNoteState.OnModelChanged(wParam, lParam, *this); }
+  int NoteModelChanged(int wParam, long long lParam);
   // "Rédaction en cours": the panel at `total` parts, centred and in front; the caller hides it.
   void ShowProgress(int total);
   TNoteProgressDisplay* ProgressDisplay() const { return FProgress.get(); }

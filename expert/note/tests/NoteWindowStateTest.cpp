@@ -1,4 +1,5 @@
 // When the note page writes the note again: the options asked first, the cancel and its warning.
+#include "ScriptedNoteAnswers.h"
 #include "expert/note/NoteWindowState.h"
 
 #include <QString>
@@ -8,22 +9,15 @@
 namespace zelvane::expert::testing {
 namespace {
 
-class ScriptedHost : public INoteWindowHost {
+class PageHost : public INoteWindowHost {
 public:
   bool NotePageShown() const override { return PageShown; }
-  bool OptionsSkipped() const override { return Skipped; }
-  bool AskOptions(bool& changed) override {
-    Calls << "options";
-    changed = Changed;
-    return OptionsOk;
-  }
-  bool AskLaunchAfterCancel() override {
-    Calls << "warning";
-    return Launch;
-  }
+  bool PageShown = true;
+};
+
+class ScriptedHost : public TScriptedNoteAnswers<PageHost> {
+public:
   void GenerateNote() override { Calls << "note"; }
-  bool PageShown = true, Skipped = false, OptionsOk = true, Changed = false, Launch = true;
-  QStringList Calls;
 };
 
 TEST(NoteWindowState, OptionsCancelAndTheWarning) {
