@@ -120,6 +120,11 @@ void TNoteGenerator::StepProgress(int parts) {
   if (FProgress && parts != 0) FProgress->Step(parts);
 }
 
+void TNoteGenerator::StepSkipped(pugi::xml_node piece) {
+  // The paragraphs a skipped piece would have written.
+  if (FProgress) StepProgress(AnalyseCount(piece));
+}
+
 QStringList TNoteGenerator::Demande(int n) {
   QStringList files = FImagesSource->Demande(n);
   StepProgress(10);
@@ -227,7 +232,7 @@ bool TNoteGenerator::Holds(pugi::xml_node parent) {
 void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
   FTx.SetFrameStyle(3840);
   if (!Holds(cpt)) {
-    StepProgress(AnalyseCount(cpt));
+    StepSkipped(cpt);
     return;
   }
   if (Has(cpt, "SautPage")) {
@@ -307,7 +312,7 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
 void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
   FConditions.Host.bConditionVraie = false;
   if (!Holds(a)) {
-    StepProgress(AnalyseCount(a));
+    StepSkipped(a);
     return;
   }
   WriteDefinition(a);
@@ -843,7 +848,7 @@ QString TNoteGenerator::Identification() {
 
 void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   if (!Holds(tableau)) {
-    StepProgress(AnalyseCount(tableau));
+    StepSkipped(tableau);
     return;
   }
   const int size = tableau.attribute("Size").as_int(0);
@@ -866,7 +871,7 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   for (pugi::xml_node ligne : tableau.children("Ligne")) {
     if (k > 0) {
       if (!Holds(ligne)) {
-        StepProgress(AnalyseCount(ligne));
+        StepSkipped(ligne);
         ++k;
         continue;
       }

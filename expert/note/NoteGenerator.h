@@ -140,6 +140,7 @@ private:
   void Insert(const QString& text);
   void ToEnd();
   void StepProgress(int parts);
+  void StepSkipped(pugi::xml_node piece);
   QStringList Demande(int n);
 
   richtext::TRichTextDocument& FTx;
