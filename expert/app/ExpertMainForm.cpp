@@ -1,11 +1,14 @@
 #include "expert/app/ExpertMainForm.h"
 
 #include "expert/app/DebugLogForm.h"
+#include "expert/app/FrmAvertCancel.h"
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/FormTexts.h"
+#include "expert/app/FrmRefreshBar.h"
 #include "expert/app/FrmTraduire.h"
+#include "expert/app/NoteProgressDisplay.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
 #include "expert/app/Splash.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/HintController.h"
+#include "platform/ui/WaitCursor.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
@@ -61,6 +65,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 #include <QStatusBar>
@@ -99,10 +104,22 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   setCentralWidget(FNotebook);
   FOptionsRedaction = TOptionsRedaction::Lit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
   connect(FNotebook, &QTabWidget::currentChanged, this, [this](int page) {
+    // The note page is entered only when the note page agrees (it may write the note first).
+    if (page == 2 && FPage != 2 && NoteModelChanged(2, 0) != 1) {
+      const QSignalBlocker bloque(FNotebook);
+      FNotebook->setCurrentIndex(FPage);
+      return;
+    }
+    if (page == 2) FNoteState.Shown = true;
+    FPage = page;
     if (FZoom) FZoom->setVisible(page != 2);
     if (FOptionsAction) FOptionsAction->setEnabled(page == 2);
-    if (page == 2 && FNoteDue) GenerateNote();
   });
+  FStatusPane3 = new QLabel(this);
+  FStatusPane3->setObjectName(QStringLiteral("RzStatusPane3"));
+  statusBar()->addPermanentWidget(FStatusPane3);
+  FProgress = std::make_unique<TNoteProgressDisplay>(this, FStatusPane3, FSiteAdmin);
+  FRefreshBar = new TfrmRefreshBar(this);
 
   BuildMenus();
   LoadLanguages();
@@ -160,13 +177,9 @@ void TfrmExpertMainform::BuildMenus() {
     langues->addAction(a);
   }
   FOptionsAction = edition->addAction(QStringLiteral("Options de rédaction..."), QKeySequence(Qt::Key_F5), this, [this] {
-    const bool principale = FProtocol.HandleZelvane() != 0 && TImagesApplication(FSession.Folders().Exchange).Presente();
-    TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), principale, this);
-    if (d.exec() != QDialog::Accepted) return;
-    FOptionsRedaction = d.Options();
-    FOptionsRedaction.Ecrit(PageSetupFile());
-    if (d.Change()) {
-      FNoteDue = true;
+    bool changed = false;
+    if (AskOptions(changed) && changed) {
+      FNoteState.NotePending = true;
       GenerateNote();
     }
   });
@@ -313,7 +326,7 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
   editors::AjouteMenusEditeurs(
       admin, FSession, this,
       [this] {
-        FNoteDue = true;
+        FNoteState.NotePending = true;
         WmUpdate();
       },
       [this](editors::TEditeurs& e) {
@@ -452,9 +465,10 @@ void TfrmExpertMainform::BuildToolBar() {
       ReportError(QStringLiteral("EExpertError"), e.Message());
       return;
     }
-    FNoteDue = true;
-    ShowPage(2);
-    GenerateNote();
+    // The note page writes the note again, as when it is entered.
+    FNoteState.NotePending = true;
+    if (FNotebook->currentIndex() != 2) ShowPage(2);
+    else QTimer::singleShot(0, this, [this] { NoteModelChanged(1, 0); });
   });
   execute->setToolTip(QStringLiteral("Relancer la rédaction du rapport (F9)"));
   execute->setShortcut(QKeySequence(Qt::Key_F9));
@@ -558,9 +572,8 @@ void TfrmExpertMainform::WmUpdate() {
 void TfrmExpertMainform::BroadcastMessage(int wParam) {
   for (note::IVueExpert* vue : {static_cast<note::IVueExpert*>(FConsultation), static_cast<note::IVueExpert*>(FAppreciation)})
     vue->ModeleChange(wParam);
-  FNoteDue = true;
   WmUpdate();
-  if (FNotebook->currentIndex() == 2 && FNotebook->isVisible()) GenerateNote();
+  NoteModelChanged(wParam, 0);
 }
 
 void TfrmExpertMainform::BroadcastZoom(int zoom) {
@@ -613,6 +626,23 @@ void TfrmExpertMainform::ChoosePeriod(int periode) {
 }
 
 void TfrmExpertMainform::GenerateNote() {
+  // One walk at a time: a request made while the note is written runs once it has ended.
+  if (FWriting) {
+    FWriteAgain = true;
+    return;
+  }
+  FWriting = true;
+  struct TFin {
+    bool& Writing;
+    ~TFin() { Writing = false; }
+  } fin{FWriting};
+  do {
+    FWriteAgain = false;
+    WriteNote();
+  } while (FWriteAgain);
+}
+
+void TfrmExpertMainform::WriteNote() {
   if (!FSession.Builder()) return;
   note::TNotePictures pictures(*FSession.Builder(), note::EtatVues().Periodes);
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
@@ -623,6 +653,7 @@ void TfrmExpertMainform::GenerateNote() {
   // A batch request keeps the length it asked for.
   if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);
+  generator.SetProgress(Interactive() ? FProgress.get() : nullptr);
   std::vector<int> periods;
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
     periods.push_back(periode);
@@ -631,7 +662,7 @@ void TfrmExpertMainform::GenerateNote() {
   generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);
-  FNoteDue = false;
+  FNoteState.NotePending = false;
   for (const QString& trace : generator.Traces()) ReportError(QStringLiteral("EExpertError"), trace);
 }
 
@@ -655,7 +686,7 @@ QPrinter& TfrmExpertMainform::Printer() {
 }
 
 void TfrmExpertMainform::Print() {
-  if (FNoteDue) GenerateNote();
+  if (FNoteState.NotePending) GenerateNote();
   richtext::TRichTextDocument& tx = FNote->Document();
   QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
@@ -679,6 +710,57 @@ void TfrmExpertMainform::Print() {
   if (!tx.Print(printer, from, to)) ui::MessageDlg(QStringLiteral("Impression impossible"), ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
+int TfrmExpertMainform::NoteModelChanged(int wParam, long long lParam) {
+  if (FWriting) {
+    // Asked while the note is written: no window now, the note is written again after this walk.
+    if (wParam == 1) FNoteState.NotePending = FWriteAgain = true;
+    return 1;
+  }
+  return FNoteState.OnModelChanged(wParam, lParam, *this);
+}
+
+void TfrmExpertMainform::ShowProgress(int total) { FProgress->ShowProgress(total); }
+
+bool TfrmExpertMainform::Interactive() const {
+  return !FLaunch.ReportMode() && !FLaunch.bModeKestrane && !FProtocol.ModeKestrane();
+}
+
+bool TfrmExpertMainform::NotePageShown() const { return FNotebook->currentIndex() == 2 && FNotebook->isVisible(); }
+
+bool TfrmExpertMainform::OptionsSkipped() const {
+  return FOptionsRedaction.NePasAfficher || !Interactive() || !ui::CanShowModalWindows();
+}
+
+bool TfrmExpertMainform::AskOptions(bool& changed) {
+  const bool principale = FProtocol.HandleZelvane() != 0 && TImagesApplication(FSession.Folders().Exchange).Presente();
+  TfrmConditionsAffichage d(FOptionsRedaction, Defs().NbPeriodesSelectionnees(), principale, this);
+  const bool ok = d.exec() == QDialog::Accepted;
+  changed = d.Change();
+  if (ok) {
+    FOptionsRedaction = d.Options();
+    FOptionsRedaction.Ecrit(PageSetupFile());
+  }
+  repaint();
+  return ok;
+}
+
+bool TfrmExpertMainform::AskLaunchAfterCancel() {
+  if (!FAvertCancel) FAvertCancel = new TfrmAvertCancel(this);
+  return FAvertCancel->Demande() == 0;
+}
+
+void TfrmExpertMainform::ShowRefreshBar() {
+  if (!Interactive() || FRefreshBar->isVisible()) return;
+  ui::BeginWaitCursor();
+  FRefreshBar->Montre();
+}
+
+void TfrmExpertMainform::CloseRefreshBar() {
+  if (!FRefreshBar->isVisible()) return;
+  FRefreshBar->close();
+  ui::EndWaitCursor();
+}
+
 void TfrmExpertMainform::HideViews() { FNotebook->setVisible(false); }
 
 void TfrmExpertMainform::ShowViews() {
@@ -689,7 +771,7 @@ void TfrmExpertMainform::ShowViews() {
 bool TfrmExpertMainform::Reinitdossier(QString& error) {
   FNotebook->setCurrentIndex(0);
   const int code = FSession.Reload();
-  FNoteDue = true;
+  FNoteState.NotePending = true;
   if (code != ecOk) {
     error = FSession.Error();
     return false;
@@ -795,12 +877,12 @@ void TfrmExpertMainform::TemplateEdited() {
     statusBar()->showMessage(e.Message());
     return;
   }
-  FNoteDue = true;
+  FNoteState.NotePending = true;
   if (FNotebook->currentIndex() == 2) GenerateNote();
 }
 
 void TfrmExpertMainform::SaveAs() {
-  if (FNoteDue) GenerateNote();
+  if (FNoteState.NotePending) GenerateNote();
   TfrmEnregistrerSous d(FNote->Document(), FSession.Builder() ? FSession.Builder()->NomDossier : QString(), PageSetupFile(), this);
   d.exec();
 }

@@ -10,6 +10,7 @@
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/NoteWindowState.h"
 #include "expert/note/OptionsRedaction.h"
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class QCheckBox;
 class QFileSystemWatcher;
 class QTabWidget;
 class QToolBar;
+class QLabel;
 
 namespace zelvane::ui {
 class TDropDownList;
@@ -53,8 +55,11 @@ class TBatchMessageSink;
 class TScoreGauge;
 class TDebugLogForm;
 class TFormTexts;
+class TNoteProgressDisplay;
+class TfrmRefreshBar;
+class TfrmAvertCancel;
 
-class TfrmExpertMainform : public QMainWindow, public IExpertMainView {
+class TfrmExpertMainform : public QMainWindow, public IExpertMainView, public INoteWindowHost {
   Q_OBJECT
 public:
   TfrmExpertMainform(TExpertSession& session, const TLaunchSettings& launch, TBatchMessageSink& batch,
@@ -67,9 +72,24 @@ public:
   bool Reinitdossier(QString& error) override;
   bool WriteBatchReport(const QString& file, const QString& format, const QString& court, QString& error) override;
   void LogMessage(const QString& text) override;
+  void ShowRefreshBar() override;
+  void CloseRefreshBar() override;
 
-  // Writes the note again (page "Rapport d'analyse").
-  void GenerateNote();
+  // INoteWindowHost
+  bool NotePageShown() const override;
+  bool OptionsSkipped() const override;
+  bool AskOptions(bool& changed) override;
+  bool AskLaunchAfterCancel() override;
+  // Writes the note again (page "Rapport d'analyse"); asked during a walk, it runs once the walk
+  // has ended.
+  void GenerateNote() override;
+  // The model changed (wParam 1) or the note page is about to be entered (2).
+  int NoteModelChanged(int wParam, long long lParam);
+  // "Rédaction en cours": the panel at `total` parts, centred and in front; the caller hides it.
+  void ShowProgress(int total);
+  TNoteProgressDisplay* ProgressDisplay() const { return FProgress.get(); }
+  TfrmRefreshBar* RefreshBar() const { return FRefreshBar; }
+  const TNoteWindowState& NoteState() const { return FNoteState; }
   // Updates the tool bar and status from the model.
   void WmUpdate();
   // The analysis changed (1) or the language (0): every view rebuilds, then the window itself.
@@ -124,6 +144,10 @@ private:
   void ChangeNormalite(int index);
   void TemplateEdited();
 
+  // Windows shown only when someone is there to see them (no batch run, no report mode).
+  bool Interactive() const;
+  void WriteNote();
+
   TExpertSession& FSession;
   note::TfrmConsultationFacteur* FConsultation = nullptr;
   note::TfrmAppreciationGlobale* FAppreciation = nullptr;
@@ -157,7 +181,13 @@ private:
   QComboBox *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
   QCheckBox* FParDefaut = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
-  bool FNoteDue = true;
+  TNoteWindowState FNoteState;
+  bool FWriting = false, FWriteAgain = false;
+  int FPage = 0;
+  std::unique_ptr<TNoteProgressDisplay> FProgress;
+  QLabel* FStatusPane3 = nullptr;
+  TfrmRefreshBar* FRefreshBar = nullptr;
+  TfrmAvertCancel* FAvertCancel = nullptr;
   bool FSiteAdmin = false;
   QString FEditCopy;
   QFileSystemWatcher* FWatch = nullptr;

@@ -15,7 +15,9 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <cstring>
 
 namespace zelvane::expert {
 
@@ -95,6 +97,40 @@ QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
 TNoteGenerator::TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder)
     : FTx(tx), FConditions(conditions), FBuilder(builder) {}
 
+int PictureWeight(const TImagesNote& images) {
+  if (!images.Inclure) return 0;
+  // Synthèse, Exploitation, Bilan, Tableaux de Flux, Ratios, SIG, Bilan détaillés; the history's
+  // Bilan and Comptes de résultat; the annexes only with "Annexes", which sets all five.
+  static constexpr int kWeights[16] = {0, 2, 2, 2, 2, 2, 2, 2, 5, 3, 2, 2, 2, 3, 2, 0};
+  const bool annexes = images.Images[10] || images.Images[11] || images.Images[12] || images.Images[13] || images.Images[14];
+  int weight = 0;
+  for (std::size_t n = 1; n < 15; ++n)
+    if (images.Images[n] && (n < 10 || annexes)) weight += kWeights[n];
+  return weight;
+}
+
+int TNoteGenerator::AnalyseCount(pugi::xml_node node) {
+  // As the start tags "<Analyse" in the piece's text.
+  int count = node.type() == pugi::node_element && std::strncmp(node.name(), "Analyse", 7) == 0 ? 1 : 0;
+  for (pugi::xml_node n : node.children()) count += AnalyseCount(n);
+  return count;
+}
+
+void TNoteGenerator::StepProgress(int parts) {
+  if (FProgress && parts != 0) FProgress->Step(parts);
+}
+
+void TNoteGenerator::StepSkipped(pugi::xml_node piece) {
+  // The paragraphs a skipped piece would have written.
+  if (FProgress) StepProgress(AnalyseCount(piece));
+}
+
+QStringList TNoteGenerator::Demande(int n) {
+  QStringList files = FImagesSource->Demande(n);
+  StepProgress(10);
+  return files;
+}
+
 QByteArray TNoteGenerator::SpliceDefinition(const QByteArray& rtf, int halfPoints, bool noirEtBlanc) {
   static const QByteArray marker = "\\plain\\f0\\fs";
   QByteArray out;
@@ -130,6 +166,16 @@ void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
 }
 
 void TNoteGenerator::Walk(pugi::xml_node root) {
+  QElapsedTimer stopwatch;
+  stopwatch.start();
+  // The progress display ends whatever happens in the walk.
+  struct TFin {
+    INoteProgress* Progress;
+    QElapsedTimer& Stopwatch;
+    ~TFin() {
+      if (Progress) Progress->Finish(Stopwatch.elapsed());
+    }
+  } fin{FProgress, stopwatch};
   FTraces.clear();
   FPicturesInserted = 0;
   // The walk is not the user's editing: nothing of it goes to the undo history.
@@ -157,6 +203,8 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FProfilsPeriodes = bool(root.select_node(".//chp[@AppGlobale='Graphique']"));
   try {
     BuildAppGlobales();
+    if (FProgress) FProgress->Start(AnalyseCount(root) + 10 * PictureWeight(FImages));
+    StepProgress(20);
     for (pugi::xml_node cpt : root.children("concept")) {
       if (FStop) break;
       WriteConcept(cpt, root);
@@ -183,7 +231,10 @@ bool TNoteGenerator::Holds(pugi::xml_node parent) {
 
 void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
   FTx.SetFrameStyle(3840);
-  if (!Holds(cpt)) return;
+  if (!Holds(cpt)) {
+    StepSkipped(cpt);
+    return;
+  }
   if (Has(cpt, "SautPage")) {
     ToEnd();
     Insert(QStringLiteral("\f"));
@@ -260,7 +311,10 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
 
 void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
   FConditions.Host.bConditionVraie = false;
-  if (!Holds(a)) return;
+  if (!Holds(a)) {
+    StepSkipped(a);
+    return;
+  }
   WriteDefinition(a);
   const pugi::xml_node g = a.child("Graphique");
   const QString type = Attr(g, "Type");
@@ -285,8 +339,10 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       }
     }
     if (g.child("Analyse")) {
-      for (pugi::xml_node sub : g.children("Analyse"))
+      for (pugi::xml_node sub : g.children("Analyse")) {
         if (Holds(sub)) WriteAnalyse(sub, 0);
+        else StepProgress(1);
+      }
     } else {
       WriteAnalyse(a, 0);
     }
@@ -341,6 +397,7 @@ void TNoteGenerator::Insert(const QString& text) {
 }
 
 void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
+  StepProgress(1);
   QString t = Francais(a);
   if (Has(a, "NoReturn") && FFirstAnalyse && t.startsWith(QLatin1Char('~'))) t.remove(QLatin1Char('~'));
   FFirstAnalyse = false;
@@ -556,7 +613,10 @@ void TNoteGenerator::InsertAnnualPictures() {
   for (const auto& t : tableaux) {
     // "Tableaux de Flux" asks for both flow tables.
     if (!FImages.Images[std::size_t(t.n == 15 ? 4 : t.n)]) continue;
-    for (const QString& file : FImagesSource->Demande(t.n)) InsertMainPicture(t.k, QString::fromUtf8(t.titre), file);
+    for (const QString& file : Demande(t.n)) {
+      InsertMainPicture(t.k, QString::fromUtf8(t.titre), file);
+      StepProgress(10);
+    }
   }
   FTx.SetIndentFL(0);
   FTx.SetIndentL(0);
@@ -564,17 +624,18 @@ void TNoteGenerator::InsertAnnualPictures() {
   FTx.SetAlignment(2);
   for (int n : {6, 7}) {
     if (!FImages.Images[std::size_t(n)]) continue;
-    const QStringList files = FImagesSource->Demande(n);
-    if (files.isEmpty()) continue;
-    const QImage image(files.front());
-    if (image.isNull()) continue;
-    Insert(QStringLiteral("\f"));
-    FTx.SetIndentB(0);
-    const int s = std::min(int(std::lround(double(FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR()) / FTx.PageWidth() * 100)),
-                           int(std::lround(double(FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB()) / FTx.PageHeight() * 100))) - 2;
-    const int scale = std::max(1, int(std::lround(s * 0.88)));
-    FTx.InsertImage(image, -1, scale, scale);
-    ++FPicturesInserted;
+    const QStringList files = Demande(n);
+    const QImage image(files.isEmpty() ? QString() : files.front());
+    if (!image.isNull()) {
+      Insert(QStringLiteral("\f"));
+      FTx.SetIndentB(0);
+      const int s = std::min(int(std::lround(double(FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR()) / FTx.PageWidth() * 100)),
+                             int(std::lround(double(FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB()) / FTx.PageHeight() * 100))) - 2;
+      const int scale = std::max(1, int(std::lround(s * 0.88)));
+      FTx.InsertImage(image, -1, scale, scale);
+      ++FPicturesInserted;
+    }
+    StepProgress(10);
   }
   Insert(QStringLiteral("\r\n"));
 }
@@ -594,7 +655,10 @@ void TNoteGenerator::InsertHistoryPictures() {
   const bool annexes = FImages.Images[10] || FImages.Images[11] || FImages.Images[12] || FImages.Images[13] || FImages.Images[14];
   for (int n = 8; n <= 14; ++n) {
     if (!FImages.Images[std::size_t(n)] || (n >= 10 && !annexes)) continue;
-    for (const QString& file : FImagesSource->Demande(n)) InsertMainPicture(1, QStringLiteral("\r\n"), file);
+    for (const QString& file : Demande(n)) {
+      InsertMainPicture(1, QStringLiteral("\r\n"), file);
+      StepProgress(10);
+    }
   }
   Insert(QStringLiteral("\r\n"));
   FTx.SetLineSpacingT(0);
@@ -783,7 +847,10 @@ QString TNoteGenerator::Identification() {
 }
 
 void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
-  if (!Holds(tableau)) return;
+  if (!Holds(tableau)) {
+    StepSkipped(tableau);
+    return;
+  }
   const int size = tableau.attribute("Size").as_int(0);
   const bool borderless = Has(tableau, "Size") && size == -1;
   ToEnd();
@@ -804,6 +871,7 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   for (pugi::xml_node ligne : tableau.children("Ligne")) {
     if (k > 0) {
       if (!Holds(ligne)) {
+        StepSkipped(ligne);
         ++k;
         continue;
       }

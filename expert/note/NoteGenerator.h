@@ -36,6 +36,20 @@ struct TImagesNote {
   std::array<bool, 16> Images{};
 };
 
+// Progress weight of the chosen pictures, in tens of parts: a request and an insertion are ten
+// parts each. Nothing unless "Inclure la sélection des tableaux et graphiques" is set.
+int PictureWeight(const TImagesNote& images);
+
+// The progress of a generation: started with an estimated total (the bar need not end exactly
+// full), advanced by parts, finished always, also when an error left the walk.
+class INoteProgress {
+public:
+  virtual ~INoteProgress() = default;
+  virtual void Start(int total) = 0;
+  virtual void Step(int parts) = 0;
+  virtual void Finish(qint64 elapsedMs) = 0;
+};
+
 // Pictures the note inserts and the views draw (factor charts, the score gauge). A null image
 // leaves the place empty. Filled by the views; the default draws nothing.
 class INotePictures {
@@ -80,6 +94,10 @@ public:
   const TNoteOptions& Options() const { return FOptions; }
   void SetPictures(INotePictures* pictures) { FPictures = pictures; }
   void SetModeKestrane(bool on) { FModeKestrane = on; }
+  // Where the walk reports its progress (none: nothing reported).
+  void SetProgress(INoteProgress* progress) { FProgress = progress; }
+  // Paragraphs of a piece of the template: its elements whose name begins with "Analyse".
+  static int AnalyseCount(pugi::xml_node node);
   // The definition of an element in rich-text form (empty: none); filled by the views' code.
   std::function<QByteArray(const QString& code)> DefinitionRtf;
   // Page margins in twips (left, top, right, bottom).
@@ -121,11 +139,15 @@ private:
   QString Identification();
   void Insert(const QString& text);
   void ToEnd();
+  void StepProgress(int parts);
+  void StepSkipped(pugi::xml_node piece);
+  QStringList Demande(int n);
 
   richtext::TRichTextDocument& FTx;
   TExpertConditions& FConditions;
   TExpertBuilder& FBuilder;
   INotePictures* FPictures = nullptr;
+  INoteProgress* FProgress = nullptr;
   TNoteOptions FOptions;
   bool FModeKestrane = false;
   struct { int L = 1134, T = 1134, R = 1134, B = 1134; } FMargins;

@@ -25,11 +25,14 @@ constexpr TButton kButtons[] = {
     {mbHelp, mrNone, QMessageBox::Help},
 };
 
+bool HasDisplay() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 class TDefaultSink : public IMessageSink {
 public:
   int Ask(const TMessageRequest& r) override {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (!HasDisplay()) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(r.caption.isEmpty() ? gTitle : r.caption), qPrintable(r.text));
       return DefaultResult(r);
     }
@@ -65,6 +68,7 @@ IMessageSink* gSink = nullptr;
 
 IMessageSink& MessageSink() { return gSink ? *gSink : gDefault; }
 void SetMessageSink(IMessageSink* sink) { gSink = sink; }
+bool CanShowModalWindows() { return gSink == nullptr && HasDisplay(); }
 
 int TScriptedMessageSink::Ask(const TMessageRequest& request) {
   Requests.push_back(request);

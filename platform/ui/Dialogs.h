@@ -44,6 +44,9 @@ public:
 IMessageSink& MessageSink();
 // Replaces the sink (nullptr restores the default). The caller keeps ownership.
 void SetMessageSink(IMessageSink* sink);
+// A program's own modal windows may be shown: a display is there and no other sink than the
+// default one answers the questions (no batch run, no test).
+bool CanShowModalWindows();
 
 // Records every request and answers from a queue (then the default button).
 class TScriptedMessageSink : public IMessageSink {

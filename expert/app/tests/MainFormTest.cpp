@@ -1,11 +1,16 @@
 // The main window on the shipped knowledge base: the views on their pages once the periods are
 // confirmed, the period items and list after OK, a period change, the zoom and a reload.
 #include "NoteTestSupport.h"
+#include "ScriptedNoteAnswers.h"
 
 #include "expert/app/DebugLogForm.h"
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/FrmAvertCancel.h"
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
+#include "expert/app/FrmRefreshBar.h"
+#include "expert/app/FrmWait.h"
+#include "expert/app/NoteProgressDisplay.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
 #include "expert/editors/forms/Editeurs.h"
@@ -16,6 +21,7 @@
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/program/ExpertSession.h"
 #include "expert/engine/knowledge/LanguageTable.h"
+#include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
@@ -25,6 +31,7 @@
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/script/ui/ScriptEvalForm.h"
 #include "platform/ui/DropDownList.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -42,6 +49,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,7 +72,8 @@ protected:
     note::ResetEtatVues();
     AnalysisRunTest::TearDown();
   }
-  TfrmExpertMainform& Start(bool zelvane7) {
+  template <class TForm = TfrmExpertMainform>
+  TForm& Start(bool zelvane7) {
     TExpertFolders f;
     f.RepertoireExe = FDir.path() + QLatin1Char('/');
     f.UserCopies = FUser.path() + QLatin1Char('/');
@@ -73,11 +83,11 @@ protected:
     TLaunchSettings launch;
     launch.bZelvane7 = zelvane7;
     FBatch = std::make_unique<TBatchMessageSink>(FUser.filePath("batch.log"));
-    FForm = std::make_unique<TfrmExpertMainform>(*FSession, launch, *FBatch);
+    FForm = std::make_unique<TForm>(*FSession, launch, *FBatch);
     FForm->resize(1200, 800);
     FForm->show();
     QCoreApplication::processEvents();
-    return *FForm;
+    return static_cast<TForm&>(*FForm);
   }
   QTabWidget* Notebook() const { return FForm->findChild<QTabWidget*>(); }
   QAction* Item(int n) const { return FForm->findChild<QAction*>(QStringLiteral("mnScenario%1").arg(n)); }
@@ -243,6 +253,183 @@ TEST_F(MainFormTest, MemoryWarningComesBackUntilItsBoxIsTicked) {
     if (!p.Texte.isEmpty()) EXPECT_TRUE(vu.contains(p.Texte)) << vu.toStdString();
   }
   nePlus = false;
+}
+
+// A main window whose note options and cancel warning are answered by the test.
+using ScriptedNoteWindow = TScriptedNoteAnswers<TfrmExpertMainform>;
+
+// The note page asks the options before a note; a cancel before any note refuses the page, a
+// cancel after a change keeps the note shown unless the user launches it again.
+TEST_F(MainFormTest, CancelledOptionsKeepTheNoteShownOrRefuseThePage) {
+  auto& form = Start<ScriptedNoteWindow>(false);
+  richtext::TRichTextDocument& note = form.NoteEditor()->Document();
+  form.OptionsOk = false;
+  Notebook()->setCurrentIndex(2);
+  EXPECT_EQ(Notebook()->currentIndex(), 0);
+  EXPECT_TRUE(note.Text().trimmed().isEmpty());
+  EXPECT_EQ(form.Calls, QStringList{"options"});
+  form.OptionsOk = true;
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  ASSERT_FALSE(note.Text().trimmed().isEmpty());
+  EXPECT_TRUE(form.NoteState().Shown);
+
+  const struct {
+    const char* name;
+    bool optionsOk, changed, launch;
+    QStringList calls;
+    bool kept;
+  } cases[] = {
+      {"changed, left as it is", false, true, false, {"options", "warning"}, true},
+      {"unchanged, cancelled", false, false, true, {"options"}, true},
+      {"changed, written again", false, true, true, {"options", "warning"}, false},
+      {"options confirmed", true, false, true, {"options"}, false},
+  };
+  for (const auto& c : cases) {
+    // The user's own mark in the note tells whether it was written again.
+    note.SetSelStart(0);
+    note.SetSelText(QStringLiteral("MARQUE "));
+    form.OptionsOk = c.optionsOk;
+    form.Changed = c.changed;
+    form.Launch = c.launch;
+    form.Calls.clear();
+    form.BroadcastMessage(1);
+    EXPECT_EQ(form.Calls, c.calls) << c.name;
+    EXPECT_EQ(note.Text().contains(QStringLiteral("MARQUE")), c.kept) << c.name;
+    EXPECT_EQ(form.NoteState().NotePending, c.kept) << c.name;
+  }
+}
+
+TEST(AvertCancel, FirstChoiceAtEachShowingAndTheChoiceMade) {
+  note::testing::EnsureApplication();
+  TfrmAvertCancel d;
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Avertissement"));
+  QString textes;
+  for (QLabel* l : d.findChildren<QLabel*>()) textes += l->text();
+  EXPECT_TRUE(textes.contains(QStringLiteral("ATTENTION ! Vous avez décidé d'annuler la rédaction du rapport")));
+  EXPECT_TRUE(textes.contains(QStringLiteral("Le rapport est donc actuellement en décalage avec ces paramètres.")));
+  // Each showing starts on "Lancer..."; the answer is the choice made, then OK.
+  for (const bool laisser : {true, false, true}) {
+    bool premierCoche = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<TfrmAvertCancel*>(QApplication::activeModalWidget());
+      ASSERT_NE(w, nullptr);
+      const QList<QRadioButton*> choix = w->findChildren<QRadioButton*>();
+      ASSERT_EQ(choix.size(), 2);
+      EXPECT_EQ(choix[0]->text(), QStringLiteral("Lancer la rédaction du rapport d'analyse"));
+      EXPECT_EQ(choix[1]->text(), QStringLiteral("Laisser le rapport d'analyse en l'état"));
+      EXPECT_FALSE(choix[0]->font().bold());
+      premierCoche = choix[0]->isChecked();
+      if (laisser) choix[1]->setChecked(true);
+      for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("OK")) b->click();
+    });
+    EXPECT_EQ(d.Demande(), laisser ? 1 : 0);
+    EXPECT_TRUE(premierCoche) << laisser;
+  }
+}
+
+TEST(NoteProgress, PanelAndWaitWindowFollowTheWalk) {
+  note::testing::EnsureApplication();
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  QLabel pane;
+  struct {
+    bool admin;
+    qint64 ms;
+    const char* pane;
+  } cases[] = {{true, 1499, "1 secondes"}, {true, 2500, "3 secondes"}, {false, 2500, ""}};
+  for (const auto& c : cases) {
+    pane.clear();
+    TNoteProgressDisplay display(&window, &pane, c.admin);
+    EXPECT_FALSE(display.Panel()->isVisible());
+    display.Start(50);
+    EXPECT_TRUE(display.Panel()->isVisible());
+    EXPECT_EQ(display.Panel()->geometry().center(), window.rect().center());
+    EXPECT_TRUE(display.Wait()->isVisible());
+    EXPECT_TRUE(display.Wait()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(display.Wait()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(display.Bar()->maximum(), 50);
+    display.Step(20);
+    EXPECT_EQ(display.Bar()->value(), 20);
+    EXPECT_EQ(display.Wait()->Progress()->value(), 20);
+    display.Step(40); // the total is an estimate: the bar stops full
+    EXPECT_EQ(display.Bar()->value(), 50);
+    display.Finish(c.ms);
+    EXPECT_FALSE(display.Panel()->isVisible());
+    EXPECT_FALSE(display.Wait()->isVisible());
+    EXPECT_EQ(pane.text(), QString::fromUtf8(c.pane)) << c.ms;
+  }
+}
+
+// A note written on the page: the panel counted the template's paragraphs, then went; the
+// administrator sees the time it took.
+TEST_F(MainFormTest, NoteProgressEndsHiddenWithTheTimeForTheAdministrator) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  auto* panel = form.findChild<QFrame*>(QStringLiteral("Panel2"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->isVisible());
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  auto* bar = panel->findChild<QProgressBar*>(QStringLiteral("RzProgressBar2"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum(), TNoteGenerator::AnalyseCount(FSession->Module().Concepts().document_element()));
+  EXPECT_GT(bar->value(), 20);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(form.ProgressDisplay()->Wait()->isVisible());
+  auto* pane = form.statusBar()->findChild<QLabel*>(QStringLiteral("RzStatusPane3"));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->text().endsWith(QStringLiteral(" secondes"))) << pane->text().toStdString();
+}
+
+// The walk paints its progress with the queue open: a note asked meanwhile does not start a
+// second walk on the same document, it is written once the first has ended.
+TEST_F(MainFormTest, ANoteAskedDuringAWalkWaitsForItsEnd) {
+  TfrmExpertMainform& form = Start(false);
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  auto* panel = form.findChild<QFrame*>(QStringLiteral("Panel2"));
+  ASSERT_NE(panel, nullptr);
+  bool demandee = false, walkStillRunning = false;
+  QTimer::singleShot(0, &form, [&] {
+    demandee = true;
+    form.GenerateNote();
+    walkStillRunning = panel->isVisible();
+  });
+  form.GenerateNote();
+  ASSERT_TRUE(demandee);
+  EXPECT_TRUE(walkStillRunning);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(form.NoteState().NotePending);
+  EXPECT_FALSE(form.NoteEditor()->Document().Text().trimmed().isEmpty());
+}
+
+// "Récupération des données" during a reload, closed and the views back even when it fails.
+TEST_F(MainFormTest, RefreshWindowClosedAfterAFailingReload) {
+  TfrmExpertMainform& form = Start(false);
+  TfrmRefreshBar* bar = form.RefreshBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Récupération des données"));
+  EXPECT_TRUE(bar->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_NE(bar->findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(bar->findChild<QLabel*>()->text(), QStringLiteral("Merci de patienter pendant l'actualisation des données...."));
+  const int curseur = ui::WaitCursorDepth();
+  for (const bool casse : {false, true}) {
+    if (casse) {
+      QFile f(FUser.filePath("expert.xml"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("<ExpertXml><pas fermé");
+    }
+    const qint64 journal = QFileInfo(FUser.filePath("batch.log")).size();
+    EXPECT_EQ(form.Protocol().Handle(0, 0), 1);
+    EXPECT_EQ(QFileInfo(FUser.filePath("batch.log")).size() > journal, casse); // the failure is reported
+    EXPECT_FALSE(bar->isVisible()) << casse;
+    EXPECT_TRUE(Notebook()->isVisible()) << casse;
+    EXPECT_EQ(ui::WaitCursorDepth(), curseur) << casse;
+  }
 }
 
 TEST_F(MainFormTest, PrinterSetUpSitsInTheFileMenuBetweenPrintAndQuit) {

@@ -1,6 +1,7 @@
 #include "expert/engine/program/ExpertProtocol.h"
 
 #include <QFile>
+#include <exception>
 
 namespace zelvane::expert {
 
@@ -51,8 +52,16 @@ long long TExpertProtocol::Handle(long long wParam, long long lParam) {
 
 void TExpertProtocol::Reload() {
   FView.HideViews();
+  FView.ShowRefreshBar();
   QString error;
-  if (!FView.Reinitdossier(error)) FView.LogMessage(error);
+  bool ok = false;
+  try {
+    ok = FView.Reinitdossier(error);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  FView.CloseRefreshBar();
+  if (!ok) FView.LogMessage(error);
   FView.ShowViews();
 }
 
@@ -72,8 +81,13 @@ void TExpertProtocol::Batch() {
   FHandleZelvane = r.HandleZelvane;
   FView.HideViews();
   QString error;
-  if (!FView.Reinitdossier(error) || !FView.WriteBatchReport(r.NomFichierRapport, r.FormatRapport, r.RapportCourtTexte, error))
-    FView.LogMessage(error);
+  bool ok = false;
+  try {
+    ok = FView.Reinitdossier(error) && FView.WriteBatchReport(r.NomFichierRapport, r.FormatRapport, r.RapportCourtTexte, error);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!ok) FView.LogMessage(error);
   FView.ShowViews();
   FModeKestrane = false;
 }

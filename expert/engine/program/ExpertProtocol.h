@@ -18,6 +18,9 @@ public:
   virtual bool WriteBatchReport(const QString& file, const QString& format, const QString& court, QString& error) = 0;
   // A message of a request that nobody answers.
   virtual void LogMessage(const QString& text) = 0;
+  // "Récupération des données" while a reload runs; closed whatever happens.
+  virtual void ShowRefreshBar() {}
+  virtual void CloseRefreshBar() {}
 };
 
 // The four lines of kestrane.txt: window handle, report file, format, short-report flag.

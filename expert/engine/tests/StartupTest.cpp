@@ -229,6 +229,7 @@ public:
   void ShowViews() override { Calls << "show"; Visible = true; }
   bool Reinitdossier(QString& error) override {
     Calls << "reload";
+    if (ReloadThrows) throw std::runtime_error("objects.xml mal formé");
     if (!ReloadOk) error = "expert.xml illisible";
     return ReloadOk;
   }
@@ -237,8 +238,10 @@ public:
     return true;
   }
   void LogMessage(const QString& text) override { Calls << "log " + text; }
+  void ShowRefreshBar() override { Calls << "bar"; }
+  void CloseRefreshBar() override { Calls << "bar closed"; }
   QStringList Calls;
-  bool Visible = true, ReloadOk = true;
+  bool Visible = true, ReloadOk = true, ReloadThrows = false;
 };
 
 TEST(Protocol, EveryWParamAnswersOne) {
@@ -250,7 +253,7 @@ TEST(Protocol, EveryWParamAnswersOne) {
     QStringList calls;
   } cases[] = {
       {1, {"hide"}},
-      {0, {"hide", "reload", "show"}},
+      {0, {"hide", "bar", "reload", "bar closed", "show"}},
       {2, {}},
       {15, {}},
   };
@@ -277,6 +280,35 @@ TEST(Protocol, EveryWParamAnswersOne) {
   view.Calls.clear();
   protocol.Handle(3, 0);
   EXPECT_EQ(view.Calls, (QStringList{"hide", "reload", "log expert.xml illisible", "show"}));
+}
+
+// A reload that fails or throws closes the refresh window and shows the views again.
+TEST(Protocol, RefreshWindowClosedWhateverTheReloadDoes) {
+  QTemporaryDir dir;
+  FakeMainView view;
+  TExpertProtocol protocol(view, dir.filePath("kestrane.txt"));
+  struct {
+    bool ok, throws;
+    QStringList calls;
+  } cases[] = {
+      {false, false, {"hide", "bar", "reload", "bar closed", "log expert.xml illisible", "show"}},
+      {true, true, {"hide", "bar", "reload", "bar closed", "log objects.xml mal formé", "show"}},
+  };
+  for (const auto& c : cases) {
+    view.ReloadOk = c.ok;
+    view.ReloadThrows = c.throws;
+    view.Calls.clear();
+    EXPECT_EQ(protocol.Handle(0, 0), 1);
+    EXPECT_EQ(view.Calls, c.calls) << c.throws;
+    EXPECT_TRUE(view.Visible);
+  }
+  // The batch request too shows the views again after a throw.
+  WriteFile(dir.filePath("kestrane.txt"), "99\n/tmp/r\n1\n1\n");
+  view.Calls.clear();
+  protocol.Handle(3, 0);
+  EXPECT_EQ(view.Calls.last(), QStringLiteral("show"));
+  EXPECT_TRUE(view.Calls.contains(QStringLiteral("log objects.xml mal formé")));
+  EXPECT_FALSE(protocol.ModeKestrane());
 }
 
 } // namespace

@@ -182,6 +182,74 @@ TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
   }
 }
 
+// A progress display that records what the walk reports; it can fail at a given step.
+class RecordingProgress : public INoteProgress {
+public:
+  void Start(int total) override { Totals.push_back(total); }
+  void Step(int parts) override {
+    Steps.push_back(parts);
+    if (int(Steps.size()) == FailAt) throw std::runtime_error("panne");
+  }
+  void Finish(qint64) override { ++Finished; }
+  std::vector<int> Totals, Steps;
+  int Finished = 0, FailAt = -1;
+};
+
+// Total: every "<Analyse" of the template plus ten parts per picture weight; 20 at the start, one
+// per written paragraph, and for a skipped piece the paragraphs it holds.
+TEST_F(NoteTest, ProgressCountsParagraphsWrittenAndSkipped) {
+  const QByteArray fails = "<condition Expression=\"Sup(NbrPeriodes,99)\"/>";
+  const QByteArray tmpl =
+      "<concept><Titre Niveau=\"1\"><Francais>Titre</Francais></Titre>"
+      "<Analyse><Francais>Ecrit</Francais></Analyse>"                                                     // 1 written
+      "<Analyse>" + fails + "<Francais>Saute</Francais><Graphique><Analyse><Francais>x</Francais></Analyse></Graphique></Analyse>" // 2 skipped
+      "<Analyse><Francais>t</Francais><Graphique Type=\"Tab\"><Analyse><Francais>Sous-texte</Francais></Analyse>"
+      "<Analyse>" + fails + "<Francais>non</Francais></Analyse></Graphique></Analyse></concept>"            // 1 written, 1 skipped
+      "<concept>" + fails + "<Analyse><Francais>a</Francais></Analyse><Analyse><Francais>b</Francais></Analyse>"
+      "<Analyse><Francais>c</Francais></Analyse></concept>"                                                // 3 skipped
+      "<concept><Tableau Colonnes=\"1\"><Ligne><Cellule><Francais>Tete</Francais></Cellule></Ligne>"
+      "<Ligne>" + fails + "<Cellule><Analyse><Francais>y</Francais></Analyse></Cellule></Ligne></Tableau></concept>"; // 1 skipped
+  RecordingProgress progress;
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  gen.SetProgress(&progress);
+  TImagesNote images;
+  images.Inclure = true;
+  images.Images[1] = images.Images[8] = true; // weight 2 + 5, though no picture is asked here
+  gen.SetImagesNote(images);
+  Generate(tmpl, &gen);
+  EXPECT_EQ(progress.Totals, (std::vector<int>{10 + 70}));
+  EXPECT_EQ(progress.Steps, (std::vector<int>{20, 1, 2, 1, 1, 3, 1}));
+  EXPECT_EQ(progress.Finished, 1);
+
+  // An error that leaves the walk still ends the progress display.
+  RecordingProgress failing;
+  failing.FailAt = 2;
+  gen.SetProgress(&failing);
+  const QString text = Generate(tmpl, &gen);
+  EXPECT_EQ(failing.Finished, 1);
+  EXPECT_TRUE(FTraces.contains(QStringLiteral("panne"))) << FTraces.join('|').toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Sous-texte")));
+}
+
+TEST(PictureWeight, TensOfPartsOfTheChosenPictures) {
+  struct {
+    bool inclure;
+    std::vector<int> images;
+    int weight;
+  } cases[] = {
+      {false, {1, 2, 3, 8}, 0},               // nothing without "Inclure..."
+      {true, {1, 2, 3, 4, 5, 6, 7, 15}, 14},  // annual pictures and charts 2 each; 15 goes with 4
+      {true, {8, 9}, 8},                      // history "Bilan" 5, "Comptes de résultat" 3
+      {true, {10, 11, 12, 13, 14}, 11},       // the annexes, "Annexe 8" 3
+  };
+  for (const auto& c : cases) {
+    TImagesNote images;
+    images.Inclure = c.inclure;
+    for (int n : c.images) images.Images[std::size_t(n)] = true;
+    EXPECT_EQ(PictureWeight(images), c.weight) << c.images.size();
+  }
+}
+
 TEST(DefinitionSplice, ReplacesTheWholeSizeAndOnlyCf1) {
   struct {
     const char* in;
