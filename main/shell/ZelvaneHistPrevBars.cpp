@@ -24,6 +24,7 @@
 #include "main/shell/OwnControls.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/ValuationViews.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
 
@@ -76,6 +77,7 @@
 #include <QToolButton>
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -1284,9 +1286,14 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
     const int s = sender->Sheet();
     FFrmCommentaires->SetText(dossier::DossierComments().GetCommentaire(shared::GetRowCode(b, sender->Row()), b->SheetName(s), b->TableName()));
   }
+  FollowValuationSheet(*window);
   UpdateSidePanels();
   if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
   if (window != FCurrent || f.StartingUp || f.Closing) return;
+  RefreshLabelDialog();
+  // The notes window comes with the analysis tools: it is never open here.
+  static bool notesTraced = false;
+  if (!std::exchange(notesTraced, true)) DebugTrace(QStringLiteral("SetNoteText: the notes window comes with the analysis tools"));
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;

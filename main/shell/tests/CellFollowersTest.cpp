@@ -1,0 +1,97 @@
+#include "main/shell/MDIChildForm.h"
+#include "main/shell/MainCommands.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/ValuationViews.h"
+#include "main/shell/ZelvaneHistPrev.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+// The main window after start-up with the history and valuation windows, the valuation module on.
+class CellFollowers : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "eval.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+    SetLabelDialogRefresh([this] { ++FRefreshes; });
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    shelltest::WaitForStartUp();
+  }
+  void TearDown() override {
+    FMain.reset();
+    for (auto& child : ChildForms()) delete child.data();
+    SetLabelDialogRefresh(nullptr);
+    ValuationViewTable().clear();
+    RebuildValuationViewList();
+    ShellFlags() = TShellFlags{};
+    TShellTest::TearDown();
+  }
+  QTemporaryDir FProgram;
+  std::unique_ptr<TZelvaneHistPrev> FMain;
+  int FRefreshes = 0;
+};
+
+// The translation dialog follows the current document's active cell, not another window's, and
+// not while the program starts or closes.
+TEST_F(CellFollowers, TheTranslationDialogFollowsTheCurrentDocument) {
+  TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  FMain->SelectKindTab(shared::ckHistory);
+  QApplication::processEvents();
+  ASSERT_EQ(FMain->CurrentDocument(), history);
+  struct TCase {
+    bool startingUp, closing, current;
+    int refreshes;
+  };
+  int row = 30;
+  for (const TCase& c : {TCase{false, false, true, 1}, TCase{true, false, true, 0}, TCase{false, true, true, 0}, TCase{false, false, false, 0}}) {
+    ShellFlags().StartingUp = c.startingUp;
+    ShellFlags().Closing = c.closing;
+    FMain->SetCurrentDocument(c.current ? history : nullptr);
+    FRefreshes = 0;
+    history->F1Book()->SetActiveCell(++row, 3);
+    EXPECT_EQ(FRefreshes, c.refreshes) << c.startingUp << c.closing << c.current;
+  }
+}
+
+// A selection on the valuation sheet "APNNE" shown with its headings puts back its view.
+TEST_F(CellFollowers, TheValuationSheetComesBackToItsView) {
+  shared::Modules().ValuationModule = true;
+  TMDIChildForm* valuation = FMain->CreateModelChild(shared::ckValuation);
+  ASSERT_TRUE(valuation);
+  sheet::TBook& book = *valuation->Book();
+  const int apnne = book.FindSheet("APNNE");
+  ASSERT_GT(apnne, 0);
+  ValuationViewTable() = {{1, 2, 1, 40, 6}, {std::int16_t(apnne), 5, 2, 60, 9}};
+  ApplyKindView(*valuation);
+  sheet::view::TBookView& view = *valuation->F1Book();
+  EXPECT_EQ(view.Sheet(), 1);
+  ShellFlags().SelectionEvents = false;
+  view.SetSheet(apnne);
+  view.SetMaxRow(16384);
+  view.SetShowColHeading(true);
+  ShellFlags().SelectionEvents = true;
+  view.SetActiveCell(12, 4);
+  EXPECT_EQ(view.Sheet(), apnne);
+  EXPECT_EQ(view.MaxRow(), 59);
+  EXPECT_EQ(view.MaxCol(), 8);
+  EXPECT_EQ(view.FixedRows(), 5);
+  EXPECT_FALSE(view.ShowColHeading());
+}
+
+} // namespace
