@@ -965,6 +965,8 @@ void TZelvaneHistPrev::MenuAdministrationClick() {
 
 void TZelvaneHistPrev::HelpCommand(const QString& name) {
   sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
+  // The row the user stands on in the main view.
+  if (book && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook(true);
   try {
     if (name == QLatin1String("Aide1")) {
       OpenHelpTopic(QString::fromLatin1(kApplicationHelpFile), 0);
@@ -1140,6 +1142,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("acCopy") || name == QLatin1String("acPaste")) {
     CellClipboardCommand(name == QLatin1String("acCopy"));
   } else if (name == QLatin1String("MenuEntreeEntiere")) {
+    if (FCurrent && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
     if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
     NotAvailable(name);
   } else if (name == QLatin1String("Lacelluleslectionne1")) {
@@ -1330,9 +1333,11 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
 
 void TZelvaneHistPrev::CellClipboardCommand(bool copy) {
   QWidget* focus = QApplication::focusWidget();
-  bool onWorkbook = false;
-  for (QObject* o = focus; o && !onWorkbook; o = o->parent()) onWorkbook = qobject_cast<sheet::view::TBookView*>(o) != nullptr;
+  sheet::view::TBookView* view = FocusedView();
+  const bool onWorkbook = view != nullptr;
   sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
+  // The cells the user selected in the view, not those the book was left on.
+  if (view && view->Book() == book) view->SyncBook();
   if (copy) {
     if (onWorkbook && book) FCopiedLocked = CopyCells(*book);
     else if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();

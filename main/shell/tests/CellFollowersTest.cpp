@@ -10,6 +10,7 @@
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QFile>
 
 using namespace zelvane;
@@ -92,6 +93,48 @@ TEST_F(CellFollowers, TheValuationSheetComesBackToItsView) {
   EXPECT_EQ(view.MaxCol(), 8);
   EXPECT_EQ(view.FixedRows(), 5);
   EXPECT_FALSE(view.ShowColHeading());
+}
+
+// Delete on an amount cell zeroes the cell the user stands on, not the one edited before.
+TEST_F(CellFollowers, DeleteZeroesTheCellTheUserStandsOn) {
+  TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::TBook& book = *history->Book();
+  sheet::view::TBookView& view = *history->F1Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  book.SetNumber(1, 40, 3, 5);
+  book.SetNumber(1, 50, 3, 7);
+  book.SetSheet(1);
+  book.SetActiveCell(40, 3);
+  view.SetActiveCell(50, 3);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(view.focusProxy(), &del);
+  EXPECT_DOUBLE_EQ(book.Number(1, 50, 3), 0);
+  EXPECT_DOUBLE_EQ(book.Number(1, 40, 3), 5);
+}
+
+// The clipboard commands act on the cells selected in the focused view.
+TEST_F(CellFollowers, ClipboardCommandsUseTheViewsSelection) {
+  TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  FMain->SelectKindTab(shared::ckHistory);
+  sheet::TBook& book = *history->Book();
+  sheet::view::TBookView& view = *history->F1Book();
+  FMain->activateWindow();
+  view.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == &view);
+  book.SetNumber(1, 40, 3, 5);
+  book.SetNumber(1, 50, 3, 7);
+  book.SetSheet(1);
+  book.SetActiveCell(60, 3);
+  view.SetActiveCell(40, 3);
+  FMain->RunCommand("acCopy");
+  book.SetActiveCell(60, 3);
+  view.SetActiveCell(50, 3);
+  FMain->RunCommand("acPaste");
+  EXPECT_DOUBLE_EQ(book.Number(1, 50, 3), 5);
+  EXPECT_TRUE(book.Text(1, 60, 3).isEmpty());
 }
 
 } // namespace
