@@ -1300,6 +1300,9 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;
+  // The book stands where the user stands in the current document: what reads the book's own
+  // sheet and active cell (help, labels, buttons) reads that cell.
+  view->SyncBook(true);
   const int kind = window->Kind(), sheet = view->Sheet(), row = view->Row(), col = view->Col();
   if (IInfoPanel* panel = InfoPanel(); panel && InfoMode() == TInfoMode::Window) {
     try {
@@ -1333,11 +1336,10 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
 
 void TZelvaneHistPrev::CellClipboardCommand(bool copy) {
   QWidget* focus = QApplication::focusWidget();
-  sheet::view::TBookView* view = FocusedView();
-  const bool onWorkbook = view != nullptr;
+  const bool onWorkbook = FocusedView() != nullptr;
   sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
-  // The cells the user selected in the view, not those the book was left on.
-  if (view && view->Book() == book) view->SyncBook();
+  // The cells the user selected in the main view, not those the book was left on.
+  if (onWorkbook && book && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
   if (copy) {
     if (onWorkbook && book) FCopiedLocked = CopyCells(*book);
     else if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();

@@ -137,4 +137,25 @@ TEST_F(CellFollowers, ClipboardCommandsUseTheViewsSelection) {
   EXPECT_TRUE(book.Text(1, 60, 3).isEmpty());
 }
 
+// The help button follows the row of the sheet the user stands on, whichever sheet the book was
+// left on.
+TEST_F(CellFollowers, TheHelpButtonReadsTheSheetOfTheView) {
+  TMDIChildForm* annual = ChildForms()[shared::ckAnnual];
+  ASSERT_TRUE(annual);
+  FMain->SelectKindTab(shared::ckAnnual);
+  QApplication::processEvents();
+  ASSERT_EQ(FMain->CurrentDocument(), annual);
+  sheet::TBook& book = *annual->Book();
+  sheet::view::TBookView& view = *annual->F1Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  ASSERT_GE(book.NumSheets(), 2);
+  book.SetText(1, 30, 17, "aide 01234");
+  book.SetText(2, 30, 17, "");
+  book.SetSheet(2);
+  view.SetActiveCell(30, 4);
+  EXPECT_TRUE(FMain->Command("acHelp")->isEnabled());
+  EXPECT_EQ(book.Sheet(), 1);
+  EXPECT_EQ(book.Row(), 30);
+}
+
 } // namespace
