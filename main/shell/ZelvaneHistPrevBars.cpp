@@ -400,7 +400,7 @@ void TZelvaneHistPrev::BuildToolBars() {
       BuildZoomBox(FSpeedpanel);
       continue;
     }
-    if (name == QLatin1String("ToolButton16")) {
+    if (name == QLatin1String("ToolButton16") || name == QLatin1String("ToolButton26")) {
       FSpeedpanel->addSeparator()->setObjectName(name);
       continue;
     }
@@ -703,6 +703,7 @@ void TZelvaneHistPrev::IdleCommandBars() {
     }
   }
   if (QAction* holder = Command(QStringLiteral("tbTotAnnuelHolder"))) setVisible("ToolButton16", holder->isVisible());
+  if (QAction* holder = Command(QStringLiteral("tbCerfaHolder"))) setVisible("ToolButton26", holder->isVisible());
   if (QAction* client = Command(QStringLiteral("ModeClient1"))) client->setChecked(!f.MakerSite);
   setVisible("pnMirtolanHolder", f.MakerSite);
   setVisible("ToolButton17Holder", f.MakerSite);
@@ -1126,6 +1127,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     if (QAction* cerfa = Command(QStringLiteral("acCerfa"))) cerfa->setChecked(down);
     for (int i = 0; i < FPageControl1->count(); ++i)
       if (FPageControl1->widget(i)->objectName() == QLatin1String("tsCerfa")) FPageControl1->setTabVisible(i, down);
+    if (QAction* separator = Command(QStringLiteral("ToolButton26"))) separator->setVisible(down);
     ApplyCerfaTab(down);
   } else if (name == QLatin1String("ToolButton17")) {
     if (ChildForms()[shared::ckValuation] && TickValuationMethods()) Recalculate();

@@ -9,8 +9,10 @@
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QFile>
 
 using namespace zelvane;
@@ -156,6 +158,27 @@ TEST_F(CellFollowers, TheHelpButtonReadsTheSheetOfTheView) {
   EXPECT_TRUE(FMain->Command("acHelp")->isEnabled());
   EXPECT_EQ(book.Sheet(), 1);
   EXPECT_EQ(book.Row(), 30);
+}
+
+// The CERFA tab button shows the tab and its separator; "Aucun" takes both away.
+TEST_F(CellFollowers, TheCerfaTabComesWithItsSeparator) {
+  QTabWidget* pages = FMain->PageControl1();
+  const int tab = pages->indexOf(pages->findChild<QWidget*>("tsCerfa"));
+  ASSERT_GE(tab, 0);
+  sheet::TBook& annual = *shared::GetBookByIndex(shared::biAnnual);
+  QAction* separator = FMain->Command("ToolButton26");
+  ASSERT_TRUE(separator);
+  ASSERT_TRUE(separator->isSeparator());
+  struct TStep {
+    const char* command;
+    bool shown;
+  };
+  for (const TStep& step : {TStep{"acCerfa", true}, TStep{"acCerfa", false}, TStep{"CodesCERFA1", true}, TStep{"Aucun1", false}}) {
+    FMain->RunCommand(step.command);
+    EXPECT_EQ(pages->isTabVisible(tab), step.shown) << step.command;
+    EXPECT_EQ(separator->isVisible(), step.shown) << step.command;
+    EXPECT_EQ(annual.Text(2, 3, 2), step.shown ? "1" : "0") << step.command;
+  }
 }
 
 } // namespace
