@@ -7,12 +7,14 @@
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/ValuationViews.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <exception>
 
 namespace zelvane::app {
@@ -114,6 +116,7 @@ void ApplyChildView(TMDIChildForm& window, const TInfoRec& view) {
 void ApplyKindView(TMDIChildForm& window) {
   const bool events = ShellFlags().SelectionEvents;
   ShellFlags().SelectionEvents = false;
+  const auto restore = qScopeGuard([events] { ShellFlags().SelectionEvents = events; });
   switch (window.Kind()) {
   case shared::ckHistory: ApplyChildView(window, kHistoryView); break;
   case shared::ckComponents: ApplyChildView(window, kComponentsView); break;
@@ -124,9 +127,15 @@ void ApplyKindView(TMDIChildForm& window) {
     break;
   case shared::ckTreasury: ApplyChildView(window, kTreasuryView); break;
   case shared::ckVendorView: ApplyChildView(window, kVendorView); break;
-  default: break; // the valuation list comes with the valuation tools
+  case shared::ckValuation:
+    if (shared::Modules().ValuationModule) {
+      RebuildValuationViewList();
+      for (const TInfoRec& record : ValuationViewList()) ApplyChildView(window, record);
+      window.F1Book()->SetSheet(1);
+    }
+    break;
+  default: break;
   }
-  ShellFlags().SelectionEvents = events;
 }
 
 namespace {

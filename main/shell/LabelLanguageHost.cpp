@@ -6,6 +6,7 @@
 #include "main/shell/MenuTranslations.h"
 #include "main/shell/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/ui/Translations.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -38,13 +39,18 @@ void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
 
 } // namespace
 
-TLabelLanguageHost::TLabelLanguageHost() {
+TLabelLanguageHost::TLabelLanguageHost() { FollowCurrentCell(); }
+
+void TLabelLanguageHost::FollowCurrentCell() {
+  FBook = nullptr;
+  FKind = -1;
   if (IMainWindow* main = MainWindow())
     if (TMDIChildForm* window = main->CurrentDocument(); window && window->Book()) {
       FBook = window->Book();
-      FSheet = FBook->Sheet();
-      FRow = FBook->Row();
       FKind = window->Kind();
+      // The main view's active cell: the book's own one follows the user only while editing.
+      FSheet = window->F1Book()->Sheet();
+      FRow = window->F1Book()->Row();
     }
 }
 

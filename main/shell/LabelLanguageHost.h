@@ -12,13 +12,14 @@ namespace zelvane::app {
 
 class TLabelLanguageHost : public tools::ILabelLanguageHost {
 public:
-  // The current workbook window's book and row, remembered for the preview.
+  // The current workbook window's book and the active cell of its main view, remembered for the preview.
   TLabelLanguageHost();
   int LanguageIndex() override;
   void ReloadInterface() override;
   void CopyLanguageColumn(int index) override;
   void RecalcCurrent() override;
   QString CurrentRowLabel() override;
+  void FollowCurrentCell() override;
   sheet::TBook* CurrentBook() const { return FBook; }
   // The language sheet the preview names its languages from.
   sheet::TBook* LanguageBook() const;

@@ -118,6 +118,19 @@ bool RunCompanyRequestHook(const QString& registration) { return CompanyRequestH
 
 void SetShellDialogHook(TDialogHook hook) { DialogHook() = std::move(hook); }
 
+namespace {
+std::function<void()>& LabelDialogRefresh() {
+  static std::function<void()> refresh;
+  return refresh;
+}
+} // namespace
+
+void SetLabelDialogRefresh(std::function<void()> refresh) { LabelDialogRefresh() = std::move(refresh); }
+
+void RefreshLabelDialog() {
+  if (LabelDialogRefresh()) LabelDialogRefresh()();
+}
+
 int ShowShellDialog(const QString& className, const QString& caption) {
   if (DialogHook()) return DialogHook()(className);
   ShowNotAvailableYet(caption);

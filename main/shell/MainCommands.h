@@ -85,6 +85,9 @@ namespace zelvane::app {
 using TDialogHook = std::function<int(const QString& className)>;
 void SetShellDialogHook(TDialogHook hook);
 int ShowShellDialog(const QString& className, const QString& caption);
+// The translation dialog, while it is open, follows the active cell (the tools install how).
+void SetLabelDialogRefresh(std::function<void()> refresh);
+void RefreshLabelDialog();
 
 // The company-load commands, installed by the tools: by item name with its mark, true when the hook
 // ran the command; and a load of one company chosen in the vendor software (registration number).

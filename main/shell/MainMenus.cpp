@@ -240,6 +240,7 @@ const std::vector<TToolButtonDef>& MainToolButtons() {
       {"Speedpanel", "tbTotAnnuel", "acAffichageTresorerie", "", "", 11},
       {"Speedpanel", "UserToolBar", "acShowToolbar", "Affiche/masque l'assistant utilisateur", "", 12, true},
       {"Speedpanel", "tbCerfa", "acCerfa", "", "", 13, true, false, true},
+      {"Speedpanel", "ToolButton26", "", "", ""},
       {"Speedpanel", "ToolButton21", "acQuitter", "", "", 14},
       {"Speedpanel", "ToolButton17", "", "Coche toutes les méthodes d'évaluation ", "", 15, false, false, true},
       {"pnMirtolan", "btnSyncIFRS", "", "Horizontal Tile", "IFRS", -1, true},

@@ -24,6 +24,7 @@
 #include "main/shell/OwnControls.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/ValuationViews.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ZelvaneHistPrev.h"
 
@@ -76,6 +77,7 @@
 #include <QToolButton>
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -398,7 +400,7 @@ void TZelvaneHistPrev::BuildToolBars() {
       BuildZoomBox(FSpeedpanel);
       continue;
     }
-    if (name == QLatin1String("ToolButton16")) {
+    if (name == QLatin1String("ToolButton16") || name == QLatin1String("ToolButton26")) {
       FSpeedpanel->addSeparator()->setObjectName(name);
       continue;
     }
@@ -701,6 +703,7 @@ void TZelvaneHistPrev::IdleCommandBars() {
     }
   }
   if (QAction* holder = Command(QStringLiteral("tbTotAnnuelHolder"))) setVisible("ToolButton16", holder->isVisible());
+  if (QAction* holder = Command(QStringLiteral("tbCerfaHolder"))) setVisible("ToolButton26", holder->isVisible());
   if (QAction* client = Command(QStringLiteral("ModeClient1"))) client->setChecked(!f.MakerSite);
   setVisible("pnMirtolanHolder", f.MakerSite);
   setVisible("ToolButton17Holder", f.MakerSite);
@@ -963,6 +966,8 @@ void TZelvaneHistPrev::MenuAdministrationClick() {
 
 void TZelvaneHistPrev::HelpCommand(const QString& name) {
   sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
+  // The row the user stands on in the main view.
+  if (book && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook(true);
   try {
     if (name == QLatin1String("Aide1")) {
       OpenHelpTopic(QString::fromLatin1(kApplicationHelpFile), 0);
@@ -1122,6 +1127,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     if (QAction* cerfa = Command(QStringLiteral("acCerfa"))) cerfa->setChecked(down);
     for (int i = 0; i < FPageControl1->count(); ++i)
       if (FPageControl1->widget(i)->objectName() == QLatin1String("tsCerfa")) FPageControl1->setTabVisible(i, down);
+    if (QAction* separator = Command(QStringLiteral("ToolButton26"))) separator->setVisible(down);
     ApplyCerfaTab(down);
   } else if (name == QLatin1String("ToolButton17")) {
     if (ChildForms()[shared::ckValuation] && TickValuationMethods()) Recalculate();
@@ -1138,6 +1144,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("acCopy") || name == QLatin1String("acPaste")) {
     CellClipboardCommand(name == QLatin1String("acCopy"));
   } else if (name == QLatin1String("MenuEntreeEntiere")) {
+    if (FCurrent && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
     if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
     NotAvailable(name);
   } else if (name == QLatin1String("Lacelluleslectionne1")) {
@@ -1284,6 +1291,7 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
     const int s = sender->Sheet();
     FFrmCommentaires->SetText(dossier::DossierComments().GetCommentaire(shared::GetRowCode(b, sender->Row()), b->SheetName(s), b->TableName()));
   }
+  FollowValuationSheet(*window);
   // The definitions beside the valuation and the normal history follow the active cell.
   if (FCurrent && FCurrent == ChildForms()[shared::ckValuation]) {
     if (FEvalDefs) try {
@@ -1296,9 +1304,16 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   UpdateSidePanels();
   if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
   if (window != FCurrent || f.StartingUp || f.Closing) return;
+  RefreshLabelDialog();
+  // The notes window comes with the analysis tools: it is never open here.
+  static bool notesTraced = false;
+  if (!std::exchange(notesTraced, true)) DebugTrace(QStringLiteral("SetNoteText: the notes window comes with the analysis tools"));
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;
+  // The book stands where the user stands in the current document: what reads the book's own
+  // sheet and active cell (help, labels, buttons) reads that cell.
+  view->SyncBook(true);
   const int kind = window->Kind(), sheet = view->Sheet(), row = view->Row(), col = view->Col();
   if (IInfoPanel* panel = InfoPanel(); panel && InfoMode() == TInfoMode::Window) {
     try {
@@ -1332,9 +1347,10 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
 
 void TZelvaneHistPrev::CellClipboardCommand(bool copy) {
   QWidget* focus = QApplication::focusWidget();
-  bool onWorkbook = false;
-  for (QObject* o = focus; o && !onWorkbook; o = o->parent()) onWorkbook = qobject_cast<sheet::view::TBookView*>(o) != nullptr;
+  const bool onWorkbook = FocusedView() != nullptr;
   sheet::TBook* book = FCurrent ? FCurrent->Book() : nullptr;
+  // The cells the user selected in the main view, not those the book was left on.
+  if (onWorkbook && book && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
   if (copy) {
     if (onWorkbook && book) FCopiedLocked = CopyCells(*book);
     else if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();

@@ -17,6 +17,8 @@ public:
   virtual void CopyLanguageColumn(int index) = 0;
   virtual void RecalcCurrent() = 0;
   virtual QString CurrentRowLabel() = 0;
+  // The row whose label CurrentRowLabel gives: the active cell of the current workbook window now.
+  virtual void FollowCurrentCell() {}
 };
 
 enum class TLanguageScope { Labels = 1, Interface = 2, Both = 3 };

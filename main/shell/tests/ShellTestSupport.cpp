@@ -6,6 +6,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace zelvane::app::shelltest {
 
@@ -46,5 +47,11 @@ void TShellTest::WriteIni(const QString& section, const QString& key, const QStr
 }
 
 QString BuiltProgramFolder() { return QStringLiteral(ZELVANE_PROGRAM_DIR); }
+
+void WaitForStartUp() {
+  QElapsedTimer t;
+  t.start();
+  while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 } // namespace zelvane::app::shelltest

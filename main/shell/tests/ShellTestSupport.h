@@ -28,5 +28,7 @@ protected:
 void EnsureApplication();
 // The program folder of the build, where the models are.
 QString BuiltProgramFolder();
+// Runs the event loop until the main window's deferred start-up is over (20 s at most).
+void WaitForStartUp();
 
 } // namespace zelvane::app::shelltest

@@ -243,9 +243,7 @@ protected:
     FMain = std::make_unique<TZelvaneHistPrev>();
     FMain->resize(1000, 700);
     FMain->show();
-    QElapsedTimer t;
-    t.start();
-    while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    shelltest::WaitForStartUp();
     TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
     if (history) FMain->SelectKindTab(shared::ckHistory);
     QApplication::processEvents();
@@ -515,9 +513,7 @@ TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
 TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
   FMain = std::make_unique<TZelvaneHistPrev>();
   FMain->show();
-  QElapsedTimer t;
-  t.start();
-  while (ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  shelltest::WaitForStartUp();
   TZelvaneHistPrev& main = *FMain;
   TCounter counter;
   ChildForms()[shared::ckParams]->installEventFilter(&counter);

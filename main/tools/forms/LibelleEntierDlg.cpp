@@ -4,6 +4,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/forms/FormText.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -30,7 +31,11 @@ TLibelleEntierDlg::TLibelleEntierDlg(QWidget* parent) : TZelvaneForm(parent, 114
   layout->addLayout(buttons);
   if (app::IMainWindow* main = app::MainWindow())
     if (app::TMDIChildForm* window = main->CurrentDocument())
-      if (sheet::TBook* book = window->Book()) FMemo->setPlainText(book->Text(book->Row(), 1));
+      if (const sheet::TBook* book = window->Book()) {
+        // The main view's active cell: the book's own one follows the user only while editing.
+        const sheet::view::TBookView* view = window->F1Book();
+        FMemo->setPlainText(book->Text(view->Sheet(), view->Row(), 1));
+      }
   FormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "main/tools/forms/ToolDialogs.h"
 
+#include "main/shell/MainCommands.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/StyleHost.h"
 #include "main/tools/forms/ChangementStyleDlg.h"
@@ -34,6 +35,12 @@ template <class TDialog>
 int ShowModal(QWidget* owner) {
   TDialog dialog(Owner(owner));
   return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+// The translation dialog stays open beside the workbooks until it is closed.
+QPointer<TTraductionDlg>& TraductionWindow() {
+  static QPointer<TTraductionDlg> window;
+  return window;
 }
 
 QPointer<TDebugCalcul>& DebugWindow() {
@@ -78,10 +85,18 @@ int ShowDemosZ7(QWidget* owner) { return ShowModal<TDemosZ7>(owner); }
 int ShowStylesForm(QWidget* owner) { return ShowModal<TStylesForm>(owner); }
 
 int ShowTraductionDlg(QWidget* owner) {
-  TShellLabelLanguageHost host;
-  TTraductionDlg dialog(host, Owner(owner));
-  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+  static TShellLabelLanguageHost host;
+  if (!TraductionWindow()) {
+    TraductionWindow() = new TTraductionDlg(host, Owner(owner));
+    TraductionWindow()->setAttribute(Qt::WA_DeleteOnClose); // freed when closed
+  }
+  TraductionWindow()->show();
+  TraductionWindow()->raise();
+  TraductionWindow()->activateWindow();
+  return ui::mrOk;
 }
+
+TTraductionDlg* OpenTraductionDlg() { return TraductionWindow(); }
 
 int ShowDebugCalcul(bool show) {
   if (!DebugWindow()) {
@@ -99,6 +114,9 @@ int ShowDebugCalcul(bool show) {
 
 void InstallToolDialogs() {
   app::SetStyleChooser(&ChooseStyleModel);
+  app::SetLabelDialogRefresh([] {
+    if (TraductionWindow()) TraductionWindow()->BuildPreview();
+  });
   MRUGraphs(); // loaded with the main window, saved at exit
 }
 

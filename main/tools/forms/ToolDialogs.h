@@ -15,9 +15,13 @@ int ShowPreferencesDlg(QWidget* owner = nullptr);
 int ShowParametresAdministrateurDlg(QWidget* owner = nullptr);
 int ShowParametresGenerauxDlg(QWidget* owner = nullptr);
 int ShowLibelleEntierDlg(QWidget* owner = nullptr);
-int ShowTraductionDlg(QWidget* owner = nullptr);
 int ShowDemosZ7(QWidget* owner = nullptr);
 int ShowStylesForm(QWidget* owner = nullptr);
+// The translation dialog: one, shown modeless and kept until closed (it then frees itself); the
+// result is always OK. The open one, null when closed.
+int ShowTraductionDlg(QWidget* owner = nullptr);
+class TTraductionDlg;
+TTraductionDlg* OpenTraductionDlg();
 // The calculation window: created on first use and kept until exit; shown, or hidden when `show` is off.
 int ShowDebugCalcul(bool show = true);
 bool DebugCalculVisible();

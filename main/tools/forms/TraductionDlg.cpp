@@ -126,21 +126,26 @@ void TTraductionDlg::FormCreate() {
   const QStringList languages = LabelLanguageNames();
   FList->addItems(languages);
   FList->setCurrentRow(std::clamp(FHost.LanguageIndex(), 1, 3) - 1);
-  // The preview: only with a workbook window.
-  auto* shell = dynamic_cast<TShellLabelLanguageHost*>(&FHost);
-  if (!shell || shell->CurrentBook()) {
-    QStringList heads{QStringLiteral("Français"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
-    if (shell)
-      if (sheet::TBook* book = shell->LanguageBook(); book && book->FindSheet(shell->LanguageSheet()) > 0)
-        for (int i = 0; i < 3; ++i) heads[i] = book->Text(book->FindSheet(shell->LanguageSheet()), 4 + i, 2);
-    const QStringList labels = PreviewLabels(FHost);
-    for (int i = 0; i < 3; ++i) {
-      auto* top = new QTreeWidgetItem(FTree, {heads[i] + QStringLiteral(" :")});
-      new QTreeWidgetItem(top, {labels.value(i)});
-    }
-    FTree->expandAll();
-  }
+  BuildPreview();
   ActiverDesactiverBoutonOk();
+}
+
+void TTraductionDlg::BuildPreview() {
+  FHost.FollowCurrentCell();
+  FTree->clear();
+  // Only with a workbook window.
+  auto* shell = dynamic_cast<TShellLabelLanguageHost*>(&FHost);
+  if (shell && !shell->CurrentBook()) return;
+  QStringList heads{QStringLiteral("Français"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
+  if (shell)
+    if (sheet::TBook* book = shell->LanguageBook(); book && book->FindSheet(shell->LanguageSheet()) > 0)
+      for (int i = 0; i < 3; ++i) heads[i] = book->Text(book->FindSheet(shell->LanguageSheet()), 4 + i, 2);
+  const QStringList labels = PreviewLabels(FHost);
+  for (int i = 0; i < 3; ++i) {
+    auto* top = new QTreeWidgetItem(FTree, {heads[i] + QStringLiteral(" :")});
+    new QTreeWidgetItem(top, {labels.value(i)});
+  }
+  FTree->expandAll();
 }
 
 void TTraductionDlg::Traduire() {
@@ -164,6 +169,7 @@ void TTraductionDlg::ActiverDesactiverBoutonOk() {
 
 void TTraductionDlg::btOkClick() {
   ui::TWaitCursor wait;
+  FHost.FollowCurrentCell(); // the dossier may have changed while the dialog stayed open
   app::Zelvane().SetModified(true);
   app::IMainWindow* main = app::MainWindow();
   if (main) app::LockWindowUpdateNested(main->Widget());

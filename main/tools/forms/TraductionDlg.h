@@ -27,6 +27,8 @@ public:
   explicit TTraductionDlg(ILabelLanguageHost& host, QWidget* parent = nullptr);
   void Traduire() override;
   void FormCreate() override;
+  // The preview tree for the active cell of the current workbook window (empty without one).
+  void BuildPreview();
   void ActiverDesactiverBoutonOk();
   void btOkClick();
   QTreeWidget* TreeView1() const { return FTree; }

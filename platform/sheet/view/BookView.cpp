@@ -1033,6 +1033,7 @@ void TBookView::HandleKey(QKeyEvent* event) {
   int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers();
   if (Events.KeyDown) {
+    SyncBook(); // the owner acts on the book's selection: this view's
     Events.KeyDown(key, mods);
     if (key == 0) return;
   }

@@ -171,6 +171,9 @@ public:
   // The drop-down list shown for an object (null when none is open).
   QMenu* ObjectMenu() const { return FObjectMenu; }
 
+  // Puts this view's sheet and selection (or only its active cell) into the book, for the
+  // book's own commands.
+  void SyncBook(bool activeOnly = false) const;
   // Repaints every view of a book (after changes made outside the views).
   static void RefreshBook(const TBook* book);
   void Refresh();
@@ -185,7 +188,8 @@ public:
     // The text may be changed; false refuses and keeps the editor open.
     std::function<bool(int row, int col, QString& text)> EndEdit;
     std::function<void(int row, int col)> CancelEdit;
-    // Before the view acts on a key; setting it to 0 swallows it, another key replaces it.
+    // Before the view acts on a key, the book holding this view's sheet and selection; setting the
+    // key to 0 swallows it, another key replaces it.
     std::function<void(int& key, Qt::KeyboardModifiers modifiers)> KeyDown;
     // False refuses the new value.
     std::function<bool(int id, const QString& name, int value)> ObjValueChanging;
@@ -231,8 +235,6 @@ private:
   void UpdateTabs();
   void SelectionMoved(bool showCell = true);
   void SetTopLeft(int top, int left);
-  // Puts this view's sheet and selection (or only its active cell) into the book.
-  void SyncBook(bool activeOnly = false) const;
   void ReportError(const QString& message);
   QMimeData* SelectionMime() const;
   static void PublishCopy(QMimeData* mime); // takes it

@@ -643,3 +643,27 @@ TEST_F(ViewFixture, SystemClipboardCarriesCellsBothWays) {
   EXPECT_TRUE(errors[0].contains("locked", Qt::CaseInsensitive));
   EXPECT_EQ(Book.Type(8, 1), 0);
 }
+
+// A key handler acts on the book: it finds there the sheet and cells the user moved to in this
+// view, not where the book was left by an earlier edit or by another view.
+TEST_F(ViewFixture, AKeyHandlerFindsTheViewsSelectionInTheBook) {
+  Book.InsertSheets(2, 1);
+  TBookView other;
+  other.Attach(&Book);
+  other.SetActiveCell(40, 1);
+  Book.SetActiveCell(7, 7);
+  TArea seen;
+  int sheet = 0;
+  View->Events.KeyDown = [&](int&, Qt::KeyboardModifiers) {
+    seen = Book.SelectionArea();
+    sheet = Book.Sheet();
+  };
+  View->SetSheet(2);
+  View->SetSelection(3, 2, 5, 4);
+  Press(Grid(), Qt::Key_Delete);
+  EXPECT_EQ(sheet, 2);
+  EXPECT_EQ(seen, (TArea{3, 2, 5, 4}));
+  View->SetActiveCell(9, 3);
+  Press(Grid(), Qt::Key_F11);
+  EXPECT_EQ(seen, (TArea{9, 3, 9, 3}));
+}
