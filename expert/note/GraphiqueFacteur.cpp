@@ -3,6 +3,7 @@
 #include "expert/engine/analysis/AnalyseTrans.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/LanguageSwitch.h"
 #include "expert/engine/knowledge/SectorStats.h"
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/CodesNaf.h"
@@ -237,19 +238,30 @@ void TGraphiqueFacteur::References(TFacteur& f) {
     if (classe.IsNull()) return;
     const QString code = classe.code();
     const secteurs::TXMLAnneeType annee = acc.GetDerniereAnnee(code);
+    // The statistics name factors as the knowledge base does; a label of another language
+    // falls back on that name.
+    const QString libelle = f.GetLibelle();
+    auto valeurs = [&](bool filtrees) {
+      secteurs::TXMLValeursType v = filtrees ? acc.GetValeursFiltrees(code, libelle) : acc.GetValeurs(code, libelle);
+      if (v.IsNull()) {
+        const QString nom = NomDeBase(f);
+        if (nom != libelle) v = filtrees ? acc.GetValeursFiltrees(code, nom) : acc.GetValeurs(code, nom);
+      }
+      return v;
+    };
     if (FContexte.HorsExtremes) {
-      ref = acc.GetValeursFiltrees(code, f.GetLibelle());
+      ref = valeurs(true);
       if (!ref.IsNull() && !annee.IsNull()) {
         const int filtre = annee.nombrefiltre(), total = annee.nombretotal();
         if (filtre != 0) {
           FComptes = QStringLiteral("(%1 entreprises parmi %2)").arg(Entier(filtre), Entier(total));
         } else {
           FComptes = QStringLiteral("(%1 entreprise parmi %2)").arg(Entier(0), Entier(total));
-          ref = acc.GetValeurs(code, f.GetLibelle());
+          ref = valeurs(false);
         }
       }
     } else {
-      ref = acc.GetValeurs(code, f.GetLibelle());
+      ref = valeurs(false);
       if (!ref.IsNull() && !annee.IsNull()) FComptes = QStringLiteral("(%1 entreprises dans le secteur)").arg(Entier(annee.nombretotal()));
     }
   } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 
 #include "expert/engine/analysis/Scenario.h"
 #include "expert/engine/knowledge/SectorStats.h"
+#include "expert/engine/model/LanguageSwitch.h"
 #include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/ImagesFacteur.h"
@@ -331,6 +332,19 @@ TEST_F(ChartRunTest, SectorReferencesSpanTheAxisAndKeepBand210100000AboveZero) {
     f->Code = code;
   }
   EXPECT_TRUE(unAuMoins);
+  // Factors relabelled in English keep the sector line and counts (the statistics use French names).
+  TFacteur* autonomie = b.Facteur(QStringLiteral("Autonomie financière"));
+  g.Affiche(autonomie, ctx);
+  const bool actifFr = g.LigneMoyenne().Active;
+  const double moyenneFr = g.LigneMoyenne().Value;
+  const QString comptesFr = g.Comptes();
+  ChangeLangue(1, true, &b.Facteurs);
+  ASSERT_EQ(autonomie->Libelle, "Equity ratio");
+  g.Affiche(autonomie, ctx);
+  EXPECT_EQ(g.LigneMoyenne().Active, actifFr);
+  EXPECT_EQ(g.LigneMoyenne().Value, moyenneFr);
+  EXPECT_EQ(g.Comptes(), comptesFr);
+  ChangeLangue(0, true, &b.Facteurs);
   // References unchecked: the counts stay, mean line, band and captions go.
   ctx.References = false;
   g.Affiche(b.Facteur(QStringLiteral("Autonomie financière")), ctx);
