@@ -601,6 +601,39 @@ TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
   }
 }
 
+// Texts are escaped for XML as they are written: markup characters, tabs and line ends come back
+// as they were, other control characters (not allowed in XML) are left out. Both as a text cell
+// and as the text result of a formula.
+TEST_F(BookFileTest, TextsWithMarkupAndControlCharactersComeBack) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("a&b<c>d\"e'f"), QStringLiteral("a&b<c>d\"e'f")},
+      {QStringLiteral("&&<<>>\"\""), QStringLiteral("&&<<>>\"\"")},
+      {QStringLiteral("tab\there"), QStringLiteral("tab\there")},
+      {QStringLiteral("line\nbreak\r\nend"), QStringLiteral("line\nbreak\r\nend")},
+      {QStringLiteral("bell\x07 gone\x1f"), QStringLiteral("bell gone")},
+      {QStringLiteral("\u00e9t\u00e9 \u65e5\u672c & co"), QStringLiteral("\u00e9t\u00e9 \u65e5\u672c & co")},
+      {QStringLiteral("plain"), QStringLiteral("plain")},
+  };
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TSheet& sheet = book.AddSheet(QStringLiteral("S"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    sheet.SetText(int(i) + 1, 1, cases[i].first);
+    sheet.SetFormula(int(i) + 1, 2, QStringLiteral("A%1").arg(i + 1));
+  }
+  space.FullRecalc();
+  TBookFormat format;
+  format.Attach(book);
+  const QByteArray data = WriteXlsx(book, format, QStringLiteral("x.xlsx"));
+  TWorkspace back;
+  const TSheet& read = ReadFirstSheet(data, back);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first.toStdString());
+    EXPECT_EQ(read.Text(int(i) + 1, 1), cases[i].second);
+    EXPECT_EQ(read.Value(int(i) + 1, 2).AsText(), cases[i].second); // the formula's saved result
+  }
+}
+
 TEST_F(BookFileTest, FilesThatAreNoWorkbookAreRefusedAndLeftAlone) {
   const QString text = Path(QStringLiteral("notes.ztw"));
   PutBytes(text, "just some text");
