@@ -180,7 +180,7 @@ private:
   }
 
   // The sheets' parts read side by side: the pool's threads and the caller each take the next
-  // part not yet taken, the largest first. Every read has ended when this returns or throws.
+  // part not yet taken, in the book's order. Every read has ended when this returns or throws.
   std::vector<TParsed> ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets);
 
   std::map<QString, TRel> ReadRels(const QString& part) {
@@ -245,19 +245,15 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   std::vector<TZipReader::TPacked> packed;
   packed.reserve(count);
   for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
-  std::vector<std::size_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return packed[a].Size > packed[b].Size; });
 
   std::vector<TParsed> parsed(count);
   std::vector<std::exception_ptr> failed(count);
   std::atomic<std::size_t> next{0};
   // The first sheet in the book that fails is the one reported, whichever failed first: sheets
-  // after a failed one are skipped, those before it are still read.
+  // after a failed one are skipped, those before it (still being read) end.
   std::atomic<std::size_t> firstFailed{count};
   auto work = [&] {
-    for (std::size_t k; (k = next.fetch_add(1)) < count;) {
-      const std::size_t i = order[k];
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
       if (i > firstFailed.load()) continue;
       try {
         parsed[i] = Parse(*sheets[i].first, packed[i]);

@@ -544,10 +544,9 @@ TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
   EXPECT_EQ(refused, packed);
 }
 
-// Sheets are read side by side by as many threads as the machine has, the largest first. On
-// one, two or more threads the book comes out the same (formulas of one sheet reading the next
-// included), and of two damaged sheets the first in the book is the one reported, whichever was
-// read first.
+// Sheets are read side by side by as many threads as the machine has. On one, two or more
+// threads the book comes out the same (formulas of one sheet reading the next included), and of
+// two damaged sheets the first in the book is the one reported, whichever failed first.
 TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
   std::vector<std::string> sheets;
   for (int s = 1; s <= 5; ++s) {
@@ -563,7 +562,7 @@ TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
   }
   const QByteArray good = PackageOfSheets(sheets);
   std::vector<std::string> broken = sheets;
-  for (const std::size_t s : {1, 4}) // S2, and S5, the largest, read first
+  for (const std::size_t s : {1, 4}) // S2 and S5
     broken[s] += "<row r=\"900\"><c r=\"A900\"><f>SUM(</f></c></row>";
   const QByteArray bad = PackageOfSheets(broken);
   auto read = [&](int threads) {
