@@ -129,6 +129,7 @@ void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
 
 // Large workspaces build their graph on several threads; small ones on the caller's.
 constexpr std::int32_t kParallelFormulas = 4096;
+constexpr int kMaxGraphThreads = 4; // finding the order; half as many find the readers
 
 } // namespace
 
@@ -226,7 +227,8 @@ void TDependencyGraph::Build(TWorkspace& space) {
 
   // Who reads each cell is found on threads of their own while the order is found here; they only
   // read the formulas' texts and places, which nothing changes meanwhile.
-  const int workers = n >= kParallelFormulas ? std::max(1, WorkerThreads()) : 1;
+  // Beyond a few threads they mostly wait on each other's first touches of fresh memory.
+  const int workers = n >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
   for (int b = 0; b < space.BookCount(); ++b)
