@@ -684,13 +684,16 @@ void TReader::Run() {
   }
   if (sheets.empty()) Fail(main, QStringLiteral("the workbook has no sheet"));
 
+  // The book computes by itself only once it is read: not once for every cell placed.
+  bool autoRecalc = FBook.AutoRecalc();
+  FBook.SetAutoRecalc(false);
   if (pugi::xml_node calc = Child(root, "calcPr")) {
     FBook.SetIterationEnabled(BoolAttr(calc, "iterate", false));
     FBook.SetIterationMax(calc.attribute("iterateCount").as_int(100));
     FBook.SetIterationMaxChange(calc.attribute("iterateDelta").as_double(0.001));
     const char* mode = calc.attribute("calcMode").value();
-    if (!std::strcmp(mode, "manual")) FBook.SetAutoRecalc(false);
-    else if (!std::strcmp(mode, "auto")) FBook.SetAutoRecalc(true);
+    if (!std::strcmp(mode, "manual")) autoRecalc = false;
+    else if (!std::strcmp(mode, "auto")) autoRecalc = true;
   }
 
   if (pugi::xml_node names = Child(root, "definedNames"))
@@ -745,6 +748,10 @@ void TReader::Run() {
   FFormat.ProtectionEnabled = FAnyProtected;
   for (const QString& part : customParts)
     if (FZip.Has(part)) ReadObjects(part);
+  if (autoRecalc) {
+    FBook.SetAutoRecalc(true);
+    FBook.Workspace().Recalc(FBook);
+  }
 }
 
 } // namespace

@@ -633,6 +633,48 @@ TEST_F(BookFileTest, TextsWithMarkupAndControlCharactersComeBack) {
   }
 }
 
+// A book saved computing by itself comes back computing by itself, its formulas computed from
+// the cells read (not from the results saved with them), once every cell is in place.
+TEST_F(BookFileTest, BookComputingByItselfIsComputedOnceRead) {
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TSheet& first = book.AddSheet(QStringLiteral("A"));
+    TSheet& second = book.AddSheet(QStringLiteral("B"));
+    for (int r = 1; r <= 300; ++r) {
+      first.SetFormula(r, 1, r == 1 ? QStringLiteral("B!A1+1") : QStringLiteral("A%1+1").arg(r - 1)); // reads a later sheet
+      second.SetNumber(r, 1, r);
+    }
+    space.FullRecalc();
+    book.SetAutoRecalc(automatic);
+    TBookFormat format;
+    format.Attach(book);
+    QByteArray data = WriteXlsx(book, format, QStringLiteral("x.xlsx"));
+    // The saved input changed behind the saved results: B!A1 = 1 becomes 1001.
+    const QByteArray from = "<c r=\"A1\"><v>1</v></c>", to = "<c r=\"A1\"><v>1001</v></c>";
+    TZipReader zip(data, QStringLiteral("x.xlsx"));
+    QByteArray part = zip.Read(QStringLiteral("xl/worksheets/sheet2.xml"));
+    ASSERT_EQ(part.count(from), 1);
+    part.replace(from, to);
+    TZipWriter repacked;
+    for (const QString& name : zip.Parts()) {
+      const QByteArray bytes = name == QLatin1String("xl/worksheets/sheet2.xml") ? part : zip.Read(name);
+      repacked.Add(name, bytes.toStdString());
+    }
+    data = repacked.Finish(QStringLiteral("x.xlsx"));
+
+    TWorkspace back;
+    TWorkbook& read = back.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat readFormat;
+    ReadXlsx(data, QStringLiteral("x.xlsx"), read, readFormat);
+    EXPECT_EQ(read.AutoRecalc(), automatic);
+    EXPECT_EQ(read.Sheet(1).Number(300, 1), automatic ? 1301 : 301); // the saved result until computed
+    back.RecalcAll();
+    EXPECT_EQ(read.Sheet(1).Number(300, 1), 1301);
+  }
+}
+
 TEST_F(BookFileTest, FilesThatAreNoWorkbookAreRefusedAndLeftAlone) {
   const QString text = Path(QStringLiteral("notes.ztw"));
   PutBytes(text, "just some text");
