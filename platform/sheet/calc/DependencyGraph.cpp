@@ -3,11 +3,13 @@
 #include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
 
 #include <atomic>
 #include <future>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -36,7 +38,13 @@ public:
   void Append(TIdList&& other) {
     for (std::size_t b = 0; b < other.FBlocks.size(); ++b) {
       const std::size_t count = std::min(kBlock, other.FSize - b * kBlock);
-      for (std::size_t i = 0; i < count; ++i) PushBack(other.FBlocks[b][i]);
+      for (std::size_t i = 0; i < count;) {
+        if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
+        const std::size_t at = FSize & (kBlock - 1), take = std::min(count - i, kBlock - at);
+        std::memcpy(FBlocks[FSize >> kShift].get() + at, other.FBlocks[b].get() + i, take * sizeof(std::int32_t));
+        FSize += take;
+        i += take;
+      }
       other.FBlocks[b].reset();
     }
     other.FBlocks.clear();
@@ -121,6 +129,7 @@ void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
 
 // Large workspaces build their graph on several threads; small ones on the caller's.
 constexpr std::int32_t kParallelFormulas = 4096;
+constexpr int kMaxGraphThreads = 4; // finding the order; half as many find the readers
 
 } // namespace
 
@@ -216,11 +225,18 @@ void TDependencyGraph::Build(TWorkspace& space) {
   FCycles.clear();
   FVolatile.clear();
 
-  // Who reads each cell is found on a thread of its own while the order is found here; it only
-  // reads the formulas' texts and places, which nothing changes meanwhile.
-  const bool parallel = n >= kParallelFormulas;
+  // Who reads each cell is found on threads of their own while the order is found here; they only
+  // read the formulas' texts and places, which nothing changes meanwhile.
+  // Beyond a few threads they mostly wait on each other's first touches of fresh memory.
+  const int workers = n >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+  const bool parallel = workers > 1;
+  std::vector<const TSheet*> sheets;
+  for (int b = 0; b < space.BookCount(); ++b)
+    for (int s = 1; s <= space.Book(b).SheetCount(); ++s) sheets.push_back(&space.Book(b).Sheet(s));
   std::future<void> readers;
-  if (parallel) readers = std::async(std::launch::async, [this, &formulas, n] { BuildReaders(formulas, n); });
+  if (parallel)
+    readers = std::async(std::launch::async,
+                         [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
   // A long column is also cut into blocks of kBlock consecutive formula cells: an area covering
@@ -310,10 +326,10 @@ void TDependencyGraph::Build(TWorkspace& space) {
       });
     }
   };
-  const int runCount = parallel ? 2 : 1;
+  const int runCount = workers;
   std::vector<TRun> runs(static_cast<std::size_t>(runCount));
   for (int r = 0; r < runCount; ++r) {
-    runs[r].Edges = TIdList(parallel);
+    runs[r].Edges = TIdList(parallel && r == 0); // the others' ids are copied into the first's
     runs[r].From = std::int32_t((long long)n * r / runCount);
     runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
   }
@@ -399,30 +415,49 @@ void TDependencyGraph::Build(TWorkspace& space) {
     }
   }
   if (parallel) readers.get();
-  else BuildReaders(formulas, n);
+  else BuildReaders(formulas, n, sheets, 1);
 }
 
-void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n) {
-  const TSheet* lastSheet = nullptr;
-  TSheetIndex* last = nullptr;
-  for (std::int32_t id = 0; id < n; ++id) {
-    const TFormulaCell& fc = formulas[id];
-    if (!fc.Formula) continue;
-    ForEachPrecedent(fc, [&](const TSheet* sheet, const TArea& area) {
-      if (sheet != lastSheet) {
-        lastSheet = sheet;
-        last = &FIndex[sheet]; // elements of the map stay in place as it grows
-      }
-      AddReader(*last, area, id, false);
-    });
-  }
-  for (auto& [sheet, x] : FIndex) {
-    for (auto& c : x.Cells) {
-      SortRuns(c);
-      c.shrink_to_fit(); // kept until the next build: no room left over from growing
+void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n,
+                                    const std::vector<const TSheet*>& sheets, int runs) {
+  // Each run indexes the sheets of its own share: it walks every formula but keeps only the areas
+  // on its sheets, so each sheet's lists are made by one run in id order, as by a single one.
+  std::unordered_map<const TSheet*, int> share; // sheets missing here are the first run's
+  for (std::size_t i = 0; i < sheets.size(); ++i) share.emplace(sheets[i], int(i % std::size_t(runs)));
+  std::vector<std::unordered_map<const TSheet*, TSheetIndex>> parts(static_cast<std::size_t>(runs));
+  auto walk = [&](int r) {
+    auto& index = parts[std::size_t(r)];
+    const TSheet* lastSheet = nullptr;
+    TSheetIndex* last = nullptr;
+    for (std::int32_t id = 0; id < n; ++id) {
+      const TFormulaCell& fc = formulas[id];
+      if (!fc.Formula) continue;
+      ForEachPrecedent(fc, [&](const TSheet* sheet, const TArea& area) {
+        if (sheet != lastSheet) {
+          lastSheet = sheet;
+          // elements of the map stay in place as it grows
+          const auto it = share.find(sheet);
+          last = (it == share.end() ? 0 : it->second) == r ? &index[sheet] : nullptr;
+        }
+        if (last) AddReader(*last, area, id, false);
+      });
     }
-    for (auto& c : x.Intervals) c.shrink_to_fit();
+    for (auto& [sheet, x] : index) {
+      for (auto& c : x.Cells) {
+        SortRuns(c);
+        c.shrink_to_fit(); // kept until the next build: no room left over from growing
+      }
+      for (auto& c : x.Intervals) c.shrink_to_fit();
+    }
+  };
+  {
+    std::vector<std::future<void>> others;
+    for (int r = 1; r < runs; ++r) others.push_back(std::async(std::launch::async, walk, r));
+    walk(0);
+    for (auto& f : others) f.get();
   }
+  FIndex = std::move(parts[0]);
+  for (int r = 1; r < runs; ++r) FIndex.merge(parts[std::size_t(r)]);
 }
 
 } // namespace zelvane::sheet

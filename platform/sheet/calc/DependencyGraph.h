@@ -66,8 +66,9 @@ private:
   };
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
   void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
-  // The readers of every cell, from the formulas' precedents.
-  void BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n);
+  // The readers of every cell of Sheets, from the formulas' precedents, found on Runs threads.
+  void BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n, const std::vector<const TSheet*>& sheets,
+                    int runs);
 
   std::unordered_map<const TSheet*, TSheetIndex> FIndex;
   std::vector<std::int32_t> FOrder;

@@ -1,6 +1,7 @@
 #include "platform/sheet/io/XlsxReader.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/FormulaText.h"
@@ -10,9 +11,10 @@
 #include <pugixml.hpp>
 
 #include <QHash>
-#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <charconv>
 #include <future>
 #include <memory>
@@ -148,44 +150,38 @@ private:
   // small sheet. Only reads use them, and a read never waits on another.
   static QThreadPool& Pool() {
     static QThreadPool pool;
-    static const bool sized = [] {
-      pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-      return true;
-    }();
-    (void)sized;
     return pool;
   }
 
-  std::future<TParsed> LoadAsync(TSheet& sheet, const QString& part) {
-    // The part's stored bytes are taken here; the thread unpacks them.
-    auto task = std::make_shared<std::packaged_task<TParsed()>>([this, &sheet, packed = FZip.ReadPacked(part)]() mutable {
-      const QString part = packed.Part;
-      TParsed p;
-      QByteArray bytes = FZip.Unpack(packed);
-      packed.Data = QByteArray(); // not held while the part is read
-      std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
-      if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
-        try {
-          ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data, &FCellBudget);
-        } catch (const ECellLimit&) {
-          throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
-        } catch (const EScanError& e) {
-          throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
-        }
-        p.Bytes = bytes.left(qsizetype(outerBegin)) + bytes.mid(qsizetype(outerEnd));
-      } else {
-        p.Bytes = bytes;
+  // A part's stored bytes unpacked and read into cells and compiled formulas (on any thread).
+  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed) {
+    const QString part = packed.Part;
+    TParsed p;
+    QByteArray bytes = FZip.Unpack(packed);
+    packed.Data = QByteArray(); // not held while the part is read
+    std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
+    if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
+      try {
+        ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data, &FCellBudget);
+      } catch (const ECellLimit&) {
+        throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
+      } catch (const EScanError& e) {
+        throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
       }
-      bytes = QByteArray(); // the cells are scanned: the part's text is not held while they are compiled
-      Parse(FFile, part, p.Bytes, *p.Doc);
-      PlaceCells(part, p);
-      CompileFormulas(sheet, part, p);
-      return p;
-    });
-    std::future<TParsed> result = task->get_future();
-    Pool().start([task] { (*task)(); });
-    return result;
+      p.Bytes = bytes.left(qsizetype(outerBegin)) + bytes.mid(qsizetype(outerEnd));
+    } else {
+      p.Bytes = bytes;
+    }
+    bytes = QByteArray(); // the cells are scanned: the part's text is not held while they are compiled
+    Parse(FFile, part, p.Bytes, *p.Doc);
+    PlaceCells(part, p);
+    CompileFormulas(sheet, part, p);
+    return p;
   }
+
+  // The sheets' parts read side by side: the pool's threads and the caller each take the next
+  // part not yet taken, in the book's order. Every read has ended when this returns or throws.
+  std::vector<TParsed> ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets);
 
   std::map<QString, TRel> ReadRels(const QString& part) {
     std::map<QString, TRel> rels;
@@ -243,6 +239,52 @@ private:
   std::vector<QString> FExternalBooks;
   bool FAnyProtected = false;
 };
+
+std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets) {
+  const std::size_t count = sheets.size();
+  std::vector<TZipReader::TPacked> packed;
+  packed.reserve(count);
+  for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
+
+  std::vector<TParsed> parsed(count);
+  std::vector<std::exception_ptr> failed(count);
+  std::atomic<std::size_t> next{0};
+  // The first sheet in the book that fails is the one reported, whichever failed first: sheets
+  // after a failed one are skipped, those before it (still being read) end.
+  std::atomic<std::size_t> firstFailed{count};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      if (i > firstFailed.load()) continue;
+      try {
+        parsed[i] = Parse(*sheets[i].first, packed[i]);
+      } catch (...) {
+        failed[i] = std::current_exception();
+        for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
+        }
+      }
+    }
+  };
+  const std::size_t helpers = std::min(count, std::size_t(std::max(1, WorkerThreads()))) - 1;
+  std::vector<std::future<void>> running;
+  struct TWaitAll { // the helpers end before what they use goes, whatever happens here
+    std::vector<std::future<void>>& Running;
+    ~TWaitAll() {
+      for (auto& r : Running) r.wait();
+    }
+  } waitAll{running};
+  if (helpers > 0 && Pool().maxThreadCount() < int(helpers)) Pool().setMaxThreadCount(int(helpers));
+  for (std::size_t h = 0; h < helpers; ++h) {
+    auto task = std::make_shared<std::packaged_task<void()>>(work);
+    running.push_back(task->get_future());
+    Pool().start([task] { (*task)(); });
+  }
+  work();
+  for (auto& r : running) r.wait();
+  running.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    if (failed[i]) std::rethrow_exception(failed[i]);
+  return parsed;
+}
 
 void TReader::ReadStyles(const QString& part) {
   QByteArray keep;
@@ -642,13 +684,16 @@ void TReader::Run() {
   }
   if (sheets.empty()) Fail(main, QStringLiteral("the workbook has no sheet"));
 
+  // The book computes by itself only once it is read: not once for every cell placed.
+  bool autoRecalc = FBook.AutoRecalc();
+  FBook.SetAutoRecalc(false);
   if (pugi::xml_node calc = Child(root, "calcPr")) {
     FBook.SetIterationEnabled(BoolAttr(calc, "iterate", false));
     FBook.SetIterationMax(calc.attribute("iterateCount").as_int(100));
     FBook.SetIterationMaxChange(calc.attribute("iterateDelta").as_double(0.001));
     const char* mode = calc.attribute("calcMode").value();
-    if (!std::strcmp(mode, "manual")) FBook.SetAutoRecalc(false);
-    else if (!std::strcmp(mode, "auto")) FBook.SetAutoRecalc(true);
+    if (!std::strcmp(mode, "manual")) autoRecalc = false;
+    else if (!std::strcmp(mode, "auto")) autoRecalc = true;
   }
 
   if (pugi::xml_node names = Child(root, "definedNames"))
@@ -690,19 +735,7 @@ void TReader::Run() {
     if ((total += FZip.PartSize(part)) > FZip.TotalAllowance())
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
-  std::vector<std::future<TParsed>> jobs;
-  // Every read ends before the reader goes, also when one of them fails.
-  struct TWaitAll {
-    std::vector<std::future<TParsed>>& Jobs;
-    ~TWaitAll() {
-      for (auto& job : Jobs)
-        if (job.valid()) job.wait();
-    }
-  } waitAll{jobs};
-  jobs.reserve(sheets.size());
-  for (const auto& [sheet, part] : sheets) jobs.push_back(LoadAsync(*sheet, part));
-  std::vector<TParsed> parsed;
-  for (auto& job : jobs) parsed.push_back(job.get());
+  std::vector<TParsed> parsed = ParseAll(sheets);
   // The formula table grows once for the whole book.
   std::size_t formulas = 0;
   for (const TParsed& p : parsed)
@@ -715,6 +748,10 @@ void TReader::Run() {
   FFormat.ProtectionEnabled = FAnyProtected;
   for (const QString& part : customParts)
     if (FZip.Has(part)) ReadObjects(part);
+  if (autoRecalc) {
+    FBook.SetAutoRecalc(true);
+    FBook.Workspace().Recalc(FBook);
+  }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/sheet/io/ZipPackage.h"
 
 #include <QHash>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <future>
@@ -24,7 +25,18 @@ using namespace xlsx;
 namespace {
 
 void Esc(std::string& out, std::string_view u) {
-  for (char c : u) {
+  // Runs of characters that stay as they are go in whole.
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) plain[std::size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+    return plain;
+  }();
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const char c = u[i];
+    if (kPlain[static_cast<unsigned char>(c)]) continue;
+    out.append(u.data() + from, i - from);
+    from = i + 1;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -33,11 +45,10 @@ void Esc(std::string& out, std::string_view u) {
       case '\r': out += "&#13;"; break;
       case '\t': out += "&#9;"; break;
       case '\n': out += "&#10;"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) break; // not allowed in XML
-        out += c;
+      default: break; // not allowed in XML
     }
   }
+  out.append(u.data() + from, u.size() - from);
 }
 
 void Esc(std::string& out, const QString& s) {

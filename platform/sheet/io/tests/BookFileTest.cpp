@@ -1,5 +1,6 @@
 #include "platform/ini/Folders.h"
 #include "platform/sheet/calc/Recalculator.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFile.h"
@@ -284,9 +285,10 @@ TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
 
 namespace {
 
-// A package of one sheet (or Sheets alike) around the given sheet XML (and optional extra parts).
-QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
-                   int sheets = 1) {
+// A package of sheets S1, S2, ... around the given sheet XML, one text per sheet (and optional
+// extra parts).
+QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {}) {
+  const int sheets = int(sheetData.size());
   TZipWriter zip;
   zip.Add(QStringLiteral("_rels/.rels"),
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -308,11 +310,17 @@ QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QSt
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
   for (int i = 1; i <= sheets; ++i)
     zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
-            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData +
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData[std::size_t(i) - 1] +
                 "</sheetData></worksheet>",
             9);
   for (const auto& [name, data] : extra) zip.Add(name, data, 9);
   return zip.Finish(QStringLiteral("test"));
+}
+
+// A package of one sheet (or Sheets alike) around the given sheet XML (and optional extra parts).
+QByteArray Package(const std::string& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
+                   int sheets = 1) {
+  return PackageOfSheets(std::vector<std::string>(std::size_t(sheets), sheetData), extra);
 }
 
 // The first sheet of a package read into a book of the workspace.
@@ -534,6 +542,137 @@ TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
     }
   }
   EXPECT_EQ(refused, packed);
+}
+
+// Sheets are read side by side by as many threads as the machine has. On one, two or more
+// threads the book comes out the same (formulas of one sheet reading the next included), and of
+// two damaged sheets the first in the book is the one reported, whichever failed first.
+TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
+  std::vector<std::string> sheets;
+  for (int s = 1; s <= 5; ++s) {
+    std::string rows;
+    for (int r = 1; r <= 40 * s; ++r) {
+      const std::string n = std::to_string(r);
+      std::string next; // the same row of the next sheet
+      if (s < 5) next.append("S").append(std::to_string(s + 1)).append("!A").append(n).append("+");
+      rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(r * s) + "</v></c><c r=\"B" + n + "\"><f>" + next +
+              "A" + n + "*2</f></c></row>";
+    }
+    sheets.push_back(rows);
+  }
+  const QByteArray good = PackageOfSheets(sheets);
+  std::vector<std::string> broken = sheets;
+  for (const std::size_t s : {1, 4}) // S2 and S5
+    broken[s] += "<row r=\"900\"><c r=\"A900\"><f>SUM(</f></c></row>";
+  const QByteArray bad = PackageOfSheets(broken);
+  auto read = [&](int threads) {
+    SetWorkerThreads(threads);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat format;
+    ReadXlsx(good, QStringLiteral("x.xlsx"), book, format);
+    space.FullRecalc();
+    std::vector<std::pair<QString, double>> cells;
+    for (int s = 1; s <= book.SheetCount(); ++s)
+      for (int r = 1; r <= 200; ++r)
+        for (int c = 1; c <= 2; ++c)
+          if (book.Sheet(s).Slot(r, c)) cells.emplace_back(book.Sheet(s).Formula(r, c), book.Sheet(s).Number(r, c));
+    QString reported;
+    try {
+      TWorkspace other;
+      TBookFormat f;
+      ReadXlsx(bad, QStringLiteral("x.xlsx"), other.AddBook(QStringLiteral("x.xlsx")), f);
+    } catch (const EBookFileError& e) {
+      reported = e.Part();
+    }
+    SetWorkerThreads(0);
+    return std::make_pair(cells, reported);
+  };
+  const auto one = read(1);
+  ASSERT_EQ(one.first.size(), std::size_t(2 * 40 * (1 + 2 + 3 + 4 + 5)));
+  EXPECT_EQ(one.first[1], std::make_pair(QStringLiteral("S2!A1+A1*2"), 2.0 + 1 * 2));
+  EXPECT_EQ(one.second, QStringLiteral("xl/worksheets/sheet2.xml"));
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const auto more = read(threads);
+    EXPECT_EQ(more.first, one.first);
+    EXPECT_EQ(more.second, one.second);
+  }
+}
+
+// Texts are escaped for XML as they are written: markup characters, tabs and line ends come back
+// as they were, other control characters (not allowed in XML) are left out. Both as a text cell
+// and as the text result of a formula.
+TEST_F(BookFileTest, TextsWithMarkupAndControlCharactersComeBack) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("a&b<c>d\"e'f"), QStringLiteral("a&b<c>d\"e'f")},
+      {QStringLiteral("&&<<>>\"\""), QStringLiteral("&&<<>>\"\"")},
+      {QStringLiteral("tab\there"), QStringLiteral("tab\there")},
+      {QStringLiteral("line\nbreak\r\nend"), QStringLiteral("line\nbreak\r\nend")},
+      {QStringLiteral("bell\x07 gone\x1f"), QStringLiteral("bell gone")},
+      {QStringLiteral("\u00e9t\u00e9 \u65e5\u672c & co"), QStringLiteral("\u00e9t\u00e9 \u65e5\u672c & co")},
+      {QStringLiteral("plain"), QStringLiteral("plain")},
+  };
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TSheet& sheet = book.AddSheet(QStringLiteral("S"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    sheet.SetText(int(i) + 1, 1, cases[i].first);
+    sheet.SetFormula(int(i) + 1, 2, QStringLiteral("A%1").arg(i + 1));
+  }
+  space.FullRecalc();
+  TBookFormat format;
+  format.Attach(book);
+  const QByteArray data = WriteXlsx(book, format, QStringLiteral("x.xlsx"));
+  TWorkspace back;
+  const TSheet& read = ReadFirstSheet(data, back);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first.toStdString());
+    EXPECT_EQ(read.Text(int(i) + 1, 1), cases[i].second);
+    EXPECT_EQ(read.Value(int(i) + 1, 2).AsText(), cases[i].second); // the formula's saved result
+  }
+}
+
+// A book saved computing by itself comes back computing by itself, its formulas computed from
+// the cells read (not from the results saved with them), once every cell is in place.
+TEST_F(BookFileTest, BookComputingByItselfIsComputedOnceRead) {
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TSheet& first = book.AddSheet(QStringLiteral("A"));
+    TSheet& second = book.AddSheet(QStringLiteral("B"));
+    for (int r = 1; r <= 300; ++r) {
+      first.SetFormula(r, 1, r == 1 ? QStringLiteral("B!A1+1") : QStringLiteral("A%1+1").arg(r - 1)); // reads a later sheet
+      second.SetNumber(r, 1, r);
+    }
+    space.FullRecalc();
+    book.SetAutoRecalc(automatic);
+    TBookFormat format;
+    format.Attach(book);
+    QByteArray data = WriteXlsx(book, format, QStringLiteral("x.xlsx"));
+    // The saved input changed behind the saved results: B!A1 = 1 becomes 1001.
+    const QByteArray from = "<c r=\"A1\"><v>1</v></c>", to = "<c r=\"A1\"><v>1001</v></c>";
+    TZipReader zip(data, QStringLiteral("x.xlsx"));
+    QByteArray part = zip.Read(QStringLiteral("xl/worksheets/sheet2.xml"));
+    ASSERT_EQ(part.count(from), 1);
+    part.replace(from, to);
+    TZipWriter repacked;
+    for (const QString& name : zip.Parts()) {
+      const QByteArray bytes = name == QLatin1String("xl/worksheets/sheet2.xml") ? part : zip.Read(name);
+      repacked.Add(name, bytes.toStdString());
+    }
+    data = repacked.Finish(QStringLiteral("x.xlsx"));
+
+    TWorkspace back;
+    TWorkbook& read = back.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat readFormat;
+    ReadXlsx(data, QStringLiteral("x.xlsx"), read, readFormat);
+    EXPECT_EQ(read.AutoRecalc(), automatic);
+    EXPECT_EQ(read.Sheet(1).Number(300, 1), automatic ? 1301 : 301); // the saved result until computed
+    back.RecalcAll();
+    EXPECT_EQ(read.Sheet(1).Number(300, 1), 1301);
+  }
 }
 
 TEST_F(BookFileTest, FilesThatAreNoWorkbookAreRefusedAndLeftAlone) {

@@ -1,6 +1,9 @@
 // The dependency graph on long columns (whole runs of formula cells read through one node) and on
 // workspaces large enough to build it on several threads.
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/core/WorkerThreads.h"
+
+#include "platform/sheet/calc/DependencyGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,70 @@ TEST(GraphOtherBooks, ReaderWaitsAgainWhenACircleItReadsSettles) {
     histo.Recalc();
     EXPECT_NEAR(h.Number(1, 1), 512, 1e-6);
     EXPECT_NEAR(h.Number(2, 1), 4, 1e-9);
+  }
+}
+
+// The graph of a large workspace is built on as many threads as the machine has, each taking a
+// share of the formulas or of the sheets read. On one, two or more threads it must come out the
+// same: the order, the circles, who reads each cell (in the same sequence) and the flags.
+TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
+  struct TBuilt {
+    std::vector<std::int32_t> Order;
+    std::vector<std::vector<std::int32_t>> Cycles;
+    std::vector<std::vector<std::int32_t>> Readers; // of every cell of the sheets' first rows and columns
+    std::vector<int> Flags;
+    std::vector<double> Values;
+  };
+  auto build = [](int threads) {
+    SetWorkerThreads(threads);
+    TWorkspace space;
+    TWorkbook& admin = space.AddBook(QStringLiteral("admin.ztw"));
+    TWorkbook& histo = space.AddBook(QStringLiteral("histo.ztw"));
+    std::vector<TSheet*> sheets;
+    for (int i = 1; i <= 4; ++i) sheets.push_back(&admin.AddSheet(QStringLiteral("S%1").arg(i)));
+    sheets.push_back(&histo.AddSheet(QStringLiteral("H")));
+    for (int r = 1; r <= 300; ++r) sheets[0]->SetNumber(r, 1, r % 17);
+    for (std::size_t i = 1; i < sheets.size(); ++i) {
+      TSheet& s = *sheets[i];
+      const QString prev = (i == 4 ? QStringLiteral("[admin.ztw]") : QString()) + sheets[i - 1]->Name();
+      for (int r = 1; r <= 300; ++r) {
+        s.SetFormula(r, 1, QStringLiteral("%1!A%2*2+%1!B%2").arg(prev).arg(r));           // a cell of the sheet before
+        s.SetFormula(r, 2, QStringLiteral("SUM(A$1:A%1)").arg(r));                         // running total, whole runs
+        s.SetFormula(r, 3, QStringLiteral("SUM(%1!A%2:B%3)").arg(prev).arg(r).arg(r + 40)); // a span of two columns
+        s.SetFormula(r, 4, QStringLiteral("SUM(%1!A%2:AH%2)").arg(prev).arg(r));          // a wide row
+      }
+    }
+    sheets[2]->SetFormula(1, 6, QStringLiteral("G1+1")); // a circle of two
+    sheets[2]->SetFormula(1, 7, QStringLiteral("F1+1"));
+    const TRecalcResult result = space.RecalcAll();
+    EXPECT_EQ(result.Cycles.size(), 1u);
+    TBuilt b;
+    const TDependencyGraph& graph = space.Graph();
+    b.Order = graph.Order();
+    b.Cycles = graph.Cycles();
+    for (TSheet* s : sheets)
+      for (int r = 1; r <= 300; ++r)
+        for (int c = 1; c <= 40; ++c) {
+          if (r > 1 && c > 2) continue;
+          b.Readers.emplace_back();
+          graph.ForEachDependent(s, r, c, [&](std::int32_t id) { b.Readers.back().push_back(id); });
+          b.Values.push_back(s->Number(r, c));
+        }
+    for (const TFormulaCell& fc : space.FormulaCells()) b.Flags.push_back(fc.Flags);
+    SetWorkerThreads(0);
+    return b;
+  };
+  const TBuilt one = build(1);
+  ASSERT_GT(one.Order.size(), 4096u); // large enough to be built on several threads
+  EXPECT_FALSE(std::all_of(one.Flags.begin(), one.Flags.end(), [](int f) { return f == 0; })); // read by the other book
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const TBuilt more = build(threads);
+    EXPECT_EQ(more.Order, one.Order);
+    EXPECT_EQ(more.Cycles, one.Cycles);
+    EXPECT_EQ(more.Readers, one.Readers);
+    EXPECT_EQ(more.Flags, one.Flags);
+    EXPECT_EQ(more.Values, one.Values);
   }
 }
 
