@@ -5,6 +5,7 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/format/NumberFormat.h"
+#include "platform/sheet/formula/FormulaArena.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/formula/Shift.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr std::size_t kMaxTextShapes = 4096;
 } // namespace
 
-TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name) {}
-TSheet::~TSheet() = default;
+TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name), FArena(TFormulaArena::Make()) {}
+TSheet::~TSheet() { FArena->Release(); }
 
 int TSheet::Index() const { return FBook->SheetIndex(*this); }
 
@@ -226,7 +227,7 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   const std::uint64_t hash = ShapeHash(probe);
   std::shared_ptr<TFormula> shape = FindShape(probe, hash);
   if (!shape) {
-    shape = std::make_shared<TFormula>(probe);
+    shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), probe, FArena);
     Intern(shape, hash);
   }
   if (keyed) {
@@ -411,7 +412,7 @@ std::size_t TSheet::MemoryUsage() const {
   for (const auto& c : FColumns) n += c.capacity() * sizeof(TCellSlot);
   n += FTexts.capacity() * sizeof(QString);
   for (const auto& t : FTexts) n += std::size_t(t.capacity()) * 2;
-  return n;
+  return n + FArena->Reserved();
 }
 
 } // namespace zelvane::sheet
