@@ -113,10 +113,22 @@ bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
   return i > ds && i == n && r >= 1;
 }
 
+// 1 for a column ("AB"), 2 for a row ("12") without "$", as whole columns or rows are written.
+template <class Ch>
+int LineWord(const Ch* s, std::size_t n) {
+  std::size_t letters = 0, digits = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z'))) ++letters;
+    else if (s[i] >= Ch('0') && s[i] <= Ch('9')) ++digits;
+  }
+  if (n == 0) return 0;
+  return letters == n ? 1 : digits == n ? 2 : 0;
+}
+
 template <class Ch>
 void PutChar(std::string& key, Ch c) {
   const unsigned u = unsigned(c);
-  if (u >= 4 && u < 128) {
+  if (u >= 5 && u < 128) {
     key += char(u);
     return;
   }
@@ -167,7 +179,18 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
     const bool cell = (e >= n || s[e] != Ch('!')) && (k >= n || s[k] != Ch('(')) && (i == 0 || s[i - 1] != Ch(']')) &&
                       CellWord(s + i, j - i, w);
     if (!cell) {
+      // Whole columns and rows ("B:C", "2:5") move with the cell unless fixed by "$": the key
+      // holds them as written and the cell's column (row), so that only that column (row) shares.
+      std::size_t before = i;
+      while (before > 0 && s[before - 1] == Ch(' ')) --before;
+      const int line = LineWord(s + i, j - i);
+      const bool ranged = (k < n && s[k] == Ch(':')) || (before > 0 && s[before - 1] == Ch(':'));
       for (; i < j; ++i) PutChar(key, s[i]);
+      if (line && ranged) {
+        key += '\x04';
+        AppendCoordinate(key, false, line == 1 ? col : row);
+        key += '\x04';
+      }
       pending = false;
       continue;
     }
@@ -218,6 +241,10 @@ void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out
     } else if (c == '\x03') {
       if (i + 1 < key.size()) out += key[i + 1];
       i += 3;
+    } else if (c == '\x04') {
+      // the cell's column or row after a whole column or row: not part of the text
+      const std::size_t close = key.find('\x04', i + 1);
+      i = close == std::string_view::npos ? key.size() : close + 1;
     } else {
       out += c;
       ++i;

@@ -1,6 +1,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Parser.h"
+#include "platform/sheet/formula/Printer.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/tests/FuzzCorpus.h"
 
@@ -90,6 +91,28 @@ TEST_F(Formulas, SetFromTextAsCompiledOnItsOwn) {
   // "A1+1" eleven rows down is another shape; "A12+1" there reads as the first one.
   EXPECT_NE(set[1], set[11]);
   EXPECT_EQ(set[1], set[12]);
+}
+
+// Whole columns and rows without "$" move with their cell: one text set in several cells reads
+// as typed in each (not as the shape of the first cell).
+TEST_F(Formulas, WholeLinesSetFromTextStayAsTyped) {
+  const struct {
+    const char* Text;
+    int Row, Col;
+  } cases[] = {
+      {"SUM(B:B)", 1, 3},       {"SUM(B:B)", 1, 4},       {"SUM(1:1)", 3, 4},    {"SUM(1:1)", 4, 4},
+      {"SUM($B:C)+1", 1, 5},    {"SUM($B:C)+1", 1, 6},    {"SUM(A1,2:3)", 5, 5}, {"SUM(A1,2:3)", 6, 5},
+      {"SUM($B:$C)*2", 7, 5},   {"SUM($B:$C)*2", 8, 6},   {"SUM($2:$3)", 9, 5},  {"SUM($2:$3)", 10, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " at row " + std::to_string(c.Row) + ", column " + std::to_string(c.Col));
+    const QString text = QString::fromUtf8(c.Text);
+    FSheet->SetFormula(c.Row, c.Col, text);
+    TFormula alone = *ParseFormula(text, TParseContext(FSheet, c.Row, c.Col, TFormulaDialect::Canonical()));
+    AnchorFormula(alone, c.Row, c.Col);
+    EXPECT_TRUE(SameShape(*FSpace.FormulaCells()[FSheet->Slot(c.Row, c.Col)->Formula].Formula, alone));
+    EXPECT_EQ(FSheet->Formula(c.Row, c.Col), PrintFormula(alone, FSheet, c.Row, c.Col, TFormulaDialect::Canonical()));
+  }
 }
 
 // Canonical texts print back unchanged.
