@@ -6,6 +6,7 @@
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/sheet/formula/FormulaArena.h"
+#include "platform/sheet/formula/FormulaPattern.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/formula/Shift.h"
@@ -210,6 +211,7 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   if (keyed) {
     if (FTextShapesGeneration != Space().Generation()) {
       ClearTextShapes();
+      FPatterns.clear();
       FTextShapesGeneration = Space().Generation();
     }
     auto it = FTextShapes.find(key);
@@ -218,12 +220,31 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
       return;
     }
   }
-  // Other texts are parsed into a buffer of the thread, and a formula is made only when no cell of
-  // the sheet holds one of the same shape.
+  // Other texts are made into a buffer of the thread: from the pattern of an earlier text that
+  // differed only in its cells, else by reading them. A formula is made only when no cell of the
+  // sheet holds one of the same shape.
   thread_local TFormula probe;
-  TParseContext ctx{this, row, col, dialect};
-  ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
-  AnchorFormula(probe, row, col);
+  thread_local std::string pattern;
+  thread_local std::vector<int> coordinates;
+  TFormulaPattern* known = nullptr;
+  bool made = false;
+  if (keyed) {
+    SplitShapeKey(key, pattern, coordinates);
+    auto it = FPatterns.find(pattern);
+    if (it != FPatterns.end()) {
+      known = it->second.get();
+      made = known->Usable() && known->Apply(coordinates, probe);
+    }
+  }
+  if (!made) {
+    TParseContext ctx{this, row, col, dialect};
+    ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
+    AnchorFormula(probe, row, col);
+    if (keyed && !known) {
+      if (FPatterns.size() >= kMaxTextShapes) FPatterns.clear();
+      FPatterns.emplace(pattern, std::make_unique<TFormulaPattern>(probe, coordinates));
+    }
+  }
   const std::uint64_t hash = ShapeHash(probe);
   std::shared_ptr<TFormula> shape = FindShape(probe, hash);
   if (!shape) {

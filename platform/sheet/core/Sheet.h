@@ -32,6 +32,7 @@ class TWorkspace;
 struct TFormula;
 struct TFormulaDialect;
 class TFormulaArena;
+class TFormulaPattern;
 
 // Cell type codes as the spreadsheet control reports them; negative when a formula gave the value.
 enum TCellType : int { ctEmpty = 0, ctNumber = 1, ctText = 2, ctLogical = 3, ctError = 4 };
@@ -169,6 +170,8 @@ private:
   // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
   std::uint64_t FTextShapesGeneration = 0;
+  // Formulas of texts set from text, by their key without coordinates, while the text table stands.
+  std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> FPatterns;
   // Where formulas set from text are kept; it outlives the sheet while any of them lives.
   TFormulaArena* FArena;
 };
