@@ -250,8 +250,9 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   if (!shape) {
     shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), probe, FArena);
     Intern(shape, hash);
-  }
-  if (keyed) {
+  } else if (keyed) {
+    // Only a shape met again is looked up by its text: texts of a shape of their own would fill
+    // the table for nothing.
     if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
     FTextShapes.emplace(key, shape);
   }

@@ -47,7 +47,7 @@ private:
   std::array<TFree*, kClasses> FFree{};
   char* FNext = nullptr;
   char* FEnd = nullptr;
-  std::size_t FNextBlock = 16 << 10;
+  std::size_t FNextBlock = 4 << 10;
   std::vector<void*> FBlocks;
   std::size_t FReserved = 0;
   std::size_t FInUse = 0;
