@@ -434,7 +434,9 @@ std::size_t TSheet::MemoryUsage() const {
   for (const auto& c : FColumns) n += c.capacity() * sizeof(TCellSlot);
   n += FTexts.capacity() * sizeof(QString);
   for (const auto& t : FTexts) n += std::size_t(t.capacity()) * 2;
-  return n + FArena->Reserved();
+  return n + FormulaRoom();
 }
+
+std::size_t TSheet::FormulaRoom() const { return FArena->Reserved(); }
 
 } // namespace zelvane::sheet

@@ -131,6 +131,8 @@ public:
   int ColumnLength(int col) const { return col >= 1 && col <= int(FColumns.size()) ? int(FColumns[col - 1].size()) : 0; }
   // Approximate bytes held by the cells of this sheet and its formulas' room (benchmarks).
   std::size_t MemoryUsage() const;
+  // Bytes the room of the sheet's formulas took from the system (benchmarks).
+  std::size_t FormulaRoom() const;
   // The formula the cell (row, col) keeps: anchored to the cell, and the one already held by
   // another cell of this sheet when it reads the same relative to its cell.
   std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col);
