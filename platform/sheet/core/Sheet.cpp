@@ -204,17 +204,23 @@ void TSheet::SetLocalFormula(int row, int col, const QString& formula) {
 
 void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) EnsureSlot(row, col); // throws
-  // Most formulas repeat one another relative to their cells: such text is compiled once.
-  thread_local std::string key;
+  // Most formulas repeat one another relative to their cells: such text is compiled once. The
+  // text table's key is the text's pattern and its coordinates.
+  thread_local std::string pattern, key;
+  thread_local std::vector<int> coordinates;
   const bool keyed = dialect.Decimal == QLatin1Char('.') && dialect.ListSeparator == QLatin1Char(',') &&
-                     FormulaShapeKey(formula, row, col, key);
+                     FormulaPatternKey(formula, row, col, pattern, coordinates);
   if (keyed) {
     if (FTextShapesGeneration != Space().Generation()) {
       ClearTextShapes();
       FPatterns.clear();
       FTextShapesGeneration = Space().Generation();
     }
-    auto it = FTextShapes.find(key);
+    const auto length = std::uint32_t(pattern.size());
+    key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+    key += pattern;
+    key.append(reinterpret_cast<const char*>(coordinates.data()), coordinates.size() * sizeof(int));
+    auto it = FTextShapes.empty() ? FTextShapes.end() : FTextShapes.find(key);
     if (it != FTextShapes.end()) {
       PutFormula(row, col, it->second);
       return;
@@ -224,12 +230,9 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   // differed only in its cells, else by reading them. A formula is made only when no cell of the
   // sheet holds one of the same shape.
   thread_local TFormula probe;
-  thread_local std::string pattern;
-  thread_local std::vector<int> coordinates;
   TFormulaPattern* known = nullptr;
   bool made = false;
   if (keyed) {
-    SplitShapeKey(key, pattern, coordinates);
     auto it = FPatterns.find(pattern);
     if (it != FPatterns.end()) {
       known = it->second.get();

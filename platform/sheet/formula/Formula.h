@@ -133,6 +133,10 @@ std::uint64_t ShapeHash(const TFormula& f);
 // mix "$" and relative coordinates may turn around from one cell to the next).
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key);
 bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
+// The same key with the coordinates of cells left out (their "$" kept) and given apart, in text
+// order: column then row of each cell, as an anchored formula holds them. Texts with equal
+// patterns differ only in the cells they name.
+bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates);
 // The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
 void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 

@@ -4,43 +4,6 @@
 
 namespace zelvane::sheet {
 
-namespace {
-
-int ReadCoordinate(std::string_view key, std::size_t& i, std::string& pattern) {
-  if (i < key.size() && key[i] == '$') pattern += '$', ++i;
-  bool negative = false;
-  if (i < key.size() && key[i] == '-') negative = true, ++i;
-  long long v = 0;
-  while (i < key.size() && key[i] >= '0' && key[i] <= '9') v = v * 10 + (key[i++] - '0');
-  return int(negative ? -v : v);
-}
-
-} // namespace
-
-void SplitShapeKey(std::string_view key, std::string& pattern, std::vector<int>& coordinates) {
-  pattern.clear();
-  coordinates.clear();
-  std::size_t i = 0;
-  while (i < key.size()) {
-    const char c = key[i];
-    if (c == '\x01') {
-      pattern += c;
-      ++i;
-      coordinates.push_back(ReadCoordinate(key, i, pattern));
-      if (i < key.size() && key[i] == '\x02') pattern += '\x02', ++i;
-      coordinates.push_back(ReadCoordinate(key, i, pattern));
-    } else if (c == '\x03') {
-      // an escaped character: its two bytes may look like markers
-      const std::size_t n = std::min<std::size_t>(3, key.size() - i);
-      pattern.append(key.data() + i, n);
-      i += n;
-    } else {
-      pattern += c;
-      ++i;
-    }
-  }
-}
-
 TFormulaPattern::TFormulaPattern(const TFormula& formula, const std::vector<int>& coordinates) : FFormula(formula) {
   for (std::uint32_t i = 0; i < formula.Nodes.size(); ++i) {
     const TNode& n = formula.Nodes[i];

@@ -5,23 +5,17 @@
 // text's coordinates, made without reading the text again.
 #include "platform/sheet/formula/Formula.h"
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace zelvane::sheet {
 
-// A key of FormulaShapeKey without its coordinates (the "$" kept), and the coordinates in text
-// order: column then row of each cell, as an anchored formula holds them.
-void SplitShapeKey(std::string_view key, std::string& pattern, std::vector<int>& coordinates);
-
 class TFormulaPattern {
 public:
-  // From a text's formula, anchored, and the coordinates of its key. Usable() is false when the
+  // From a text's formula, anchored, and its coordinates (FormulaPatternKey). Usable() is false when the
   // formula's references do not match the coordinates one for one.
   TFormulaPattern(const TFormula& formula, const std::vector<int>& coordinates);
   bool Usable() const { return FUsable; }
-  // The formula with the given coordinates (of a key of this pattern), into a formula whose room
+  // The formula with the given coordinates (of a text of this pattern), into a formula whose room
   // is reused. False when their number does not fit.
   bool Apply(const std::vector<int>& coordinates, TFormula& out) const;
 
