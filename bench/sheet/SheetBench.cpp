@@ -43,11 +43,21 @@ void FillSheet(TSheet& s, int book, int sheet) {
   }
 }
 
+// Bytes the formulas' room of every sheet took, per formula cell (its blocks come from the heap:
+// the heap figures include them).
+double FormulaRoomPerFormula(const TWorkspace& space) {
+  std::size_t bytes = 0;
+  for (int b = 0; b < space.BookCount(); ++b)
+    for (int s = 1; s <= space.Book(b).SheetCount(); ++s) bytes += space.Book(b).Sheet(s).FormulaRoom();
+  return double(bytes) / double(space.FormulaCount());
+}
+
 struct TModel {
   TWorkspace Space;
   TSheet* Fan = nullptr;
   std::size_t Formulas = 0;
   double HeapPerFormula = 0;
+  double RoomPerFormula = 0;
   TModel() {
     const std::size_t before = mallinfo2().uordblks;
     for (int b = 0; b < kBooks; ++b) {
@@ -62,6 +72,7 @@ struct TModel {
     Space.FullRecalc();
     // Everything the workspace holds (inputs included) per formula cell.
     HeapPerFormula = double(mallinfo2().uordblks - before) / double(Formulas);
+    RoomPerFormula = FormulaRoomPerFormula(Space);
   }
 };
 
@@ -76,6 +87,7 @@ void BM_FullRecalc(benchmark::State& state) {
   for (auto _ : state) evaluated += m.Space.FullRecalc().Evaluated;
   state.counters["formulas"] = double(m.Formulas);
   state.counters["heap bytes/formula"] = m.HeapPerFormula;
+  state.counters["formula room bytes/formula"] = m.RoomPerFormula;
   state.counters["evaluations/s"] = benchmark::Counter(double(evaluated), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -172,7 +184,7 @@ BENCHMARK(BM_SetRaceFormulas)->Unit(benchmark::kMillisecond);
 // each other), set from text and recalculated: the whole heap they take, per formula cell.
 void BM_RaceFormulasHeap(benchmark::State& state) {
   constexpr int rows = 4000;
-  double heap = 0;
+  double heap = 0, room = 0;
   for (auto _ : state) {
     const std::size_t before = mallinfo2().uordblks;
     {
@@ -181,9 +193,11 @@ void BM_RaceFormulasHeap(benchmark::State& state) {
       zelvane::bench::FillRaceBook(book, rows, false);
       space.FullRecalc();
       heap = double(mallinfo2().uordblks - before) / double(space.FormulaCount());
+      room = FormulaRoomPerFormula(space);
     }
   }
   state.counters["heap bytes/formula"] = heap;
+  state.counters["formula room bytes/formula"] = room;
 }
 BENCHMARK(BM_RaceFormulasHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 

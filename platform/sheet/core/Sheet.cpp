@@ -5,6 +5,8 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/format/NumberFormat.h"
+#include "platform/sheet/formula/FormulaArena.h"
+#include "platform/sheet/formula/FormulaPattern.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/formula/Shift.h"
@@ -21,8 +23,8 @@ namespace {
 constexpr std::size_t kMaxTextShapes = 4096;
 } // namespace
 
-TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name) {}
-TSheet::~TSheet() = default;
+TSheet::TSheet(TWorkbook& book, const QString& name) : FBook(&book), FName(name), FArena(TFormulaArena::Make()) {}
+TSheet::~TSheet() { FArena->Release(); }
 
 int TSheet::Index() const { return FBook->SheetIndex(*this); }
 
@@ -202,34 +204,58 @@ void TSheet::SetLocalFormula(int row, int col, const QString& formula) {
 
 void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormulaDialect& dialect) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) EnsureSlot(row, col); // throws
-  // Most formulas repeat one another relative to their cells: such text is compiled once.
-  thread_local std::string key;
+  // Most formulas repeat one another relative to their cells: such text is compiled once. The
+  // text table's key is the text's pattern and its coordinates.
+  thread_local std::string pattern, key;
+  thread_local std::vector<int> coordinates;
   const bool keyed = dialect.Decimal == QLatin1Char('.') && dialect.ListSeparator == QLatin1Char(',') &&
-                     FormulaShapeKey(formula, row, col, key);
+                     FormulaPatternKey(formula, row, col, pattern, coordinates);
   if (keyed) {
     if (FTextShapesGeneration != Space().Generation()) {
       ClearTextShapes();
+      FPatterns.clear();
       FTextShapesGeneration = Space().Generation();
     }
-    auto it = FTextShapes.find(key);
+    const auto length = std::uint32_t(pattern.size());
+    key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+    key += pattern;
+    key.append(reinterpret_cast<const char*>(coordinates.data()), coordinates.size() * sizeof(int));
+    auto it = FTextShapes.empty() ? FTextShapes.end() : FTextShapes.find(key);
     if (it != FTextShapes.end()) {
       PutFormula(row, col, it->second);
       return;
     }
   }
-  // Other texts are parsed into a buffer of the thread, and a formula is made only when no cell of
-  // the sheet holds one of the same shape.
+  // Other texts are made into a buffer of the thread: from the pattern of an earlier text that
+  // differed only in its cells, else by reading them. A formula is made only when no cell of the
+  // sheet holds one of the same shape.
   thread_local TFormula probe;
-  TParseContext ctx{this, row, col, dialect};
-  ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
-  AnchorFormula(probe, row, col);
+  TFormulaPattern* known = nullptr;
+  bool made = false;
+  if (keyed) {
+    auto it = FPatterns.find(pattern);
+    if (it != FPatterns.end()) {
+      known = it->second.get();
+      made = known->Usable() && known->Apply(coordinates, probe);
+    }
+  }
+  if (!made) {
+    TParseContext ctx{this, row, col, dialect};
+    ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
+    AnchorFormula(probe, row, col);
+    if (keyed && !known) {
+      if (FPatterns.size() >= kMaxTextShapes) FPatterns.clear();
+      FPatterns.emplace(pattern, std::make_unique<TFormulaPattern>(probe, coordinates));
+    }
+  }
   const std::uint64_t hash = ShapeHash(probe);
   std::shared_ptr<TFormula> shape = FindShape(probe, hash);
   if (!shape) {
-    shape = std::make_shared<TFormula>(probe);
+    shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), probe, FArena);
     Intern(shape, hash);
-  }
-  if (keyed) {
+  } else if (keyed) {
+    // Only a shape met again is looked up by its text: texts of a shape of their own would fill
+    // the table for nothing.
     if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
     FTextShapes.emplace(key, shape);
   }
@@ -411,7 +437,9 @@ std::size_t TSheet::MemoryUsage() const {
   for (const auto& c : FColumns) n += c.capacity() * sizeof(TCellSlot);
   n += FTexts.capacity() * sizeof(QString);
   for (const auto& t : FTexts) n += std::size_t(t.capacity()) * 2;
-  return n;
+  return n + FormulaRoom();
 }
+
+std::size_t TSheet::FormulaRoom() const { return FArena->Reserved(); }
 
 } // namespace zelvane::sheet

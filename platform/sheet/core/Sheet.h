@@ -31,6 +31,8 @@ class TWorkbook;
 class TWorkspace;
 struct TFormula;
 struct TFormulaDialect;
+class TFormulaArena;
+class TFormulaPattern;
 
 // Cell type codes as the spreadsheet control reports them; negative when a formula gave the value.
 enum TCellType : int { ctEmpty = 0, ctNumber = 1, ctText = 2, ctLogical = 3, ctError = 4 };
@@ -127,8 +129,10 @@ public:
   TValue SlotValue(const TCellSlot& slot) const;
   int ColumnCount() const { return int(FColumns.size()); }
   int ColumnLength(int col) const { return col >= 1 && col <= int(FColumns.size()) ? int(FColumns[col - 1].size()) : 0; }
-  // Approximate bytes held by the cells of this sheet (benchmarks).
+  // Approximate bytes held by the cells of this sheet and its formulas' room (benchmarks).
   std::size_t MemoryUsage() const;
+  // Bytes the room of the sheet's formulas took from the system (benchmarks).
+  std::size_t FormulaRoom() const;
   // The formula the cell (row, col) keeps: anchored to the cell, and the one already held by
   // another cell of this sheet when it reads the same relative to its cell.
   std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col);
@@ -168,6 +172,10 @@ private:
   // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
   std::uint64_t FTextShapesGeneration = 0;
+  // Formulas of texts set from text, by their key without coordinates, while the text table stands.
+  std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> FPatterns;
+  // Where formulas set from text are kept; it outlives the sheet while any of them lives.
+  TFormulaArena* FArena;
 };
 
 } // namespace zelvane::sheet

@@ -55,13 +55,16 @@ bool SameShape(const TFormula& a, const TFormula& b) {
 
 std::uint64_t ShapeHash(const TFormula& f) {
   std::uint64_t h = Mix(f.Nodes.size(), f.Root);
-  const auto* words = reinterpret_cast<const unsigned char*>(f.Nodes.data());
-  const std::size_t bytes = f.Nodes.size() * sizeof(TNode);
-  for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, words + i, 8);
-    h = Mix(h, w);
+  // Four words of a node mixed side by side, then together.
+  static_assert(sizeof(TNode) == 32);
+  std::uint64_t lane[4] = {h, h + 1, h + 2, h + 3};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(f.Nodes.data());
+  for (std::size_t i = 0; i < f.Nodes.size(); ++i) {
+    std::uint64_t w[4];
+    std::memcpy(w, bytes + i * sizeof(TNode), sizeof w);
+    for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], w[k]);
   }
+  for (std::uint64_t l : lane) h = Mix(h, l);
   for (std::uint32_t a : f.Args) h = Mix(h, a);
   for (const QString& s : f.Strings) h = Mix(h, qHash(s));
   for (const TSheetLink& l : f.Links) h = Mix(h, qHash(l.Sheet) ^ qHash(l.Book));
@@ -113,10 +116,22 @@ bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
   return i > ds && i == n && r >= 1;
 }
 
+// 1 for a column ("AB"), 2 for a row ("12") without "$", as whole columns or rows are written.
+template <class Ch>
+int LineWord(const Ch* s, std::size_t n) {
+  std::size_t letters = 0, digits = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z'))) ++letters;
+    else if (s[i] >= Ch('0') && s[i] <= Ch('9')) ++digits;
+  }
+  if (n == 0) return 0;
+  return letters == n ? 1 : digits == n ? 2 : 0;
+}
+
 template <class Ch>
 void PutChar(std::string& key, Ch c) {
   const unsigned u = unsigned(c);
-  if (u >= 4 && u < 128) {
+  if (u >= 5 && u < 128) {
     key += char(u);
     return;
   }
@@ -134,8 +149,22 @@ void AppendCoordinate(std::string& key, bool absolute, int value) {
   key.append(buf, std::size_t(p - buf));
 }
 
-template <class Ch>
-bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
+// Where ShapeKey writes the coordinates of cells: as text into the key, or apart.
+struct TCoordinatesInKey {
+  std::string& Key;
+  void Put(bool absolute, int value) { AppendCoordinate(Key, absolute, value); }
+};
+struct TCoordinatesApart {
+  std::string& Key;
+  std::vector<int>& Coordinates;
+  void Put(bool absolute, int value) {
+    if (absolute) Key += '$';
+    Coordinates.push_back(value);
+  }
+};
+
+template <class Ch, class Sink>
+bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key, Sink sink) {
   key.clear();
   bool pending = false; // a cell followed by ":" waits for the other corner
   TCellWord corner;
@@ -167,15 +196,26 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key) {
     const bool cell = (e >= n || s[e] != Ch('!')) && (k >= n || s[k] != Ch('(')) && (i == 0 || s[i - 1] != Ch(']')) &&
                       CellWord(s + i, j - i, w);
     if (!cell) {
+      // Whole columns and rows ("B:C", "2:5") move with the cell unless fixed by "$": the key
+      // holds them as written and the cell's column (row), so that only that column (row) shares.
+      std::size_t before = i;
+      while (before > 0 && s[before - 1] == Ch(' ')) --before;
+      const int line = LineWord(s + i, j - i);
+      const bool ranged = (k < n && s[k] == Ch(':')) || (before > 0 && s[before - 1] == Ch(':'));
       for (; i < j; ++i) PutChar(key, s[i]);
+      if (line && ranged) {
+        key += '\x04';
+        AppendCoordinate(key, false, line == 1 ? col : row);
+        key += '\x04';
+      }
       pending = false;
       continue;
     }
     if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) return false;
     key += '\x01';
-    AppendCoordinate(key, w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
+    sink.Put(w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
     key += '\x02';
-    AppendCoordinate(key, w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
+    sink.Put(w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
     i = j;
     while (k < n && s[k] == Ch(' ')) ++k;
     pending = k < n && s[k] == Ch(':');
@@ -218,6 +258,10 @@ void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out
     } else if (c == '\x03') {
       if (i + 1 < key.size()) out += key[i + 1];
       i += 3;
+    } else if (c == '\x04') {
+      // the cell's column or row after a whole column or row: not part of the text
+      const std::size_t close = key.find('\x04', i + 1);
+      i = close == std::string_view::npos ? key.size() : close + 1;
     } else {
       out += c;
       ++i;
@@ -226,11 +270,16 @@ void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out
 }
 
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {
-  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key);
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key, TCoordinatesInKey{key});
 }
 
 bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key) {
-  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key);
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key, TCoordinatesInKey{key});
+}
+
+bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates) {
+  coordinates.clear();
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{pattern, coordinates});
 }
 
 } // namespace zelvane::sheet

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,11 +70,13 @@ constexpr std::uint8_t kFormulaDynamic = 4; // INDIRECT, OFFSET: references know
 constexpr std::uint8_t kFormulaAnchored = 8;
 constexpr std::uint8_t kFormulaInterned = 16; // held by its sheet's table of shapes
 
+// The tables of a formula come from a memory resource: the heap unless given one (a sheet keeps
+// its formulas in an arena of its own). A copy made without a resource goes to the heap.
 struct TFormula {
-  std::vector<TNode> Nodes;
-  std::vector<std::uint32_t> Args; // children of nodes
-  std::vector<QString> Strings;
-  std::vector<TSheetLink> Links;
+  std::pmr::vector<TNode> Nodes;
+  std::pmr::vector<std::uint32_t> Args; // children of nodes
+  std::pmr::vector<QString> Strings;
+  std::pmr::vector<TSheetLink> Links;
   std::uint32_t Root = 0;
   std::uint8_t Flags = 0;
   std::uint64_t Hash = 0; // of the shape, while interned
@@ -83,6 +86,14 @@ struct TFormula {
   std::string Source;
   std::uint64_t SourceNames = 0;
   const TNode& Child(const TNode& n, std::uint32_t i) const { return Nodes[Args[n.ArgStart + i]]; }
+
+  TFormula() = default;
+  TFormula(const TFormula&) = default;
+  TFormula& operator=(const TFormula&) = default;
+  // A copy whose tables come from the given resource.
+  TFormula(const TFormula& other, std::pmr::memory_resource* room)
+      : Nodes(other.Nodes, room), Args(other.Args, room), Strings(other.Strings, room), Links(other.Links, room),
+        Root(other.Root), Flags(other.Flags), Hash(other.Hash), Source(other.Source), SourceNames(other.SourceNames) {}
 };
 
 // Which coordinates of a reference move with the cell that holds it (those without "$"; whole
@@ -122,6 +133,10 @@ std::uint64_t ShapeHash(const TFormula& f);
 // mix "$" and relative coordinates may turn around from one cell to the next).
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key);
 bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
+// The same key with the coordinates of cells left out (their "$" kept) and given apart, in text
+// order: column then row of each cell, as an anchored formula holds them. Texts with equal
+// patterns differ only in the cells they name.
+bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates);
 // The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
 void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 

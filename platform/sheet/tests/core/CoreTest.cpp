@@ -1,6 +1,9 @@
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/formula/Formula.h"
+#include "platform/sheet/formula/FormulaArena.h"
+#include "platform/sheet/formula/Printer.h"
 #include "platform/text/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,56 @@ TEST_F(Core, TextsAreReusedAndStylesKept) {
   FSheet->ClearContents(3, 3);
   EXPECT_EQ(FSheet->Style(3, 3), 7u);
   EXPECT_TRUE(FSheet->Value(3, 3).IsEmpty());
+}
+
+// A cell whose formula is replaced again and again (each time a shape of its own, of changing
+// length) reuses the room of the formulas it held (the sheet's table of texts keeps a bounded
+// number of recent ones alive); the last one computes and reads back.
+TEST_F(Core, ReplacedFormulasReuseTheirRoom) {
+  auto text = [](int i) {
+    QString t = QStringLiteral("SUM(A%1:B%2)").arg(i + 1).arg(i + 2);
+    for (int k = 0; k < i % 9; ++k) t += QStringLiteral("+C%1*%2").arg(i + k + 1).arg(k);
+    return t;
+  };
+  FSheet->SetNumber(1, 1, 2);
+  for (int i = 0; i < 10000; ++i) FSheet->SetFormula(1, 5, text(i));
+  const std::size_t settled = FSheet->MemoryUsage();
+  for (int i = 10000; i < 40000; ++i) FSheet->SetFormula(1, 5, text(i));
+  EXPECT_EQ(FSheet->MemoryUsage(), settled);
+  FSheet->SetFormula(1, 5, QStringLiteral("A1*3"));
+  FBook->Recalc();
+  EXPECT_EQ(FSheet->Value(1, 5), TValue::Number(6));
+  EXPECT_EQ(FSheet->Formula(1, 5).toStdString(), "A1*3");
+}
+
+// A formula taken from a sheet stays whole after the sheet is gone.
+TEST_F(Core, FormulaOutlivesItsSheet) {
+  TSheet& other = FBook->AddSheet(QStringLiteral("Temp"));
+  other.SetFormula(2, 2, QStringLiteral("IF(A2>1,SUM(A1:A9),\"none\")"));
+  std::shared_ptr<TFormula> kept = FSpace.FormulaCells()[other.Slot(2, 2)->Formula].Formula;
+  FBook->DeleteSheet(other.Index());
+  for (int i = 0; i < 100; ++i) FSheet->SetFormula(i + 1, 3, QStringLiteral("A%1+%2").arg(i + 1).arg(i));
+  EXPECT_EQ(PrintFormula(*kept, FSheet, 2, 2, TFormulaDialect::Canonical()).toStdString(), "IF(A2>1,SUM(A1:A9),\"none\")");
+}
+
+// Pieces given back are handed out again for the same size; large ones go to the heap and back.
+TEST(FormulaArena, ReusesPiecesAndCountsLargeOnes) {
+  TFormulaArena* arena = TFormulaArena::Make();
+  std::pmr::memory_resource* r = arena;
+  void* a = r->allocate(40, 8);
+  void* b = r->allocate(40, 8);
+  EXPECT_NE(a, b);
+  r->deallocate(a, 40, 8);
+  EXPECT_EQ(r->allocate(33, 8), a); // same class of size
+  void* big = r->allocate(1 << 20, 8);
+  const std::size_t reserved = arena->Reserved();
+  r->deallocate(big, 1 << 20, 8);
+  EXPECT_EQ(arena->Reserved(), reserved - (1 << 20));
+  void* mid = r->allocate(40000, 8); // larger than the first block
+  EXPECT_NE(mid, nullptr);
+  r->deallocate(mid, 40000, 8);
+  EXPECT_EQ(r->allocate(40000, 8), mid);
+  arena->Release();
 }
 
 TEST_F(Core, UsedExtent) {

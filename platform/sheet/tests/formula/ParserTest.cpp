@@ -1,6 +1,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Parser.h"
+#include "platform/sheet/formula/Printer.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/tests/FuzzCorpus.h"
 
@@ -90,6 +91,39 @@ TEST_F(Formulas, SetFromTextAsCompiledOnItsOwn) {
   // "A1+1" eleven rows down is another shape; "A12+1" there reads as the first one.
   EXPECT_NE(set[1], set[11]);
   EXPECT_EQ(set[1], set[12]);
+}
+
+// Texts set one after the other in various cells, many alike but for the cells they name (the
+// sheet makes those from the first one's formula) or naming whole columns and rows without "$"
+// (which move with their cell): each must come out as the text compiled on its own in its cell.
+TEST_F(Formulas, TextsSetInManyCellsCompileAsAlone) {
+  const struct {
+    const char* Text;
+    int Row, Col;
+  } cases[] = {
+      {"SUM(B:B)", 1, 3},       {"SUM(B:B)", 1, 4},       {"SUM(1:1)", 3, 4},    {"SUM(1:1)", 4, 4},
+      {"SUM($B:C)+1", 1, 5},    {"SUM($B:C)+1", 1, 6},    {"SUM(A1,2:3)", 5, 5}, {"SUM(A1,2:3)", 6, 5},
+      {"SUM($B:$C)*2", 7, 5},   {"SUM($B:$C)*2", 8, 6},   {"SUM($2:$3)", 9, 5},  {"SUM($2:$3)", 10, 6},
+      // corners given in any order come out ordered
+      {"SUM(A1:A5)", 5, 2},     {"SUM(A1:A6)", 6, 2},     {"SUM(A9:A1)", 7, 2},  {"SUM(C9:A1)", 8, 2},
+      {"SUM($B$9:$A$2)", 9, 2}, {"SUM($A$1:$B$3)", 10, 2}, {"SUM(A$1:B$3)", 11, 7}, {"SUM(D$7:C$2)", 12, 8},
+      {"IF(A5>100,SUM(A1:A5)-A5,A5*2)", 5, 3}, {"IF(A6>100,SUM(A1:A6)-A6,A6*2)", 6, 3}, {"IF(A7>100,SUM(A1:A7)-A7,A7*2)", 9, 4},
+      {"(A1):B2+C3", 20, 2},    {"(B7):A1+C3", 21, 3},    {"A1+A1*$A$1", 22, 2}, {"B9+A1*$A$9", 23, 2},
+      {"A$1*$B2", 24, 2},       {"C$4*$A9", 25, 3},       {"LOG10(A1)+ABS1", 26, 2}, {"LOG10(C7)+ABS9", 27, 2},
+      {"\"A1\"&A1", 28, 2},     {"\"A1\"&B7", 29, 2},     {"\"B7\"&B7", 30, 2},
+      {"'Fact généraux'!A1+B2", 31, 2}, {"'Fact généraux'!C9+A1", 32, 4}, {"Bilan!A1:B2*[annuel.ztw]Bilan!C3", 33, 2},
+      {"Bilan!B7:A1*[annuel.ztw]Bilan!A9", 34, 5}, {"SUM(A:A)+B1", 35, 2}, {"SUM(A:A)+B9", 36, 2},
+      {"SUM(A1:B2,C1:C9)", 37, 2}, {"SUM(D4:B2,A9:A1)", 38, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " at row " + std::to_string(c.Row) + ", column " + std::to_string(c.Col));
+    const QString text = QString::fromUtf8(c.Text);
+    FSheet->SetFormula(c.Row, c.Col, text);
+    TFormula alone = *ParseFormula(text, TParseContext(FSheet, c.Row, c.Col, TFormulaDialect::Canonical()));
+    AnchorFormula(alone, c.Row, c.Col);
+    EXPECT_TRUE(SameShape(*FSpace.FormulaCells()[FSheet->Slot(c.Row, c.Col)->Formula].Formula, alone));
+    EXPECT_EQ(FSheet->Formula(c.Row, c.Col), PrintFormula(alone, FSheet, c.Row, c.Col, TFormulaDialect::Canonical()));
+  }
 }
 
 // Canonical texts print back unchanged.
