@@ -55,6 +55,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace zelvane;
 using namespace zelvane::tools::forms;
@@ -118,6 +120,27 @@ TEST_F(ToolDialogsTest, PreferencesAcrossARestart) {
   EXPECT_EQ(static_cast<QComboBox*>(again.Control("cbLangue"))->currentIndex(), 2);
   EXPECT_FALSE(static_cast<QCheckBox*>(again.Control("CheckBox7"))->isChecked());
   EXPECT_EQ(TIniFile("zelvanelauncher6.ini").ReadInteger("general", "langue", 0), 3);
+}
+
+// A caption with a shortcut letter shows its "&" unless the label has a control to move to.
+TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
+  std::vector<std::unique_ptr<QWidget>> dialogs;
+  dialogs.emplace_back(new TPreferencesDlg);
+  dialogs.emplace_back(new TParametresAdministrateurDlg);
+  dialogs.emplace_back(new TPasswordDlg);
+  dialogs.emplace_back(new TAProposDlg);
+  dialogs.emplace_back(new TStylesForm);
+  dialogs.emplace_back(new TControleAnomalieForm);
+  dialogs.emplace_back(new TDemosZ7);
+  dialogs.emplace_back(new TLibelleEntierDlg);
+  dialogs.emplace_back(new TChangementStyleDlg);
+  for (const auto& dialog : dialogs)
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+      const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
+      const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+      if (!rich && text.contains(QLatin1Char('&')))
+        EXPECT_NE(label->buddy(), nullptr) << dialog->metaObject()->className() << " " << label->text().toStdString();
+    }
 }
 
 TEST_F(ToolDialogsTest, AdministratorSettingsOkAndTheCalculationWindow) {
