@@ -107,8 +107,10 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
     box->setEnabled(false);
     displayLayout->addWidget(box, i - 1, 0, 1, 2);
   }
-  displayLayout->addWidget(named(new QLabel(display), "Label1"), 6, 0);
+  auto* thicknessLabel = static_cast<QLabel*>(named(new QLabel(display), "Label1"));
+  displayLayout->addWidget(thicknessLabel, 6, 0);
   FEdit1 = static_cast<QSpinBox*>(named(new QSpinBox(display), "Edit1"));
+  thicknessLabel->setBuddy(FEdit1);
   FEdit1->setRange(1, 5);
   FEdit1->setValue(3);
   displayLayout->addWidget(FEdit1, 6, 1);

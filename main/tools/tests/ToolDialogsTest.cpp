@@ -124,23 +124,30 @@ TEST_F(ToolDialogsTest, PreferencesAcrossARestart) {
 
 // A caption with a shortcut letter shows its "&" unless the label has a control to move to.
 TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
-  std::vector<std::unique_ptr<QWidget>> dialogs;
-  dialogs.emplace_back(new TPreferencesDlg);
-  dialogs.emplace_back(new TParametresAdministrateurDlg);
-  dialogs.emplace_back(new TPasswordDlg);
-  dialogs.emplace_back(new TAProposDlg);
-  dialogs.emplace_back(new TStylesForm);
-  dialogs.emplace_back(new TControleAnomalieForm);
-  dialogs.emplace_back(new TDemosZ7);
-  dialogs.emplace_back(new TLibelleEntierDlg);
-  dialogs.emplace_back(new TChangementStyleDlg);
-  for (const auto& dialog : dialogs)
-    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-      const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
-      const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-      if (!rich && text.contains(QLatin1Char('&')))
-        EXPECT_NE(label->buddy(), nullptr) << dialog->metaObject()->className() << " " << label->text().toStdString();
-    }
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped captions carry the "&"
+  for (int language : {1, 3}) {
+    EXPECT_TRUE(shared::LoadLanguageLibrary(language)) << language;
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    dialogs.emplace_back(new TPreferencesDlg);
+    dialogs.emplace_back(new TParametresAdministrateurDlg);
+    dialogs.emplace_back(new TPasswordDlg);
+    dialogs.emplace_back(new TAProposDlg);
+    dialogs.emplace_back(new TStylesForm);
+    dialogs.emplace_back(new TControleAnomalieForm);
+    dialogs.emplace_back(new TDemosZ7);
+    dialogs.emplace_back(new TLibelleEntierDlg);
+    dialogs.emplace_back(new TChangementStyleDlg);
+    for (const auto& dialog : dialogs)
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
+        const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (!rich && text.contains(QLatin1Char('&')))
+          EXPECT_NE(label->buddy(), nullptr) << dialog->metaObject()->className() << " " << label->text().toStdString();
+      }
+  }
+  shared::FreeLanguageLibrary();
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST_F(ToolDialogsTest, AdministratorSettingsOkAndTheCalculationWindow) {
