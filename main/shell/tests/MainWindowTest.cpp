@@ -16,6 +16,7 @@
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
@@ -54,9 +55,13 @@ public:
     Opened << path;
     return true;
   }
-  bool ShowStartWindow(bool) override { return false; }
+  bool ShowStartWindow(bool) override {
+    ++StartWindows;
+    return false;
+  }
   void UpdateCompanyNameRows() override {}
   QStringList Opened;
+  int StartWindows = 0;
 };
 
 class MainWindow : public shelltest::TShellTest {
@@ -115,6 +120,19 @@ TEST_F(MainWindow, DeferredStartOpensParametersAndAnnualTables) {
   // The stand-in annual model has no end markers: each view says so and start-up goes on.
   EXPECT_TRUE(Shown().contains("le champs comptes_end dans annuel.ztw n'existe pas"));
   EXPECT_FALSE(Shown().join(' ').contains("Service"));
+}
+
+TEST_F(MainWindow, StartWindowFollowsItsPreference) {
+  UseProgramFolderWithAnnual();
+  struct Case { const char* value; int shown; };
+  for (const Case c : {Case{nullptr, 1}, Case{"1", 1}, Case{"0", 0}}) {
+    FServices.StartWindows = 0;
+    if (c.value) ini::TIniFile("zelvane7.ini").WriteString("ConfigVostrel", "StartupDialog", c.value);
+    TZelvaneHistPrev main;
+    WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+    EXPECT_EQ(FServices.StartWindows, c.shown) << (c.value ? c.value : "absent");
+    for (auto& child : ChildForms()) delete child.data();
+  }
 }
 
 TEST_F(MainWindow, MissingAnnualModelEndsTheProgram) {
