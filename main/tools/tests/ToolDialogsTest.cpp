@@ -91,6 +91,13 @@ TEST_F(ToolDialogsTest, PasswordSwitchesTheAdministratorMode) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.Password()->text().isEmpty()); // not kept in the form
   }
+  {
+    TPasswordDlg shown; // the password is typed at once, without a click into its box
+    shown.show();
+    shown.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.focusWidget(), shown.Password());
+  }
   // Another stored password replaces the built-in one.
   TIniFile("zelvane7.ini").WriteString("Administrateur", "MotDePasse", tools::TAdminPassword::Hash("autre", 1000));
   TPasswordDlg dlg;
