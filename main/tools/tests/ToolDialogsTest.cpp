@@ -64,6 +64,16 @@ using zelvane::ini::TIniFile;
 
 namespace {
 
+// Records the language columns copied; the current row's label names the last one.
+struct TFakeLanguages : tools::ILabelLanguageHost {
+  QList<int> Copies;
+  int LanguageIndex() override { return shared::LanguageIndex(); }
+  void ReloadInterface() override {}
+  void CopyLanguageColumn(int index) override { Copies << index; }
+  void RecalcCurrent() override {}
+  QString CurrentRowLabel() override { return QStringLiteral("label %1").arg(Copies.isEmpty() ? 0 : Copies.last()); }
+};
+
 class ToolDialogsTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -135,6 +145,7 @@ TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
   ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped captions carry the "&"
   for (int language : {1, 3}) {
     EXPECT_TRUE(shared::LoadLanguageLibrary(language)) << language;
+    TFakeLanguages languages;
     std::vector<std::unique_ptr<QWidget>> dialogs;
     dialogs.emplace_back(new TPreferencesDlg);
     dialogs.emplace_back(new TParametresAdministrateurDlg);
@@ -145,6 +156,7 @@ TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
     dialogs.emplace_back(new TDemosZ7);
     dialogs.emplace_back(new TLibelleEntierDlg);
     dialogs.emplace_back(new TChangementStyleDlg);
+    dialogs.emplace_back(new TTraductionDlg(languages));
     for (const auto& dialog : dialogs)
       for (const QLabel* label : dialog->findChildren<QLabel*>()) {
         const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
@@ -266,14 +278,7 @@ TEST_F(ToolDialogsTest, ColumnTitlesByYearsModeAndCompanies) {
 // OK stays off until another language or the other presentation is chosen; the preview asks every
 // language and returns to the current one; OK switches to the chosen language.
 TEST_F(ToolDialogsTest, TranslationDialogEnablesOkOnlyForAChange) {
-  struct TFakeLanguages : tools::ILabelLanguageHost {
-    QList<int> Copies;
-    int LanguageIndex() override { return shared::LanguageIndex(); }
-    void ReloadInterface() override {}
-    void CopyLanguageColumn(int index) override { Copies << index; }
-    void RecalcCurrent() override {}
-    QString CurrentRowLabel() override { return QStringLiteral("label %1").arg(Copies.isEmpty() ? 0 : Copies.last()); }
-  } host;
+  TFakeLanguages host;
   const int before = shared::LanguageIndex();
   shared::SetLanguageIndex(1);
   TTraductionDlg dlg(host);
