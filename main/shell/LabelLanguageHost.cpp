@@ -6,6 +6,7 @@
 #include "main/shell/MenuTranslations.h"
 #include "main/shell/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/ui/Translations.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -42,8 +43,10 @@ TLabelLanguageHost::TLabelLanguageHost() {
   if (IMainWindow* main = MainWindow())
     if (TMDIChildForm* window = main->CurrentDocument(); window && window->Book()) {
       FBook = window->Book();
-      FSheet = FBook->Sheet();
-      FRow = FBook->Row();
+      // The row the user sees: the book's own position moves with every look-up the program makes.
+      const sheet::view::TBookView* view = window->F1Book();
+      FSheet = view ? view->Sheet() : FBook->Sheet();
+      FRow = view ? view->Row() : FBook->Row();
       FKind = window->Kind();
     }
 }

@@ -7,6 +7,7 @@
 #include "main/shell/HintWindows.h"
 #include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
@@ -676,6 +677,17 @@ protected:
   TFakeInfoPanel* Panel = nullptr;
   TMDIChildForm* History = nullptr;
 };
+
+// The label commands read the row the view shows, wherever the program's look-ups left the book.
+TEST_F(InformationModes, TheCurrentRowLabelIsTheRowTheViewShows) {
+  Open();
+  sheet::TBook& book = *History->Book();
+  History->F1Book()->SetActiveCell(30, 3);
+  book.SetSelection(QStringLiteral("hist_codes"));
+  ASSERT_NE(book.Row(), 30);
+  EXPECT_EQ(TLabelLanguageHost().CurrentRowLabel().toStdString(), book.Text(1, 30, 1).toStdString());
+  EXPECT_FALSE(book.Text(1, 30, 1).isEmpty());
+}
 
 TEST_F(InformationModes, TheWindowModeFeedsThePanelFromTheActiveCell) {
   Open();

@@ -1,9 +1,7 @@
 #include "main/tools/forms/LibelleEntierDlg.h"
 
-#include "main/shell/MDIChildForm.h"
-#include "main/shell/MainWindowLink.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/tools/forms/FormText.h"
-#include "platform/sheet/api/Book.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -28,9 +26,7 @@ TLibelleEntierDlg::TLibelleEntierDlg(QWidget* parent) : TZelvaneForm(parent, 114
   buttons->addWidget(close);
   buttons->addWidget(btAide());
   layout->addLayout(buttons);
-  if (app::IMainWindow* main = app::MainWindow())
-    if (app::TMDIChildForm* window = main->CurrentDocument())
-      if (sheet::TBook* book = window->Book()) FMemo->setPlainText(book->Text(book->Row(), 1));
+  FMemo->setPlainText(app::TLabelLanguageHost().CurrentRowLabel());
   FormCreate();
 }
 
