@@ -23,6 +23,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QAction>
@@ -134,6 +135,27 @@ TEST_F(MainWindow, StartWindowFollowsItsPreference) {
     EXPECT_EQ(FServices.StartWindows, c.shown) << (c.value ? c.value : "absent");
     for (auto& child : ChildForms()) delete child.data();
   }
+}
+
+TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
+  UseProgramFolderWithAnnual();
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  const auto tab = [&](const char* page) {
+    QWidget* w = main.findChild<QWidget*>(page);
+    return w ? main.PageControl1()->tabText(main.PageControl1()->indexOf(w)) : QString();
+  };
+  struct Case { int language; const char* history; const char* annual; const char* file; };
+  for (const Case c : {Case{3, "Historie", "Jahresabschluss", "Datei"}, Case{1, "Historique", "Comptes annuels", "F&ichier"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    EXPECT_EQ(tab("tsHistorique").toStdString(), c.history);
+    EXPECT_EQ(tab("tsComptes").toStdString(), c.annual);
+    EXPECT_EQ(main.findChild<QMenu*>("MenuFichier")->title().remove('&').toStdString(), QString(c.file).remove('&').toStdString());
+  }
+  shared::FreeLanguageLibrary();
 }
 
 TEST_F(MainWindow, MissingAnnualModelEndsTheProgram) {
