@@ -196,6 +196,18 @@ TEST_F(StyleApplicationTest, AModelAndBackComparesWithWhatTheBooksShow) {
   EXPECT_EQ(title().Fill.Foreground, BookColour(0xFFFF80));
 }
 
+// On the very first start no model is written yet: "Standard" is the look the books already have.
+TEST_F(StyleApplicationTest, AFirstStartWithoutModelsRunsNoPass) {
+  shared::Books()[shared::biParams] = ParamBook(TStyleModel::Defaults(true));
+  auto history = HistoryBook();
+  shared::Books()[shared::biHistory] = history;
+  TRecordingHost host;
+  StyleApplication().ApplyStyleModel(QString(), host);
+  EXPECT_FALSE(AnyChanged(StyleApplication().Flags()));
+  EXPECT_EQ(host.Steps, 0);
+  EXPECT_FALSE(TStyleModels().Read(QStringLiteral("Autre")).Style[5][0]) << "other missing models: styles off";
+}
+
 TEST_F(StyleApplicationTest, AnnualAndBalanceSheetPassesByColumnAndProtection) {
   auto annual = std::make_shared<TBook>();
   annual->SetSheetName(1, QStringLiteral("Feuil1"));
