@@ -388,7 +388,11 @@ TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
     f.write("; mine\r\n[Modeles]\r\nstandard=8\r\n[Affichage]\r\nModèle=standard\r\n[Params]\r\nSeuilAnomalie=2\r\n");
   }
   const QByteArray before = Ini();
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped preview book
   TStylesForm form;
+  ini::SetProgramFolder(savedProgram);
+  ASSERT_GE(form.Preview()->NumSheets(), 1);
   EXPECT_EQ(Listed(form), QStringList{"standard"});
   EXPECT_TRUE(form.Button("btSupprimer")->isEnabled()); // only exactly "Standard" is kept
   Type(form, "Neuf");
@@ -400,6 +404,7 @@ TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
   form.btCouleursClick();
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Size[2], 22);
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Palette[2], 0x1E140Au);
+  EXPECT_GE(form.Preview()->RowHeight(11), 22 * 20 * 5 / 4); // title 2 of the preview grows with its size
   EXPECT_NE(Ini(), before);
   form.btAnnulerClick();
   EXPECT_EQ(Ini(), before);
