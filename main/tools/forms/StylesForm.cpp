@@ -225,7 +225,7 @@ void TStylesForm::MettreAJourApercu() {
     book.SetSelection(1, 1, 1, 1);
     book.SetSheet(saved);
   }
-  FPreview->update();
+  FPreview->Refresh(); // its grid repaints: the book changed behind the view
   lbNiveauTitreClick();
 }
 

@@ -47,6 +47,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +406,9 @@ TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Size[2], 22);
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Palette[2], 0x1E140Au);
   EXPECT_GE(form.Preview()->RowHeight(11), 22 * 20 * 5 / 4); // title 2 of the preview grows with its size
+  form.findChild<QToolButton*>("btItalique")->click();
+  EXPECT_TRUE(tools::TStyleModels().Read("Neuf").Style[2][1]);
+  EXPECT_TRUE(form.Preview()->CellFormat(1, 11, 1).Font.Italic);
   EXPECT_NE(Ini(), before);
   form.btAnnulerClick();
   EXPECT_EQ(Ini(), before);
