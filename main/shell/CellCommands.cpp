@@ -180,13 +180,16 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
     if (book.RowHidden(r)) continue;
     const int type = std::abs(book.Type(sheet, r, col));
     // No height given: the default, or taller when the row's fonts need it (titles).
-    if (book.Text(sheet, r, col).isEmpty()) {
-      int twips = 0;
-      for (int c = 1; c <= book.LastCol(); ++c) twips = std::max(twips, book.CellFormat(sheet, r, c).Font.SizeTwips);
-      book.SetRowHeight(r, r, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
-    }
+    if (book.Text(sheet, r, col).isEmpty()) FitRowToItsFonts(book, r);
     else if (type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
   }
+}
+
+void FitRowToItsFonts(sheet::TBook& book, int row) {
+  const int sheet = book.Sheet();
+  int twips = 0;
+  for (int c = 1; c <= book.LastCol(); ++c) twips = std::max(twips, book.CellFormat(sheet, row, c).Font.SizeTwips);
+  book.SetRowHeight(row, row, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
 }
 
 void ApplyAllRowHeights() {

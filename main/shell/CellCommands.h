@@ -53,6 +53,8 @@ void HideCells(sheet::TBook& book, int kind, bool calculated);
 void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code);
 // The four books' row heights, each when its book is loaded.
 void ApplyAllRowHeights();
+// Row `row` of the book's current sheet: the default height, or taller when its fonts need it.
+void FitRowToItsFonts(sheet::TBook& book, int row);
 
 // --- the font of every unlocked cell of the input areas (the used part of each area's sheet);
 // returns the number of cells restyled.

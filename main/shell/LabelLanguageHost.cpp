@@ -47,10 +47,11 @@ void TLabelLanguageHost::FollowCurrentCell() {
   if (IMainWindow* main = MainWindow())
     if (TMDIChildForm* window = main->CurrentDocument(); window && window->Book()) {
       FBook = window->Book();
+      // The row the user sees: the book's own position moves with every look-up the program makes.
+      const sheet::view::TBookView* view = window->F1Book();
+      FSheet = view ? view->Sheet() : FBook->Sheet();
+      FRow = view ? view->Row() : FBook->Row();
       FKind = window->Kind();
-      // The main view's active cell: the book's own one follows the user only while editing.
-      FSheet = window->F1Book()->Sheet();
-      FRow = window->F1Book()->Row();
     }
 }
 

@@ -12,7 +12,7 @@ namespace zelvane::app {
 
 class TLabelLanguageHost : public tools::ILabelLanguageHost {
 public:
-  // The current workbook window's book and the active cell of its main view, remembered for the preview.
+  // The current workbook window's book and the row its view shows, remembered for the preview.
   TLabelLanguageHost();
   int LanguageIndex() override;
   void ReloadInterface() override;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace zelvane::app {
 
@@ -182,13 +183,20 @@ void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& t
       }
       continue;
     }
-    if (t.target != TTranslationTarget::Caption || t.textId == 0) continue;
-    if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) action->setText(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+    if (t.textId == 0) continue;
+    const QString loaded = shared::LoadLanguageString(t.textId);
+    if (loaded.isEmpty() || loaded == shared::kNotTranslated) continue;
+    const QString text = loaded.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix);
+    if (t.target == TTranslationTarget::TabCaption) {
+      // The page sits in the tab widget's stack: its caption is the tab widget's.
+      QWidget* page = root.findChild<QWidget*>(QString::fromLatin1(t.objectName));
+      QTabWidget* tabs = nullptr;
+      for (QWidget* w = page ? page->parentWidget() : nullptr; w && !tabs; w = w->parentWidget()) tabs = qobject_cast<QTabWidget*>(w);
+      if (tabs && tabs->indexOf(page) >= 0) tabs->setTabText(tabs->indexOf(page), text);
+    } else if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
+      action->setText(text);
     } else if (auto* menu = root.findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
-      const QString text = shared::LoadLanguageString(t.textId);
-      if (!text.isEmpty() && text != shared::kNotTranslated) menu->setTitle(text.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix));
+      menu->setTitle(text);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "main/shell/ZelvaneForm.h"
 
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -57,7 +58,18 @@ TZelvaneForm::TZelvaneForm(QWidget* parent, int helpContext)
 
 TZelvaneForm::~TZelvaneForm() { std::erase(Forms(), this); }
 
-void TZelvaneForm::FormCreate() { Traduire(); }
+namespace {
+// Every form's help button reads text 2 of the language library; without one it keeps its text.
+void TranslateHelpButton(QPushButton& button) {
+  const QString text = shared::LoadLanguageString(2);
+  if (!text.isEmpty() && text != shared::kNotTranslated) button.setText(text);
+}
+} // namespace
+
+void TZelvaneForm::FormCreate() {
+  TranslateHelpButton(*FbtAide);
+  Traduire();
+}
 
 void TZelvaneForm::btAideClick() {
   THelpRequest r;
@@ -81,6 +93,7 @@ bool TZelvaneForm::event(QEvent* e) {
   if (e->type() == TWindowMessageEvent::EventType()) {
     auto& m = static_cast<TWindowMessageEvent&>(*e);
     if (m.Message == shared::WM_RETRANSLATE) {
+      TranslateHelpButton(*FbtAide);
       Traduire();
       return true;
     }

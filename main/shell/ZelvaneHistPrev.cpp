@@ -283,7 +283,9 @@ void TZelvaneHistPrev::WMDeferredStart() {
   if (const ipc::HWND launcher = ipc::FindWindow(kLauncherWindowClass))
     ipc::SendMessage(launcher, shared::WmZelvane5AppQuit(), 0, 0, 5000);
   bool startWindow = false;
-  if (FParameters.isEmpty()) startWindow = DossierServices().ShowStartWindow(false);
+  // The preference "Afficher la boîte de démarrage" can leave the start window out.
+  if (FParameters.isEmpty() && shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), true))
+    startWindow = DossierServices().ShowStartWindow(false);
   FStartUpComplete = true;
   if (!FParameters.isEmpty() && FStartupOpenPending) {
     FRouter.DdeReady = false;

@@ -186,8 +186,10 @@ TStyleModel TStyleApplication::ReadAppliedStyle(IStyleHost& host) const {
   for (int e = 0; e < kStyleElements; ++e) {
     host.SaveView(*book);
     book->SetSelection(kRanges[e]);
+    // Restoring the view moves the active cell: the range's cell is taken before.
+    const int sheet = book->Sheet(), row = book->SelStartRow(), col = book->SelStartCol();
     host.RestoreView(*book);
-    const TCellFormat f = book->CellFormat(book->Sheet(), book->SelStartRow(), book->SelStartCol());
+    const TCellFormat f = book->CellFormat(sheet, row, col);
     applied.Palette[std::size_t(BackgroundIndex(e))] = f.Fill.Pattern == 0 ? kNoColour : ModelColour(f.Fill.Foreground);
     if (e >= kTextElements) continue;
     applied.Font[std::size_t(e)] = f.Font.Name;
@@ -273,6 +275,22 @@ void TStyleApplication::ApplyStyleModel(const QString& requested, IStyleHost& ho
   if (m.TreasuryModule) ApplyStylesTreasury(host);
   if (m.TrevixModule) ApplyStylesVendorBook(host);
   ApplyStylesParameters(host);
+  RecordAppliedStyle(host, model);
+}
+
+void TStyleApplication::RecordAppliedStyle(IStyleHost& host, const TStyleModel& model) const {
+  TBook* book = BookAt(shared::biParams);
+  if (!book || !host.WindowExists(shared::ckParams)) return;
+  TStyleApplication fresh; // the passes left borders in the shared formats
+  fresh.BuildFormats(model);
+  host.SaveView(*book);
+  for (int e = 0; e < kStyleElements; ++e) {
+    if (!Changed(e)) continue;
+    book->SetSelection(kRanges[e]);
+    TCellWriter writer(*book, book->Sheet());
+    writer.Apply(book->SelStartRow(), book->SelStartCol(), book->SelStartCol(), fresh.Format(e));
+  }
+  host.RestoreView(*book);
 }
 
 namespace {

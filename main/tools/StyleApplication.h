@@ -112,6 +112,9 @@ public:
 private:
   bool Changed(int code) const { return code >= 0 && code < kStyleElements && FFlags[std::size_t(code)]; }
   void SetPalettes(IStyleHost& host) const;
+  // The parameter book's style ranges take the elements just applied, so that the next application
+  // compares with what the books show.
+  void RecordAppliedStyle(IStyleHost& host, const TStyleModel& model) const;
   struct TPassRules;
   void RunPass(IStyleHost& host, const TPassRules& rules);
   void ApplyFigure(TCellWriter& cells, int row, int col, int lockedOdd, int lockedEven);

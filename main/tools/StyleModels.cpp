@@ -45,6 +45,9 @@ TStyleModels::TNameCheck TStyleModels::CheckNewName(const QString& typed, const 
 TStyleModel TStyleModels::Read(const QString& name) const {
   TStyleModel m = TStyleModel::Defaults();
   if (!ValidName(name)) return m;
+  // "Standard" always exists: before it is first written it is the built-in one, subtitles bold,
+  // as the shipped books show it.
+  if (name == kStandard && !ini::TIniFile(FIniName).SectionExists(name)) return TStyleModel::Defaults(true);
   QHash<QString, QString> values; // the section read once, keys without case
   for (const ini::TIniValue& v : ini::TIniFile(FIniName).ReadSectionValues(name)) values.insert(v.Key.toLower(), v.Value);
   const auto value = [&](const QString& key) { return values.value(key.toLower()); };

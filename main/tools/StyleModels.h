@@ -17,7 +17,8 @@ public:
 
   explicit TStyleModels(QString iniName = QStringLiteral("zelvane7.ini"));
 
-  // Missing or unreadable keys take the built-in values (styles off).
+  // Missing or unreadable keys take the built-in values (styles off); a "Standard" not written yet
+  // is the built-in one.
   TStyleModel Read(const QString& name) const;
   // The whole model, its [Modeles] depth, and [Affichage] "Modèle" = name. False when the name is
   // refused or the file cannot be written.

@@ -7,6 +7,7 @@
 #include "main/shell/HintWindows.h"
 #include "main/shell/SidePanes.h"
 #include "main/shell/KindViews.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
@@ -16,11 +17,13 @@
 #include "main/shell/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QAction>
@@ -54,9 +57,13 @@ public:
     Opened << path;
     return true;
   }
-  bool ShowStartWindow(bool) override { return false; }
+  bool ShowStartWindow(bool) override {
+    ++StartWindows;
+    return false;
+  }
   void UpdateCompanyNameRows() override {}
   QStringList Opened;
+  int StartWindows = 0;
 };
 
 class MainWindow : public shelltest::TShellTest {
@@ -115,6 +122,40 @@ TEST_F(MainWindow, DeferredStartOpensParametersAndAnnualTables) {
   // The stand-in annual model has no end markers: each view says so and start-up goes on.
   EXPECT_TRUE(Shown().contains("le champs comptes_end dans annuel.ztw n'existe pas"));
   EXPECT_FALSE(Shown().join(' ').contains("Service"));
+}
+
+TEST_F(MainWindow, StartWindowFollowsItsPreference) {
+  UseProgramFolderWithAnnual();
+  struct Case { const char* value; int shown; };
+  for (const Case c : {Case{nullptr, 1}, Case{"1", 1}, Case{"0", 0}}) {
+    FServices.StartWindows = 0;
+    if (c.value) ini::TIniFile("zelvane7.ini").WriteString("ConfigVostrel", "StartupDialog", c.value);
+    TZelvaneHistPrev main;
+    WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+    EXPECT_EQ(FServices.StartWindows, c.shown) << (c.value ? c.value : "absent");
+    for (auto& child : ChildForms()) delete child.data();
+  }
+}
+
+TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
+  UseProgramFolderWithAnnual();
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  const auto tab = [&](const char* page) {
+    QWidget* w = main.findChild<QWidget*>(page);
+    return w ? main.PageControl1()->tabText(main.PageControl1()->indexOf(w)) : QString();
+  };
+  struct Case { int language; const char* history; const char* annual; const char* file; };
+  for (const Case c : {Case{3, "Historie", "Jahresabschluss", "Datei"}, Case{1, "Historique", "Comptes annuels", "F&ichier"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    EXPECT_EQ(tab("tsHistorique").toStdString(), c.history);
+    EXPECT_EQ(tab("tsComptes").toStdString(), c.annual);
+    EXPECT_EQ(main.findChild<QMenu*>("MenuFichier")->title().remove('&').toStdString(), QString(c.file).remove('&').toStdString());
+  }
+  shared::FreeLanguageLibrary();
 }
 
 TEST_F(MainWindow, MissingAnnualModelEndsTheProgram) {
@@ -658,6 +699,17 @@ protected:
   TFakeInfoPanel* Panel = nullptr;
   TMDIChildForm* History = nullptr;
 };
+
+// The label commands read the row the view shows, wherever the program's look-ups left the book.
+TEST_F(InformationModes, TheCurrentRowLabelIsTheRowTheViewShows) {
+  Open();
+  sheet::TBook& book = *History->Book();
+  History->F1Book()->SetActiveCell(30, 3);
+  book.SetSelection(QStringLiteral("hist_codes"));
+  ASSERT_NE(book.Row(), 30);
+  EXPECT_EQ(TLabelLanguageHost().CurrentRowLabel().toStdString(), book.Text(1, 30, 1).toStdString());
+  EXPECT_FALSE(book.Text(1, 30, 1).isEmpty());
+}
 
 TEST_F(InformationModes, TheWindowModeFeedsThePanelFromTheActiveCell) {
   Open();

@@ -1,10 +1,13 @@
 #include "main/shell/MenuTranslations.h"
 #include "main/shell/ZelvaneForm.h"
+#include "platform/ini/Folders.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -37,6 +40,16 @@ TEST(ZelvaneForm, TranslatesAtCreationAndOnRetranslate) {
   EXPECT_EQ(a.Count, 2);
   EXPECT_EQ(b.Count, 1);
   EXPECT_EQ(a.btAide()->text(), "Aide");
+  // With a language library the help button follows it, like the rest of the form.
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  for (const auto& [language, caption] : {std::pair{3, "&Hilfe"}, std::pair{1, "A&ide"}}) {
+    EXPECT_TRUE(shared::LoadLanguageLibrary(language));
+    Broadcast(shared::WM_RETRANSLATE);
+    EXPECT_EQ(a.btAide()->text(), caption);
+  }
+  shared::FreeLanguageLibrary();
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST(ZelvaneForm, HelpButtonOpensTopicOrContents) {

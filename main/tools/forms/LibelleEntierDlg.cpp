@@ -1,10 +1,7 @@
 #include "main/tools/forms/LibelleEntierDlg.h"
 
-#include "main/shell/MDIChildForm.h"
-#include "main/shell/MainWindowLink.h"
+#include "main/shell/LabelLanguageHost.h"
 #include "main/tools/forms/FormText.h"
-#include "platform/sheet/api/Book.h"
-#include "platform/sheet/view/BookView.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -29,13 +26,7 @@ TLibelleEntierDlg::TLibelleEntierDlg(QWidget* parent) : TZelvaneForm(parent, 114
   buttons->addWidget(close);
   buttons->addWidget(btAide());
   layout->addLayout(buttons);
-  if (app::IMainWindow* main = app::MainWindow())
-    if (app::TMDIChildForm* window = main->CurrentDocument())
-      if (const sheet::TBook* book = window->Book()) {
-        // The main view's active cell: the book's own one follows the user only while editing.
-        const sheet::view::TBookView* view = window->F1Book();
-        FMemo->setPlainText(book->Text(view->Sheet(), view->Row(), 1));
-      }
+  FMemo->setPlainText(app::TLabelLanguageHost().CurrentRowLabel());
   FormCreate();
 }
 

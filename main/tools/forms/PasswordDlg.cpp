@@ -27,6 +27,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : TZelvaneForm(parent) {
   layout->addWidget(label);
   layout->addWidget(FPassword);
   layout->addLayout(buttons.Row);
+  FPassword->setFocus(); // else the default button takes it and typing goes nowhere
   FormCreate();
 }
 

@@ -86,9 +86,11 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
   openingLayout->addWidget(FCheckBox7);
   auto* options = static_cast<QGroupBox*>(named(new QGroupBox(start), "gbOptions"));
   auto* optionsLayout = new QGridLayout(options);
-  optionsLayout->addWidget(named(new QLabel(options), "stLangueActive"), 0, 0);
+  auto* languageLabel = static_cast<QLabel*>(named(new QLabel(options), "stLangueActive"));
+  optionsLayout->addWidget(languageLabel, 0, 0);
   FcbLangue = static_cast<QComboBox*>(named(new QComboBox(options), "cbLangue"));
   optionsLayout->addWidget(FcbLangue, 0, 1);
+  languageLabel->setBuddy(FcbLangue); // its "&" underlines the shortcut instead of showing
   FckAffichageBoite = static_cast<QCheckBox*>(named(new QCheckBox(options), "ckAffichageBoite"));
   optionsLayout->addWidget(FckAffichageBoite, 1, 0, 1, 2);
   startLayout->addWidget(opening);
@@ -105,8 +107,10 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
     box->setEnabled(false);
     displayLayout->addWidget(box, i - 1, 0, 1, 2);
   }
-  displayLayout->addWidget(named(new QLabel(display), "Label1"), 6, 0);
+  auto* thicknessLabel = static_cast<QLabel*>(named(new QLabel(display), "Label1"));
+  displayLayout->addWidget(thicknessLabel, 6, 0);
   FEdit1 = static_cast<QSpinBox*>(named(new QSpinBox(display), "Edit1"));
+  thicknessLabel->setBuddy(FEdit1);
   FEdit1->setRange(1, 5);
   FEdit1->setValue(3);
   displayLayout->addWidget(FEdit1, 6, 1);

@@ -1,5 +1,7 @@
 #include "main/tools/forms/StylesForm.h"
 
+#include "main/shell/CellCommands.h"
+
 #include "main/shell/StyleHost.h"
 #include "main/tools/StyleApplication.h"
 #include "main/tools/StyleModels.h"
@@ -219,10 +221,11 @@ void TStylesForm::MettreAJourApercu() {
       book.SetSelection(QString::fromLatin1(kPreviewRanges[e]));
       book.ModifySelectionFormat([&](sheet::TCellFormat& f) { formats.Format(e).ApplyTo(f); });
     }
+    for (int r = 1; r <= book.LastRow(); ++r) app::FitRowToItsFonts(book, r); // titles whole
     book.SetSelection(1, 1, 1, 1);
     book.SetSheet(saved);
   }
-  FPreview->update();
+  FPreview->Refresh(); // its grid repaints: the book changed behind the view
   lbNiveauTitreClick();
 }
 

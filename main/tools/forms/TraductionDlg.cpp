@@ -102,12 +102,14 @@ TTraductionDlg::TTraductionDlg(ILabelLanguageHost& host, QWidget* parent) : TZel
   current->setObjectName(QStringLiteral("stLibellesActuels"));
   layout->addWidget(current);
   layout->addWidget(FTree);
+  current->setBuddy(FTree);
   auto* target = new QLabel(this);
   target->setObjectName(QStringLiteral("stTraduireVers"));
   auto* row = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(target);
   left->addWidget(FList);
+  target->setBuddy(FList);
   row->addLayout(left);
   row->addWidget(FFormat);
   layout->addLayout(row);

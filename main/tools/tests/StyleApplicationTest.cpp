@@ -160,6 +160,54 @@ TEST_F(StyleApplicationTest, HistoryPassFormatsEachRowByItsLevelCode) {
   EXPECT_FALSE(host.Bulk);
 }
 
+// The shell's view restore puts the active cell back where the user left it.
+class TViewRestoringHost : public TRecordingHost {
+public:
+  void RestoreView(TBook& book) override { book.SetActiveCell(1, 1); }
+};
+
+TEST_F(StyleApplicationTest, AModelAndBackComparesWithWhatTheBooksShow) {
+  const TStyleModel standard = TStyleModel::Defaults(true);
+  TStyleModel other = standard;
+  other.Palette[10] = 0x00FFFF; // title 1 background: yellow
+  other.Style[1][1] = true;     // title 1 in italic
+  ASSERT_TRUE(TStyleModels().Write(QStringLiteral("Standard"), standard, 24));
+  ASSERT_TRUE(TStyleModels().Write(QStringLiteral("Autre"), other, 24));
+  shared::Books()[shared::biParams] = ParamBook(standard);
+  auto history = HistoryBook();
+  shared::Books()[shared::biHistory] = history;
+  const auto title = [&] { return history->CellFormat(1, 4, 1); };
+  TStyleFlags titleOnly{};
+  titleOnly[1] = true;
+
+  TViewRestoringHost host;
+  StyleApplication().ApplyStyleModel(QStringLiteral("Standard"), host);
+  EXPECT_FALSE(AnyChanged(StyleApplication().Flags())) << "the style ranges are read, not the active cell";
+  StyleApplication().ApplyStyleModel(QStringLiteral("Autre"), host);
+  EXPECT_EQ(StyleApplication().Flags(), titleOnly);
+  EXPECT_TRUE(title().Font.Italic);
+  EXPECT_EQ(title().Fill.Foreground, BookColour(0x00FFFF));
+  EXPECT_FALSE(history->CellFormat(1, 10, 1).Font.Bold) << "code 5 untouched: its element did not change";
+  StyleApplication().ApplyStyleModel(QStringLiteral("Autre"), host);
+  EXPECT_FALSE(AnyChanged(StyleApplication().Flags())) << "the same model again runs no pass";
+  StyleApplication().ApplyStyleModel(QStringLiteral("Standard"), host);
+  EXPECT_EQ(StyleApplication().Flags(), titleOnly);
+  EXPECT_FALSE(title().Font.Italic);
+  EXPECT_EQ(title().Fill.Foreground, BookColour(0xFFFF80));
+}
+
+// On the very first start no model is written yet: "Standard" is the look the books already have.
+TEST_F(StyleApplicationTest, AFirstStartWithoutModelsRunsNoPass) {
+  shared::Books()[shared::biParams] = ParamBook(TStyleModel::Defaults(true));
+  auto history = HistoryBook();
+  shared::Books()[shared::biHistory] = history;
+  TRecordingHost host;
+  StyleApplication().ApplyStyleModel(QString(), host);
+  EXPECT_FALSE(AnyChanged(StyleApplication().Flags()));
+  EXPECT_EQ(host.Steps, 0);
+  EXPECT_FALSE(TStyleModels().Read(QStringLiteral("Autre")).Style[5][0]) << "other missing models: styles off";
+}
+
 TEST_F(StyleApplicationTest, AnnualAndBalanceSheetPassesByColumnAndProtection) {
   auto annual = std::make_shared<TBook>();
   annual->SetSheetName(1, QStringLiteral("Feuil1"));

@@ -51,6 +51,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,12 +60,24 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace zelvane;
 using namespace zelvane::tools::forms;
 using zelvane::ini::TIniFile;
 
 namespace {
+
+// Records the language columns copied; the current row's label names the last one.
+struct TFakeLanguages : tools::ILabelLanguageHost {
+  QList<int> Copies;
+  int LanguageIndex() override { return shared::LanguageIndex(); }
+  void ReloadInterface() override {}
+  void CopyLanguageColumn(int index) override { Copies << index; }
+  void RecalcCurrent() override {}
+  QString CurrentRowLabel() override { return QStringLiteral("label %1").arg(Copies.isEmpty() ? 0 : Copies.last()); }
+};
 
 class ToolDialogsTest : public ::testing::Test {
 protected:
@@ -92,6 +105,13 @@ TEST_F(ToolDialogsTest, PasswordSwitchesTheAdministratorMode) {
     EXPECT_EQ(app::ShellFlags().AdministratorMode, c.mode) << c.typed;
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.Password()->text().isEmpty()); // not kept in the form
+  }
+  {
+    TPasswordDlg shown; // the password is typed at once, without a click into its box
+    shown.show();
+    shown.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.focusWidget(), shown.Password());
   }
   // Another stored password replaces the built-in one.
   TIniFile("zelvane7.ini").WriteString("Administrateur", "MotDePasse", tools::TAdminPassword::Hash("autre", 1000));
@@ -122,6 +142,36 @@ TEST_F(ToolDialogsTest, PreferencesAcrossARestart) {
   EXPECT_EQ(static_cast<QComboBox*>(again.Control("cbLangue"))->currentIndex(), 2);
   EXPECT_FALSE(static_cast<QCheckBox*>(again.Control("CheckBox7"))->isChecked());
   EXPECT_EQ(TIniFile("zelvanelauncher6.ini").ReadInteger("general", "langue", 0), 3);
+}
+
+// A caption with a shortcut letter shows its "&" unless the label has a control to move to.
+TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped captions carry the "&"
+  for (int language : {1, 3}) {
+    EXPECT_TRUE(shared::LoadLanguageLibrary(language)) << language;
+    TFakeLanguages languages;
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    dialogs.emplace_back(new TPreferencesDlg);
+    dialogs.emplace_back(new TParametresAdministrateurDlg);
+    dialogs.emplace_back(new TPasswordDlg);
+    dialogs.emplace_back(new TAProposDlg);
+    dialogs.emplace_back(new TStylesForm);
+    dialogs.emplace_back(new TControleAnomalieForm);
+    dialogs.emplace_back(new TDemosZ7);
+    dialogs.emplace_back(new TLibelleEntierDlg);
+    dialogs.emplace_back(new TChangementStyleDlg);
+    dialogs.emplace_back(new TTraductionDlg(languages));
+    for (const auto& dialog : dialogs)
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
+        const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (!rich && text.contains(QLatin1Char('&')))
+          EXPECT_NE(label->buddy(), nullptr) << dialog->metaObject()->className() << " " << label->text().toStdString();
+      }
+  }
+  shared::FreeLanguageLibrary();
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST_F(ToolDialogsTest, AdministratorSettingsOkAndTheCalculationWindow) {
@@ -233,14 +283,7 @@ TEST_F(ToolDialogsTest, ColumnTitlesByYearsModeAndCompanies) {
 // OK stays off until another language or the other presentation is chosen; the preview asks every
 // language and returns to the current one; OK switches to the chosen language.
 TEST_F(ToolDialogsTest, TranslationDialogEnablesOkOnlyForAChange) {
-  struct TFakeLanguages : tools::ILabelLanguageHost {
-    QList<int> Copies;
-    int LanguageIndex() override { return shared::LanguageIndex(); }
-    void ReloadInterface() override {}
-    void CopyLanguageColumn(int index) override { Copies << index; }
-    void RecalcCurrent() override {}
-    QString CurrentRowLabel() override { return QStringLiteral("label %1").arg(Copies.isEmpty() ? 0 : Copies.last()); }
-  } host;
+  TFakeLanguages host;
   const int before = shared::LanguageIndex();
   shared::SetLanguageIndex(1);
   TTraductionDlg dlg(host);
@@ -350,7 +393,11 @@ TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
     f.write("; mine\r\n[Modeles]\r\nstandard=8\r\n[Affichage]\r\nModèle=standard\r\n[Params]\r\nSeuilAnomalie=2\r\n");
   }
   const QByteArray before = Ini();
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped preview book
   TStylesForm form;
+  ini::SetProgramFolder(savedProgram);
+  ASSERT_GE(form.Preview()->NumSheets(), 1);
   EXPECT_EQ(Listed(form), QStringList{"standard"});
   EXPECT_TRUE(form.Button("btSupprimer")->isEnabled()); // only exactly "Standard" is kept
   Type(form, "Neuf");
@@ -362,6 +409,10 @@ TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
   form.btCouleursClick();
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Size[2], 22);
   EXPECT_EQ(tools::TStyleModels().Read("Neuf").Palette[2], 0x1E140Au);
+  EXPECT_GE(form.Preview()->RowHeight(11), 22 * 20 * 5 / 4); // title 2 of the preview grows with its size
+  form.findChild<QToolButton*>("btItalique")->click();
+  EXPECT_TRUE(tools::TStyleModels().Read("Neuf").Style[2][1]);
+  EXPECT_TRUE(form.Preview()->CellFormat(1, 11, 1).Font.Italic);
   EXPECT_NE(Ini(), before);
   form.btAnnulerClick();
   EXPECT_EQ(Ini(), before);
