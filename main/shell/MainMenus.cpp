@@ -251,6 +251,7 @@ const std::vector<TToolButtonDef>& MainToolButtons() {
       {"pnMirtolan", "Edit1", "", "", "SIRET KORVA"},
       {"pnMirtolan", "Button1", "", "", "Test", -1, false, false, true},
       {"pnMirtolan", "RzToolbarButton2", "", "Affiche la fenêtre de debug des calculs", "Debug", -1},
+      {"pnMirtolan", "btDemosZ7", "", "", "DemosZ7", -1},
       {"pnMirtolan", "RzToolbarButton4", "", "Enfoncé si recalcul Eval actif.", "Eval", -1, true},
       {"Toolbar", "sbUpDown", "", "Placer l'assistant utilisateur en haut de l'écran (F8)", "", 0},
       {"Toolbar", "sbProduits", "", "Augmente/réduit le nombre de produits/services affichés", "", 1},

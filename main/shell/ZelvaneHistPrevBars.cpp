@@ -206,7 +206,7 @@ const TDialogRoute kDialogRoutes[] = {
     {"MenuLibelleEntier", "TLibelleEntierDlg", false},    {"MenuPreferences", "TPreferencesDlg", true},
     {"mnPrecisiondescontroles", "TControleAnomalieForm", false}, {"acAdministrateur", "TParametresAdministrateurDlg", false},
     {"MenuAPropos", "TAProposDlg", false},                {"RzToolbarButton2", "TDebugCalcul", false},
-    {"menuStylesTitres", "TStylesForm", false},
+    {"menuStylesTitres", "TStylesForm", false},          {"btDemosZ7", "TDemosZ7", false},
 };
 
 } // namespace

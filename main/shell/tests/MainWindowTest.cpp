@@ -9,6 +9,7 @@
 #include "main/shell/KindViews.h"
 #include "main/shell/LabelLanguageHost.h"
 #include "main/shell/MDIChildForm.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/ModelBooks.h"
 #include "main/shell/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QElapsedTimer>
@@ -135,6 +137,22 @@ TEST_F(MainWindow, StartWindowFollowsItsPreference) {
     EXPECT_EQ(FServices.StartWindows, c.shown) << (c.value ? c.value : "absent");
     for (auto& child : ChildForms()) delete child.data();
   }
+}
+
+TEST_F(MainWindow, MakerToolButtonsOpenTheCalculationLogAndTheBatch) {
+  TZelvaneHistPrev main;
+  QStringList opened;
+  SetShellDialogHook([&](const QString& className) {
+    opened << className;
+    return int(ui::mrCancel);
+  });
+  for (const char* name : {"RzToolbarButton2", "btDemosZ7"}) {
+    auto* button = main.findChild<QToolButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    button->click();
+  }
+  SetShellDialogHook(nullptr);
+  EXPECT_EQ(opened, QStringList({"TDebugCalcul", "TDemosZ7"}));
 }
 
 TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
