@@ -8,6 +8,7 @@
 #include "expert/app/FormTexts.h"
 #include "expert/app/FrmRefreshBar.h"
 #include "expert/app/FrmTraduire.h"
+#include "expert/app/EscapeWatch.h"
 #include "expert/app/NoteProgressDisplay.h"
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
@@ -654,6 +655,9 @@ void TfrmExpertMainform::WriteNote() {
   if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);
   generator.SetProgress(Interactive() ? FProgress.get() : nullptr);
+  // Escape stops the walk between concepts only in a program started with "ZELVANE7".
+  TEscapeWatch escape(FLaunch.bZelvane7 && Interactive());
+  if (Interactive()) generator.UserStop = [&escape] { return escape.Pressed(); };
   std::vector<int> periods;
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
     periods.push_back(periode);

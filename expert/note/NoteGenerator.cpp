@@ -205,7 +205,10 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
     BuildAppGlobales();
     if (FProgress) FProgress->Start(AnalyseCount(root) + 10 * PictureWeight(FImages));
     StepProgress(20);
+    const bool ecoute = UserStop && !FModeKestrane;
+    if (ecoute) UserStop(); // a demand made before the walk is forgotten
     for (pugi::xml_node cpt : root.children("concept")) {
+      if (ecoute && UserStop()) break;
       if (FStop) break;
       WriteConcept(cpt, root);
     }

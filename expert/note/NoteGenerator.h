@@ -96,6 +96,10 @@ public:
   void SetModeKestrane(bool on) { FModeKestrane = on; }
   // Where the walk reports its progress (none: nothing reported).
   void SetProgress(INoteProgress* progress) { FProgress = progress; }
+  // Between concepts, outside batch runs: lets the window's queue run and tells whether the user
+  // asked to stop since the previous call. Called once as the walk starts, that answer dropped.
+  // None: the walk never stops on the user's demand.
+  std::function<bool()> UserStop;
   // Paragraphs of a piece of the template: its elements whose name begins with "Analyse".
   static int AnalyseCount(pugi::xml_node node);
   // The definition of an element in rich-text form (empty: none); filled by the views' code.

@@ -407,6 +407,61 @@ TEST_F(MainFormTest, ANoteAskedDuringAWalkWaitsForItsEnd) {
   EXPECT_FALSE(form.NoteEditor()->Document().Text().trimmed().isEmpty());
 }
 
+// Escape pressed while the note is written ends the walk between concepts in a program started
+// with "ZELVANE7": what was written stays and the walk ends as usual. Without the switch, or
+// pressed before the walk, it changes nothing.
+TEST_F(MainFormTest, EscapeDuringTheWalkEndsItOnlyWithZelvane7) {
+  enum TQuand { Jamais, Avant, Pendant };
+  const struct {
+    bool zelvane7;
+    TQuand quand;
+    bool arretee;
+  } cases[] = {{true, Jamais, false}, {true, Pendant, true}, {false, Pendant, false}, {true, Avant, false}};
+  QString complete;
+  for (const auto& c : cases) {
+    FForm.reset();
+    FSession.reset();
+    note::ResetEtatVues();
+    TfrmExpertMainform& form = Start(c.zelvane7);
+    if (c.zelvane7) {
+      ASSERT_NE(form.PeriodDialog(), nullptr);
+      form.PeriodDialog()->Valide();
+      QCoreApplication::processEvents();
+    }
+    auto* panel = form.findChild<QFrame*>(QStringLiteral("Panel2"));
+    ASSERT_NE(panel, nullptr);
+    richtext::TRichTextDocument& doc = form.NoteEditor()->Document();
+    if (c.quand == Avant) QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    // Pressed once the first concept is in the note.
+    bool pressee = false;
+    QTimer presse;
+    presse.setInterval(0);
+    QObject::connect(&presse, &QTimer::timeout, &form, [&] {
+      if (pressee || !panel->isVisible() || doc.Text().trimmed().isEmpty()) return;
+      pressee = true;
+      QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&form, &echap);
+    });
+    if (c.quand == Pendant) presse.start();
+    form.GenerateNote();
+    presse.stop();
+    EXPECT_EQ(pressee, c.quand == Pendant) << c.zelvane7 << c.quand;
+    EXPECT_FALSE(panel->isVisible()) << c.zelvane7 << c.quand;
+    EXPECT_FALSE(form.NoteState().NotePending) << c.zelvane7 << c.quand;
+    EXPECT_EQ(doc.SelStart(), 0) << c.zelvane7 << c.quand;
+    const QString texte = doc.Text().trimmed();
+    if (c.quand == Jamais) complete = texte;
+    ASSERT_FALSE(complete.isEmpty());
+    EXPECT_FALSE(texte.isEmpty()) << c.zelvane7 << c.quand;
+    if (c.arretee) {
+      EXPECT_LT(texte.size(), complete.size()) << c.quand;
+      EXPECT_TRUE(complete.startsWith(texte)) << texte.toStdString();
+    } else {
+      EXPECT_TRUE(texte == complete) << c.zelvane7 << c.quand;
+    }
+  }
+}
+
 // "Récupération des données" during a reload, closed and the views back even when it fails.
 TEST_F(MainFormTest, RefreshWindowClosedAfterAFailingReload) {
   TfrmExpertMainform& form = Start(false);

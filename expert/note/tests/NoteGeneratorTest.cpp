@@ -18,6 +18,7 @@
 #include "platform/text/Encoding.h"
 
 #include <QApplication>
+#include <cstring>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -229,6 +230,40 @@ TEST_F(NoteTest, ProgressCountsParagraphsWrittenAndSkipped) {
   EXPECT_EQ(failing.Finished, 1);
   EXPECT_TRUE(FTraces.contains(QStringLiteral("panne"))) << FTraces.join('|').toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Sous-texte")));
+}
+
+// The user's stop is asked once as the walk starts (that answer dropped) and before each concept;
+// the walk ends there with what it wrote. Batch runs never ask.
+TEST_F(NoteTest, UserStopEndsTheWalkBetweenConceptsButNotInBatch) {
+  const QByteArray tmpl = Titre(1, "Un") + Titre(1, "Deux") + Titre(1, "Trois");
+  const struct {
+    bool kestrane;
+    std::vector<bool> answers;
+    int asked;
+    const char* last; // the last title written
+  } cases[] = {
+      {false, {true, false, true}, 3, "Un"},  // a stop before the walk is forgotten
+      {false, {false, true}, 2, nullptr},     // stopped before the first concept: nothing written
+      {false, {false, false, false, false}, 4, "Trois"},
+      {true, {true, true, true, true}, 0, "Trois"},
+  };
+  for (const auto& c : cases) {
+    RecordingProgress progress;
+    TNoteGenerator gen(FTx, FConditions, *FBuilder);
+    gen.SetProgress(&progress);
+    gen.SetModeKestrane(c.kestrane);
+    std::size_t asked = 0;
+    gen.UserStop = [&] { return asked < c.answers.size() && c.answers[asked++]; };
+    const QString text = Generate(tmpl, &gen);
+    EXPECT_EQ(int(asked), c.asked) << c.kestrane;
+    EXPECT_EQ(progress.Finished, 1) << c.asked;
+    const char* titres[] = {"Un", "Deux", "Trois"};
+    bool after = !c.last;
+    for (const char* t : titres) {
+      EXPECT_EQ(text.contains(QString::fromUtf8(t)), !after) << t << " / " << text.toStdString();
+      if (c.last && std::strcmp(t, c.last) == 0) after = true;
+    }
+  }
 }
 
 TEST(PictureWeight, TensOfPartsOfTheChosenPictures) {
