@@ -1,6 +1,7 @@
 #include "main/dossier/NewDossier.h"
 
 #include "main/dossier/DisplayProfileStep.h"
+#include "main/tools/DisplayProfiles.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/DossierSave.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace zelvane::dossier {
 
@@ -39,7 +42,7 @@ void WriteParams(const QList<TParamValue>& values) {
 }
 } // namespace
 
-QList<TProfileEntry> WizardProfiles(const QString& programFolder) {
+QList<TProfileEntry> WizardProfiles(const QString& programFolder, const QString& userFolder) {
   QList<TProfileEntry> list{{QStringLiteral("Profil par défaut"), true}};
   const QFileInfoList files = QDir(programFolder).entryInfoList({QStringLiteral("*.z5p")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   int references = 0;
@@ -47,6 +50,16 @@ QList<TProfileEntry> WizardProfiles(const QString& programFolder) {
     const bool reference = ini::TIniFile(f.absoluteFilePath()).ReadInteger(QStringLiteral("DevelopperSimplifierDlg\\oxProfil"), QStringLiteral("Reference"), 0) == 1;
     if (reference) list.insert(1 + references++, {f.completeBaseName(), true});
     else list.append({f.completeBaseName(), false});
+  }
+  // The user's own profiles join the ordinary ones; a shipped name hides a user file in any case.
+  if (!userFolder.isEmpty()) {
+    const auto listed = [&list](const QString& name) {
+      return std::any_of(list.begin(), list.end(), [&name](const TProfileEntry& e) { return e.Name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    for (const QFileInfo& f : QDir(userFolder).entryInfoList({QStringLiteral("*.z5p")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+      if (tools::TDisplayProfiles::ValidName(f.completeBaseName()) && !listed(f.completeBaseName())) list.append({f.completeBaseName(), false});
+    std::stable_sort(list.begin() + 1 + references, list.end(),
+                     [](const TProfileEntry& a, const TProfileEntry& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
   }
   return list;
 }

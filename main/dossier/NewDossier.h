@@ -29,7 +29,9 @@ struct TProfileEntry {
   QString Name;
   bool Marked = false;
 };
-QList<TProfileEntry> WizardProfiles(const QString& programFolder);
+// The wizard's profiles: the default, the reference ones, then the ordinary ones of the program
+// folder and of `userFolder` by name.
+QList<TProfileEntry> WizardProfiles(const QString& programFolder, const QString& userFolder = QString());
 QString ProfileCaption(const TProfileEntry& entry);
 
 // The dossier file the wizard will write: directory + "/" + name + ".zt7".

@@ -611,6 +611,13 @@ TEST_F(Lifecycle, ProfileListPutsReferenceProfilesSecondInBrackets) {
   QStringList captions;
   for (const TProfileEntry& e : WizardProfiles(folder)) captions << ProfileCaption(e);
   EXPECT_EQ(captions, (QStringList{"<Profil par défaut>", "<Banque>", "Alpha", "Zeta"}));
+  // The user's own profiles are listed with the ordinary ones; a shipped name hides one in any case.
+  const QString own = Path(QStringLiteral("profils-utilisateur"));
+  QDir().mkpath(own);
+  for (const char* name : {"mon profil", "BANQUE", "zeta", "beta"}) QFile(QDir(own).filePath(QString::fromLatin1(name) + ".z5p")).open(QIODevice::WriteOnly);
+  captions.clear();
+  for (const TProfileEntry& e : WizardProfiles(folder, own)) captions << ProfileCaption(e);
+  EXPECT_EQ(captions, (QStringList{"<Profil par défaut>", "<Banque>", "Alpha", "beta", "mon profil", "Zeta"}));
   EXPECT_EQ(ToggleNameInDirectory(QStringLiteral("/d/clients"), QStringLiteral("Alpha")), QStringLiteral("/d/clients/Alpha"));
   EXPECT_EQ(ToggleNameInDirectory(QStringLiteral("/d/clients/Alpha"), QStringLiteral("Alpha")), QStringLiteral("/d/clients/"));
 }
@@ -708,6 +715,16 @@ TEST_F(Lifecycle, ProfileStepWritesTheOptionsAndMasksTheRows) {
   EXPECT_EQ(params::GetParamInt(QString::number(10010005419LL + 21)), 0) << "companions go with their main box";
   EXPECT_EQ(params::GetParamTextAt(QString::number(10010006080LL), 0), QStringLiteral("7"));
   EXPECT_EQ(params::GetParamTextAt(QString::number(10010005400LL), 0), QStringLiteral("zz-test-profil"));
+
+  // A profile the user saved in the user data folder applies like a shipped one.
+  ini::SetProgramFolder(kProgramDir);
+  const QString userProfiles = ini::UserDataFolder() + QStringLiteral("/profiles");
+  QDir().mkpath(userProfiles);
+  ini::TIniFile(userProfiles + QStringLiteral("/Mon profil.z5p")).WriteString(section, QStringLiteral("cbProduits_Tag"), QStringLiteral("5"));
+  ApplyDisplayProfile(QStringLiteral("Mon profil"));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010006080LL), 0), QStringLiteral("5"));
+  EXPECT_EQ(params::GetParamTextAt(QString::number(10010005400LL), 0), QStringLiteral("Mon profil"));
+  ini::SetProgramFolder(FDir.path());
 
   // A name the list does not hold: the built-in defaults.
   ApplyDisplayProfile(QStringLiteral("Inconnu"));

@@ -1,5 +1,6 @@
 #include "main/tools/forms/ChangementStyleDlg.h"
 
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/StyleApplication.h"
 #include "main/tools/StyleModels.h"
@@ -61,7 +62,12 @@ void TChangementStyleDlg::btOkClick() {
 QString ChooseStyleModel(const QString& name) {
   app::IMainWindow* main = app::MainWindow();
   TChangementStyleDlg dialog(main ? main->Widget() : nullptr);
+  // The progress window stays on top of every window: it would hide the list while the user chooses.
+  app::TInfoDlg* progress = app::InfoDlg();
+  const bool progressShown = progress && progress->isVisible();
+  if (progressShown) progress->hide();
   dialog.exec();
+  if (progressShown) progress->show();
   const QString chosen = dialog.Selected();
   return chosen.isEmpty() ? name : chosen;
 }

@@ -18,6 +18,7 @@
 #include "main/tools/forms/ToolDialogs.h"
 
 #include "main/shell/CalcLog.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MDIChildForm.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/tests/NullMainWindow.h"
@@ -39,6 +40,7 @@
 #include "shared/LanguageLibrary.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTextBlock>
@@ -461,6 +463,25 @@ TEST_F(StylesFormTest, StyleChoiceOffersTheModelsOfThisDepth) {
   tools::SetColourDepth(4); // none usable: "Standard" created and offered alone
   TChangementStyleDlg none;
   EXPECT_EQ(Listed(none.lbModeles()), QStringList{"Standard"});
+}
+
+TEST_F(StylesFormTest, StyleChoiceIsNotHiddenByTheProgressWindow) {
+  // The choice comes in the middle of a dossier load, under the progress window that stays on top.
+  app::TInfoDlg progress;
+  app::SetInfoDlg(&progress);
+  progress.Start(QStringLiteral("Chargement du dossier"), 1);
+  progress.show();
+  tools::SetColourDepth(16);
+  tools::TStyleModels().Write("Seize", tools::TStyleModel::Defaults(), 16);
+  bool progressShownDuringChoice = true;
+  QTimer::singleShot(0, [&] {
+    progressShownDuringChoice = progress.isVisible();
+    if (auto* dialog = qobject_cast<TChangementStyleDlg*>(QApplication::activeModalWidget())) dialog->btOkClick();
+  });
+  EXPECT_EQ(ChooseStyleModel(QStringLiteral("Profond")), QStringLiteral("Seize"));
+  EXPECT_FALSE(progressShownDuringChoice);
+  EXPECT_TRUE(progress.isVisible()) << "the load goes on with its progress window";
+  app::SetInfoDlg(nullptr);
 }
 
 TEST_F(StylesFormTest, ProfileNamesReferenceAndReplace) {
