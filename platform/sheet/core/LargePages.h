@@ -11,4 +11,9 @@ constexpr std::size_t kLargePage = std::size_t(2) << 20;
 // nothing happens where the system has no large pages.
 void AdviseLargePages(const void* data, std::size_t bytes);
 
+// Fresh memory about to be filled by one thread: its pages are faulted in first, large ranges on
+// the worker threads side by side. Contents stay as they are; nothing happens where the system
+// cannot do it.
+void PrefaultPages(const void* data, std::size_t bytes);
+
 } // namespace zelvane::sheet

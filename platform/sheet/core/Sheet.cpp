@@ -124,6 +124,12 @@ void TSheet::ReserveRows(int col, int rows) {
   FColumns[col - 1].reserve(std::size_t(std::min(rows, kMaxRows)));
 }
 
+void TSheet::NoteCellsPlaced(std::uint64_t writes, int lastRow, int lastCol) {
+  FRevision += writes;
+  FLastRow = std::max(FLastRow, lastRow);
+  FLastCol = std::max(FLastCol, lastCol);
+}
+
 void TSheet::ReleaseText(TCellSlot& slot) {
   if (slot.Kind == TValueKind::Text && slot.Text) {
     FTexts[slot.Text] = QString();

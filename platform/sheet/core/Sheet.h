@@ -124,6 +124,9 @@ public:
   TCellSlot& EnsureSlot(int row, int col);
   // Room for the rows 1..rows of a column, as a load that knows its depth asks (no slot is made).
   void ReserveRows(int col, int rows);
+  // A load that wrote cells straight into their slots (StoreValue, TWorkspace::PlaceFormula), each
+  // once: the revision and extent move as that many writes reaching (lastRow, lastCol) would.
+  void NoteCellsPlaced(std::uint64_t writes, int lastRow, int lastCol);
   // Stores a value into a slot without touching its formula or notifying anyone.
   void StoreValue(TCellSlot& slot, const TValue& value);
   TValue SlotValue(const TCellSlot& slot) const;

@@ -1,7 +1,12 @@
 #include "platform/sheet/core/WorkerThreads.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <future>
+#include <memory>
+#include <vector>
 #include <sched.h>
 #include <thread>
 
@@ -21,6 +26,12 @@ int Processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Starting a thread per job cost more than a small job (reading a small sheet).
+QThreadPool& Pool() {
+  static QThreadPool pool;
+  return pool;
+}
+
 } // namespace
 
 int WorkerThreads() {
@@ -31,5 +42,42 @@ int WorkerThreads() {
 }
 
 void SetWorkerThreads(int count) { gForced.store(count > 0 ? count : 0, std::memory_order_relaxed); }
+
+void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::vector<std::exception_ptr> failed(count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> firstFailed{count};
+  auto take = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      if (i > firstFailed.load()) continue;
+      try {
+        work(i);
+      } catch (...) {
+        failed[i] = std::current_exception();
+        for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
+        }
+      }
+    }
+  };
+  const std::size_t helpers = count == 0 ? 0 : std::min(count, std::size_t(std::max(1, WorkerThreads()))) - 1;
+  std::vector<std::future<void>> running;
+  struct TWaitAll { // the helpers end before what they use goes, whatever happens here
+    std::vector<std::future<void>>& Running;
+    ~TWaitAll() {
+      for (auto& r : Running) r.wait();
+    }
+  } waitAll{running};
+  if (helpers > 0 && Pool().maxThreadCount() < int(helpers)) Pool().setMaxThreadCount(int(helpers));
+  for (std::size_t h = 0; h < helpers; ++h) {
+    auto task = std::make_shared<std::packaged_task<void()>>(take);
+    running.push_back(task->get_future());
+    Pool().start([task] { (*task)(); });
+  }
+  take();
+  for (auto& r : running) r.wait();
+  running.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    if (failed[i]) std::rethrow_exception(failed[i]);
+}
 
 } // namespace zelvane::sheet

@@ -1,10 +1,19 @@
 #pragma once
 // How many threads the engine's large jobs (reading sheets, building the dependency graph) spread
 // over: the processors this process may run on, unless set otherwise (a test forcing 1 or 2).
+#include <cstddef>
+#include <functional>
+
 namespace zelvane::sheet {
 
 int WorkerThreads();
 // Below 1: back to the processors' count.
 void SetWorkerThreads(int count);
+
+// Work(i) for every i in [0, count), side by side on up to WorkerThreads() threads (the caller
+// is one of them): each takes the next i not yet taken, in order. Threads are kept from one call
+// to the next. Of several failing, the lowest i is rethrown, whichever failed first (those after
+// a failed one are skipped). Every work has ended when this returns or throws.
+void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work);
 
 } // namespace zelvane::sheet

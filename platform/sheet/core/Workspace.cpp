@@ -122,6 +122,59 @@ void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<T
   MarkDirty(id);
 }
 
+void TWorkspace::PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TSheet& sheet, TCellSlot& slot, int row,
+                              int col, std::shared_ptr<TFormula> formula) {
+  slot.Formula = std::int32_t(list.size());
+  slot.Flags |= kSlotDirty;
+  list.push_back(sheet.InternShape(std::move(formula), row, col));
+}
+
+std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {
+  ReserveFormulas(count);
+  const std::size_t first = FFormulas.size();
+  // The room is faulted in side by side: the first touch of fresh memory is slow on some machines.
+  PrefaultPages(FFormulas.data() + first, count * sizeof(TFormulaCell));
+  FFormulas.resize(first + count);
+  FStructureStale = true;
+  FEditedFormulas.clear();
+  return std::int32_t(first);
+}
+
+void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first) {
+  for (int c = 1; c <= sheet.ColumnCount(); ++c)
+    for (int r = 1; r <= sheet.ColumnLength(c); ++r) {
+      TCellSlot& slot = *sheet.MutableSlot(r, c);
+      if (slot.Formula < 0) continue;
+      const std::size_t place = std::size_t(slot.Formula);
+      TFormulaCell& fc = FFormulas[std::size_t(first) + place];
+      fc.Formula = std::move(list[place]);
+      fc.Sheet = &sheet;
+      fc.Row = r;
+      fc.Col = std::uint16_t(c);
+      slot.Formula = first + std::int32_t(place);
+    }
+  std::vector<std::shared_ptr<TFormula>>().swap(list);
+}
+
+void TWorkspace::FormulasPlaced(const TWorkbook& book, std::int32_t first, std::size_t count) {
+  if (count == 0) return;
+  std::vector<std::int32_t>& waiting = FDirty[&book];
+  waiting.reserve(waiting.size() + count);
+  for (std::size_t i = 0; i < count; ++i) waiting.push_back(first + std::int32_t(i));
+}
+
+void TWorkspace::CellsPlaced(std::size_t changed, const std::function<void(std::vector<TCellRef>&)>& list) {
+  if (changed == 0 || FEverythingWaits) return;
+  if (FPendingChanges.size() + changed > MaxPendingChanges()) LetEverythingWait();
+  else list(FPendingChanges);
+}
+
+void TWorkspace::LetEverythingWait() {
+  FEverythingWaits = true;
+  FPendingChanges.clear();
+  FPendingChanges.shrink_to_fit();
+}
+
 void TWorkspace::FormulaEdited(std::int32_t id) {
   // A few edits are fitted into the existing order; members of circular groups need it rebuilt.
   if (FStructureStale) return;
@@ -152,12 +205,7 @@ void TWorkspace::CellChanged(TSheet& sheet, int row, int col) {
   bool read = FStructureStale || !FEditedFormulas.empty();
   if (!read) FGraph->ForEachDependent(&sheet, row, col, [&](std::int32_t) { read = true; });
   if (read) {
-    if (FPendingChanges.size() >= std::max<std::size_t>(4096, FormulaCount())) {
-      // More changes than formulas: cheaper to let every formula wait than to trace each change.
-      FEverythingWaits = true;
-      FPendingChanges.clear();
-      FPendingChanges.shrink_to_fit();
-    }
+    if (FPendingChanges.size() >= MaxPendingChanges()) LetEverythingWait();
     if (!FEverythingWaits) FPendingChanges.push_back({&sheet, row, col});
   }
   if (sheet.Book().AutoRecalc()) Recalc(sheet.Book());

@@ -105,6 +105,23 @@ public:
   void ReserveFormulas(std::size_t more);
   // Puts a compiled formula into a cell (replacing what was there).
   void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
+  // Loads that place the cells of several sheets side by side, each sheet on one thread:
+  // - PlaceFormula puts a compiled formula into a fresh cell of a sheet that holds no other
+  //   formula, and at the end of the sheet's list (the slot holds its place in the list
+  //   meanwhile); it touches nothing shared;
+  // - AddFormulaRoom (one thread) makes room for all of them at the end of the table and returns
+  //   the first id; the order is rebuilt at the next recalculation;
+  // - NumberFormulas moves a sheet's list to the ids from first on, in the order of the list
+  //   (sheets side by side, in ranges apart);
+  // - FormulasPlaced and CellsPlaced (one thread): the formulas [first, first + count) of the
+  //   book wait for its recalculation, and the cells written (as many as changed, listed in the
+  //   order written when asked for) are taken as CellChanged would have taken each.
+  static void PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TSheet& sheet, TCellSlot& slot, int row, int col,
+                           std::shared_ptr<TFormula> formula);
+  std::int32_t AddFormulaRoom(std::size_t count);
+  void NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first);
+  void FormulasPlaced(const TWorkbook& book, std::int32_t first, std::size_t count);
+  void CellsPlaced(std::size_t changed, const std::function<void(std::vector<TCellRef>&)>& list);
   // Removes the cell's formula, keeping its value.
   void DropFormula(TSheet& sheet, int row, int col);
   // A constant or formula of this cell changed.
@@ -148,6 +165,9 @@ private:
   static constexpr std::size_t kMaxEditsInPlace = 16;
   std::vector<std::int32_t> FEditedFormulas;
   void FormulaEdited(std::int32_t id);
+  // More changes than formulas: cheaper to let every formula wait than to trace each change.
+  std::size_t MaxPendingChanges() const { return std::max<std::size_t>(4096, FormulaCount()); }
+  void LetEverythingWait();
 };
 
 } // namespace zelvane::sheet

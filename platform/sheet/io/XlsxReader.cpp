@@ -11,13 +11,12 @@
 #include <pugixml.hpp>
 
 #include <QHash>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <charconv>
-#include <future>
 #include <memory>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -145,14 +144,14 @@ private:
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
+    std::size_t FormulaCount = 0;                    // of Formulas not null
+    std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
+    // Each cell comes after the one before it, row by row: every cell once, so they are placed
+    // straight into their slots on the thread that read them.
+    bool Ordered = true;
+    std::vector<std::shared_ptr<TFormula>> PlacedFormulas; // placed, not yet numbered
+    std::size_t Written = 0;                  // cells placed with a value or formula
   };
-  // Threads kept from one load to the next: starting one per sheet cost more than reading a
-  // small sheet. Only reads use them, and a read never waits on another.
-  static QThreadPool& Pool() {
-    static QThreadPool pool;
-    return pool;
-  }
-
   // A part's stored bytes unpacked and read into cells and compiled formulas (on any thread).
   TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed) {
     const QString part = packed.Part;
@@ -176,11 +175,12 @@ private:
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
     CompileFormulas(sheet, part, p);
+    p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
+    MeasureColumns(part, p);
     return p;
   }
 
-  // The sheets' parts read side by side: the pool's threads and the caller each take the next
-  // part not yet taken, in the book's order. Every read has ended when this returns or throws.
+  // The sheets' parts read side by side. Every read has ended when this returns or throws.
   std::vector<TParsed> ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets);
 
   std::map<QString, TRel> ReadRels(const QString& part) {
@@ -223,6 +223,16 @@ private:
   void ReadSharedStrings(const QString& part);
   void PlaceCells(const QString& part, TParsed& parsed) const;
   void CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const;
+  void MeasureColumns(const QString& part, TParsed& parsed) const;
+  bool Stored(const TRawCell& c) const {
+    return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
+  }
+  std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
+  // The cells of an ordered sheet written straight into their slots, their formulas kept in order
+  // to be numbered (any thread; one per sheet). Only the rows and the rest of the part are kept.
+  void PlaceSheetCells(TSheet& sheet, TParsed& parsed) const;
+  // The cells of any sheet written one by one, as an edit would (one thread).
+  void SetSheetCells(TSheet& sheet, TParsed& parsed);
   void ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed);
   void ReadObjects(const QString& part);
   TValue CachedValue(const TRawCell& c, const TSheetData& data) const;
@@ -241,48 +251,14 @@ private:
 };
 
 std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets) {
-  const std::size_t count = sheets.size();
   std::vector<TZipReader::TPacked> packed;
-  packed.reserve(count);
+  packed.reserve(sheets.size());
   for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
-
-  std::vector<TParsed> parsed(count);
-  std::vector<std::exception_ptr> failed(count);
-  std::atomic<std::size_t> next{0};
-  // The first sheet in the book that fails is the one reported, whichever failed first: sheets
-  // after a failed one are skipped, those before it (still being read) end.
-  std::atomic<std::size_t> firstFailed{count};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      if (i > firstFailed.load()) continue;
-      try {
-        parsed[i] = Parse(*sheets[i].first, packed[i]);
-      } catch (...) {
-        failed[i] = std::current_exception();
-        for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
-        }
-      }
-    }
-  };
-  const std::size_t helpers = std::min(count, std::size_t(std::max(1, WorkerThreads()))) - 1;
-  std::vector<std::future<void>> running;
-  struct TWaitAll { // the helpers end before what they use goes, whatever happens here
-    std::vector<std::future<void>>& Running;
-    ~TWaitAll() {
-      for (auto& r : Running) r.wait();
-    }
-  } waitAll{running};
-  if (helpers > 0 && Pool().maxThreadCount() < int(helpers)) Pool().setMaxThreadCount(int(helpers));
-  for (std::size_t h = 0; h < helpers; ++h) {
-    auto task = std::make_shared<std::packaged_task<void()>>(work);
-    running.push_back(task->get_future());
-    Pool().start([task] { (*task)(); });
-  }
-  work();
-  for (auto& r : running) r.wait();
-  running.clear();
-  for (std::size_t i = 0; i < count; ++i)
-    if (failed[i]) std::rethrow_exception(failed[i]);
+  std::vector<TParsed> parsed(sheets.size());
+  ForEachOnWorkers(sheets.size(), [&](std::size_t i) {
+    parsed[i] = Parse(*sheets[i].first, packed[i]);
+    if (parsed[i].Ordered) PlaceSheetCells(*sheets[i].first, parsed[i]);
+  });
   return parsed;
 }
 
@@ -437,6 +413,7 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
   parsed.Places.resize(data.Cells.size());
   std::size_t currentRow = std::size_t(-1);
   int nextCol = 1;
+  std::pair<int, int> before{0, 0};
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (c.RowIndex != currentRow) {
@@ -451,6 +428,25 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
     }
     nextCol = col + 1;
     parsed.Places[i] = {row, col};
+    if (parsed.Places[i] <= before) parsed.Ordered = false;
+    before = parsed.Places[i];
+  }
+}
+
+// The depth of each column, held to the storage limit.
+void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
+  std::vector<int>& columnRows = parsed.ColumnRows;
+  qint64 slotCount = 0;
+  for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) {
+    if (!Stored(parsed.Data.Cells[i])) continue;
+    const auto [cr, col] = parsed.Places[i];
+    if (int(columnRows.size()) < col) columnRows.resize(col, 0);
+    if (columnRows[col - 1] < cr) {
+      slotCount += cr - columnRows[col - 1];
+      columnRows[col - 1] = cr;
+      if (slotCount > FLimits.MaxCellSlots)
+        Fail(part, QStringLiteral("the sheet's dimensions are too large (cell %1)").arg(CellName(cr, col)));
+    }
   }
 }
 
@@ -510,6 +506,66 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   }
 }
 
+void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
+  for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
+  const TSheetData& data = parsed.Data;
+  parsed.PlacedFormulas.reserve(parsed.FormulaCount);
+  std::size_t written = 0;
+  int lastRow = 0, lastCol = 0;
+  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
+    const TRawCell& c = data.Cells[i];
+    if (!Stored(c)) continue;
+    const auto [cr, col] = parsed.Places[i];
+    const std::uint32_t style = StyleOf(c);
+    TValue value = CachedValue(c, data);
+    TCellSlot* slot = nullptr;
+    if (parsed.Formulas[i]) {
+      slot = &sheet.EnsureSlot(cr, col);
+      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]));
+    } else if (!value.IsEmpty()) {
+      // As a cell set to a number that is not finite.
+      if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);
+      slot = &sheet.EnsureSlot(cr, col);
+    } else if (style) {
+      slot = &sheet.EnsureSlot(cr, col);
+    }
+    if (!slot) continue;
+    if (slot->Formula >= 0 || !value.IsEmpty()) {
+      sheet.StoreValue(*slot, value);
+      ++written;
+      lastRow = std::max(lastRow, cr);
+      lastCol = std::max(lastCol, col);
+    }
+    slot->Style = style;
+  }
+  sheet.NoteCellsPlaced(written, lastRow, lastCol);
+  parsed.Written = written;
+  // Given back at once (assigning {} would keep the room).
+  std::vector<TRawCell>().swap(parsed.Data.Cells);
+  std::string().swap(parsed.Data.Text);
+  std::vector<std::pair<int, int>>().swap(parsed.Places);
+  std::vector<std::shared_ptr<TFormula>>().swap(parsed.Formulas);
+}
+
+void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
+  for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
+  const TSheetData& data = parsed.Data;
+  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
+    const TRawCell& c = data.Cells[i];
+    if (!Stored(c)) continue;
+    const auto [cr, col] = parsed.Places[i];
+    const std::uint32_t style = StyleOf(c);
+    const TValue value = CachedValue(c, data);
+    if (parsed.Formulas[i]) {
+      sheet.SetCompiledFormula(cr, col, std::move(parsed.Formulas[i]));
+      if (TCellSlot* slot = sheet.MutableSlot(cr, col)) sheet.StoreValue(*slot, value);
+    } else if (!value.IsEmpty()) {
+      sheet.SetValue(cr, col, value);
+    }
+    if (style) sheet.SetStyle(cr, col, style);
+  }
+}
+
 void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
   const pugi::xml_node root = parsed.Doc->document_element();
   const TSheetData& data = parsed.Data;
@@ -549,39 +605,6 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     info.Outline = std::clamp(r.Outline, 0, 7);
     if (!info.IsDefault()) layout.SetRowInfo(row, info);
   }
-  // The depth of each column first: held to the storage limit, then made room for at once.
-  std::vector<int> columnRows;
-  qint64 slotCount = 0;
-  auto stored = [&](const TRawCell& c) {
-    return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
-  };
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    if (!stored(data.Cells[i])) continue;
-    const auto [cr, col] = parsed.Places[i];
-    if (int(columnRows.size()) < col) columnRows.resize(col, 0);
-    if (columnRows[col - 1] < cr) {
-      slotCount += cr - columnRows[col - 1];
-      columnRows[col - 1] = cr;
-      if (slotCount > FLimits.MaxCellSlots)
-        Fail(part, QStringLiteral("the sheet's dimensions are too large (cell %1)").arg(CellName(cr, col)));
-    }
-  }
-  for (std::size_t c = 0; c < columnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, columnRows[c]);
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
-    if (!stored(c)) continue;
-    const auto [cr, col] = parsed.Places[i];
-    const std::uint32_t style = c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0;
-    const TValue value = CachedValue(c, data);
-    if (parsed.Formulas[i]) {
-      sheet.SetCompiledFormula(cr, col, std::move(parsed.Formulas[i]));
-      if (TCellSlot* slot = sheet.MutableSlot(cr, col)) sheet.StoreValue(*slot, value);
-    } else if (!value.IsEmpty()) {
-      sheet.SetValue(cr, col, value);
-    }
-    if (style) sheet.SetStyle(cr, col, style);
-  }
-
   if (pugi::xml_node prot = Child(root, "sheetProtection"))
     if (BoolAttr(prot, "sheet", false)) FAnyProtected = true;
   TPrintSettings& print = extras.Print;
@@ -736,12 +759,37 @@ void TReader::Run() {
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
   std::vector<TParsed> parsed = ParseAll(sheets);
-  // The formula table grows once for the whole book.
-  std::size_t formulas = 0;
-  for (const TParsed& p : parsed)
-    formulas += std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
-  FBook.Workspace().ReserveFormulas(formulas);
+  // The formulas of the sheets placed as they were read are numbered in the book's order,
+  // whatever the threads that placed them; then the cells of the other sheets (repeated or out
+  // of order) are set one by one.
+  TWorkspace& space = FBook.Workspace();
+  std::size_t formulas = 0, placedFormulas = 0, changed = 0;
+  std::vector<std::size_t> placing, firstIds;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    formulas += parsed[i].FormulaCount;
+    if (!parsed[i].Ordered) continue;
+    placing.push_back(i);
+    firstIds.push_back(placedFormulas);
+    placedFormulas += parsed[i].PlacedFormulas.size();
+    changed += parsed[i].Written;
+  }
+  space.ReserveFormulas(formulas);
+  const std::int32_t firstId = space.AddFormulaRoom(placedFormulas);
+  ForEachOnWorkers(placing.size(), [&](std::size_t k) {
+    space.NumberFormulas(*sheets[placing[k]].first, parsed[placing[k]].PlacedFormulas, firstId + std::int32_t(firstIds[k]));
+  });
+  space.FormulasPlaced(FBook, firstId, placedFormulas);
+  space.CellsPlaced(changed, [&](std::vector<TCellRef>& list) {
+    for (const std::size_t i : placing) {
+      TSheet& sheet = *sheets[i].first;
+      for (int r = 1; r <= sheet.LastRow(); ++r)
+        for (int c = 1; c <= sheet.ColumnCount(); ++c)
+          if (const TCellSlot* slot = sheet.Slot(r, c); slot && (slot->Formula >= 0 || slot->Kind != TValueKind::Empty))
+            list.push_back({&sheet, r, c});
+    }
+  });
   for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (!parsed[i].Ordered) SetSheetCells(*sheets[i].first, parsed[i]);
     ReadSheet(*sheets[i].first, sheets[i].second, parsed[i]);
     parsed[i] = TParsed(); // its cells are in the sheet now
   }

@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <tuple>
 
 using namespace zelvane::sheet;
 
@@ -597,6 +599,144 @@ TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
     const auto more = read(threads);
     EXPECT_EQ(more.first, one.first);
     EXPECT_EQ(more.second, one.second);
+  }
+}
+
+// A sheet whose cells each follow the one before, row by row, is placed straight into its slots;
+// out of order or repeated, its cells are set one by one as edits. Both give one sheet: the same
+// cells (a slot only where a cell holds something), values, extent and revision, the same
+// results and the same bytes saved; a repeated cell keeps what came last.
+TEST_F(BookFileTest, CellsInOrderOutOfOrderOrRepeatedGiveOneSheet) {
+  // A number, an inline text, a boolean, an error, a number that is not finite, a formula with
+  // and without its result, a cell holding nothing.
+  auto row = [](int r, const std::string& a) {
+    const std::string R = std::to_string(r);
+    return "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + a + "</v></c><c r=\"B" + R + "\" t=\"inlineStr\"><is><t>t" + R +
+           "</t></is></c><c r=\"C" + R + "\" t=\"b\"><v>1</v></c><c r=\"D" + R + "\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E" + R +
+           "\"><v>inf</v></c><c r=\"F" + R + "\"><f>A" + R + "*2</f><v>9</v></c><c r=\"G" + R + "\"><f>SUM(A$1:A" + R +
+           ")</f></c><c r=\"H" + R + "\"/></row>";
+  };
+  std::string ordered, reversed, withSeven;
+  for (int r = 1; r <= 5; ++r) {
+    ordered += row(r, std::to_string(r) + ".5");
+    reversed = row(r, std::to_string(r) + ".5") + reversed;
+    withSeven += row(r, r == 2 ? "7" : std::to_string(r) + ".5");
+  }
+  const std::string repeated = ordered + "<row r=\"2\"><c r=\"A2\"><v>7</v></c></row>";
+  struct TRead {
+    std::vector<std::tuple<int, int, QString, int, QString>> Cells; // before recalculation
+    std::vector<std::pair<QString, double>> Results;
+    int LastRow = 0, LastCol = 0;
+    std::uint64_t Revision = 0;
+    QByteArray Saved;
+  };
+  auto read = [](const std::string& rows) {
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat format;
+    ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), book, format);
+    const TSheet& s = book.Sheet(1);
+    TRead got;
+    for (int c = 1; c <= s.ColumnCount(); ++c)
+      for (int r = 1; r <= s.ColumnLength(c); ++r) got.Cells.emplace_back(r, c, s.Formula(r, c), s.CellType(r, c), s.Text(r, c));
+    got.LastRow = s.LastRow();
+    got.LastCol = s.LastCol();
+    got.Revision = s.Revision();
+    space.FullRecalc();
+    for (int c = 1; c <= s.ColumnCount(); ++c)
+      for (int r = 1; r <= s.ColumnLength(c); ++r) got.Results.emplace_back(s.Text(r, c), s.Number(r, c));
+    got.Saved = WriteXlsx(book, format, QStringLiteral("x.xlsx"));
+    return got;
+  };
+  const TRead inOrder = read(ordered);
+  ASSERT_EQ(inOrder.Cells.size(), std::size_t(7 * 5)); // no slot for the empty cells of column H
+  EXPECT_EQ(inOrder.LastRow, 5);
+  EXPECT_EQ(inOrder.LastCol, 7);
+  EXPECT_EQ(inOrder.Revision, std::uint64_t(7 * 5));
+  EXPECT_EQ(std::get<3>(inOrder.Cells[4 * 5]), ctError); // E1: not finite
+  EXPECT_EQ(std::get<4>(inOrder.Cells[4 * 5]), QStringLiteral("#NUM!"));
+  EXPECT_EQ(std::get<4>(inOrder.Cells[5 * 5]), QStringLiteral("9")); // F1 as saved
+  EXPECT_EQ(inOrder.Results[5 * 5].second, 3);     // F1 computed
+  EXPECT_EQ(inOrder.Results[6 * 5 + 1].second, 4); // G2 = A1 + A2
+  const TRead outOfOrder = read(reversed);
+  EXPECT_EQ(outOfOrder.Cells, inOrder.Cells);
+  EXPECT_EQ(outOfOrder.Results, inOrder.Results);
+  EXPECT_EQ(outOfOrder.LastRow, inOrder.LastRow);
+  EXPECT_EQ(outOfOrder.LastCol, inOrder.LastCol);
+  EXPECT_EQ(outOfOrder.Revision, inOrder.Revision);
+  EXPECT_EQ(outOfOrder.Saved, inOrder.Saved);
+  const TRead twice = read(repeated), once = read(withSeven);
+  EXPECT_EQ(twice.Cells, once.Cells);
+  EXPECT_EQ(twice.Results, once.Results);
+  EXPECT_EQ(twice.Results[6 * 5 + 1].second, 8.5); // G2 = A1 + the last A2
+  EXPECT_EQ(twice.Saved, once.Saved);
+}
+
+// However many threads read a book, it comes out the same: its formulas numbered alike and the
+// same bytes saved, with a sheet set one by one (cells out of order) among sheets placed as read.
+TEST_F(BookFileTest, BooksReadOnAnyThreadCountSaveTheSameBytes) {
+  std::vector<std::string> sheets;
+  for (int s = 1; s <= 6; ++s) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 30 * s; ++r) {
+      const std::string n = std::to_string(r);
+      std::string next; // the same row of the next sheet
+      if (s < 6) next.append("S").append(std::to_string(s + 1)).append("!A").append(n).append("+");
+      rows.push_back("<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(r + s) + "</v></c><c r=\"B" + n + "\"><f>" +
+                     next + "A" + n + "*2</f></c><c r=\"C" + n + "\"><f>SUM(B$1:B" + n + ")</f></c></row>");
+    }
+    if (s == 3) std::reverse(rows.begin(), rows.end());
+    std::string data;
+    for (const std::string& r : rows) data += r;
+    sheets.push_back(data);
+  }
+  const QByteArray package = PackageOfSheets(sheets);
+  auto read = [&](int threads) {
+    SetWorkerThreads(threads);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat format;
+    ReadXlsx(package, QStringLiteral("x.xlsx"), book, format);
+    SetWorkerThreads(0);
+    std::vector<std::tuple<int, int, int>> numbering;
+    for (const TFormulaCell& fc : space.FormulaCells()) numbering.emplace_back(fc.Sheet ? fc.Sheet->Index() : 0, fc.Row, fc.Col);
+    space.FullRecalc();
+    return std::make_tuple(numbering, WriteXlsx(book, format, QStringLiteral("x.xlsx")), book.Sheet(1).Number(30, 3));
+  };
+  const auto one = read(1);
+  ASSERT_EQ(std::get<0>(one).size(), std::size_t(2 * 30 * (1 + 2 + 3 + 4 + 5 + 6)));
+  EXPECT_EQ(std::get<0>(one)[0], std::make_tuple(1, 1, 2)); // in the book's order, row by row
+  EXPECT_GT(std::get<2>(one), 0);
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const auto more = read(threads);
+    EXPECT_EQ(std::get<0>(more), std::get<0>(one));
+    EXPECT_EQ(std::get<1>(more), std::get<1>(one));
+    EXPECT_EQ(std::get<2>(more), std::get<2>(one));
+  }
+}
+
+// A book read into a workspace where another book already reads its cells: the reading book
+// gets them at its next recalculation, whether the book read is small (its cells traced one by
+// one) or large (every formula waits).
+TEST_F(BookFileTest, BookReadLaterFeedsTheBookReadingIt) {
+  for (const int rows : {3, 3000}) {
+    SCOPED_TRACE(rows);
+    TWorkspace space;
+    TWorkbook& reader = space.AddBook(QStringLiteral("a.xlsx"));
+    TSheet& sheet = reader.AddSheet(QStringLiteral("A"));
+    sheet.SetFormula(1, 1, QStringLiteral("[b.xlsx]S1!B%1+1").arg(rows));
+    reader.Recalc();
+    EXPECT_EQ(sheet.Value(1, 1).AsError(), TErrorKind::Ref);
+    std::string data;
+    for (int r = 1; r <= rows; ++r) {
+      const std::string n = std::to_string(r);
+      data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n + "\"><f>A" + n + "*2</f></c></row>";
+    }
+    TBookFormat format;
+    ReadXlsx(Package(data), QStringLiteral("b.xlsx"), space.AddBook(QStringLiteral("b.xlsx")), format);
+    reader.Recalc();
+    EXPECT_EQ(sheet.Number(1, 1), 2.0 * rows + 1);
   }
 }
 
