@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +21,41 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+namespace {
+// Large pages pay from half a large page on.
+bool InLargePages(std::size_t bytes) { return bytes >= kLargePage / 2; }
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kLargePage - 1) & ~(kLargePage - 1); }
+
+void* AllocateLarge(std::size_t bytes) {
+  if (!InLargePages(bytes)) {
+    if (void* p = std::malloc(std::max<std::size_t>(bytes, 1))) return p;
+    throw std::bad_alloc();
+  }
+  // A mapping a large page longer, cut down to whole large pages on their bounds.
+  const std::size_t mapped = MappedSize(bytes);
+  void* p = mmap(nullptr, mapped + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned > begin) munmap(p, aligned - begin);
+  if (const std::uintptr_t tail = begin + mapped + kLargePage - (aligned + mapped); tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+  madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLarge(void* data, std::size_t bytes) {
+  if (!data) return;
+  if (InLargePages(bytes)) munmap(data, MappedSize(bytes));
+  else std::free(data);
+}
+
+} // namespace
+
+TLargeBlock::TLargeBlock(std::size_t bytes) : FData(static_cast<char*>(AllocateLarge(bytes))), FSize(bytes) {}
+
+TLargeBlock::~TLargeBlock() { FreeLarge(FData, FSize); }
 
 void PrefaultPages(const void* data, std::size_t bytes) {
   // Below this, one thread faults the pages in as fast as several start.

@@ -16,4 +16,20 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // cannot do it.
 void PrefaultPages(const void* data, std::size_t bytes);
 
+// One buffer filled at once and soon given back: in whole large pages, apart from the heap, when
+// it is large enough to pay (the pages are given back with it); otherwise from the heap.
+class TLargeBlock {
+public:
+  explicit TLargeBlock(std::size_t bytes);
+  ~TLargeBlock();
+  TLargeBlock(const TLargeBlock&) = delete;
+  TLargeBlock& operator=(const TLargeBlock&) = delete;
+  char* Data() const { return FData; }
+  std::size_t Size() const { return FSize; }
+
+private:
+  char* FData = nullptr;
+  std::size_t FSize = 0;
+};
+
 } // namespace zelvane::sheet

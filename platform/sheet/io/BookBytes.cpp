@@ -24,17 +24,26 @@ void MaskBookBytes(QByteArray& data) {
   if (IsZipData(data)) data[0] = kMaskedFirstByte;
 }
 
-QByteArray ReadBookBytes(const QString& path, qint64 maxBytes) {
+QByteArray ReadBookBytes(const QString& path, std::unique_ptr<TLargeBlock>& keep, qint64 maxBytes) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EBookFileError(path, QString(), QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
-  if (file.size() > maxBytes)
-    throw EBookFileError(path, QString(), QStringLiteral("the file is too large (%1 bytes)").arg(file.size()));
-  QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EBookFileError(path, QString(), QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+  const qint64 size = file.size();
+  if (size > maxBytes) throw EBookFileError(path, QString(), QStringLiteral("the file is too large (%1 bytes)").arg(size));
+  const auto failed = [&] { return EBookFileError(path, QString(), QStringLiteral("cannot read the file (%1)").arg(file.errorString())); };
+  QByteArray data;
+  if (size > 0) {
+    keep = std::make_unique<TLargeBlock>(std::size_t(size));
+    if (file.read(keep->Data(), size) != size) throw failed();
+    if (HasZipTail(QByteArray::fromRawData(keep->Data(), size)) && keep->Data()[0] == kMaskedFirstByte) keep->Data()[0] = kZipFirstByte;
+    data = QByteArray::fromRawData(keep->Data(), size);
+  } else { // no size known (not a plain file): read to the end
+    data = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) throw failed();
+    if (data.size() > maxBytes) throw EBookFileError(path, QString(), QStringLiteral("the file is too large (%1 bytes)").arg(data.size()));
+    UnmaskBookBytes(data);
+  }
   if (data.isEmpty()) throw EBookFileError(path, QString(), QStringLiteral("the file is empty"));
-  UnmaskBookBytes(data);
   return data;
 }
 

@@ -20,7 +20,8 @@ TBookFileType FileTypeOfPath(const QString& path) {
 TBookFileType ReadBookFile(const QString& path, TWorkbook& book, TBookFormat& format) {
   format.Clear();
   format.Attach(book);
-  QByteArray data = ReadBookBytes(path);
+  std::unique_ptr<TLargeBlock> keep;
+  QByteArray data = ReadBookBytes(path, keep);
   if (IsCompoundFileData(data)) {
     data.clear();
     ReadXlsValues(path, book);

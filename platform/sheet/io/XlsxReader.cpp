@@ -1,4 +1,5 @@
 #include "platform/sheet/io/XlsxReader.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
@@ -156,27 +157,32 @@ private:
   TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed) {
     const QString part = packed.Part;
     TParsed p;
-    QByteArray bytes = FZip.Unpack(packed);
+    // In large pages: a fault per 4 KiB of a fresh buffer costs more than unpacking it on some machines.
+    auto block = std::make_unique<TLargeBlock>(std::size_t(packed.Size));
+    FZip.Unpack(packed, block->Data());
+    const char* bytes = block->Data();
+    const std::size_t size = block->Size();
     packed.Data = QByteArray(); // not held while the part is read
     std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
-    if (FindSheetData(bytes.constData(), std::size_t(bytes.size()), outerBegin, outerEnd, innerBegin, innerEnd)) {
+    if (FindSheetData(bytes, size, outerBegin, outerEnd, innerBegin, innerEnd)) {
       try {
-        ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data, &FCellBudget);
+        ScanSheetData(bytes, innerBegin, innerEnd, p.Data, &FCellBudget);
       } catch (const ECellLimit&) {
         throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
       } catch (const EScanError& e) {
         throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
       }
-      p.Bytes = bytes.left(qsizetype(outerBegin)) + bytes.mid(qsizetype(outerEnd));
+      p.Bytes = QByteArray(bytes, qsizetype(outerBegin)) + QByteArray(bytes + outerEnd, qsizetype(size - outerEnd));
     } else {
-      p.Bytes = bytes;
+      p.Bytes = QByteArray(bytes, qsizetype(size));
     }
-    bytes = QByteArray(); // the cells are scanned: the part's text is not held while they are compiled
+    block.reset(); // the cells are scanned: the part's text is not held while they are compiled
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
     CompileFormulas(sheet, part, p);
     p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
     MeasureColumns(part, p);
+    if (p.Ordered) PlaceSheetCells(sheet, p);
     return p;
   }
 
@@ -257,7 +263,6 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   std::vector<TParsed> parsed(sheets.size());
   ForEachOnWorkers(sheets.size(), [&](std::size_t i) {
     parsed[i] = Parse(*sheets[i].first, packed[i]);
-    if (parsed[i].Ordered) PlaceSheetCells(*sheets[i].first, parsed[i]);
   });
   return parsed;
 }

@@ -2,6 +2,7 @@
 #include "platform/sheet/io/BookFileError.h"
 
 #include <zip.h>
+#include <cstring>
 #include <zlib.h>
 
 #include <algorithm>
@@ -155,18 +156,29 @@ TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
 }
 
 QByteArray TZipReader::Unpack(const TPacked& packed) const {
-  auto damaged = [&] { return EBookFileError(FFileName, packed.Part, QStringLiteral("the part is damaged or truncated")); };
-  QByteArray out;
   if (!packed.Deflated) {
-    out = packed.Data;
+    Unpack(packed, nullptr); // checks
+    return packed.Data;
+  }
+  QByteArray out;
+  out.resize(packed.Size);
+  Unpack(packed, out.data());
+  return out;
+}
+
+void TZipReader::Unpack(const TPacked& packed, char* out) const {
+  auto damaged = [&] { return EBookFileError(FFileName, packed.Part, QStringLiteral("the part is damaged or truncated")); };
+  const char* bytes = packed.Data.constData();
+  if (!packed.Deflated) {
+    if (packed.Data.size() != packed.Size) throw damaged();
+    if (out) std::memcpy(out, bytes, std::size_t(packed.Size));
   } else {
-    out.resize(packed.Size);
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw damaged();
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
     z.avail_in = uInt(packed.Data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(packed.Size);
     int rc = inflate(&z, Z_FINISH);
     // The stored size must not lie: the stream ends exactly there.
     if (rc == Z_BUF_ERROR && z.avail_out == 0) {
@@ -179,11 +191,9 @@ QByteArray TZipReader::Unpack(const TPacked& packed) const {
     const bool whole = rc == Z_STREAM_END && qint64(z.total_out) == packed.Size;
     inflateEnd(&z);
     if (!whole) throw damaged();
+    bytes = out;
   }
-  if (out.size() != packed.Size ||
-      std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size()))) != packed.Crc)
-    throw damaged();
-  return out;
+  if (std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes), uInt(packed.Size))) != packed.Crc) throw damaged();
 }
 
 void TZipWriter::Add(const QString& part, std::string data, int level) {

@@ -54,6 +54,8 @@ public:
   // The part's bytes; throws EBookFileError (naming the part) when they do not unpack to what the
   // package declares.
   QByteArray Unpack(const TPacked& packed) const;
+  // The same into Out, room for packed.Size bytes.
+  void Unpack(const TPacked& packed, char* out) const;
   // Bytes all parts together may expand to.
   qint64 TotalAllowance() const;
 
