@@ -122,9 +122,15 @@ void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<T
   MarkDirty(id);
 }
 
+namespace {
+// A placed formula not yet numbered holds kUnnumbered - its place in its sheet's list: to every
+// reader of the slot, no formula (a load that fails before numbering leaves no formula behind).
+constexpr std::int32_t kUnnumbered = -2;
+} // namespace
+
 void TWorkspace::PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TSheet& sheet, TCellSlot& slot, int row,
                               int col, std::shared_ptr<TFormula> formula) {
-  slot.Formula = std::int32_t(list.size());
+  slot.Formula = kUnnumbered - std::int32_t(list.size());
   slot.Flags |= kSlotDirty;
   list.push_back(sheet.InternShape(std::move(formula), row, col));
 }
@@ -144,8 +150,8 @@ void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TForm
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
     for (int r = 1; r <= sheet.ColumnLength(c); ++r) {
       TCellSlot& slot = *sheet.MutableSlot(r, c);
-      if (slot.Formula < 0) continue;
-      const std::size_t place = std::size_t(slot.Formula);
+      if (slot.Formula > kUnnumbered) continue;
+      const std::size_t place = std::size_t(kUnnumbered - slot.Formula);
       TFormulaCell& fc = FFormulas[std::size_t(first) + place];
       fc.Formula = std::move(list[place]);
       fc.Sheet = &sheet;

@@ -107,8 +107,8 @@ public:
   void StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula);
   // Loads that place the cells of several sheets side by side, each sheet on one thread:
   // - PlaceFormula puts a compiled formula into a fresh cell of a sheet that holds no other
-  //   formula, and at the end of the sheet's list (the slot holds its place in the list
-  //   meanwhile); it touches nothing shared;
+  //   formula, and at the end of the sheet's list; it touches nothing shared, and the cell
+  //   shows no formula until it is numbered;
   // - AddFormulaRoom (one thread) makes room for all of them at the end of the table and returns
   //   the first id; the order is rebuilt at the next recalculation;
   // - NumberFormulas moves a sheet's list to the ids from first on, in the order of the list

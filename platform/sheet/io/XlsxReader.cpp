@@ -524,7 +524,8 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
     const std::uint32_t style = StyleOf(c);
     TValue value = CachedValue(c, data);
     TCellSlot* slot = nullptr;
-    if (parsed.Formulas[i]) {
+    const bool formula = parsed.Formulas[i] != nullptr;
+    if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
       TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]));
     } else if (!value.IsEmpty()) {
@@ -535,7 +536,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
       slot = &sheet.EnsureSlot(cr, col);
     }
     if (!slot) continue;
-    if (slot->Formula >= 0 || !value.IsEmpty()) {
+    if (formula || !value.IsEmpty()) {
       sheet.StoreValue(*slot, value);
       ++written;
       lastRow = std::max(lastRow, cr);

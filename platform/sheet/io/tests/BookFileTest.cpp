@@ -716,6 +716,28 @@ TEST_F(BookFileTest, BooksReadOnAnyThreadCountSaveTheSameBytes) {
   }
 }
 
+// A read that fails on a later sheet, after earlier sheets were placed, leaves the workspace's
+// other formulas alone, also once the half-read book is closed.
+TEST_F(BookFileTest, FailedReadLeavesTheOtherBooksFormulas) {
+  TWorkspace space;
+  TWorkbook& kept = space.AddBook(QStringLiteral("a.xlsx"));
+  TSheet& sheet = kept.AddSheet(QStringLiteral("A"));
+  sheet.SetNumber(1, 1, 5);
+  sheet.SetFormula(1, 2, QStringLiteral("A1*2"));
+  sheet.SetFormula(1, 3, QStringLiteral("B1+1"));
+  kept.Recalc();
+  const QByteArray bad = PackageOfSheets({"<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><f>A1*3</f></c></row>",
+                                          "<row r=\"1\"><c r=\"A1\"><f>SUM(</f></c></row>"});
+  TWorkbook& broken = space.AddBook(QStringLiteral("b.xlsx"));
+  TBookFormat format;
+  EXPECT_THROW(ReadXlsx(bad, QStringLiteral("b.xlsx"), broken, format), EBookFileError);
+  space.RemoveBook(broken);
+  sheet.SetNumber(1, 1, 6);
+  kept.Recalc();
+  EXPECT_EQ(sheet.Formula(1, 2), QStringLiteral("A1*2"));
+  EXPECT_EQ(sheet.Number(1, 3), 13);
+}
+
 // A book read into a workspace where another book already reads its cells: the reading book
 // gets them at its next recalculation, whether the book read is small (its cells traced one by
 // one) or large (every formula waits).
