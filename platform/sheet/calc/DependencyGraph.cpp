@@ -20,6 +20,8 @@ namespace {
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
+constexpr long long kSlotCells = 32;   // areas this small find their formulas cell by cell
+static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
 // is neither copied nor held twice while it grows.
@@ -108,6 +110,17 @@ void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& 
   }
 }
 
+// Calls f(formulaId) for each formula cell of the area, column by column, each column by row.
+template <class F>
+void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
+  const int c2 = std::min(area.Col2, sheet.ColumnCount());
+  for (int c = area.Col1; c <= c2; ++c) {
+    const int r2 = std::min(area.Row2, sheet.ColumnLength(c));
+    for (int r = area.Row1; r <= r2; ++r)
+      if (const std::int32_t p = sheet.Slot(r, c)->Formula; p >= 0) f(p);
+  }
+}
+
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
 // merging them; anything else is sorted whole.
 void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
@@ -188,18 +201,12 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
     TWorkbook* myBook = &fc.Sheet->Book();
     ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
       AddReader(sheet, area, id, true);
-      const int c2 = std::min(area.Col2, sheet->ColumnCount());
-      for (int c = area.Col1; c <= c2; ++c) {
-        const int r2 = std::min(area.Row2, sheet->ColumnLength(c));
-        for (int r = area.Row1; r <= r2; ++r) {
-          const std::int32_t p = sheet->Slot(r, c)->Formula;
-          if (p < 0) continue;
-          if (p == id) cyclic = true;
-          else if (formulas[p].Cycle >= 0) cyclic = true;
-          else after = std::max<long long>(after, formulas[p].Rank);
-          if (&formulas[p].Sheet->Book() != myBook) formulas[p].Flags |= kFormulaExternalReaders;
-        }
-      }
+      ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
+        if (p == id) cyclic = true;
+        else if (formulas[p].Cycle >= 0) cyclic = true;
+        else after = std::max<long long>(after, formulas[p].Rank);
+        if (&formulas[p].Sheet->Book() != myBook) formulas[p].Flags |= kFormulaExternalReaders;
+      });
     });
     long long before = (long long)FOrder.size();
     bool external = false;
@@ -291,6 +298,16 @@ void TDependencyGraph::Build(TWorkspace& space) {
       if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) run.Volatile.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
+        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
+        if ((long long)area.Rows() * area.Cols() <= kSlotCells) {
+          // Few cells, too few rows for a whole block: the cells' own slots name their formulas,
+          // in the order the columns below give them.
+          ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
+            run.Edges.PushBack(p);
+            if (external) std::atomic_ref<std::uint8_t>(formulas[p].Flags).fetch_or(kFormulaExternalReaders);
+          });
+          return;
+        }
         if (sheet != lastSheet) {
           auto it = byColumn.find(sheet);
           lastSheet = sheet;
@@ -298,7 +315,6 @@ void TDependencyGraph::Build(TWorkspace& space) {
         }
         if (!lastCols) return;
         const TSheetColumns& cols = *lastCols;
-        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
         const int c2 = std::min(area.Col2, int(cols.size()));
         for (int c = area.Col1; c <= c2; ++c) {
           const auto& v = cols[c - 1].Cells;
