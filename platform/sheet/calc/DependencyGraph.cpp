@@ -184,6 +184,7 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
   // Out of the order first, then back in one by one.
   std::vector<char> touched(formulas.size(), 0);
   for (std::int32_t id : edited) touched[id] = 1;
+  FLevelStarts.clear(); // the order no longer comes level by level
   std::erase_if(FOrder, [&](std::int32_t id) { return touched[id] != 0; });
   std::erase_if(FVolatile, [&](std::int32_t id) { return touched[id] != 0; });
   auto renumber = [&](std::size_t from) {
@@ -231,6 +232,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
   FOrder.clear();
   FCycles.clear();
   FVolatile.clear();
+  FLevelStarts.clear();
 
   // Who reads each cell is found on threads of their own while the order is found here; they only
   // read the formulas' texts and places, which nothing changes meanwhile.
@@ -378,6 +380,8 @@ void TDependencyGraph::Build(TWorkspace& space) {
   std::vector<std::pair<std::int32_t, std::int32_t>> call; // (node, next edge)
   std::vector<std::int32_t> members;
   std::int32_t counter = 0;
+  const bool levels = n >= kParallelFormulas; // large books are computed level by level
+  FOrder.reserve(std::size_t(n));
   for (std::int32_t root = 0; root < n; ++root) {
     if (!formulas[root].Formula || index[root] >= 0) continue;
     call.push_back({root, firstEdge(root)});
@@ -413,11 +417,24 @@ void TDependencyGraph::Build(TWorkspace& space) {
         if (w < n) members.push_back(w);
         if (w == done) break;
       }
-      if (members.empty()) continue; // a block node by itself
+      // Everything a node reads came out before it: its level follows from theirs, kept in low,
+      // which nothing reads again for a node out of the stack.
+      if (members.empty()) { // a block node by itself: the level of its highest cell
+        if (levels) {
+          std::int32_t level = 0;
+          for (std::int32_t e = 0; e < std::int32_t(kBlock); ++e) level = std::max(level, low[target(done, e)]);
+          low[done] = level;
+        }
+        continue;
+      }
       bool cyclic = size > 1;
-      if (!cyclic)
-        for (std::int32_t k = edgeStart[done]; k < edgeStart[done + 1]; ++k)
-          if (edges[std::size_t(k)] == done) cyclic = true;
+      std::int32_t level = -1;
+      for (std::int32_t k = edgeStart[done]; !cyclic && k < edgeStart[done + 1]; ++k) {
+        const std::int32_t w = edges[std::size_t(k)];
+        if (w == done) cyclic = true;
+        else level = std::max(level, low[w]);
+      }
+      if (levels) low[done] = level + 1;
       if (cyclic) {
         std::reverse(members.begin(), members.end());
         for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
@@ -429,6 +446,20 @@ void TDependencyGraph::Build(TWorkspace& space) {
         FOrder.push_back(m);
       }
     }
+  }
+  if (levels && FCycles.empty()) {
+    // Stable counting sort of the order by level: still precedents first, and the formulas of
+    // one level, which never read each other, side by side.
+    std::int32_t top = 0;
+    for (std::int32_t id : FOrder) top = std::max(top, low[id]);
+    FLevelStarts.assign(std::size_t(top) + 2, 0);
+    for (std::int32_t id : FOrder) ++FLevelStarts[std::size_t(low[id]) + 1];
+    for (std::size_t l = 1; l < FLevelStarts.size(); ++l) FLevelStarts[l] += FLevelStarts[l - 1];
+    std::vector<std::int32_t>& sorted = index; // free now, and as long as the order
+    std::vector<std::int32_t> next(FLevelStarts.begin(), FLevelStarts.end() - 1);
+    for (std::int32_t id : FOrder) sorted[std::size_t(next[std::size_t(low[id])]++)] = id;
+    std::copy(sorted.begin(), sorted.begin() + std::ptrdiff_t(FOrder.size()), FOrder.begin());
+    for (std::size_t i = 0; i < FOrder.size(); ++i) formulas[FOrder[i]].Rank = std::uint32_t(i);
   }
   if (parallel) readers.get();
   else BuildReaders(formulas, n, sheets, 1);

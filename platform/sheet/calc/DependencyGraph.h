@@ -47,6 +47,10 @@ public:
   const std::vector<std::int32_t>& Order() const { return FOrder; }
   // Members of each circular group, in evaluation order.
   const std::vector<std::vector<std::int32_t>>& Cycles() const { return FCycles; }
+  // Where each level of the order starts, and its end last; empty when the order does not come
+  // level by level. A formula of a level reads formulas of lower levels only; large workspaces
+  // without circles get levels.
+  const std::vector<std::int32_t>& LevelStarts() const { return FLevelStarts; }
   // Formulas recomputed at every recalculation of their book.
   const std::vector<std::int32_t>& Volatile() const { return FVolatile; }
 
@@ -74,6 +78,7 @@ private:
   std::vector<std::int32_t> FOrder;
   std::vector<std::vector<std::int32_t>> FCycles;
   std::vector<std::int32_t> FVolatile;
+  std::vector<std::int32_t> FLevelStarts;
 };
 
 } // namespace zelvane::sheet
