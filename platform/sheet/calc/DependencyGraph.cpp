@@ -347,7 +347,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
   const int runCount = workers;
   std::vector<TRun> runs(static_cast<std::size_t>(runCount));
   for (int r = 0; r < runCount; ++r) {
-    runs[r].Edges = TIdList(parallel && r == 0); // the others' ids are copied into the first's
+    runs[r].Edges = TIdList(parallel);
     runs[r].From = std::int32_t((long long)n * r / runCount);
     runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
   }

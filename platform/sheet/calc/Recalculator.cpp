@@ -55,6 +55,8 @@ void TRecalculator::Prepare() {
     for (int b = 0; b < FSpace.BookCount(); ++b)
       for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) FSpace.Book(b).Sheet(s).ShrinkToFit();
   }
+  // Every formula of every book is computed anyway: nothing to mark.
+  if (FFull && !FScope) FSpace.FEverythingWaits = FSpace.FNamesChanged = false;
   if (FSpace.FEverythingWaits) {
     FSpace.FEverythingWaits = false;
     for (std::size_t i = 0; i < FSpace.FFormulas.size(); ++i)
@@ -332,6 +334,7 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
 
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   FScope = scope;
+  FFull = full;
   Prepare();
   if (full) {
     // Everything waits; the order below is walked whole, so the waiting lists are not needed.
