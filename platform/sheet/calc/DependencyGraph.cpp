@@ -142,7 +142,11 @@ void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
 
 // Large workspaces build their graph on several threads; small ones on the caller's.
 constexpr std::int32_t kParallelFormulas = 4096;
-constexpr int kMaxGraphThreads = 4; // finding the order; half as many find the readers
+constexpr int kMaxGraphThreads = 4;
+
+int GraphThreads(std::int32_t formulas) {
+  return formulas >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+}
 
 } // namespace
 
@@ -185,6 +189,9 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
   std::vector<char> touched(formulas.size(), 0);
   for (std::int32_t id : edited) touched[id] = 1;
   FLevelStarts.clear(); // the order no longer comes level by level
+  // Readers found now already count the edited formulas.
+  const bool readersKnown = FReadersBuilt;
+  if (!readersKnown) BuildReaders();
   std::erase_if(FOrder, [&](std::int32_t id) { return touched[id] != 0; });
   std::erase_if(FVolatile, [&](std::int32_t id) { return touched[id] != 0; });
   auto renumber = [&](std::size_t from) {
@@ -201,7 +208,7 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
     bool cyclic = false;
     TWorkbook* myBook = &fc.Sheet->Book();
     ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
-      AddReader(sheet, area, id, true);
+      if (readersKnown) AddReader(sheet, area, id, true);
       ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
         if (p == id) cyclic = true;
         else if (formulas[p].Cycle >= 0) cyclic = true;
@@ -225,7 +232,7 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
   return true;
 }
 
-void TDependencyGraph::Build(TWorkspace& space) {
+void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   auto& formulas = space.FormulaCells();
   const std::int32_t n = std::int32_t(formulas.size());
   FIndex.clear();
@@ -233,19 +240,21 @@ void TDependencyGraph::Build(TWorkspace& space) {
   FCycles.clear();
   FVolatile.clear();
   FLevelStarts.clear();
+  FSpace = &space;
+  FReadersBuilt = false;
 
   // Who reads each cell is found on threads of their own while the order is found here; they only
   // read the formulas' texts and places, which nothing changes meanwhile.
   // Beyond a few threads they mostly wait on each other's first touches of fresh memory.
-  const int workers = n >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+  const int workers = GraphThreads(n);
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
   for (int b = 0; b < space.BookCount(); ++b)
     for (int s = 1; s <= space.Book(b).SheetCount(); ++s) sheets.push_back(&space.Book(b).Sheet(s));
-  std::future<void> readers;
-  if (parallel)
-    readers = std::async(std::launch::async,
-                         [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
+  std::future<void> found;
+  if (readers && parallel)
+    found = std::async(std::launch::async,
+                       [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
   // A long column is also cut into blocks of kBlock consecutive formula cells: an area covering
@@ -461,8 +470,20 @@ void TDependencyGraph::Build(TWorkspace& space) {
     std::copy(sorted.begin(), sorted.begin() + std::ptrdiff_t(FOrder.size()), FOrder.begin());
     for (std::size_t i = 0; i < FOrder.size(); ++i) formulas[FOrder[i]].Rank = std::uint32_t(i);
   }
-  if (parallel) readers.get();
-  else BuildReaders(formulas, n, sheets, 1);
+  if (found.valid()) found.get();
+  else if (readers) BuildReaders(formulas, n, sheets, 1);
+  FReadersBuilt = readers;
+}
+
+void TDependencyGraph::BuildReaders() const {
+  FReadersBuilt = true;
+  if (!FSpace) return;
+  const auto& formulas = FSpace->FormulaCells();
+  const std::int32_t n = std::int32_t(formulas.size());
+  std::vector<const TSheet*> sheets;
+  for (int b = 0; b < FSpace->BookCount(); ++b)
+    for (int s = 1; s <= FSpace->Book(b).SheetCount(); ++s) sheets.push_back(&FSpace->Book(b).Sheet(s));
+  const_cast<TDependencyGraph*>(this)->BuildReaders(formulas, n, sheets, GraphThreads(n));
 }
 
 void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n,

@@ -18,12 +18,15 @@ struct TFormulaCell;
 
 class TDependencyGraph {
 public:
-  // Rebuilds everything from the workspace's formulas (links must be resolved).
-  void Build(TWorkspace& space);
+  // Rebuilds everything from the workspace's formulas (links must be resolved). Without readers,
+  // who reads each cell is found when first asked, from the formulas as they are then (a load
+  // computed whole and saved never asks).
+  void Build(TWorkspace& space, bool readers = true);
 
   // Calls f(formulaId) for every formula that reads the cell (an id may come more than once).
   template <class F>
   void ForEachDependent(const TSheet* sheet, int row, int col, F f) const {
+    if (!FReadersBuilt) BuildReaders();
     auto it = FIndex.find(sheet);
     if (it == FIndex.end()) return;
     const TSheetIndex& x = it->second;
@@ -70,10 +73,14 @@ private:
   };
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
   void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
+  // The readers of every cell of the workspace last built, from its formulas as they are now.
+  void BuildReaders() const;
   // The readers of every cell of Sheets, from the formulas' precedents, found on Runs threads.
   void BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n, const std::vector<const TSheet*>& sheets,
                     int runs);
 
+  TWorkspace* FSpace = nullptr;
+  mutable bool FReadersBuilt = true;
   std::unordered_map<const TSheet*, TSheetIndex> FIndex;
   std::vector<std::int32_t> FOrder;
   std::vector<std::vector<std::int32_t>> FCycles;

@@ -47,7 +47,7 @@ void TRecalculator::Prepare() {
   if (FSpace.FStructureStale) {
     FSpace.FEditedFormulas.clear();
     FSpace.ResolveLinks();
-    FSpace.FGraph->Build(FSpace);
+    FSpace.FGraph->Build(FSpace, !(FFull && !FScope));
     FSpace.FStructureStale = false;
     // After a load the tables stay as they are for long: no room left over from growing.
     auto& table = FSpace.FFormulas;
@@ -346,9 +346,13 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
       if (!FScope || book == FScope) list.clear();
     FFull = true;
   }
-  for (std::int32_t id : FSpace.FGraph->Volatile())
-    if (InScope(FSpace.FFormulas[id])) FSpace.Invalidate(id);
-  Propagate();
+  if (FFull && !FScope) {
+    FSpace.FPendingChanges.clear(); // everything waits already
+  } else {
+    for (std::int32_t id : FSpace.FGraph->Volatile())
+      if (InScope(FSpace.FFormulas[id])) FSpace.Invalidate(id);
+    Propagate();
+  }
   for (int round = 0; round < kMaxRounds; ++round) {
     if (FFull && !FScope && !FSpace.FGraph->LevelStarts().empty()) {
       FFull = false;

@@ -192,6 +192,40 @@ TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
   }
 }
 
+// After a full recalculation, who reads each cell is found when first asked: changes and
+// formulas edited afterwards, before and after that, must still reach their readers.
+TEST(GraphReaders, FoundWhenFirstAskedAfterAFullRecalculation) {
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(filler);
+    for (const bool askedFirst : {false, true}) {
+      SCOPED_TRACE(askedFirst);
+      TWorkspace space;
+      TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+      TSheet& in = book.AddSheet(QStringLiteral("In"));
+      TSheet& out = book.AddSheet(QStringLiteral("Out"));
+      AddFiller(out, filler);
+      in.SetNumber(1, 1, 2);
+      in.SetNumber(2, 1, 10);
+      out.SetFormula(1, 1, QStringLiteral("In!A1*3"));
+      out.SetFormula(1, 2, QStringLiteral("A1+1"));
+      space.FullRecalc();
+      EXPECT_EQ(out.Number(1, 2), 7);
+      if (askedFirst) {
+        in.SetNumber(1, 1, 4); // finds the readers
+        book.Recalc();
+        EXPECT_EQ(out.Number(1, 2), 13);
+      }
+      out.SetFormula(1, 3, QStringLiteral("In!A2+B1")); // fitted into the order
+      book.Recalc();
+      in.SetNumber(2, 1, 20);
+      in.SetNumber(1, 1, 5);
+      book.Recalc();
+      EXPECT_EQ(out.Number(1, 2), 16);
+      EXPECT_EQ(out.Number(1, 3), 36);
+    }
+  }
+}
+
 // A large workspace without circles is computed level by level, the large levels on several
 // threads. Whatever the thread count, every cell must come out as the plain computation in
 // order gives it: numbers, texts (stored by the calling thread), errors, formulas with names or
