@@ -476,14 +476,15 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
 }
 
 void TDependencyGraph::BuildReaders() const {
+  if (FSpace) {
+    const auto& formulas = FSpace->FormulaCells();
+    const std::int32_t n = std::int32_t(formulas.size());
+    std::vector<const TSheet*> sheets;
+    for (int b = 0; b < FSpace->BookCount(); ++b)
+      for (int s = 1; s <= FSpace->Book(b).SheetCount(); ++s) sheets.push_back(&FSpace->Book(b).Sheet(s));
+    const_cast<TDependencyGraph*>(this)->BuildReaders(formulas, n, sheets, GraphThreads(n));
+  }
   FReadersBuilt = true;
-  if (!FSpace) return;
-  const auto& formulas = FSpace->FormulaCells();
-  const std::int32_t n = std::int32_t(formulas.size());
-  std::vector<const TSheet*> sheets;
-  for (int b = 0; b < FSpace->BookCount(); ++b)
-    for (int s = 1; s <= FSpace->Book(b).SheetCount(); ++s) sheets.push_back(&FSpace->Book(b).Sheet(s));
-  const_cast<TDependencyGraph*>(this)->BuildReaders(formulas, n, sheets, GraphThreads(n));
 }
 
 void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n,
