@@ -162,6 +162,22 @@ void BM_RaceFullRecalc(benchmark::State& state) {
   state.counters["evaluations/s"] = benchmark::Counter(double(evaluated), benchmark::Counter::kIsRate);
 }
 
+// The first full recalculation after a load, as `zvsheet recalc` meets it: the order is built,
+// then every formula computed (BM_RaceFullRecalc keeps the order of its first round).
+void BM_RaceFirstFullRecalc(benchmark::State& state) {
+  std::size_t evaluated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto loaded = std::make_unique<TLoaded>(Race().Path);
+    state.ResumeTiming();
+    evaluated += loaded->Space->FullRecalc().Evaluated;
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  state.counters["evaluations/s"] = benchmark::Counter(double(evaluated), benchmark::Counter::kIsRate);
+}
+
 void BM_RaceSave(benchmark::State& state) {
   TRaceFixture& f = Race();
   TLoaded loaded(f.Path);
@@ -217,6 +233,7 @@ void BM_OpenDossierModels(benchmark::State& state) {
 
 BENCHMARK(BM_RaceLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RaceFullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceFirstFullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RaceSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RaceLoadRecalcSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDossierModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -20,6 +20,8 @@ namespace {
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
+constexpr long long kSlotCells = 32;   // areas this small find their formulas cell by cell
+static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
 // is neither copied nor held twice while it grows.
@@ -108,6 +110,17 @@ void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& 
   }
 }
 
+// Calls f(formulaId) for each formula cell of the area, column by column, each column by row.
+template <class F>
+void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
+  const int c2 = std::min(area.Col2, sheet.ColumnCount());
+  for (int c = area.Col1; c <= c2; ++c) {
+    const int r2 = std::min(area.Row2, sheet.ColumnLength(c));
+    for (int r = area.Row1; r <= r2; ++r)
+      if (const std::int32_t p = sheet.Slot(r, c)->Formula; p >= 0) f(p);
+  }
+}
+
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
 // merging them; anything else is sorted whole.
 void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
@@ -129,7 +142,11 @@ void SortRuns(std::vector<std::pair<int, std::int32_t>>& v) {
 
 // Large workspaces build their graph on several threads; small ones on the caller's.
 constexpr std::int32_t kParallelFormulas = 4096;
-constexpr int kMaxGraphThreads = 4; // finding the order; half as many find the readers
+constexpr int kMaxGraphThreads = 4;
+
+int GraphThreads(std::int32_t formulas) {
+  return formulas >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+}
 
 } // namespace
 
@@ -171,6 +188,10 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
   // Out of the order first, then back in one by one.
   std::vector<char> touched(formulas.size(), 0);
   for (std::int32_t id : edited) touched[id] = 1;
+  FLevelStarts.clear(); // the order no longer comes level by level
+  // Readers found now already count the edited formulas.
+  const bool readersKnown = FReadersBuilt;
+  if (!readersKnown) BuildReaders();
   std::erase_if(FOrder, [&](std::int32_t id) { return touched[id] != 0; });
   std::erase_if(FVolatile, [&](std::int32_t id) { return touched[id] != 0; });
   auto renumber = [&](std::size_t from) {
@@ -187,19 +208,13 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
     bool cyclic = false;
     TWorkbook* myBook = &fc.Sheet->Book();
     ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
-      AddReader(sheet, area, id, true);
-      const int c2 = std::min(area.Col2, sheet->ColumnCount());
-      for (int c = area.Col1; c <= c2; ++c) {
-        const int r2 = std::min(area.Row2, sheet->ColumnLength(c));
-        for (int r = area.Row1; r <= r2; ++r) {
-          const std::int32_t p = sheet->Slot(r, c)->Formula;
-          if (p < 0) continue;
-          if (p == id) cyclic = true;
-          else if (formulas[p].Cycle >= 0) cyclic = true;
-          else after = std::max<long long>(after, formulas[p].Rank);
-          if (&formulas[p].Sheet->Book() != myBook) formulas[p].Flags |= kFormulaExternalReaders;
-        }
-      }
+      if (readersKnown) AddReader(sheet, area, id, true);
+      ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
+        if (p == id) cyclic = true;
+        else if (formulas[p].Cycle >= 0) cyclic = true;
+        else after = std::max<long long>(after, formulas[p].Rank);
+        if (&formulas[p].Sheet->Book() != myBook) formulas[p].Flags |= kFormulaExternalReaders;
+      });
     });
     long long before = (long long)FOrder.size();
     bool external = false;
@@ -217,26 +232,29 @@ bool TDependencyGraph::Update(TWorkspace& space, const std::vector<std::int32_t>
   return true;
 }
 
-void TDependencyGraph::Build(TWorkspace& space) {
+void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   auto& formulas = space.FormulaCells();
   const std::int32_t n = std::int32_t(formulas.size());
   FIndex.clear();
   FOrder.clear();
   FCycles.clear();
   FVolatile.clear();
+  FLevelStarts.clear();
+  FSpace = &space;
+  FReadersBuilt = false;
 
   // Who reads each cell is found on threads of their own while the order is found here; they only
   // read the formulas' texts and places, which nothing changes meanwhile.
   // Beyond a few threads they mostly wait on each other's first touches of fresh memory.
-  const int workers = n >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+  const int workers = GraphThreads(n);
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
   for (int b = 0; b < space.BookCount(); ++b)
     for (int s = 1; s <= space.Book(b).SheetCount(); ++s) sheets.push_back(&space.Book(b).Sheet(s));
-  std::future<void> readers;
-  if (parallel)
-    readers = std::async(std::launch::async,
-                         [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
+  std::future<void> found;
+  if (readers && parallel)
+    found = std::async(std::launch::async,
+                       [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
   // A long column is also cut into blocks of kBlock consecutive formula cells: an area covering
@@ -291,6 +309,16 @@ void TDependencyGraph::Build(TWorkspace& space) {
       if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) run.Volatile.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
+        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
+        if ((long long)area.Rows() * area.Cols() <= kSlotCells) {
+          // Few cells, too few rows for a whole block: the cells' own slots name their formulas,
+          // in the order the columns below give them.
+          ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
+            run.Edges.PushBack(p);
+            if (external) std::atomic_ref<std::uint8_t>(formulas[p].Flags).fetch_or(kFormulaExternalReaders);
+          });
+          return;
+        }
         if (sheet != lastSheet) {
           auto it = byColumn.find(sheet);
           lastSheet = sheet;
@@ -298,7 +326,6 @@ void TDependencyGraph::Build(TWorkspace& space) {
         }
         if (!lastCols) return;
         const TSheetColumns& cols = *lastCols;
-        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
         const int c2 = std::min(area.Col2, int(cols.size()));
         for (int c = area.Col1; c <= c2; ++c) {
           const auto& v = cols[c - 1].Cells;
@@ -329,7 +356,7 @@ void TDependencyGraph::Build(TWorkspace& space) {
   const int runCount = workers;
   std::vector<TRun> runs(static_cast<std::size_t>(runCount));
   for (int r = 0; r < runCount; ++r) {
-    runs[r].Edges = TIdList(parallel && r == 0); // the others' ids are copied into the first's
+    runs[r].Edges = TIdList(parallel);
     runs[r].From = std::int32_t((long long)n * r / runCount);
     runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
   }
@@ -362,6 +389,8 @@ void TDependencyGraph::Build(TWorkspace& space) {
   std::vector<std::pair<std::int32_t, std::int32_t>> call; // (node, next edge)
   std::vector<std::int32_t> members;
   std::int32_t counter = 0;
+  const bool levels = n >= kParallelFormulas; // large books are computed level by level
+  FOrder.reserve(std::size_t(n));
   for (std::int32_t root = 0; root < n; ++root) {
     if (!formulas[root].Formula || index[root] >= 0) continue;
     call.push_back({root, firstEdge(root)});
@@ -397,11 +426,24 @@ void TDependencyGraph::Build(TWorkspace& space) {
         if (w < n) members.push_back(w);
         if (w == done) break;
       }
-      if (members.empty()) continue; // a block node by itself
+      // Everything a node reads came out before it: its level follows from theirs, kept in low,
+      // which nothing reads again for a node out of the stack.
+      if (members.empty()) { // a block node by itself: the level of its highest cell
+        if (levels) {
+          std::int32_t level = 0;
+          for (std::int32_t e = 0; e < std::int32_t(kBlock); ++e) level = std::max(level, low[target(done, e)]);
+          low[done] = level;
+        }
+        continue;
+      }
       bool cyclic = size > 1;
-      if (!cyclic)
-        for (std::int32_t k = edgeStart[done]; k < edgeStart[done + 1]; ++k)
-          if (edges[std::size_t(k)] == done) cyclic = true;
+      std::int32_t level = -1;
+      for (std::int32_t k = edgeStart[done]; !cyclic && k < edgeStart[done + 1]; ++k) {
+        const std::int32_t w = edges[std::size_t(k)];
+        if (w == done) cyclic = true;
+        else level = std::max(level, low[w]);
+      }
+      if (levels) low[done] = level + 1;
       if (cyclic) {
         std::reverse(members.begin(), members.end());
         for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
@@ -414,8 +456,35 @@ void TDependencyGraph::Build(TWorkspace& space) {
       }
     }
   }
-  if (parallel) readers.get();
-  else BuildReaders(formulas, n, sheets, 1);
+  if (levels && FCycles.empty()) {
+    // Stable counting sort of the order by level: still precedents first, and the formulas of
+    // one level, which never read each other, side by side.
+    std::int32_t top = 0;
+    for (std::int32_t id : FOrder) top = std::max(top, low[id]);
+    FLevelStarts.assign(std::size_t(top) + 2, 0);
+    for (std::int32_t id : FOrder) ++FLevelStarts[std::size_t(low[id]) + 1];
+    for (std::size_t l = 1; l < FLevelStarts.size(); ++l) FLevelStarts[l] += FLevelStarts[l - 1];
+    std::vector<std::int32_t>& sorted = index; // free now, and as long as the order
+    std::vector<std::int32_t> next(FLevelStarts.begin(), FLevelStarts.end() - 1);
+    for (std::int32_t id : FOrder) sorted[std::size_t(next[std::size_t(low[id])]++)] = id;
+    std::copy(sorted.begin(), sorted.begin() + std::ptrdiff_t(FOrder.size()), FOrder.begin());
+    for (std::size_t i = 0; i < FOrder.size(); ++i) formulas[FOrder[i]].Rank = std::uint32_t(i);
+  }
+  if (found.valid()) found.get();
+  else if (readers) BuildReaders(formulas, n, sheets, 1);
+  FReadersBuilt = readers;
+}
+
+void TDependencyGraph::BuildReaders() const {
+  if (FSpace) {
+    const auto& formulas = FSpace->FormulaCells();
+    const std::int32_t n = std::int32_t(formulas.size());
+    std::vector<const TSheet*> sheets;
+    for (int b = 0; b < FSpace->BookCount(); ++b)
+      for (int s = 1; s <= FSpace->Book(b).SheetCount(); ++s) sheets.push_back(&FSpace->Book(b).Sheet(s));
+    const_cast<TDependencyGraph*>(this)->BuildReaders(formulas, n, sheets, GraphThreads(n));
+  }
+  FReadersBuilt = true;
 }
 
 void TDependencyGraph::BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n,

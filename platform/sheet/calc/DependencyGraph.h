@@ -18,12 +18,15 @@ struct TFormulaCell;
 
 class TDependencyGraph {
 public:
-  // Rebuilds everything from the workspace's formulas (links must be resolved).
-  void Build(TWorkspace& space);
+  // Rebuilds everything from the workspace's formulas (links must be resolved). Without readers,
+  // who reads each cell is found when first asked, from the formulas as they are then (a load
+  // computed whole and saved never asks).
+  void Build(TWorkspace& space, bool readers = true);
 
   // Calls f(formulaId) for every formula that reads the cell (an id may come more than once).
   template <class F>
   void ForEachDependent(const TSheet* sheet, int row, int col, F f) const {
+    if (!FReadersBuilt) BuildReaders();
     auto it = FIndex.find(sheet);
     if (it == FIndex.end()) return;
     const TSheetIndex& x = it->second;
@@ -47,6 +50,10 @@ public:
   const std::vector<std::int32_t>& Order() const { return FOrder; }
   // Members of each circular group, in evaluation order.
   const std::vector<std::vector<std::int32_t>>& Cycles() const { return FCycles; }
+  // Where each level of the order starts, and its end last; empty when the order does not come
+  // level by level. A formula of a level reads formulas of lower levels only; large workspaces
+  // without circles get levels.
+  const std::vector<std::int32_t>& LevelStarts() const { return FLevelStarts; }
   // Formulas recomputed at every recalculation of their book.
   const std::vector<std::int32_t>& Volatile() const { return FVolatile; }
 
@@ -66,14 +73,19 @@ private:
   };
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
   void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
+  // The readers of every cell of the workspace last built, from its formulas as they are now.
+  void BuildReaders() const;
   // The readers of every cell of Sheets, from the formulas' precedents, found on Runs threads.
   void BuildReaders(const std::vector<TFormulaCell>& formulas, std::int32_t n, const std::vector<const TSheet*>& sheets,
                     int runs);
 
+  TWorkspace* FSpace = nullptr;
+  mutable bool FReadersBuilt = true;
   std::unordered_map<const TSheet*, TSheetIndex> FIndex;
   std::vector<std::int32_t> FOrder;
   std::vector<std::vector<std::int32_t>> FCycles;
   std::vector<std::int32_t> FVolatile;
+  std::vector<std::int32_t> FLevelStarts;
 };
 
 } // namespace zelvane::sheet

@@ -1,7 +1,12 @@
 #include "platform/sheet/calc/Recalculator.h"
 
 #include "platform/sheet/calc/DependencyGraph.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include <cmath>
 
@@ -12,6 +17,9 @@ namespace {
 constexpr int kMaxDemandDepth = 64;
 constexpr int kMaxDemandNesting = kMaxEvalDepth / 2; // evaluation nesting beyond which cells are read as they stand
 constexpr int kMaxRounds = 4;
+constexpr int kMaxEvalThreads = 4;            // beyond, threads mostly wait on fresh memory
+constexpr std::size_t kParallelLevel = 2048;  // smaller levels are computed on the calling thread
+constexpr std::size_t kChunk = 256;           // formulas a thread takes at a time
 
 bool SameValue(const TSheet& sheet, const TCellSlot& s, const TValue& v) {
   if (s.Kind != v.Kind()) return false;
@@ -39,7 +47,7 @@ void TRecalculator::Prepare() {
   if (FSpace.FStructureStale) {
     FSpace.FEditedFormulas.clear();
     FSpace.ResolveLinks();
-    FSpace.FGraph->Build(FSpace);
+    FSpace.FGraph->Build(FSpace, !(FFull && !FScope));
     FSpace.FStructureStale = false;
     // After a load the tables stay as they are for long: no room left over from growing.
     auto& table = FSpace.FFormulas;
@@ -47,6 +55,8 @@ void TRecalculator::Prepare() {
     for (int b = 0; b < FSpace.BookCount(); ++b)
       for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) FSpace.Book(b).Sheet(s).ShrinkToFit();
   }
+  // Every formula of every book is computed anyway: nothing to mark.
+  if (FFull && !FScope) FSpace.FEverythingWaits = FSpace.FNamesChanged = false;
   if (FSpace.FEverythingWaits) {
     FSpace.FEverythingWaits = false;
     for (std::size_t i = 0; i < FSpace.FFormulas.size(); ++i)
@@ -123,19 +133,156 @@ bool TRecalculator::EvaluateOne(std::int32_t id) {
   ev.SetDemandHook(&FHook);
   ev.SetDepthCounter(&FEvalDepth);
   const TValue v = ev.Evaluate(*fc.Formula);
-  TFormulaCell& after = FSpace.FFormulas[id];
-  after.Flags &= ~kFormulaComputing;
-  TCellSlot* slot = after.Sheet->MutableSlot(after.Row, after.Col);
+  FSpace.FFormulas[id].Flags &= ~kFormulaComputing;
+  return Store(id, v);
+}
+
+bool TRecalculator::Store(std::int32_t id, const TValue& v) {
+  const TFormulaCell& fc = FSpace.FFormulas[id];
+  TCellSlot* slot = fc.Sheet->MutableSlot(fc.Row, fc.Col);
   slot->Flags &= ~kSlotDirty;
   ++FResult.Evaluated;
-  if (SameValue(*after.Sheet, *slot, v)) return false;
-  after.Sheet->StoreValue(*slot, v);
-  if (after.Flags & kFormulaExternalReaders) {
+  if (SameValue(*fc.Sheet, *slot, v)) return false;
+  fc.Sheet->StoreValue(*slot, v);
+  if (fc.Flags & kFormulaExternalReaders) {
     // Readers in other books may have been computed already: they wait again.
-    FSpace.FPendingChanges.push_back({after.Sheet, after.Row, after.Col});
+    FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
     Propagate();
   }
   return true;
+}
+
+// What one thread did of a level: the values it stored, and what it left to the calling thread.
+struct TRecalculator::TShare {
+  std::vector<std::int32_t> Left;                      // formulas to compute on the calling thread
+  std::vector<std::pair<std::int32_t, TValue>> Values; // values to store there (texts)
+  std::vector<std::int32_t> Changed;                   // changed values read from other books
+  std::size_t Evaluated = 0;
+  bool Demanded = false; // the formula read a cell still waiting
+  TEvaluator::TDemandHook Hook;
+  std::exception_ptr Error;
+};
+
+void TRecalculator::EvaluateInShare(TShare& share, std::int32_t id) {
+  const TFormulaCell& fc = FSpace.FFormulas[id];
+  // Names and dynamic references may read anything: such formulas are computed in order.
+  if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic | kFormulaUsesNames)) {
+    share.Left.push_back(id);
+    return;
+  }
+  TCellSlot* slot = fc.Sheet->MutableSlot(fc.Row, fc.Col);
+  if (!(slot->Flags & kSlotDirty)) return; // computed on demand already
+  int depth = 0;
+  share.Demanded = false;
+  TEvaluator ev(FSpace, *fc.Sheet, fc.Row, fc.Col);
+  ev.SetDemandHook(&share.Hook);
+  ev.SetDepthCounter(&depth);
+  const TValue v = ev.Evaluate(*fc.Formula);
+  if (share.Demanded) {
+    share.Left.push_back(id);
+    return;
+  }
+  // The sheet's texts are stored by the calling thread.
+  if (v.IsText() || slot->Kind == TValueKind::Text) {
+    share.Values.emplace_back(id, v);
+    return;
+  }
+  slot->Flags &= ~kSlotDirty;
+  ++share.Evaluated;
+  if (SameValue(*fc.Sheet, *slot, v)) return;
+  fc.Sheet->StoreValue(*slot, v);
+  if (fc.Flags & kFormulaExternalReaders) share.Changed.push_back(id);
+}
+
+void TRecalculator::EvaluateLevels() {
+  const auto& order = FSpace.FGraph->Order();
+  const auto& starts = FSpace.FGraph->LevelStarts();
+  auto& table = FSpace.FFormulas;
+  // Sheets find their extent lazily: found here, before threads read it.
+  for (int b = 0; b < FSpace.BookCount(); ++b)
+    for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) {
+      FSpace.Book(b).Sheet(s).LastRow();
+      FSpace.Book(b).Sheet(s).LastCol();
+    }
+  const int threads = std::clamp(WorkerThreads(), 1, kMaxEvalThreads);
+  std::vector<TShare> shares(static_cast<std::size_t>(threads));
+  for (TShare& share : shares) share.Hook = [&share](std::int32_t) { share.Demanded = true; };
+  // The level being computed: its formulas are taken a chunk at a time by every thread.
+  std::size_t end = 0;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> generation{0}, busy{0};
+  std::atomic<bool> stop{false};
+  auto work = [&](TShare& share) {
+    try {
+      for (std::size_t k; (k = next.fetch_add(kChunk)) < end;)
+        for (std::size_t i = k, e = std::min(end, k + kChunk); i < e; ++i) EvaluateInShare(share, order[i]);
+    } catch (...) {
+      share.Error = std::current_exception();
+      next = end; // the others stop too
+    }
+  };
+  std::vector<std::thread> pool;
+  auto finish = [&] {
+    stop = true;
+    ++generation;
+    generation.notify_all();
+    for (auto& t : pool) t.join();
+  };
+  try {
+    for (int t = 1; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (int seen = 0;;) {
+          generation.wait(seen);
+          seen = generation.load();
+          if (stop) return;
+          work(shares[std::size_t(t)]);
+          if (busy.fetch_sub(1) == 1) busy.notify_one();
+        }
+      });
+    for (std::size_t l = 0; l + 1 < starts.size(); ++l) {
+      const std::size_t begin = std::size_t(starts[l]);
+      end = std::size_t(starts[l + 1]);
+      if (end - begin < kParallelLevel) {
+        for (std::size_t i = begin; i < end; ++i) EvaluateOne(order[i]);
+        continue;
+      }
+      next = begin;
+      busy = threads - 1;
+      ++generation;
+      generation.notify_all();
+      work(shares[0]);
+      for (int b; (b = busy.load()) != 0;) busy.wait(b);
+      // What the threads left, in the order's sequence whatever thread had it.
+      std::vector<std::pair<std::int32_t, TValue>> values;
+      std::vector<std::int32_t> left, changed;
+      for (TShare& share : shares) {
+        if (share.Error) std::rethrow_exception(share.Error);
+        values.insert(values.end(), share.Values.begin(), share.Values.end());
+        left.insert(left.end(), share.Left.begin(), share.Left.end());
+        changed.insert(changed.end(), share.Changed.begin(), share.Changed.end());
+        FResult.Evaluated += share.Evaluated;
+        share.Values.clear();
+        share.Left.clear();
+        share.Changed.clear();
+        share.Evaluated = 0;
+      }
+      auto byRank = [&](std::int32_t a, std::int32_t b) { return table[a].Rank < table[b].Rank; };
+      std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) { return byRank(a.first, b.first); });
+      std::sort(left.begin(), left.end(), byRank);
+      std::sort(changed.begin(), changed.end(), byRank);
+      for (const auto& [id, v] : values) Store(id, v);
+      for (std::int32_t id : changed) {
+        const TFormulaCell& fc = table[id];
+        FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
+      }
+      Propagate();
+      for (std::int32_t id : left) EvaluateOne(id);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }
 
 void TRecalculator::OnDemand(std::int32_t id) {
@@ -187,6 +334,7 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
 
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   FScope = scope;
+  FFull = full;
   Prepare();
   if (full) {
     // Everything waits; the order below is walked whole, so the waiting lists are not needed.
@@ -198,10 +346,20 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
       if (!FScope || book == FScope) list.clear();
     FFull = true;
   }
-  for (std::int32_t id : FSpace.FGraph->Volatile())
-    if (InScope(FSpace.FFormulas[id])) FSpace.Invalidate(id);
-  Propagate();
+  if (FFull && !FScope) {
+    FSpace.FPendingChanges.clear(); // everything waits already
+  } else {
+    for (std::int32_t id : FSpace.FGraph->Volatile())
+      if (InScope(FSpace.FFormulas[id])) FSpace.Invalidate(id);
+    Propagate();
+  }
   for (int round = 0; round < kMaxRounds; ++round) {
+    if (FFull && !FScope && !FSpace.FGraph->LevelStarts().empty()) {
+      FFull = false;
+      for (auto& [book, list] : FSpace.FDirty) list.clear();
+      EvaluateLevels();
+      continue;
+    }
     std::vector<std::int32_t> ids = TakeWaiting();
     if (ids.empty()) break;
     const std::size_t n = ids.size();

@@ -19,6 +19,13 @@ private:
   std::vector<std::int32_t> TakeWaiting();
   // Evaluates one formula and stores its value; true when the value changed.
   bool EvaluateOne(std::int32_t id);
+  // Stores the value computed for a waiting formula; true when the value changed.
+  bool Store(std::int32_t id, const TValue& v);
+  // Every formula, level after level of the graph's order; large levels on several threads.
+  void EvaluateLevels();
+  struct TShare;
+  // Computes a formula of a level on any thread, or leaves it in the share for the calling one.
+  void EvaluateInShare(TShare& share, std::int32_t id);
   void EvaluateCycle(std::int32_t cycle);
   void OnDemand(std::int32_t id);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelvane::sheet {
 namespace {
 
@@ -187,6 +189,127 @@ TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
     EXPECT_EQ(more.Readers, one.Readers);
     EXPECT_EQ(more.Flags, one.Flags);
     EXPECT_EQ(more.Values, one.Values);
+  }
+}
+
+// After a full recalculation, who reads each cell is found when first asked: changes and
+// formulas edited afterwards, before and after that, must still reach their readers.
+TEST(GraphReaders, FoundWhenFirstAskedAfterAFullRecalculation) {
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(filler);
+    for (const bool askedFirst : {false, true}) {
+      SCOPED_TRACE(askedFirst);
+      TWorkspace space;
+      TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+      TSheet& in = book.AddSheet(QStringLiteral("In"));
+      TSheet& out = book.AddSheet(QStringLiteral("Out"));
+      AddFiller(out, filler);
+      in.SetNumber(1, 1, 2);
+      in.SetNumber(2, 1, 10);
+      out.SetFormula(1, 1, QStringLiteral("In!A1*3"));
+      out.SetFormula(1, 2, QStringLiteral("A1+1"));
+      space.FullRecalc();
+      EXPECT_EQ(out.Number(1, 2), 7);
+      if (askedFirst) {
+        in.SetNumber(1, 1, 4); // finds the readers
+        book.Recalc();
+        EXPECT_EQ(out.Number(1, 2), 13);
+      }
+      out.SetFormula(1, 3, QStringLiteral("In!A2+B1")); // fitted into the order
+      book.Recalc();
+      in.SetNumber(2, 1, 20);
+      in.SetNumber(1, 1, 5);
+      book.Recalc();
+      EXPECT_EQ(out.Number(1, 2), 16);
+      EXPECT_EQ(out.Number(1, 3), 36);
+    }
+  }
+}
+
+// A large workspace without circles is computed level by level, the large levels on several
+// threads. Whatever the thread count, every cell must come out as the plain computation in
+// order gives it: numbers, texts (stored by the calling thread), errors, formulas with names or
+// INDIRECT (left to the calling thread), readers in another book; and again after the inputs
+// change so that texts become numbers and numbers texts.
+TEST(GraphThreads, LevelByLevelGivesTheValuesOfThePlainOrder) {
+  using TCells = std::vector<TValue>;
+  auto compute = [](int threads, bool levels) {
+    SetWorkerThreads(threads);
+    TWorkspace space;
+    TWorkbook& admin = space.AddBook(QStringLiteral("admin.ztw"));
+    TWorkbook& histo = space.AddBook(QStringLiteral("histo.ztw"));
+    std::vector<TSheet*> sheets{&admin.AddSheet(QStringLiteral("In"))};
+    for (int i = 1; i <= 3; ++i) sheets.push_back(&admin.AddSheet(QStringLiteral("S%1").arg(i)));
+    sheets.push_back(&histo.AddSheet(QStringLiteral("H")));
+    admin.DefineName(QStringLiteral("Rate"), QStringLiteral("In!$C$1"));
+    const int rows = 1000;
+    auto inputs = [&](int shift) {
+      for (int r = 1; r <= rows; ++r) {
+        sheets[0]->SetNumber(r, 1, (r + shift) % 17);
+        sheets[0]->SetNumber(r, 2, (r * 3 + shift) % 11);
+      }
+      sheets[0]->SetNumber(1, 3, 0.5 + shift);
+    };
+    inputs(0);
+    for (std::size_t i = 1; i < sheets.size(); ++i) {
+      TSheet& s = *sheets[i];
+      const QString prev = (i == 4 ? QStringLiteral("[admin.ztw]") : QString()) + sheets[i - 1]->Name();
+      for (int r = 1; r <= rows; ++r) {
+        const QString row = QString::number(r);
+        s.SetFormula(r, 1, QStringLiteral("%1!A%2*2+%1!B%2").arg(prev, row));          // the sheet before
+        s.SetFormula(r, 2, QStringLiteral("SUM(A$1:A%1)").arg(row));                   // running total
+        s.SetFormula(r, 3, QStringLiteral("IF(MOD(A%1,3)=0,\"t\"&A%1,A%1)").arg(row)); // text or number
+        s.SetFormula(r, 4, QStringLiteral("1/(In!A%1-5)+C%1").arg(row));               // errors on the way
+        s.SetFormula(r, 5, QStringLiteral("A%1*Rate").arg(row));                       // a name
+        s.SetFormula(r, 6, QStringLiteral("INDIRECT(\"B\"&ROW())+E%1").arg(row));     // a reference by text
+        s.SetFormula(r, 7, QStringLiteral("SUM(%1!A%2:B%3)/COUNT(D%2:E%2)").arg(prev, row).arg(r + 30));
+        s.SetFormula(r, 8, QStringLiteral("Missing!A1+G%1").arg(row));                 // #REF!
+        // Reading the inputs only, so that the first level is large: text, number or error.
+        s.SetFormula(r, 9, QStringLiteral("IF(In!A%1>12,\"x\"&In!B%1,1/(In!A%1-5))").arg(row));
+        s.SetFormula(r, 10, QStringLiteral("In!B%1*Rate").arg(row));
+        s.SetFormula(r, 11, QStringLiteral("INDIRECT(\"In!A\"&ROW())*2"));
+      }
+    }
+    std::vector<TCells> seen;
+    auto snapshot = [&] {
+      TCells cells;
+      for (TSheet* s : sheets)
+        for (int r = 1; r <= rows; ++r)
+          for (int c = 1; c <= 11; ++c) cells.push_back(s->Value(r, c));
+      seen.push_back(std::move(cells));
+    };
+    for (const int shift : {0, 1}) {
+      inputs(shift);
+      if (levels) space.FullRecalc();
+      else space.RecalcAll();
+      snapshot();
+    }
+    if (levels) {
+      // Formulas of a level read only formulas of lower levels.
+      const TDependencyGraph& graph = space.Graph();
+      EXPECT_FALSE(graph.LevelStarts().empty());
+      std::vector<std::size_t> level(space.FormulaCells().size());
+      for (std::size_t l = 0; l + 1 < graph.LevelStarts().size(); ++l)
+        for (std::int32_t k = graph.LevelStarts()[l]; k < graph.LevelStarts()[l + 1]; ++k) level[graph.Order()[k]] = l;
+      for (std::size_t id = 0; id < level.size(); ++id) {
+        const TFormulaCell& fc = space.FormulaCells()[id];
+        graph.ForEachDependent(fc.Sheet, fc.Row, fc.Col, [&](std::int32_t d) { EXPECT_GT(level[d], level[id]); });
+      }
+    }
+    SetWorkerThreads(0);
+    return seen;
+  };
+  const auto plain = compute(1, false);
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_NE(plain[0], plain[1]);
+  auto count = [&](const TCells& cells, auto is) { return std::count_if(cells.begin(), cells.end(), is); };
+  for (const TCells& cells : plain) {
+    EXPECT_GT(count(cells, [](const TValue& v) { return v.IsText(); }), 100);
+    EXPECT_GT(count(cells, [](const TValue& v) { return v.IsError() && v.AsError() == TErrorKind::Div0; }), 10);
+  }
+  for (const int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(compute(threads, true), plain);
   }
 }
 
