@@ -78,6 +78,8 @@ void TShapeTable::Grow() {
   TSlot* old = FSlots;
   const std::size_t oldCapacity = FCapacity;
   FCapacity = oldCapacity ? 2 * oldCapacity : 16;
+  // A large table fills its large pages: it grows into them rather than into new ones.
+  if (FCapacity * sizeof(TSlot) >= kLargeTable) FCapacity = std::bit_floor(LargeBytes(FCapacity * sizeof(TSlot)) / sizeof(TSlot));
   FSlots = MakeSlots(FCapacity);
   FMask = FCapacity - 1;
   FShift = 64 - std::countr_zero(FCapacity);
