@@ -243,17 +243,16 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
     if (it != FPatterns.end()) known = it->second.get();
   }
   if (known && known->Usable() && known->Fits(coordinates)) {
-    // The formula itself is made only to compare with a shape of its hash, or as a new shape.
+    // The formula is made while the table's slots for its hash arrive: most such formulas are
+    // new shapes, and one that is not goes back to the arena.
     const std::uint64_t hash = known->Hash(coordinates);
-    bool applied = false;
-    const std::shared_ptr<TFormula>* held = FShapes.Find(hash, [&](const TFormula& f) {
-      if (!applied) applied = known->Apply(coordinates, probe);
-      return SameShape(f, probe);
-    });
-    if (held) shape = *held;
-    else {
-      shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), known->Formula(), FArena);
-      known->Write(coordinates, *shape);
+    FShapes.Prefetch(hash);
+    auto made = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), known->Formula(), FArena);
+    known->Write(coordinates, *made);
+    if (const std::shared_ptr<TFormula>* held = FShapes.Find(hash, [&](const TFormula& f) { return SameShape(f, *made); })) {
+      shape = *held;
+    } else {
+      shape = std::move(made);
       Intern(shape, hash);
       found = false;
     }

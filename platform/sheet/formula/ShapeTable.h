@@ -27,6 +27,10 @@ public:
       if (s.Hash == hash && same(*s.Formula)) return &s.Formula;
     }
   }
+  // Asks for the slots a look-up of this hash reads, ahead of it.
+  void Prefetch(std::uint64_t hash) const {
+    if (FCapacity) __builtin_prefetch(FSlots + Home(hash));
+  }
   void Insert(std::uint64_t hash, std::shared_ptr<TFormula> formula);
   // Takes this very formula out; false when it is not held under this hash.
   bool Erase(std::uint64_t hash, const TFormula* formula);
