@@ -75,12 +75,13 @@ bool TShapeTable::Erase(std::uint64_t hash, const TFormula* formula) {
 }
 
 void TShapeTable::Grow() {
+  std::size_t capacity = FCapacity ? 2 * FCapacity : 16;
+  // A large table fills its large pages: it grows into them rather than into new ones.
+  if (capacity * sizeof(TSlot) >= kLargeTable) capacity = std::bit_floor(LargeBytes(capacity * sizeof(TSlot)) / sizeof(TSlot));
   TSlot* old = FSlots;
   const std::size_t oldCapacity = FCapacity;
-  FCapacity = oldCapacity ? 2 * oldCapacity : 16;
-  // A large table fills its large pages: it grows into them rather than into new ones.
-  if (FCapacity * sizeof(TSlot) >= kLargeTable) FCapacity = std::bit_floor(LargeBytes(FCapacity * sizeof(TSlot)) / sizeof(TSlot));
-  FSlots = MakeSlots(FCapacity);
+  FSlots = MakeSlots(capacity); // may throw: nothing changed yet
+  FCapacity = capacity;
   FMask = FCapacity - 1;
   FShift = 64 - std::countr_zero(FCapacity);
   for (std::size_t k = 0; k < oldCapacity; ++k) {
