@@ -216,36 +216,53 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
   thread_local std::vector<int> coordinates;
   const bool keyed = dialect.Decimal == QLatin1Char('.') && dialect.ListSeparator == QLatin1Char(',') &&
                      FormulaPatternKey(formula, row, col, pattern, coordinates);
+  auto makeKey = [&] {
+    const auto length = std::uint32_t(pattern.size());
+    key.assign(reinterpret_cast<const char*>(&length), sizeof length);
+    key += pattern;
+    key.append(reinterpret_cast<const char*>(coordinates.data()), coordinates.size() * sizeof(int));
+  };
   if (keyed) {
     if (FTextShapesGeneration != Space().Generation()) {
       ClearTextShapes();
       FPatterns.clear();
       FTextShapesGeneration = Space().Generation();
     }
-    const auto length = std::uint32_t(pattern.size());
-    key.assign(reinterpret_cast<const char*>(&length), sizeof length);
-    key += pattern;
-    key.append(reinterpret_cast<const char*>(coordinates.data()), coordinates.size() * sizeof(int));
-    auto it = FTextShapes.empty() ? FTextShapes.end() : FTextShapes.find(key);
-    if (it != FTextShapes.end()) {
-      PutFormula(row, col, it->second);
-      return;
+    if (!FTextShapes.empty()) {
+      makeKey();
+      auto it = FTextShapes.find(key);
+      if (it != FTextShapes.end()) {
+        PutFormula(row, col, it->second);
+        return;
+      }
     }
   }
-  // Other texts are made into a buffer of the thread: from the pattern of an earlier text that
-  // differed only in its cells, else by reading them. A formula is made only when no cell of the
+  // Other texts are made from the pattern of an earlier text that differed only in its cells,
+  // else by reading them into a buffer of the thread. A formula is made only when no cell of the
   // sheet holds one of the same shape.
   thread_local TFormula probe;
   TFormulaPattern* known = nullptr;
-  bool made = false;
+  std::shared_ptr<TFormula> shape;
+  bool found = true;
   if (keyed) {
     auto it = FPatterns.find(pattern);
-    if (it != FPatterns.end()) {
-      known = it->second.get();
-      made = known->Usable() && known->Apply(coordinates, probe);
-    }
+    if (it != FPatterns.end()) known = it->second.get();
   }
-  if (!made) {
+  if (known && known->Usable() && known->Fits(coordinates)) {
+    // The formula is made while the table's slots for its hash arrive: most such formulas are
+    // new shapes, and one that is not goes back to the arena.
+    const std::uint64_t hash = known->Hash(coordinates);
+    FShapes.Prefetch(hash);
+    auto made = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), known->Formula(), FArena);
+    known->Write(coordinates, *made);
+    if (const std::shared_ptr<TFormula>* held = FShapes.Find(hash, [&](const TFormula& f) { return SameShape(f, *made); })) {
+      shape = *held;
+    } else {
+      shape = std::move(made);
+      Intern(shape, hash);
+      found = false;
+    }
+  } else {
     TParseContext ctx{this, row, col, dialect};
     ParseFormulaInto(formula, ctx, probe); // parsing throws before anything changes
     AnchorFormula(probe, row, col);
@@ -253,16 +270,19 @@ void TSheet::StoreParsed(int row, int col, const QString& formula, const TFormul
       if (FPatterns.size() >= kMaxTextShapes) FPatterns.clear();
       FPatterns.emplace(pattern, std::make_unique<TFormulaPattern>(probe, coordinates));
     }
+    const std::uint64_t hash = ShapeHash(probe);
+    shape = FindShape(probe, hash);
+    if (!shape) {
+      shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), probe, FArena);
+      Intern(shape, hash);
+      found = false;
+    }
   }
-  const std::uint64_t hash = ShapeHash(probe);
-  std::shared_ptr<TFormula> shape = FindShape(probe, hash);
-  if (!shape) {
-    shape = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), probe, FArena);
-    Intern(shape, hash);
-  } else if (keyed) {
+  if (keyed && found) {
     // Only a shape met again is looked up by its text: texts of a shape of their own would fill
     // the table for nothing.
     if (FTextShapes.size() >= kMaxTextShapes) ClearTextShapes();
+    makeKey();
     FTextShapes.emplace(key, shape);
   }
   PutFormula(row, col, std::move(shape));
@@ -282,25 +302,19 @@ std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula,
 }
 
 std::shared_ptr<TFormula> TSheet::FindShape(const TFormula& formula, std::uint64_t hash) const {
-  for (auto [it, end] = FShapes.equal_range(hash); it != end; ++it)
-    if (SameShape(*it->second, formula)) return it->second;
-  return nullptr;
+  const std::shared_ptr<TFormula>* held = FShapes.Find(hash, [&](const TFormula& f) { return SameShape(f, formula); });
+  return held ? *held : nullptr;
 }
 
 void TSheet::Intern(const std::shared_ptr<TFormula>& formula, std::uint64_t hash) {
   formula->Hash = hash;
   formula->Flags |= kFormulaInterned;
-  FShapes.emplace(hash, formula);
+  FShapes.Insert(hash, formula);
 }
 
 void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
   if (!formula || !(formula->Flags & kFormulaInterned) || formula.use_count() > 2) return;
-  for (auto [it, end] = FShapes.equal_range(formula->Hash); it != end; ++it)
-    if (it->second == formula) {
-      formula->Flags &= ~kFormulaInterned;
-      FShapes.erase(it);
-      return;
-    }
+  if (FShapes.Erase(formula->Hash, formula.get())) formula->Flags &= ~kFormulaInterned;
 }
 
 void TSheet::ShrinkToFit() {
@@ -319,11 +333,7 @@ void TSheet::ClearTextShapes() {
   held.erase(std::unique(held.begin(), held.end()), held.end());
   for (const std::shared_ptr<TFormula>& f : held)
     if (f && f.use_count() <= 2) {
-      for (auto [it, end] = FShapes.equal_range(f->Hash); it != end; ++it)
-        if (it->second == f) {
-          FShapes.erase(it);
-          break;
-        }
+      FShapes.Erase(f->Hash, f.get());
       f->Flags &= ~kFormulaInterned;
     }
 }

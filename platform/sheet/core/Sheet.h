@@ -17,6 +17,7 @@
 //   contents keeps it.
 #include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/core/Value.h"
+#include "platform/sheet/formula/ShapeTable.h"
 
 #include <QString>
 #include <cstdint>
@@ -141,7 +142,7 @@ public:
   std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col);
   // A cell lets go of its formula: the last cell takes the shape out of the table.
   void ReleaseShape(const std::shared_ptr<TFormula>& formula);
-  std::size_t ShapeCount() const { return FShapes.size(); }
+  std::size_t ShapeCount() const { return FShapes.Size(); }
   // Gives back the room columns kept for growing (well beyond their length).
   void ShrinkToFit();
 
@@ -171,7 +172,7 @@ private:
   mutable int FLastRow = 0;
   mutable int FLastCol = 0;
   mutable bool FExtentStale = false;
-  std::unordered_multimap<std::uint64_t, std::shared_ptr<TFormula>> FShapes; // by ShapeHash
+  TShapeTable FShapes;
   // Formulas set from text by FormulaShapeKey, while the workspace keeps its structure.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> FTextShapes;
   std::uint64_t FTextShapesGeneration = 0;

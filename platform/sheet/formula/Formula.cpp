@@ -1,7 +1,9 @@
 #include "platform/sheet/formula/Formula.h"
 
 #include <QHash>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 
 namespace zelvane::sheet {
@@ -53,38 +55,68 @@ bool SameShape(const TFormula& a, const TFormula& b) {
   return true;
 }
 
+std::uint64_t ReferenceHash(std::uint32_t node, std::int32_t row, std::int32_t col, std::int32_t row2, std::int32_t col2) {
+  auto spread = [](std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+  };
+  const std::uint64_t first = std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(col);
+  const std::uint64_t second = std::uint64_t(std::uint32_t(row2)) << 32 | std::uint32_t(col2);
+  return spread(spread(first + node * 0x9e3779b97f4a7c15ULL) ^ second);
+}
+
 std::uint64_t ShapeHash(const TFormula& f) {
   std::uint64_t h = Mix(f.Nodes.size(), f.Root);
-  // Four words of a node mixed side by side, then together.
-  static_assert(sizeof(TNode) == 32);
+  // Four words of a node mixed side by side, then together. The coordinates of references are
+  // hashed apart and added, so that a formula made by moving references can add up its hash.
+  static_assert(sizeof(TNode) == 32 && offsetof(TNode, R) == 8);
   std::uint64_t lane[4] = {h, h + 1, h + 2, h + 3};
+  std::uint64_t references = 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(f.Nodes.data());
   for (std::size_t i = 0; i < f.Nodes.size(); ++i) {
     std::uint64_t w[4];
     std::memcpy(w, bytes + i * sizeof(TNode), sizeof w);
+    const TNode& n = f.Nodes[i];
+    if (n.Kind == TNodeKind::Ref || n.Kind == TNodeKind::Area) {
+      references += ReferenceHash(std::uint32_t(i), n.R.Row, n.R.Col, n.R.Row2, n.R.Col2);
+      w[1] = w[2] = 0;
+    }
     for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], w[k]);
   }
   for (std::uint64_t l : lane) h = Mix(h, l);
   for (std::uint32_t a : f.Args) h = Mix(h, a);
   for (const QString& s : f.Strings) h = Mix(h, qHash(s));
   for (const TSheetLink& l : f.Links) h = Mix(h, qHash(l.Sheet) ^ qHash(l.Book));
-  return h;
+  return h + references;
 }
 
 namespace {
 
 // Characters as the formula lexer sees them: identifiers (cells, names, functions, sheets) run
 // over letters, digits and "_.$\\"; anything beyond ASCII counts as part of a run, which can only
-// make a run longer and so keep more text as it is.
-template <class Ch>
-bool IdentChar(Ch c) {
-  const unsigned u = unsigned(c);
-  return u >= 128 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == '.' ||
-         u == '$' || u == '\\';
+// make a run longer and so keep more text as it is. Sheet names run over spaces and quotes too.
+enum : std::uint8_t { kIdent = 1, kSheetName = 2, kLetter = 4, kDigit = 8, kQuoting = 16, kKeepsCorner = 32 };
+
+constexpr std::array<std::uint8_t, 128> MakeCharClasses() {
+  std::array<std::uint8_t, 128> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = kIdent | kSheetName | kLetter;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kIdent | kSheetName | kDigit;
+  for (char c : {'_', '.', '$', '\\'}) t[std::size_t(c)] = kIdent | kSheetName;
+  t[' '] = kSheetName | kKeepsCorner;
+  t['\''] = kSheetName | kQuoting;
+  t['"'] = t['['] = kQuoting;
+  t[':'] = kKeepsCorner;
+  return t;
 }
+constexpr std::array<std::uint8_t, 128> kCharClasses = MakeCharClasses();
+
 template <class Ch>
-bool SheetNameChar(Ch c) {
-  return IdentChar(c) || c == Ch(' ') || c == Ch('\'');
+std::uint8_t CharClass(Ch c) {
+  const unsigned u = unsigned(c);
+  return u < 128 ? kCharClasses[u] : std::uint8_t(kIdent | kSheetName);
 }
 
 struct TCellWord {
@@ -99,7 +131,7 @@ bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
   w = {};
   if (i < n && s[i] == Ch('$')) w.AbsCol = true, ++i;
   const std::size_t ls = i;
-  while (i < n && ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z')))) {
+  while (i < n && (CharClass(s[i]) & kLetter)) {
     w.Col = w.Col * 26 + ((int(s[i]) | 0x20) - 'a' + 1);
     ++i;
   }
@@ -107,7 +139,7 @@ bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
   if (i < n && s[i] == Ch('$')) w.AbsRow = true, ++i;
   const std::size_t ds = i;
   long long r = 0;
-  while (i < n && s[i] >= Ch('0') && s[i] <= Ch('9')) {
+  while (i < n && (CharClass(s[i]) & kDigit)) {
     r = r * 10 + (int(s[i]) - '0');
     if (r > kMaxRows) return false;
     ++i;
@@ -121,75 +153,82 @@ template <class Ch>
 int LineWord(const Ch* s, std::size_t n) {
   std::size_t letters = 0, digits = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if ((s[i] >= Ch('A') && s[i] <= Ch('Z')) || (s[i] >= Ch('a') && s[i] <= Ch('z'))) ++letters;
-    else if (s[i] >= Ch('0') && s[i] <= Ch('9')) ++digits;
+    const std::uint8_t k = CharClass(s[i]);
+    letters += (k & kLetter) != 0;
+    digits += (k & kDigit) != 0;
   }
   if (n == 0) return 0;
   return letters == n ? 1 : digits == n ? 2 : 0;
 }
 
+// The key is written into a buffer of the thread with room for the longest key a text can give:
+// a character takes up to 3 bytes, a cell word of 2 characters up to 2 + 2 * 12, a whole line of
+// 1 character up to 1 + 2 + 11.
+constexpr std::size_t kKeyBytesPerChar = 16;
+
 template <class Ch>
-void PutChar(std::string& key, Ch c) {
+char* PutChar(char* p, Ch c) {
   const unsigned u = unsigned(c);
   if (u >= 5 && u < 128) {
-    key += char(u);
-    return;
+    *p++ = char(u);
+    return p;
   }
-  key += '\x03';
-  key += char(u & 0xFF);
-  key += char((u >> 8) & 0xFF);
+  *p++ = '\x03';
+  *p++ = char(u & 0xFF);
+  *p++ = char((u >> 8) & 0xFF);
+  return p;
 }
 
 // "$12" for an absolute coordinate, "-3" for an offset from the cell.
-void AppendCoordinate(std::string& key, bool absolute, int value) {
-  char buf[16];
-  char* p = buf;
+char* PutCoordinate(char* p, bool absolute, int value) {
   if (absolute) *p++ = '$';
-  p = std::to_chars(p, buf + sizeof buf, value).ptr;
-  key.append(buf, std::size_t(p - buf));
+  return std::to_chars(p, p + 12, value).ptr;
 }
 
 // Where ShapeKey writes the coordinates of cells: as text into the key, or apart.
 struct TCoordinatesInKey {
-  std::string& Key;
-  void Put(bool absolute, int value) { AppendCoordinate(Key, absolute, value); }
+  char* Put(char* p, bool absolute, int value) { return PutCoordinate(p, absolute, value); }
 };
 struct TCoordinatesApart {
-  std::string& Key;
   std::vector<int>& Coordinates;
-  void Put(bool absolute, int value) {
-    if (absolute) Key += '$';
+  char* Put(char* p, bool absolute, int value) {
+    if (absolute) *p++ = '$';
     Coordinates.push_back(value);
+    return p;
   }
 };
 
 template <class Ch, class Sink>
 bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key, Sink sink) {
-  key.clear();
+  thread_local std::vector<char> buffer;
+  if (buffer.size() < kKeyBytesPerChar * n + kKeyBytesPerChar) buffer.resize(kKeyBytesPerChar * n + kKeyBytesPerChar);
+  char* const begin = buffer.data();
+  char* p = begin;
   bool pending = false; // a cell followed by ":" waits for the other corner
   TCellWord corner;
   std::size_t i = 0;
   while (i < n) {
     const Ch c = s[i];
-    if (c == Ch('"') || c == Ch('\'') || c == Ch('[')) {
+    const std::uint8_t kind = CharClass(c);
+    if (kind & kQuoting) {
       // Texts, quoted sheet names and book names as they are.
       const Ch close = c == Ch('[') ? Ch(']') : c;
-      PutChar(key, s[i++]);
-      while (i < n && s[i] != close) PutChar(key, s[i++]);
-      if (i < n) PutChar(key, s[i++]);
+      p = PutChar(p, s[i++]);
+      while (i < n && s[i] != close) p = PutChar(p, s[i++]);
+      if (i < n) p = PutChar(p, s[i++]);
       pending = false;
       continue;
     }
-    if (!IdentChar(c)) {
-      if (c != Ch(' ') && c != Ch(':')) pending = false;
-      PutChar(key, s[i++]);
+    if (!(kind & kIdent)) {
+      if (!(kind & kKeepsCorner)) pending = false;
+      p = PutChar(p, s[i++]);
       continue;
     }
-    std::size_t j = i;
-    while (j < n && IdentChar(s[j])) ++j;
+    std::size_t j = i + 1;
+    while (j < n && (CharClass(s[j]) & kIdent)) ++j;
     // Not a cell: a sheet name before "!", a function before "(", a number or a name.
     std::size_t e = j;
-    while (e < n && SheetNameChar(s[e])) ++e;
+    while (e < n && (CharClass(s[e]) & kSheetName)) ++e;
     std::size_t k = j;
     while (k < n && s[k] == Ch(' ')) ++k;
     TCellWord w;
@@ -200,27 +239,30 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key, Si
       // holds them as written and the cell's column (row), so that only that column (row) shares.
       std::size_t before = i;
       while (before > 0 && s[before - 1] == Ch(' ')) --before;
-      const int line = LineWord(s + i, j - i);
       const bool ranged = (k < n && s[k] == Ch(':')) || (before > 0 && s[before - 1] == Ch(':'));
-      for (; i < j; ++i) PutChar(key, s[i]);
-      if (line && ranged) {
-        key += '\x04';
-        AppendCoordinate(key, false, line == 1 ? col : row);
-        key += '\x04';
+      const int line = ranged ? LineWord(s + i, j - i) : 0;
+      for (; i < j; ++i) p = PutChar(p, s[i]);
+      if (line) {
+        *p++ = '\x04';
+        p = PutCoordinate(p, false, line == 1 ? col : row);
+        *p++ = '\x04';
       }
       pending = false;
       continue;
     }
-    if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) return false;
-    key += '\x01';
-    sink.Put(w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
-    key += '\x02';
-    sink.Put(w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
+    if (pending && (w.AbsCol != corner.AbsCol || w.AbsRow != corner.AbsRow)) {
+      key.clear();
+      return false;
+    }
+    *p++ = '\x01';
+    p = sink.Put(p, w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
+    *p++ = '\x02';
+    p = sink.Put(p, w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
     i = j;
-    while (k < n && s[k] == Ch(' ')) ++k;
     pending = k < n && s[k] == Ch(':');
     corner = w;
   }
+  key.assign(begin, std::size_t(p - begin));
   return true;
 }
 
@@ -270,16 +312,16 @@ void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out
 }
 
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {
-  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key, TCoordinatesInKey{key});
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, key, TCoordinatesInKey{});
 }
 
 bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key) {
-  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key, TCoordinatesInKey{key});
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, key, TCoordinatesInKey{});
 }
 
 bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates) {
   coordinates.clear();
-  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{pattern, coordinates});
+  return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{coordinates});
 }
 
 } // namespace zelvane::sheet

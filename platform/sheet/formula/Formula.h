@@ -126,6 +126,9 @@ void UnanchorFormula(TFormula& f, int row, int col);
 // Same nodes, texts and sheet links: one may stand for the other.
 bool SameShape(const TFormula& a, const TFormula& b);
 std::uint64_t ShapeHash(const TFormula& f);
+// The part of ShapeHash that the coordinates of the Ref or Area node at this index give: a
+// formula's hash changes by the difference of these when its references move.
+std::uint64_t ReferenceHash(std::uint32_t node, std::int32_t row, std::int32_t col, std::int32_t row2, std::int32_t col2);
 
 // A key of canonical formula text held by cell (row, col): the text with each cell reference
 // written relative to the cell, so that two texts of one sheet with equal keys compile to the

@@ -16,31 +16,49 @@ TFormulaPattern::TFormulaPattern(const TFormula& formula, const std::vector<int>
     FReferences.push_back(i);
     FCoordinates += n.Kind == TNodeKind::Ref ? 2 : 4;
   }
+  FFixedHash = ShapeHash(formula);
+  for (std::uint32_t i : FReferences) {
+    const TNode& n = formula.Nodes[i];
+    FFixedHash -= ReferenceHash(i, n.R.Row, n.R.Col, n.R.Row2, n.R.Col2);
+  }
   // Sound only when the text's own coordinates give back its formula exactly.
   thread_local TFormula check;
   FUsable = Apply(coordinates, check) && SameShape(check, formula);
 }
 
+TFormulaPattern::TCorners TFormulaPattern::Corners(const TNode& n, const int* c) const {
+  if (n.Kind == TNodeKind::Ref) return {c[1], c[0], c[1], c[0]};
+  // The corners as the reader orders them (both corners move alike: "$" is the same on both).
+  return {std::min(c[1], c[3]), std::min(c[0], c[2]), std::max(c[1], c[3]), std::max(c[0], c[2])};
+}
+
 bool TFormulaPattern::Apply(const std::vector<int>& coordinates, TFormula& out) const {
-  if (coordinates.size() != FCoordinates) return false;
+  if (!Fits(coordinates)) return false;
   out = FFormula;
-  std::size_t k = 0;
+  Write(coordinates, out);
+  return true;
+}
+
+void TFormulaPattern::Write(const std::vector<int>& coordinates, TFormula& out) const {
+  const int* c = coordinates.data();
   for (std::uint32_t i : FReferences) {
     TNode& n = out.Nodes[i];
-    if (n.Kind == TNodeKind::Ref) {
-      n.R.Col = n.R.Col2 = coordinates[k];
-      n.R.Row = n.R.Row2 = coordinates[k + 1];
-      k += 2;
-    } else {
-      // The corners as the reader orders them (both corners move alike: "$" is the same on both).
-      n.R.Col = std::min(coordinates[k], coordinates[k + 2]);
-      n.R.Col2 = std::max(coordinates[k], coordinates[k + 2]);
-      n.R.Row = std::min(coordinates[k + 1], coordinates[k + 3]);
-      n.R.Row2 = std::max(coordinates[k + 1], coordinates[k + 3]);
-      k += 4;
-    }
+    const TCorners r = Corners(n, c);
+    n.R.Row = r.Row, n.R.Col = r.Col, n.R.Row2 = r.Row2, n.R.Col2 = r.Col2;
+    c += n.Kind == TNodeKind::Ref ? 2 : 4;
   }
-  return true;
+}
+
+std::uint64_t TFormulaPattern::Hash(const std::vector<int>& coordinates) const {
+  std::uint64_t h = FFixedHash;
+  const int* c = coordinates.data();
+  for (std::uint32_t i : FReferences) {
+    const TNode& n = FFormula.Nodes[i];
+    const TCorners r = Corners(n, c);
+    h += ReferenceHash(i, r.Row, r.Col, r.Row2, r.Col2);
+    c += n.Kind == TNodeKind::Ref ? 2 : 4;
+  }
+  return h;
 }
 
 } // namespace zelvane::sheet

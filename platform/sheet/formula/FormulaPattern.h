@@ -15,14 +15,29 @@ public:
   // formula's references do not match the coordinates one for one.
   TFormulaPattern(const TFormula& formula, const std::vector<int>& coordinates);
   bool Usable() const { return FUsable; }
+  // Whether coordinates of a text of this pattern fit its references (their number).
+  bool Fits(const std::vector<int>& coordinates) const { return coordinates.size() == FCoordinates; }
   // The formula with the given coordinates (of a text of this pattern), into a formula whose room
   // is reused. False when their number does not fit.
   bool Apply(const std::vector<int>& coordinates, TFormula& out) const;
+  // The formula the coordinates are written into (Write).
+  const TFormula& Formula() const { return FFormula; }
+  // Writes fitting coordinates into a copy of Formula(): Apply without the copy.
+  void Write(const std::vector<int>& coordinates, TFormula& out) const;
+  // ShapeHash of the formula Apply makes from fitting coordinates, without making it.
+  std::uint64_t Hash(const std::vector<int>& coordinates) const;
 
 private:
+  struct TCorners {
+    std::int32_t Row, Col, Row2, Col2;
+  };
+  // The node's coordinates from the first of its text's coordinates.
+  TCorners Corners(const TNode& n, const int* coordinates) const;
+
   TFormula FFormula;
   std::vector<std::uint32_t> FReferences; // cell and area nodes, in text order
   std::size_t FCoordinates = 0;
+  std::uint64_t FFixedHash = 0;           // ShapeHash without the part of FReferences
   bool FUsable = false;
 };
 

@@ -2,6 +2,7 @@
 // must still compute, print, copy and follow sheets and books as if it had its own.
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Formula.h"
+#include "platform/sheet/formula/Parser.h"
 #include "platform/text/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,39 @@ TEST_F(Shapes, AreasThatTurnAround) {
 }
 
 // Keys of formula texts: equal exactly when the texts read the same relative to their cells.
+// Texts alike but for their cells take their formula from the first one's: the formula a cell
+// gets that way is the one a formula read on its own finds, shapes let go by their last cell
+// leave the table, and set again they are found again.
+TEST_F(Shapes, ShapesFromAlikeTextsAreFoundAsIfRead) {
+  const char* texts[] = {"IF(Data!A%1>3,SUM(Data!A1:A%1)-Data!A%1,Data!A%1*2)", "SUM(Data!B%1:A1)+$D$2*Data!A%1",
+                         "Data!A%1&\"A1\"&Data!B$%1"};
+  constexpr int rows = 300; // every row a shape of its own
+  const std::size_t before = FCalc->ShapeCount();
+  auto fill = [&] {
+    for (int k = 0; k < 3; ++k) Fill(k + 1, rows, [&](int r) { return QString::fromLatin1(texts[k]).arg(r); });
+  };
+  fill();
+  EXPECT_EQ(FCalc->ShapeCount(), before + 3 * rows);
+  for (int k = 0; k < 3; ++k)
+    for (int r : {1, 2, 150, rows}) {
+      SCOPED_TRACE(QString::fromLatin1(texts[k]).arg(r).toStdString());
+      const auto& cell = FSpace.FormulaCells()[FCalc->Slot(r, k + 1)->Formula].Formula;
+      std::shared_ptr<TFormula> alone =
+          ParseFormula(QString::fromLatin1(texts[k]).arg(r), TParseContext(FCalc, r, k + 1, TFormulaDialect::Canonical()));
+      EXPECT_EQ(FCalc->InternShape(alone, r, k + 1), cell);
+    }
+  // The last cell of each shape lets go, then the same texts come back.
+  FCalc->ClearContents(TArea{1, 1, rows, 3});
+  EXPECT_EQ(FCalc->ShapeCount(), before);
+  fill();
+  EXPECT_EQ(FCalc->ShapeCount(), before + 3 * rows);
+  FBook->Recalc();
+  EXPECT_EQ(FCalc->Value(5, 1), TValue::Number(10));
+  EXPECT_EQ(FCalc->Value(2, 1), TValue::Number(4));
+  EXPECT_EQ(FCalc->Value(5, 2), TValue::Number(1515));
+  EXPECT_EQ(FCalc->Value(5, 3), TValue::Text(QStringLiteral("5A1500")));
+}
+
 TEST(ShapeKeys, EqualOnlyForTheSameShape) {
   struct TCase {
     const char* A;

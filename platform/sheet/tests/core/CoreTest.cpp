@@ -4,11 +4,15 @@
 #include "platform/sheet/formula/Formula.h"
 #include "platform/sheet/formula/FormulaArena.h"
 #include "platform/sheet/formula/Printer.h"
+#include "platform/sheet/formula/ShapeTable.h"
 #include "platform/text/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <memory>
+#include <random>
 
 namespace zelvane::sheet {
 namespace {
@@ -111,6 +115,55 @@ TEST(FormulaArena, ReusesPiecesAndCountsLargeOnes) {
   r->deallocate(mid, 40000, 8);
   EXPECT_EQ(r->allocate(40000, 8), mid);
   arena->Release();
+}
+
+// The shape table against a plain multimap: few hashes, so that many formulas share one and
+// runs of neighbouring slots form, wrap around the end and are cut by erasing; the table grows
+// while some are erased and others put back.
+TEST(ShapeTable, FindsWhatIsHeldThroughGrowthAndErasure) {
+  TShapeTable table;
+  std::multimap<std::uint64_t, std::shared_ptr<TFormula>> expected;
+  std::vector<std::shared_ptr<TFormula>> out; // erased, to be put back
+  std::mt19937 random(7);
+  auto check = [&] {
+    ASSERT_EQ(table.Size(), expected.size());
+    for (const auto& [hash, f] : expected) {
+      const TFormula* want = f.get();
+      const auto* held = table.Find(hash, [&](const TFormula& g) { return &g == want; });
+      ASSERT_TRUE(held && held->get() == want) << hash;
+    }
+    for (const auto& f : out)
+      EXPECT_EQ(table.Find(f->Hash, [&](const TFormula& g) { return &g == f.get(); }), nullptr);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int what = int(random() % 10);
+    if (what < 6 || expected.empty()) {
+      std::shared_ptr<TFormula> f;
+      if (!out.empty() && what % 2) {
+        f = out.back();
+        out.pop_back();
+      } else {
+        f = std::make_shared<TFormula>();
+        f->Hash = random() % 97;
+      }
+      table.Insert(f->Hash, f);
+      expected.emplace(f->Hash, f);
+    } else {
+      auto it = std::next(expected.begin(), long(random() % expected.size()));
+      EXPECT_TRUE(table.Erase(it->first, it->second.get()));
+      EXPECT_FALSE(table.Erase(it->first, it->second.get()));
+      out.push_back(it->second);
+      expected.erase(it);
+    }
+    if (step % 100 == 0) check();
+  }
+  check();
+  // Emptied and filled again.
+  for (const auto& [hash, f] : expected) EXPECT_TRUE(table.Erase(hash, f.get()));
+  EXPECT_EQ(table.Size(), 0u);
+  for (const auto& [hash, f] : expected) table.Insert(hash, f);
+  out.clear();
+  check();
 }
 
 TEST_F(Core, UsedExtent) {
