@@ -1,12 +1,17 @@
 #include "platform/sheet/io/ZipPackage.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/core/WorkerThreads.h"
 
+#include <QThreadPool>
 #include <zip.h>
 #include <cstring>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace zelvane::sheet {
@@ -207,53 +212,176 @@ void TZipWriter::Add(const QString& part, TPartDeflater&& packed) {
   FParts.push_back({part, std::string(), 0, std::make_unique<TPartDeflater>(std::move(packed)), crc, size});
 }
 
-TPartDeflater::TPartDeflater(int level) : FStream(std::make_unique<z_stream>()) {
-  if (deflateInit2(FStream.get(), std::clamp(level, 1, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    FStream.reset();
-    throw std::runtime_error("deflate");
-  }
-  FCrc = std::uint32_t(crc32(0L, Z_NULL, 0));
+namespace {
+
+// Pieces being deflated on threads of their own, over all parts at once: their text and zlib's
+// state are what a save holds beyond the sheets' own text, so they are kept few.
+std::atomic<int> gPiecesAway{0};
+
+bool TakeThread() {
+  const int limit = std::min(WorkerThreads(), 8) - 1;
+  for (int n = gPiecesAway.load(); n < limit;)
+    if (gPiecesAway.compare_exchange_weak(n, n + 1)) return true;
+  return false;
 }
 
+// zlib's state and room for a piece's output, kept from one piece to the next: setting them up
+// anew for every piece cost more than a tenth of deflating it.
+struct TDeflateState {
+  z_stream Z{};
+  int Level = 0;
+  std::string Out;
+  ~TDeflateState() { deflateEnd(&Z); }
+};
+
+class TDeflateStates {
+public:
+  std::unique_ptr<TDeflateState> Take(int level) {
+    {
+      std::lock_guard lock(FMutex);
+      for (auto it = FFree.begin(); it != FFree.end(); ++it)
+        if ((*it)->Level == level) {
+          std::unique_ptr<TDeflateState> state = std::move(*it);
+          FFree.erase(it);
+          return state;
+        }
+    }
+    auto state = std::make_unique<TDeflateState>();
+    if (deflateInit2(&state->Z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      state->Z = z_stream{}; // deflateEnd of a stream never set up does nothing
+      throw std::runtime_error("deflate");
+    }
+    state->Level = level;
+    return state;
+  }
+  void Give(std::unique_ptr<TDeflateState> state) {
+    if (deflateReset(&state->Z) != Z_OK) return;
+    std::lock_guard lock(FMutex);
+    if (FFree.size() < 16) FFree.push_back(std::move(state));
+  }
+
+private:
+  std::mutex FMutex;
+  std::vector<std::unique_ptr<TDeflateState>> FFree;
+};
+
+TDeflateStates& DeflateStates() {
+  static TDeflateStates states;
+  return states;
+}
+
+// Threads for pieces, kept from one save to the next.
+QThreadPool& PiecePool() {
+  static QThreadPool pool;
+  return pool;
+}
+
+// Deflates Text after its first Dictionary bytes, the stream going on (Z_SYNC_FLUSH) unless Last.
+TPartDeflater::TPiece DeflatePiece(const std::string& text, std::size_t dictionary, bool last, int level) {
+  TPartDeflater::TPiece piece;
+  const auto* in = reinterpret_cast<const Bytef*>(text.data());
+  piece.Size = text.size() - dictionary;
+  piece.Crc = std::uint32_t(crc32(0L, in + dictionary, uInt(piece.Size)));
+  std::unique_ptr<TDeflateState> state = DeflateStates().Take(level);
+  z_stream& z = state->Z;
+  if (dictionary && deflateSetDictionary(&z, in, uInt(dictionary)) != Z_OK) throw std::runtime_error("deflate");
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+  std::string& out = state->Out;
+  if (out.size() < deflateBound(&z, uLong(piece.Size)) + 16) out.resize(deflateBound(&z, uLong(piece.Size)) + 16);
+  z.next_in = const_cast<Bytef*>(in + dictionary);
+  z.avail_in = uInt(piece.Size);
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+    z.avail_out = uInt(out.size() - z.total_out);
+    const int r = deflate(&z, flush);
+    if (r == Z_STREAM_END || (!last && r == Z_OK && z.avail_in == 0 && z.avail_out > 0)) break;
+    if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("deflate");
+    out.resize(out.size() * 2);
+  }
+  piece.Packed.assign(out, 0, z.total_out);
+  DeflateStates().Give(std::move(state));
+  return piece;
+}
+
+} // namespace
+
+TPartDeflater::TPartDeflater(int level) : FLevel(std::clamp(level, 1, 9)) {}
+
 TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept
-    : FStream(std::move(other.FStream)), FBlocks(std::move(other.FBlocks)), FPacked(other.FPacked), FCrc(other.FCrc),
-      FSize(other.FSize) {
+    : FLevel(other.FLevel), FFinished(other.FFinished), FPending(std::move(other.FPending)),
+      FDictionary(other.FDictionary), FRunning(std::move(other.FRunning)), FBlocks(std::move(other.FBlocks)),
+      FPacked(other.FPacked), FCrc(other.FCrc), FSize(other.FSize) {
+  other.FRunning.clear();
   other.FBlocks.clear();
   other.FPacked = 0;
 }
 
 TPartDeflater::~TPartDeflater() {
-  if (FStream) deflateEnd(FStream.get());
+  for (auto& r : FRunning) r.wait();
 }
 
-void TPartDeflater::Run(std::string_view text, int flush) {
-  if (!FStream) throw std::runtime_error("deflate");
-  z_stream& z = *FStream;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = uInt(text.size());
-  for (;;) {
-    if (FPacked == FBlocks.size() * kOutBlock) FBlocks.emplace_back(new char[kOutBlock]);
-    const std::size_t used = FPacked % kOutBlock;
-    z.next_out = reinterpret_cast<Bytef*>(FBlocks.back().get() + used);
-    z.avail_out = uInt(kOutBlock - used);
-    const int r = deflate(&z, flush);
-    FPacked = z.total_out;
-    if (r == Z_STREAM_END) break;
-    if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("deflate");
-    if (flush == Z_NO_FLUSH && z.avail_in == 0) break;
+void TPartDeflater::Collect(TPiece piece) {
+  FCrc = std::uint32_t(crc32_combine(FCrc, piece.Crc, z_off_t(piece.Size)));
+  FSize += piece.Size;
+  FPacked += piece.Packed.size();
+  FBlocks.push_back(std::move(piece.Packed));
+}
+
+void TPartDeflater::Submit(bool last) {
+  std::string next;
+  if (!last) {
+    next.reserve(kWindow + kPiece);
+    next.assign(FPending, FPending.size() - std::min(kWindow, FPending.size() - FDictionary));
   }
+  const std::size_t dictionary = FDictionary;
+  FDictionary = next.size();
+  std::string text = std::exchange(FPending, std::move(next));
+  std::future<TPiece> piece;
+  if (!last && TakeThread()) {
+    try {
+      auto task = std::make_shared<std::packaged_task<TPiece()>>([text = std::move(text), dictionary, level = FLevel] {
+        struct TGiveBack {
+          ~TGiveBack() { gPiecesAway.fetch_sub(1); }
+        } giveBack;
+        return DeflatePiece(text, dictionary, false, level);
+      });
+      piece = task->get_future();
+      if (PiecePool().maxThreadCount() < 7) PiecePool().setMaxThreadCount(7);
+      PiecePool().start([task] { (*task)(); });
+    } catch (...) {
+      gPiecesAway.fetch_sub(1);
+      throw;
+    }
+  } else { // no thread free, or the end: deflated here
+    std::promise<TPiece> here;
+    here.set_value(DeflatePiece(text, dictionary, last, FLevel));
+    piece = here.get_future();
+  }
+  FRunning.push_back(std::move(piece));
+  // Pieces done are collected in order; the end waits for all.
+  std::size_t done = 0;
+  while (done < FRunning.size() &&
+         (last || FRunning[done].wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+    Collect(FRunning[done++].get());
+  FRunning.erase(FRunning.begin(), FRunning.begin() + std::ptrdiff_t(done));
 }
 
 void TPartDeflater::Feed(std::string_view text) {
-  FCrc = std::uint32_t(crc32(FCrc, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
-  FSize += text.size();
-  Run(text, Z_NO_FLUSH);
+  if (FFinished) throw std::runtime_error("deflate");
+  while (!text.empty()) {
+    if (FPending.capacity() < kWindow + kPiece) FPending.reserve(kWindow + kPiece);
+    const std::size_t take = std::min(text.size(), FDictionary + kPiece - FPending.size());
+    FPending.append(text.substr(0, take));
+    text.remove_prefix(take);
+    if (FPending.size() == FDictionary + kPiece) Submit(false);
+  }
 }
 
 void TPartDeflater::Finish() {
-  Run({}, Z_FINISH);
-  deflateEnd(FStream.get());
-  FStream.reset();
+  if (FFinished) throw std::runtime_error("deflate");
+  Submit(true);
+  FFinished = true;
+  FPending = std::string();
 }
 
 namespace {
@@ -266,19 +394,9 @@ struct TPacked {
 
 TPacked Pack(const std::string& data, int level) {
   TPacked p;
-  p.Crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
-  z_stream z{};
-  if (deflateInit2(&z, std::clamp(level, 1, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("deflate");
-  p.Data.resize(deflateBound(&z, uLong(data.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(p.Data.data());
-  z.avail_out = uInt(p.Data.size());
-  const int r = deflate(&z, Z_FINISH);
-  p.Data.resize(z.total_out);
-  deflateEnd(&z);
-  if (r != Z_STREAM_END) throw std::runtime_error("deflate");
+  TPartDeflater::TPiece piece = DeflatePiece(data, 0, true, std::clamp(level, 1, 9));
+  p.Crc = piece.Crc;
+  p.Data = std::move(piece.Packed);
   if (p.Data.size() >= data.size()) {
     p.Data = data;
     p.Stored = true;
@@ -364,11 +482,7 @@ void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
     const std::uint32_t at = std::uint32_t(offset);
     put(head.constData(), std::size_t(head.size()));
     if (part.Packed) {
-      for (std::uint64_t done = 0, b = 0; done < packedSize; ++b) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(TPartDeflater::kOutBlock, packedSize - done));
-        put(part.Packed->FBlocks[b].get(), n);
-        done += n;
-      }
+      for (const std::string& block : part.Packed->FBlocks) put(block.data(), block.size());
     } else {
       put(p.Data.data(), p.Data.size());
     }

@@ -7,12 +7,12 @@
 #include <memory>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct zip;
-struct z_stream_s;
 struct zip_source;
 
 namespace zelvane::sheet {
@@ -75,7 +75,10 @@ private:
   zip* FZip = nullptr;
 };
 
-// A part compressed while it is written, so that its whole text is never held at once.
+// A part compressed while it is written, so that its whole text is never held at once. The text
+// is cut into pieces of kPiece bytes, each deflated on its own (on other threads while some are
+// free) with the 32 KiB before it as dictionary; the pieces' outputs join into one deflate stream.
+// The cuts do not depend on the threads, so neither do the bytes.
 class TPartDeflater {
 public:
   explicit TPartDeflater(int level = 1);
@@ -90,14 +93,27 @@ public:
   // Ends the stream; the part is then ready for TZipWriter::Add.
   void Finish();
 
+  static constexpr std::size_t kPiece = 128u << 10;
+  static constexpr std::size_t kWindow = 32u << 10;
+  // One piece deflated: its bytes in the stream, and the CRC-32 and size of its text.
+  struct TPiece {
+    std::string Packed;
+    std::uint32_t Crc = 0;
+    std::size_t Size = 0;
+  };
+
 private:
   friend class TZipWriter;
-  void Run(std::string_view text, int flush);
-  // The compressed bytes in blocks of kOutBlock (the last one partly filled): growing them never
-  // copies what was compressed before.
-  static constexpr std::size_t kOutBlock = 128u << 10;
-  std::unique_ptr<z_stream_s> FStream;
-  std::vector<std::unique_ptr<char[]>> FBlocks;
+  // Deflates FPending (after its dictionary) here or on another thread.
+  void Submit(bool last);
+  void Collect(TPiece piece);
+  int FLevel;
+  bool FFinished = false;
+  // The next piece, after the last kWindow bytes of the one before it (FDictionary bytes).
+  std::string FPending;
+  std::size_t FDictionary = 0;
+  std::vector<std::future<TPiece>> FRunning; // pieces not yet collected, in order
+  std::vector<std::string> FBlocks;          // the compressed pieces, in order
   std::uint64_t FPacked = 0;
   std::uint32_t FCrc = 0;
   std::uint64_t FSize = 0;
