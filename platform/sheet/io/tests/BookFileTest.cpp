@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <tuple>
+#include <zlib.h>
 
 using namespace zelvane::sheet;
 
@@ -454,6 +455,109 @@ TEST_F(BookFileTest, PartsCompressedAsWrittenReadBackWhole) {
     EXPECT_EQ(s.Text(r, 2), QStringLiteral("t%1").arg(r % 97));
     EXPECT_EQ(s.Formula(r, 3), QStringLiteral("A%1*2").arg(r));
     EXPECT_EQ(s.Number(r, 3), r * 1.0);
+  }
+}
+
+// A part deflated in pieces on any number of threads gives the same bytes, which inflate back
+// to the text fed: with zlib alone, through libzip and through our own reader. Words recur far
+// apart, so a piece primed with anything but the end of the one before it would come out wrong.
+TEST_F(BookFileTest, PartsDeflatedInPiecesInflateToTheirExactBytes) {
+  constexpr std::size_t kPiece = TPartDeflater::kPiece;
+  auto text = [](std::size_t size) {
+    std::string t;
+    for (std::uint32_t i = 0, x = 12345; t.size() < size; ++i, x = x * 1103515245u + 12345u)
+      t += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string((x >> 8) % 1000) + "</v></c>";
+    t.resize(size);
+    return t;
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::size_t Feed; // bytes per Feed
+  } cases[] = {{"empty", "", 1},
+               {"less than a piece", text(kPiece - 1), 4093},
+               {"one piece exactly", text(kPiece), kPiece},
+               {"two pieces exactly", text(2 * kPiece), 7},
+               {"a byte past a piece", text(kPiece + 1), 65536},
+               {"many pieces", text(9 * kPiece + 333), 100003}};
+  auto save = [&](int threads) {
+    SetWorkerThreads(threads);
+    TZipWriter zip;
+    for (const auto& c : cases) {
+      TPartDeflater part;
+      for (std::size_t at = 0; at < c.Text.size(); at += c.Feed) part.Feed(std::string_view(c.Text).substr(at, c.Feed));
+      part.Finish();
+      zip.Add(QString::fromLatin1(c.Name), std::move(part));
+    }
+    SetWorkerThreads(0);
+    return zip.Finish(QStringLiteral("t.zip"));
+  };
+  const QByteArray one = save(1);
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(save(threads) == one);
+  }
+  TZipReader read(one, QStringLiteral("t.zip"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = QString::fromLatin1(c.Name);
+    const TZipReader::TPacked packed = read.ReadPacked(name);
+    ASSERT_TRUE(packed.Deflated);
+    std::string inflated(c.Text.size() + 1, '\0');
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
+    z.avail_in = uInt(packed.Data.size());
+    z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+    z.avail_out = uInt(inflated.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u); // nothing after the stream's end
+    inflated.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_TRUE(inflated == c.Text);
+    EXPECT_EQ(packed.Crc, std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(c.Text.data()), uInt(c.Text.size()))));
+    EXPECT_TRUE(read.Unpack(packed).toStdString() == c.Text);
+    EXPECT_TRUE(read.Read(name).toStdString() == c.Text);
+  }
+}
+
+// A book with sheets large enough to be deflated in pieces saves the same bytes on any number of
+// threads, and reads back.
+TEST_F(BookFileTest, LargeSheetsSaveTheSameBytesOnAnyThreadCount) {
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("big.xlsx"));
+  for (int s = 1; s <= 3; ++s) {
+    TSheet& sheet = book.AddSheet(QStringLiteral("S%1").arg(s));
+    for (int r = 1; r <= 6000 * s; ++r) {
+      sheet.SetNumber(r, 1, r / 7.0 - s);
+      sheet.SetFormula(r, 2, QStringLiteral("A%1*%2").arg(r).arg(s));
+    }
+  }
+  space.FullRecalc();
+  TBookFormat format;
+  auto save = [&](int threads) {
+    SetWorkerThreads(threads);
+    const QByteArray bytes = WriteXlsx(book, format, QStringLiteral("big.xlsx"));
+    SetWorkerThreads(0);
+    return bytes;
+  };
+  const QByteArray one = save(1);
+  EXPECT_GT(TZipReader(one, QStringLiteral("big.xlsx")).PartSize(QStringLiteral("xl/worksheets/sheet3.xml")),
+            qint64(4 * TPartDeflater::kPiece));
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(save(threads) == one);
+  }
+  TWorkspace again;
+  TWorkbook& back = again.AddBook(QStringLiteral("big.xlsx"));
+  TBookFormat backFormat;
+  ReadXlsx(one, QStringLiteral("big.xlsx"), back, backFormat);
+  ASSERT_EQ(back.SheetCount(), 3);
+  for (int r : {1, 5999, 18000}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(back.Sheet(3).Number(r, 1), r / 7.0 - 3);
+    EXPECT_EQ(back.Sheet(3).Formula(r, 2), QStringLiteral("A%1*3").arg(r));
+    EXPECT_EQ(back.Sheet(3).Number(r, 2), (r / 7.0 - 3) * 3);
   }
 }
 
