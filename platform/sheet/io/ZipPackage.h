@@ -93,7 +93,7 @@ public:
   // Ends the stream; the part is then ready for TZipWriter::Add.
   void Finish();
 
-  static constexpr std::size_t kPiece = 128u << 10;
+  static constexpr std::size_t kPiece = 256u << 10;
   static constexpr std::size_t kWindow = 32u << 10;
   // One piece deflated: its bytes in the stream, and the CRC-32 and size of its text.
   struct TPiece {
