@@ -9,6 +9,7 @@
 #include <vector>
 #include <sched.h>
 #include <thread>
+#include <utility>
 
 namespace zelvane::sheet {
 
@@ -67,17 +68,21 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
       for (auto& r : Running) r.wait();
     }
   } waitAll{running};
-  if (helpers > 0 && Pool().maxThreadCount() < int(helpers)) Pool().setMaxThreadCount(int(helpers));
   for (std::size_t h = 0; h < helpers; ++h) {
     auto task = std::make_shared<std::packaged_task<void()>>(take);
     running.push_back(task->get_future());
-    Pool().start([task] { (*task)(); });
+    StartOnWorker([task] { (*task)(); }, int(helpers));
   }
   take();
   for (auto& r : running) r.wait();
   running.clear();
   for (std::size_t i = 0; i < count; ++i)
     if (failed[i]) std::rethrow_exception(failed[i]);
+}
+
+void StartOnWorker(std::function<void()> job, int threads) {
+  if (Pool().maxThreadCount() < threads) Pool().setMaxThreadCount(threads);
+  Pool().start(std::move(job));
 }
 
 } // namespace zelvane::sheet

@@ -17,4 +17,8 @@ void SetWorkerThreads(int count);
 // from inside a work of another call (its helpers could wait for threads that wait for them).
 void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// Job started on one of the same kept threads (at least Threads of them may run at once); the
+// caller does not wait for it here.
+void StartOnWorker(std::function<void()> job, int threads);
+
 } // namespace zelvane::sheet

@@ -2,7 +2,6 @@
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/core/WorkerThreads.h"
 
-#include <QThreadPool>
 #include <zip.h>
 #include <cstring>
 #include <zlib.h>
@@ -270,12 +269,6 @@ TDeflateStates& DeflateStates() {
   return states;
 }
 
-// Threads for pieces, kept from one save to the next.
-QThreadPool& PiecePool() {
-  static QThreadPool pool;
-  return pool;
-}
-
 // Deflates Text after its first Dictionary bytes, the stream going on (Z_SYNC_FLUSH) unless Last.
 TPartDeflater::TPiece DeflatePiece(const std::string& text, std::size_t dictionary, bool last, int level) {
   TPartDeflater::TPiece piece;
@@ -346,8 +339,7 @@ void TPartDeflater::Submit(bool last) {
         return DeflatePiece(text, dictionary, false, level);
       });
       piece = task->get_future();
-      if (PiecePool().maxThreadCount() < 7) PiecePool().setMaxThreadCount(7);
-      PiecePool().start([task] { (*task)(); });
+      StartOnWorker([task] { (*task)(); }, 7);
     } catch (...) {
       gPiecesAway.fetch_sub(1);
       throw;
