@@ -1,10 +1,10 @@
 // The company load through the main window: Ctrl+D with the dialogs answered, three years of one
 // company from tables the export converter wrote, from the command to the end of the final formatting.
 #include "main/dossier/RAZZelvane.h"
-#include "main/shell/DossierServices.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/ZelvaneHistPrev.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
 #include "main/tools/forms/CompanyLoadHost.h"
 #include "main/tools/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"

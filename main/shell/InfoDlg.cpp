@@ -1,6 +1,6 @@
 #include "main/shell/InfoDlg.h"
 
-#include "main/shell/DebugTrace.h"
+#include "main/shell/messages/DebugTrace.h"
 
 #include <QCloseEvent>
 #include <QLabel>

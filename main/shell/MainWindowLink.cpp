@@ -1,8 +1,8 @@
 #include "main/shell/MainWindowLink.h"
 
-#include "main/shell/MDIChildForm.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/ZelvaneError.h"
+#include "main/shell/messages/ZelvaneError.h"
 #include "shared/Books.h"
 
 namespace zelvane::app {

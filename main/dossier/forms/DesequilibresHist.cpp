@@ -1,6 +1,6 @@
 #include "main/dossier/forms/DesequilibresHist.h"
 
-#include "main/shell/MDIChildForm.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"

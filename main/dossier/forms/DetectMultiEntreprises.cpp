@@ -1,8 +1,8 @@
 #include "main/dossier/forms/DetectMultiEntreprises.h"
 
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 

@@ -2,9 +2,9 @@
 
 #include "main/dossier/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The information panel at the bottom of the main window: the history imbalances and the
 // definition of the ratio under the cursor, laid out by `TInfoPanelState`.
-#include "main/shell/SidePanes.h"
+#include "main/shell/panes/SidePanes.h"
 #include "main/tools/InfoPanelState.h"
 
 #include <QFrame>

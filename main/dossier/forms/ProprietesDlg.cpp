@@ -1,7 +1,7 @@
 #include "main/dossier/forms/ProprietesDlg.h"
 
 #include "main/dossier/XmlZelvane.h"
-#include "main/shell/MDIChildForm.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "shared/Books.h"
 

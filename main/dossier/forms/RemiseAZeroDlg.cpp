@@ -2,9 +2,9 @@
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/InfoDlg.h"
-#include "main/shell/KindViews.h"
+#include "main/shell/document/KindViews.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"

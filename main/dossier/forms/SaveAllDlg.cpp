@@ -1,7 +1,7 @@
 #include "main/dossier/forms/SaveAllDlg.h"
 
-#include "main/shell/KindViews.h"
-#include "main/shell/MDIChildForm.h"
+#include "main/shell/document/KindViews.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/io/BookFile.h"

@@ -1,7 +1,7 @@
 #include "main/dossier/forms/VerifFormules.h"
 
 #include "main/dossier/FormulaChecks.h"
-#include "main/shell/MDIChildForm.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 

@@ -5,7 +5,7 @@
 #include "main/dossier/forms/DefinitionRatios.h"
 #include "main/dossier/forms/DesequilibresHist.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"

@@ -1,5 +1,5 @@
-#include "main/shell/CellCommands.h"
-#include "main/shell/DossierServices.h"
+#include "main/shell/document/CellCommands.h"
+#include "main/shell/workbook/DossierServices.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"

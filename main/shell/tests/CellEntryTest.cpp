@@ -1,4 +1,4 @@
-#include "main/shell/CellEntry.h"
+#include "main/shell/document/CellEntry.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"

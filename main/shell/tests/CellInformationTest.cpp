@@ -1,5 +1,5 @@
-#include "main/shell/CellInformation.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/document/CellInformation.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"

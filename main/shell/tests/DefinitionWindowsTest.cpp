@@ -1,8 +1,8 @@
 // The definition side windows: the valuation sheet table they read, the documents shipped with
 // the program, and the positioning on the workbook's active cell.
-#include "main/shell/DefinitionWindows.h"
-#include "main/shell/EvaluationSheetTable.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/panes/DefinitionWindows.h"
+#include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/richtext/RichTextEditor.h"

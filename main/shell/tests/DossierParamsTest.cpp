@@ -1,5 +1,5 @@
-#include "main/shell/DossierParams.h"
-#include "main/shell/ParamCodes.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"

@@ -1,4 +1,4 @@
-#include "main/shell/HelpCommands.h"
+#include "main/shell/window/HelpCommands.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"

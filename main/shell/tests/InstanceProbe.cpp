@@ -1,6 +1,6 @@
 // A later instance for the single-instance tests: probe NAME CLASS ANSWER(yes|no) ATTEMPTS [parameters...].
 // Exit code 0: the process would end; 1: it would run as a further instance; 2: no block.
-#include "main/shell/InstanceControl.h"
+#include "main/shell/messages/InstanceControl.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "main/shell/MainCommands.h"
-#include "main/shell/MainMenus.h"
-#include "main/shell/MenuEnabling.h"
-#include "main/shell/MenuTranslations.h"
+#include "main/shell/window/MainCommands.h"
+#include "main/shell/window/MainMenus.h"
+#include "main/shell/window/MenuEnabling.h"
+#include "main/shell/window/MenuTranslations.h"
 
 #include <QKeySequence>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "main/shell/InstanceControl.h"
-#include "main/shell/MainMessages.h"
+#include "main/shell/messages/InstanceControl.h"
+#include "main/shell/messages/MainMessages.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ipc/Message.h"
 #include "platform/ipc/WindowEndpoint.h"

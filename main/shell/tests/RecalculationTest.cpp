@@ -1,5 +1,5 @@
-#include "main/shell/CalcLog.h"
-#include "main/shell/Recalculation.h"
+#include "main/shell/workbook/CalcLog.h"
+#include "main/shell/workbook/Recalculation.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"

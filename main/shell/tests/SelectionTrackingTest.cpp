@@ -1,4 +1,4 @@
-#include "main/shell/IfrsPaneSync.h"
+#include "main/shell/panes/IfrsPaneSync.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"

@@ -1,5 +1,5 @@
-#include "main/shell/Recalculation.h"
-#include "main/shell/SheetObjects.h"
+#include "main/shell/workbook/Recalculation.h"
+#include "main/shell/document/SheetObjects.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"

@@ -1,6 +1,6 @@
-#include "main/shell/F1Cell.h"
+#include "main/shell/workbook/F1Cell.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/WorkbookRanges.h"
+#include "main/shell/workbook/WorkbookRanges.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 

@@ -1,6 +1,6 @@
 #include "main/tools/forms/AProposDlg.h"
 
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/tools/StyleApplication.h"
 #include "main/tools/SystemInfo.h"
 #include "main/tools/forms/FormText.h"

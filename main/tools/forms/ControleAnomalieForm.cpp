@@ -1,6 +1,6 @@
 #include "main/tools/forms/ControleAnomalieForm.h"
 
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/AnomalyThreshold.h"
 #include "main/tools/forms/FormText.h"

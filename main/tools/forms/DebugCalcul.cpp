@@ -1,6 +1,6 @@
 #include "main/tools/forms/DebugCalcul.h"
 
-#include "main/shell/CalcLog.h"
+#include "main/shell/workbook/CalcLog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

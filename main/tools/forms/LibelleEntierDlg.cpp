@@ -1,6 +1,6 @@
 #include "main/tools/forms/LibelleEntierDlg.h"
 
-#include "main/shell/LabelLanguageHost.h"
+#include "main/shell/window/LabelLanguageHost.h"
 #include "main/tools/forms/FormText.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "main/tools/forms/ParametresAdministrateurDlg.h"
 
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "main/tools/AdminSettings.h"
 #include "main/tools/forms/ToolDialogs.h"

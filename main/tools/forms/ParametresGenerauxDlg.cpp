@@ -1,9 +1,9 @@
 #include "main/tools/forms/ParametresGenerauxDlg.h"
 
-#include "main/shell/DossierParams.h"
-#include "main/shell/DossierServices.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/tools/forms/FormText.h"

@@ -1,7 +1,7 @@
 #include "main/tools/forms/PreferencesDlg.h"
 
-#include "main/shell/CurrencyList.h"
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/CurrencyList.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/Preferences.h"
 #include "main/tools/forms/FormText.h"

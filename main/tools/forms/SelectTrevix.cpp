@@ -1,6 +1,6 @@
 #include "main/tools/forms/SelectTrevix.h"
 
-#include "main/shell/CurrencyList.h"
+#include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/tools/forms/FormButtons.h"
 #include "main/tools/forms/FormText.h"

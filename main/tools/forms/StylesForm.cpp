@@ -1,8 +1,8 @@
 #include "main/tools/forms/StylesForm.h"
 
-#include "main/shell/CellCommands.h"
+#include "main/shell/document/CellCommands.h"
 
-#include "main/shell/StyleHost.h"
+#include "main/shell/commands/StyleHost.h"
 #include "main/tools/StyleApplication.h"
 #include "main/tools/StyleModels.h"
 #include "main/tools/forms/FormText.h"

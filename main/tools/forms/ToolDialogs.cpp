@@ -1,8 +1,8 @@
 #include "main/tools/forms/ToolDialogs.h"
 
-#include "main/shell/MainCommands.h"
+#include "main/shell/window/MainCommands.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/StyleHost.h"
+#include "main/shell/commands/StyleHost.h"
 #include "main/tools/forms/ChangementStyleDlg.h"
 #include "main/tools/forms/AProposDlg.h"
 #include "main/tools/forms/ControleAnomalieForm.h"

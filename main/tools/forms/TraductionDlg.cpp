@@ -1,10 +1,10 @@
 #include "main/tools/forms/TraductionDlg.h"
 
-#include "main/shell/DossierParams.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/ModelBooks.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/StyleHost.h"
+#include "main/shell/commands/StyleHost.h"
 #include "main/shell/Zelvane.h"
 #include "main/tools/StyleApplication.h"
 #include "main/tools/forms/FormText.h"

@@ -1,9 +1,0 @@
-#include "main/shell/DebugTrace.h"
-
-#include <QDebug>
-
-namespace zelvane::app {
-
-void DebugTrace(const QString& text) { qDebug().noquote() << text; }
-
-} // namespace zelvane::app

@@ -1,9 +1,0 @@
-#include "main/shell/TypologieIFRS.h"
-
-namespace zelvane::app {
-
-TTypologieIFRS::TTypologieIFRS(QWidget* parent) : TSidePaneWindow(QStringLiteral("Choix des IAS/IFRS"), parent) {
-  setObjectName(QStringLiteral("TypologieIFRS"));
-}
-
-} // namespace zelvane::app

@@ -1,0 +1,68 @@
+#include "main/shell/commands/DossierSettings.h"
+
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/commands/DossierSwitches.h"
+#include "main/shell/window/LabelLanguageHost.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "shared/LanguageLibrary.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+
+namespace zelvane::app {
+
+namespace {
+
+// The parameter as a whole number; 0 when it is not one.
+int ParamWholeNumber(const char* code) {
+  bool ok = false;
+  const int n = GetParamValue(QString::fromLatin1(code)).trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+} // namespace
+
+bool& GraphPercentageMode() {
+  static bool on = false;
+  return on;
+}
+
+void ApplyDossierSettings(const TDossierSettingsHost& host) {
+  GraphPercentageMode() = GetParamValue(QString::fromLatin1(param::kGraphPercentages)) == QLatin1String("1");
+
+  const int language = ParamWholeNumber(param::kDossierLanguage);
+  if (shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), true) &&
+      language != shared::LanguageIndex() && language >= 1 && language <= 3 && host.SwitchLanguage)
+    host.SwitchLanguage(language);
+
+  if (host.CheckAndExecute) {
+    host.CheckAndExecute(QStringLiteral("MenuPropagerHisto"), ParamWholeNumber(param::kHistoryPropagation) == 0);
+    host.CheckAndExecute(QStringLiteral("acCerfa2"), ParamWholeNumber(param::kCerfaCodesHidden) == 0);
+  }
+  if (host.SelectAllReportParts) host.SelectAllReportParts();
+}
+
+TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow) {
+  TDossierSettingsHost host;
+  QObject* window = &mainWindow;
+  host.CheckAndExecute = [window](const QString& item, bool checked) {
+    auto* action = window->findChild<QAction*>(item);
+    if (!action) {
+      DebugTrace(QStringLiteral("ApplyDossierSettings: no item %1").arg(item));
+      return;
+    }
+    action->setChecked(checked);
+    struct TGuard {
+      bool Before = RecalcGuard();
+      TGuard() { RecalcGuard() = true; }
+      ~TGuard() { RecalcGuard() = Before; }
+    } guard;
+    action->trigger();
+  };
+  host.SwitchLanguage = SwitchLabelLanguage;
+  host.SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); };
+  return host;
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,415 @@
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/SheetObjects.h"
+
+#include "main/shell/document/CellEntry.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/window/HelpCommands.h"
+#include "main/shell/document/KindViews.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <utility>
+
+namespace zelvane::app {
+
+namespace {
+constexpr unsigned kCmEnter = 0xB01A;
+constexpr unsigned kWmUserPlus1 = 0x0401;
+} // namespace
+
+TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZelvaneForm(parent), FKind(kind) {
+  setObjectName(QStringLiteral("MDIChildForm%1").arg(kind));
+  setWindowFlags(inMainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+  btAide()->setEnabled(false);
+  btAide()->hide();
+
+  FPanel1 = new QWidget(this);
+  FPanel1->setObjectName(QStringLiteral("Panel1"));
+  auto* strip = new QHBoxLayout(FPanel1);
+  strip->setContentsMargins(2, 0, 2, 0);
+  strip->addStretch();
+  FSpeedButton1 = new QToolButton(FPanel1);
+  FSpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  FSpeedButton1->setText(QStringLiteral("x"));
+  strip->addWidget(FSpeedButton1);
+  connect(FSpeedButton1, &QToolButton::clicked, this, [this] {
+    if (parentWidget()) QApplication::postEvent(parentWidget(), new TWindowMessageEvent(shared::WM_MOSAIC_PANE, 0, 0));
+    emit RemoveFromMosaic();
+  });
+
+  FSplitter2 = new QSplitter(Qt::Vertical, this);
+  FSplitter2->setObjectName(QStringLiteral("Splitter2"));
+  FSplitter2->setHandleWidth(6);
+  FSplitter2->setToolTip(QStringLiteral("Glisser/déplacer la séparation pour diviser la fenêtre en deux tableaux horizontaux"));
+  FF1Book = new sheet::view::TBookView(FSplitter2);
+  FF1Book->setObjectName(QStringLiteral("F1Book"));
+  FF2Book = new sheet::view::TBookView(FSplitter2);
+  FF2Book->setObjectName(QStringLiteral("F2Book"));
+  FF2Book->setMinimumHeight(1);
+  FSplitter2->setCollapsible(0, false);
+  FSplitter2->handle(1)->installEventFilter(this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FPanel1);
+  layout->addWidget(FSplitter2, 1);
+
+  if (inMainWindow) setAttribute(Qt::WA_DeleteOnClose);
+  // Both views show the one book of the kind (kind 8 attaches nothing).
+  FBookIndex = shared::ChildKindToBookIndex(kind, shared::biPersonnel);
+  if (sheet::TBook* book = kind <= 7 ? Book() : nullptr) {
+    FF1Book->Attach(book);
+    FF2Book->Attach(book);
+  }
+  if (const sheet::TBook* book = kind <= 7 ? Book() : nullptr) FSheetMemory.Resize(book->NumSheets());
+  BindView(FF1Book, true);
+  BindView(FF2Book, false);
+  InitBookView();
+  FPanel1->hide();
+  FSplitter2->setSizes({600, 1});
+  FF1Book->SetShowEditBar(true);
+  FF2Book->SetShowEditBar(true);
+  FF2Book->SetFixedRows(0);
+  if (kind != shared::ckParams) {
+    FF1Book->SetShowTabs(sheet::view::stNone);
+    FF1Book->SetShowRowHeading(false);
+    FF1Book->SetShowColHeading(false);
+  }
+  ApplyKindView(*this);
+}
+
+TMDIChildForm::~TMDIChildForm() {
+  if (MainWindow() && MainWindow()->CurrentDocument() == this) MainWindow()->SetCurrentDocument(nullptr);
+}
+
+sheet::TBook* TMDIChildForm::Book() const { return shared::Books()[std::size_t(std::clamp(FBookIndex, 0, 8))].get(); }
+
+void TMDIChildForm::InitBookView() {
+  FBookIndex = shared::ChildKindToBookIndex(FKind, shared::biPersonnel);
+  FF1Book->SetPrintNoColor(true);
+  FF1Book->SetShowEditBar(true);
+  FF1Book->SetShowEditBarCellRef(true);
+  if (sheet::TBook* book = Book()) book->SetAutoRecalc(false);
+  FF1Book->SetShowSelections(sheet::view::smOn);
+  FF1Book->setVisible(true);
+  FSaved = true;
+}
+
+void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
+  auto& e = view->Events;
+  // The view's events run the selection change with the view as its sender.
+  auto fromView = [this, view](void (TMDIChildForm::*handler)()) {
+    sheet::view::TBookView* previous = std::exchange(FSelectionSender, view);
+    const auto back = qScopeGuard([this, previous] { FSelectionSender = previous; });
+    (this->*handler)();
+  };
+  e.SelChange = [fromView] { fromView(&TMDIChildForm::F1BookSelChange); };
+  e.TopLeftChanged = [fromView] { fromView(&TMDIChildForm::F1BookTopLeftChanged); };
+  e.StartEdit = [this](int row, int col) { return F1BookStartEdit(row, col); };
+  e.EndEdit = [this](int row, int col, QString& text) {
+    const bool accepted = F1BookEndEdit(row, col, text);
+    if (accepted) FSaved = false;
+    return accepted;
+  };
+  e.ObjValueChanged = [this](int id, const QString& name) {
+    FSaved = false;
+    F1BookObjValueChanged(id, name);
+  };
+  e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
+  e.KeyDown = [this](int& key, Qt::KeyboardModifiers) { F1BookKeyDown(key); };
+  e.Enter = [this] {
+    TWindowMessageEvent enter(kCmEnter, 0, 0);
+    WindowMessage(enter);
+  };
+  e.Click = [this, view](int row, int col) {
+    // A click on a heading never leaves whole rows or columns selected.
+    if (!ShellFlags().DeveloperMode && (row == 0 || col == 0) && FCurrentRow > 0 && FCurrentCol > 0) {
+      try {
+        view->SetSelection(FCurrentRow, FCurrentCol, FCurrentRow, FCurrentCol);
+      } catch (const std::exception& e) {
+        DebugTrace(QString::fromUtf8(e.what()));
+      }
+    }
+    view->SetShowSelections(sheet::view::smAuto);
+  };
+  e.DblClick = [](int, int) {
+    if (!ShellFlags().StartingUp) DebugTrace(QStringLiteral("MenuEntreeEntiereClick"));
+  };
+  if (main) {
+    e.CancelEdit = [this](int row, int col) { F1BookCancelEdit(row, col); };
+    e.Resized = [this] {
+      if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode) FitColumns();
+    };
+  }
+}
+
+bool TMDIChildForm::F1BookStartEdit(int, int) {
+  ShellFlags().Editing = true;
+  sheet::view::TBookView* view = FF1Book;
+  view->SetAllowArrows(false);
+  const sheet::TBook* book = Book();
+  if (book && book->CellFormat().NumberFormat.contains(u'%')) {
+    // The editor holds "%" with the caret before it once it is open.
+    QTimer::singleShot(10, view, [view] {
+      if (!view->Editing()) return;
+      view->SetEditText(view->EditText() + QLatin1Char('%'));
+      for (QLineEdit* editor : view->findChildren<QLineEdit*>())
+        editor->setCursorPosition(std::max(0, int(editor->text().size()) - 1));
+    });
+  }
+  return true;
+}
+
+bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
+  FF1Book->SetAllowArrows(true);
+  TShellFlags& flags = ShellFlags();
+  flags.Editing = false;
+  if (!Zelvane().ReadOnly || flags.MakerSite) Zelvane().SetModified(true);
+  sheet::TBook* book = Book();
+  if (!book) return true;
+  IMainWindow* main = MainWindow();
+  const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
+  const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
+  if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  if (result.Accepted && flags.RecalcAuto && main)
+    QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+  return result.Accepted;
+}
+
+void TMDIChildForm::F1BookKeyDown(int& key) {
+  sheet::TBook* book = Book();
+  switch (key) {
+  case Qt::Key_Backspace:
+  case Qt::Key_Clear:
+  case Qt::Key_Delete:
+    if (!book || !KeyClearsToZero(EntryCellOf(*book, FKind, 0))) return;
+    book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
+    key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
+    if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
+    break;
+  case Qt::Key_F1:
+    if (book) {
+      if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, FKind, book->Row())))
+        OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
+    }
+    break;
+  case Qt::Key_F3: // the column fitting of each kind
+    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
+      DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
+    break;
+  case Qt::Key_F8:
+    if (MainWindow()) MainWindow()->ToggleAssistantPosition();
+    break;
+  case Qt::Key_F11:
+    if (book) book->SetProtection(true, true);
+    break;
+  default: break;
+  }
+}
+
+void TMDIChildForm::F1BookCancelEdit(int, int) {
+  ShellFlags().Editing = false;
+  if (auto* view = qobject_cast<sheet::view::TBookView*>(QApplication::focusWidget())) view->SetAllowArrows(true);
+}
+
+QString TMDIChildForm::SavedModelPath(const QString& tableName) {
+  return ini::UserDataFolder() + QStringLiteral("/models/") + tableName;
+}
+
+bool TMDIChildForm::SaveBook(int fileType) {
+  sheet::TBook* book = Book();
+  if (!book) return false;
+  const QString path = SavedModelPath(book->TableName());
+  if (!FSaved &&
+      ui::MessageDlg(QStringLiteral("Sauvegarder ") + path + QStringLiteral(" ?"), ui::TMsgDlgType::mtConfirmation,
+                     ui::mbYesNoCancel) != ui::mrYes)
+    return false;
+  if (FSaved) return false;
+  if (fileType != -1) FFileType = sheet::TBookFileType(fileType);
+  try {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    book->Write(path, FFileType); // through a temporary file and a rename
+  } catch (const std::exception& e) {
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+  FSaved = true;
+  if (MainWindow()) MainWindow()->SetStatusText(book->TableName() + QStringLiteral("sauvegardé"));
+  return true;
+}
+
+void TMDIChildForm::SetZoom(int percent, bool keep) {
+  int z = ScaleZoomToScreen(percent);
+  if (FKind == shared::ckHistory && !keep && MainWindow() && MainWindow()->IasIfrsView()) {
+    bool ok = false;
+    int ias = shared::ReadIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), QStringLiteral("80")).toInt(&ok);
+    if (!ok) ias = 80;
+    z = ScaleZoomToScreen(ias);
+    MainWindow()->ShowZoom(ias);
+  }
+  z = std::clamp(z, 10, 400);
+  const int current = FF1Book->Sheet();
+  if (sheet::TBook* book = Book()) {
+    for (int s = 1; s <= book->NumSheets(); ++s) {
+      FF1Book->SetSheet(s);
+      FF1Book->SetViewScale(z);
+    }
+    FF1Book->SetSheet(current);
+  }
+  FF1Book->SetViewScale(z);
+  FF2Book->SetViewScale(z);
+  if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
+}
+
+void TMDIChildForm::F1BookObjValueChanged(int id, const QString& name) {
+  if (!Book()) return;
+  TObjectHost host;
+  host.PostRefusal = [this](int putBack, int objectId) {
+    QApplication::postEvent(this, new TWindowMessageEvent(shared::WM_SHEET_OBJECT_REFUSED, putBack, objectId));
+  };
+  host.RecalcAuto = [this] { return ShellFlags().RecalcAuto && FObjectRecalcArmed; };
+  host.Recalculate = [] {
+    if (MainWindow()) MainWindow()->Recalculate();
+  };
+  ObjectValueChanged(*Book(), FKind, name, id, host);
+}
+
+void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
+  if (Book()) ObjectGotFocus(*Book(), FKind, name, id);
+}
+
+void TMDIChildForm::F1BookSelChange() {
+  if (!ShellFlags().SelectionEvents || FSelChangeDetached) return;
+  const bool developer = ShellFlags().DeveloperMode;
+  const int sheet = FF1Book->Sheet();
+  sheet::TBook* book = Book();
+  try {
+    if (const std::optional<TSheetView> back = FSheetMemory.ToRestore(sheet, developer)) {
+      FF1Book->SetShowRowHeading(true);
+      FF1Book->SetShowColHeading(true);
+      if (book && book->TableName() == QLatin1String("histo.ztw")) {
+        FF1Book->SetMaxCol(256);
+        FF1Book->SetFixedRows(0);
+        FF1Book->SetFixedCols(0);
+      }
+      FSelChangeDetached = true;
+      const auto attach = qScopeGuard([this] { FSelChangeDetached = false; });
+      FF1Book->SetActiveCell(back->Row, back->Col);
+      FF1Book->SetTopRow(back->TopRow);
+      FF1Book->SetLeftCol(back->LeftCol);
+    }
+  } catch (const std::exception& e) {
+    DebugTrace(QString::fromUtf8(e.what()));
+  }
+  FSheetMemory.Store(sheet, TSheetView{FF1Book->LeftCol(), FF1Book->TopRow(), FF1Book->Row(), FF1Book->Col()});
+  // Developer mode on a history view whose headings went away: the history view again.
+  if (developer && FKind == shared::ckHistory && !FF1Book->ShowColHeading() && book && book->NameExists(QStringLiteral("histo_end")))
+    ApplyChildView(*this, kHistoryView);
+  FCurrentRow = FF1Book->Row();
+  FCurrentCol = FF1Book->Col();
+  if (MainWindow()) MainWindow()->SelectionChanged(this);
+}
+
+void TMDIChildForm::F1BookTopLeftChanged() {
+  if (!ShellFlags().StartingUp) F1BookSelChange();
+}
+
+void TMDIChildForm::ShowDocument(bool mosaic) {
+  IMainWindow* main = MainWindow();
+  if (!mosaic && main) {
+    main->ShowZoom(main->MainZoom());
+    if (!ShellFlags().DeveloperMode) SetZoom(main->MainZoom(), false);
+    main->SelectKindTab(FKind);
+  }
+  if (main) main->SetCurrentDocument(this);
+  show();
+  FF1Book->setFocus();
+}
+
+bool TMDIChildForm::IsShown() {
+  const int m = Zelvane().DisplayMode;
+  const shared::TModules& modules = shared::Modules();
+  switch (FKind) {
+  case shared::ckHistory: FShown = modules.HistoryModule && m != 1; break;
+  case shared::ckComponents:
+  case shared::ckGeneralFactors: FShown = modules.ForecastModule && m != 2; break;
+  case shared::ckTreasury: FShown = modules.TreasuryModule && m != 2; break;
+  default: break;
+  }
+  return FShown;
+}
+
+void TMDIChildForm::Splitter2DblClick() {
+  const QList<int> sizes = FSplitter2->sizes();
+  if (sizes.size() < 2) return;
+  const int total = sizes[0] + sizes[1];
+  if (sizes[1] <= 1) {
+    FSplitter2->setSizes({std::max(total - FLowerPaneHeight, 1), FLowerPaneHeight});
+  } else {
+    FLowerPaneHeight = sizes[1];
+    FSplitter2->setSizes({total - 1, 1});
+  }
+  FF1Book->update();
+}
+
+void TMDIChildForm::FitColumns() {
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(FF1Book, &key);
+}
+
+bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
+  switch (message.Message) {
+  case shared::WM_RECALCULATED: FitColumns(); return true;
+  case shared::WM_DISPLAY_MODE_CHANGED:
+    if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
+    return true;
+  case kWmUserPlus1: return true;
+  case shared::WM_SHEET_OBJECT_REFUSED: ObjectChangeRefused(int(message.WParam), int(message.LParam)); return true;
+  case kCmEnter:
+    if (!FInMosaic) {
+      if (MainWindow()) MainWindow()->SetCurrentDocument(this);
+      ShellFlags().MosaicActive = false;
+    }
+    return true;
+  default: return false;
+  }
+}
+
+void TMDIChildForm::showEvent(QShowEvent* event) {
+  FObjectRecalcArmed = false;
+  TZelvaneForm::showEvent(event);
+  FObjectRecalcArmed = true;
+}
+
+bool TMDIChildForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FSplitter2->handle(1) && event->type() == QEvent::MouseButtonDblClick) {
+    Splitter2DblClick();
+    return true;
+  }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
+} // namespace zelvane::app

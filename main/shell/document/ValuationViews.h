@@ -1,0 +1,36 @@
+#pragma once
+// The views of the valuation window: one per entry of the table the valuation tools fill, each
+// ending on the cell given by a column index and a row. The list of records is rebuilt whenever
+// the valuation window's views are applied, and the selection change reads it back.
+#include "main/shell/document/KindViews.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zelvane::app {
+
+class TMDIChildForm;
+
+struct TValuationViewEntry {
+  std::int16_t Sheet = 1;
+  std::int16_t FixedRows = 0;
+  std::int16_t FixedCols = 0;
+  int EndRow = 1;
+  int EndCol = 1; // 1 to 26: the columns "a" to "z"
+};
+
+// Filled by the valuation tools; empty until they exist.
+std::vector<TValuationViewEntry>& ValuationViewTable();
+// The record of one entry; its end is the column letter followed by the row ("k45").
+TInfoRec ValuationViewRecord(const TValuationViewEntry& entry);
+// The records built from the table at the last rebuild, in table order.
+const std::vector<TInfoRec>& ValuationViewList();
+void RebuildValuationViewList();
+// The last record of the sheet, else the first of the list; none while the list is empty.
+std::optional<TInfoRec> ValuationViewOf(int sheet);
+// Outside developer mode, the valuation window's sheet "APNNE" shown with its headings comes back
+// to its view.
+void FollowValuationSheet(TMDIChildForm& window);
+
+} // namespace zelvane::app

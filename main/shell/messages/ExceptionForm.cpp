@@ -1,0 +1,58 @@
+#include "main/shell/messages/ExceptionForm.h"
+
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/messages/ExceptionLog.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/messages/ZelvaneError.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::app {
+
+TfrmException::TfrmException(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("frmException"));
+  setWindowTitle(QStringLiteral("Erreur de l'application"));
+  auto* label = new QLabel(QStringLiteral("Une erreur s'est produite. Merci d'envoyer le texte ci-dessous au support de Mirtolan."), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setWordWrap(true);
+  FmmLog = new QPlainTextEdit(this);
+  FmmLog->setObjectName(QStringLiteral("mmLog"));
+  FmmLog->setReadOnly(true);
+  FmmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  close->setObjectName(QStringLiteral("Button1"));
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(FmmLog, 1);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  resize(640, 360);
+  ExceptionLog().OnRecord = [this] {
+    FmmLog->setPlainText(ExceptionLog().Lines().join(QLatin1Char('\n')));
+    show();
+    raise();
+  };
+}
+
+TfrmException::~TfrmException() { ExceptionLog().OnRecord = nullptr; }
+
+bool TZelvaneApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    static const TCodeLocation handler = DescribeAddress(reinterpret_cast<const void*>(&TZelvaneApplication::staticMetaObject));
+    ExceptionLog().Record(DescribeException(&e, handler));
+    // In the demonstration mode nobody sees a box: the message goes to the debug output.
+    if (ShellFlags().DemonstrationMode) DebugTrace(QString::fromUtf8(e.what()));
+    else ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
+  } catch (...) {
+    DebugTrace(QStringLiteral("An unknown exception reached the event loop"));
+  }
+  return false;
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,108 @@
+#include "main/shell/messages/ExceptionLog.h"
+
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/messages/ZelvaneError.h"
+#include "platform/ini/Folders.h"
+#include "platform/text/DateText.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <memory>
+#include <typeinfo>
+
+namespace zelvane::app {
+
+namespace {
+QString Pointer(const void* p) { return QStringLiteral("%1").arg(quintptr(p), 8, 16, QLatin1Char('0')).toUpper(); }
+
+QString LocationText(const TCodeLocation& at) {
+  return QStringLiteral("(Module \"%1\", Procedure \"%2\", Unit \"%3\", Line %4)")
+      .arg(at.Module, at.Procedure, at.Unit).arg(at.Line);
+}
+
+QString Demangled(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return QString::fromUtf8(status == 0 && out ? out.get() : name);
+}
+} // namespace
+
+QStringList FormatExceptionRecord(const TExceptionInfo& info) {
+  QString head = QStringLiteral("Exception ") + info.ClassName + QLatin1Char(' ') + text::DateToStr(info.Date);
+  if (info.SuiteException) head += QStringLiteral(": ") + info.Message;
+  if (info.OsException) head += QStringLiteral(" (OS Exception)");
+  QStringList lines{head, QStringLiteral("  Exception occured at $") + Pointer(info.RaisedAt.Address) + QLatin1Char(' ') +
+                              LocationText(info.RaisedAt)};
+  lines << QStringLiteral("  Except frame-dump:");
+  for (const TExceptionFrame& f : info.Frames) {
+    lines << QStringLiteral("    Frame at $") + Pointer(f.At.Address) + QStringLiteral(" (type: ") + f.Kind +
+                 (f.Handles ? QStringLiteral(", handles exception)") : QStringLiteral(")"));
+    lines << (f.Handles ? QStringLiteral("      Handler at $") : QStringLiteral("      Code at $")) + Pointer(f.At.Address);
+    lines << QStringLiteral("      ") + LocationText(f.At).mid(1).chopped(1);
+  }
+  lines << QString();
+  return lines;
+}
+
+TCodeLocation DescribeAddress(const void* address) {
+  TCodeLocation at;
+  at.Address = address;
+  Dl_info dl{};
+  if (address && dladdr(address, &dl)) {
+    if (dl.dli_fname) at.Module = QFileInfo(QString::fromLocal8Bit(dl.dli_fname)).fileName();
+    if (dl.dli_sname) at.Procedure = Demangled(dl.dli_sname);
+  }
+  return at;
+}
+
+TExceptionInfo DescribeException(const std::exception* e, const TCodeLocation& handler) {
+  TExceptionInfo info;
+  info.Date = QDate::currentDate();
+  if (const auto* own = dynamic_cast<const EZelvaneError*>(e)) {
+    info.ClassName = QString::fromLatin1(own->ClassName());
+    info.Message = own->Message();
+    info.SuiteException = true;
+    const std::source_location& w = own->Where();
+    info.RaisedAt = own->Stack().empty() ? TCodeLocation{} : DescribeAddress(own->Stack().front());
+    info.RaisedAt.Procedure = QString::fromUtf8(w.function_name());
+    info.RaisedAt.Unit = QFileInfo(QString::fromUtf8(w.file_name())).fileName();
+    info.RaisedAt.Line = int(w.line());
+    for (std::size_t i = 1; i < own->Stack().size(); ++i)
+      info.Frames.push_back(TExceptionFrame{QStringLiteral("call"), false, DescribeAddress(own->Stack()[i])});
+  } else {
+    info.ClassName = e ? Demangled(typeid(*e).name()) : QStringLiteral("unknown");
+    info.Message = e ? QString::fromUtf8(e->what()) : QString();
+    info.RaisedAt = handler;
+  }
+  info.Frames.push_back(TExceptionFrame{QStringLiteral("catch"), true, handler});
+  return info;
+}
+
+QString TExceptionLog::FilePath() { return ini::UserDataFolder() + QStringLiteral("/debug.txt"); }
+
+void TExceptionLog::Record(const TExceptionInfo& info) {
+  if (ShellFlags().DemonstrationMode || FRecording) return;
+  FRecording = true;
+  try {
+    FLines << FormatExceptionRecord(info);
+    QSaveFile file(FilePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+      file.write((FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+      if (!file.commit()) DebugTrace(QStringLiteral("debug.txt: %1").arg(file.errorString()));
+    }
+    if (OnRecord) OnRecord();
+  } catch (...) {
+    DebugTrace(QStringLiteral("The exception log failed while recording"));
+  }
+  FRecording = false;
+}
+
+TExceptionLog& ExceptionLog() {
+  static TExceptionLog log;
+  return log;
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,187 @@
+#include "main/shell/panes/DefinitionWindows.h"
+
+#include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/Zelvane.h"
+#include "platform/ini/Folders.h"
+#include "platform/richtext/RichTextEditor.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QScrollBar>
+#include <QtMath>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+namespace zelvane::app {
+
+namespace {
+
+QString ProgramFile(const QString& name) { return QDir(ini::ProgramFolder()).filePath(name); }
+
+// The workbook view that holds the keyboard focus, null when none does.
+QWidget* FocusedWorkbookView() {
+  for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+    if (auto* view = qobject_cast<sheet::view::TBookView*>(o)) return view;
+  return nullptr;
+}
+
+} // namespace
+
+QString ValuationDefinitionKey(const sheet::TBook& valuation, int sheet, int row) {
+  if (!FindEvaluationSheet(sheet) || row < 1) return QString();
+  return valuation.Text(sheet, row, 28).trimmed();
+}
+
+QString HistoryDefinitionKey(sheet::TBook& history, int row) {
+  if (history.NumSheets() < 1 || row < 1) return QString();
+  const int shown = history.Sheet();
+  history.SetSheet(1);
+  const int col = shared::FindCodeColumn(&history, QStringLiteral("72000-38000"));
+  history.SetSheet(shown);
+  return col > 0 ? history.Text(1, row, col).trimmed() : QString();
+}
+
+bool EvalDocInUse() {
+  QFile file(ProgramFile(QStringLiteral("eval.doc")));
+  if (file.open(QIODevice::ReadOnly)) return false;
+  ui::ShowMessage(QStringLiteral("Le fichier EVAL.RTF semble être déjà ouvert par une autre application,\r\n"
+                                 "il ne sera donc pas ouvert par ZELVANE"));
+  return true;
+}
+
+TDefinitionWindow::TDefinitionWindow(const QString& caption, QWidget* parent) : TSidePaneWindow(caption, parent) {
+  RichText = new richtext::TRichTextEditor(this);
+  RichText->setObjectName(QStringLiteral("RichText"));
+  RichText->Document().SetReadOnly(true);
+  RichText->Document().SetViewMode(0);
+  Content()->addWidget(RichText);
+  RichText->viewport()->installEventFilter(this);
+  RichText->installEventFilter(this);
+  connect(this, &TSidePaneWindow::Closed, this, [this] { Tag = 0; });
+  ui::TWaitCursor wait;
+  FormResize();
+}
+
+void TDefinitionWindow::FormResize() {
+  try {
+    richtext::TRichTextDocument& doc = RichText->Document();
+    const int zoom = std::max(doc.ZoomFactor(), 1);
+    const int dpi = std::max(RichText->logicalDpiX(), 1);
+    // The visible width less 30 pixels, in twips at the zoom: the text wraps at the window's width.
+    const int client = RichText->viewport()->width() - 30;
+    doc.SetPageWidth(std::max(qRound(client * 1440.0 / dpi * 100.0 / zoom), doc.PageMarginL() + doc.PageMarginR() + 1));
+  } catch (const std::exception&) {
+  }
+}
+
+void TDefinitionWindow::SetTextZoom(int percent) {
+  richtext::TRichTextDocument& doc = RichText->Document();
+  const int caret = doc.SelStart();
+  doc.SetZoomFactor(std::max(percent, 1));
+  doc.SetSelStart(caret);
+  RichText->viewport()->update();
+}
+
+int TDefinitionWindow::TextZoom() const { return RichText->Document().ZoomFactor(); }
+
+void TDefinitionWindow::Position(bool endWithoutKey) {
+  if (Busy) return;
+  const QPointer<QWidget> remembered = FocusedWorkbookView();
+  Busy = true;
+  richtext::TRichTextDocument& doc = RichText->Document();
+  doc.SetLockWindowUpdate(true);
+  auto finish = [&] {
+    doc.SetLockWindowUpdate(false);
+    emit doc.PosChange(); // the caret in view
+    RichText->viewport()->update();
+    if (remembered && remembered->isVisible() && remembered->isEnabled()) remembered->setFocus();
+    Busy = false;
+  };
+  try {
+    doc.RichTextFind(kDefinitionEndMarker, doc.SelStart(), true);
+    const QString key = KeySource ? KeySource() : QString();
+    if (!key.isEmpty()) {
+      if (RestorePane) RestorePane();
+      doc.SetSelStart(0);
+      const bool found = doc.RichTextFind(key, 0) >= 0;
+      finish();
+      if (found) { // the key's line at the top of the view
+        QScrollBar* bar = RichText->verticalScrollBar();
+        bar->setValue(bar->value() + qFloor(RichText->CaretRect().top()));
+      }
+      return;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  doc.SetSelStart(endWithoutKey ? doc.TextLength() : 0);
+  if (!endWithoutKey) doc.SetScrollPosY(0);
+  finish();
+}
+
+void TDefinitionWindow::LoadDocument(const QString& fileName) {
+  richtext::TRichTextDocument& doc = RichText->Document();
+  const QString path = ProgramFile(fileName);
+  if (doc.RichTextLoadFile(path, richtext::sfWordDocument)) return;
+  doc.RichTextClear();
+  ui::ShowMessage(QStringLiteral("Erreur d'ouverture du fichier ") + path + QLatin1Char('.'));
+}
+
+void TDefinitionWindow::showEvent(QShowEvent* event) {
+  TSidePaneWindow::showEvent(event);
+  FormShow();
+}
+
+bool TDefinitionWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RichText->viewport() && event->type() == QEvent::Resize) FormResize();
+  if (watched == RichText && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                              event->type() == QEvent::InputMethod || event->type() == QEvent::ShortcutOverride))
+    return true;
+  return TSidePaneWindow::eventFilter(watched, event);
+}
+
+TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(QString::fromUtf8("Définitions des méthodes d'évaluation"), parent) {
+  setObjectName(QStringLiteral("EvalDefs"));
+}
+
+void TEvalDefs::ApplyZoom(int mainZoom) { SetTextZoom(std::min(400, ScaleZoomToScreen(mainZoom))); }
+
+void TEvalDefs::ApplyZoom() { ApplyZoom(MainZoom ? MainZoom() : 100); }
+
+void TEvalDefs::SyncToActiveSheet() { Position(true); }
+
+void TEvalDefs::FormShow() {
+  if (!shared::Modules().ValuationModule) return;
+  if (RichText->Document().TextLength() == 0 && !EvalDocInUse()) LoadDocument(QStringLiteral("eval.doc"));
+  ApplyZoom();
+  FormResize();
+}
+
+TIFRSDefs::TIFRSDefs(QWidget* parent) : TDefinitionWindow(QStringLiteral("Définition des IAS/IFRS"), parent) {
+  setObjectName(QStringLiteral("IFRSDefs"));
+}
+
+void TIFRSDefs::ApplyZoom(int percent) {
+  SetTextZoom(ScaleZoomToScreen(percent));
+  FormResize();
+}
+
+void TIFRSDefs::SyncToHistoryRow() { Position(false); }
+
+void TIFRSDefs::FormShow() {
+  if (!shared::Modules().HistoryModule) return;
+  if (RichText->Document().TextLength() == 0 && !EvalDocInUse()) LoadDocument(QStringLiteral("iasifrs.doc"));
+}
+
+} // namespace zelvane::app

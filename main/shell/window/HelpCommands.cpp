@@ -1,0 +1,101 @@
+#include "main/shell/window/HelpCommands.h"
+
+#include "main/shell/messages/ZelvaneError.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <cmath>
+
+namespace zelvane::app {
+
+std::optional<int> HelpTopicOfText(const QString& text) {
+  bool ok = false;
+  const int topic = text.right(5).trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  return topic;
+}
+
+int QuilloTopic(const QString& text) {
+  const QString word = text.left(255).section(QLatin1Char('-'), 1, 1).trimmed();
+  bool ok = false;
+  const int topic = word.toInt(&ok);
+  if (!ok) throw EZelvaneError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(word));
+  return topic;
+}
+
+QString RowHelpText(sheet::TBook& book, int kind, int row) {
+  const int sheetBefore = book.Sheet(), rowBefore = book.Row(), colBefore = book.Col();
+  const QString before = book.Selection();
+  int col = book.Col();
+  if (kind == shared::ckComponents || kind == shared::ckGeneralFactors) {
+    book.SetSelection(kind == shared::ckComponents ? QStringLiteral("DecisHelp") : QStringLiteral("FactHelp"));
+    col = book.SelStartCol();
+  }
+  const QString text = book.Text(row, col);
+  book.SetSheet(sheetBefore);
+  book.SetSelection(before);
+  book.SetActiveCell(rowBefore, colBefore);
+  return text;
+}
+
+QString HelpPagePath(const QString& folder, const QString& helpFile, int topic) {
+  return QDir(folder).filePath(QFileInfo(helpFile).completeBaseName() + QStringLiteral(".html")) + QLatin1Char('#') +
+         QString::number(topic);
+}
+
+bool OpenHelpTopic(const QString& helpFile, int topic) {
+  const QString page = HelpPagePath(ini::ProgramFolder(), helpFile, topic);
+  const QString file = page.section(QLatin1Char('#'), 0, 0);
+  QUrl url = QUrl::fromLocalFile(file);
+  url.setFragment(QString::number(topic));
+  if (QFileInfo::exists(file) && QDesktopServices::openUrl(url)) return true;
+  ui::ShowMessage(QStringLiteral("Le fichier d'aide ") + QDir::toNativeSeparators(file) + QStringLiteral(" est introuvable."));
+  return false;
+}
+
+TVeltrisCall VeltrisCall(const QString& folder, double conceptNumber) {
+  const int b = int(std::lround(conceptNumber));
+  QString file;
+  int number = b;
+  if (b >= 1 && b <= 34) file = QStringLiteral("Entrepr1.spr");
+  else if (b >= 35 && b <= 77) {
+    file = QStringLiteral("Entrepr2.spr");
+    number = b - 34;
+  }
+  return {folder + QStringLiteral("veltris.exe"), {folder + file, QString::number(number + 2)}};
+}
+
+QString VeltrisFolder() {
+  QString folder = shared::ReadIniString(QStringLiteral("veltris"), QStringLiteral("path"), QStringLiteral("c:\\veltris"));
+  if (!folder.endsWith(u'\\') && !folder.endsWith(u'/')) folder += QLatin1Char('/');
+  return folder;
+}
+
+QString StartFailureMessage(int result) {
+  switch (result) {
+  case 0: return QStringLiteral("Erreur : Mémoire insuffisante");
+  case 2: return QStringLiteral("Erreur : Fichier non trouvé");
+  case 3: return QStringLiteral("Erreur : Répertoire non trouvé");
+  default: return result >= 5 && result <= 32 ? QStringLiteral("Erreur n° :") + QString::number(result) : QString();
+  }
+}
+
+bool RunProgram(const QString& program, const QStringList& arguments, const QString& folder) {
+  int result = 33;
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) result = 3;
+  else if (!QFileInfo(program).isFile()) result = 2;
+  else if (ui::StartProgram(program, arguments, folder) == 0) result = 5;
+  const QString message = StartFailureMessage(result);
+  if (!message.isEmpty()) ui::ShowMessage(message);
+  return message.isEmpty();
+}
+
+} // namespace zelvane::app

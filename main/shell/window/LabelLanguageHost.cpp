@@ -1,0 +1,96 @@
+#include "main/shell/window/LabelLanguageHost.h"
+
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/window/MenuTranslations.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Translations.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+
+namespace zelvane::app {
+
+namespace {
+
+sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
+
+// Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
+// the language range's first row down to the sheet's last row - 1.
+void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
+  if (!book || book->FindSheet(sheetName) == 0) return;
+  const int saved = book->Sheet();
+  book->SetSheet(book->FindSheet(sheetName));
+  book->SetSelection(shared::LanguageColumnName(index));
+  const sheet::TArea source = book->SelectionArea();
+  const int sheet = book->Sheet();
+  book->SetSelection(shared::LanguageColumnName(0));
+  const sheet::TArea target = book->SelectionArea();
+  const int last = book->LastRow() - 1;
+  // A copy of the program's own, through locked cells: protection is off for it and back after.
+  shared::TProtectionGuard unprotected(*book);
+  if (last >= source.Row1)
+    book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
+  book->SetSheet(saved);
+}
+
+} // namespace
+
+TLabelLanguageHost::TLabelLanguageHost() { FollowCurrentCell(); }
+
+void TLabelLanguageHost::FollowCurrentCell() {
+  FBook = nullptr;
+  FKind = -1;
+  if (IMainWindow* main = MainWindow())
+    if (TMDIChildForm* window = main->CurrentDocument(); window && window->Book()) {
+      FBook = window->Book();
+      // The row the user sees: the book's own position moves with every look-up the program makes.
+      const sheet::view::TBookView* view = window->F1Book();
+      FSheet = view ? view->Sheet() : FBook->Sheet();
+      FRow = view ? view->Row() : FBook->Row();
+      FKind = window->Kind();
+    }
+}
+
+int TLabelLanguageHost::LanguageIndex() { return shared::LanguageIndex(); }
+
+void TLabelLanguageHost::ReloadInterface() {
+  shared::LoadLanguageLibrary(shared::LanguageIndex());
+  ui::SetPlatformLanguage(shared::LanguageIndex());
+  if (IMainWindow* main = MainWindow()) main->TranslateMenus();
+  if (TMDIChildForm* vendor = ChildForms()[shared::ckVendorView]) ApplyMenuTranslations(*vendor, VendorWindowMenuTranslations());
+}
+
+void TLabelLanguageHost::CopyLanguageColumn(int index) {
+  if (BookAt(shared::biParams)) SetParamValue(QString::fromLatin1(param::kDossierLanguage), QString::number(index));
+  CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
+  if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
+  if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && ChildForms()[shared::ckVendorView])
+    if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, tools::VendorLanguageCode(index));
+}
+
+void TLabelLanguageHost::RecalcCurrent() {
+  if (FBook) FBook->Recalc();
+}
+
+QString TLabelLanguageHost::CurrentRowLabel() { return FBook ? FBook->Text(FSheet, FRow, 1) : QString(); }
+
+sheet::TBook* TLabelLanguageHost::LanguageBook() const {
+  return FKind == shared::ckHistory ? BookAt(shared::biHistory) : BookAt(shared::biParams);
+}
+
+QString TLabelLanguageHost::LanguageSheet() const {
+  return FKind == shared::ckHistory ? QStringLiteral("hist.langues") : QStringLiteral("langues");
+}
+
+void SwitchLabelLanguage(int index) {
+  if (index < 1 || index > 3) return;
+  shared::SetLanguageIndex(index);
+  TLabelLanguageHost host;
+  tools::ApplyLabelLanguage(host, tools::TLanguageScope::Both);
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,195 @@
+#include "main/shell/window/MenuEnabling.h"
+
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/messages/ZelvaneError.h"
+#include "shared/Books.h"
+
+#include <functional>
+
+namespace zelvane::app {
+
+namespace {
+
+enum class TProp { Visible, Enabled, Checked, VisibleIsEnabled, EnabledIsVisible };
+
+struct TRow {
+  std::initializer_list<const char*> Controls;
+  TProp Prop;
+  bool (*Value)(const TEnablingState&);
+};
+
+bool HorF(const TEnablingState& s) { return s.H || s.F; }
+bool HandN(const TEnablingState& s) { return s.H && s.N; }
+bool ShowTabs(const TEnablingState& s) { return !s.SynthesisOnly; }
+
+bool SaveAllowed(const TEnablingState& s) {
+  return s.Modified && (!s.ReadOnly || s.S) &&
+         (s.S || (s.DossierName != QLatin1String("HISTORIQUE REEL SIMPLIFIE VIDE") &&
+                  s.DossierName != QLatin1String("HISTORIQUE REEL NORMAL VIDE")));
+}
+
+// The table in its order; tabs are named like the other controls.
+const TRow kRows[] = {
+    {{"ckREF", "ckHauteurLignes"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},
+    {{"A2jouteruneentreprisedanslabaseQEV1"}, TProp::Visible, [](const TEnablingState&) { return true; }},
+    {{"Nafficherquelesretraitements1"}, TProp::Visible, [](const TEnablingState& s) { return s.H; }},
+    {{"ChargeruneentrepriseCGA"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},
+    {{"ChargerundossierMCC1", "ChargeruneentrepriseETAFI1"}, TProp::Visible, HandN},
+    {{"ChargerundossierBeic"}, TProp::Visible, [](const TEnablingState& s) { return s.S && s.H && s.N; }},
+    {{"ChargeruneentrepriseWINNERS1"}, TProp::Visible, HandN},
+    {{"ChargeruneentrepriseBEICAccess1"}, TProp::Visible, [](const TEnablingState& s) { return s.S && s.H && s.N; }},
+    {{"ChargeruneenytrepriuseNembra1"}, TProp::Visible, [](const TEnablingState& s) { return (s.Nembra || s.S) && s.H && s.N; }},
+    {{"IASIFRS1"}, TProp::Visible, [](const TEnablingState& s) { return s.S && s.H && s.N; }},
+    {{"MenuKorva32", "ChargeruneentreprisepartirdeKorva32bitparlenom1", "Partouslescritres1", "MenuKorva16", "MenuKorvannET"},
+     TProp::VisibleIsEnabled, HandN},
+    {{"mnKorvaNembra", "N40"}, TProp::Visible, [](const TEnablingState& s) { return s.Nembra || s.S; }},
+    {{"MenuVers", "MenuExpertiser", "MenuOptions", "MenuEdition"}, TProp::Visible, HorF},
+    {{"acImprimer", "acGraphiques"}, TProp::Enabled, HorF},
+    {{"acAffichageTresorerie"}, TProp::Enabled, [](const TEnablingState& s) { return s.T; }},
+    {{"acTableaux", "acCalc", "acShowToolbar", "acEuro"}, TProp::Enabled, HorF},
+    {{"ebzoom", "UpDown1", "UpZoom", "cbF3Zoom"}, TProp::Enabled, HorF},
+    {{"ExporterversExcel1", "Proprits1"}, TProp::Visible, HorF},
+    {{"MenuHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.M != 1; }},
+    {{"mnMasquerHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.F; }},
+    {{"Ajouterunfichierutilisateur2"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},
+    {{"mnKorvaNembra"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},
+    {{"mnMasquerPrevisionnel"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.F; }},
+    {{"mnMasquerHistorique", "mnMasquerPrevisionnel"}, TProp::EnabledIsVisible, nullptr},
+    {{"tsTresorerie"}, TProp::Visible, [](const TEnablingState& s) { return s.T && s.M != 2 && ShowTabs(s); }},
+    {{"tsHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.M != 1 && ShowTabs(s); }},
+    {{"tsComposantes", "tsFactGen"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2 && ShowTabs(s); }},
+    {{"tsTrevix"}, TProp::Visible, [](const TEnablingState& s) { return s.Trevix && ShowTabs(s); }},
+    {{"tsEvaluation"}, TProp::Visible, [](const TEnablingState& s) { return s.Valuation; }},
+    {{"MenuEnregistrerDossierSous"}, TProp::Enabled, [](const TEnablingState& s) { return HorF(s) && (!s.ReadOnly || s.S); }},
+    {{"acSave"}, TProp::Enabled, SaveAllowed},
+    {{"MenuScenarios"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2; }},
+    {{"MenuTresorerie"}, TProp::Visible, [](const TEnablingState& s) { return s.T && s.M != 2; }},
+    {{"MenuPropagerHisto"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2; }},
+    {{"MenuChoixScenario"}, TProp::Enabled, [](const TEnablingState& s) { return s.ScenarioChoiceParam != QLatin1String("0"); }},
+};
+
+int IntegerParam(const char* code, bool& ok) { return GetParamValue(QString::fromLatin1(code)).trimmed().toInt(&ok); }
+
+int RequiredIntegerParam(const char* code) {
+  bool ok = false;
+  const int n = IntegerParam(code, ok);
+  if (!ok) throw EZelvaneError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(GetParamValue(QString::fromLatin1(code))));
+  return n;
+}
+
+} // namespace
+
+TControlState& TControlStates::operator[](const QString& name) {
+  for (auto& item : FItems)
+    if (item.first == name) return item.second;
+  FItems.emplace_back(name, TControlState{});
+  return FItems.back().second;
+}
+
+const TControlState* TControlStates::Find(const QString& name) const {
+  for (const auto& item : FItems)
+    if (item.first == name) return &item.second;
+  return nullptr;
+}
+
+TControlStates EnableMenuItems(const TEnablingState& s) {
+  TControlStates states;
+  if (s.F) {
+    // Checked when the numbering parameter is 0; unchecked for 1 or anything not an integer.
+    bool ok = false;
+    const int n = s.NumberingParam.trimmed().toInt(&ok);
+    states[QStringLiteral("mnAfficherNumerotation")].Checked = ok && n == 0;
+  }
+  for (const TRow& row : kRows)
+    for (const char* control : row.Controls) {
+      TControlState& state = states[QString::fromLatin1(control)];
+      switch (row.Prop) {
+      case TProp::Visible: state.Visible = row.Value(s); break;
+      case TProp::Enabled: state.Enabled = row.Value(s); break;
+      case TProp::Checked: state.Checked = row.Value(s); break;
+      case TProp::VisibleIsEnabled:
+        state.Enabled = row.Value(s);
+        state.Visible = state.Enabled;
+        break;
+      case TProp::EnabledIsVisible: state.Enabled = state.Visible.value_or(true); break;
+      }
+    }
+  if (s.HasCurrentDocument) {
+    states[QStringLiteral("acCopy")].Enabled = HorF(s) && (s.CurrentIsDocumentWindow || s.CurrentIsGraphWindow);
+    const bool paste = HorF(s) && s.CurrentIsDocumentWindow;
+    states[QStringLiteral("acPaste")].Enabled = paste;
+    states[QStringLiteral("MenuCouper")].Enabled = paste;
+  }
+  return states;
+}
+
+TEnablingState CurrentEnablingState() {
+  const shared::TModules& m = shared::Modules();
+  const TShellFlags& f = ShellFlags();
+  TEnablingState s;
+  s.H = m.HistoryModule;
+  s.F = m.ForecastModule;
+  s.T = m.TreasuryModule;
+  s.Trevix = m.TrevixModule;
+  s.Valuation = m.ValuationModule;
+  s.N = m.NormalHistory;
+  s.S = f.MakerSite;
+  s.Nembra = f.NembraSite;
+  const TZelvane& z = Zelvane();
+  s.M = z.DisplayMode;
+  s.ReadOnly = z.ReadOnly;
+  s.Modified = z.Modified;
+  s.DossierName = z.DossierName;
+  if (shared::GetBookByIndex(shared::biParams)) {
+    if (s.F) s.NumberingParam = GetParamValue(QString::fromLatin1(param::kParagraphNumbering));
+    s.ScenarioChoiceParam = GetParamValue(QString::fromLatin1(param::kScenarioChoice));
+  }
+  if (IMainWindow* window = MainWindow()) {
+    s.HasCurrentDocument = window->CurrentDocument() != nullptr;
+    s.CurrentIsDocumentWindow = s.HasCurrentDocument;
+  }
+  return s;
+}
+
+void SetParamValues(bool propagateHistoryChecked) {
+  const shared::TModules& m = shared::Modules();
+  SetParamBool(QString::fromLatin1(param::kHistoryModule), m.HistoryModule);
+  SetParamBool(QString::fromLatin1(param::kForecastModule), m.ForecastModule);
+  SetParamBool(QString::fromLatin1(param::kTreasuryModule), m.ForecastModule && m.TreasuryModule);
+  if (RequiredIntegerParam(param::kHistoryMasked) != 0 || !m.HistoryModule) Zelvane().SetDisplayMode(1);
+  else if (RequiredIntegerParam(param::kForecastMasked) != 0 || !m.ForecastModule) Zelvane().SetDisplayMode(2);
+  else Zelvane().SetDisplayMode(0);
+  SetParamValue(QString::fromLatin1(param::kHistoryPropagation),
+                m.HistoryModule && propagateHistoryChecked ? QStringLiteral("1") : QStringLiteral("0"));
+  SetParamValue(QString::fromLatin1(param::kCompanyLoadPending), m.TrevixModule    ? QStringLiteral("1")
+                                                                 : m.HistoryModule ? QStringLiteral("0")
+                                                                                   : QStringLiteral("2"));
+}
+
+QString HintStatusText(const QString& hint) {
+  const qsizetype bar = hint.indexOf(u'|');
+  QString text = (bar >= 0 ? hint.mid(bar + 1) : hint).left(255);
+  text.remove(u'\n');
+  text.replace(u'\r', u' ');
+  return text;
+}
+
+QString ScreenMemoryText(int width, int height, quint64 physicalBytes) {
+  return QStringLiteral("%1x%2 - %3 Mo").arg(width).arg(height).arg(physicalBytes / 1024 / 1024);
+}
+
+int HistoryLayout() {
+  bool ok = false;
+  const int n = IntegerParam(param::kHistoryLayout, ok);
+  return ok ? n : 0;
+}
+
+bool CerfaCodesHidden(int layout, const QString& hideParam) {
+  return layout != 0 || hideParam.trimmed() == QLatin1String("1");
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,25 @@
+#include "main/shell/workbook/CalcLog.h"
+
+#include <QStringList>
+
+namespace zelvane::app {
+
+void TCalcLog::SetStyle(bool bold, int size) {
+  FBold = bold;
+  FSize = size;
+}
+
+void TCalcLog::Add(const QString& text) { FLines.push_back(TLine{text, FBold, FSize}); }
+
+QString TCalcLog::Text() const {
+  QStringList lines;
+  for (const TLine& line : FLines) lines << line.Text;
+  return lines.join(QLatin1Char('\n'));
+}
+
+TCalcLog& CalcLog() {
+  static TCalcLog log;
+  return log;
+}
+
+} // namespace zelvane::app
