@@ -5,8 +5,8 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/forms/CompanyLoadHost.h"
-#include "main/tools/tests/ConvertedStore.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -55,7 +55,7 @@ struct TSetting {
     Main->CreateModelChild(shared::ckHistory);
     Main->EnableMenuItems();
     // Every vendor code of the history model, three years.
-    tools::testing::TExportCompany company{"ATELIERS VELLORIN", "12345678900012", {}};
+    imports::testing::TExportCompany company{"ATELIERS VELLORIN", "12345678900012", {}};
     if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) {
       history->SetSheet(1);
       for (int r = 20; r <= history->LastRow(); ++r)
@@ -63,13 +63,13 @@ struct TSetting {
           company.Codes.append({code.section(QLatin1Char('/'), 0, 0).toLatin1(), {r * 3.0, r * 2.0, r * 1.0}});
     }
     Codes = int(company.Codes.size());
-    tools::testing::WriteConvertedStore(Dir.filePath("in"), Dir.filePath("store/KorvaDVD"), {company});
+    imports::testing::WriteConvertedStore(Dir.filePath("in"), Dir.filePath("store/KorvaDVD"), {company});
     vendor::SetVendorLibrary(std::make_unique<vendor::TVendorStore>(Dir.filePath("store")));
-    tools::forms::InstallCompanyLoad(Main.get());
+    imports::forms::InstallCompanyLoad(Main.get());
     dynamic_cast<vendor::TVendorStore&>(vendor::VendorLibrary()).SetSearchHandler([](const QList<vendor::TVendorCompany>&, bool) {
       return QList<int>{0};
     });
-    tools::forms::HistoryCompanyLoadHost().SelectYearsHook = [](tools::TYearSelection&) { return true; };
+    imports::forms::HistoryCompanyLoadHost().SelectYearsHook = [](imports::TYearSelection&) { return true; };
   }
 };
 
@@ -87,7 +87,7 @@ void BM_CompanyLoad(benchmark::State& state) {
   }
   for (auto _ : state) {
     s.Main->RunCommand(QStringLiteral("MenuKorva32"));
-    if (tools::forms::CompanyLoadTag() != 1) state.SkipWithError("nothing loaded");
+    if (imports::forms::CompanyLoadTag() != 1) state.SkipWithError("nothing loaded");
   }
   state.counters["codes"] = s.Codes;
 }

@@ -1,8 +1,8 @@
 // One value of a company's year from the table store once its table is open, and the first value
 // of a load (the database listed, the table read), on 200 companies of three years and 1,500 codes.
 #include "converter/core/ConversionRun.h"
-#include "main/tools/CompanyLoad.h"
-#include "main/tools/tests/CompanyLoadFixture.h"
+#include "main/imports/CompanyLoad.h"
+#include "main/imports/tests/CompanyLoadFixture.h"
 #include "platform/vendor/VendorStore.h"
 
 #include <benchmark/benchmark.h>
@@ -78,10 +78,10 @@ BENCHMARK(BM_FirstValueOfALoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_CompanyLoad(benchmark::State& state) {
   vendor::TVendorStore store(Store().Folder());
   for (auto _ : state) {
-    tools::testing::TFakeLoadHost host;
+    imports::testing::TFakeLoadHost host;
     host.Last = 20 + kCodes - 1;
     for (int k = 0; k < kCodes; ++k) host.Code(20 + k, QStringLiteral("C%1").arg(k));
-    tools::TCompanyLoad load(host, store);
+    imports::TCompanyLoad load(host, store);
     load.PreselectedId = QStringLiteral("SOCIETE 7");
     benchmark::DoNotOptimize(load.LoadKorvaCompanies(1, true, true));
     if (host.At(20 + kCodes - 1, 5).Number == 0) state.SkipWithError("nothing loaded");

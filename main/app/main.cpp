@@ -8,7 +8,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
 #include "main/tools/CommandLine.h"
-#include "main/tools/forms/CompanyLoadHost.h"
+#include "main/imports/forms/CompanyLoadHost.h"
 #include "main/tools/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
 
   auto forms = CreateLongLivedForms(parameters);
   tools::forms::InstallToolDialogs();
-  tools::forms::InstallCompanyLoad(forms.front().get());
+  imports::forms::InstallCompanyLoad(forms.front().get());
   // The menu items of the settings and tool dialogs open them by class name.
   app::SetShellDialogHook([](const QString& c) { return tools::forms::HasToolDialog(c) ? tools::forms::ShowToolDialog(c) : int(ui::mrCancel); });
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it

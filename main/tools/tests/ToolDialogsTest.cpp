@@ -4,7 +4,7 @@
 #include "main/tools/forms/DemosZ7.h"
 #include "main/tools/forms/StylesForm.h"
 #include "main/tools/forms/MRUMenu.h"
-#include "main/tools/forms/SelectTrevix.h"
+#include "main/imports/forms/SelectTrevix.h"
 #include "main/tools/forms/ChangementStyleDlg.h"
 #include "main/tools/forms/ProfilSaveDlg.h"
 #include "main/tools/DisplayProfiles.h"
@@ -517,14 +517,14 @@ TEST_F(StylesFormTest, ProfileNamesReferenceAndReplace) {
 // Two companies: a year chosen in a column takes that column from the other company; the same year
 // twice in one company warns; OK needs 1 to 3 years; scale and currency follow their combos.
 TEST_F(StylesFormTest, YearSelectionDialog) {
-  tools::TYearSelection selection;
+  imports::TYearSelection selection;
   for (const char* name : {"ACME", "Bidule"}) {
-    tools::TCompanyFrame f;
+    imports::TCompanyFrame f;
     f.Name = QString::fromLatin1(name);
     f.Items = {{"<Aucun>", 0}, {"<Effacer>", 0}, {"31/12/2022 (12 mois)", 8}, {"31/12/2023 (12 mois)", 9}};
     selection.Frames() << f;
   }
-  TSelectTrevix dlg(selection);
+  imports::forms::TSelectTrevix dlg(selection);
   EXPECT_TRUE(dlg.YearCombo(0, 3)->isVisibleTo(&dlg));
   EXPECT_FALSE(dlg.YearCombo(0, 4)->isVisibleTo(&dlg));
   dlg.Button1Click(); // no year
@@ -541,7 +541,7 @@ TEST_F(StylesFormTest, YearSelectionDialog) {
   dlg.cbMulti(1)->setCurrentIndex(1);
   dlg.Button1Click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  const QList<tools::TExercice> years = selection.CollectExercices();
+  const QList<imports::TExercice> years = selection.CollectExercices();
   ASSERT_EQ(years.size(), 2);
   EXPECT_EQ(years[0].Choice, QStringLiteral("0"));
   EXPECT_EQ(years[0].Scale, 3);

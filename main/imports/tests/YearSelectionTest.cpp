@@ -1,11 +1,11 @@
-#include "main/tools/YearSelection.h"
+#include "main/imports/YearSelection.h"
 
 #include "platform/vendor/FakeVendorLibrary.h"
 
 #include <gtest/gtest.h>
 
-using zelvane::tools::TExercice;
-using zelvane::tools::TYearSelection;
+using zelvane::imports::TExercice;
+using zelvane::imports::TYearSelection;
 using zelvane::vendor::TFakeVendorLibrary;
 
 namespace {

@@ -9,8 +9,8 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/forms/CompanyLoadHost.h"
-#include "main/tools/tests/ConvertedStore.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
@@ -27,13 +27,13 @@
 #include <gtest/gtest.h>
 
 using namespace zelvane;
-using namespace zelvane::tools::forms;
+using namespace zelvane::imports::forms;
 
 namespace {
 
-const tools::testing::TExportCompany kAtelier{
+const imports::testing::TExportCompany kAtelier{
     "ATELIERS VELLORIN", "12345678900012", {{"AA", {3000, 2000, 1000}}, {"AB", {33.5, 22.5, 11.5}}, {"AF", {0, 7, 0}}}};
-const tools::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}}};
+const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}}};
 
 class CompanyLoadWindow : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ protected:
     app::ShellFlags() = app::TShellFlags{};
     app::SetTerminateHandler([] {});
     shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-    ASSERT_TRUE(tools::testing::WriteConvertedStore(FDir.filePath("in"), FDir.filePath("store/KorvaDVD"), {kAtelier, kOther}));
+    ASSERT_TRUE(imports::testing::WriteConvertedStore(FDir.filePath("in"), FDir.filePath("store/KorvaDVD"), {kAtelier, kOther}));
     vendor::SetVendorLibrary(std::make_unique<vendor::TVendorStore>(FDir.filePath("store")));
   }
   void TearDown() override {
@@ -84,7 +84,7 @@ protected:
       Searches << single;
       return QList<int>{index};
     });
-    HistoryCompanyLoadHost().SelectYearsHook = [this](tools::TYearSelection& s) {
+    HistoryCompanyLoadHost().SelectYearsHook = [this](imports::TYearSelection& s) {
       Selections << s.DossierName();
       return true;
     };

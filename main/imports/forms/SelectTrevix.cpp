@@ -1,4 +1,4 @@
-#include "main/tools/forms/SelectTrevix.h"
+#include "main/imports/forms/SelectTrevix.h"
 
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/MainWindowLink.h"
@@ -20,7 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace zelvane::tools::forms {
+namespace zelvane::imports::forms {
 
 namespace {
 QWidget* MainWidget() {
@@ -218,4 +218,4 @@ int ChooseCountry() {
   return dialog.exec() == QDialog::Accepted ? dialog.ListePays()->currentRow() : -1;
 }
 
-} // namespace zelvane::tools::forms
+} // namespace zelvane::imports::forms

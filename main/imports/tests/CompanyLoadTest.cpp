@@ -1,13 +1,13 @@
-#include "main/tools/CompanyLoad.h"
-#include "main/tools/tests/CompanyLoadFixture.h"
+#include "main/imports/CompanyLoad.h"
+#include "main/imports/tests/CompanyLoadFixture.h"
 
 #include "platform/vendor/FakeVendorLibrary.h"
 
 #include <gtest/gtest.h>
 
-using zelvane::tools::TCompanyLoad;
-using zelvane::tools::TYearSelection;
-using zelvane::tools::testing::TFakeLoadHost;
+using zelvane::imports::TCompanyLoad;
+using zelvane::imports::TYearSelection;
+using zelvane::imports::testing::TFakeLoadHost;
 using zelvane::vendor::TFakeVendorLibrary;
 
 namespace {

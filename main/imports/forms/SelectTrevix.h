@@ -2,7 +2,7 @@
 // "Chargement d'entreprise(s) Korva": the dossier name, the identity company, and the year each
 // column takes from which company, with the columns' currency and scale; and "Choix du pays".
 #include "main/shell/ZelvaneForm.h"
-#include "main/tools/YearSelection.h"
+#include "main/imports/YearSelection.h"
 
 #include <QList>
 
@@ -10,7 +10,7 @@ class QButtonGroup;
 class QComboBox;
 class QListWidget;
 
-namespace zelvane::tools::forms {
+namespace zelvane::imports::forms {
 
 class TSelectTrevix : public app::TZelvaneForm {
   Q_OBJECT
@@ -54,4 +54,4 @@ private:
 bool SelectYears(TYearSelection& selection);
 int ChooseCountry();
 
-} // namespace zelvane::tools::forms
+} // namespace zelvane::imports::forms

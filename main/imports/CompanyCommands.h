@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 class ICompanyCommandsHost {
 public:
@@ -52,4 +52,4 @@ private:
   vendor::IVendorLibrary& FLibrary;
 };
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

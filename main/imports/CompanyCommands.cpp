@@ -1,11 +1,11 @@
-#include "main/tools/CompanyCommands.h"
+#include "main/imports/CompanyCommands.h"
 
 #include "platform/ini/IniFile.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QRegularExpression>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 namespace {
 
@@ -87,4 +87,4 @@ void TCompanyCommands::SirenEntered(const QString& text) {
   FHost.RequestSirenLoad(text.toLongLong());
 }
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

@@ -1,4 +1,4 @@
-#include "main/tools/CompanyCommands.h"
+#include "main/imports/CompanyCommands.h"
 
 #include "platform/ini/IniFile.h"
 #include "platform/vendor/FakeVendorLibrary.h"
@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
-using zelvane::tools::TCompanyCommands;
+using zelvane::imports::TCompanyCommands;
 
 namespace {
 
-class TFakeCommandsHost : public zelvane::tools::ICompanyCommandsHost {
+class TFakeCommandsHost : public zelvane::imports::ICompanyCommandsHost {
 public:
   QStringList Log;
   int Tag = 1;

@@ -1,11 +1,11 @@
-#include "main/tools/YearSelection.h"
+#include "main/imports/YearSelection.h"
 
 #include "platform/vendor/VendorText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 using vendor::FixVendorAccents;
 using vendor::IsConsolidated;
@@ -159,4 +159,4 @@ QString TYearSelection::CheckCount(int limit) const {
   return n >= 1 && n <= limit ? QString() : QStringLiteral("Vous devez sélectionner de 1 à 3 exercices");
 }
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

@@ -2,8 +2,8 @@
 // The company load over the dossier: the history window and its books (kind 1) or the vendor-base
 // view (kind 7), the main window's commands that start it, the registration-number box, and the
 // search dialog of the vendor store.
-#include "main/tools/CompanyCommands.h"
-#include "main/tools/CompanyLoad.h"
+#include "main/imports/CompanyCommands.h"
+#include "main/imports/CompanyLoad.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +20,7 @@ namespace zelvane::vendor {
 struct TVendorCompany;
 }
 
-namespace zelvane::tools::forms {
+namespace zelvane::imports::forms {
 
 // The vendor's remote-access mode: "remote" of "api" in korva32.ini, read at start-up.
 bool& RemoteAccessMode();
@@ -138,4 +138,4 @@ private:
   QListWidget* FList;
 };
 
-} // namespace zelvane::tools::forms
+} // namespace zelvane::imports::forms

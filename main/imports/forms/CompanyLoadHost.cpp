@@ -1,4 +1,4 @@
-#include "main/tools/forms/CompanyLoadHost.h"
+#include "main/imports/forms/CompanyLoadHost.h"
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -18,7 +18,7 @@
 #include "main/shell/window/ZelvaneHistPrev.h"
 #include "main/tools/AdminSettings.h"
 #include "main/tools/forms/FormButtons.h"
-#include "main/tools/forms/SelectTrevix.h"
+#include "main/imports/forms/SelectTrevix.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -37,7 +37,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-namespace zelvane::tools::forms {
+namespace zelvane::imports::forms {
 
 namespace {
 
@@ -463,4 +463,4 @@ QList<int> TVendorSearchDlg::Chosen() const {
   return chosen;
 }
 
-} // namespace zelvane::tools::forms
+} // namespace zelvane::imports::forms

@@ -1,12 +1,12 @@
 #pragma once
 // Loading companies' identity and accounts from the vendor database into the history (kind 1) or
 // the vendor-database view (kind 7): the whole routine, over the document window it fills.
-#include "main/tools/YearSelection.h"
+#include "main/imports/YearSelection.h"
 #include "platform/vendor/VendorLibrary.h"
 
 #include <QString>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 // What the routine needs from the main window, the document window, its workbooks and dialogs.
 // Cells are addressed on the sheet the load works on (history sheet 1, or "Comptes").
@@ -103,4 +103,4 @@ private:
   bool FResetDuringLoad = true;
 };
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace zelvane::tools::testing {
+namespace zelvane::imports::testing {
 
 class TNoQuestions : public converter::IConversionHost {
 public:
@@ -49,4 +49,4 @@ inline bool WriteConvertedStore(const QString& inputFolder, const QString& folde
   return run.ErrorCount() == 0;
 }
 
-} // namespace zelvane::tools::testing
+} // namespace zelvane::imports::testing

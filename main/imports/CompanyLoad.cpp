@@ -1,4 +1,4 @@
-#include "main/tools/CompanyLoad.h"
+#include "main/imports/CompanyLoad.h"
 
 #include "platform/vendor/VendorText.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 namespace {
 
@@ -321,4 +321,4 @@ void TCompanyLoad::WriteIdentity(const TExercice& year, const QString& db) {
                                        QStringLiteral(". Couverture géographique : ") + get(QStringLiteral("-69")));
 }
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelvane::tools {
+namespace zelvane::imports {
 
 // One chosen year: which company gives which column, in which currency and scale.
 struct TExercice {
@@ -77,4 +77,4 @@ private:
   QStringList FNames;
 };
 
-} // namespace zelvane::tools
+} // namespace zelvane::imports

@@ -1,7 +1,7 @@
 #pragma once
 // A document window for the company load: a small grid of cells with protection flags, the
 // parameters and history codes written, and scripted dialogs.
-#include "main/tools/CompanyLoad.h"
+#include "main/imports/CompanyLoad.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace zelvane::tools::testing {
+namespace zelvane::imports::testing {
 
 struct TCell {
   QString Text;
@@ -111,4 +111,4 @@ public:
   bool SelectYears(TYearSelection& s) override { return Select(s); }
 };
 
-} // namespace zelvane::tools::testing
+} // namespace zelvane::imports::testing
