@@ -11,8 +11,8 @@
 #include "main/shell/window/LabelTranslations.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/StyleApplication.h"
-#include "main/tools/StyleModels.h"
+#include "main/settings/StyleApplication.h"
+#include "main/settings/StyleModels.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
@@ -261,22 +261,22 @@ void BM_ApplyStyleModel(benchmark::State& state) {
       state.SkipWithError("a model does not open");
       return;
     }
-  tools::IStyleHost host;
-  tools::TStyleModels models;
-  tools::TStyleModel a = tools::TStyleModel::Defaults(true);
-  tools::TStyleModel b = a;
+  settings::IStyleHost host;
+  settings::TStyleModels models;
+  settings::TStyleModel a = settings::TStyleModel::Defaults(true);
+  settings::TStyleModel b = a;
   for (quint32& c : b.Palette) c ^= 0x101010;
   for (QString& f : b.Font) f = QStringLiteral("DejaVu Sans");
   models.Write(QStringLiteral("A"), a, 1);
   models.Write(QStringLiteral("B"), b, 1);
-  models.Write(QStringLiteral("Ranges"), tools::StyleApplication().ReadAppliedStyle(host), 1);
+  models.Write(QStringLiteral("Ranges"), settings::StyleApplication().ReadAppliedStyle(host), 1);
   const bool changed = state.range(0) == 1;
   bool flip = false;
   for (auto _ : state) {
-    tools::StyleApplication().ApplyStyleModel(changed ? (flip ? QStringLiteral("A") : QStringLiteral("B")) : QStringLiteral("Ranges"), host);
+    settings::StyleApplication().ApplyStyleModel(changed ? (flip ? QStringLiteral("A") : QStringLiteral("B")) : QStringLiteral("Ranges"), host);
     flip = !flip;
   }
-  state.counters["passes"] = tools::AnyChanged(tools::StyleApplication().Flags()) ? 8 : 0;
+  state.counters["passes"] = settings::AnyChanged(settings::StyleApplication().Flags()) ? 8 : 0;
   int rows = 0; // the rows the passes walk
   const std::pair<int, const char*> ranges[] = {{shared::biAnnual, "CodesTitresAnnuelsBil"}, {shared::biAnnual, "CodesTitresAnnuels"},
       {shared::biDecision, "CodesTitresDecis"}, {shared::biDecision, "CodesTitresCompos"}, {shared::biHistory, "CodesTitresHisto"},

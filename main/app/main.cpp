@@ -7,9 +7,10 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/CommandLine.h"
+#include "main/settings/CommandLine.h"
+#include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/imports/forms/CompanyLoadHost.h"
-#include "main/tools/forms/ToolDialogs.h"
+#include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
@@ -37,6 +38,9 @@ namespace {
 
 // The forms that live from start-up to exit, in their order of creation; later parts of the
 // program add theirs here.
+// The shell's table of outputs: printing, graphs, mosaic and reports add their entries here.
+void InstallOutputs() {}
+
 std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& parameters) {
   std::vector<std::unique_ptr<QWidget>> forms;
   forms.emplace_back(new TZelvaneHistPrev(parameters)); // the main window first
@@ -58,10 +62,10 @@ void WarnOnFewColours() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1 && tools::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
+  if (argc > 1 && settings::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
     QCoreApplication core(argc, argv);
     QTextStream in(stdin), out(stdout), err(stderr);
-    return tools::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
+    return settings::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
   }
   TZelvaneApplication app(argc, argv);
   // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
@@ -106,10 +110,12 @@ int main(int argc, char* argv[]) {
   WarnOnFewColours();
 
   auto forms = CreateLongLivedForms(parameters);
-  tools::forms::InstallToolDialogs();
+  settings::forms::InstallToolDialogs();
+  analysis::forms::InstallAnalysisTools();
+  InstallOutputs();
   imports::forms::InstallCompanyLoad(forms.front().get());
   // The menu items of the settings and tool dialogs open them by class name.
-  app::SetShellDialogHook([](const QString& c) { return tools::forms::HasToolDialog(c) ? tools::forms::ShowToolDialog(c) : int(ui::mrCancel); });
+  app::SetShellDialogHook([](const QString& c) { return settings::forms::HasToolDialog(c) ? settings::forms::ShowToolDialog(c) : int(ui::mrCancel); });
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();

@@ -2,7 +2,7 @@
 
 #include "main/params/DossierParams.h"
 #include "main/dossier/DossierServices.h"
-#include "main/tools/DisplayProfiles.h"
+#include "main/settings/DisplayProfiles.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
@@ -76,7 +76,7 @@ void ApplyDisplayProfile(const QString& name) {
   QString plain = name;
   if (plain.startsWith(QLatin1Char('<')) && plain.endsWith(QLatin1Char('>'))) plain = plain.mid(1, plain.size() - 2);
   if (plain.isEmpty()) plain = DefaultProfileName();
-  const QString path = tools::TDisplayProfiles::ProfilePath(plain);
+  const QString path = settings::TDisplayProfiles::ProfilePath(plain);
   if (plain == DefaultProfileName()) {
     // names no file: the dossier's options stay
   } else if (QFileInfo::exists(path)) {

@@ -1,7 +1,7 @@
 #include "main/dossier/NewDossier.h"
 
 #include "main/dossier/DisplayProfileStep.h"
-#include "main/tools/DisplayProfiles.h"
+#include "main/settings/DisplayProfiles.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/DossierSave.h"
@@ -57,7 +57,7 @@ QList<TProfileEntry> WizardProfiles(const QString& programFolder, const QString&
       return std::any_of(list.begin(), list.end(), [&name](const TProfileEntry& e) { return e.Name.compare(name, Qt::CaseInsensitive) == 0; });
     };
     for (const QFileInfo& f : QDir(userFolder).entryInfoList({QStringLiteral("*.z5p")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-      if (tools::TDisplayProfiles::ValidName(f.completeBaseName()) && !listed(f.completeBaseName())) list.append({f.completeBaseName(), false});
+      if (settings::TDisplayProfiles::ValidName(f.completeBaseName()) && !listed(f.completeBaseName())) list.append({f.completeBaseName(), false});
     std::stable_sort(list.begin() + 1 + references, list.end(),
                      [](const TProfileEntry& a, const TProfileEntry& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
   }

@@ -6,7 +6,7 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/DossierServices.h"
 #include "main/dossier/Z6Dossier.h"
-#include "main/tools/DisplayProfiles.h"
+#include "main/settings/DisplayProfiles.h"
 #include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
 #include "platform/richtext/RtfReader.h"
@@ -375,7 +375,7 @@ void TDemarr2::FormCreate() {
   Button4->setVisible(maker);
   ckHisto->setChecked(true);
   ckEvaluation->setChecked(true);
-  for (const TProfileEntry& e : WizardProfiles(ini::ProgramFolder(), tools::TDisplayProfiles::UserFolder())) {
+  for (const TProfileEntry& e : WizardProfiles(ini::ProgramFolder(), settings::TDisplayProfiles::UserFolder())) {
     cbProfilFIR->addItem(ProfileCaption(e), e.Name);
     if (e.Marked) cbProfilFIR->setItemData(cbProfilFIR->count() - 1, QColor(Qt::blue), Qt::ForegroundRole);
   }

@@ -31,7 +31,7 @@
 #include "main/shell/commands/StyleHost.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/StyleApplication.h"
+#include "main/settings/StyleApplication.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
@@ -231,14 +231,14 @@ void TDossierFileServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameR
 void TDossierFileServices::OfferMultiCompanyDetection() { dossier::OfferMultiCompanyDetection(); }
 
 void TDossierFileServices::ApplyStylesHistory() {
-  if (tools::StyleApplication().HasFormats()) tools::StyleApplication().ApplyStylesHistory(app::ShellStyleHost());
+  if (settings::StyleApplication().HasFormats()) settings::StyleApplication().ApplyStylesHistory(app::ShellStyleHost());
 }
 void TDossierFileServices::ApplyStyleModel(const QString& name) {
-  tools::StyleApplication().ApplyStyleModel(name, app::ShellStyleHost());
+  settings::StyleApplication().ApplyStyleModel(name, app::ShellStyleHost());
 }
-QList<unsigned> TDossierFileServices::StyleColours() { return tools::StyleApplication().BookColours(); }
+QList<unsigned> TDossierFileServices::StyleColours() { return settings::StyleApplication().BookColours(); }
 void TDossierFileServices::StyleLockedHistoryCell(sheet::TBook& book, int row, int col) {
-  tools::StyleApplication().StyleLockedHistoryCell(book, row, col);
+  settings::StyleApplication().StyleLockedHistoryCell(book, row, col);
 }
 
 // The main window's full recalculation; the books' own recalculation without it.

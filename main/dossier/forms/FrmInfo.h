@@ -2,7 +2,7 @@
 // The information panel at the bottom of the main window: the history imbalances and the
 // definition of the ratio under the cursor, laid out by `TInfoPanelState`.
 #include "main/shell/panes/SidePanes.h"
-#include "main/tools/InfoPanelState.h"
+#include "main/settings/InfoPanelState.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -39,7 +39,7 @@ public:
   void HistoryRecalculated(bool imbalancesAllowed) override;
   void Button1Click();
 
-  tools::TInfoPanelState State;
+  settings::TInfoPanelState State;
   TDesequilibresHist* Imbalances;
   TDefinitionRatios* DefinitionRatios;
   // The controls of the definition pane.

@@ -3,7 +3,7 @@
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
-#include "main/tools/StyleApplication.h"
+#include "main/settings/StyleApplication.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -63,11 +63,11 @@ TEST_F(ResetStyleForms, RestoredLockedCellTakesTheLockedFigureFormat) {
   histo->SetText(1, 22, 5, QStringLiteral("T"));  // kind too short: stays an input cell
   ASSERT_TRUE(RazStore().SaveRazFile(1)) << FSink.Requests.size();
 
-  tools::TStyleModel model = tools::TStyleModel::Defaults();
+  settings::TStyleModel model = settings::TStyleModel::Defaults();
   model.Palette[6] = 0x00FF00;  // locked figures: green text
   model.Palette[14] = 0xFF0000; // default background: blue
   model.Style[6][0] = true;     // bold
-  tools::StyleApplication().BuildFormats(model);
+  settings::StyleApplication().BuildFormats(model);
 
   histo->SetText(1, 21, 3, QStringLiteral("saisi"));
   histo->SetText(1, 22, 3, QStringLiteral("saisi"));
@@ -79,13 +79,13 @@ TEST_F(ResetStyleForms, RestoredLockedCellTakesTheLockedFigureFormat) {
   EXPECT_TRUE(put.Locked);
   EXPECT_TRUE(put.Hidden);
   EXPECT_EQ(put.NumberFormat, QStringLiteral("0.00"));
-  EXPECT_EQ(put.Font.Color, tools::BookColour(0x00FF00));
+  EXPECT_EQ(put.Font.Color, settings::BookColour(0x00FF00));
   EXPECT_TRUE(put.Font.Bold);
-  EXPECT_EQ(put.Fill.Foreground, tools::BookColour(0xFF0000));
+  EXPECT_EQ(put.Fill.Foreground, settings::BookColour(0xFF0000));
   // The reference cell keeps its own look; the cell that is not put back is left an input cell.
   EXPECT_EQ(histo->CellFormat(1, 21, 4).Font.Color, 0x123456u);
   const sheet::TCellFormat input = histo->CellFormat(1, 22, 3);
   EXPECT_FALSE(input.Locked);
-  EXPECT_NE(input.Font.Color, tools::BookColour(0x00FF00));
+  EXPECT_NE(input.Font.Color, settings::BookColour(0x00FF00));
   EXPECT_TRUE(histo->Formula(1, 22, 3).isEmpty());
 }

@@ -2,8 +2,8 @@
 
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/tools/forms/FormButtons.h"
-#include "main/tools/forms/FormText.h"
+#include "main/settings/forms/FormButtons.h"
+#include "main/settings/forms/FormText.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QButtonGroup>

@@ -6,7 +6,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/StyleModels.h"
+#include "main/settings/StyleModels.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QTabBar>
@@ -48,12 +48,12 @@ void TShellStyleHost::HideEditor() {
 
 QString TShellStyleHost::ChooseStyle(const QString& name) {
   if (Chooser()) return Chooser()(name);
-  tools::TStyleModels models;
-  const QStringList offered = models.OfferedOrStandard(tools::ColourDepth());
+  settings::TStyleModels models;
+  const QStringList offered = models.OfferedOrStandard(settings::ColourDepth());
   const QString current = models.Current();
   for (const QString& n : offered)
     if (n.compare(current, Qt::CaseInsensitive) == 0) return n;
-  return offered.value(0, tools::TStyleModels::kStandard);
+  return offered.value(0, settings::TStyleModels::kStandard);
 }
 
 bool TShellStyleHost::SetSelectionHandling(bool on) {

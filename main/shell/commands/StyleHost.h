@@ -1,6 +1,6 @@
 #pragma once
 // The main window and document windows as the style application sees them.
-#include "main/tools/StyleApplication.h"
+#include "main/settings/StyleApplication.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class TWaitCursor;
 
 namespace zelvane::app {
 
-class TShellStyleHost : public tools::IStyleHost {
+class TShellStyleHost : public settings::IStyleHost {
 public:
   TShellStyleHost();
   ~TShellStyleHost() override;

@@ -69,7 +69,7 @@ void TLabelLanguageHost::CopyLanguageColumn(int index) {
   CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
   if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
   if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && ChildForms()[shared::ckVendorView])
-    if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, tools::VendorLanguageCode(index));
+    if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, settings::VendorLanguageCode(index));
 }
 
 void TLabelLanguageHost::RecalcCurrent() {
@@ -90,7 +90,7 @@ void SwitchLabelLanguage(int index) {
   if (index < 1 || index > 3) return;
   shared::SetLanguageIndex(index);
   TLabelLanguageHost host;
-  tools::ApplyLabelLanguage(host, tools::TLanguageScope::Both);
+  settings::ApplyLabelLanguage(host, settings::TLanguageScope::Both);
 }
 
 } // namespace zelvane::app

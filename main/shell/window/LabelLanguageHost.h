@@ -2,7 +2,7 @@
 // The label language over the dossier's books: "langues" of the parameter book, "hist.langues" of
 // the history book, the vendor view's language choice, and the interface (language library and
 // the main window's menus).
-#include "main/tools/LabelLanguage.h"
+#include "main/settings/LabelLanguage.h"
 
 namespace zelvane::sheet {
 class TBook;
@@ -10,7 +10,7 @@ class TBook;
 
 namespace zelvane::app {
 
-class TLabelLanguageHost : public tools::ILabelLanguageHost {
+class TLabelLanguageHost : public settings::ILabelLanguageHost {
 public:
   // The current workbook window's book and the row its view shows, remembered for the preview.
   TLabelLanguageHost();

@@ -1,5 +1,5 @@
 #include "main/shell/window/ZelvaneHistPrev.h"
-#include "main/tools/CommandLine.h"
+#include "main/settings/CommandLine.h"
 #include "main/dossier/XmlZelvane.h"
 
 #include "main/shell/document/CellCommands.h"
@@ -243,7 +243,7 @@ void TZelvaneHistPrev::FormCreate() {
   FPageControl1->setTabVisible(0, affmap);
   try {
     TLabelLanguageHost language;
-    tools::ApplyLabelLanguage(language, tools::TLanguageScope::Interface);
+    settings::ApplyLabelLanguage(language, settings::TLanguageScope::Interface);
   } catch (const std::exception& e) {
     DebugTrace(QStringLiteral("language: %1").arg(QString::fromUtf8(e.what())));
   }
@@ -253,7 +253,7 @@ void TZelvaneHistPrev::FormCreate() {
 
 void TZelvaneHistPrev::RegisterFileTypes() {
   QString error;
-  if (!tools::RefreshFileTypes(QCoreApplication::applicationFilePath(), &error)) DebugTrace(QStringLiteral("RegisterFileTypes: ") + error);
+  if (!settings::RefreshFileTypes(QCoreApplication::applicationFilePath(), &error)) DebugTrace(QStringLiteral("RegisterFileTypes: ") + error);
 }
 
 void TZelvaneHistPrev::WMDeferredStart() {
@@ -393,7 +393,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     DossierServices().ApplyStyleModel(QString());
     {
       TLabelLanguageHost language;
-      tools::ApplyLabelLanguage(language, tools::TLanguageScope::Labels);
+      settings::ApplyLabelLanguage(language, settings::TLanguageScope::Labels);
     }
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));

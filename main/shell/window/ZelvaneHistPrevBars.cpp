@@ -1,5 +1,7 @@
 // The main window's command bars: menus, actions, tool bars, zoom box, pop-up menus and status
 // panels, built from their tables, and the handlers the items run.
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/Outputs.h"
 #include "main/shell/window/AffichageDlg.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/window/MainCommands.h"
@@ -1005,6 +1007,7 @@ void TZelvaneHistPrev::HelpCommand(const QString& name) {
 
 void TZelvaneHistPrev::RunCommand(const QString& name) {
   if (const QAction* item = Command(name); RunCompanyCommandHook(name, item && item->isChecked())) return;
+  if (AnalysisTools().RunCommand(name) || Outputs().RunCommand(name)) return;
   if (PendingCommand(name)) {
     NotAvailable(name);
     return;
