@@ -190,7 +190,7 @@ bool PendingCommand(const QString& name) {
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes", "mnVerifierlesformules",
+      "Button1", "tbNotes",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -1194,6 +1194,8 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       ~TRelease() { LockWindowUpdateNested(nullptr); }
     } release;
     StyleInputCells(font);
+  } else if (name == QLatin1String("mnVerifierlesformules")) {
+    // The formula check window listens to its entry and its key itself.
   } else {
     DebugTrace(QStringLiteral("RunCommand: no handler for %1").arg(name));
   }
@@ -1449,10 +1451,6 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && isActiveWindow()) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_V && key->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
-      DebugTrace(QStringLiteral("not available yet: TVerifFormules"));
-      return true;
-    }
     if (key->key() == Qt::Key_Escape) {
       LockWindowUpdateNested(nullptr, true);
       ui::EndWaitCursor();
