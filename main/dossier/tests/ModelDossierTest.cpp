@@ -1,9 +1,11 @@
 // The dossier file on the models the build produced.
+#include "main/dossier/BlankCellList.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierTool.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -137,6 +139,45 @@ TEST_P(ModelDossierTest, FilledDossierSurvivesSaveAndLoad) {
   QStringList shown;
   for (const ui::TMessageRequest& r : sink.Requests) shown << r.text;
   EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+}
+
+// Blanked cells go into the file by their codes and come back at their places; a cell of a row
+// without a code keeps its row number.
+TEST_P(ModelDossierTest, BlankedCellsSurviveSaveAndLoad) {
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  BlankCells().clear();
+  struct TCase {
+    int kind;
+    int sheet;
+    bool coded;
+  };
+  const TCase cases[] = {{shared::ckParams, 1, true},      {shared::ckHistory, 1, true},         {shared::ckHistory, 1, false},
+                         {shared::ckComponents, 1, true},  {shared::ckGeneralFactors, 3, true}};
+  for (const TCase& c : cases) {
+    sheet::TBook* book = shared::GetBookByIndex(shared::ChildKindToBookIndex(c.kind, -1)).get();
+    if (!book || c.sheet > book->NumSheets()) continue;
+    book->SetSheet(c.sheet);
+    int row = 0;
+    for (int r = 2; r < book->LastRow() && !row; ++r)
+      if (shared::GetRowCode(book, r).isEmpty() != c.coded) row = r;
+    const int col = std::max(1, shared::FindCodeColumn(book, QStringLiteral("3000")));
+    if (row > 0) BlankCells().push_back({c.kind, c.sheet, row, col});
+  }
+  ASSERT_GE(BlankCells().size(), 3u);
+  const TBlankCellColl blanked = BlankCells();
+  TXmlZelvane writer;
+  writer.FileName = FDir.filePath(QStringLiteral("a.zt7"));
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  ASSERT_TRUE(writer.SaveDossier());
+  EXPECT_TRUE(ReadAll(writer.FileName).contains("<CellulesMasquees>"));
+  OpenDossierModels(kProgramDir, GetParam());
+  BlankCells().clear();
+  TXmlZelvane reader;
+  reader.FileName = writer.FileName;
+  reader.LoadDossier();
+  EXPECT_EQ(BlankCells(), blanked);
+  BlankCells().clear();
 }
 
 TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {

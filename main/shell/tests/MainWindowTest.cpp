@@ -8,6 +8,7 @@
 #include "main/shell/panes/SidePanes.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/window/LabelLanguageHost.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/window/MainCommands.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -627,6 +628,41 @@ TEST_F(MainWindow, DossierLoadKeepsTheModifiedFlag) {
     main.WMDossierLoaded(1, 0);
     EXPECT_EQ(Zelvane().Modified, modified);
   }
+}
+
+// A blanked cell is kept with the dossier: after a save and a reopen its text has the colour of
+// its background again.
+TEST_F(MainWindow, BlankedCellsStayBlankAfterSaveAndReopen) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  shared::Modules().HistoryModule = true;
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  const int col = shared::FindCodeColumn(&book, "3000");
+  int row = 20;
+  while (book.RowHidden(row) || shared::GetRowCode(&book, row).isEmpty()) ++row;
+  const auto font = [&] { return book.CellFormat(1, row, col).Font.Color; };
+  BlankCells().clear();
+  book.SetActiveCell(row, col);
+  ToggleBlankCell(book, shared::ckHistory);
+  ASSERT_EQ(font(), ShownFillColour(book, 1, row, col));
+  QTemporaryDir dir;
+  dossier::TXmlZelvane file;
+  file.FileName = dir.filePath("masque.zt7");
+  dossier::DossierState().Name = "Masque";
+  ASSERT_TRUE(file.SaveDossier());
+  book.SetActiveCell(row, col);
+  ToggleBlankCell(book, shared::ckHistory); // shown again, as another dossier would leave it
+  ASSERT_NE(font(), ShownFillColour(book, 1, row, col));
+  ASSERT_TRUE(BlankCells().empty());
+  file.LoadDossier();
+  main.WMDossierLoaded(1, 0);
+  EXPECT_EQ(BlankCells(), (TBlankCellColl{{shared::ckHistory, 1, row, col}}));
+  EXPECT_EQ(font(), ShownFillColour(book, 1, row, col));
+  BlankCells().clear();
 }
 
 // A dossier read from a file offers the valuation reset when it needs one; other loads do not.

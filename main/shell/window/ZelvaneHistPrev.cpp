@@ -395,6 +395,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       TLabelLanguageHost language;
       settings::ApplyLabelLanguage(language, settings::TLanguageScope::Labels);
     }
+    ReblankCells(); // the styles gave the listed cells their colours back
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
