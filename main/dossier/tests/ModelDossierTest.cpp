@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,6 +179,32 @@ TEST_P(ModelDossierTest, BlankedCellsSurviveSaveAndLoad) {
   reader.LoadDossier();
   EXPECT_EQ(BlankCells(), blanked);
   BlankCells().clear();
+}
+
+// The parameter sheet shows a registration number or a telephone with all its digits (a number from
+// an older dossier included) and a date as a date.
+TEST_P(ModelDossierTest, ParameterSheetShowsCodesAndDates) {
+  sheet::TBook* params = shared::Books()[shared::biParams].get();
+  ASSERT_TRUE(params);
+  params->SetSheet(shared::FindSheetIndexNoCase(params, QStringLiteral("Param sav")));
+  const int col = shared::FindCodeColumn(params, QStringLiteral("3000"));
+  struct TCase {
+    const char* code;
+    double number;
+    QString shown;
+  };
+  const TCase cases[] = {
+      {"10010000190", 12345678900012.0, QStringLiteral("12345678900012")},
+      {"10010000150", 478000000, QStringLiteral("478000000")},
+      {"10010000210", 46370, text::DateToStr(text::SerialToDate(46370))},
+      {"10010000010", 46371, text::DateToStr(text::SerialToDate(46371))},
+  };
+  for (const TCase& c : cases) {
+    const int row = shared::FindCodeRow(params, QString::fromLatin1(c.code));
+    ASSERT_GT(row, 0) << c.code;
+    params->SetNumber(row, col, c.number);
+    EXPECT_EQ(params->Text(row, col), c.shown) << c.code;
+  }
 }
 
 TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {
