@@ -181,6 +181,17 @@ TEST_P(ModelDossierTest, BlankedCellsSurviveSaveAndLoad) {
   BlankCells().clear();
 }
 
+// Row labels name things as the user knows them, never by an internal code such as "(Div1030)".
+TEST_P(ModelDossierTest, LabelsShowNoInternalCodes) {
+  const QRegularExpression code(QStringLiteral("\\((Div|DIV)[0-9]+\\)"));
+  for (const shared::TBookRef& book : shared::Books()) {
+    if (!book) continue;
+    for (int s = 1; s <= book->NumSheets(); ++s)
+      for (int r = 1; r <= book->SheetObject(s).ColumnLength(1); ++r)
+        EXPECT_FALSE(code.match(book->Text(s, r, 1)).hasMatch()) << book->TableName().toStdString() << " " << book->Text(s, r, 1).toStdString();
+  }
+}
+
 // The parameter sheet shows a registration number or a telephone with all its digits (a number from
 // an older dossier included) and a date as a date.
 TEST_P(ModelDossierTest, ParameterSheetShowsCodesAndDates) {

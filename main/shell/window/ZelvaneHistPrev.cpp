@@ -396,6 +396,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       settings::ApplyLabelLanguage(language, settings::TLanguageScope::Labels);
     }
     ReblankCells(); // the styles gave the listed cells their colours back
+    Zelvane().UpdateIdentityPanels();
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
