@@ -491,7 +491,9 @@ void TZelvaneHistPrev::BindRecalculation() {
   FRecalc.SetHost(std::move(host));
 }
 
-void TZelvaneHistPrev::EnableMenuItems() { ApplyControlStates(app::EnableMenuItems(CurrentEnablingState())); }
+void TZelvaneHistPrev::EnableMenuItems() {
+  ApplyControlStates(app::EnableMenuItems(CurrentEnablingState(CurrentDocument() != nullptr)));
+}
 
 void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
   for (const auto& [name, state] : states.Items()) {
