@@ -40,6 +40,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {3603, "Coler|Colle la sélection"},
       {3703, "Recalcul|Lance un recalcul des feuilles"},
       {5641, "Insère la date|"},
+      {5706, "Version du système :"}, // the system's name follows, whatever the system
       {5849, "Noir && blanc"},
       {5895, "Ajuster automatiquement la largeur des colonnes\ren fonction du taux de zoom"},
       {5923, "Lignes \"D\" (déséquilibres critiques)"},
@@ -58,6 +59,7 @@ TEST_F(LanguageFilesTest, GermanSamples) {
       {1, "Annullieren"},
       {2, "&Hilfe"},
       {3, "&Schließen"},
+      {5706, "Systemversion:"},
       {10, "Historie"},
       {100, "&Datei"},
       {1600, "A Propos"},

@@ -38,9 +38,8 @@ std::array<THistoryArchive::TColumn, 3> THistoryArchive::Columns(sheet::TBook& h
   std::array<TColumn, 3> columns;
   const int keep = history.Sheet();
   history.SetSheet(1);
-  // The closing date row; the models keep the typed date in the row coded 17000 when 11000 is a heading.
-  const int closingRows[] = {shared::FindCodeRow(&history, QStringLiteral("11000")),
-                             shared::FindCodeRow(&history, QStringLiteral("17000"))};
+  // The closing date: the row coded 17000 ("Date de clôture"); 11000 is the year's heading.
+  const int closing = shared::FindCodeRow(&history, QStringLiteral("17000"));
   const QChar separator = text::FormatSettings().DateSeparator;
   for (int r = 0; r < 3; ++r) {
     // Row 1 reads the company row coded 5000, row 3 the one coded 3000.
@@ -48,12 +47,10 @@ std::array<THistoryArchive::TColumn, 3> THistoryArchive::Columns(sheet::TBook& h
     const int col = 3 + r;
     QString name = nameRow <= 0 || history.RowHidden(nameRow) ? QString() : history.Text(1, nameRow, col).trimmed();
     columns[size_t(r)].Name = name.isEmpty() ? dossierName : name;
-    for (const int closing : closingRows) {
-      if (closing <= 0 || !columns[size_t(r)].Closing.isEmpty()) continue;
-      const QString text = history.Text(1, closing, col);
-      const double serial = history.Number(1, closing, col);
-      columns[size_t(r)].Closing = text.contains(separator) || serial <= 0 ? text : text::DateToStr(text::SerialToDate(serial));
-    }
+    if (closing <= 0) continue;
+    const QString text = history.Text(1, closing, col);
+    const double serial = history.Number(1, closing, col);
+    columns[size_t(r)].Closing = text.contains(separator) || serial <= 0 ? text : text::DateToStr(text::SerialToDate(serial));
   }
   history.SetSheet(keep);
   return columns;

@@ -6,6 +6,7 @@
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/dossier/BlankCellList.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/text/DateText.h"
@@ -650,6 +651,7 @@ void TXmlZelvane::LoadDossier() {
   params::SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
   params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  LoadBlankCells(Root().child("CellulesMasquees"));
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) services.RazPart(1);
   services.AddRecentFile(FileName);
@@ -850,6 +852,10 @@ bool TXmlZelvane::SaveDossier() {
     for (const auto& [name, value] : settings) SetLeaf(params, name, value);
     pugi::xml_node comments = root.append_child("CommentairesRapport");
     DossierComments().SaveToXml(comments);
+    if (!BlankCells().empty()) {
+      pugi::xml_node blank = root.append_child("CellulesMasquees");
+      SaveBlankCells(blank);
+    }
 
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);

@@ -9,6 +9,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QDebug>
+#include <QStringList>
 
 #include <cmath>
 #include <exception>
@@ -113,9 +114,21 @@ int GetParamInt(const QString& code) {
   return value;
 }
 
+namespace {
+const QStringList& TextParamCodes() {
+  static const QStringList codes{QStringLiteral("10010000140"), QStringLiteral("10010000150"), QStringLiteral("10010000160"),
+                                 QStringLiteral("10010000190"), QStringLiteral("10010000220"), QStringLiteral("10010006260")};
+  return codes;
+}
+} // namespace
+
+bool IsTextParam(const QString& code) { return TextParamCodes().contains(code); }
+
 void SetParamValue(const QString& code, const QString& value) {
+  const bool text = IsTextParam(code);
   WriteParam(code, "SetParamValue", [&](sheet::TSheet& target, int row) {
-    if (value.startsWith(u'=')) target.SetText(row, kValueCol, value);
+    if (text) target.SetText(row, kValueCol, value.startsWith(u'\'') ? value.mid(1) : value);
+    else if (value.startsWith(u'=')) target.SetText(row, kValueCol, value);
     else target.SetEntry(row, kValueCol, value);
   });
 }

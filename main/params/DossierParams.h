@@ -22,8 +22,12 @@ double GetParamNumber(const QString& code);
 // A whole number: a number cell truncated, a text cell read as a number (0 when it is none).
 int GetParamInt(const QString& code);
 // Writes as typed: a number text becomes a number, anything else text (a leading "=" included:
-// values from outside never become formulas).
+// values from outside never become formulas). The identity codes of `IsTextParam` keep the text as
+// typed ("04 78 00 00 00", "00012345600017"), without the leading "'" that marks a text entry.
 void SetParamValue(const QString& code, const QString& value);
+// Identity parameters that are codes, not amounts: postcode, telephone, fax, registration number,
+// activity codes.
+bool IsTextParam(const QString& code);
 void SetParamNumber(const QString& code, double value);
 void SetParamInt(const QString& code, int value);
 void SetParamBool(const QString& code, bool value);

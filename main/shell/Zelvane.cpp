@@ -88,15 +88,19 @@ void TZelvane::SetDisplayMode(int mode) {
 
 void TZelvane::SetDossierName(const QString& name) {
   DossierName = name;
+  if (ParamBookLoaded()) SetParamValue(param::kDossierName, name);
+  UpdateIdentityPanels();
+}
+
+void TZelvane::UpdateIdentityPanels() {
   if (StatusPanel) {
-    StatusPanel(0, name, QString());
+    StatusPanel(0, DossierName, QString());
     StatusPanel(1, QString(), QString());
     StatusPanel(2, QString(), QString());
   }
   if (ParamBookLoaded()) {
     const QString registration = GetParamValue(param::kRegistrationNumber);
     if (!registration.isEmpty() && StatusPanel) StatusPanel(1, registration.left(9).rightJustified(9, QLatin1Char('0')), QString());
-    SetParamValue(param::kDossierName, name);
   }
   UpdateApeStatusPanel();
 }

@@ -47,6 +47,9 @@ public:
   void SetDisplayMode(int mode);
   void SetDossierName(const QString& name);
   void UpdateApeStatusPanel();
+  // Panels 0 to 2 of the status bar from the open dossier: its name, registration number, activity
+  // codes (after a load, which reads them after the name is set).
+  void UpdateIdentityPanels();
   QString GetApe2003();
   QString GetApe2008();
   void SetApe2003(const QString& text) { Ape2003 = text; }

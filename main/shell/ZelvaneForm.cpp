@@ -1,16 +1,16 @@
 #include "main/shell/ZelvaneForm.h"
 
+#include "main/shell/HelpPages.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
 #include <vector>
 
-#include "platform/ui/Shell.h"
 
 namespace zelvane::app {
 
@@ -21,8 +21,9 @@ std::vector<TZelvaneForm*>& Forms() {
   return forms;
 }
 
+// The page of the form's help context, or the contents.
 void OpenHelp(const THelpRequest& r) {
-  if (!r.helpFile.isEmpty() && QFileInfo::exists(r.helpFile)) ui::OpenDocument(r.helpFile);
+  OpenHelpPage(r.command == 11 ? QString::fromLatin1(kHelpContents) : HelpPageOfContext(r.context, r.formClass));
 }
 THelpHandler gHelpHandler = &OpenHelp;
 
@@ -74,6 +75,7 @@ void TZelvaneForm::FormCreate() {
 void TZelvaneForm::btAideClick() {
   THelpRequest r;
   r.helpFile = gHelpFile;
+  r.formClass = QString::fromLatin1(metaObject()->className());
   if (FHelpContext != 0) {
     r.command = 1;
     r.context = FHelpContext;
@@ -81,6 +83,15 @@ void TZelvaneForm::btAideClick() {
     r.command = 11;
   }
   gHelpHandler(r);
+}
+
+void TZelvaneForm::keyPressEvent(QKeyEvent* e) {
+  // F1 in a window of its own asks for its help, as its help button does.
+  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier && isWindow()) {
+    btAideClick();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 qintptr TZelvaneForm::SendMessage(unsigned message, qintptr wParam, qintptr lParam) {

@@ -41,6 +41,7 @@ public:
 
 protected:
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   // Window messages other than retranslate; returns true when handled.
   virtual bool WindowMessage(TWindowMessageEvent& message) { return false; }
 
@@ -55,6 +56,7 @@ void Broadcast(unsigned message, qintptr wParam = 0, qintptr lParam = 0);
 // What the help button opens: a topic of the help file, or its contents (command 11).
 struct THelpRequest {
   QString helpFile;
+  QString formClass; // the asking form's class
   int command = 0; // 1 topic, 11 contents finder
   int context = 0;
 };

@@ -24,31 +24,6 @@ struct TSection {
   std::vector<TToken> Tokens;
 };
 
-QStringList SplitSections(const QString& format) {
-  QStringList out;
-  QString cur;
-  bool quoted = false, bracket = false;
-  for (int i = 0; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (c == u'\\' && !quoted && i + 1 < format.size()) {
-      cur += c;
-      cur += format[++i];
-      continue;
-    }
-    if (c == u'"' && !bracket) quoted = !quoted;
-    else if (c == u'[' && !quoted) bracket = true;
-    else if (c == u']' && !quoted) bracket = false;
-    if (c == u';' && !quoted && !bracket) {
-      out << cur;
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out << cur;
-  return out;
-}
-
 QColor NamedColor(const QString& name) {
   static const struct { const char* Name; QColor Color; } colors[] = {
       {"black", QColor(0, 0, 0)},     {"red", QColor(255, 0, 0)},      {"green", QColor(0, 128, 0)},
@@ -218,7 +193,7 @@ QString FormatSection(const TSection& sec, double value) {
 TFormattedNumber FormatAxisNumber(const QString& format, double value) {
   if (std::isnan(value) || std::isinf(value)) return {zelvane::text::FloatToStr(value), {}};
   if (format.isEmpty()) return {zelvane::text::FloatToStr(value), {}};
-  const QStringList parts = SplitSections(format);
+  const QStringList parts = text::SplitFormatSections(format);
   const TSection positive = ParseSection(parts[0]);
   const double rounded = std::round(std::abs(value) * std::pow(10.0, FractionPlaces(positive)));
   if (rounded == 0 && parts.size() >= 3) {

@@ -44,27 +44,6 @@ struct TSection {
   int expDigits = 0;
 };
 
-QStringList SplitSections(const QString& mask) {
-  QStringList out;
-  QString cur;
-  QChar quote;
-  for (QChar c : mask) {
-    if (!quote.isNull()) {
-      cur += c;
-      if (c == quote) quote = QChar();
-    } else if (c == u'"' || c == u'\'') {
-      quote = c;
-      cur += c;
-    } else if (c == u';') {
-      out << cur;
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out << cur;
-  return out;
-}
 
 TSection ParseSection(const QString& s) {
   TSection sec;
@@ -159,7 +138,7 @@ QString FormatFloat(const QString& mask, double value) { return FormatFloat(mask
 QString FormatFloat(const QString& mask, double value, const TFormatSettings& fs) {
   if (std::isnan(value) || std::isinf(value)) return FloatToStr(value, fs);
   if (mask.isEmpty()) return FloatToStr(value, fs);
-  const QStringList parts = SplitSections(mask);
+  const QStringList parts = SplitFormatSections(mask, {.Backslash = false, .Brackets = false, .SingleQuotes = true});
   const TSection pos = ParseSection(parts[0]);
   // Round first so that a value that rounds to zero takes the zero section.
   const int decimals = pos.exponent ? 15 : pos.maxFrac;
@@ -316,6 +295,39 @@ bool ReadNumber(const QString& text, double& value, const TFormatSettings& fs) {
   if (percent) v /= 100.0;
   value = negative ? -v : v;
   return true;
+}
+
+QStringList SplitFormatSections(const QString& code, TSectionSyntax syntax) {
+  QStringList out;
+  QString cur;
+  QChar quote;
+  bool bracket = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (!quote.isNull()) {
+      cur += c;
+      if (c == quote) quote = QChar();
+    } else if (syntax.Backslash && c == u'\\' && i + 1 < code.size()) {
+      cur += c;
+      cur += code[++i];
+    } else if (bracket) {
+      cur += c;
+      bracket = c != u']';
+    } else if (c == u'"' || (syntax.SingleQuotes && c == u'\'')) {
+      quote = c;
+      cur += c;
+    } else if (syntax.Brackets && c == u'[') {
+      bracket = true;
+      cur += c;
+    } else if (c == u';') {
+      out << cur;
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out << cur;
+  return out;
 }
 
 } // namespace zelvane::text

@@ -3,6 +3,7 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace zelvane::text {
@@ -36,5 +37,15 @@ int StrToIntDef(const QString& text, int defaultValue);
 // divides by 100, parentheses mean negative. False when nothing sensible can be read.
 bool ReadNumber(const QString& text, double& value);
 bool ReadNumber(const QString& text, double& value, const TFormatSettings& settings);
+
+// The ";"-separated sections of a number format or a format mask. A ";" inside quotes ("..." and,
+// with SingleQuotes, '...'), inside brackets ([Red], with Brackets) or after a backslash (with
+// Backslash) stays in its section.
+struct TSectionSyntax {
+  bool Backslash = true;
+  bool Brackets = true;
+  bool SingleQuotes = false;
+};
+QStringList SplitFormatSections(const QString& code, TSectionSyntax syntax = {});
 
 } // namespace zelvane::text

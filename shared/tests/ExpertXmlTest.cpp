@@ -122,6 +122,26 @@ TEST(XmlFile, Windows1252FilesAreConverted) {
   EXPECT_EQ(XmlText(doc.child("a").attribute("nom").value()), QString::fromUtf8("Appréciation"));
 }
 
+// A malformed file is told in French, with the file, the line and the column.
+TEST(XmlFile, ParseFaultsAreToldInFrench) {
+  struct TCase {
+    const char* content;
+    const char* expected;
+  };
+  const TCase cases[] = {
+      {"", "d.xml : ligne 1, colonne 1 : le document ne contient aucun élément."},
+      {"<a>\n  <b></c>\n</a>", "d.xml : ligne 2, colonne 8 : une balise fermante ne correspond pas à la balise ouverte."},
+      {"<a x=1/>", "d.xml : ligne 1, colonne 6 : un attribut est mal formé."},
+      {"<a>\n<b>", "d.xml : ligne 2, colonne 3 : une balise fermante ne correspond pas à la balise ouverte."},
+  };
+  for (const TCase& c : cases) {
+    pugi::xml_document doc;
+    QString error;
+    EXPECT_FALSE(LoadXmlText(doc, c.content, "d.xml", error));
+    EXPECT_EQ(error.toStdString(), c.expected) << c.content;
+  }
+}
+
 TEST(XmlFile, FailedSaveLeavesNoFile) {
   pugi::xml_document doc;
   doc.append_child("a");

@@ -186,15 +186,19 @@ void TDemarr2::BuildWizard(QWidget* page) {
   l2->addWidget(new QLabel(QStringLiteral("<b>Etape 2/3</b>"), s2));
   auto* g3 = new QGroupBox(QStringLiteral("1. Répertoire de sauvegarde : "), s2);
   auto* gl3 = new QVBoxLayout(g3);
-  gl3->addWidget(new QLabel(QStringLiteral("&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3));
+  auto* folderLabel = new QLabel(QStringLiteral("&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3);
+  gl3->addWidget(folderLabel);
   StShellTreeView3 = new QTreeView(g3);
+  folderLabel->setBuddy(StShellTreeView3);
   FWizardModel = new QFileSystemModel(this);
   FWizardModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   StShellTreeView3->setModel(FWizardModel);
   for (int c = 1; c < 4; ++c) StShellTreeView3->hideColumn(c);
   gl3->addWidget(StShellTreeView3);
-  gl3->addWidget(new QLabel(QStringLiteral("&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3));
+  auto* pathLabel = new QLabel(QStringLiteral("&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3);
+  gl3->addWidget(pathLabel);
   ebDirectory = new QLineEdit(g3);
+  pathLabel->setBuddy(ebDirectory);
   gl3->addWidget(ebDirectory);
   l2->addWidget(g3);
   auto* g4 = new QGroupBox(QStringLiteral("2. Dossier ZELVANE : "), s2);
@@ -202,12 +206,15 @@ void TDemarr2::BuildWizard(QWidget* page) {
   ebdossier = new QLineEdit(g4);
   ebConsultant = new QLineEdit(g4);
   ebOrganisme = new QLineEdit(g4);
-  gl4->addWidget(new QLabel(QStringLiteral("&Nom du dossier :"), g4), 0, 0);
-  gl4->addWidget(ebdossier, 0, 1);
-  gl4->addWidget(new QLabel(QStringLiteral("&Nom du consultant :"), g4), 1, 0);
-  gl4->addWidget(ebConsultant, 1, 1);
-  gl4->addWidget(new QLabel(QStringLiteral("&Organisme de conseil :"), g4), 2, 0);
-  gl4->addWidget(ebOrganisme, 2, 1);
+  // A label's "&" marks the key that moves to its field (shown underlined, never as is).
+  const std::pair<const char*, QLineEdit*> fields[] = {
+      {"&Nom du dossier :", ebdossier}, {"&Nom du consultant :", ebConsultant}, {"&Organisme de conseil :", ebOrganisme}};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(fields[i].first), g4);
+    label->setBuddy(fields[i].second);
+    gl4->addWidget(label, i, 0);
+    gl4->addWidget(fields[i].second, i, 1);
+  }
   l2->addWidget(g4);
   FSteps->addWidget(s2);
   auto step2Rule = [this] {

@@ -38,12 +38,16 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   layout->addWidget(new QLabel(QStringLiteral(" 1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
   ebDossier = new QLineEdit(this);
   layout->addWidget(ebDossier, 1, 0, 1, 2);
-  layout->addWidget(new QLabel(QStringLiteral("&Nom du consultant :"), this), 2, 0);
   ebConsultant = new QLineEdit(this);
-  layout->addWidget(ebConsultant, 2, 1);
-  layout->addWidget(new QLabel(QStringLiteral("&Organisme de conseil :"), this), 3, 0);
   ebOrganisme = new QLineEdit(this);
-  layout->addWidget(ebOrganisme, 3, 1);
+  // A label's "&" marks the key that moves to its field (shown underlined, never as is).
+  const std::pair<const char*, QLineEdit*> fields[] = {{"&Nom du consultant :", ebConsultant}, {"&Organisme de conseil :", ebOrganisme}};
+  for (int i = 0; i < 2; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(fields[i].first), this);
+    label->setBuddy(fields[i].second);
+    layout->addWidget(label, 2 + i, 0);
+    layout->addWidget(fields[i].second, 2 + i, 1);
+  }
   layout->addWidget(new QLabel(QStringLiteral(" 2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
   layout->addWidget(new QLabel(QStringLiteral("Liste des dossiers déjà sauvegardés :"), this), 4, 1);
   FModel = new QFileSystemModel(this);

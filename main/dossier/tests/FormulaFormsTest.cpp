@@ -1,6 +1,15 @@
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/forms/ErreurFormules.h"
+#include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/ini/Folders.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -12,7 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -99,4 +111,52 @@ TEST(VerifFormules, MenuEntryAndKey) {
   window.ShowIfNotEmpty();
   EXPECT_FALSE(entry->isVisible());
   EXPECT_FALSE(window.isVisible());
+}
+
+// The real main window: the "Edition" entry and Ctrl+Alt+V show the window, with no "not yet
+// available" box.
+TEST(VerifFormules, MainWindowEntryAndKeyShowTheWindow) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope sinkScope(sink);
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  app::ShellFlags() = app::TShellFlags{};
+  app::SetTerminateHandler([] {});
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  FormulaFindings() = TFormulaFindings{};
+  {
+    app::TZelvaneHistPrev main;
+    QElapsedTimer t;
+    t.start();
+    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(app::ShellFlags().StartingUp);
+    auto forms = InstallDossierFiles();
+    auto* window = qobject_cast<TVerifFormules*>(forms.front().get());
+    ASSERT_TRUE(window);
+    FormulaFindings().AddFormula({QStringLiteral("Achats"), 1, 1, 30, 9});
+    main.RunCommand(QStringLiteral("mnVerifierlesformules")); // the main window's own route
+    QAction* entry = main.Command(QStringLiteral("mnVerifierlesformules"));
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    for (const ui::TMessageRequest& r : sink.Requests) EXPECT_FALSE(r.text.contains(QStringLiteral("pas encore disponible"))) << r.text.toStdString();
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+  app::SetDossierServices(nullptr);
+  app::SetTerminateHandler(nullptr);
+  shared::ReleaseBooks();
+  FormulaFindings() = TFormulaFindings{};
+  ini::SetProgramFolder(QString());
 }

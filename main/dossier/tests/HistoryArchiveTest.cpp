@@ -26,11 +26,12 @@ protected:
     SetDossierServices(nullptr);
     auto space = std::make_shared<sheet::TWorkspace>();
     Params = test::MakeBook(space, "admin.ztw", {{"Param sav", {"3000"}, {"10010000040"}}});
-    History = test::MakeBook(space, "histo.ztw", {{"Historique", {"3000", "4000", "5000"}, {"3000", "4000", "5000", "11000", "20000"}}});
+    History = test::MakeBook(space, "histo.ztw", {{"Historique", {"3000", "4000", "5000"}, {"3000", "4000", "5000", "17000", "20000", "11000"}}});
     shared::Books()[shared::biParams] = Params;
     shared::Books()[shared::biHistory] = History;
     for (int c = 3; c <= 5; ++c) History->SetNumber(1, 5, c, 100 * c); // row coded 20000
-    History->SetText(1, 4, 3, "31/12/2023");
+    for (int c = 3; c <= 5; ++c) History->SetText(1, 6, c, "Exercice"); // the heading row coded 11000
+    History->SetText(1, 4, 3, "31/12/2023");                            // the closing dates, coded 17000
     History->SetNumber(1, 4, 4, 44926); // 31/12/2022 as a day number
     History->SetRowHidden(1, 3, true);  // one company: the company rows are hidden
     File.FileName = Dir.filePath("dossier.zt7");

@@ -1,9 +1,11 @@
 // The dossier file on the models the build produced.
+#include "main/dossier/BlankCellList.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierTool.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -11,6 +13,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -137,6 +140,82 @@ TEST_P(ModelDossierTest, FilledDossierSurvivesSaveAndLoad) {
   QStringList shown;
   for (const ui::TMessageRequest& r : sink.Requests) shown << r.text;
   EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+}
+
+// Blanked cells go into the file by their codes and come back at their places; a cell of a row
+// without a code keeps its row number.
+TEST_P(ModelDossierTest, BlankedCellsSurviveSaveAndLoad) {
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  BlankCells().clear();
+  struct TCase {
+    int kind;
+    int sheet;
+    bool coded;
+  };
+  const TCase cases[] = {{shared::ckParams, 1, true},      {shared::ckHistory, 1, true},         {shared::ckHistory, 1, false},
+                         {shared::ckComponents, 1, true},  {shared::ckGeneralFactors, 3, true}};
+  for (const TCase& c : cases) {
+    sheet::TBook* book = shared::GetBookByIndex(shared::ChildKindToBookIndex(c.kind, -1)).get();
+    if (!book || c.sheet > book->NumSheets()) continue;
+    book->SetSheet(c.sheet);
+    int row = 0;
+    for (int r = 2; r < book->LastRow() && !row; ++r)
+      if (shared::GetRowCode(book, r).isEmpty() != c.coded) row = r;
+    const int col = std::max(1, shared::FindCodeColumn(book, QStringLiteral("3000")));
+    if (row > 0) BlankCells().push_back({c.kind, c.sheet, row, col});
+  }
+  ASSERT_GE(BlankCells().size(), 3u);
+  const TBlankCellColl blanked = BlankCells();
+  TXmlZelvane writer;
+  writer.FileName = FDir.filePath(QStringLiteral("a.zt7"));
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  ASSERT_TRUE(writer.SaveDossier());
+  EXPECT_TRUE(ReadAll(writer.FileName).contains("<CellulesMasquees>"));
+  OpenDossierModels(kProgramDir, GetParam());
+  BlankCells().clear();
+  TXmlZelvane reader;
+  reader.FileName = writer.FileName;
+  reader.LoadDossier();
+  EXPECT_EQ(BlankCells(), blanked);
+  BlankCells().clear();
+}
+
+// Row labels name things as the user knows them, never by an internal code such as "(Div1030)".
+TEST_P(ModelDossierTest, LabelsShowNoInternalCodes) {
+  const QRegularExpression code(QStringLiteral("\\((Div|DIV)[0-9]+\\)"));
+  for (const shared::TBookRef& book : shared::Books()) {
+    if (!book) continue;
+    for (int s = 1; s <= book->NumSheets(); ++s)
+      for (int r = 1; r <= book->SheetObject(s).ColumnLength(1); ++r)
+        EXPECT_FALSE(code.match(book->Text(s, r, 1)).hasMatch()) << book->TableName().toStdString() << " " << book->Text(s, r, 1).toStdString();
+  }
+}
+
+// The parameter sheet shows a registration number or a telephone with all its digits (a number from
+// an older dossier included) and a date as a date.
+TEST_P(ModelDossierTest, ParameterSheetShowsCodesAndDates) {
+  sheet::TBook* params = shared::Books()[shared::biParams].get();
+  ASSERT_TRUE(params);
+  params->SetSheet(shared::FindSheetIndexNoCase(params, QStringLiteral("Param sav")));
+  const int col = shared::FindCodeColumn(params, QStringLiteral("3000"));
+  struct TCase {
+    const char* code;
+    double number;
+    QString shown;
+  };
+  const TCase cases[] = {
+      {"10010000190", 12345678900012.0, QStringLiteral("12345678900012")},
+      {"10010000150", 478000000, QStringLiteral("478000000")},
+      {"10010000210", 46370, text::DateToStr(text::SerialToDate(46370))},
+      {"10010000010", 46371, text::DateToStr(text::SerialToDate(46371))},
+  };
+  for (const TCase& c : cases) {
+    const int row = shared::FindCodeRow(params, QString::fromLatin1(c.code));
+    ASSERT_GT(row, 0) << c.code;
+    params->SetNumber(row, col, c.number);
+    EXPECT_EQ(params->Text(row, col), c.shown) << c.code;
+  }
 }
 
 TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {

@@ -5,11 +5,13 @@
 #include "main/dossier/forms/DetruireDlg.h"
 #include "main/dossier/forms/RemplacerNom.h"
 #include "main/dossier/forms/SaveAllDlg.h"
+#include "main/dossier/forms/SaveAsDlg.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -138,6 +140,19 @@ TEST_F(StartWindow, RenameQuestionAndSaveAllButtons) {
   EXPECT_TRUE(all.Rows[2].Excel->isChecked());
   all.Button2Click();
   EXPECT_FALSE(all.Rows[0].Check->isChecked());
+}
+
+// A label whose text marks a key with "&" names the field it moves to: the mark is shown
+// underlined, never as an "&" (the wizard's second step, the save-as dialog).
+TEST_F(StartWindow, MarkedLabelsShowNoAmpersand) {
+  TDemarr2 wizard;
+  TSaveAsDlg saveAs(FDir.path());
+  for (QWidget* window : {static_cast<QWidget*>(&wizard), static_cast<QWidget*>(&saveAs)})
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (label->textFormat() == Qt::RichText || !QString(text).remove(QStringLiteral("&&")).contains(u'&')) continue;
+      EXPECT_TRUE(label->buddy()) << window->metaObject()->className() << ": " << text.toStdString();
+    }
 }
 
 } // namespace

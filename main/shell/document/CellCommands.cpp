@@ -101,11 +101,6 @@ TPasteResult PasteCells(sheet::TBook& book, int kind, bool copiedLocked) {
   return result;
 }
 
-std::vector<TBlankCell>& BlankCells() {
-  static std::vector<TBlankCell> cells;
-  return cells;
-}
-
 std::uint32_t ShownFontColour(const sheet::TBook& book, int sheet, int row, int col) {
   const std::uint32_t c = book.CellFormat(sheet, row, col).Font.Color;
   return c == sheet::kAutoColor ? kBlack : c;

@@ -211,14 +211,21 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
     break;
   case Qt::Key_F1:
-    if (book) {
-      if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, FKind, book->Row())))
-        OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
-    }
+    OpenContextHelp(book, FKind);
     break;
-  case Qt::Key_F3: // the column fitting of each kind
-    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
-      DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
+  case Qt::Key_F3: // a column too narrow for its numbers (they would show "#") gets their width
+    if (book && FKind != shared::ckPersonnel) {
+      // A width is the view's business: the dossier stays as it was.
+      const int keep = book->Sheet();
+      const bool modified = book->Modified(), events = book->EventsEnabled();
+      book->SetEventsEnabled(false);
+      if (FF1Book) book->SetSheet(FF1Book->Sheet());
+      if (book->LastRow() > 0 && book->LastCol() > 0) book->AutoFitCols(1, 1, book->LastRow(), book->LastCol(), true, true);
+      book->SetSheet(keep);
+      book->SetEventsEnabled(events);
+      book->SetModified(modified);
+      if (FF1Book) FF1Book->update();
+    }
     break;
   case Qt::Key_F8:
     if (MainWindow()) MainWindow()->ToggleAssistantPosition();
@@ -378,6 +385,10 @@ void TMDIChildForm::Splitter2DblClick() {
 void TMDIChildForm::FitColumns() {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
   QApplication::sendEvent(FF1Book, &key);
+  // The view hands the keys of its cells to the key handler; a key sent to the view itself stops
+  // there, so the fitting runs here.
+  int f3 = Qt::Key_F3;
+  F1BookKeyDown(f3);
 }
 
 bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {

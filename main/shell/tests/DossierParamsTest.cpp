@@ -88,6 +88,38 @@ TEST_F(DossierParams, WritesAsTypedButNeverAFormula) {
   EXPECT_TRUE(Shown().isEmpty());
 }
 
+// Identity codes are kept as typed; an amount still becomes a number.
+TEST_F(DossierParams, IdentityCodesKeepTheirTextAsTyped) {
+  auto book = std::make_shared<sheet::TBook>();
+  book->SetSheetName(1, "Param sav");
+  const char* const codes[] = {"10010000140", "10010000150", "10010000160", "10010000190", "10010000200", "10010000220", "10010006260"};
+  for (int i = 0; i < 7; ++i) book->SetText(1, 1 + i, 4, QString::fromLatin1(codes[i]));
+  book->DefineName("PARAM_CODES", "'Param sav'!$D$1:$D$7");
+  shared::Books()[shared::biParams] = book;
+  struct TCase {
+    const char* code;
+    const char* typed;
+    const char* text;
+    bool isText;
+  };
+  const TCase cases[] = {
+      {"10010000140", "'01000", "01000", true},                     // postcode, with the text mark
+      {"10010000150", "04 78 00 00 00", "04 78 00 00 00", true},    // telephone
+      {"10010000160", "0478000001", "0478000001", true},            // fax
+      {"10010000190", "00012345600017", "00012345600017", true},    // registration number
+      {"10010000220", "741G", "741G", true},                        // activity codes
+      {"10010006260", "7022Z;Conseil", "7022Z;Conseil", true},
+      {"10010000200", "15000", "15000", false},                     // capital: an amount
+  };
+  for (const TCase& c : cases) {
+    SetParamValue(c.code, c.typed);
+    EXPECT_EQ(GetParamValue(c.code), c.text) << c.code;
+    const int row = GetParamRow(c.code);
+    EXPECT_EQ(std::abs(book->Type(1, row, 3)) == sheet::ctText, c.isText) << c.code;
+  }
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
 TEST_F(DossierParams, FollowsChangesOfTheCodeColumn) {
   EXPECT_EQ(GetParamRow("10010000080"), 10);
   FBook->SetText(2, 5, 4, "10010000099"); // a code replaced

@@ -1,8 +1,20 @@
 #include "main/shell/window/HelpCommands.h"
+#include "main/shell/HelpPages.h"
+#include "main/shell/ZelvaneForm.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -31,13 +43,84 @@ TEST_F(HelpCommands, TopicsOfRows) {
 }
 
 TEST_F(HelpCommands, HelpPagesAndMissingFiles) {
-  EXPECT_EQ(HelpPagePath("/opt/zv", kApplicationHelpFile, 11), "/opt/zv/Manuel zelvane 7.html#11");
-  EXPECT_EQ(HelpPagePath("/opt/zv", kVariableHelpFile, 123), "/opt/zv/variable.html#123");
+  EXPECT_EQ(HelpPagePath("/opt/zv", kApplicationHelpFile, 11), "/opt/zv/help/fr/quitter.html");
+  EXPECT_EQ(HelpPagePath("/opt/zv", kApplicationHelpFile, 0), "/opt/zv/help/fr/index.html");
+  EXPECT_EQ(HelpPagePath("/opt/zv", kVariableHelpFile, 123), "/opt/zv/help/fr/lignes.html#123");
+  EXPECT_EQ(HelpPagePath("/opt/zv", kStructureHelpFile, 17), "/opt/zv/help/fr/tableaux-annuels.html#17");
   QTemporaryDir folder;
   ini::SetProgramFolder(folder.path());
   EXPECT_FALSE(OpenHelpTopic(kVariableHelpFile, 123));
   ASSERT_EQ(Shown().size(), 1);
-  EXPECT_TRUE(Shown()[0].contains(QDir::toNativeSeparators(folder.path() + "/variable.html"))) << Shown()[0].toStdString();
+  EXPECT_TRUE(Shown()[0].contains(QDir::toNativeSeparators(folder.path() + "/help/fr/lignes.html"))) << Shown()[0].toStdString();
+}
+
+namespace {
+// The pages the help routes open, recorded instead of shown.
+struct THelpRecorder {
+  THelpRecorder() {
+    SetHelpPageOpener([this](const QUrl& url) {
+      Opened << url;
+      return true;
+    });
+  }
+  ~THelpRecorder() { SetHelpPageOpener(nullptr); }
+  QList<QUrl> Opened;
+};
+} // namespace
+
+// Every help context, window kind and row topic opens a page the build put into the program
+// folder, in French and in German; the pages' links lead to pages that exist.
+TEST_F(HelpCommands, EveryRouteOpensAnExistingPage) {
+  ini::SetProgramFolder(shelltest::BuiltProgramFolder());
+  THelpRecorder recorder;
+  for (const int language : {1, 3}) {
+    shared::SetLanguageIndex(language);
+    const QString folder = language == 3 ? "/help/de/" : "/help/fr/";
+    recorder.Opened.clear();
+    for (const THelpContextPage& p : HelpContextPages()) EXPECT_TRUE(OpenHelpTopic(kApplicationHelpFile, p.Context)) << p.Context;
+    for (int kind = 0; kind <= 8; ++kind) EXPECT_TRUE(OpenHelpPage(HelpPageOfKind(kind))) << kind;
+    EXPECT_TRUE(OpenHelpTopic(kVariableHelpFile, 123));
+    EXPECT_TRUE(OpenHelpTopic(kStructureHelpFile, 17));
+    for (const QUrl& url : recorder.Opened) {
+      EXPECT_TRUE(url.toLocalFile().contains(folder)) << url.toString().toStdString();
+      EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    }
+    // Links between pages.
+    const QString dir = shelltest::BuiltProgramFolder() + folder;
+    const QStringList pages = QDir(dir).entryList({"*.html"});
+    EXPECT_GE(pages.size(), 25);
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)[^\"]*\""));
+    for (const QString& page : pages) {
+      QFile f(dir + page);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QString html = QString::fromUtf8(f.readAll());
+      for (auto m = link.globalMatch(html); m.hasNext();) {
+        const QString target = m.next().captured(1);
+        EXPECT_TRUE(QFileInfo(dir + target).isFile()) << page.toStdString() << " -> " << target.toStdString();
+      }
+    }
+  }
+  shared::SetLanguageIndex(1);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+}
+
+// F1 in a document window: the row's topic, else the window's page; outside one, the contents.
+TEST_F(HelpCommands, F1OpensTheRowOrTheWindowOrTheContents) {
+  ini::SetProgramFolder(shelltest::BuiltProgramFolder());
+  shared::SetLanguageIndex(1);
+  THelpRecorder recorder;
+  sheet::TBook book;
+  book.DefineName("DecisHelp", "Sheet1!$H$1:$H$50");
+  book.SetText(10, 8, "Ventes 00321");
+  book.SetActiveCell(10, 2);
+  EXPECT_TRUE(OpenContextHelp(&book, shared::ckComponents));
+  book.SetActiveCell(11, 2);
+  EXPECT_TRUE(OpenContextHelp(&book, shared::ckComponents));
+  EXPECT_TRUE(OpenContextHelp(nullptr, -1));
+  ASSERT_EQ(recorder.Opened.size(), 3);
+  EXPECT_TRUE(recorder.Opened[0].toString().endsWith("/help/fr/lignes.html#321")) << recorder.Opened[0].toString().toStdString();
+  EXPECT_TRUE(recorder.Opened[1].toString().endsWith("/help/fr/previsionnel.html"));
+  EXPECT_TRUE(recorder.Opened[2].toString().endsWith("/help/fr/index.html"));
 }
 
 TEST_F(HelpCommands, GlossaryCallsAndStartFailures) {
@@ -63,4 +146,25 @@ TEST_F(HelpCommands, GlossaryCallsAndStartFailures) {
   EXPECT_EQ(StartFailureMessage(0), QString::fromUtf8("Erreur : Mémoire insuffisante"));
   EXPECT_EQ(StartFailureMessage(31), QString::fromUtf8("Erreur n° :31"));
   EXPECT_EQ(StartFailureMessage(33), QString());
+}
+
+// A window's help button and F1 open the page of its help context; two windows sharing a context
+// are told apart by their class; without a context, the contents.
+TEST_F(HelpCommands, HelpButtonAndF1OfAWindow) {
+  shelltest::EnsureApplication();
+  ini::SetProgramFolder(shelltest::BuiltProgramFolder());
+  shared::SetLanguageIndex(1);
+  THelpRecorder recorder;
+  TZelvaneForm preferences(nullptr, 154), none(nullptr, 0);
+  preferences.btAide()->click();
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&preferences, &f1);
+  none.btAide()->click();
+  ASSERT_EQ(recorder.Opened.size(), 3);
+  EXPECT_TRUE(recorder.Opened[0].toString().endsWith("/help/fr/preferences.html"));
+  EXPECT_EQ(recorder.Opened[1], recorder.Opened[0]);
+  EXPECT_TRUE(recorder.Opened[2].toString().endsWith("/help/fr/index.html"));
+  EXPECT_EQ(HelpPageOfContext(114, "zelvane::settings::TLibelleEntierDlg"), "libelle-entier.html");
+  EXPECT_EQ(HelpPageOfContext(114, "zelvane::dossier::TCopieForm"), "archiver.html");
+  EXPECT_EQ(HelpPageOfContext(999), "index.html");
 }

@@ -8,6 +8,7 @@
 #include "main/shell/panes/SidePanes.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/window/LabelLanguageHost.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/window/MainCommands.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -16,6 +17,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/messages/ZelvaneError.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/HelpPages.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QToolBar>
@@ -87,6 +91,13 @@ protected:
       QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
     QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
     ini::SetProgramFolder(FProgram.path());
+  }
+  // The main window started, with its history window on sheet 1 (nothing when the window is missing).
+  TMDIChildForm* StartWithHistory(TZelvaneHistPrev& main) {
+    WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+    TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+    if (history) history->Book()->SetSheet(1);
+    return history;
   }
   static void WaitFor(const std::function<bool()>& done) {
     QElapsedTimer t;
@@ -155,6 +166,53 @@ TEST_F(MainWindow, MakerToolButtonsOpenTheCalculationLogAndTheBatch) {
   EXPECT_EQ(opened, QStringList({"TDebugCalcul", "TDemosZ7"}));
 }
 
+// A command not there yet is named by what the user sees (the item's text, the button's hint),
+// never by its object name.
+TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
+  TZelvaneHistPrev main;
+  struct TCase {
+    const char* name;
+    const char* caption;
+  };
+  const TCase cases[] = {
+      {"acTableaux", "« Tableaux »"},
+      {"acEuro", "« Euro »"},
+      {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
+      {"tbNotes", "« Afficher la fenêtre de notes »"},
+      {"Button1", "« Test »"},
+      {"MenuImporter", "« Importer à partir d'un autre dossier ZELVANE 7 sur disque »"},
+  };
+  for (const TCase& c : cases) {
+    FSink.Requests.clear();
+    main.RunCommand(QString::fromLatin1(c.name));
+    ASSERT_EQ(Shown().size(), 1) << c.name;
+    EXPECT_TRUE(Shown().front().startsWith(QString::fromUtf8(c.caption))) << Shown().front().toStdString();
+    EXPECT_FALSE(Shown().front().contains(QString::fromLatin1(c.name))) << Shown().front().toStdString();
+  }
+}
+
+// "Aide" opens the contents of the help, and so does F1 outside a document window.
+TEST_F(MainWindow, HelpMenuAndF1OpenTheHelp) {
+  ini::SetProgramFolder(shelltest::BuiltProgramFolder());
+  QList<QUrl> opened;
+  SetHelpPageOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  TZelvaneHistPrev main;
+  for (const char* name : {"Aide1", "acHelp"}) {
+    QAction* item = main.Command(QString::fromLatin1(name));
+    ASSERT_TRUE(item) << name;
+    item->trigger();
+  }
+  SetHelpPageOpener(nullptr);
+  ASSERT_EQ(opened.size(), 2) << Shown().join("\n").toStdString();
+  for (const QUrl& url : opened) {
+    EXPECT_TRUE(url.toLocalFile().endsWith("/help/fr/index.html")) << url.toString().toStdString();
+    EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile());
+  }
+}
+
 TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
   UseProgramFolderWithAnnual();
   for (const char* name : {"LangFR.lng", "LangDE.lng"})
@@ -220,6 +278,27 @@ TEST_F(MainWindow, HistoryWindowViews) {
   main.findChild<QAction*>("acAfficherEntete")->trigger(); // unchecks, then the switch to user mode re-applies every window
   EXPECT_EQ(view.FixedRows(), 0);
   EXPECT_EQ(view.MinRow(), 16);
+}
+
+// The column fitting (F3, after every recalculation) widens a column too narrow for its numbers,
+// which would show "#"; the dossier does not count as changed.
+TEST_F(MainWindow, F3WidensAColumnTooNarrowForItsNumbers) {
+  TZelvaneHistPrev main;
+  TMDIChildForm* history = StartWithHistory(main);
+  ASSERT_TRUE(history);
+  sheet::TBook& book = *history->Book();
+  const int col = shared::FindCodeColumn(&book, "6000");
+  ASSERT_GT(col, 0);
+  ASSERT_FALSE(book.ColHidden(col));
+  int row = 20;
+  while (book.RowHidden(row)) ++row;
+  book.SetNumber(1, row, col, 1234567.5);
+  ASSERT_EQ(history->F1Book()->Sheet(), 1);
+  book.SetColWidthTwips(col, col, 300);
+  book.SetModified(false);
+  history->FitColumns();
+  EXPECT_GT(book.ColWidthTwips(col), 300);
+  EXPECT_FALSE(book.Modified());
 }
 
 TEST_F(MainWindow, DocumentWindowSharesItsBookAndSavesIntoTheUserFolder) {
@@ -321,6 +400,20 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
   EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), "fin");
+  // An open names the dossier before its parameters are read: the end of the load shows the
+  // registration number and the activity codes of the dossier just opened.
+  SetParamValue(param::kRegistrationNumber, "12345678900012");
+  Zelvane().SetDossierName("SARL X");
+  EXPECT_EQ(main.StatusPanelText(1), "123456789");
+  SetParamValue(param::kRegistrationNumber, "98765432100010");
+  SetParamValue(param::kApe2003, "");
+  SetParamValue(param::kApe2008, "7022Z;Conseil");
+  SetParamValue(param::kDossierName, "SAS Y");
+  Zelvane().DossierName = "SAS Y";
+  main.WMDossierLoaded(1, 0);
+  EXPECT_EQ(main.StatusPanelText(0), "SAS Y");
+  EXPECT_EQ(main.StatusPanelText(1), "987654321");
+  EXPECT_EQ(main.StatusPanelText(2), "APE 2008 : 7022Z...");
 }
 
 // At any width the panels sit side by side within the bar: the named widths hold, the fitted texts
@@ -420,11 +513,9 @@ TEST_F(MainWindow, ChildFormsByKindAndByBook) {
 
 TEST_F(MainWindow, TypingIntoTheHistory) {
   TZelvaneHistPrev main;
-  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
-  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  TMDIChildForm* history = StartWithHistory(main);
   ASSERT_TRUE(history);
   sheet::TBook& book = *history->Book();
-  book.SetSheet(1);
   book.SetNumber(40, 3, 5);
   book.SetText(41, 3, "abc");
   struct TKey {
@@ -627,6 +718,41 @@ TEST_F(MainWindow, DossierLoadKeepsTheModifiedFlag) {
     main.WMDossierLoaded(1, 0);
     EXPECT_EQ(Zelvane().Modified, modified);
   }
+}
+
+// A blanked cell is kept with the dossier: after a save and a reopen its text has the colour of
+// its background again.
+TEST_F(MainWindow, BlankedCellsStayBlankAfterSaveAndReopen) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  shared::Modules().HistoryModule = true;
+  TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::TBook& book = *history->Book();
+  book.SetSheet(1);
+  const int col = shared::FindCodeColumn(&book, "3000");
+  int row = 20;
+  while (book.RowHidden(row) || shared::GetRowCode(&book, row).isEmpty()) ++row;
+  const auto font = [&] { return book.CellFormat(1, row, col).Font.Color; };
+  BlankCells().clear();
+  book.SetActiveCell(row, col);
+  ToggleBlankCell(book, shared::ckHistory);
+  ASSERT_EQ(font(), ShownFillColour(book, 1, row, col));
+  QTemporaryDir dir;
+  dossier::TXmlZelvane file;
+  file.FileName = dir.filePath("masque.zt7");
+  dossier::DossierState().Name = "Masque";
+  ASSERT_TRUE(file.SaveDossier());
+  book.SetActiveCell(row, col);
+  ToggleBlankCell(book, shared::ckHistory); // shown again, as another dossier would leave it
+  ASSERT_NE(font(), ShownFillColour(book, 1, row, col));
+  ASSERT_TRUE(BlankCells().empty());
+  file.LoadDossier();
+  main.WMDossierLoaded(1, 0);
+  EXPECT_EQ(BlankCells(), (TBlankCellColl{{shared::ckHistory, 1, row, col}}));
+  EXPECT_EQ(font(), ShownFillColour(book, 1, row, col));
+  BlankCells().clear();
 }
 
 // A dossier read from a file offers the valuation reset when it needs one; other loads do not.

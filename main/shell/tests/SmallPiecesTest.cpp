@@ -99,4 +99,12 @@ TEST(BlankCells, ColoursComeBack) {
   RestoreBlankCellColors(cells, bookOfKind, {0, 1, 2, 3, 4, 5, 6, 0x00AA00, 8});
   EXPECT_EQ(book.CellFormat(1, 4, 4).Font.Color, 0x00AA00u);
   EXPECT_TRUE(book.CellFormat(1, 3, 4).Locked);
+  // Blanked again after a load: the text takes the colour of the background (white without a fill).
+  sheet::TCellFormat filled = book.CellFormat(1, 4, 4);
+  filled.Fill.Pattern = 1;
+  filled.Fill.Foreground = 0xCCEEFF;
+  book.SetCellFormat(1, sheet::TArea{4, 4, 4, 4}, filled);
+  ReblankCells(cells, bookOfKind);
+  EXPECT_EQ(book.CellFormat(1, 3, 4).Font.Color, 0xFFFFFFu);
+  EXPECT_EQ(book.CellFormat(1, 4, 4).Font.Color, 0xCCEEFFu);
 }

@@ -1,5 +1,6 @@
 #include "main/shell/window/HelpCommands.h"
 
+#include "main/shell/HelpPages.h"
 #include "main/shell/messages/ZelvaneError.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -8,10 +9,8 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <cmath>
 
 namespace zelvane::app {
@@ -46,19 +45,33 @@ QString RowHelpText(sheet::TBook& book, int kind, int row) {
   return text;
 }
 
+namespace {
+// The page and the anchor of a topic.
+std::pair<QString, QString> TopicPage(const QString& helpFile, int topic) {
+  const QString base = QFileInfo(helpFile).completeBaseName();
+  if (base.compare(QFileInfo(QString::fromLatin1(kVariableHelpFile)).completeBaseName(), Qt::CaseInsensitive) == 0)
+    return {QStringLiteral("lignes.html"), QString::number(topic)};
+  if (base.compare(QFileInfo(QString::fromLatin1(kStructureHelpFile)).completeBaseName(), Qt::CaseInsensitive) == 0)
+    return {QStringLiteral("tableaux-annuels.html"), QString::number(topic)};
+  return {HelpPageOfContext(topic), QString()};
+}
+} // namespace
+
 QString HelpPagePath(const QString& folder, const QString& helpFile, int topic) {
-  return QDir(folder).filePath(QFileInfo(helpFile).completeBaseName() + QStringLiteral(".html")) + QLatin1Char('#') +
-         QString::number(topic);
+  const auto [page, anchor] = TopicPage(helpFile, topic);
+  return HelpPageFile(folder, page) + (anchor.isEmpty() ? QString() : QLatin1Char('#') + anchor);
 }
 
 bool OpenHelpTopic(const QString& helpFile, int topic) {
-  const QString page = HelpPagePath(ini::ProgramFolder(), helpFile, topic);
-  const QString file = page.section(QLatin1Char('#'), 0, 0);
-  QUrl url = QUrl::fromLocalFile(file);
-  url.setFragment(QString::number(topic));
-  if (QFileInfo::exists(file) && QDesktopServices::openUrl(url)) return true;
-  ui::ShowMessage(QStringLiteral("Le fichier d'aide ") + QDir::toNativeSeparators(file) + QStringLiteral(" est introuvable."));
-  return false;
+  const auto [page, anchor] = TopicPage(helpFile, topic);
+  return OpenHelpPage(page, anchor);
+}
+
+bool OpenContextHelp(sheet::TBook* book, int kind) {
+  if (!book || kind < 0) return OpenHelpPage(QString::fromLatin1(kHelpContents));
+  if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, kind, book->Row())))
+    return OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
+  return OpenHelpPage(HelpPageOfKind(kind));
 }
 
 TVeltrisCall VeltrisCall(const QString& folder, double conceptNumber) {

@@ -24,11 +24,16 @@ int QuilloTopic(const QString& text);
 // else the cell in the active column. The book's sheet and active cell are left as they were.
 QString RowHelpText(sheet::TBook& book, int kind, int row);
 
-// "<file base name>.html#<topic>" in `folder`.
+// The help page of a topic of one of the help files, under `folder` (main/shell/HelpPages.h): the
+// application's topics are the windows' help contexts; the row topics of the model sheets and of
+// the annual tables are anchors of their pages ("lignes.html#<topic>", "tableaux-annuels.html#<topic>").
 QString HelpPagePath(const QString& folder, const QString& helpFile, int topic);
 // Opens the page of the topic from the program folder; says which file is missing when it is not
 // there or cannot be opened. False then.
 bool OpenHelpTopic(const QString& helpFile, int topic);
+// F1: the topic of the row in a document window of `kind` (none: -1), else the page of the window,
+// else the contents.
+bool OpenContextHelp(sheet::TBook* book, int kind);
 
 struct TVeltrisCall {
   QString Program;

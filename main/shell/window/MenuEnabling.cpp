@@ -1,7 +1,6 @@
 #include "main/shell/window/MenuEnabling.h"
 
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
@@ -127,7 +126,7 @@ TControlStates EnableMenuItems(const TEnablingState& s) {
   return states;
 }
 
-TEnablingState CurrentEnablingState() {
+TEnablingState CurrentEnablingState(bool hasCurrentDocument) {
   const shared::TModules& m = shared::Modules();
   const TShellFlags& f = ShellFlags();
   TEnablingState s;
@@ -148,10 +147,8 @@ TEnablingState CurrentEnablingState() {
     if (s.F) s.NumberingParam = GetParamValue(QString::fromLatin1(param::kParagraphNumbering));
     s.ScenarioChoiceParam = GetParamValue(QString::fromLatin1(param::kScenarioChoice));
   }
-  if (IMainWindow* window = MainWindow()) {
-    s.HasCurrentDocument = window->CurrentDocument() != nullptr;
-    s.CurrentIsDocumentWindow = s.HasCurrentDocument;
-  }
+  s.HasCurrentDocument = hasCurrentDocument;
+  s.CurrentIsDocumentWindow = hasCurrentDocument;
   return s;
 }
 

@@ -43,8 +43,9 @@ private:
 
 // The enabling table, row by row (a later row overwrites an earlier one).
 TControlStates EnableMenuItems(const TEnablingState& s);
-// The state of the open dossier (module flags, switches, dossier context and two parameters).
-TEnablingState CurrentEnablingState();
+// The state of the open dossier (module flags, switches, dossier context and two parameters); the
+// main window tells whether it has a current document (the table never asks the window).
+TEnablingState CurrentEnablingState(bool hasCurrentDocument);
 
 // Writes the module state into the dossier parameters and sets the display mode. A display-mode
 // parameter that is not an integer raises (the caller's clean-up runs).

@@ -395,6 +395,8 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       TLabelLanguageHost language;
       settings::ApplyLabelLanguage(language, settings::TLanguageScope::Labels);
     }
+    ReblankCells(); // the styles gave the listed cells their colours back
+    Zelvane().UpdateIdentityPanels();
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
@@ -489,7 +491,9 @@ void TZelvaneHistPrev::BindRecalculation() {
   FRecalc.SetHost(std::move(host));
 }
 
-void TZelvaneHistPrev::EnableMenuItems() { ApplyControlStates(app::EnableMenuItems(CurrentEnablingState())); }
+void TZelvaneHistPrev::EnableMenuItems() {
+  ApplyControlStates(app::EnableMenuItems(CurrentEnablingState(CurrentDocument() != nullptr)));
+}
 
 void TZelvaneHistPrev::ApplyControlStates(const TControlStates& states) {
   for (const auto& [name, state] : states.Items()) {

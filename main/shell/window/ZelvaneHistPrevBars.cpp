@@ -169,13 +169,31 @@ protected:
   }
 };
 
-QString ItemCaption(const QString& name) {
-  const TMenuItemDef* d = FindMenuItem(name);
-  QString caption = d ? QString::fromUtf8(d->Caption) : name;
-  return caption.remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+// A caption as a message names it: no key mark, no "...", no key text or status-bar hint.
+QString CleanCaption(QString caption) {
+  caption = caption.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char('|'), 0, 0);
+  return caption.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
 }
 
-void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« %1 »").arg(ItemCaption(name))); }
+// What the user sees of a command: the item's or the action's text, else the button's text or hint;
+// never its object name.
+QString ItemCaption(const TZelvaneHistPrev& window, const QString& name) {
+  QStringList candidates;
+  if (const QAction* action = window.Command(name)) candidates << action->text() << action->toolTip();
+  if (const TMenuItemDef* d = FindMenuItem(name)) candidates << QString::fromUtf8(d->Caption);
+  if (const auto* button = window.findChild<const QAbstractButton*>(name)) {
+    if (const auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->defaultAction())
+      candidates << tool->defaultAction()->text();
+    candidates << button->text() << button->toolTip();
+  }
+  for (const QString& c : candidates)
+    if (const QString caption = CleanCaption(c); !caption.isEmpty() && caption != name) return caption;
+  return QStringLiteral("Cette commande");
+}
+
+void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
+  ShowNotAvailableYet(QStringLiteral("« %1 »").arg(ItemCaption(window, name)));
+}
 
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
@@ -190,7 +208,7 @@ bool PendingCommand(const QString& name) {
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes", "mnVerifierlesformules",
+      "Button1", "tbNotes",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -974,9 +992,7 @@ void TZelvaneHistPrev::HelpCommand(const QString& name) {
     if (name == QLatin1String("Aide1")) {
       OpenHelpTopic(QString::fromLatin1(kApplicationHelpFile), 0);
     } else if (name == QLatin1String("acHelp")) {
-      if (book)
-        if (const std::optional<int> topic = HelpTopicOfText(RowHelpText(*book, FCurrent->Kind(), book->Row())))
-          OpenHelpTopic(QString::fromLatin1(kVariableHelpFile), *topic);
+      OpenContextHelp(book, book ? FCurrent->Kind() : -1);
     } else if (name == QLatin1String("menuQuilloBank") || name == QLatin1String("sbQuillo")) {
       if (book) OpenHelpTopic(QString::fromLatin1(kStructureHelpFile), QuilloTopic(book->Text(book->Row(), 21)));
     } else if (name == QLatin1String("menuVELTRIS")) {
@@ -1009,12 +1025,12 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   if (const QAction* item = Command(name); RunCompanyCommandHook(name, item && item->isChecked())) return;
   if (AnalysisTools().RunCommand(name) || Outputs().RunCommand(name)) return;
   if (PendingCommand(name)) {
-    NotAvailable(name);
+    NotAvailable(*this, name);
     return;
   }
   for (const TDialogRoute& route : kDialogRoutes)
     if (name == QLatin1String(route.Item)) {
-      const int result = ShowShellDialog(QString::fromLatin1(route.Class), ItemCaption(name));
+      const int result = ShowShellDialog(QString::fromLatin1(route.Class), ItemCaption(*this, name));
       if (route.OkMarksModified && result == ui::mrOk) Zelvane().SetModified(true);
       if (name == QLatin1String("menuStylesTitres") && FInfoDlg) FInfoDlg->Finished();
       return;
@@ -1040,7 +1056,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   else if (name == QLatin1String("acImprimer")) {
     FPrintGuard.Run([this] {
       if (FPageControl1->currentIndex() == kQevTab) DebugTrace(QStringLiteral("QEVImprimeRapport: the sector-statistics module is not installed"));
-      else NotAvailable(QStringLiteral("MenuImpression"));
+      else NotAvailable(*this, QStringLiteral("MenuImpression"));
     });
   } else if (name == QLatin1String("acQuitter")) close();
   // Edit
@@ -1084,7 +1100,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       history->SetSheet(1);
       history->SetRowHidden(3, 5, false);
     }
-    ShowShellDialog(QStringLiteral("TParametresGenerauxDlg"), ItemCaption(QStringLiteral("MenuParametrage")));
+    ShowShellDialog(QStringLiteral("TParametresGenerauxDlg"), ItemCaption(*this, QStringLiteral("MenuParametrage")));
     DossierServices().UpdateCompanyNameRows();
   } else if (name == QLatin1String("ArchiverRestaurerHisto1")) DossierServices().ArchiveHistoryYears();
   else if (name == QLatin1String("acCerfa2")) {
@@ -1136,7 +1152,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     if (ChildForms()[shared::ckValuation] && TickValuationMethods()) Recalculate();
   } else if (name == QLatin1String("ckHauteurLignes") || name == QLatin1String("ckREF")) {
     // Read by the row heights and after the recalculation.
-  } else if (name == QLatin1String("Edit1")) NotAvailable(QStringLiteral("MenuKorva32"));
+  } else if (name == QLatin1String("Edit1")) NotAvailable(*this, QStringLiteral("MenuKorva32"));
   else if (name == QLatin1String("RzToolbarButton4")) {
     if (auto* button = findChild<QToolButton*>(name)) shared::SharedTexts().ValuationRecalcOn = button->isChecked();
   } else if (name == QLatin1String("sbUpDown")) ToggleAssistantPosition();
@@ -1149,7 +1165,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("MenuEntreeEntiere")) {
     if (FCurrent && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
     if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
-    NotAvailable(name);
+    NotAvailable(*this, name);
   } else if (name == QLatin1String("Lacelluleslectionne1")) {
     if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
       sheet::TBook& book = *FCurrent->Book();
@@ -1194,6 +1210,8 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       ~TRelease() { LockWindowUpdateNested(nullptr); }
     } release;
     StyleInputCells(font);
+  } else if (name == QLatin1String("mnVerifierlesformules")) {
+    // The formula check window listens to its entry and its key itself.
   } else {
     DebugTrace(QStringLiteral("RunCommand: no handler for %1").arg(name));
   }
@@ -1449,16 +1467,12 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && isActiveWindow()) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_V && key->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
-      DebugTrace(QStringLiteral("not available yet: TVerifFormules"));
-      return true;
-    }
     if (key->key() == Qt::Key_Escape) {
       LockWindowUpdateNested(nullptr, true);
       ui::EndWaitCursor();
     }
     if (key->key() == Qt::Key_F6) {
-      NotAvailable(QStringLiteral("F6"));
+      ShowNotAvailableYet(QStringLiteral("« F6 »"));
       return true;
     }
   }

@@ -825,7 +825,7 @@ void TBook::SetFontMetrics(std::shared_ptr<IFontMetrics> metrics) {
   FMetrics = metrics ? std::move(metrics) : std::make_shared<TApproxFontMetrics>();
 }
 
-void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly) {
+void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, bool numbersOnly) {
   TArea a{row1, col1, row2, col2};
   a.Normalise();
   CheckCell(a.Row2, a.Col2);
@@ -836,7 +836,7 @@ void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly) {
     if (layout.ColHidden(c)) continue;
     int widest = -1;
     for (int r = a.Row1, rn = std::min(a.Row2, s.ColumnLength(c)); r <= rn; ++r) {
-      if (layout.RowHidden(r)) continue;
+      if (layout.RowHidden(r) || (numbersOnly && std::abs(s.CellType(r, c)) != ctNumber)) continue;
       const QString text = s.Text(r, c);
       if (text.isEmpty()) continue;
       widest = std::max(widest, FMetrics->TextWidth(FFormat.Styles.Format(s.Style(r, c)).Font, text) + kPadding);

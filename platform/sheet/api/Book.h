@@ -256,8 +256,9 @@ public:
   bool ColHidden(int col) const;
   void SetColHidden(int col1, int col2, bool hidden);
   // Widens or narrows every visible column of the range to the widest text of its visible cells
-  // in the range. GrowOnly keeps columns that are already wide enough.
-  void AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly = false);
+  // in the range. GrowOnly keeps columns that are already wide enough; NumbersOnly measures the
+  // cells that show a number (the ones that would show "#" when too narrow).
+  void AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly = false, bool numbersOnly = false);
   void SetFontMetrics(std::shared_ptr<IFontMetrics> metrics);
   // Position and size of a range over the visible rows and columns.
   TTwipsRect RangeRect(int row1, int col1, int row2, int col2) const;

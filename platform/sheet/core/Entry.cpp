@@ -1,5 +1,8 @@
 #include "platform/sheet/core/Entry.h"
 
+#include <QStringList>
+#include <QTime>
+
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -37,6 +40,19 @@ TEntry ReadEntry(const QString& entry, const text::TFormatSettings& settings) {
     e.Value = TValue::Number(text::DateToSerial(date));
     e.FormatHint = settings.ShortDateFormat;
     return e;
+  }
+  // A date and a time, as the entry of a date cell that holds a part of a day reads.
+  if (const qsizetype blank = t.indexOf(u' '); blank >= 3) {
+    const QStringList parts = t.mid(blank + 1).trimmed().split(settings.TimeSeparator);
+    bool ok = parts.size() == 2 || parts.size() == 3;
+    int hms[3] = {0, 0, 0};
+    for (qsizetype i = 0; ok && i < parts.size(); ++i) hms[i] = parts[i].toInt(&ok);
+    const QTime time(hms[0], hms[1], hms[2]);
+    if (ok && time.isValid() && text::TryStrToDate(t.left(blank), date, settings) && date.isValid()) {
+      e.Value = TValue::Number(text::DateToSerial(date) + time.msecsSinceStartOfDay() / 86400000.0);
+      e.FormatHint = settings.ShortDateFormat + QStringLiteral(" hh:mm:ss");
+      return e;
+    }
   }
   e.Value = TValue::Text(entry);
   return e;

@@ -1,6 +1,7 @@
 #include "platform/sheet/format/NumberFormat.h"
 
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -27,30 +28,7 @@ struct TSection {
   }
 };
 
-std::vector<QString> SplitSections(const QString& code) {
-  std::vector<QString> out;
-  QString cur;
-  bool quote = false, bracket = false;
-  for (int i = 0; i < code.size(); ++i) {
-    const QChar c = code[i];
-    if (c == QLatin1Char('\\') && !quote && i + 1 < code.size()) {
-      cur += c;
-      cur += code[++i];
-      continue;
-    }
-    if (c == QLatin1Char('"')) quote = !quote;
-    else if (!quote && c == QLatin1Char('[')) bracket = true;
-    else if (!quote && c == QLatin1Char(']')) bracket = false;
-    if (c == QLatin1Char(';') && !quote && !bracket) {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  out.push_back(cur);
-  return out;
-}
+QStringList SplitSections(const QString& code) { return text::SplitFormatSections(code); }
 
 TSection ReadSection(const QString& raw) {
   TSection s;

@@ -184,3 +184,24 @@ TEST(AtomicFile, ContentsWrittenAsMadeReplaceTheFileOnlyWhenComplete) {
   ASSERT_TRUE(WriteFileAtomic(path, [](QFile& file, QString*) { return file.write("new ") == 4 && file.write("one") == 3; }));
   EXPECT_EQ(Bytes(path), QByteArray("new one"));
 }
+
+// Sections of number formats and masks: a ";" in quotes, brackets or after a backslash stays.
+TEST(FormatSections, SplitOnTheSemicolonsOutsideQuotesAndBrackets) {
+  struct TCase {
+    const char* code;
+    zelvane::text::TSectionSyntax syntax;
+    QStringList sections;
+  };
+  const zelvane::text::TSectionSyntax mask{.Backslash = false, .Brackets = false, .SingleQuotes = true};
+  const TCase cases[] = {
+      {"#,##0;-#,##0;0", {}, {"#,##0", "-#,##0", "0"}},
+      {"0\" a;b\";0", {}, {"0\" a;b\"", "0"}},
+      {"[Red;x]0;0", {}, {"[Red;x]0", "0"}},
+      {"0\\;0;0", {}, {"0\\;0", "0"}},
+      {"0 'a;b';0", mask, {"0 'a;b'", "0"}},
+      {"0\\;0", mask, {"0\\", "0"}},
+      {"[a;b]", mask, {"[a", "b]"}},
+      {"", {}, {""}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(zelvane::text::SplitFormatSections(QString::fromUtf8(c.code), c.syntax), c.sections) << c.code;
+}

@@ -363,6 +363,13 @@ TEST_F(BookTest, RowsColumnsAutoFitAndRangeRectangles) {
   Book.SetColWidthTwips(7, 7, 5000);
   Book.AutoFitCols(1, 7, 1, 7, true);
   EXPECT_EQ(Book.ColWidthTwips(7), 5000) << "grow only";
+  // Numbers only: a narrow column grows to its number, a long text beside it counts for nothing.
+  Book.SetColWidthTwips(8, 8, 200);
+  Book.SetNumber(1, 8, 1);
+  Book.SetText(2, 8, QStringLiteral("a label far wider than the number above"));
+  Book.AutoFitCols(1, 8, 5, 8, true, true);
+  EXPECT_GE(Book.ColWidthTwips(8), TApproxFontMetrics().TextWidth(TFont{}, Book.Text(1, 8)));
+  EXPECT_LT(Book.ColWidthTwips(8), TApproxFontMetrics().TextWidth(TFont{}, Book.Text(2, 8)));
   Book.SetFixedRows(3);
   EXPECT_EQ(Book.FixedRows(), 3);
 }
