@@ -26,22 +26,24 @@ QString Place(const QByteArray& content, std::ptrdiff_t offset) {
   return QStringLiteral("ligne %1, colonne %2").arg(line).arg(column);
 }
 
-// What the parser found, in words.
+// What the parser found wrong, in the user's words.
 QString ParseFault(pugi::xml_parse_status status) {
   switch (status) {
-  case pugi::status_no_document_element: return QStringLiteral("le document ne contient aucun élément.");
-  case pugi::status_end_element_mismatch: return QStringLiteral("une balise fermante ne correspond pas à la balise ouverte.");
-  case pugi::status_bad_end_element: return QStringLiteral("une balise fermante est mal formée.");
-  case pugi::status_bad_start_element: return QStringLiteral("une balise ouvrante est mal formée.");
-  case pugi::status_bad_attribute: return QStringLiteral("un attribut est mal formé.");
-  case pugi::status_unrecognized_tag: return QStringLiteral("une balise n'est pas reconnue.");
-  case pugi::status_bad_pcdata: return QStringLiteral("un texte est mal formé.");
-  case pugi::status_bad_comment: return QStringLiteral("un commentaire est mal formé.");
-  case pugi::status_bad_cdata: return QStringLiteral("une section CDATA est mal formée.");
-  case pugi::status_bad_doctype: return QStringLiteral("la déclaration de type de document est mal formée.");
-  case pugi::status_bad_pi: return QStringLiteral("une instruction de traitement est mal formée.");
-  case pugi::status_out_of_memory: return QStringLiteral("la mémoire ne suffit pas pour le lire.");
-  default: return QStringLiteral("le fichier n'a pas pu être lu.");
+    case pugi::status_file_not_found: return QStringLiteral("le fichier est introuvable");
+    case pugi::status_io_error: return QStringLiteral("le fichier ne peut pas être lu");
+    case pugi::status_out_of_memory: return QStringLiteral("la mémoire manque pour le lire");
+    case pugi::status_unrecognized_tag: return QStringLiteral("une balise n'est pas reconnue");
+    case pugi::status_bad_pi: return QStringLiteral("une instruction de traitement est mal formée");
+    case pugi::status_bad_comment: return QStringLiteral("un commentaire est mal formé");
+    case pugi::status_bad_cdata: return QStringLiteral("une section CDATA est mal formée");
+    case pugi::status_bad_doctype: return QStringLiteral("la déclaration de type de document est mal formée");
+    case pugi::status_bad_pcdata: return QStringLiteral("un texte est mal formé");
+    case pugi::status_bad_start_element: return QStringLiteral("une balise ouvrante est mal formée");
+    case pugi::status_bad_attribute: return QStringLiteral("un attribut est mal formé");
+    case pugi::status_bad_end_element: return QStringLiteral("une balise fermante est mal formée");
+    case pugi::status_end_element_mismatch: return QStringLiteral("une balise fermante ne correspond pas à la balise ouverte");
+    case pugi::status_no_document_element: return QStringLiteral("le document n'a pas d'élément racine");
+    default: return QStringLiteral("le contenu n'est pas du XML valide");
   }
 }
 
@@ -64,7 +66,7 @@ bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QStri
       doc.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default | pugi::parse_declaration,
                       pugi::encoding_utf8);
   if (!result) {
-    error = QStringLiteral("%1 : %2 : %3").arg(name, Place(utf8, result.offset), ParseFault(result.status));
+    error = QStringLiteral("%1 : %2 : %3.").arg(name, Place(utf8, result.offset), ParseFault(result.status));
     doc.reset();
     return false;
   }

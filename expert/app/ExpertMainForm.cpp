@@ -241,9 +241,11 @@ void TfrmExpertMainform::LoadLanguages() {
 void TfrmExpertMainform::ChooseLanguage(int index) {
   ChangeLangue(index, true, FSession.Builder() ? &FSession.Builder()->Facteurs : nullptr,
                FSession.Builder() ? &FSession.Builder()->CollectionCriteres : nullptr);
-  BroadcastMessage(0);
-  // After the views, which may have set their texts again.
+  // The views rebuild their texts in the new language, then every window is walked again for
+  // the captions they have set since.
   FTextes->SetActive(index + 1);
+  BroadcastMessage(0);
+  FTextes->ApplyAll();
 }
 
 void TfrmExpertMainform::Translate() {

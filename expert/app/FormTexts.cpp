@@ -156,7 +156,10 @@ private:
 
 TFormTexts::TFormTexts(QObject* parent) : QObject(parent) {
   if (qApp) qApp->installEventFilter(this);
+  TLanguageTable::SetCourante(&FTable);
 }
+
+TFormTexts::~TFormTexts() { TLanguageTable::SetCourante(nullptr); }
 
 void TFormTexts::SetTable(const TLanguageTable& table) {
   FTable = table;

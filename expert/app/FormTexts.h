@@ -16,7 +16,9 @@ class TFormTexts : public QObject {
   Q_OBJECT
 public:
   // Watches the application's windows as long as it lives.
+  // The texts the code builds follow its table too (`TLanguageTable::Texte`).
   explicit TFormTexts(QObject* parent = nullptr);
+  ~TFormTexts() override;
 
   const TLanguageTable& Table() const { return FTable; }
   // Another table (read or edited): every window follows, in the table's active language.

@@ -1,5 +1,6 @@
 #include "expert/editors/ObjectReferences.h"
 
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "shared/XmlFile.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace zelvane::expert::editors {
 namespace {
 bool Egal(const QString& a, const QString& b) { return QString::compare(a.trimmed(), b, Qt::CaseInsensitive) == 0; }
 bool Contient(const char* liste, const QString& nom) {
-  const QStringList noms = shared::XmlText(liste).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QStringList noms = SplitNames(shared::XmlText(liste));
   return std::any_of(noms.begin(), noms.end(), [&](const QString& n) { return Egal(n, nom); });
 }
 } // namespace

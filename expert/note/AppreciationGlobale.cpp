@@ -1,5 +1,7 @@
 #include "expert/note/AppreciationGlobale.h"
 
+#include "expert/engine/knowledge/LanguageTable.h"
+
 #include "expert/engine/model/Appreciation.h"
 #include "expert/engine/model/Criteres.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
@@ -59,7 +61,9 @@ QString TAppreciationGlobale::MotCritere(const QString& libelle) {
 
 QString TAppreciationGlobale::LibelleFacteurs() const {
   const QString mot = FCritere ? MotCritere(FCritere->GetLibelleLangue()) : QString();
-  return QStringLiteral("Les %1 facteurs suivants ont permis d'apprécier le critère \"").arg(FFacteurs.size()) + mot + QStringLiteral("\" :");
+  return TLanguageTable::Texte(QStringLiteral("Les %1 facteurs suivants ont permis d'apprécier le critère \"%2\" :"))
+      .arg(FFacteurs.size())
+      .arg(mot);
 }
 
 void TAppreciationGlobale::SetPlutotFavorables(bool coche) {

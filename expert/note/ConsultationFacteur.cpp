@@ -1,5 +1,7 @@
 #include "expert/note/ConsultationFacteur.h"
 
+#include "expert/engine/knowledge/LanguageTable.h"
+
 #include "expert/engine/analysis/AnalyseTrans.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/engine/model/ModelDictionary.h"
@@ -117,7 +119,7 @@ void TConsultationFacteur::RemplitListeFacteurs() {
 }
 
 QString TConsultationFacteur::LibelleListe() const {
-  return QString::number(FLignes.size()) + QStringLiteral(" points faibles et/ou points forts caractérisent l'activité :");
+  return TLanguageTable::Texte(QStringLiteral("%1 points faibles et/ou points forts caractérisent l'activité :")).arg(FLignes.size());
 }
 
 int TConsultationFacteur::IndexDe(const QString& libelle) const {

@@ -10,6 +10,7 @@
 #include "expert/engine/model/Criteres.h"
 #include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/model/Facteur.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "platform/text/NumberText.h"
 
@@ -17,6 +18,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <cstring>
 
 namespace zelvane::expert {
@@ -27,9 +32,11 @@ QString Attr(pugi::xml_node n, const char* name) { return QString::fromUtf8(n.at
 bool Has(pugi::xml_node n, const char* name) { return bool(n.attribute(name)); }
 QString Francais(pugi::xml_node n) { return QString::fromUtf8(n.child("Francais").text().get()); }
 
-// An element's value as the note writes it: its mask, no-break spaces.
-QString ValueText(TObjBase* e, Extended v) {
-  if (auto* el = dynamic_cast<TElementaire*>(e)) return el->FormatValeur(false, v).replace(QLatin1Char(' '), QChar(0xA0));
+// An element's value as the note writes it: its mask, no-break spaces; decimals of the display
+// unit padded with "0" in a table cell, without trailing zeros in a paragraph.
+QString ValueText(TObjBase* e, Extended v, bool cellule) {
+  if (auto* el = dynamic_cast<TElementaire*>(e))
+    return (cellule ? el->FormatValeur(false, v) : el->FormatValeurCompacte(false, v)).replace(QLatin1Char(' '), QChar(0xA0));
   return text::FormatFloat(QStringLiteral("#,##0"), double(v)).replace(QLatin1Char(' '), QChar(0xA0));
 }
 
@@ -212,6 +219,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
       if (FStop) break;
       WriteConcept(cpt, root);
     }
+    TrimEnd();
   } catch (const std::exception& e) {
     FTraces << QString::fromUtf8(e.what());
   }
@@ -220,6 +228,36 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetScrollPosY(0);
   FTx.SetLockWindowUpdate(false);
   FTx.SetUndoEnabled(undo);
+}
+
+void TNoteGenerator::TrimEnd() {
+  // Blank lines and page breaks after the last text would only make blank pages.
+  QTextDocument* d = FTx.Main();
+  QTextCursor end(d);
+  end.movePosition(QTextCursor::End);
+  if (end.currentFrame() != d->rootFrame()) return;
+  int from = end.position();
+  for (;;) {
+    const QChar c = d->characterAt(from - 1);
+    if (from <= 0 || !(c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\f') || c == QChar(0xA0) ||
+                       c == QLatin1Char(' ') || c == QLatin1Char('\t')))
+      break;
+    QTextCursor at(d);
+    at.setPosition(from - 1);
+    if (at.currentFrame() != d->rootFrame()) break;
+    --from;
+  }
+  if (from >= end.position()) return;
+  QTextCursor cut(d);
+  cut.setPosition(from);
+  cut.setPosition(end.position(), QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  // The last paragraph left does not start a page of its own.
+  QTextBlockFormat last = cut.block().blockFormat();
+  if (cut.block().length() <= 1 && last.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+    last.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    cut.setBlockFormat(last);
+  }
 }
 
 bool TNoteGenerator::Holds(pugi::xml_node parent) {
@@ -268,6 +306,12 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
   FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : lastColour);
   const bool numbered = !Has(titre, "NoNum");
   QString number;
+  // A title does not take the indents and bullets of the paragraph before it, and stands apart
+  // from it.
+  FTx.SetListType(1);
+  FTx.SetIndentL(0);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentT(FTx.TextLength() > 0 ? 240 : 0);
   if (level == 1) {
     if (numbered) number = QString::number(++FTitle[0]) + QStringLiteral(". ");
   } else if (level == 2) {
@@ -283,7 +327,9 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
   }
   Insert(number + Francais(titre));
   FPreviousLevel = level;
-  Insert(QStringLiteral("\r\n\r\n"));
+  Insert(QStringLiteral("\r\n"));
+  FTx.SetIndentT(0);
+  Insert(QStringLiteral("\r\n"));
   FTx.SetIndentL(0);
   FTx.SetFontName(QStringLiteral("Arial"));
   FTx.SetFontSize(11);
@@ -304,9 +350,16 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   }
   if (rtf.isEmpty()) return;
   ToEnd();
+  // Every definition at the margin, whatever the paragraph before it, apart from the paragraph
+  // above and close to the one it defines, below it.
+  FTx.SetListType(1);
+  FTx.SetIndentL(0);
+  FTx.SetIndentFL(0);
+  FTx.SetIndentT(Has(def, "Before") ? def.attribute("Before").as_int() : 120);
   FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
   ToEnd();
-  Insert(QStringLiteral("\r\n"));
+  if (!FTx.Main()->lastBlock().text().isEmpty()) Insert(QStringLiteral("\r\n"));
+  FTx.SetIndentT(0);
   FTx.SetFontItalic(0);
   FTx.SetForeColor(0);
   FTx.SetFontSize(FBaseFontSize);
@@ -364,9 +417,9 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       }
       ToEnd();
     } else if (!tab && FOptions.Graphiques && FPictures) {
-      const QStringList codes = Attr(g, "Variable").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+      const QStringList codes = SplitNames(Attr(g, "Variable"));
       for (const QString& code : codes)
-        InsertPicture(FPictures->FactorChart(code.trimmed(), type), width / std::max<int>(1, int(codes.size())));
+        InsertPicture(FPictures->FactorChart(code, type), width / std::max<int>(1, int(codes.size())));
     }
   } else {
     WriteAnalyse(a, 0);
@@ -721,7 +774,7 @@ void TNoteGenerator::WriteLegende(int n) {
   Insert(QStringLiteral(" : \t"));
 }
 
-QString TNoteGenerator::FieldText(pugi::xml_node chp) {
+QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
   const QString type = Attr(chp, "Type");
   const QString periode = Has(chp, "Periode") ? Attr(chp, "Periode") : QStringLiteral("N");
   TExpertNoteScriptHost& host = FConditions.NoteHost;
@@ -736,7 +789,11 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
     if (type == QLatin1String("Libelle")) return e->GetLibelle();
     if (type == QLatin1String("QualifTendance")) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
-      return from < 0 ? QString() : host.QualifTendance(code, from, last);
+      if (from < 0) return {};
+      // The word of the change after the word of its direction ("augmentation nette").
+      const QString qualif = host.QualifTendance(code, from, last);
+      const QString prefixe = host.MotEvolution(code, from, last);
+      return (prefixe + QLatin1Char(' ') + qualif).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
       const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
@@ -751,9 +808,12 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
       const int index = PeriodIndex(periode);
       const Extended v = host.Valeur(code, index);
       if (IsNS(v)) return GetTexte(60002);
-      QString s = Has(chp, "Mask") ? NoBreak(text::FormatFloat(Attr(chp, "Mask"), double(v))) : ValueText(e, v);
+      // A cell's value is the element's own text; a field's mask follows the display unit.
+      QString s = Has(chp, "Mask") && !cellule
+                      ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(chp, "Mask"), QLatin1Char('#')), double(v * e->MultiplyBy)))
+                      : ValueText(e, v, cellule);
       if (!Has(chp, "NoDevise") && IsMonetaire(e) && FBuilder.Scenarios.Count() > index && index >= 0)
-        s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->Devise;
+        s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->GetUniteMonetaire(); // in the display unit
       return s;
     }
     return {};
@@ -805,7 +865,18 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp) {
       if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
       return a->Qualificatif;
     }
-    if (what == QLatin1String("Notation")) return a->Score;
+    if (what == QLatin1String("Notation")) {
+      // The score picture after a blank, no text.
+      Insert(QStringLiteral(" "));
+      if (FPictures) {
+        const QImage score = FPictures->ScorePicture();
+        if (!score.isNull()) {
+          FTx.InsertImage(score, -1, 100, 100);
+          ++FPicturesInserted;
+        }
+      }
+      return {};
+    }
     if (what == QLatin1String("Score")) {
       FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
       return a->Score + QStringLiteral("/10");
@@ -833,8 +904,9 @@ QString TNoteGenerator::Identification() {
   FTx.SetTabPos(4500);
   FTx.SetTabCurrent(1);
   FTx.SetTabPos(3700);
-  FTx.SetIndentL(3400);
-  FTx.SetIndentFL(-3400);
+  // The lines of a value (the address) start under its first line: at the first tab stop.
+  FTx.SetIndentL(3700);
+  FTx.SetIndentFL(-3700);
   const QString rn = QStringLiteral("\r\n");
   QString b = rn + QStringLiteral("Activité :\t") + dm.GetLibelle(299999919) + rn;
   if (s && s->CodeNaf2008.size() > 2) b = QStringLiteral("Code APE 2008 :\t") + s->CodeNaf2008 + rn + b;
@@ -903,12 +975,16 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
           TObjBase* ref = TExpertNoteScriptHost::Element(refCode);
           const Extended v = e ? FConditions.NoteHost.Valeur(code, index) : 0;
           const Extended r = ref ? FConditions.NoteHost.Valeur(refCode, index) : 0;
-          text = !e ? QString()
-                 : (!ref || r == 0 || IsNS(v) || IsNS(r))
-                     ? QStringLiteral("NS")
-                     : NoBreak(text::FormatFloat(QStringLiteral("0.0"), double(v / r * 100))) + QChar(0xA0) + QLatin1Char('%');
+          if (e && (!ref || r == 0 || IsNS(v) || IsNS(r))) {
+            text = QStringLiteral("NS");
+          } else if (e) {
+            const double x = double(v / r * 100);
+            text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x))
+                                     : NoBreak(text::FormatFloat(AdjustMask(e, QStringLiteral("#,##0.0"), QLatin1Char('0')), x)) +
+                                           QChar(0xA0) + QLatin1Char('%');
+          }
         } else {
-          text = FieldText(chp);
+          text = FieldText(chp, true);
         }
       } else {
         text = Francais(cell);

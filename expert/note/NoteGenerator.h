@@ -139,10 +139,12 @@ private:
   void InsertPicture(const QImage& image, int widthTwips);
   static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
-  QString FieldText(pugi::xml_node chp);
+  // The text of a field, or of a table cell (`cellule`: the element's value in table form).
+  QString FieldText(pugi::xml_node chp, bool cellule = false);
   QString Identification();
   void Insert(const QString& text);
   void ToEnd();
+  void TrimEnd();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
   QStringList Demande(int n);

@@ -140,7 +140,9 @@ void TPageRenderer::PaintPage(QPainter& painter, int page, const TPaintOptions& 
   const QRectF clip(0, top, bodyW, bodyH);
   painter.setClipRect(clip.adjusted(-TwipsToPixels(p.MarginL), 0, TwipsToPixels(p.MarginR), 0));
   QAbstractTextDocumentLayout::PaintContext ctx;
-  ctx.clip = clip;
+  // A page's first line may start a hair above its page top (see PageAt): the lines of the
+  // next page are left out, not drawn clipped into this page's bottom margin.
+  ctx.clip = clip.adjusted(0, 0.1, 0, -0.1);
   ctx.palette.setColor(QPalette::Text, Qt::black);
   ctx.cursorPosition = options.CursorPosition;
   ctx.selections = options.Selections;

@@ -129,8 +129,6 @@ TEST(XmlFile, ParseFaultsAreToldInFrench) {
     const char* expected;
   };
   const TCase cases[] = {
-      {"", "d.xml : ligne 1, colonne 1 : le document ne contient aucun élément."},
-      {"<a>\n  <b></c>\n</a>", "d.xml : ligne 2, colonne 8 : une balise fermante ne correspond pas à la balise ouverte."},
       {"<a x=1/>", "d.xml : ligne 1, colonne 6 : un attribut est mal formé."},
       {"<a>\n<b>", "d.xml : ligne 2, colonne 3 : une balise fermante ne correspond pas à la balise ouverte."},
   };
@@ -149,3 +147,27 @@ TEST(XmlFile, FailedSaveLeavesNoFile) {
   EXPECT_FALSE(SaveXmlFile(doc, "/nonexistent-folder/x.xml", error));
   EXPECT_TRUE(error.startsWith("x.xml : écriture impossible")) << error.toStdString();
 }
+
+namespace zelvane::shared {
+namespace {
+
+// A file that is not well-formed XML is named with the line and column of the fault, in French.
+TEST(XmlFileMessages, FrenchSentenceWithFileLineAndColumn) {
+  struct {
+    const char* content;
+    const char* expected;
+  } cases[] = {
+      {"", "objets.xml : ligne 1, colonne 1 : le document n'a pas d'élément racine."},
+      {"<a>\n  <b></c>\n</a>", "objets.xml : ligne 2, colonne 8 : une balise fermante ne correspond pas à la balise ouverte."},
+      {"<a x=>", "objets.xml : ligne 1, colonne 6 : un attribut est mal formé."},
+  };
+  for (const auto& c : cases) {
+    pugi::xml_document doc;
+    QString error;
+    EXPECT_FALSE(LoadXmlText(doc, c.content, QStringLiteral("objets.xml"), error)) << c.content;
+    EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.content;
+  }
+}
+
+} // namespace
+} // namespace zelvane::shared

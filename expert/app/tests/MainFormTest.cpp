@@ -8,6 +8,9 @@
 #include "expert/app/FrmAvertCancel.h"
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
+#include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/FrmTraduire.h"
+#include "expert/app/FormTexts.h"
 #include "expert/app/FrmRefreshBar.h"
 #include "expert/app/FrmWait.h"
 #include "expert/app/NoteProgressDisplay.h"
@@ -26,6 +29,12 @@
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmChoixExercices.h"
+#include "expert/note/ApeForm.h"
+#include "expert/note/FrmModifComptes.h"
+#include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/OptionsRedaction.h"
+#include "expert/note/ReferencesSectorielles.h"
+#include "ScreenFit.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
@@ -604,6 +613,31 @@ TEST_F(MainFormTest, LanguageItemsRelabelTheMenusFromTheCaptionTable) {
   }
 }
 
+// Texts the views build with numbers and names while they are shown follow a switch of
+// language, and come back in French.
+TEST_F(MainFormTest, TextsBuiltByTheViewsFollowALanguageSwitch) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  const auto labelWith = [&form](const char* words) {
+    for (QLabel* l : form.findChildren<QLabel*>())
+      if (l->text().contains(QString::fromUtf8(words))) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_NE(labelWith("facteurs suivants ont permis"), nullptr);
+  ASSERT_NE(labelWith("points faibles et/ou points forts"), nullptr);
+  ASSERT_NE(ActionShowing(QStringLiteral("Anglais")), nullptr);
+  ActionShowing(QStringLiteral("Anglais"))->trigger();
+  QLabel* facteurs = labelWith("factors were used to appraise the criterion \"");
+  ASSERT_NE(facteurs, nullptr);
+  EXPECT_TRUE(facteurs->text().startsWith(QStringLiteral("The following "))) << facteurs->text().toStdString();
+  EXPECT_NE(labelWith("weaknesses and/or strengths"), nullptr);
+  EXPECT_EQ(labelWith("facteurs suivants ont permis"), nullptr);
+  ActionShowing(QStringLiteral("French"))->trigger();
+  EXPECT_NE(labelWith("facteurs suivants ont permis"), nullptr);
+  EXPECT_NE(labelWith("points faibles et/ou points forts"), nullptr);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+}
+
 TEST_F(MainFormTest, TheShippedTableTranslatesTheWindowsAndTraduireWritesTheUserCopy) {
   // The user's copy is read over the shipped table: its line wins, the other shipped lines stay.
   WriteFile(FUser.filePath("expert.sil"), "Francais|Anglais|Allemand\nPar défaut|By default|Voreinstellung\n");
@@ -799,6 +833,41 @@ TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
     ASSERT_TRUE(d.Ok()) << c.format;
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), c.left) << c.format;
   }
+}
+
+} // namespace
+} // namespace zelvane::expert::testing
+
+namespace zelvane::expert::testing {
+namespace {
+
+// Every window and dialog of the program fits a 1366 x 768 screen with its buttons inside (the
+// knowledge-base editors: in their own tests).
+TEST_F(MainFormTest, EveryWindowFitsA1366By768Screen) {
+  TfrmExpertMainform& form = Start(false);
+  form.resize(1366, 768);
+  ExpectFitsScreen(&form, QStringLiteral("main window"));
+  TExpertBuilder& b = *FSession->Builder();
+  const QString ini = FUser.filePath("expert7.ini");
+  std::vector<std::unique_ptr<QWidget>> windows;
+  auto keep = [&windows](QWidget* w, const char* name) {
+    windows.emplace_back(w);
+    ExpectFitsScreen(w, QString::fromUtf8(name));
+  };
+  keep(new TDebugLogForm, "TDebugLogForm");
+  keep(new TfrmAvertCancel, "TfrmAvertCancel");
+  keep(new TfrmAvertResolution(QStringLiteral("Mémoire insuffisante")), "TfrmAvertResolution");
+  keep(new TfrmConditionsAffichage(TOptionsRedaction::Lit(ini), 3, true), "TfrmConditionsAffichage");
+  keep(new TfrmEnregistrerSous(form.NoteEditor()->Document(), b.NomDossier, ini), "TfrmEnregistrerSous");
+  keep(new TfrmMiseEnPage(ini, [](const TMiseEnPage&) { return QString(); }), "TfrmMiseEnPage");
+  keep(new TfrmRefreshBar, "TfrmRefreshBar");
+  keep(new TfrmTraduire(TLanguageTable(), TFormTexts::Sources(&form)), "TfrmTraduire");
+  keep(new TfrmWait, "TfrmWait");
+  keep(new note::TfrmChoixExercices(note::EtatVues().Periodes, b, [] {}), "TfrmChoixExercices");
+  keep(new note::TfrmModifComptes(FSession->Module(), b, [] {}), "TfrmModifComptes");
+  note::TReferencesSectorielles references;
+  keep(new note::TApeForm(references, [] {}), "TApeForm");
+
 }
 
 } // namespace

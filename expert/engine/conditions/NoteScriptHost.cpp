@@ -62,6 +62,10 @@ QString TExpertNoteScriptHost::QualifTendance(const QString& code, int from, int
   return Profil(Element(code)).GetQualifTendance(from, to);
 }
 
+QString TExpertNoteScriptHost::MotEvolution(const QString& code, int from, int to) {
+  return Profil(Element(code)).GetMotEvolution(from, to);
+}
+
 int TExpertNoteScriptHost::NbrMois(int scenario) const {
   const TScenarios* s = Defs().Scenarios;
   return s && scenario >= 0 && scenario < s->Count() ? s->GetScenario(scenario)->NbMois : 12;

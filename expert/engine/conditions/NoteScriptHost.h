@@ -22,6 +22,8 @@ public:
   int ScenarioOfPosition(int position) const override;
   double TauxCroissance(const QString& code, int from, int to) override;
   QString QualifTendance(const QString& code, int from, int to) override;
+  // The word of the change's direction ("amélioration", "dégradation", "augmentation" ...).
+  QString MotEvolution(const QString& code, int from, int to);
   int NbrMois(int scenario) const override;
   QString Qualificatif(const QString& code, int scenario) override;
   double Valeur(const QString& code, int scenario) override;

@@ -14,41 +14,6 @@ QString LeafText(const TXmlItem& item, pugi::xml_node parent, const char* what, 
 }
 } // namespace
 
-int TXMLLangueListType::Count() const {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("elem"); c; c = c.next_sibling("elem")) ++n;
-  return n;
-}
-
-QString TXMLLangueListType::Items(int index) const {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("elem"); c; c = c.next_sibling("elem"))
-    if (n++ == index) return QString::fromUtf8(c.text().get());
-  Fail("elem", QStringLiteral("position %1 absente (%2 éléments)").arg(index).arg(n));
-}
-
-void TXMLLangueListType::SetItems(int index, const QString& text) {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("elem"); c; c = c.next_sibling("elem"))
-    if (n++ == index) {
-      c.text().set(text.toUtf8().constData());
-      return;
-    }
-  Fail("elem", QStringLiteral("position %1 absente (%2 éléments)").arg(index).arg(n));
-}
-
-void TXMLLangueListType::Add(const QString& text) { FNode.append_child("elem").text().set(text.toUtf8().constData()); }
-
-void TXMLLangueListType::Insert(int index, const QString& text) {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("elem"); c; c = c.next_sibling("elem"))
-    if (n++ == index) {
-      FNode.insert_child_before("elem", c).text().set(text.toUtf8().constData());
-      return;
-    }
-  Add(text);
-}
-
 QString TXMLLangEntryType::LibelleEn(const QString& code) const { return LeafText(*this, FNode.child("Libelle"), "Libelle", code); }
 
 QString TXMLLangEntryType::DefinitionEn(const QString& code) const {

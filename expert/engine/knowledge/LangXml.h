@@ -8,24 +8,15 @@
 //
 // Every `facteur` entry comes first: the look-ups of a factor's qualifiers and definition read
 // only the first N entries, N the number of factors of the model.
-#include "expert/engine/knowledge/XmlItem.h"
+#include "expert/engine/knowledge/XmlTextList.h"
 
 namespace zelvane::expert::lang {
 
 inline constexpr const char* kLangXml = "lang.xml";
 
 // A language list of `elem` texts (the qualifiers of one language).
-class TXMLLangueListType : public TXmlItem {
-public:
-  TXMLLangueListType() = default;
-  explicit TXMLLangueListType(pugi::xml_node n) : TXmlItem(n, kLangXml, "Qualificatifs") {}
-  int Count() const;
-  // Throws EKnowledgeError when there is no item `index` (0-based).
-  QString Items(int index) const;
-  void SetItems(int index, const QString& text);
-  void Add(const QString& text);
-  void Insert(int index, const QString& text);
-};
+using TXMLLangueListType = TXmlTextList;
+inline TXMLLangueListType LangueList(pugi::xml_node n) { return TXmlTextList(n, kLangXml, "Qualificatifs", "elem"); }
 using TXMLFraType = TXMLLangueListType;
 using TXMLEngType = TXMLLangueListType;
 using TXMLGerType = TXMLLangueListType;
@@ -43,10 +34,10 @@ class TXMLQualificatifsType : public TXmlItem {
 public:
   TXMLQualificatifsType() = default;
   explicit TXMLQualificatifsType(pugi::xml_node n) : TXmlItem(n, kLangXml, "Qualificatifs") {}
-  TXMLFraType Fra() const { return TXMLFraType(FNode.child("Fra")); }
-  TXMLEngType Eng() const { return TXMLEngType(FNode.child("Eng")); }
-  TXMLGerType Ger() const { return TXMLGerType(FNode.child("Ger")); }
-  TXMLLangueListType Langue(const QString& code) const { return TXMLLangueListType(FNode.child(code.toUtf8().constData())); }
+  TXMLFraType Fra() const { return LangueList(FNode.child("Fra")); }
+  TXMLEngType Eng() const { return LangueList(FNode.child("Eng")); }
+  TXMLGerType Ger() const { return LangueList(FNode.child("Ger")); }
+  TXMLLangueListType Langue(const QString& code) const { return LangueList(FNode.child(code.toUtf8().constData())); }
 };
 
 // An entry of lang.xml (facteur, critere or elementaire).

@@ -112,6 +112,14 @@ QString TLanguageTable::Text(const QString& source) const {
   return t.isEmpty() ? source : t;
 }
 
+namespace {
+const TLanguageTable* gCourante = nullptr;
+} // namespace
+
+void TLanguageTable::SetCourante(const TLanguageTable* table) { gCourante = table; }
+
+QString TLanguageTable::Texte(const QString& source) { return gCourante ? gCourante->Text(source) : source; }
+
 void TLanguageTable::SetTranslation(const QString& source, int langue, const QString& text) {
   if (source.isEmpty() || langue <= 1 || langue > NbLangues) return;
   QStringList& row = FEntries[source];

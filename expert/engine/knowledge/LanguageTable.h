@@ -32,6 +32,11 @@ public:
   QStringList Sources() const { return FEntries.keys(); }
   const QStringList& Names() const { return FNames; }
 
+  // The table the program's windows follow (none: every text stays French). A text that the
+  // code builds with numbers or names takes its pattern from here ("%1" for each of them).
+  static void SetCourante(const TLanguageTable* table);
+  static QString Texte(const QString& source);
+
 private:
   QStringList FNames{QStringLiteral("Francais"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
   QMap<QString, QStringList> FEntries; // source -> the NbLangues - 1 translations

@@ -71,6 +71,13 @@ QStringList SplitList(const QString& text, QChar separator) {
   return text.left(kMaxListLength).split(separator, Qt::SkipEmptyParts);
 }
 
+QStringList SplitNames(const QString& text) {
+  QStringList names;
+  for (const QString& name : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (const QString t = name.trimmed(); !t.isEmpty()) names << t;
+  return names;
+}
+
 QString DotToDecimal(const QString& text) {
   QString out = text;
   out.replace(QLatin1Char('.'), text::FormatSettings().DecimalSeparator);

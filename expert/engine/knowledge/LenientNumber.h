@@ -20,6 +20,9 @@ inline constexpr int kMaxListLength = 255;
 
 // Items of a list separated by `separator` (runs count as one, ends ignored).
 QStringList SplitList(const QString& text, QChar separator);
+// The names of a ";"-separated list (components, filters, charts): each trimmed, empty ones
+// left out.
+QStringList SplitNames(const QString& text);
 // A blank-separated list whose decimal point may be "." or ",".
 std::vector<Extended> ReadPointOrCommaList(const QString& text);
 // A blank-separated list where only "," is a decimal point ("." is dropped).

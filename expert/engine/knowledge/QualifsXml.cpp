@@ -4,41 +4,6 @@
 
 namespace zelvane::expert::qualifs {
 
-int TXMLQualifListType::Count() const {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("Qualif"); c; c = c.next_sibling("Qualif")) ++n;
-  return n;
-}
-
-QString TXMLQualifListType::Items(int index) const {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("Qualif"); c; c = c.next_sibling("Qualif"))
-    if (n++ == index) return QString::fromUtf8(c.text().get());
-  Fail("Qualif", QStringLiteral("position %1 absente (%2 éléments)").arg(index).arg(n));
-}
-
-void TXMLQualifListType::SetItems(int index, const QString& text) {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("Qualif"); c; c = c.next_sibling("Qualif"))
-    if (n++ == index) {
-      c.text().set(text.toUtf8().constData());
-      return;
-    }
-  Fail("Qualif", QStringLiteral("position %1 absente (%2 éléments)").arg(index).arg(n));
-}
-
-void TXMLQualifListType::Add(const QString& text) { FNode.append_child("Qualif").text().set(text.toUtf8().constData()); }
-
-void TXMLQualifListType::Insert(int index, const QString& text) {
-  int n = 0;
-  for (pugi::xml_node c = FNode.child("Qualif"); c; c = c.next_sibling("Qualif"))
-    if (n++ == index) {
-      FNode.insert_child_before("Qualif", c).text().set(text.toUtf8().constData());
-      return;
-    }
-  Add(text);
-}
-
 QString TXMLSensType::Valeurs(int sensibilite) const {
   switch (sensibilite) {
     case 1: return Valeurs1();

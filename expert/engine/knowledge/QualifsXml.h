@@ -5,7 +5,7 @@
 //     Favorable, Defavorable: Valeurs1, Valeurs2, Valeurs3 (thresholds in percent), Notes (classes)
 //     Seuil (a change of this size in percent is not significant)
 //     Francais / Favorable, Defavorable: Masculin / Qualif ..., Feminin / Qualif ...
-#include "expert/engine/knowledge/XmlItem.h"
+#include "expert/engine/knowledge/XmlTextList.h"
 
 #include <vector>
 
@@ -14,16 +14,8 @@ namespace zelvane::expert::qualifs {
 inline constexpr const char* kQualifsXml = "Qualifs.xml";
 
 // A list of `Qualif` words.
-class TXMLQualifListType : public TXmlItem {
-public:
-  TXMLQualifListType() = default;
-  explicit TXMLQualifListType(pugi::xml_node n) : TXmlItem(n, kQualifsXml, n.name()) {}
-  int Count() const;
-  QString Items(int index) const; // throws EKnowledgeError beyond the last item
-  void SetItems(int index, const QString& text);
-  void Add(const QString& text);
-  void Insert(int index, const QString& text);
-};
+using TXMLQualifListType = TXmlTextList;
+inline TXMLQualifListType QualifList(pugi::xml_node n) { return TXmlTextList(n, kQualifsXml, n.name(), "Qualif"); }
 using TXMLMasculinType = TXMLQualifListType;
 using TXMLFemininType = TXMLQualifListType;
 
@@ -37,8 +29,8 @@ public:
   ZV_XML_TEXT(Valeurs3)
   ZV_XML_TEXT(Notes)
   QString Valeurs(int sensibilite) const; // 1, 2 or 3
-  TXMLMasculinType Masculin() const { return TXMLMasculinType(FNode.child("Masculin")); }
-  TXMLFemininType Feminin() const { return TXMLFemininType(FNode.child("Feminin")); }
+  TXMLMasculinType Masculin() const { return QualifList(FNode.child("Masculin")); }
+  TXMLFemininType Feminin() const { return QualifList(FNode.child("Feminin")); }
 };
 using TXMLFavorableType = TXMLSensType;
 using TXMLDefavorableType = TXMLSensType;

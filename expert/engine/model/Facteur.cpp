@@ -108,7 +108,7 @@ namespace {
 // Appends the objects named in `text` to `list`; a name missing from the dictionary is made from
 // objects.xml, appended, and ends the list.
 void ResoudNoms(const QString& text, TComposantes& list) {
-  const QStringList names = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QStringList names = SplitNames(text);
   list.Reserve(int(names.size()));
   TDictionnaireModele* dictionary = DictionnaireModele();
   for (const QString& name : names) {
@@ -177,7 +177,7 @@ void TFacteur::SetComposantesStr(const QString& text, bool reuse) {
 }
 
 void TFacteur::SetFiltresStr(const QString& text) {
-  if (text.split(QLatin1Char(';'), Qt::SkipEmptyParts).isEmpty()) {
+  if (SplitNames(text).isEmpty()) {
     Filtres.reset();
     return;
   }

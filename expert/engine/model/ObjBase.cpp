@@ -143,11 +143,17 @@ std::unique_ptr<TElementaire> TElementaire::CreateFromName(const QString& nom) {
   return item.IsNull() ? std::make_unique<TElementaire>() : std::make_unique<TElementaire>(item);
 }
 
-QString TElementaire::GetMask() const {
-  QString mask = Mask;
-  if (IsMonetaire && Defs().UniteAffichage != 0 && Defs().NbDecimales != 0)
-    mask += QLatin1Char('.') + QString(Defs().NbDecimales, CarDecimales);
-  return mask;
+QString TElementaire::GetMask() const { return AdjustMask(this, Mask, CarDecimales); }
+
+QString AdjustMask(const TObjBase* e, const QString& mask, QChar pad) {
+  QString out = mask.isEmpty() && e ? e->Mask : mask;
+  const auto* el = dynamic_cast<const TElementaire*>(e);
+  if (el && el->IsMonetaire && Defs().UniteAffichage != 0 && Defs().NbDecimales != 0) {
+    const qsizetype point = out.indexOf(QLatin1Char('.'));
+    if (point >= 0) out.truncate(point);
+    out += QLatin1Char('.') + QString(Defs().NbDecimales, pad);
+  }
+  return out;
 }
 
 Extended TElementaire::GetValeur(int index) {

@@ -134,6 +134,12 @@ private:
   QString FormatAvec(QChar carDecimales, bool avecUnite, Extended x);
 };
 
+// The mask a number of `e` is written with: `mask`, else the element's own; for a monetary
+// element shown in thousands or millions with decimals chosen, the mask is cut before its first
+// "." and "." followed by that many `pad` characters ("0" pads, "#" drops trailing zeros) is
+// appended.
+QString AdjustMask(const TObjBase* e, const QString& mask, QChar pad);
+
 class TControle : public TElementaire {
 public:
   TControle() = default;

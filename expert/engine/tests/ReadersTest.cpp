@@ -284,6 +284,40 @@ TEST_F(ObjectsXmlTest, NoteTemplateBinding) {
 
 namespace {
 
+// The text lists of lang.xml and Qualifs.xml: one class, the element of each text named.
+TEST(TextLists, ItemsOfEitherFileAndTheirFaults) {
+  pugi::xml_document doc = ParseXml("<r><Fra><elem>a</elem><elem>b</elem></Fra><Masculin><Qualif>x</Qualif></Masculin></r>");
+  lang::TXMLLangueListType langue = lang::LangueList(doc.child("r").child("Fra"));
+  qualifs::TXMLQualifListType mots = qualifs::QualifList(doc.child("r").child("Masculin"));
+  EXPECT_EQ(langue.Count(), 2);
+  EXPECT_EQ(mots.Count(), 1);
+  langue.Insert(1, QStringLiteral("m"));
+  mots.Insert(9, QStringLiteral("y"));
+  mots.SetItems(0, QStringLiteral("w"));
+  EXPECT_EQ(langue.Items(1), "m");
+  EXPECT_EQ(langue.Items(2), "b");
+  EXPECT_EQ(mots.Items(0), "w");
+  EXPECT_EQ(mots.Items(1), "y");
+  const struct {
+    std::function<void()> lecture;
+    const char* message;
+  } cases[] = {{[&] { langue.Items(3); }, "lang.xml, Qualificatifs, élément \"elem\" : position 3 absente (3 éléments)"},
+               {[&] { mots.Items(-1); }, "Qualifs.xml, Masculin, élément \"Qualif\" : position -1 absente (2 éléments)"}};
+  for (const auto& c : cases) {
+    try {
+      c.lecture();
+      ADD_FAILURE() << c.message;
+    } catch (const EKnowledgeError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+    }
+  }
+}
+
+TEST(TextLists, NamesOfASemicolonList) {
+  EXPECT_EQ(SplitNames(QStringLiteral(" Total du bilan ;;Capitaux propres; ;")), (QStringList{"Total du bilan", "Capitaux propres"}));
+  EXPECT_TRUE(SplitNames(QStringLiteral(" ; ")).isEmpty());
+}
+
 TEST_F(ObjectsXmlTest, StrictAccessNamesTheMissingNode) {
   pugi::xml_document doc = ParseXml(R"(<objects><facteurs><facteur nom="F"><Code>9-4000-0001</Code></facteur></facteurs></objects>)");
   const TXMLFacteurType f = GetObjects(doc).facteurs().Items(0);

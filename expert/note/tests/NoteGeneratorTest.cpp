@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <cstring>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextFrame>
@@ -126,6 +128,45 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
              "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
     EXPECT_TRUE(FTx.Text().contains(QString::fromUtf8(r.expected).replace(' ', QChar(0xA0)))) << r.referentiel << FTx.Text().toStdString();
   }
+}
+
+// Number masks of fields and cells: the display unit's decimals replace the mask's own (padded
+// with "0" in cells, without trailing zeros in paragraphs), a field's value is scaled like the
+// element's, a share of the reference takes its cell's mask.
+TEST_F(NoteTest, NumberMasksFollowTheDisplayUnit) {
+  const QByteArray heading = "<Ligne><Cellule><Francais>Tête</Francais></Cellule></Ligne>";
+  auto field = [](const char* attributes) {
+    return QByteArray("<concept><Analyse><Francais>[{1}]</Francais><chp id=\"1\" Periode=\"N\" ") + attributes + "/></Analyse></concept>";
+  };
+  auto cell = [&](const char* attributes) {
+    return QByteArray("<concept><Tableau Colonnes=\"1\" Referentiel=\"Chiffre d'affaires HT\">") + heading +
+           "<Ligne><Cellule Periode=\"N\" " + attributes + "/></Ligne></Tableau></concept>";
+  };
+  struct {
+    QByteArray piece;
+    int unite, decimales;
+    const char* expected;
+  } cases[] = {
+      {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Mask=\"#,##0\""), 2, 2, "[1,34 M EUR]"},
+      {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Mask=\"#,##0.0\""), 2, 3, "[1,342 M EUR]"},
+      {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Mask=\"#,##0.0\""), 0, 0, "[1 342 000,0 EUR]"},
+      {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\" Mask=\"#,##0\" NoDevise=\"\""), 1, 1, "[1 342]"},
+      {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 2, "[1,34 M EUR]"},
+      {field("Variable=\"Autonomie financière\" Type=\"Valeur\" Mask=\"0.00\""), 2, 2, "[39,12]"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 3, "1,342 M EUR"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 K EUR"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0.00\""), 0, 0, "100,00"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0\""), 2, 2, "100,00"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,00 %"},
+  };
+  for (const auto& c : cases) {
+    FBuilder->AppliqueUnite(c.unite, c.decimales);
+    // Digits and the unit are held together by no-break spaces.
+    const QString text = Generate(c.piece).replace(QChar(0xA0), QLatin1Char('_'));
+    const QString expected = QString::fromUtf8(c.expected).replace(QLatin1Char(' '), QLatin1Char('_')).replace(QStringLiteral("M_EUR"), QStringLiteral("M EUR")).replace(QStringLiteral("K_EUR"), QStringLiteral("K EUR"));
+    EXPECT_TRUE(text.contains(expected)) << c.piece.toStdString() << " -> " << text.toStdString();
+  }
+  FBuilder->AppliqueUnite(0, 0);
 }
 
 TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
@@ -503,6 +544,91 @@ TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
   EXPECT_FALSE(QFile::exists(out.filePath("note.pdf")));
   EXPECT_EQ(saver.Pack(out.filePath("absent.pdf"), false, QStringLiteral("Fra")), QString());
   EXPECT_FALSE(saver.Save(FTx, QStringLiteral("/proc/no/such/note.pdf")));
+}
+
+// The shipped note as its reader sees it, read back from the PDF by an independent reader:
+// whole sentences, each heading once, numbers that go on, the address in one column, and no
+// page without text.
+TEST_F(NoteTest, ShippedNoteReadsWell) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  FakePictures pictures;
+  gen.SetPictures(&pictures);
+  gen.GenerateNote(Module().Concepts().document_element());
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+  auto pdftotext = [&](const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args + QStringList{file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const QString text = pdftotext({QStringLiteral("-layout")});
+  const QStringList lines = text.split(QLatin1Char('\n'));
+
+  // Sentences: no empty field before a full stop, no number alone on its line, no fragment
+  // that begins a line with the appreciation's list of criteria.
+  for (const char* broken : {" : .", " .", "()", "( )"})
+    EXPECT_FALSE(text.contains(QString::fromUtf8(broken))) << broken << "\n" << text.toStdString();
+  static const QRegularExpression lonelyNumber(QStringLiteral("^[\\s\\d,./%-]+$"));
+  const TAppGlobale& app = gen.AppGlobales().back();
+  for (const QString& line : lines) {
+    if (line.trimmed().isEmpty()) continue;
+    EXPECT_FALSE(lonelyNumber.match(line).hasMatch()) << line.toStdString();
+    for (const QString& fragment : {app.Favorables, app.Defavorables})
+      EXPECT_FALSE(!fragment.isEmpty() && line.trimmed().startsWith(fragment.left(12))) << line.toStdString();
+  }
+
+  // Each title of the template once, numbered titles counting 1, 2, 3 ... in their order.
+  QList<int> numbers;
+  static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d+)\\. \\S"));
+  int headings = 0;
+  for (const pugi::xpath_node& n : Module().Concepts().select_nodes("//concept/Titre")) {
+    const QString title = QString::fromUtf8(n.node().child("Francais").text().get());
+    const QRegularExpression heading(QStringLiteral("^\\s*(\\d+\\. )?") + QRegularExpression::escape(title) + QStringLiteral("\\s*$"));
+    const int count = int(lines.filter(heading).size());
+    EXPECT_LE(count, 1) << title.toStdString();
+    headings += count;
+  }
+  EXPECT_GE(headings, 5);
+  for (const QString& line : lines)
+    if (const auto m = numbered.match(line); m.hasMatch()) numbers << m.captured(1).toInt();
+  ASSERT_FALSE(numbers.isEmpty());
+  for (int i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1) << text.toStdString();
+
+  // The values of the identity block, the address's lines included, start at one abscissa.
+  const QString boxes = pdftotext({QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")});
+  static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+  QList<std::tuple<double, double, QString>> words;
+  for (auto it = word.globalMatch(boxes); it.hasNext();) {
+    const auto m = it.next();
+    words << std::make_tuple(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3));
+  }
+  auto xAfterColon = [&](const QString& label) {
+    // The first word after the label's ":" on the label's line.
+    for (int i = 0; i + 1 < words.size(); ++i)
+      if (std::get<2>(words[i]) == label)
+        for (int j = i + 1; j + 1 < words.size(); ++j)
+          if (std::get<2>(words[j]) == QLatin1String(":")) return std::make_pair(std::get<0>(words[j + 1]), j + 1);
+    return std::make_pair(-1.0, -1);
+  };
+  const auto [name, nameAt] = xAfterColon(QStringLiteral("Dénomination"));
+  const auto [street, streetAt] = xAfterColon(QStringLiteral("Adresse"));
+  ASSERT_GT(nameAt, 0);
+  ASSERT_GT(streetAt, 0);
+  EXPECT_NEAR(street, name, 1.0);
+  int town = streetAt;
+  while (town < words.size() && std::get<1>(words[town]) <= std::get<1>(words[streetAt]) + 1) ++town;
+  ASSERT_LT(town, words.size());
+  EXPECT_NEAR(std::get<0>(words[town]), name, 1.0) << std::get<2>(words[town]).toStdString();
+
+  // Every page carries text: no blank page at the end.
+  const int pages = FTx.CurrentPages();
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_FALSE(pdftotext({QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)}).trimmed().isEmpty())
+        << "page " << page << " of " << pages;
 }
 
 TEST(NoteSaverNames, FormatsAndReportFiles) {

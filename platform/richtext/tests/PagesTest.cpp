@@ -176,6 +176,27 @@ TEST(Fields, PageNumbersInHeaderAndFooter) {
   EXPECT_FALSE(PdfText(file).contains("Pied de page"));
 }
 
+// The first line of a page is written on that page only: not also, clipped, at the foot of the
+// page before.
+TEST(Pages, APageFirstLineIsWrittenOnce) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  TRichTextDocument doc;
+  doc.SetSelText("Début\r\n");
+  for (int size = 8; size <= 16; ++size) {
+    doc.SetSelText("\f");
+    doc.SetFontSize(size);
+    doc.SetFontBold(size % 2);
+    doc.SetSelText(QString("Titre %1\r\n\r\n").arg(size));
+    doc.SetFontSize(10);
+    doc.SetSelText("Texte de la page.\r\n");
+  }
+  const QString file = dir.filePath("pages.pdf");
+  ASSERT_TRUE(doc.RichTextSaveFile(file, sfPdf));
+  const QString text = PdfText(file);
+  for (int size = 8; size <= 16; ++size) EXPECT_EQ(text.count(QString("Titre %1").arg(size)), 1) << text.toStdString();
+}
+
 TEST(Fields, PartDistancesAndActivation) {
   TRichTextDocument doc;
   doc.SetRichTextPartDistance(ptHeader, 400);

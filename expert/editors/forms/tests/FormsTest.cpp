@@ -2,6 +2,7 @@
 // controls follow the logic. With ZELVANE_SHOTS set to a folder, each window is saved there as a
 // picture.
 #include "expert/editors/tests/EditingFixture.h"
+#include "expert/engine/tests/ScreenFit.h"
 
 #include "expert/editors/forms/Editeurs.h"
 #include "expert/editors/forms/FrmAppEdition.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zelvane;
@@ -119,6 +121,37 @@ TEST(Forms, DefinitionValuesAndComponentsWindows) {
   TfrmComposantesEdition c({U("A"), U("B")}, f->Composantes ? U("Total du bilan;Capitaux propres;") : QString());
   EXPECT_EQ(c.findChild<QListWidget*>()->count(), f->Composantes ? 2 : 0);
   Photo(&c, "composantes");
+}
+
+// Every editor window fits a 1366 x 768 screen with its buttons inside.
+TEST(Forms, EveryEditorFitsA1366By768Screen) {
+  TFenetres t;
+  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  t.Editeurs.OuvreObjEdition(f->Libelle);
+  t.Editeurs.OuvreCoeffEdition();
+  t.Editeurs.OuvreAppEdition();
+  t.Editeurs.OuvreDefEditeur(f->Libelle);
+  t.Editeurs.OuvreModifElem(f);
+  // The colours dialog is modal: checked while it runs.
+  QTimer::singleShot(0, [] {
+    if (QWidget* d = QApplication::activeModalWidget()) {
+      zelvane::expert::testing::ExpectFitsScreen(d, d->objectName());
+      d->close();
+    }
+  });
+  t.Editeurs.OuvreCouleurs();
+  QApplication::processEvents();
+  int windows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName().startsWith(U("Tfrm"))) {
+      ++windows;
+      zelvane::expert::testing::ExpectFitsScreen(w, w->objectName());
+    }
+  EXPECT_GE(windows, 5);
+  TfrmComposantesEdition c({U("A"), U("B")}, U("A;"));
+  zelvane::expert::testing::ExpectFitsScreen(&c, U("TfrmComposantesEdition"));
+  for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+  QApplication::processEvents();
 }
 
 namespace {
