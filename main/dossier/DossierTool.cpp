@@ -161,7 +161,8 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(programFolder, normal);
-    struct TToolServices : IDossierServices {
+    // The resets run before each part is loaded, as in the program.
+    struct TToolServices : TResetServices {
       void Recalculate() override { dossier::Recalculate(); }
     } services;
     SetDossierServices(&services);

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 namespace zelvane::text {
 struct TFormatSettings;
@@ -153,8 +154,16 @@ private:
   void ReportCellError(const QString& text);
   void FlushReport();
   void CarryOver(pugi::xml_node root) const;
+  // Cells of the file whose row or column code no workbook holds: kept as read, by section and
+  // sheet, and written back unchanged by each save.
+  pugi::xml_node KeptData(pugi::xml_node sheetElement, bool create);
+  void KeepCells(pugi::xml_node sheetElement, pugi::xml_node column, pugi::xml_node cell);
+  void PutBackKeptCells(pugi::xml_node sheetElement) const;
 
   pugi::xml_document FDocument;
+  pugi::xml_document FKept;
+  std::unordered_set<const void*> FKeptFrom; // the nodes of the loaded file kept
+
   TConvertClass FTranslator;
   TLoadReport* FReport = nullptr;
 };

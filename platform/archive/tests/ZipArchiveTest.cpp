@@ -113,6 +113,20 @@ TEST(ZipArchive, CheckedExtractionRefusesLinksAndHugeArchives) {
   EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/x.zt7")));
 }
 
+// An archive of many small entries is refused before anything is written, with its count named.
+TEST(ZipArchive, MoreThanTenThousandEntriesAreRefused) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("many.zip");
+  QStringList names;
+  for (int i = 0; i <= 10000; ++i) names << QStringLiteral("e%1").arg(i);
+  RawArchive(zip, names);
+  const auto r = TZipArchive::ExtractChecked(zip, dir.filePath("out"), {});
+  EXPECT_FALSE(r.Ok());
+  EXPECT_TRUE(r.Refusal.contains(QLatin1String("10001"))) << r.Refusal.toStdString();
+  EXPECT_TRUE(r.Refusal.contains(QLatin1String("10000"))) << r.Refusal.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+}
+
 TEST(ZipArchive, OemNamesAndOverwriteQuestion) {
   QTemporaryDir dir;
   const QString zip = dir.filePath("old.ztz");
