@@ -5,6 +5,7 @@
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/tests/FuzzCorpus.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+int FuzzDossierFile(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -306,6 +309,15 @@ TEST_P(ModelDossierTest, ToolResetsBeforeLoading) {
   EXPECT_EQ(p.exitCode(), 0);
   const QString err = QString::fromUtf8(p.readAllStandardError());
   EXPECT_FALSE(err.contains(QStringLiteral("not available yet"))) << err.toStdString();
+}
+
+// Hostile and odd dossier files through the fuzz harness: read or refused, never a crash.
+TEST(DossierFuzzer, ReplaysItsCorpus) {
+  if (!QFile::exists(kProgramDir + QStringLiteral("/histo.ztw"))) GTEST_SKIP() << "no models built";
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/dossier_fuzzer"), FuzzDossierFile);
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  DossierState() = TDossierState{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, ModelDossierTest, ::testing::Values(true, false),

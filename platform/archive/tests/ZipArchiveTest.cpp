@@ -1,6 +1,7 @@
 // Zip archives: round trip, entries that would leave the target folder, failures that keep an
 // existing archive, and the self-extracting program.
 #include "platform/archive/ZipArchive.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <zip.h>
+
+int FuzzArchiveRestore(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::archive {
 namespace {
@@ -187,6 +190,11 @@ TEST(SelfExtractor, UnpacksWithUnzip) {
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(Read(dir.filePath("dest/r.pdf")), "%PDF-1.4 x");
+}
+
+// Hostile archives restored through the fuzz harness: nothing appears outside the target.
+TEST(ZipArchive, FuzzHarnessReplaysItsCorpus) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/archive_fuzzer"), FuzzArchiveRestore);
 }
 
 } // namespace
