@@ -612,6 +612,7 @@ void TXmlZelvane::LoadDossier() {
   const QString name = QFileInfo(FileName).fileName();
 
   state.DossierHasFile = false;
+  state.Stamp = TDiskStamp::Of(FileName);
   FDocument = std::move(document);
   FKept.reset();
   FKeptFrom.clear();
@@ -985,6 +986,7 @@ bool TXmlZelvane::SaveDossier() {
   }
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
+  DossierState().Stamp = TDiskStamp::Of(FileName);
   FDocument.reset();
   services.ProgressStep();
   return true;

@@ -2,6 +2,7 @@
 // The reader and writer of the dossier file (".zt7"): the dossier's settings and the input cells
 // of its workbooks, keyed by column and row codes.
 #include "main/dossier/ConvertClass.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierServices.h"
 
 #include <QString>
@@ -45,6 +46,10 @@ struct TDossierState {
   QString CurrentDossierFile;
   bool Modified = false;
   bool MakerSite = false;
+  // The dossier file as it was read or last written: a save over it first checks it is unchanged.
+  TDiskStamp Stamp;
+  // Opened read-only because another has it open: who (Save then means Save as).
+  QString LockedBy;
 };
 TDossierState& DossierState();
 
