@@ -45,11 +45,16 @@ endfunction()
 # int function(const uint8_t*, size_t) takes each input; built with -DZELVANE_FUZZ=ON only (into
 # build-fuzz/fuzz/). Its seeds and the inputs it found live in the folder's
 # tests/fuzz-corpus/<name>; the folder's tests replay them through the same function.
+# The entry is required in every configuration, so that a harness declared without one stops the
+# ordinary build as well; the folder's tests compile the harness and replay its corpus.
 function(zelvane_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;ENTRY" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_ENTRY)
+    message(FATAL_ERROR "zelvane_add_fuzzer(${F_NAME}): ENTRY names the function each input goes through")
+  endif()
   if(NOT ZELVANE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "NAME;ENTRY" "SOURCES;LIBS" ${ARGN})
   set(entry ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_entry.cpp)
   file(CONFIGURE OUTPUT ${entry} CONTENT "#include <cstddef>\n#include <cstdint>\n\
 int ${F_ENTRY}(const std::uint8_t* data, std::size_t size);\n\

@@ -1,11 +1,11 @@
 #include "shared/XmlFile.h"
 
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zelvane::shared {
@@ -128,11 +128,9 @@ bool SaveXmlFile(const pugi::xml_document& doc, const QString& path, QString& er
   TBufferWriter out;
   out.Text.reserve(1 << 16);
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  const QByteArray& text = out.Text;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-      !file.commit()) {
-    error = QStringLiteral("%1 : écriture impossible (%2)").arg(QFileInfo(path).fileName(), file.errorString());
+  QString why;
+  if (!text::WriteFileAtomic(path, out.Text, &why)) {
+    error = QStringLiteral("%1 : écriture impossible (%2)").arg(QFileInfo(path).fileName(), why);
     return false;
   }
   return true;

@@ -1,11 +1,11 @@
 #include "converter/core/ConversionRun.h"
 
 #include "converter/core/FileTables.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -120,10 +120,9 @@ void TConversionRun::Run() {
 
 bool TConversionRun::SaveLog() const {
   if (FOptions.LogPath.isEmpty()) return false;
-  QSaveFile file(FOptions.LogPath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QString& line : FLog) file.write(line.toUtf8() + "\r\n");
-  return file.commit();
+  QByteArray text;
+  for (const QString& line : FLog) text += line.toUtf8() + "\r\n";
+  return text::WriteFileAtomic(FOptions.LogPath, text);
 }
 
 void TConversionRun::ReadAhead(int current) {

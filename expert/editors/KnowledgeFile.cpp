@@ -1,5 +1,6 @@
 #include "expert/editors/KnowledgeFile.h"
 
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 #include "shared/XmlFile.h"
 
@@ -491,45 +492,10 @@ bool TKnowledgeFile::Save(const QString& path, const TCheck& check, QString& err
 }
 
 bool TKnowledgeFile::WriteAtomically(const QString& path, const QByteArray& text, QString& error) {
-  const QFileInfo info(path);
-  const QString name = info.fileName();
-  QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + name + QStringLiteral(".XXXXXX"));
-  auto fail = [&](const QString& what) {
-    error = QStringLiteral("%1 : écriture impossible (%2)").arg(name, what);
-    return false;
-  };
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
-  qsizetype done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.constData() + done, std::size_t(text.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const QString why = QString::fromLocal8Bit(std::strerror(errno));
-      ::close(fd);
-      ::unlink(pattern.constData());
-      return fail(why);
-    }
-    done += n;
-  }
-  // Keep the permissions of the file replaced.
-  ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
-    ::unlink(pattern.constData());
-    return fail(why);
-  }
-  if (::rename(pattern.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
-    ::unlink(pattern.constData());
-    return fail(why);
-  }
-  const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  QString why;
+  if (text::WriteFileAtomic(path, text, &why)) return true;
+  error = QStringLiteral("%1 : écriture impossible (%2)").arg(QFileInfo(path).fileName(), why);
+  return false;
 }
 
 } // namespace zelvane::expert::editors

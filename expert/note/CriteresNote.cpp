@@ -1,14 +1,14 @@
 #include "expert/note/CriteresNote.h"
 
-#include "expert/engine/model/Criteres.h"
-#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/model/Criteres.h"
 #include "expert/engine/model/Facteur.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/NumberText.h"
 
-#include <QSaveFile>
 
 namespace zelvane::expert {
 
@@ -199,8 +199,7 @@ QByteArray TCriteresNote::ListeCriteres() const {
 }
 
 bool TCriteresNote::Ecrit(const QString& path, const QByteArray& content, QString& error) {
-  QSaveFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
+  if (path.isEmpty() || !text::WriteFileAtomic(path, content)) {
     error = QStringLiteral("%1 : écriture impossible").arg(path.isEmpty() ? QStringLiteral("(aucun fichier)") : path);
     return false;
   }

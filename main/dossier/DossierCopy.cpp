@@ -2,13 +2,13 @@
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zelvane::dossier {
 
@@ -72,21 +72,25 @@ bool TDossierCopy::CopyFileAtomic(const QString& source, const QString& target, 
     error = QStringLiteral("%1 : %2").arg(source, in.errorString());
     return false;
   }
-  QSaveFile out(target);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("%1 : %2").arg(target, out.errorString());
+  if (QFileInfo(target).isSymLink()) {
+    error = text::LinkRefusal(target);
     return false;
   }
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() && in.error() != QFile::NoError) break;
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  if (in.error() != QFile::NoError || !out.commit()) {
-    error = QStringLiteral("La copie ne s'est pas terminée normalement. Erreur n° %1 (%2)")
-                .arg(int(out.error() != QFileDevice::NoError ? out.error() : in.error()))
-                .arg(target);
+  int failure = 0;
+  const bool copied = text::WriteFileAtomic(target, [&](QFile& out, QString*) {
+    while (!in.atEnd()) {
+      const QByteArray chunk = in.read(1 << 20);
+      if (chunk.isEmpty() && in.error() != QFile::NoError) break;
+      if (out.write(chunk) != chunk.size()) {
+        failure = int(out.error());
+        return false;
+      }
+    }
+    failure = int(in.error());
+    return in.error() == QFile::NoError;
+  });
+  if (!copied) {
+    error = QStringLiteral("La copie ne s'est pas terminée normalement. Erreur n° %1 (%2)").arg(failure).arg(target);
     return false;
   }
   return true;
@@ -129,6 +133,10 @@ void TDossierCopy::CompressedCopy(TResult& result) {
   const QString target = Join(FDestination, QFileInfo(archive).fileName());
   const bool elsewhere = !SameFolder(FDestination, SourceFolder);
   if (elsewhere) {
+    if (QFileInfo(target).isSymLink()) {
+      result.Failures << text::LinkRefusal(target);
+      return;
+    }
     if (QFileInfo::exists(target) &&
         ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
                        ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
@@ -161,6 +169,10 @@ void TDossierCopy::PlainCopy(TResult& result) {
   if (!MakeDestination(result)) return;
   const QString source = Join(SourceFolder, SelectedFile);
   const QString target = Join(FDestination, SelectedFile);
+  if (QFileInfo(target).isSymLink()) {
+    result.Failures << text::LinkRefusal(target);
+    return;
+  }
   if (Canonical(source) == Canonical(target)) return;
   if (QFileInfo::exists(target) &&
       ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),

@@ -1,6 +1,7 @@
 #include "main/dossier/DossierOpen.h"
 
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierLock.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/FormulaChecks.h"
@@ -78,6 +79,8 @@ bool SettleModifiedDossier() {
 
 bool SaveCommand() {
   const TDossierState& state = DossierState();
+  // Opened read-only while another has it: saved under another name only.
+  if (!state.LockedBy.isEmpty()) return DossierServices().ShowSaveAsDialog();
   if (state.DossierHasFile && !state.CurrentDossierFile.isEmpty()) {
     const QFileInfo info(state.CurrentDossierFile);
     return SaveDossierOrPrompt(info.dir().filePath(info.completeBaseName() + QStringLiteral(".zt7")));
@@ -92,6 +95,14 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
   const TZ6Dossier header(fileName);
   // The variant is settled before the workspace is touched; declining it cancels the open.
   if (header.Histo && header.HistoNormal != shared::Modules().NormalHistory && !services.SwitchHistoryMode(header.HistoNormal))
+    return false;
+  // Open elsewhere (another instance, another user of a shared folder): read-only or not at all.
+  const bool ownFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);
+  std::optional<TLockHolder> holder = ownFile ? TDossierLock::OtherHolder(header.FileName) : std::nullopt;
+  if (holder && services.Ask(LockedDossierText(header.FileName, *holder) +
+                                 QStringLiteral("\rVoulez-vous l'ouvrir en lecture seule ? Il ne pourra être enregistré "
+                                                "que sous un autre nom."),
+                             int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
 
   const TBefore before;
@@ -131,7 +142,18 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
     services.UpdateApeStatusPanel();
     // The loader resets the history of the normal model dossier itself; models and examples of the
     // program folder have no file of their own.
-    state.DossierHasFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);
+    state.DossierHasFile = ownFile;
+    state.LockedBy.clear();
+    QString lockError;
+    if (!ownFile)
+      OpenDossierLock().Release();
+    else if (holder || !OpenDossierLock().Acquire(header.FileName, &lockError)) {
+      // Taken by another in the meantime, or a folder where no lock file can be written.
+      if (!holder) holder = TDossierLock::OtherHolder(header.FileName);
+      OpenDossierLock().Release();
+      if (holder) state.LockedBy = holder->Text();
+      else ui::MessageDlg(lockError, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    }
     services.SetModified(false);
   } catch (const EDossierFileError&) {
     // Refused before anything was loaded: the open dossier stays as it was.

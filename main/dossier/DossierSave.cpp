@@ -1,5 +1,6 @@
 #include "main/dossier/DossierSave.h"
 
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/XmlZelvane.h"
@@ -102,7 +103,23 @@ bool SaveDossierFile() {
     else if (choice != ui::mrYes) return false;
   }
   const QString folder = QFileInfo(previous).absolutePath();
-  state.CurrentDossierFile = DossierFilePath(folder, state.Name);
+  const QString target = DossierFilePath(folder, state.Name);
+  // Another has the target open: never written over.
+  if (const std::optional<TLockHolder> other = TDossierLock::OtherHolder(target)) {
+    ui::MessageDlg(LockedDossierText(target, *other) + QStringLiteral("\rEnregistrez-le sous un autre nom."),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  // Changed on disk since it was read or written here (another program, another user).
+  if (const TDiskStamp& stamp = state.Stamp;
+      !stamp.IsNull() && stamp.Path == QFileInfo(target).absoluteFilePath() && QFileInfo::exists(target) &&
+      !(TDiskStamp::Of(target) == stamp) &&
+      services.Ask(QStringLiteral("Le dossier %1 a été modifié par ailleurs depuis son ouverture.\r"
+                                  "Voulez-vous le remplacer par votre version ?")
+                       .arg(QFileInfo(target).fileName()),
+                   int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+    return false;
+  state.CurrentDossierFile = target;
   shared::WriteIniString(QStringLiteral("configVostrel"), QStringLiteral("path"), folder + QLatin1Char('/'));
 
   const TFreeSpace space = FreeSpaceProbe()(folder);
@@ -145,6 +162,8 @@ bool SaveDossierFile() {
   }
   services.AddRecentFile(state.CurrentDossierFile);
   state.DossierHasFile = true;
+  // The lock follows the file written (Save as of a dossier opened read-only included).
+  if (OpenDossierLock().Acquire(state.CurrentDossierFile)) state.LockedBy.clear();
   services.SetModified(false);
   state.Modified = false;
   // "Remplacer": the old file goes only once the new one is written.

@@ -1,6 +1,7 @@
 #include "main/dossier/DossierTool.h"
 
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/ExampleDossier.h"
@@ -138,7 +139,8 @@ int WriteModelDossiers(const QString& programFolder, const QString& folder, QTex
 
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
-  const bool resave = arguments.size() == 3 && arguments[0] == QLatin1String("resave");
+  const bool force = arguments.size() == 4 && arguments[3] == QLatin1String("--force");
+  const bool resave = (arguments.size() == 3 || force) && arguments[0] == QLatin1String("resave");
   if (arguments.size() == 2 && arguments[0] == QLatin1String("capture-raz"))
     return CaptureResetFiles(programFolder, arguments[1], out, err);
   if (arguments.size() == 3 && arguments[0] == QLatin1String("example")) {
@@ -150,7 +152,7 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   if (arguments.size() == 2 && arguments[0] == QLatin1String("write-models"))
     return WriteModelDossiers(programFolder, arguments[1], out, err);
   if (!load && !resave) {
-    err << "usage: zvdossier load FILE | zvdossier resave IN OUT | zvdossier capture-raz FOLDER"
+    err << "usage: zvdossier load FILE | zvdossier resave IN OUT [--force] | zvdossier capture-raz FOLDER"
            " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER\n";
     return 2;
   }
@@ -161,7 +163,8 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(programFolder, normal);
-    struct TToolServices : IDossierServices {
+    // The resets run before each part is loaded, as in the program.
+    struct TToolServices : TResetServices {
       void Recalculate() override { dossier::Recalculate(); }
     } services;
     SetDossierServices(&services);
@@ -177,6 +180,11 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
       return 0;
     }
     dossier.FileName = QFileInfo(arguments[2]).absoluteFilePath();
+    // A dossier open in a running program is not written over unless asked.
+    if (const std::optional<TLockHolder> holder = TDossierLock::OtherHolder(dossier.FileName); holder && !force) {
+      err << LockedDossierText(dossier.FileName, *holder) << " Rien n'est écrit (--force pour l'écrire quand même).\n";
+      return 1;
+    }
     return dossier.SaveDossier() ? 0 : 1;
   } catch (const EDossierFileError& e) {
     err << e.Message() << '\n';

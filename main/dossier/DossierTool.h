@@ -6,7 +6,8 @@
 
 namespace zelvane::dossier {
 
-// "load FILE", "resave IN OUT", "capture-raz FOLDER" (the reset files of the models) or
+// "load FILE", "resave IN OUT [--force]" (refused over a dossier another running program has open,
+// unless forced), "capture-raz FOLDER" (the reset files of the models) or
 // "example SOURCE OUT" (an example dossier from its source), with the
 // models of `programFolder`. Exit code: 0 done, 1 the
 // file was refused or not written, 2 bad arguments.

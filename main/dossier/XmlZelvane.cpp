@@ -113,6 +113,7 @@ bool& TXmlZelvane::SaveCancelled() {
 struct TXmlZelvane::TLoadReport {
   static constexpr int kShown = 10;
   int BadCells = 0;
+  int KeptCells = 0;
   std::map<QString, QStringList> Unknown; // sheet -> codes
 };
 
@@ -155,8 +156,10 @@ void TXmlZelvane::FlushReport() {
                         .arg(name)
                         .arg(FReport->BadCells - TLoadReport::kShown));
   if (!FReport->Unknown.empty()) {
-    QString text = QStringLiteral("%1 : des codes du fichier n'existent plus dans les modèles ; leurs cellules ne sont pas chargées.")
-                       .arg(name);
+    QString text = QStringLiteral("%1 : des codes du fichier n'existent plus dans les modèles ; leurs cellules (%2) ne sont pas "
+                                  "chargées mais sont conservées telles quelles dans le fichier à chaque enregistrement.")
+                       .arg(name)
+                       .arg(FReport->KeptCells);
     for (const auto& [sheetName, codes] : FReport->Unknown)
       text += QStringLiteral("\n%1 (%2) : %3").arg(sheetName).arg(codes.size()).arg(codes.mid(0, 20).join(QStringLiteral(", ")) +
                                                                                    (codes.size() > 20 ? QStringLiteral(", …") : QString()));
@@ -224,9 +227,11 @@ void TXmlZelvane::LoadDossierDocument(const QString& fileName, pugi::xml_documen
   if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
   const pugi::xml_node root = document.document_element();
   if (std::string_view(root.name()) != kRootElement) {
+    // The message is made while the document still holds the root's name.
+    const EDossierFileError error(QStringLiteral("%1 : ce fichier n'est pas un dossier (élément racine « %2 » au lieu de « zelvane »)")
+                                      .arg(name, QString::fromUtf8(root.name())));
     document.reset();
-    throw EDossierFileError(QStringLiteral("%1 : ce fichier n'est pas un dossier (élément racine « %2 » au lieu de « zelvane »)")
-                                .arg(name, QString::fromUtf8(root.name())));
+    throw error;
   }
   const pugi::xml_node params = root.child(kParamsElement);
   auto missing = [&](const QString& what) {
@@ -361,6 +366,58 @@ void TXmlZelvane::WriteCell(sheet::TBook& book, int row, int col, const QString&
   }
 }
 
+// --- cells of unknown codes
+
+namespace {
+// "Section/Scenario1/Sheet": where a sheet element lies in its document.
+std::string ElementPath(pugi::xml_node node) {
+  std::string path;
+  for (; node && node.type() == pugi::node_element && node.parent().type() != pugi::node_document; node = node.parent())
+    path = std::string(node.name()) + (path.empty() ? "" : "/") + path;
+  return path;
+}
+} // namespace
+
+pugi::xml_node TXmlZelvane::KeptData(pugi::xml_node sheetElement, bool create) {
+  const std::string path = ElementPath(sheetElement);
+  if (pugi::xml_node kept = FKept.find_child_by_attribute("sheet", "path", path.c_str())) return kept;
+  if (!create) return {};
+  pugi::xml_node kept = FKept.append_child("sheet");
+  kept.append_attribute("path").set_value(path.c_str());
+  return kept;
+}
+
+void TXmlZelvane::KeepCells(pugi::xml_node sheetElement, pugi::xml_node column, pugi::xml_node cell) {
+  // A sheet read in several passes (the history, column by column) keeps each cell once.
+  if (!FKeptFrom.insert(cell ? cell.internal_object() : column.internal_object()).second) return;
+  pugi::xml_node kept = KeptData(sheetElement, true);
+  pugi::xml_node keptColumn = kept.child(column.name());
+  if (!keptColumn) keptColumn = kept.append_child(column.name());
+  int count = 0;
+  if (cell) {
+    keptColumn.append_copy(cell);
+    count = 1;
+  } else {
+    for (pugi::xml_node c = column.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element) {
+        keptColumn.append_copy(c);
+        ++count;
+      }
+  }
+  if (FReport) FReport->KeptCells += count;
+}
+
+void TXmlZelvane::PutBackKeptCells(pugi::xml_node sheetElement) const {
+  const pugi::xml_node kept = FKept.find_child_by_attribute("sheet", "path", ElementPath(sheetElement).c_str());
+  if (!kept) return;
+  pugi::xml_node data = sheetElement.child(kDataElement);
+  for (pugi::xml_node column = kept.first_child(); column; column = column.next_sibling()) {
+    pugi::xml_node target = data.child(column.name());
+    if (!target) target = data.append_child(column.name());
+    for (pugi::xml_node c = column.first_child(); c; c = c.next_sibling()) target.append_copy(c);
+  }
+}
+
 // --- reading
 
 void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCodes, bool unprotect, bool firstChildOnly,
@@ -402,6 +459,8 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
     last = std::min(options.LastRow, lastRow - 1);
   }
   QStringList& unknown = FReport->Unknown[sheetName];
+  // Archives are carried over whole by the save: only the sheets of the dossier itself keep cells.
+  const bool keep = !firstChildOnly && fixedCol == 0;
   for (const QString& code : colCodes) {
     pugi::xml_node column = firstChildOnly ? data.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })
                                            : data.child(CodeElementName(code).constData());
@@ -409,6 +468,7 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
     const int col = fixedCol > 0 ? fixedCol : shared::FindCodeColumn(&book, code);
     if (col <= 0) {
       if (column.first_child() && !unknown.contains(QStringLiteral("colonne ") + code)) unknown << QStringLiteral("colonne ") + code;
+      if (keep) KeepCells(sheetElement, column, {});
       continue;
     }
     if (first > last) continue;
@@ -420,6 +480,7 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
       const int row = rowOfCode.value(rowCode);
       if (row == 0) {
         if (!unknown.contains(rowCode)) unknown << rowCode;
+        if (keep) KeepCells(sheetElement, column, cell);
         continue;
       }
       if (row < first || row > last || written.contains(row)) continue;
@@ -552,7 +613,10 @@ void TXmlZelvane::LoadDossier() {
   const QString name = QFileInfo(FileName).fileName();
 
   state.DossierHasFile = false;
+  state.Stamp = TDiskStamp::Of(FileName);
   FDocument = std::move(document);
+  FKept.reset();
+  FKeptFrom.clear();
   {
     QFile file(FileName);
     if (file.open(QIODevice::ReadOnly)) file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime);
@@ -671,7 +735,13 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
   FTranslator.SetCurrent(&book, index);
   const QByteArray elementName = Utf8(SheetElementName(sheetName));
   SectionNode.remove_child(elementName.constData());
-  pugi::xml_node data = SectionNode.append_child(elementName.constData()).append_child(kDataElement);
+  pugi::xml_node sheetElement = SectionNode.append_child(elementName.constData());
+  pugi::xml_node data = sheetElement.append_child(kDataElement);
+  struct TPutBack {
+    const TXmlZelvane& File;
+    pugi::xml_node Sheet;
+    ~TPutBack() { File.PutBackKeptCells(Sheet); }
+  } putBack{*this, sheetElement};
 
   // Codes once per sheet; rows without a code or with a code seen before are not written (they
   // would share one element and read back into each other).
@@ -922,6 +992,7 @@ bool TXmlZelvane::SaveDossier() {
   }
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
+  DossierState().Stamp = TDiskStamp::Of(FileName);
   FDocument.reset();
   services.ProgressStep();
   return true;

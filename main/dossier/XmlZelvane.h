@@ -2,6 +2,7 @@
 // The reader and writer of the dossier file (".zt7"): the dossier's settings and the input cells
 // of its workbooks, keyed by column and row codes.
 #include "main/dossier/ConvertClass.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierServices.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 namespace zelvane::text {
 struct TFormatSettings;
@@ -44,6 +46,10 @@ struct TDossierState {
   QString CurrentDossierFile;
   bool Modified = false;
   bool MakerSite = false;
+  // The dossier file as it was read or last written: a save over it first checks it is unchanged.
+  TDiskStamp Stamp;
+  // Opened read-only because another has it open: who (Save then means Save as).
+  QString LockedBy;
 };
 TDossierState& DossierState();
 
@@ -153,8 +159,16 @@ private:
   void ReportCellError(const QString& text);
   void FlushReport();
   void CarryOver(pugi::xml_node root) const;
+  // Cells of the file whose row or column code no workbook holds: kept as read, by section and
+  // sheet, and written back unchanged by each save.
+  pugi::xml_node KeptData(pugi::xml_node sheetElement, bool create);
+  void KeepCells(pugi::xml_node sheetElement, pugi::xml_node column, pugi::xml_node cell);
+  void PutBackKeptCells(pugi::xml_node sheetElement) const;
 
   pugi::xml_document FDocument;
+  pugi::xml_document FKept;
+  std::unordered_set<const void*> FKeptFrom; // the nodes of the loaded file kept
+
   TConvertClass FTranslator;
   TLoadReport* FReport = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "main/settings/FileType.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -27,10 +28,8 @@ QString Token(const QString& s) {
 
 void WriteWhole(const QString& path, const QByteArray& content) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile save(path);
-  save.setDirectWriteFallback(false);
-  if (!save.open(QIODevice::WriteOnly) || save.write(content) != content.size() || !save.commit())
-    throw EFileType(QStringLiteral("Cannot write %1: %2").arg(path, save.errorString()));
+  QString why;
+  if (!text::WriteFileAtomic(path, content, &why)) throw EFileType(QStringLiteral("Cannot write %1: %2").arg(path, why));
 }
 
 void RemoveFile(const QString& path) {

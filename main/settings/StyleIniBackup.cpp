@@ -1,11 +1,11 @@
 #include "main/settings/StyleIniBackup.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -14,9 +14,7 @@ namespace zelvane::settings {
 namespace {
 
 bool WriteAtomically(const QString& path, const QByteArray& contents) {
-  QSaveFile save(path);
-  save.setDirectWriteFallback(false);
-  return save.open(QIODevice::WriteOnly) && save.write(contents) == contents.size() && save.commit();
+  return text::WriteFileAtomic(path, contents);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "platform/archive/ZipArchive.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
@@ -79,34 +80,54 @@ bool TZipArchive::Create(const QString& archive, const QList<QPair<QString, QStr
       error = QStringLiteral("%1 : fichier introuvable ou illisible").arg(file);
       return false;
     }
-  const QString temp = archive + QStringLiteral(".tmp");
-  QFile::remove(temp);
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  // Made in memory, then written through the atomic writer: an older archive stays until the
+  // new one is whole.
+  zip_error_t zerror;
+  zip_error_init(&zerror);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerror);
+  zip_t* z = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zerror) : nullptr;
   if (!z) {
-    error = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
+    error = QStringLiteral("%1 : %2").arg(archive, QString::fromUtf8(zip_error_strerror(&zerror)));
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&zerror);
     return false;
   }
+  zip_error_fini(&zerror);
+  zip_source_keep(buffer);
+  struct TRelease {
+    zip_source_t* Source;
+    ~TRelease() { zip_source_free(Source); }
+  } release{buffer};
   for (const auto& [file, entry] : files) {
     zip_source_t* src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
     if (!src || zip_file_add(z, entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
       if (src) zip_source_free(src);
       error = QStringLiteral("%1 : %2").arg(file, ZipError(z));
       zip_discard(z);
-      QFile::remove(temp);
       return false;
     }
   }
   if (zip_close(z) < 0) {
     error = QStringLiteral("%1 : %2").arg(archive, ZipError(z));
     zip_discard(z);
-    QFile::remove(temp);
     return false;
   }
-  // rename() replaces the old archive in one step.
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(archive).constData()) != 0) {
-    error = QStringLiteral("%1 : le fichier ne peut être renommé").arg(archive);
-    QFile::remove(temp);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  QByteArray bytes;
+  if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
+    zip_source_close(buffer);
+    if (read != zip_int64_t(st.size)) bytes.clear();
+  }
+  if (bytes.isEmpty()) {
+    error = QStringLiteral("%1 : l'archive n'a pas pu être construite").arg(archive);
+    return false;
+  }
+  QString why;
+  if (!text::WriteFileAtomic(archive, bytes, &why)) {
+    error = why;
     return false;
   }
   return true;
@@ -169,6 +190,13 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
     result.Refusal = error;
     return result;
   }
+  if (entries.size() > options.MaxEntries) {
+    result.Refusal = QStringLiteral("%1 : l'archive compte %2 entrées, plus que les %3 admises ; rien n'a été extrait.")
+                         .arg(archive)
+                         .arg(entries.size())
+                         .arg(options.MaxEntries);
+    return result;
+  }
   const QString root = QDir(target).absolutePath();
   qint64 total = 0;
   for (const TEntry& e : entries) {
@@ -202,33 +230,27 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!f || !out.open(QIODevice::WriteOnly)) {
-      result.Failures << QStringLiteral("%1 : %2").arg(path, f ? out.errorString() : ZipError(z));
-      if (f) zip_fclose(f);
+    if (!f) {
+      result.Failures << QStringLiteral("%1 : %2").arg(path, ZipError(z));
       continue;
     }
-    char buffer[65536];
-    zip_int64_t read = 0;
-    qint64 done = 0;
-    bool ok = true;
-    while ((read = zip_fread(f, buffer, sizeof buffer)) > 0) {
-      done += read;
-      // Never more than the entry declared.
-      if (done > e.Size || out.write(buffer, read) != read) {
-        ok = false;
-        break;
+    QString why;
+    const bool written = text::WriteFileAtomic(path, [&](QFile& out, QString* reason) {
+      char buffer[65536];
+      zip_int64_t read = 0;
+      qint64 done = 0;
+      while ((read = zip_fread(f, buffer, sizeof buffer)) > 0) {
+        done += read;
+        // Never more than the entry declared.
+        if (done > e.Size || out.write(buffer, read) != read) break;
       }
-    }
+      if (read == 0) return true;
+      *reason = QStringLiteral("%1 : extraction incomplète").arg(path);
+      return false;
+    }, &why);
     zip_fclose(f);
-    if (!ok || read < 0) {
-      out.cancelWriting();
-      result.Failures << QStringLiteral("%1 : extraction incomplète").arg(path);
-    } else if (!out.commit())
-      result.Failures << QStringLiteral("%1 : %2").arg(path, out.errorString());
-    else
-      result.Written << path;
+    if (written) result.Written << path;
+    else result.Failures << (why.startsWith(path) ? why : QStringLiteral("%1 : %2").arg(path, why));
   }
   zip_discard(z);
   return result;
@@ -262,9 +284,11 @@ bool TSelfExtractor::Write(const QString& zip, const QString& program, const QSt
     error = QStringLiteral("%1 : %2").arg(zip, in.errorString());
     return false;
   }
-  QSaveFile out(program);
-  if (!out.open(QIODevice::WriteOnly) || out.write(Stub(language)) < 0 || out.write(in.readAll()) < 0 || !out.commit()) {
-    error = QStringLiteral("%1 : %2").arg(program, out.errorString());
+  QString why;
+  const QFileDevice::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+  if (!text::WriteFileAtomic(program, Stub(language) + in.readAll(), &why, executable)) {
+    error = why;
     return false;
   }
   QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeUser);

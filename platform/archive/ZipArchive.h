@@ -31,6 +31,7 @@ public:
 
   struct TExtractOptions {
     qint64 MaxTotalSize = qint64(1) << 30; // declared sizes added up; more refuses the archive
+    qsizetype MaxEntries = 10000;          // more entries refuse the archive
     // Asked for each file that already exists (its path); false keeps it. Unset: overwritten.
     std::function<bool(const QString& path)> Overwrite;
   };

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartRenderer.h"
 #include "platform/chart/ChartTemplate.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace zelvane::chart {
@@ -412,13 +412,7 @@ bool TChart::SavePicture(const QString& fileName, const QSize& size, int quality
   const QImage image = RenderImage(s).convertToFormat(QImage::Format_RGB32);
   QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
   if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) format = "bmp";
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!image.save(&file, format.constData(), quality)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return text::WriteFileAtomic(fileName, [&](QFile& file, QString*) { return image.save(&file, format.constData(), quality); });
 }
 
 void TChart::EditCopy() {

@@ -1,7 +1,8 @@
 #include "platform/chart/ChartTemplate.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -331,17 +332,7 @@ QByteArray TChartTemplate::WriteText(const TChartLook& look) {
 }
 
 bool TChartTemplate::Write(const QString& fileName, const TChartLook& look, QString& error) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  file.write(WriteText(look));
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return text::WriteFileAtomic(fileName, WriteText(look), &error);
 }
 
 } // namespace zelvane::chart

@@ -1,10 +1,11 @@
 #include "platform/richtext/PageRenderer.h"
 
 #include "platform/richtext/RichTextTypes.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -168,12 +169,8 @@ void TPageRenderer::PaintPageOnDevice(QPainter& painter, int page) const {
 }
 
 bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, out.errorString());
-    return false;
-  }
-  {
+  QString why;
+  const bool written = text::WriteFileAtomic(file, [&](QFile& out, QString* reason) {
     QPdfWriter pdf(&out);
     const TPageSetup& p = *FParts.Page;
     pdf.setPageSize(QPageSize(QSizeF(p.Width / 20.0, p.Height / 20.0), QPageSize::Point));
@@ -181,8 +178,7 @@ bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
     pdf.setResolution(1200);
     QPainter painter;
     if (!painter.begin(&pdf)) {
-      error = QStringLiteral("The PDF file cannot be started.");
-      out.cancelWriting();
+      *reason = QStringLiteral("The PDF file cannot be started.");
       return false;
     }
     const int pages = PageCount();
@@ -196,9 +192,10 @@ bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
         pdf.newPage();
     }
     painter.end();
-  }
-  if (!out.commit()) {
-    error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, out.errorString());
+    return out.error() == QFileDevice::NoError;
+  }, &why);
+  if (!written) {
+    error = why.startsWith(QLatin1String("The PDF")) ? why : QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, why);
     return false;
   }
   return true;

@@ -4,10 +4,10 @@
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QFile>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextFrame>
 
@@ -110,9 +110,9 @@ bool TRichTextDocument::RichTextSaveFile(const QString& file, int format) {
     ReportError(4, QStringLiteral("Unknown file format %1.").arg(format));
     return false;
   }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-    ReportError(3, QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, out.errorString()));
+  QString why;
+  if (!text::WriteFileAtomic(file, data, &why)) {
+    ReportError(3, QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, why));
     return false;
   }
   return true;

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zelvane::text {
@@ -18,40 +20,73 @@ namespace {
 
 const QLatin1String kTempMark(".zvtmp-");
 
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The host as it may stand in a file name.
+QString HostPart() {
+  QString host = HostName();
+  for (QChar& c : host)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20) c = u'_';
+  return host;
+}
+
+// Syncs the folder that holds Path so that the rename itself survives a crash.
+void SyncFolder(const QString& path) {
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+} // namespace
+
+QString HostName() {
+  static const QString host = [] {
+    const QString h = QSysInfo::machineHostName();
+    return h.isEmpty() ? QStringLiteral("localhost") : h;
+  }();
+  return host;
+}
+
 bool ProcessRuns(qint64 pid) {
   if (pid <= 0) return false;
   return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
-QString Target(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isSymLink()) return path;
-  const QString target = info.symLinkTarget();
-  return target.isEmpty() ? path : target;
+QString LinkRefusal(const QString& path) {
+  return QStringLiteral("%1 : ce nom est un lien symbolique ; le fichier n'est pas écrit à travers lui.").arg(path);
 }
 
-} // namespace
-
 int RemoveStaleTempFiles(const QString& path) {
-  const QFileInfo info(Target(path));
+  const QFileInfo info(path);
   const QDir dir = info.absoluteDir();
   const QString prefix = info.fileName() + kTempMark;
   int removed = 0;
   const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+  const QString thisHost = HostPart();
   for (const QFileInfo& f : dir.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
-    const QString rest = f.fileName().mid(prefix.size()); // "<pid>-<n>"
-    const int dash = int(rest.indexOf(QLatin1Char('-')));
+    // "[<host>-]<pid>-<n>": read from the right, a host name may hold dashes.
+    const QString rest = f.fileName().mid(prefix.size());
+    const int last = int(rest.lastIndexOf(QLatin1Char('-')));
+    if (last <= 0) continue; // not one of ours
+    bool numbered = false;
+    rest.mid(last + 1).toULongLong(&numbered);
+    const int before = int(rest.lastIndexOf(QLatin1Char('-'), last - 1));
     bool ok = false;
-    const qint64 pid = rest.left(dash).toLongLong(&ok);
-    if (!ok || dash < 0) continue; // not one of ours
-    if (pid == qint64(::getpid()) && f.lastModified().toUTC() > dayAgo) continue; // a write of this process
-    if (ProcessRuns(pid) && f.lastModified().toUTC() > dayAgo) continue;
+    const qint64 pid = rest.mid(before + 1, last - before - 1).toLongLong(&ok);
+    if (!ok || !numbered) continue;
+    const QString host = before < 0 ? thisHost : rest.left(before);
+    const bool old = f.lastModified().toUTC() <= dayAgo;
+    if (!old) {
+      if (host != thisHost) continue; // another host's process cannot be asked
+      if (pid == qint64(::getpid()) || ProcessRuns(pid)) continue; // a write under way
+    }
     if (QFile::remove(f.absoluteFilePath())) ++removed;
   }
   return removed;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error, QFileDevice::Permissions newFilePermissions) {
   return WriteFileAtomic(
       path,
       [&data](QFile& file, QString* why) {
@@ -59,22 +94,39 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
         if (why) *why = file.errorString();
         return false;
       },
-      error);
+      error, newFilePermissions);
 }
 
-bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write, QString* error) {
+bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write, QString* error,
+                     QFileDevice::Permissions newFilePermissions) {
   static std::atomic<unsigned> counter{0};
-  const QString target = Target(path);
+  const QFileInfo info(path);
+  if (info.isSymLink()) {
+    if (error) *error = LinkRefusal(path);
+    return false;
+  }
+  const QString target = path;
   RemoveStaleTempFiles(target);
-  const QString temp = target + kTempMark + QString::number(::getpid()) + QLatin1Char('-') + QString::number(++counter);
+  const QString temp = target + kTempMark + HostPart() + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-') +
+                       QString::number(++counter);
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     QFile::remove(temp);
     return false;
   };
+  const bool exists = info.exists();
   QFile file(temp);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(file.errorString());
-  if (QFile::exists(target)) file.setPermissions(QFile::permissions(target));
+  // Created with the permissions it ends with: nothing is readable by others even for a moment.
+  const QFileDevice::Permissions permissions =
+      exists ? QFile::permissions(target)
+             : (newFilePermissions ? newFilePermissions
+                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  const bool opened = exists || newFilePermissions ? file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)
+                                                   : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  if (!opened) return fail(QStringLiteral("%1 : %2").arg(target, file.errorString()));
+  // The umask may have narrowed what was asked; an existing file's own permissions are put back.
+  if (exists || newFilePermissions) file.setPermissions(permissions);
   QString why;
   try {
     if (!write(file, &why)) {
@@ -86,11 +138,13 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     QFile::remove(temp);
     throw;
   }
-  if (!file.flush()) return fail(file.errorString());
-  if (::fsync(file.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  if (!file.flush()) return fail(QStringLiteral("%1 : %2").arg(target, file.errorString()));
+  if (::fsync(file.handle()) != 0) return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
   file.close();
+  // A link put in the file's place while it was written is not followed either: rename replaces it.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
+  SyncFolder(target);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Whole-file writes through a temporary file and a rename. The temporary file is named
-// "<name>.zvtmp-<process id>-<n>" in the folder of the file, so that one left by a killed process
-// is known as ours and removed by the next write of the same file.
+// Whole-file writes through a temporary file and a rename: the suite's one way of writing a file.
+// The temporary file is named "<name>.zvtmp-<host>-<process id>-<n>" in the folder of the file, so
+// that one left by a killed process is known as ours, and whose, and removed by the next write of
+// the same file.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -12,16 +14,27 @@ class QFile;
 namespace zelvane::text {
 
 // Replaces Path with Data (or creates it). The file is either the old one or the new one, never
-// a mix. An existing file keeps its permissions; a symbolic link is followed. False with Error set
-// when the file cannot be written; the old file is then untouched and no temporary file remains.
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// a mix. An existing file keeps its permissions; a new one gets NewFilePermissions (none given:
+// the usual ones of a new file). A symbolic link at Path is never followed: the write is refused
+// with a message naming it. False with Error set when the file cannot be written; the old file is
+// then untouched and no temporary file remains.
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr,
+                     QFileDevice::Permissions newFilePermissions = {});
 // The same with the contents written by Write into the temporary file as they are made: false
 // from Write (Error set by it) or an exception from it leaves the old file and no temporary file.
 bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write,
-                     QString* error = nullptr);
+                     QString* error = nullptr, QFileDevice::Permissions newFilePermissions = {});
 
-// Removes the temporary files of Path left by processes that no longer run (or older than a day).
-// Returns how many were removed.
+// Removes the temporary files of Path left by processes that no longer run on this host (or older
+// than a day). Returns how many were removed.
 int RemoveStaleTempFiles(const QString& path);
+
+// The message of a refused write through a symbolic link.
+QString LinkRefusal(const QString& path);
+
+// The host name the temporary files and lock files carry.
+QString HostName();
+// Whether a process of this host runs.
+bool ProcessRuns(qint64 pid);
 
 } // namespace zelvane::text

@@ -1,5 +1,6 @@
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/model/ModelReferences.h"
+#include "platform/text/AtomicFile.h"
 
 #include "expert/engine/analysis/AnalyseTrans.h"
 #include "expert/engine/model/Appreciation.h"
@@ -14,7 +15,6 @@
 #include "platform/text/Encoding.h"
 #include "platform/text/NumberText.h"
 
-#include <QSaveFile>
 
 namespace zelvane::expert {
 
@@ -279,9 +279,9 @@ QStringList TExpertBuilder::ExportLines() const {
 void TExpertBuilder::EcritExportLog() const {
   QByteArray content;
   for (const QString& line : ExportLines()) content += text::UnicodeToWindows1252(line) + "\r\n";
-  QSaveFile file(ExportLogPath());
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    throw EExpertError(QStringLiteral("Impossible d'écrire %1 : %2").arg(ExportLogPath(), file.errorString()));
+  QString why;
+  if (!text::WriteFileAtomic(ExportLogPath(), content, &why))
+    throw EExpertError(QStringLiteral("Impossible d'écrire %1 : %2").arg(ExportLogPath(), why));
 }
 
 void TExpertBuilder::ConseilleUnite() {

@@ -1,7 +1,8 @@
 #include "expert/engine/knowledge/LanguageTable.h"
 
+#include "platform/text/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace zelvane::expert {
 
@@ -80,11 +81,6 @@ bool TLanguageTable::Load(const QString& shipped, const QString& copy, QString& 
 }
 
 bool TLanguageTable::Save(const QString& file, QString& error) const {
-  QSaveFile f(file);
-  if (!f.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("Impossible d'écrire %1").arg(file);
-    return false;
-  }
   QStringList names;
   for (const QString& n : FNames) names << Escape(n);
   QString out = names.join(u'|') + u'\n';
@@ -93,8 +89,7 @@ bool TLanguageTable::Save(const QString& file, QString& error) const {
     for (const QString& t : it.value()) fields << Escape(t);
     out += fields.join(u'|') + u'\n';
   }
-  f.write(out.toUtf8());
-  if (!f.commit()) {
+  if (!text::WriteFileAtomic(file, out.toUtf8())) {
     error = QStringLiteral("Impossible d'écrire %1").arg(file);
     return false;
   }

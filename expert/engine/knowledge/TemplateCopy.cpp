@@ -1,12 +1,12 @@
 #include "expert/engine/knowledge/TemplateCopy.h"
 
 #include "expert/engine/knowledge/DataModule.h"
+#include "platform/text/AtomicFile.h"
 
 #include "shared/XmlFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sstream>
 
 namespace zelvane::expert {
@@ -20,12 +20,7 @@ QByteArray WithoutBoms(QByteArray text) {
 }
 
 bool WriteWhole(const QString& path, const QByteArray& data, QString& error) {
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-    error = QStringLiteral("%1 : %2").arg(path, out.errorString());
-    return false;
-  }
-  return true;
+  return text::WriteFileAtomic(path, data, &error);
 }
 } // namespace
 

@@ -187,5 +187,46 @@ TEST_F(DossierCopyTest, PlainCopyAsksBeforeReplacing) {
   EXPECT_TRUE(r.Failures.first().startsWith("Impossible de créer le répertoire "));
 }
 
+// A link named like the copied file in the destination is never written through, whether the
+// copy is plain, an archive copied or an archive restored; nothing outside changes and no
+// overwrite question is asked.
+TEST_F(DossierCopyTest, ALinkAtTheDestinationIsRefused) {
+  {
+    TDossierCopy archive(TDossierCopy::Archive);
+    archive.SourceFolder = Src();
+    archive.SelectedFile = "Société.zt7";
+    archive.SetDestinationText(Dir.filePath("usb"));
+    ASSERT_TRUE(Run(archive).Failures.isEmpty());
+  }
+  struct Case {
+    TDossierCopy::TMode mode;
+    const char *source, *file;
+    bool compress;
+  } cases[] = {{TDossierCopy::Archive, "src", "Société.zt7", false},
+               {TDossierCopy::Archive, "src", "Société.zt7", true},
+               {TDossierCopy::Restore, "usb", "Société.ztz", false}};
+  for (const Case& c : cases) {
+    const QString outside = Dir.filePath("dehors/victime"), dest = Dir.filePath("piege");
+    Write(outside, "intact");
+    QDir(dest).removeRecursively();
+    QDir().mkpath(dest);
+    const QString copied = c.compress || c.mode == TDossierCopy::Restore ? QString("Société.ztz") : QString(c.file);
+    ASSERT_TRUE(QFile::link(outside, dest + "/" + copied));
+    TDossierCopy copy(c.mode);
+    copy.SourceFolder = Dir.filePath(c.source);
+    copy.SelectedFile = c.file;
+    copy.Compress = c.compress;
+    copy.SetDestinationText(dest);
+    Sink.Requests.clear();
+    const auto r = Run(copy);
+    ASSERT_FALSE(r.Failures.isEmpty()) << c.file;
+    EXPECT_TRUE(r.Failures.first().contains(dest + "/" + copied)) << r.Failures.first().toStdString();
+    EXPECT_TRUE(r.Failures.first().contains("lien")) << r.Failures.first().toStdString();
+    EXPECT_EQ(Read(outside), "intact");
+    EXPECT_EQ(Sink.Requests.size(), 1u) << "only the closing message, no overwrite question";
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+  }
+}
+
 } // namespace
 } // namespace zelvane::dossier

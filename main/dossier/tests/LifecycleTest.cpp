@@ -3,6 +3,7 @@
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/dossier/DossierDelete.h"
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
@@ -17,6 +18,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
@@ -29,6 +31,7 @@
 #include <pugixml.hpp>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -816,3 +819,83 @@ TEST_F(Lifecycle, PropertiesKeepHistoryOrForecastAndUnmaskAModuleAdded) {
 }
 
 } // namespace
+
+// A dossier another instance has open: the open says who and since when and opens it read-only
+// (Save then goes through Save as); once that instance is gone its lock is taken over without a
+// question.
+TEST_F(Lifecycle, ADossierOpenElsewhereOpensReadOnly) {
+  const QString own = WriteDossier(QStringLiteral("Partagé"));
+  DossierState() = TDossierState{};
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted());
+  {
+    QFile lock(TDossierLock::LockPath(own));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("marie," + text::HostName().toUtf8() + "," + QByteArray::number(other.processId()) + ",2026-12-14T08:30:00Z;");
+  }
+  auto asked = [&] {
+    for (const ui::TMessageRequest& r : Sink.Requests)
+      if (r.text.contains(QStringLiteral("est ouvert par"))) return r.text;
+    return QString();
+  };
+  Sink.Answer(ui::mrNo);
+  EXPECT_FALSE(OpenDossier(own, true));
+  EXPECT_TRUE(asked().contains(QStringLiteral("marie"))) << asked().toStdString();
+  EXPECT_TRUE(asked().contains(QStringLiteral("14/12/2026"))) << asked().toStdString();
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrYes);
+  ASSERT_TRUE(OpenDossier(own, true));
+  EXPECT_TRUE(DossierState().LockedBy.contains(QStringLiteral("marie")));
+  EXPECT_EQ(TDossierLock::ReadHolder(own)->User, QStringLiteral("marie")) << "the holder keeps its lock";
+  const QDateTime written = QFileInfo(own).lastModified();
+  EXPECT_FALSE(SaveCommand());
+  EXPECT_EQ(Services.SaveAsCalls, 1) << "Save means Save as";
+  EXPECT_EQ(QFileInfo(own).lastModified(), written);
+
+  other.kill();
+  other.waitForFinished();
+  Sink.Requests.clear();
+  ASSERT_TRUE(OpenDossier(own, true));
+  EXPECT_TRUE(asked().isEmpty()) << "the lock of a process that is gone is taken over";
+  EXPECT_TRUE(DossierState().LockedBy.isEmpty());
+  EXPECT_TRUE(TDossierLock::IsThisProcess(*TDossierLock::ReadHolder(own)));
+}
+
+// Another process wrote the dossier after it was opened here: the save asks before writing over it.
+TEST_F(Lifecycle, ASaveAsksBeforeWritingOverAFileChangedSinceItWasOpened) {
+  const QString own = WriteDossier(QStringLiteral("Commun"));
+  DossierState() = TDossierState{};
+  ASSERT_TRUE(OpenDossier(own, true));
+  // The support tool, another process, writes the dossier (forced: this process holds it).
+  QProcess tool;
+  tool.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("resave"), own, own});
+  ASSERT_TRUE(tool.waitForFinished(120000));
+  EXPECT_EQ(tool.exitCode(), 1) << "this process holds the dossier";
+  tool.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("resave"), own, own, QStringLiteral("--force")});
+  ASSERT_TRUE(tool.waitForFinished(120000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  QFile f(own);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray theirs = f.readAll();
+  f.close();
+  auto asked = [&] {
+    for (const ui::TMessageRequest& r : Sink.Requests)
+      if (r.text.contains(QStringLiteral("modifié par ailleurs depuis son ouverture"))) return true;
+    return false;
+  };
+  Sink.Answer(ui::mrNo);
+  EXPECT_FALSE(SaveDossierFile());
+  EXPECT_TRUE(asked());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), theirs);
+  f.close();
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrYes);
+  EXPECT_TRUE(SaveDossierFile());
+  EXPECT_TRUE(asked());
+  // Written here: the next save asks nothing.
+  Sink.Requests.clear();
+  EXPECT_TRUE(SaveDossierFile());
+  EXPECT_FALSE(asked());
+}

@@ -7,6 +7,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/tests/FuzzCorpus.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+int FuzzDossierFile(const std::uint8_t* data, std::size_t size);
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -259,6 +262,141 @@ TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("t.zt7")));
   EXPECT_FALSE(QFile::exists(copy));
   EXPECT_EQ(ReadAll(path), QByteArray("<zelvane><Param"));
+}
+
+// Cells whose codes no workbook holds are not loaded but written back unchanged by each save,
+// and the one warning says how many are kept.
+TEST_P(ModelDossierTest, CellsOfUnknownCodesSurviveTwoSaves) {
+  FillInputs();
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  const QString a = FDir.filePath(QStringLiteral("a.zt7")), b = FDir.filePath(QStringLiteral("b.zt7")),
+                c = FDir.filePath(QStringLiteral("c.zt7"));
+  {
+    TXmlZelvane writer;
+    writer.FileName = a;
+    ASSERT_TRUE(writer.SaveDossier());
+  }
+  const QByteArray unknownRow = "<_999999901><Valeur>42,5</Valeur><Formule>42,5</Formule></_999999901>";
+  const QByteArray unknownParam = "<_999999902><Valeur>texte</Valeur><Formule>texte</Formule></_999999902>";
+  QByteArray text = ReadAll(a);
+  const qsizetype histo = text.indexOf("<Historique>");
+  ASSERT_GE(histo, 0);
+  const qsizetype column = text.indexOf("<_3000>", histo);
+  ASSERT_GT(column, histo);
+  text.insert(column + 7, unknownRow);
+  const qsizetype param = text.indexOf("<_3000>");
+  ASSERT_LT(param, histo);
+  text.insert(param + 7, unknownParam);
+  {
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  QString file = a;
+  for (const QString& next : {b, c}) {
+    OpenDossierModels(kProgramDir, GetParam());
+    DossierState() = TDossierState{};
+    TXmlZelvane dossier;
+    dossier.FileName = file;
+    dossier.LoadDossier();
+    dossier.FileName = next;
+    ASSERT_TRUE(dossier.SaveDossier());
+    const QByteArray saved = ReadAll(next);
+    EXPECT_TRUE(saved.contains("<_999999901>")) << next.toStdString();
+    EXPECT_TRUE(saved.contains("<Valeur>42,5</Valeur>")) << next.toStdString();
+    EXPECT_TRUE(saved.contains("<_999999902>")) << next.toStdString();
+    EXPECT_EQ(saved.count("<_999999901>"), 1);
+    file = next;
+  }
+  QStringList warnings;
+  for (const ui::TMessageRequest& r : sink.Requests)
+    if (r.text.contains(QStringLiteral("n'existent plus"))) warnings << r.text;
+  ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("(2)"))) << warnings[0].toStdString();
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("conservées"))) << warnings[0].toStdString();
+  // A file without them: nothing kept from the dossier read before.
+  OpenDossierModels(kProgramDir, GetParam());
+  DossierState() = TDossierState{};
+  {
+    TXmlZelvane writer;
+    writer.FileName = FDir.filePath(QStringLiteral("propre.zt7"));
+    ASSERT_TRUE(writer.SaveDossier());
+  }
+  TXmlZelvane again;
+  again.FileName = FDir.filePath(QStringLiteral("propre.zt7"));
+  again.LoadDossier();
+  again.FileName = FDir.filePath(QStringLiteral("propre2.zt7"));
+  ASSERT_TRUE(again.SaveDossier());
+  EXPECT_FALSE(ReadAll(again.FileName).contains("_99999990"));
+}
+
+// A file whose root is not "zelvane", small or large: refused with the root it holds named, by the
+// tool (exit code 1) and by a save whose file on disk was replaced by it.
+TEST_P(ModelDossierTest, FileOfAnotherRootIsRefusedNamingIt) {
+  const QString tool = kProgramDir + QStringLiteral("/zvdossier");
+  struct Case {
+    const char* what;
+    QByteArray content;
+  } cases[] = {{"56 bytes", QByteArray("<?xml version=\"1.0\"?>\n<classeur><f>abcde</f></classeur>\n")},
+               {"200 KB", "<classeur>" + QByteArray("<f>a</f>").repeated(26000) + "</classeur>"}};
+  ASSERT_EQ(cases[0].content.size(), 56);
+  ASSERT_GT(cases[1].content.size(), 200 * 1024 - 1);
+  for (const Case& c : cases) {
+    const QString path = FDir.filePath(QStringLiteral("autre.zt7"));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    QProcess p;
+    p.start(tool, {QStringLiteral("load"), path});
+    ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what;
+    EXPECT_EQ(p.exitCode(), 1) << c.what;
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("« classeur »"))) << c.what << ": " << err.toStdString();
+
+    // The dossier's own file replaced on disk: the save warns and writes the rest.
+    const QString own = FDir.filePath(QStringLiteral("propre.zt7"));
+    QFile::remove(own);
+    ASSERT_TRUE(QFile::copy(path, own));
+    DossierState() = TDossierState{};
+    DossierState().DossierHasFile = true;
+    DossierState().CurrentDossierFile = own;
+    ui::TScriptedMessageSink sink;
+    ui::TMessageSinkScope scope(sink);
+    TXmlZelvane dossier;
+    dossier.FileName = FDir.filePath(QStringLiteral("nouveau.zt7"));
+    ASSERT_TRUE(dossier.SaveDossier()) << c.what;
+    ASSERT_FALSE(sink.Requests.empty()) << c.what;
+    EXPECT_TRUE(sink.Requests.front().text.contains(QStringLiteral("« classeur »"))) << sink.Requests.front().text.toStdString();
+  }
+}
+
+// The tool resets the history columns before loading them, as the program does.
+TEST_P(ModelDossierTest, ToolResetsBeforeLoading) {
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  const QString path = FDir.filePath(QStringLiteral("t.zt7"));
+  TXmlZelvane writer;
+  writer.FileName = path;
+  ASSERT_TRUE(writer.SaveDossier());
+  QProcess p;
+  p.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("load"), path});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_FALSE(err.contains(QStringLiteral("not available yet"))) << err.toStdString();
+}
+
+// Hostile and odd dossier files through the fuzz harness: read or refused, never a crash.
+TEST(DossierFuzzer, ReplaysItsCorpus) {
+  if (!QFile::exists(kProgramDir + QStringLiteral("/histo.ztw"))) GTEST_SKIP() << "no models built";
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/dossier_fuzzer"), FuzzDossierFile);
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  DossierState() = TDossierState{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, ModelDossierTest, ::testing::Values(true, false),

@@ -3,6 +3,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
+#include "platform/text/AtomicFile.h"
 #include "shared/Books.h"
 
 #include <QDir>
@@ -30,11 +31,7 @@ QImage RenderName(const sheet::TBook& book, const QString& name) {
 }
 
 bool SaveJpeg(const QImage& image, const QString& file) {
-  const QString tmp = file + QStringLiteral(".tmp");
-  QFile::remove(tmp);
-  if (!image.save(tmp, "JPG", 100)) return false;
-  QFile::remove(file);
-  return QFile::rename(tmp, file);
+  return text::WriteFileAtomic(file, [&](QFile& out, QString*) { return image.save(&out, "JPG", 100); });
 }
 
 } // namespace

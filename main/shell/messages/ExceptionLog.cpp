@@ -4,10 +4,10 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/messages/ZelvaneError.h"
 #include "platform/ini/Folders.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/DateText.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <memory>
@@ -88,11 +88,9 @@ void TExceptionLog::Record(const TExceptionInfo& info) {
   FRecording = true;
   try {
     FLines << FormatExceptionRecord(info);
-    QSaveFile file(FilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-      file.write((FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-      if (!file.commit()) DebugTrace(QStringLiteral("debug.txt: %1").arg(file.errorString()));
-    }
+    QString why;
+    if (!text::WriteFileAtomic(FilePath(), (FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &why))
+      DebugTrace(QStringLiteral("debug.txt: %1").arg(why));
     if (OnRecord) OnRecord();
   } catch (...) {
     DebugTrace(QStringLiteral("The exception log failed while recording"));

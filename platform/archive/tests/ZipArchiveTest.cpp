@@ -1,6 +1,7 @@
 // Zip archives: round trip, entries that would leave the target folder, failures that keep an
 // existing archive, and the self-extracting program.
 #include "platform/archive/ZipArchive.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <zip.h>
+
+int FuzzArchiveRestore(const std::uint8_t* data, std::size_t size);
 
 namespace zelvane::archive {
 namespace {
@@ -113,6 +116,20 @@ TEST(ZipArchive, CheckedExtractionRefusesLinksAndHugeArchives) {
   EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/x.zt7")));
 }
 
+// An archive of many small entries is refused before anything is written, with its count named.
+TEST(ZipArchive, MoreThanTenThousandEntriesAreRefused) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("many.zip");
+  QStringList names;
+  for (int i = 0; i <= 10000; ++i) names << QStringLiteral("e%1").arg(i);
+  RawArchive(zip, names);
+  const auto r = TZipArchive::ExtractChecked(zip, dir.filePath("out"), {});
+  EXPECT_FALSE(r.Ok());
+  EXPECT_TRUE(r.Refusal.contains(QLatin1String("10001"))) << r.Refusal.toStdString();
+  EXPECT_TRUE(r.Refusal.contains(QLatin1String("10000"))) << r.Refusal.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+}
+
 TEST(ZipArchive, OemNamesAndOverwriteQuestion) {
   QTemporaryDir dir;
   const QString zip = dir.filePath("old.ztz");
@@ -173,6 +190,11 @@ TEST(SelfExtractor, UnpacksWithUnzip) {
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(Read(dir.filePath("dest/r.pdf")), "%PDF-1.4 x");
+}
+
+// Hostile archives restored through the fuzz harness: nothing appears outside the target.
+TEST(ZipArchive, FuzzHarnessReplaysItsCorpus) {
+  ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/archive_fuzzer"), FuzzArchiveRestore);
 }
 
 } // namespace

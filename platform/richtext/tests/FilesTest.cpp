@@ -4,6 +4,7 @@
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace zelvane::richtext;
+
+int FuzzRtf(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -376,4 +379,9 @@ TEST(Files, SaveFormatsAndFailures) {
   EXPECT_EQ(doc.Text(), before);
   EXPECT_EQ(ReadFile(junk), QByteArray("\xD0\xCF\x11\xE0 binary"));
   EXPECT_FALSE(doc.LastError().isEmpty());
+}
+
+// The fuzz harness itself, built with the tests, over its seeds and the inputs it found.
+TEST(RtfReader, FuzzHarnessReplaysItsCorpus) {
+  zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/rtf_fuzzer"), FuzzRtf);
 }

@@ -8,13 +8,16 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
 #include <QTextDocument>
 #include <cstdlib>
 
 using namespace zelvane::richtext;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzRtf(const uint8_t* data, size_t size) {
   static QGuiApplication* app = [] {
+    if (QCoreApplication::instance()) return static_cast<QGuiApplication*>(nullptr);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "rtf_fuzzer";

@@ -178,6 +178,8 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
     return (withSign && v < 0 ? QStringLiteral("-") : QString()) + out;
   }
   double x = std::fabs(v) * std::pow(100.0, percents) / std::pow(1000.0, scale);
+  // So many "%" that the number grows beyond any double: no digits to show.
+  if (!std::isfinite(x)) return QStringLiteral("#NUM!");
   int exponent = 0;
   if (seenExp && x != 0) {
     const int mantDigits = std::max(1, intDigits);

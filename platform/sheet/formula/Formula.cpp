@@ -132,10 +132,11 @@ bool CellWord(const Ch* s, std::size_t n, TCellWord& w) {
   if (i < n && s[i] == Ch('$')) w.AbsCol = true, ++i;
   const std::size_t ls = i;
   while (i < n && (CharClass(s[i]) & kLetter)) {
+    if (i - ls == 3) return false; // more letters than a column has
     w.Col = w.Col * 26 + ((int(s[i]) | 0x20) - 'a' + 1);
     ++i;
   }
-  if (i == ls || i - ls > 3 || w.Col > kMaxCols) return false;
+  if (i == ls || w.Col > kMaxCols) return false;
   if (i < n && s[i] == Ch('$')) w.AbsRow = true, ++i;
   const std::size_t ds = i;
   long long r = 0;

@@ -510,7 +510,12 @@ private:
     } else {
       n.Flags = kUnknownFunc;
       n.I.Index = std::uint32_t(F->Strings.size());
-      F->Strings.push_back(name.Text.toString().toUpper());
+      // Only the Latin letters are raised: the capitals of other scripts may not read back as a name
+      // (a Greek letter with accents becomes a letter and combining marks).
+      QString upper = name.Text.toString();
+      for (QChar& c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+      F->Strings.push_back(std::move(upper));
     }
     n.ArgStart = std::uint32_t(S->Args.size());
     n.ArgCount = std::uint32_t(count());

@@ -197,6 +197,28 @@ QString CanonicalToFileFormula(const QString& text,
       const QString b = book.isEmpty() ? QString() : QStringLiteral("[%1]").arg(bookIndex(book, sheet));
       out += IsPlainFileName(sheet) ? b + sheet + QLatin1Char('!') : Quote(b + sheet) + QLatin1Char('!');
       copied = i = e + 1;
+    } else if (c == QLatin1Char('[')) {
+      // "[book]Sheet!" or "[book]'Sheet'!": the book runs to the first "]", as the formula reads it
+      // (a book name may hold "[").
+      const int close = int(text.indexOf(QLatin1Char(']'), i));
+      if (close < 0) break;
+      const QString book = text.mid(i + 1, close - i - 1);
+      QString sheet;
+      int e = close + 1;
+      if (e < n && text[e] == QLatin1Char('\'')) {
+        e = ReadQuoted(text, e, sheet);
+      } else {
+        while (e < n && IsBareSheetChar(text[e]) && text[e] != QLatin1Char('!')) ++e;
+        sheet = text.mid(close + 1, e - close - 1);
+      }
+      if (e < 0 || e >= n || text[e] != QLatin1Char('!') || sheet.isEmpty()) {
+        i = close + 1;
+        continue;
+      }
+      out += text.mid(copied, i - copied);
+      const QString b = QStringLiteral("[%1]").arg(bookIndex(book, sheet));
+      out += IsPlainFileName(sheet) ? b + sheet + QLatin1Char('!') : Quote(b + sheet) + QLatin1Char('!');
+      copied = i = e + 1;
     } else if (c == QLatin1Char('#')) {
       // error literals end with "!" or "?"
       int j = i + 1;

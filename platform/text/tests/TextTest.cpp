@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,4 +207,72 @@ TEST(FormatSections, SplitOnTheSemicolonsOutsideQuotesAndBrackets) {
       {"", {}, {""}},
   };
   for (const TCase& c : cases) EXPECT_EQ(zelvane::text::SplitFormatSections(QString::fromUtf8(c.code), c.syntax), c.sections) << c.code;
+}
+
+// A writer killed after its data is written but before the rename leaves a temporary file that
+// names it; the next complete write of the same file removes it.
+TEST(AtomicFile, AWriterKilledBeforeTheRenameLeavesNothingAfterTheNextWrite) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("dossier.zt7"));
+  ASSERT_TRUE(WriteFileAtomic(path, "old"));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WriteFileAtomic(path, [&](QFile& file, QString*) {
+      file.write(QByteArray(1 << 20, 'n'));
+      file.flush();
+      (void)!write(ready[1], "x", 1);
+      pause(); // killed here, between the data and the rename
+      return true;
+    });
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+  EXPECT_TRUE(left.join(u' ').contains(QStringLiteral("-%1-").arg(child))) << "the temporary file names its process";
+  EXPECT_EQ(Bytes(path), QByteArray("old"));
+  ASSERT_TRUE(WriteFileAtomic(path, "new"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dossier.zt7")});
+}
+
+// Never through a link; a new file gets the permissions asked, an existing one keeps its own; a
+// temporary file of another host is left to its host unless it is a day old.
+TEST(AtomicFile, LinksPermissionsAndOtherHosts) {
+  QTemporaryDir dir;
+  const QString outside = dir.filePath(QStringLiteral("outside")), link = dir.filePath(QStringLiteral("lien.zt7"));
+  ASSERT_TRUE(WriteFileAtomic(outside, "intact"));
+  ASSERT_TRUE(QFile::link(outside, link));
+  QString error;
+  EXPECT_FALSE(WriteFileAtomic(link, "through", &error));
+  EXPECT_TRUE(error.contains(link)) << error.toStdString();
+  EXPECT_EQ(Bytes(outside), QByteArray("intact"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+  const QString secret = dir.filePath(QStringLiteral("secrets.ini"));
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+  ASSERT_TRUE(WriteFileAtomic(secret, "a", nullptr, owner));
+  EXPECT_EQ(QFile::permissions(secret) & (owner | others), owner);
+  QFile::setPermissions(secret, owner | QFileDevice::ReadGroup);
+  ASSERT_TRUE(WriteFileAtomic(secret, "b", nullptr, owner));
+  EXPECT_EQ(QFile::permissions(secret) & (owner | others), owner | QFileDevice::ReadGroup);
+
+  const QString foreign = secret + QStringLiteral(".zvtmp-autre-poste-%1-1").arg(DeadProcessId());
+  const QString stale = secret + QStringLiteral(".zvtmp-autre-poste-%1-2").arg(DeadProcessId());
+  for (const QString& f : {foreign, stale}) QFile(f).open(QIODevice::WriteOnly);
+  QFile old(stale);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime);
+  old.close();
+  ASSERT_TRUE(WriteFileAtomic(secret, "c"));
+  EXPECT_TRUE(QFile::exists(foreign)) << "another host's process cannot be asked";
+  EXPECT_FALSE(QFile::exists(stale));
 }

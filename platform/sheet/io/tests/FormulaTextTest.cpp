@@ -13,7 +13,7 @@ struct TCase {
   const char* Canonical;
 };
 
-const std::vector<QString> kBooks = {QStringLiteral("annuel.ztw"), QStringLiteral("histo.ztw")};
+const std::vector<QString> kBooks = {QStringLiteral("annuel.ztw"), QStringLiteral("histo.ztw"), QStringLiteral("[")};
 
 int BookNumber(const QString& book, const QString&) {
   for (std::size_t i = 0; i < kBooks.size(); ++i)
@@ -36,6 +36,8 @@ TEST(FormulaText, FileAndCanonicalFormsTranslateBothWays) {
       {"'2019'!A1", "2019!A1"},
       {"'AB12'!A1", "AB12!A1"},
       {"#N/A", "#N/A"},
+      {"[3]Ext!A1", "[[]Ext!A1"},
+      {"\"[\"&'[1]Param sav'!A1&[2]Bilan!B2", "\"[\"&[annuel.ztw]Param sav!A1&[histo.ztw]Bilan!B2"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(FileToCanonicalFormula(QString::fromUtf8(c.File), kBooks), QString::fromUtf8(c.Canonical)) << c.File;

@@ -178,6 +178,11 @@ TEST_F(Formulas, PrintedTextReadsBack) {
       {"[annuel.ztw]'[Bilan]'!C12", "[annuel.ztw]'[Bilan]'!C12"},
       {"'[annuel.ztw][Bilan]'!C12", "[annuel.ztw]'[Bilan]'!C12"},
       {"[autre.ztw]'it''s'!A1", "[autre.ztw]it's!A1"},
+      // Found by fuzzing: a book name holding "[", a name in Greek, a long run of letters.
+      {"[[]Ext!A1", "[[]Ext!A1"},
+      {"Kͺΰ(1)+Kͺΰ", "Kͺΰ(1)+Kͺΰ"},
+      {"nosuch(1)", "NOSUCH(1)"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ1+1", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ1+1"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(RoundTrip(QString::fromUtf8(in)).toStdString(), std::string(out)) << in;
   for (const char* refused : {"2E9:2", "1 :2", "1.5:A1", "\"a\":A1", "A1:TRUE", "'[]Bilan'!A1"})
@@ -195,9 +200,10 @@ TEST_F(Formulas, GeneratedFormulasPrintAndReadBackAlike) {
   static const char* const prefixes[] = {"Bilan!", "Param sav!", "'Param sav'!", "Autre!", "'it''s'!", "' lead'!", "'a-b'!",
                                          "[annuel.ztw]Bilan!", "[annuel.ztw]'[Bilan]'!", "'[x.ztw]a b'!", "[autre.xlsx]'S 1'!",
                                          "'[o''b.ztw]S'!", "[histo.ztw]Param sav!", "'[b]k]S'!", "Bilan 2!",
-                                         "'[annuel.ztw][Bilan]'!", "'[]Bilan'!"};
-  static const char* const names[] = {"Taux", "MonNom", "_x", "a.b", "R1C1X"};
-  static const char* const functions[] = {"SUM", "IF", "MAX", "ROUND", "NOSUCH", "PI", "INDEX", "IFERROR"};
+                                         "'[annuel.ztw][Bilan]'!", "'[]Bilan'!", "[[]Ext!", "[[a]'b c'!", "'[[]Ext'!",
+                                         "[Ωμέγα.ztw]Φύλλο!", "[été.ztw]Кириллица!"};
+  static const char* const names[] = {"Taux", "MonNom", "_x", "a.b", "R1C1X", "Kͺΰ", "ΣΤΑΘΕΡΑ", "ﬁn"};
+  static const char* const functions[] = {"SUM", "IF", "MAX", "ROUND", "NOSUCH", "PI", "INDEX", "IFERROR", "Kͺΰ", "ßeta"};
   static const char* const operators[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", "<=", ">", ">=", ":"};
   auto cell = [&] {
     QString c = chance(30) ? QStringLiteral("$") : QString();

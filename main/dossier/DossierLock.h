@@ -1,0 +1,66 @@
+#pragma once
+// Who has a dossier open: a lock file beside the dossier (".~lock.<name>#": user, host, process,
+// time) while it is open, and the state of the file on disk when it was read, which a save
+// compares with the file found there before writing over it.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace zelvane::dossier {
+
+struct TLockHolder {
+  QString User;
+  QString Host;
+  qint64 Process = 0;
+  QDateTime Since; // UTC
+  // "Marie sur poste-3 (processus 4242) depuis le 14/12/2026 à 10:05"
+  QString Text() const;
+};
+
+class TDossierLock {
+public:
+  TDossierLock() = default;
+  TDossierLock(const TDossierLock&) = delete;
+  TDossierLock& operator=(const TDossierLock&) = delete;
+  ~TDossierLock() { Release(); }
+
+  static QString LockPath(const QString& dossierFile);
+  // The lock file's holder; none when there is no lock file or it does not read.
+  static std::optional<TLockHolder> ReadHolder(const QString& dossierFile);
+  // Left behind: its process is gone on this host, or it is older than a day on another host.
+  static bool IsStale(const TLockHolder& holder);
+  static bool IsThisProcess(const TLockHolder& holder);
+  // The holder of a lock that still counts and is not this process's; none when the dossier is free.
+  static std::optional<TLockHolder> OtherHolder(const QString& dossierFile);
+
+  // Takes the lock of `dossierFile` (a stale lock is taken over); false with `error` when another
+  // live process holds it or the lock file cannot be written. The lock held before is released.
+  bool Acquire(const QString& dossierFile, QString* error = nullptr);
+  // Removes the lock file if it is still this process's.
+  void Release();
+  const QString& File() const { return FFile; }
+
+private:
+  QString FFile;
+};
+
+// The lock of the open dossier, from start to exit.
+TDossierLock& OpenDossierLock();
+
+// A file as it was read: size, modification time and a hash of its contents.
+struct TDiskStamp {
+  QString Path; // absolute
+  qint64 Size = -1;
+  QDateTime Modified;
+  quint64 Hash = 0;
+  static TDiskStamp Of(const QString& path);
+  static TDiskStamp OfBytes(const QString& path, const QByteArray& bytes);
+  bool IsNull() const { return Size < 0; }
+  bool operator==(const TDiskStamp& other) const = default;
+};
+
+// The message of a dossier held by another: who and since when.
+QString LockedDossierText(const QString& dossierFile, const TLockHolder& holder);
+
+} // namespace zelvane::dossier

@@ -1,0 +1,116 @@
+// Who has a dossier open: the lock file beside it, taken over when its process is gone, and the
+// support tool that does not write over a dossier a running program holds.
+#include "main/dossier/DossierLock.h"
+
+#include "platform/text/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+
+// A process of this host that lives until killed.
+struct TLiveProcess {
+  QProcess Process;
+  TLiveProcess() {
+    Process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    Process.waitForStarted();
+  }
+  ~TLiveProcess() { Kill(); }
+  qint64 Id() const { return Process.processId(); }
+  void Kill() {
+    if (Process.state() == QProcess::NotRunning) return;
+    Process.kill();
+    Process.waitForFinished();
+  }
+};
+
+void WriteLock(const QString& dossier, const QString& user, const QString& host, qint64 process, const QDateTime& since) {
+  QFile f(TDossierLock::LockPath(dossier));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write((user + u',' + host + u',' + QString::number(process) + u',' + since.toUTC().toString(Qt::ISODate) + u';').toUtf8());
+}
+
+} // namespace
+
+TEST(DossierLock, HeldByALiveProcessTakenOverWhenItIsGone) {
+  QTemporaryDir dir;
+  const QString dossier = dir.filePath(QStringLiteral("Société.zt7"));
+  EXPECT_EQ(TDossierLock::LockPath(dossier), dir.filePath(QStringLiteral(".~lock.Société.zt7#")));
+  TLiveProcess other;
+  WriteLock(dossier, QStringLiteral("marie"), text::HostName(), other.Id(), QDateTime::currentDateTime());
+  TDossierLock lock;
+  QString error;
+  EXPECT_FALSE(lock.Acquire(dossier, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("marie"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::number(other.Id()))) << error.toStdString();
+  ASSERT_TRUE(TDossierLock::OtherHolder(dossier));
+
+  other.Kill();
+  EXPECT_FALSE(TDossierLock::OtherHolder(dossier)) << "the process is gone";
+  ASSERT_TRUE(lock.Acquire(dossier, &error)) << error.toStdString();
+  const auto mine = TDossierLock::ReadHolder(dossier);
+  ASSERT_TRUE(mine);
+  EXPECT_TRUE(TDossierLock::IsThisProcess(*mine));
+  lock.Release();
+  EXPECT_FALSE(QFile::exists(TDossierLock::LockPath(dossier)));
+
+  // Another host cannot be asked about its processes: its lock counts for a day.
+  struct TCase {
+    int AgeHours;
+    bool Held;
+  } cases[] = {{2, true}, {30, false}};
+  for (const TCase& c : cases) {
+    WriteLock(dossier, QStringLiteral("paul"), QStringLiteral("autre-poste"), 1, QDateTime::currentDateTime().addSecs(-3600 * c.AgeHours));
+    EXPECT_EQ(bool(TDossierLock::OtherHolder(dossier)), c.Held) << c.AgeHours;
+  }
+}
+
+// Two processes writing one dossier: the support tool refuses to write over a dossier a running
+// program holds (naming it) unless forced, and writes once the holder is gone.
+TEST(DossierLock, ToolDoesNotWriteOverADossierOpenElsewhere) {
+  const QString model = kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
+  if (!QFile::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("Commun.zt7"));
+  ASSERT_TRUE(QFile::copy(model, target));
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray before = [&] {
+    QFile f(target);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  TLiveProcess holder;
+  WriteLock(target, QStringLiteral("marie"), text::HostName(), holder.Id(), QDateTime::currentDateTime());
+  auto run = [&](QStringList extra) {
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(kProgramDir + QStringLiteral("/zvdossier"), QStringList{QStringLiteral("resave"), model, target} + extra);
+    p.waitForFinished(120000);
+    return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+  };
+  auto [code, err] = run({});
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("marie"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QString::number(holder.Id()))) << err.toStdString();
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  std::tie(code, err) = run({QStringLiteral("--force")});
+  EXPECT_EQ(code, 0) << err.toStdString();
+  holder.Kill();
+  QFile::remove(target);
+  std::tie(code, err) = run({});
+  EXPECT_EQ(code, 0) << "a lock left by a killed process does not count: " << err.toStdString();
+  EXPECT_TRUE(QFile::exists(target));
+}
