@@ -3,6 +3,7 @@
 // worked by hand. A failure names the case's seed, the forecast column, and the first month and
 // row where the two sides part.
 #include "models/tests/ModelDossier.h"
+#include "main/dossier/ExampleDossier.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,9 @@ TForecastCase Generate(std::uint32_t seed) {
 // those of the case before (every generated input is typed, the others left as they are).
 class TForecastBench {
 public:
-  TForecastBench() : D("histo.ztw", true, false), Codes(D) {
+  // History: two history years of a company (else a new company, every opening balance 0).
+  explicit TForecastBench(bool history = true) : D("histo.ztw", true, false), Codes(D) {
+    if (!history) return;
     // Two history years of an industrial company.
     const std::pair<const char*, double> boxes[] = {
         {"FF", 800000}, {"FI", 200000}, {"FU", 300000}, {"FW", 150000}, {"FX", 20000}, {"FY", 250000},
@@ -280,6 +283,101 @@ TEST(ForecastProperties, GeneratedForecastsTieOutToTheCent) {
       ++failures;
       ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault;
     }
+  }
+}
+
+// Cases worked by hand on a new company without history (scenario 1 shown by the plan): one
+// product of 12,000 units at 100 (100,000 a month, 120,000 including 20 % VAT), nothing else
+// unless the case says so, no overdraft interest.
+TEST(ForecastHandCases, FiguresWorkedByHand) {
+  struct TInput {
+    const char* Code; // general factor
+    double Value;
+  };
+  struct TExpect {
+    char Where; // 'P' the plan's month, 'R' the forecast results of scenario 1
+    const char* Code;
+    int Month;
+    double Value;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TInput> Inputs;
+    std::vector<TExpect> Expected;
+  };
+  const TCase cases[] = {
+      // 45 days: half of a month's sales at the end of the next month, half a month later.
+      {"45-day customer credit", {{"750100", 45}},
+       {{'P', "12000", 1, 0}, {'P', "12000", 2, 60000}, {'P', "12000", 3, 120000}, {'R', "435000", 0, 180000}}},
+      // 0 days: paid in the month.
+      {"cash sales", {{"750100", 0}}, {{'P', "12000", 1, 120000}, {'R', "435000", 0, 0}}},
+      // 120,000 bought in April over 5 years: 9 months of depreciation; 144,000 paid in April, its
+      // 24,000 of VAT against April's 20,000 collected leaves a credit of 4,000, carried onto May's
+      // return (16,000 paid in June), nothing paid out in May.
+      {"April investment", {{"730100", 120000}, {"730200", 5}, {"730400", 4}},
+       {{'P', "43000", 4, 144000}, {'P', "43000", 1, 0}, {'R', "416000", 0, 18000}, {'P', "26200", 4, 20000},
+        {'P', "26200", 5, 0}, {'P', "26200", 6, 16000}, {'R', "431000", 0, 18000}}},
+      // 120,000 at 8 % over two years, quarterly (2 % a quarter), drawn in month 1: instalments of
+      // 16,381.18 in months 3, 6, 9, 12; the first pays 2,400 of interest and 13,981.18 of principal;
+      // the year pays 7,899.78 of interest and 57,624.93 of principal, 62,375.07 remain.
+      {"quarterly loan", {{"740100", 120000}, {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 1}},
+       {{'P', "41000", 1, 120000}, {'P', "42000", 3, 13981.18}, {'P', "29000", 3, 2400}, {'P', "42000", 4, 0},
+        {'P', "42000", 12, 14836.94}, {'R', "419500", 0, 7899.78}, {'R', "446000", 0, 62375.07}}},
+      // Drawn at the start of May, quarterly: instalments at the end of July and October; November
+      // and December accrue two thirds of the third quarter's 1,835.16, booked with the debts.
+      {"loan drawn in May", {{"740100", 120000}, {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 5}},
+       {{'P', "41000", 5, 120000}, {'P', "42000", 7, 13981.18}, {'P', "42000", 10, 14260.8},
+        {'R', "419500", 0, 2400 + 2120.38 + 1835.16 * 2 / 3}, {'R', "446000", 0, 91758.02 + 1835.16 * 2 / 3}}},
+      // A dividend of 50,000 in June (the default), or in September when typed.
+      {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
+      {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+  };
+  for (const TCase& c : cases) {
+    TForecastBench b(false);
+    b.Codes.SetParam("10010001200", "1");
+    b.Codes.SetForecast("Composantes", "110100", 1, 12000);
+    b.Codes.SetForecast("Composantes", "110200", 1, 100);
+    b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "740600", 1, 0);
+    for (const TInput& in : c.Inputs) b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", in.Code, 1, in.Value);
+    b.D.Settle();
+    for (const TExpect& e : c.Expected) {
+      const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
+      EXPECT_NEAR(v, e.Value, 0.01) << c.Name << ": " << e.Where << " " << e.Code << " month " << e.Month;
+    }
+    EXPECT_EQ(CheckInvariants(b, 1), "") << c.Name;
+  }
+}
+
+// The shipped example with a forecast, typed as its source says, under the three-year plan and
+// each scenario.
+TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
+  std::vector<zelvane::dossier::TExampleDossier::TLine> lines;
+  QString error;
+  ASSERT_TRUE(zelvane::dossier::TExampleDossier::Read(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/examples/vellorin-normal.zex"), lines, error))
+      << error.toStdString();
+  TForecastBench b;
+  int typed = 0;
+  for (const auto& l : lines) {
+    const QStringList& t = l.Tokens;
+    auto number = [](QString v) { return v.replace(',', '.').toDouble(); };
+    if (t.at(0) == "box" && t.size() >= 3) {
+      for (int c = 2; c < t.size(); ++c)
+        if (t.at(c) != "-") b.D.SetBox(t.at(1), c - 1, number(t.at(c)));
+    } else if (t.at(0) == "cell" && t.size() == 6) {
+      TWorkbook* book = b.D.Space.FindBook(t.at(1));
+      if (!book) continue; // the valuation is left out
+      TSheet& s = b.D.Sheet(*book, t.at(2).toUtf8().constData());
+      const int r = TDossier::RowOfCode(s, t.at(3)), c = TDossier::ColOfCode(s, t.at(4));
+      ASSERT_TRUE(r > 0 && c > 0) << t.join(' ').toStdString();
+      s.SetNumber(r, c, number(t.at(5)));
+      ++typed;
+    }
+  }
+  ASSERT_GT(typed, 10);
+  for (int mode : {0, 1, 2, 3}) {
+    b.Codes.SetParam("10010001200", QString::number(mode));
+    b.D.Settle(false);
+    EXPECT_EQ(CheckInvariants(b, mode), "") << "plan mode " << mode;
   }
 }
 
