@@ -259,8 +259,15 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
     const double closing = k.Plan("54000", 12 * year), sheet = k.Forecast("R\u00e9sultats", "716000", column);
     if (differs(closing, sheet)) return fail(column, "plan month " + std::to_string(12 * year) + " net treasury against the balance sheet", closing, sheet);
   }
-  // Annual tables: funding table and cash-flow table of the forecast periods.
+  // Annual tables: funding table and cash-flow table of the forecast periods; borrowings and
+  // repayments gross, as the forecast makes them.
   for (int period = 4; period <= 6; ++period) {
+    if (differs(k.Annual("705000", period), k.Forecast("R\u00e9sultats", "6697", period - 3)))
+      return fail(period - 3, "funding table new debts (705000) against the forecast's borrowings", k.Annual("705000", period),
+                  k.Forecast("R\u00e9sultats", "6697", period - 3));
+    if (differs(k.Annual("710000", period), k.Forecast("R\u00e9sultats", "6698", period - 3)))
+      return fail(period - 3, "funding table repayments (710000) against the forecast's repayments", k.Annual("710000", period),
+                  k.Forecast("R\u00e9sultats", "6698", period - 3));
     if (differs(k.Annual("717000", period), 0)) return fail(period - 3, "funding table row 717000", k.Annual("717000", period), 0);
     if (differs(k.Annual("812000", period) + k.Annual("811000", period), k.Annual("813000", period)))
       return fail(period - 3, "cash-flow table opening + change against closing", k.Annual("812000", period) + k.Annual("811000", period),
@@ -346,6 +353,25 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     }
     EXPECT_EQ(CheckInvariants(b, 1), "") << c.Name;
   }
+}
+
+// The history's borrowings and repayments (2057 boxes VJ and VK) stand gross in the funding table;
+// what they leave of the change in debts goes to the side it increases.
+TEST(ForecastHandCases, FundingTableShowsHistoryBorrowingsGross) {
+  TForecastBench b;
+  b.D.SetBox("VJ", 2, 50000);
+  b.D.SetBox("VK", 2, 30000);
+  b.D.Settle();
+  // Financial debts (boxes DU and DV) rise from 247,000 to 260,000: 13,000 net, so 7,000 more
+  // were repaid than the 30,000 typed.
+  EXPECT_NEAR(b.Codes.Annual("705000", 2), 50000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("710000", 2), 37000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("717000", 2), 0, 0.01);
+  b.D.SetBox("VJ", 2, 0);
+  b.D.SetBox("VK", 2, 0);
+  b.D.Settle();
+  EXPECT_NEAR(b.Codes.Annual("705000", 2), 13000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("710000", 2), 0, 0.01);
 }
 
 // The shipped example with a forecast, typed as its source says, under the three-year plan and
