@@ -374,6 +374,41 @@ TEST(ForecastHandCases, FundingTableShowsHistoryBorrowingsGross) {
   EXPECT_NEAR(b.Codes.Annual("710000", 2), 0, 0.01);
 }
 
+// Bad input in the general factors: the check row says what is wrong, the computation keeps the
+// value within its bounds, no cell turns into an error value and the two sides still tie out.
+TEST(ForecastHandCases, BadInputShowsACheckMessage) {
+  struct TBad {
+    const char* Code;
+    const char* Text; // typed as text when not empty
+    double Value;
+    const char* Message;
+  };
+  const TBad cases[] = {{"750100", "", -30, "0 à 180 jours"},   {"750200", "", 400, "0 à 180 jours"},
+                        {"730400", "", 0, "de 1 à 12"},         {"760150", "", 13, "de 1 à 12"},
+                        {"740200", "", -1, "0 à 100 %"},         {"740200", "", 10, "0 à 100 %"},
+                        {"740900", "", 6, "12, 4 ou 1"},         {"750500", "", 7, "0 à 3 mois"},
+                        {"740100", "cent mille", 0, "pas un nombre"}, {"750400", "20 %", 0, "pas un nombre"}};
+  TForecastBench b;
+  const TForecastCase c = Generate(7);
+  b.Apply(c, true);
+  TSheet& fact = b.D.Sheet(*b.D.Forecast, "Fact g\u00e9n\u00e9raux");
+  const int check = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", "890000");
+  EXPECT_EQ(fact.Text(check, 3), "");
+  for (const TBad& bad : cases) {
+    const int r = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", bad.Code);
+    const TValue before = fact.Value(r, 3);
+    if (*bad.Text) fact.SetText(r, 3, QString::fromUtf8(bad.Text));
+    else fact.SetNumber(r, 3, bad.Value);
+    b.D.Settle(false);
+    EXPECT_TRUE(fact.Text(check, 3).contains(QString::fromUtf8(bad.Message))) << bad.Code << ": " << fact.Text(check, 3).toStdString();
+    for (TWorkbook* book : b.D.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << bad.Code;
+    EXPECT_EQ(CheckInvariants(b, c.Mode), "") << bad.Code;
+    fact.SetValue(r, 3, before);
+  }
+  b.D.Settle(false);
+  EXPECT_EQ(fact.Text(check, 3), "");
+}
+
 // The shipped example with a forecast, typed as its source says, under the three-year plan and
 // each scenario.
 TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
