@@ -67,12 +67,6 @@ struct TForecastCase {
   std::map<std::pair<std::string, int>, double> Flows;                // (plan row, month) -> amount
 };
 
-const char* const kComponentCodes[] = {"110100", "110200", "110700", "110800", "110900", "111000", "111100",
-                                       "120100", "120200", "120900"};
-const char* const kFactorCodes[] = {"710100", "710200", "710300", "710400", "720100", "720200", "720300", "730100",
-                                    "730200", "730300", "730400", "740100", "740200", "740300", "740400", "740500",
-                                    "740600", "740800", "740900", "741000", "750100", "750200", "750300", "750400",
-                                    "750500", "760100", "760150"};
 const char* const kFlowCodes[] = {"45100", "45200", "45300", "46100", "46200", "46300"};
 
 // Random but valid inputs: credit terms 0 to 180 days, VAT 0, 5.5, 10 or 20 %, seasonality,
@@ -101,6 +95,7 @@ TForecastCase Generate(std::uint32_t seed) {
     comp("120200", cents(uni(50, 500)));
     comp("120900", cents(uni(0, 0.5)));
     fact("710100", pick(0, 400000));
+    fact("710150", pick(0, 2) == 0 ? cents(uni(0, 1)) : 0);
     fact("710200", pick(0, 40000));
     fact("710300", pick(0, 3) == 0 ? pick(0, 20000) : 0);
     fact("710400", pick(0, 3) == 0 ? pick(0, 5000) : 0);
@@ -335,6 +330,10 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       {"loan drawn in May", {{"740100", 120000}, {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 5}},
        {{'P', "41000", 5, 120000}, {'P', "42000", 7, 13981.18}, {'P', "42000", 10, 14260.8},
         {'R', "419500", 0, 2400 + 2120.38 + 1835.16 * 2 / 3}, {'R', "446000", 0, 91758.02 + 1835.16 * 2 / 3}}},
+      // Fixed charges of 120,000 (12,000 a month including VAT), half paid cash, the rest at 60
+      // days: 6,000 paid in months 1 and 2, 12,000 from month 3; 12,000 owed at the close.
+      {"charges half paid cash", {{"710100", 120000}, {"710150", 0.5}, {"750200", 60}},
+       {{'P', "22000", 1, 6000}, {'P', "22000", 2, 6000}, {'P', "22000", 3, 12000}, {'R', "449000", 0, 12000}}},
       // A dividend of 50,000 in June (the default), or in September when typed.
       {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
       {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
