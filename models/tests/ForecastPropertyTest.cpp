@@ -65,6 +65,8 @@ struct TForecastCase {
   std::map<std::pair<int, std::string>, double> Components, Factors; // (column, code) -> value
   std::map<std::pair<int, int>, double> SalesSeason, VariableSeason; // (year, month) -> share
   std::map<std::pair<std::string, int>, double> Flows;                // (plan row, month) -> amount
+  std::map<std::string, double> Treasury;                             // treasury parameter row -> value
+  std::map<std::string, QString> Params;                              // dossier parameter -> text
 };
 
 const char* const kFlowCodes[] = {"45100", "45200", "45300", "46100", "46200", "46300"};
@@ -130,6 +132,22 @@ TForecastCase Generate(std::uint32_t seed) {
         for (double& x : w) total += (x = uni(0.2, 2));
         for (int m = 1; m <= 12; ++m) (*season)[{y, m}] = w[m - 1] / total;
       }
+  // Commercial ramp-up (start month, delay before the first sales, first-month productivity, months
+  // to reach the normal activity, growth after it) and inflation of the forecast columns.
+  if (pick(0, 2) == 0) {
+    c.Treasury["16000"] = pick(1, 12);
+    c.Treasury["12000"] = pick(0, 6);
+    c.Treasury["13000"] = cents(uni(0, 1));
+    c.Treasury["14000"] = pick(0, 12);
+    c.Treasury["15000"] = cents(uni(-0.1, 0.3));
+  } else {
+    c.Treasury = {{"16000", 1}, {"12000", 0}, {"13000", 1}, {"14000", 0}, {"15000", 0}};
+  }
+  for (int k = 0; k < 3; ++k) {
+    const bool on = pick(0, 2) == 0;
+    c.Params[std::to_string(10010005150 + 10 * k)] = on ? "1" : "0";
+    c.Params[std::to_string(10010005210 + 10 * k)] = QString::number(on ? cents(uni(0, 0.1)) : 0);
+  }
   const int shownMonths = c.Mode == 0 ? 36 : 12;
   for (const char* code : kFlowCodes)
     if (pick(0, 2) == 0) c.Flows[{code, pick(1, shownMonths)}] = pick(1000, 50000);
@@ -157,6 +175,9 @@ public:
   }
   void Apply(const TForecastCase& c, bool settle) {
     Codes.SetParam("10010001200", QString::number(c.Mode));
+    for (const auto& [code, text] : c.Params) Codes.SetParam(code.c_str(), text);
+    TSheet& treasury = D.Sheet(*D.Treasury, "Param tr\u00e9sor");
+    for (const auto& [code, v] : c.Treasury) treasury.SetNumber(Codes.Row(*D.Treasury, "Param tr\u00e9sor", code.c_str()), 3, v);
     for (const auto& [key, v] : c.Components) Codes.SetForecast("Composantes", key.second.c_str(), key.first, v);
     for (const auto& [key, v] : c.Factors) Codes.SetForecast("Fact g\u00e9n\u00e9raux", key.second.c_str(), key.first, v);
     TSheet& season = D.Sheet(*D.Treasury, "Saisonnalit\u00e9");
@@ -306,6 +327,8 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     const char* Name;
     std::vector<TInput> Inputs;
     std::vector<TExpect> Expected;
+    std::vector<TInput> Treasury = {}; // treasury parameters by row code
+    std::vector<std::pair<const char*, const char*>> Params = {};
   };
   const TCase cases[] = {
       // 45 days: half of a month's sales at the end of the next month, half a month later.
@@ -334,6 +357,15 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // days: 6,000 paid in months 1 and 2, 12,000 from month 3; 12,000 owed at the close.
       {"charges half paid cash", {{"710100", 120000}, {"710150", 0.5}, {"750200", 60}},
        {{'P', "22000", 1, 6000}, {'P', "22000", 2, 6000}, {'P', "22000", 3, 12000}, {'R', "449000", 0, 12000}}},
+      // Sales start in April (start month 3, one month of commercial ramp-up) at half the normal
+      // activity, normal from July (three months to absorb): April 50 %, May 66.67 %, June 83.33 %;
+      // then six normal months: the year sells eight normal months, 800,000.
+      {"ramp-up", {}, {{'P', "11000", 3, 0}, {'P', "11000", 4, 60000}, {'P', "11000", 5, 80000}, {'P', "11000", 7, 120000},
+        {'R', "401000", 0, 800000}},
+       {{"16000", 3}, {"12000", 1}, {"13000", 0.5}, {"14000", 3}}},
+      // 2 % inflation on the forecast column: turnover 1,224,000, 122,400 a month including VAT.
+      {"inflation", {}, {{'P', "11000", 1, 122400}, {'R', "401000", 0, 1224000}}, {},
+       {{"10010005150", "1"}, {"10010005210", "0.02"}}},
       // A dividend of 50,000 in June (the default), or in September when typed.
       {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
       {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
@@ -345,6 +377,9 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     b.Codes.SetForecast("Composantes", "110200", 1, 100);
     b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "740600", 1, 0);
     for (const TInput& in : c.Inputs) b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", in.Code, 1, in.Value);
+    TSheet& treasury = b.D.Sheet(*b.D.Treasury, "Param tr\u00e9sor");
+    for (const TInput& in : c.Treasury) treasury.SetNumber(b.Codes.Row(*b.D.Treasury, "Param tr\u00e9sor", in.Code), 3, in.Value);
+    for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
     b.D.Settle();
     for (const TExpect& e : c.Expected) {
       const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
