@@ -129,6 +129,23 @@ void BM_RecalcAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcAfterChange)->Unit(benchmark::kMillisecond);
 
+// One forecast input changed (the customer credit of scenario 1, which moves the schedule, the
+// balance sheet, the plan and the annual tables), every book settled until calc_verif is 0.
+void BM_RecalcForecastAfterInput(benchmark::State& state) {
+  TModels m;
+  m.ClearCopies();
+  m.Passes(true);
+  int passes = 0;
+  int days = 45;
+  for (auto _ : state) {
+    days = days == 45 ? 50 : 45;
+    m.SetForecast("Fact g\u00e9n\u00e9raux", "750100", 0, days);
+    passes = m.Passes(false);
+  }
+  state.counters["passes"] = passes;
+}
+BENCHMARK(BM_RecalcForecastAfterInput)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -22,152 +22,11 @@
 using namespace zelvane;
 using namespace zelvane::sheet;
 
+#include "models/tests/ModelDossier.h"
+
+using namespace zelvane::model::test;
+
 namespace {
-
-QString ProgramFile(const char* name) { return QDir(QStringLiteral(ZELVANE_PROGRAM_DIR)).filePath(QString::fromLatin1(name)); }
-
-// A dossier: the parameter book and one history model under the table name histo.ztw.
-struct TDossier {
-  TWorkspace Space;
-  TBookFormat AdminFormat, HistoFormat, AnnualFormat, ForecastFormat, TreasuryFormat, ValuationFormat;
-  TWorkbook* Admin = nullptr;
-  TWorkbook* Histo = nullptr;
-  TWorkbook* Annual = nullptr;
-  TWorkbook* Forecast = nullptr;
-  TWorkbook* Treasury = nullptr;
-  TWorkbook* Valuation = nullptr;
-
-  // Forecast: the dossier has the forecast module (its book is open).
-  explicit TDossier(const char* historyFile, bool forecast = true) {
-    Admin = &Space.AddBook("admin.ztw");
-    ReadBookFile(ProgramFile("admin.ztw"), *Admin, AdminFormat);
-    Histo = &Space.AddBook("histo.ztw");
-    ReadBookFile(ProgramFile(historyFile), *Histo, HistoFormat);
-    Annual = &Space.AddBook("annuel.ztw");
-    ReadBookFile(ProgramFile("annuel.ztw"), *Annual, AnnualFormat);
-    if (forecast) {
-      Forecast = &Space.AddBook("decis.ztw");
-      ReadBookFile(ProgramFile("decis.ztw"), *Forecast, ForecastFormat);
-      Treasury = &Space.AddBook("tres.ztw");
-      ReadBookFile(ProgramFile("tres.ztw"), *Treasury, TreasuryFormat);
-    }
-    Valuation = &Space.AddBook("eval.ztw");
-    ReadBookFile(ProgramFile("eval.ztw"), *Valuation, ValuationFormat);
-    Space.FullRecalc();
-  }
-  std::vector<TWorkbook*> Books() const {
-    std::vector<TWorkbook*> books{Admin, Histo, Annual, Valuation};
-    if (Forecast) books.insert(books.end(), {Forecast, Treasury});
-    return books;
-  }
-  // A cell of the forecast by sheet, row code and scenario 1 to 3.
-  TValue ForecastValue(const char* sheet, const char* code, int scenario) {
-    TSheet& s = Sheet(*Forecast, sheet);
-    const int r = RowOfCode(s, QString::fromLatin1(code));
-    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
-    return s.Value(r, 2 * scenario + 1);
-  }
-  void SetForecast(const char* sheet, const char* code, int scenario, double v) {
-    TSheet& s = Sheet(*Forecast, sheet);
-    const int r = RowOfCode(s, QString::fromLatin1(code));
-    if (r == 0) throw std::runtime_error(std::string("no forecast row ") + code);
-    s.SetNumber(r, 2 * scenario + 1, v);
-  }
-  // A treasury figure by row code and month 1 to 36.
-  double Month(const char* code, int month) {
-    TSheet& s = Treasury->Sheet(1);
-    const int r = RowOfCode(s, QString::fromLatin1(code));
-    if (r == 0) throw std::runtime_error(std::string("no treasury row ") + code);
-    return s.Number(r, 8 + month);
-  }
-  // The recalculation passes of the shell: recalculate, copy the check sources while they
-  // differ from their copies.
-  int Settle() {
-    int passes = 1;
-    Space.FullRecalc();
-    while (CalcVerif().AsNumber() != 0 && passes < 10) {
-      CopyCheckSources();
-      ++passes;
-    }
-    return passes;
-  }
-  // A value of the annual tables by row code and period 1 to 6 (history 1 to 3, forecast 4 to 6),
-  // or its share with Share.
-  TValue AnnualValue(const char* code, int period, bool share = false) {
-    TSheet& s = Annual->Sheet(1);
-    const int r = RowOfCode(s, QString::fromLatin1(code));
-    if (r == 0) throw std::runtime_error(std::string("no annual row ") + code);
-    return s.Value(r, 2 + 2 * period + (share ? 1 : 0));
-  }
-  double AnnualNumber(const char* code, int period) { return AnnualValue(code, period).AsNumber(); }
-  TSheet& Sheet(TWorkbook& book, const char* name) {
-    TSheet* s = book.FindSheet(QString::fromUtf8(name));
-    if (!s) throw std::runtime_error(std::string("no sheet ") + name);
-    return *s;
-  }
-  TSheet& History() { return Histo->Sheet(1); }
-  static int RowOfCode(const TSheet& s, const QString& code) {
-    for (int r = 1; r <= s.LastRow(); ++r)
-      if (s.Text(r, s.LastCol()) == code) return r;
-    return 0;
-  }
-  static int ColOfCode(const TSheet& s, const QString& code) {
-    for (int c = 1; c <= s.LastCol(); ++c)
-      if (s.Text(s.LastRow(), c) == code) return c;
-    return 0;
-  }
-  // The row of a tax-form box (column 2 of the history sheet).
-  int RowOfBox(const QString& box) {
-    TSheet& h = History();
-    for (int r = 20; r < h.LastRow(); ++r)
-      if (h.Text(r, 2) == box) return r;
-    throw std::runtime_error("no box " + box.toStdString());
-  }
-  // Input and value by tax-form box, history column 1 to 3.
-  void SetBox(const QString& box, int column, double value) { History().SetNumber(RowOfBox(box), column + 2, value); }
-  double BoxNumber(const QString& box, int column) { return History().Number(RowOfBox(box), column + 2); }
-  void SetCode(const QString& code, int column, double value) {
-    const int r = RowOfCode(History(), code);
-    if (r == 0) throw std::runtime_error("no code " + code.toStdString());
-    History().SetNumber(r, column + 2, value);
-  }
-  // The check cell of the recalculation passes, and the copy of the check sources that the
-  // shell makes after an unstable pass.
-  TValue CalcVerif() {
-    TSheet* s = nullptr;
-    TArea a;
-    if (!Admin->NameArea("calc_verif", s, a)) throw std::runtime_error("no calc_verif");
-    return s->Value(a.Row1, a.Col1);
-  }
-  void CopyCheckSources() {
-    for (const char* pair : {"1", "2", "3"}) {
-      TSheet *src = nullptr, *dst = nullptr;
-      TArea from, to;
-      if (!Admin->NameArea(QStringLiteral("CalcCheck") + pair + '1', src, from) ||
-          !Admin->NameArea(QStringLiteral("CalcCheck") + pair + '2', dst, to) || from.Rows() != to.Rows() ||
-          from.Cols() != to.Cols())
-        throw std::runtime_error("check ranges do not pair");
-      for (int r = 0; r < from.Rows(); ++r)
-        for (int c = 0; c < from.Cols(); ++c) dst->SetValue(to.Row1 + r, to.Col1 + c, src->Value(from.Row1 + r, from.Col1 + c));
-    }
-    Space.FullRecalc();
-  }
-  TValue Value(const QString& code, int column) { return History().Value(RowOfCode(History(), code), column + 2); }
-  double Number(const QString& code, int column) { return Value(code, column).AsNumber(); }
-};
-
-// Every formula cell of the book, with an error value or not.
-std::vector<QString> ErrorCells(const TWorkbook& book) {
-  std::vector<QString> errors;
-  for (int i = 1; i <= book.SheetCount(); ++i) {
-    const TSheet& s = book.Sheet(i);
-    for (int c = 1; c <= s.LastCol(); ++c)
-      for (int r = 1; r <= s.LastRow(); ++r)
-        if (s.HasFormula(r, c) && s.Value(r, c).IsError())
-          errors.push_back(QStringLiteral("%1!R%2C%3 %4").arg(s.Name()).arg(r).arg(c).arg(s.Formula(r, c)));
-  }
-  return errors;
-}
 
 class ModelBooks : public ::testing::TestWithParam<const char*> {};
 
@@ -1026,13 +885,13 @@ TEST(StaffPlan, CostsByCategoryAndInTotal) {
 // customer and supplier credit, 20 % VAT, 30 days of stock, ten employees at 30,000 with 42 %
 // charges, fixed charges of 100,000 and taxes of 20,000, an investment of 50,000 over five years
 // beside 60,000 of depreciation of the existing assets, a new loan of 100,000 at 5 % over five
-// years beside existing loans (20,000 repaid, 7,000 interest).
+// years, one instalment a year, beside existing loans (20,000 repaid, 7,000 interest, monthly).
 void LoadForecastYear(TDossier& d, int scenario) {
   const std::pair<const char*, double> components[] = {{"110100", 10000}, {"110200", 120}, {"110900", 0.3}, {"111000", 0.05}};
   for (const auto& [code, v] : components) d.SetForecast("Composantes", code, scenario, v);
   const std::pair<const char*, double> factors[] = {
       {"710100", 100000}, {"710200", 20000}, {"720100", 10}, {"720200", 30000}, {"730100", 50000}, {"730300", 60000},
-      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}};
+      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}, {"740900", 1}};
   for (const auto& [code, v] : factors) d.SetForecast("Fact généraux", code, scenario, v);
 }
 
@@ -1127,12 +986,14 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   d.SetForecast("Composantes", "110400", 2, 0.1);
   d.Settle();
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1375000, 1e-6);
-  // Everything exported: no VAT collected, the last month's deductible VAT (104,000 / 12) is a
-  // credit, a receivable beside the overpaid tax; the debt keeps the social charges alone.
+  // Everything exported: no VAT collected, the year's deductible VAT (104,000 on the purchases and
+  // charges, 10,000 on the investment) is carried forward from return to return, never paid out: a
+  // credit of 114,000 at the close, a receivable beside the overpaid tax; the debt keeps the social
+  // charges alone.
   d.SetForecast("Composantes", "110700", 1, 1);
   d.Settle();
   EXPECT_NEAR(d.ForecastValue("Résultats", "450000", 1).AsNumber(), 10500, 0.01);
-  EXPECT_NEAR(d.ForecastValue("Résultats", "6680", 1).AsNumber(), 22750 + 104000 / 12.0, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "6680", 1).AsNumber(), 22750 + 114000, 0.01);
   EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
 }
 
@@ -1163,8 +1024,11 @@ TEST(Forecast, NewLoanRunsOnInTheChainedYears) {
               d.ForecastValue("R\u00e9sultats", "446000", 1).AsNumber() - 20000 - (annuity - due2 * 0.05), 0.01);
   EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "446000", 3).AsNumber(),
               d.ForecastValue("R\u00e9sultats", "446000", 2).AsNumber() - 20000 - (annuity - due3 * 0.05), 0.01);
-  EXPECT_NEAR(d.Month("42000", 13), (annuity - due2 * 0.05 + 20000) / 12, 0.01);
-  EXPECT_NEAR(d.Month("42000", 25), (annuity - due3 * 0.05 + 20000) / 12, 0.01);
+  // The old loans are repaid by twelfths, the new one by its yearly instalment in the twelfth month
+  // after its drawdown (month 1).
+  EXPECT_NEAR(d.Month("42000", 13), 20000 / 12.0, 0.01);
+  EXPECT_NEAR(d.Month("42000", 24), annuity - due2 * 0.05 + 20000 / 12.0, 0.01);
+  EXPECT_NEAR(d.Month("42000", 36), annuity - due3 * 0.05 + 20000 / 12.0, 0.01);
 }
 
 // Without the forecast book the annual tables show the history alone.
@@ -1237,7 +1101,8 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   const TCase cases[] = {
       {"11000", 1, 120000}, {"12000", 1, 97000}, {"12000", 2, 97000}, {"12000", 3, 120000},
       {"26200", 1, 0}, {"26200", 2, 20000 - 520000 * 0.2 / 12 - 10000}, {"26200", 3, 20000 - 520000 * 0.2 / 12},
-      {"41000", 1, 100000}, {"41000", 2, 0}, {"42000", 5, (principal + 20000) / 12}, {"29000", 7, 1000},
+      {"41000", 1, 100000}, {"41000", 2, 0}, {"42000", 5, 20000 / 12.0}, {"42000", 12, principal + 20000 / 12.0}, {"29000", 7, 7000 / 12.0},
+      {"29000", 12, 5000 + 7000 / 12.0},
       {"24000", 1, 0}, {"24000", 2, 10500}, {"27000", 1, 60000}, {"28000", 3, 7500}, {"28000", 4, 0},
       {"43000", 1, 60000}, {"53000", 1, 40000}};
   for (const auto& c : cases) EXPECT_NEAR(d.Month(c.code, c.month), c.value, 0.01) << c.code << " month " << c.month;
@@ -1289,14 +1154,15 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
   // purchases and external charges 520,000 / 12 x 1.2; pay 10 x 30,000 / 12; social charges 42 %
   // the month after; taxes 20,000 / 12; opening tax and social debts 60,000 in month 1; net VAT the
   // month after (20,000 collected less 8,666.67 deductible, less 10,000 on the investment in month
-  // 1); a quarter of last year's corporation tax (30,000) in month 3; interest 12,000 / 12.
+  // 1); a quarter of last year's corporation tax (30,000) in month 3; the old loans' interest
+  // 7,000 / 12 (the new loan's falls with its yearly instalment, in month 12).
   // Non-operating: the new loan 100,000 and the investment 60,000 including VAT in month 1, a
-  // twelfth of the year's principal (18,097.48 on the new loan, 20,000 on the old ones).
-  const double principal = (18097.48 + 20000) / 12;
+  // twelfth of the old loans' principal (20,000).
+  const double principal = 20000 / 12.0, interest = 7000 / 12.0;
   const double receipts[] = {97000, 97000, 120000};
-  const double payments[] = {45000 + 25000 + 20000.0 / 12 + 60000 + 1000,
-                             45000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 18666.67) + 1000,
-                             52000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + 1000};
+  const double payments[] = {45000 + 25000 + 20000.0 / 12 + 60000 + interest,
+                             45000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 18666.67) + interest,
+                             52000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + interest};
   const double nonOperating[] = {100000 - 60000 - principal, -principal, -principal};
   struct TCase {
     const char* mode; // 10010001200
@@ -1314,7 +1180,7 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
       cash += receipts[month - 1] - payments[month - 1] + nonOperating[month - 1];
       EXPECT_NEAR(d.Month("54000", month), cash, 0.01) << c.mode << " month " << month;
     }
-    EXPECT_NEAR(cash, 58308.96, 0.01);
+    EXPECT_NEAR(cash, 64083.33, 0.01);
     // Month 12 meets the hand-worked balance sheet's net treasury, and so do the annual tables.
     EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
     EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;

@@ -1,0 +1,479 @@
+// The forecast, its monthly schedule, the treasury plan and the annual tables tie out to the cent
+// over many generated forecasts (seeded, so a failure can be replayed), and on a table of cases
+// worked by hand. A failure names the case's seed, the forecast column, and the first month and
+// row where the two sides part.
+#include "models/tests/ModelDossier.h"
+#include "main/dossier/ExampleDossier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+using namespace zelvane::model::test;
+
+namespace {
+
+constexpr double kCent = 0.005;
+
+// Row lookups of the books by code, kept once found.
+class TCodes {
+public:
+  explicit TCodes(TDossier& d) : D(d) {}
+  int Row(TWorkbook& book, const char* sheet, const char* code) {
+    const std::string key = book.Name().toStdString() + "|" + sheet + "|" + code;
+    auto it = Rows.find(key);
+    if (it != Rows.end()) return it->second;
+    const int r = TDossier::RowOfCode(D.Sheet(book, sheet), QString::fromLatin1(code));
+    if (r == 0) throw std::runtime_error("no row " + key);
+    return Rows[key] = r;
+  }
+  // Forecast column 1 to 3.
+  double Forecast(const char* sheet, const char* code, int column) {
+    return D.Sheet(*D.Forecast, sheet).Number(Row(*D.Forecast, sheet, code), 2 * column + 1);
+  }
+  void SetForecast(const char* sheet, const char* code, int column, double v) {
+    D.Sheet(*D.Forecast, sheet).SetNumber(Row(*D.Forecast, sheet, code), 2 * column + 1, v);
+  }
+  // The schedule of forecast column 1 to 3, month 1 to 12.
+  double Schedule(const char* code, int column, int month) {
+    return D.Sheet(*D.Forecast, "\u00c9ch\u00e9ancier").Number(Row(*D.Forecast, "\u00c9ch\u00e9ancier", code), 2 + 12 * (column - 1) + month);
+  }
+  // The treasury plan, month 1 to 36.
+  double Plan(const char* code, int month) { return D.Treasury->Sheet(1).Number(Row(*D.Treasury, "Tr\u00e9sorerie", code), 8 + month); }
+  void SetPlan(const char* code, int month, double v) {
+    D.Treasury->Sheet(1).SetNumber(Row(*D.Treasury, "Tr\u00e9sorerie", code), 8 + month, v);
+  }
+  double Annual(const char* code, int period) { return D.Annual->Sheet(1).Number(Row(*D.Annual, "Comptes annuels", code), 2 + 2 * period); }
+  void SetParam(const char* code, const QString& text) {
+    D.Sheet(*D.Admin, "Param sav").SetText(Row(*D.Admin, "Param sav", code), 3, text);
+  }
+
+private:
+  TDossier& D;
+  std::map<std::string, int> Rows;
+};
+
+// What one generated forecast types.
+struct TForecastCase {
+  std::uint32_t Seed = 0;
+  int Mode = 0; // 0 the three-year plan, 1 to 3 the scenario the plan shows
+  std::map<std::pair<int, std::string>, double> Components, Factors; // (column, code) -> value
+  std::map<std::pair<int, int>, double> SalesSeason, VariableSeason; // (year, month) -> share
+  std::map<std::pair<std::string, int>, double> Flows;                // (plan row, month) -> amount
+  std::map<std::string, double> Treasury;                             // treasury parameter row -> value
+  std::map<std::string, QString> Params;                              // dossier parameter -> text
+};
+
+const char* const kFlowCodes[] = {"45100", "45200", "45300", "46100", "46200", "46300"};
+
+// Random but valid inputs: credit terms 0 to 180 days, VAT 0, 5.5, 10 or 20 %, seasonality,
+// investments and loans in any month, loans of any periodicity, dividends, losses and profits.
+TForecastCase Generate(std::uint32_t seed) {
+  std::mt19937 g(seed);
+  auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+  auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
+  auto cents = [](double v) { return std::round(v * 100) / 100; };
+  TForecastCase c;
+  c.Seed = seed;
+  c.Mode = pick(0, 3);
+  const double vats[] = {0, 0.055, 0.1, 0.2};
+  const double periods[] = {12, 4, 1};
+  for (int k = 1; k <= 3; ++k) {
+    auto comp = [&](const char* code, double v) { c.Components[{k, code}] = v; };
+    auto fact = [&](const char* code, double v) { c.Factors[{k, code}] = v; };
+    comp("110100", pick(0, 3) == 0 ? 0 : pick(500, 20000));
+    comp("110200", cents(uni(20, 300)));
+    comp("110700", pick(0, 2) == 0 ? cents(uni(0, 1)) : 0);
+    comp("110800", cents(uni(0, 0.3)));
+    comp("110900", cents(uni(0, 0.4)));
+    comp("111000", cents(uni(0, 0.08)));
+    comp("111100", cents(uni(0, 0.1)));
+    comp("120100", pick(0, 1) ? pick(100, 3000) : 0);
+    comp("120200", cents(uni(50, 500)));
+    comp("120900", cents(uni(0, 0.5)));
+    fact("710100", pick(0, 400000));
+    fact("710150", pick(0, 2) == 0 ? cents(uni(0, 1)) : 0);
+    fact("710200", pick(0, 40000));
+    fact("710300", pick(0, 3) == 0 ? pick(0, 20000) : 0);
+    fact("710400", pick(0, 3) == 0 ? pick(0, 5000) : 0);
+    fact("720100", pick(0, 25));
+    fact("720200", pick(20000, 50000));
+    fact("720300", cents(uni(0.2, 0.5)));
+    fact("730100", pick(0, 1) ? pick(1000, 300000) : 0);
+    fact("730200", pick(1, 10));
+    fact("730300", pick(0, 80000));
+    fact("730400", pick(1, 12));
+    fact("740100", pick(0, 1) ? pick(10000, 400000) : 0);
+    fact("740200", cents(uni(0, 0.12) * 100) / 100);
+    fact("740300", pick(1, 10));
+    fact("740400", pick(0, 30000));
+    fact("740500", pick(0, 10000));
+    fact("740600", cents(uni(0, 0.15) * 100) / 100);
+    fact("740800", pick(1, 12));
+    fact("740900", periods[pick(0, 2)]);
+    fact("741000", periods[pick(0, 2)]);
+    fact("750100", pick(0, 4) == 0 ? 15 * pick(0, 12) : pick(0, 180));
+    fact("750200", pick(0, 4) == 0 ? 15 * pick(0, 12) : pick(0, 180));
+    fact("750300", pick(0, 90));
+    fact("750400", vats[pick(0, 3)]);
+    fact("750500", pick(0, 3) == 0 ? pick(0, 3) : 1);
+    fact("760100", pick(0, 1) ? pick(0, 100000) : 0);
+    fact("760150", pick(1, 12));
+  }
+  for (int y = 1; y <= 3; ++y)
+    for (auto* season : {&c.SalesSeason, &c.VariableSeason})
+      if (pick(0, 1)) {
+        double w[12], total = 0;
+        for (double& x : w) total += (x = uni(0.2, 2));
+        for (int m = 1; m <= 12; ++m) (*season)[{y, m}] = w[m - 1] / total;
+      }
+  // Commercial ramp-up (start month, delay before the first sales, first-month productivity, months
+  // to reach the normal activity, growth after it) and inflation of the forecast columns.
+  if (pick(0, 2) == 0) {
+    c.Treasury["16000"] = pick(1, 12);
+    c.Treasury["12000"] = pick(0, 6);
+    c.Treasury["13000"] = cents(uni(0, 1));
+    c.Treasury["14000"] = pick(0, 12);
+    c.Treasury["15000"] = cents(uni(-0.1, 0.3));
+  } else {
+    c.Treasury = {{"16000", 1}, {"12000", 0}, {"13000", 1}, {"14000", 0}, {"15000", 0}};
+  }
+  for (int k = 0; k < 3; ++k) {
+    const bool on = pick(0, 2) == 0;
+    c.Params[std::to_string(10010005150 + 10 * k)] = on ? "1" : "0";
+    c.Params[std::to_string(10010005210 + 10 * k)] = QString::number(on ? cents(uni(0, 0.1)) : 0);
+  }
+  const int shownMonths = c.Mode == 0 ? 36 : 12;
+  for (const char* code : kFlowCodes)
+    if (pick(0, 2) == 0) c.Flows[{code, pick(1, shownMonths)}] = pick(1000, 50000);
+  return c;
+}
+
+// One dossier kept for every case: the history of the company, then each case's inputs over
+// those of the case before (every generated input is typed, the others left as they are).
+class TForecastBench {
+public:
+  // History: two history years of a company (else a new company, every opening balance 0).
+  explicit TForecastBench(bool history = true) : D("histo.ztw", true, false), Codes(D) {
+    if (!history) return;
+    // Two history years of an industrial company.
+    const std::pair<const char*, double> boxes[] = {
+        {"FF", 800000}, {"FI", 200000}, {"FU", 300000}, {"FW", 150000}, {"FX", 20000}, {"FY", 250000},
+        {"FZ", 100000}, {"GA", 60000}, {"GR", 12000}, {"HK", 30000}, {"AN", 50000}, {"AP", 300000},
+        {"AQ", 120000}, {"AR", 400000}, {"AS", 250000}, {"BL", 80000}, {"BX", 200000}, {"CF", 146000},
+        {"DA", 100000}, {"DG", 200000}, {"DI", 96000}, {"DU", 250000}, {"DV", 10000}, {"DX", 90000},
+        {"DY", 60000}};
+    for (const auto& [box, v] : boxes) {
+      D.SetBox(box, 1, v * 0.95);
+      D.SetBox(box, 2, v);
+    }
+  }
+  void Apply(const TForecastCase& c, bool settle) {
+    Codes.SetParam("10010001200", QString::number(c.Mode));
+    for (const auto& [code, text] : c.Params) Codes.SetParam(code.c_str(), text);
+    TSheet& treasury = D.Sheet(*D.Treasury, "Param tr\u00e9sor");
+    for (const auto& [code, v] : c.Treasury) treasury.SetNumber(Codes.Row(*D.Treasury, "Param tr\u00e9sor", code.c_str()), 3, v);
+    for (const auto& [key, v] : c.Components) Codes.SetForecast("Composantes", key.second.c_str(), key.first, v);
+    for (const auto& [key, v] : c.Factors) Codes.SetForecast("Fact g\u00e9n\u00e9raux", key.second.c_str(), key.first, v);
+    TSheet& season = D.Sheet(*D.Treasury, "Saisonnalit\u00e9");
+    for (int y = 1; y <= 3; ++y)
+      for (int m = 1; m <= 12; ++m) {
+        auto share = [&](const std::map<std::pair<int, int>, double>& s) {
+          auto it = s.find({y, m});
+          return it == s.end() ? 1.0 / 12 : it->second;
+        };
+        season.SetNumber(15 * y + m - 1, 3, share(c.SalesSeason));
+        season.SetNumber(15 * y + m - 1, 7, share(c.VariableSeason));
+      }
+    for (const char* code : kFlowCodes)
+      for (int m = 1; m <= 36; ++m) Codes.SetPlan(code, m, 0);
+    for (const auto& [key, v] : c.Flows) Codes.SetPlan(key.first.c_str(), key.second, v);
+    // The ties hold in every recalculation pass: the overdraft copy of the pass before is an input
+    // both sides read. Some cases are settled as the shell settles them.
+    if (settle) D.Settle(false);
+    else D.Space.RecalcAll();
+  }
+  TDossier D;
+  TCodes Codes;
+};
+
+// The invariants of one settled forecast; the first one that fails, with the first month and
+// row where the two sides part, or an empty text.
+std::string CheckInvariants(TForecastBench& b, int mode) {
+  TCodes& k = b.Codes;
+  std::ostringstream out;
+  auto differs = [](double a, double c) { return std::fabs(a - c) > kCent; };
+  auto fail = [&](int column, const std::string& what, double a, double c) {
+    out << "column " << column << ": " << what << ": " << std::fixed << a << " against " << c;
+    return out.str();
+  };
+  // The columns the plan shows, and the plan year of each.
+  std::vector<std::pair<int, int>> shown;
+  if (mode == 0)
+    for (int y = 1; y <= 3; ++y) shown.push_back({y, y});
+  else
+    shown.push_back({mode, 1});
+  for (int column = 1; column <= 3; ++column) {
+    if (differs(k.Forecast("R\u00e9sultats", "901000", column), 0))
+      return fail(column, "total assets - total liabilities (901000)", k.Forecast("R\u00e9sultats", "442000", column),
+                  k.Forecast("R\u00e9sultats", "456000", column));
+    // Receipts, supplier payments and VAT over the year against the balances they leave.
+    auto sum = [&](const char* code) {
+      double s = 0;
+      for (int m = 1; m <= 12; ++m) s += k.Schedule(code, column, m);
+      return s;
+    };
+    const double receipts = sum("10200"), sales = sum("10100");
+    if (differs(receipts, k.Schedule("4600", column, 1) + sales - k.Forecast("R\u00e9sultats", "435000", column)))
+      return fail(column, "receipts against opening receivables + sales incl. VAT - closing receivables", receipts,
+                  k.Schedule("4600", column, 1) + sales - k.Forecast("R\u00e9sultats", "435000", column));
+    const double payments = sum("20200"), purchases = sum("20100");
+    if (differs(payments, k.Schedule("4700", column, 1) + purchases - k.Forecast("R\u00e9sultats", "449000", column)))
+      return fail(column, "supplier payments against opening debts + purchases incl. VAT - closing debts", payments,
+                  k.Schedule("4700", column, 1) + purchases - k.Forecast("R\u00e9sultats", "449000", column));
+    const double vatPaid = sum("30600"), vatDue = sum("30500");
+    const double vatOpen = column > 1 && mode == 0 ? k.Schedule("30700", column - 1, 12) : 0;
+    if (differs(vatPaid, vatOpen + vatDue - k.Schedule("30700", column, 12)))
+      return fail(column, "VAT paid against opening VAT due + returns - VAT due at the close", vatPaid,
+                  vatOpen + vatDue - k.Schedule("30700", column, 12));
+    const double collected = sum("30100") - sum("30200");
+    const double creditOpen = column > 1 && mode == 0 ? k.Schedule("30400", column - 1, 12) : 0;
+    if (differs(vatDue - (k.Schedule("30400", column, 12) - creditOpen), collected))
+      return fail(column, "VAT returns against collected - deductible", vatDue - (k.Schedule("30400", column, 12) - creditOpen), collected);
+    // Loans: opening + drawdowns - principal repaid = closing; interest is the schedule's.
+    const double principal = sum("51900") + sum("52900") + sum("53900") + sum("54300");
+    const double debts = k.Forecast("R\u00e9sultats", "446000", column) - k.Forecast("R\u00e9sultats", "447000", column);
+    const double opening = k.Forecast("R\u00e9sultats", "5600", column);
+    const double accrued = sum("51810") + sum("52810") + sum("53810") - sum("51800") - sum("52800") - sum("53800");
+    const double flows = sum("50100") - principal - sum("56400") + accrued;
+    if (differs(opening + flows, debts)) return fail(column, "opening debts + drawdowns - principal + interest accrued unpaid against closing financial debts", opening + flows, debts);
+    const double interest = sum("51810") + sum("52810") + sum("53810") + sum("54200") + sum("54400");
+    if (differs(interest, k.Forecast("R\u00e9sultats", "419500", column)))
+      return fail(column, "interest of the schedule against the income statement (419500)", interest, k.Forecast("R\u00e9sultats", "419500", column));
+    // The schedule's own month 12 and the balance sheet's net treasury.
+    if (differs(k.Schedule("60300", column, 12), k.Forecast("R\u00e9sultats", "716000", column))) {
+      return fail(column, "schedule month 12 net treasury (60300) against the balance sheet (716000)", k.Schedule("60300", column, 12),
+                  k.Forecast("R\u00e9sultats", "716000", column));
+    }
+  }
+  // The plan follows the schedule month by month, and month 12 of each shown year meets the
+  // balance sheet.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"11000", "10100"}, {"12000", "10200"}, {"21000", "20100"}, {"22000", "20200"}, {"26200", "30600"},
+      {"61000", "10300"}, {"62000", "20300"}, {"54000", "60300"}};
+  for (const auto& [column, year] : shown) {
+    for (int m = 1; m <= 12; ++m)
+      for (const auto& [plan, schedule] : pairs) {
+        const double a = k.Plan(plan, 12 * (year - 1) + m), c = k.Schedule(schedule, column, m);
+        if (differs(a, c)) return fail(column, "month " + std::to_string(m) + " plan row " + plan + " against schedule row " + schedule, a, c);
+      }
+    const double closing = k.Plan("54000", 12 * year), sheet = k.Forecast("R\u00e9sultats", "716000", column);
+    if (differs(closing, sheet)) return fail(column, "plan month " + std::to_string(12 * year) + " net treasury against the balance sheet", closing, sheet);
+  }
+  // Annual tables: funding table and cash-flow table of the forecast periods; borrowings and
+  // repayments gross, as the forecast makes them.
+  for (int period = 4; period <= 6; ++period) {
+    if (differs(k.Annual("705000", period), k.Forecast("R\u00e9sultats", "6697", period - 3)))
+      return fail(period - 3, "funding table new debts (705000) against the forecast's borrowings", k.Annual("705000", period),
+                  k.Forecast("R\u00e9sultats", "6697", period - 3));
+    if (differs(k.Annual("710000", period), k.Forecast("R\u00e9sultats", "6698", period - 3)))
+      return fail(period - 3, "funding table repayments (710000) against the forecast's repayments", k.Annual("710000", period),
+                  k.Forecast("R\u00e9sultats", "6698", period - 3));
+    if (differs(k.Annual("717000", period), 0)) return fail(period - 3, "funding table row 717000", k.Annual("717000", period), 0);
+    if (differs(k.Annual("812000", period) + k.Annual("811000", period), k.Annual("813000", period)))
+      return fail(period - 3, "cash-flow table opening + change against closing", k.Annual("812000", period) + k.Annual("811000", period),
+                  k.Annual("813000", period));
+    if (differs(k.Annual("813000", period), k.Annual("607000", period)))
+      return fail(period - 3, "cash-flow table closing against the balance sheet's net treasury", k.Annual("813000", period), k.Annual("607000", period));
+  }
+  return {};
+}
+
+TEST(ForecastProperties, GeneratedForecastsTieOutToTheCent) {
+  TForecastBench bench;
+  const int count = 500;
+  int failures = 0;
+  for (std::uint32_t seed = 1; seed <= count && failures < 5; ++seed) {
+    const TForecastCase c = Generate(seed);
+    bench.Apply(c, seed % 25 == 0);
+    const std::string fault = CheckInvariants(bench, c.Mode);
+    if (!fault.empty()) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault;
+    }
+  }
+}
+
+// Cases worked by hand on a new company without history (scenario 1 shown by the plan): one
+// product of 12,000 units at 100 (100,000 a month, 120,000 including 20 % VAT), nothing else
+// unless the case says so, no overdraft interest.
+TEST(ForecastHandCases, FiguresWorkedByHand) {
+  struct TInput {
+    const char* Code; // general factor
+    double Value;
+  };
+  struct TExpect {
+    char Where; // 'P' the plan's month, 'R' the forecast results of scenario 1
+    const char* Code;
+    int Month;
+    double Value;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TInput> Inputs;
+    std::vector<TExpect> Expected;
+    std::vector<TInput> Treasury = {}; // treasury parameters by row code
+    std::vector<std::pair<const char*, const char*>> Params = {};
+  };
+  const TCase cases[] = {
+      // 45 days: half of a month's sales at the end of the next month, half a month later.
+      {"45-day customer credit", {{"750100", 45}},
+       {{'P', "12000", 1, 0}, {'P', "12000", 2, 60000}, {'P', "12000", 3, 120000}, {'R', "435000", 0, 180000}}},
+      // 0 days: paid in the month.
+      {"cash sales", {{"750100", 0}}, {{'P', "12000", 1, 120000}, {'R', "435000", 0, 0}}},
+      // 120,000 bought in April over 5 years: 9 months of depreciation; 144,000 paid in April, its
+      // 24,000 of VAT against April's 20,000 collected leaves a credit of 4,000, carried onto May's
+      // return (16,000 paid in June), nothing paid out in May.
+      {"April investment", {{"730100", 120000}, {"730200", 5}, {"730400", 4}},
+       {{'P', "43000", 4, 144000}, {'P', "43000", 1, 0}, {'R', "416000", 0, 18000}, {'P', "26200", 4, 20000},
+        {'P', "26200", 5, 0}, {'P', "26200", 6, 16000}, {'R', "431000", 0, 18000}}},
+      // 120,000 at 8 % over two years, quarterly (2 % a quarter), drawn in month 1: instalments of
+      // 16,381.18 in months 3, 6, 9, 12; the first pays 2,400 of interest and 13,981.18 of principal;
+      // the year pays 7,899.78 of interest and 57,624.93 of principal, 62,375.07 remain.
+      {"quarterly loan", {{"740100", 120000}, {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 1}},
+       {{'P', "41000", 1, 120000}, {'P', "42000", 3, 13981.18}, {'P', "29000", 3, 2400}, {'P', "42000", 4, 0},
+        {'P', "42000", 12, 14836.94}, {'R', "419500", 0, 7899.78}, {'R', "446000", 0, 62375.07}}},
+      // Drawn at the start of May, quarterly: instalments at the end of July and October; November
+      // and December accrue two thirds of the third quarter's 1,835.16, booked with the debts.
+      {"loan drawn in May", {{"740100", 120000}, {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 5}},
+       {{'P', "41000", 5, 120000}, {'P', "42000", 7, 13981.18}, {'P', "42000", 10, 14260.8},
+        {'R', "419500", 0, 2400 + 2120.38 + 1835.16 * 2 / 3}, {'R', "446000", 0, 91758.02 + 1835.16 * 2 / 3}}},
+      // Fixed charges of 120,000 (12,000 a month including VAT), half paid cash, the rest at 60
+      // days: 6,000 paid in months 1 and 2, 12,000 from month 3; 12,000 owed at the close.
+      {"charges half paid cash", {{"710100", 120000}, {"710150", 0.5}, {"750200", 60}},
+       {{'P', "22000", 1, 6000}, {'P', "22000", 2, 6000}, {'P', "22000", 3, 12000}, {'R', "449000", 0, 12000}}},
+      // Sales start in April (start month 3, one month of commercial ramp-up) at half the normal
+      // activity, normal from July (three months to absorb): April 50 %, May 66.67 %, June 83.33 %;
+      // then six normal months: the year sells eight normal months, 800,000.
+      {"ramp-up", {}, {{'P', "11000", 3, 0}, {'P', "11000", 4, 60000}, {'P', "11000", 5, 80000}, {'P', "11000", 7, 120000},
+        {'R', "401000", 0, 800000}},
+       {{"16000", 3}, {"12000", 1}, {"13000", 0.5}, {"14000", 3}}},
+      // 2 % inflation on the forecast column: turnover 1,224,000, 122,400 a month including VAT.
+      {"inflation", {}, {{'P', "11000", 1, 122400}, {'R', "401000", 0, 1224000}}, {},
+       {{"10010005150", "1"}, {"10010005210", "0.02"}}},
+      // A dividend of 50,000 in June (the default), or in September when typed.
+      {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
+      {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+  };
+  for (const TCase& c : cases) {
+    TForecastBench b(false);
+    b.Codes.SetParam("10010001200", "1");
+    b.Codes.SetForecast("Composantes", "110100", 1, 12000);
+    b.Codes.SetForecast("Composantes", "110200", 1, 100);
+    b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "740600", 1, 0);
+    for (const TInput& in : c.Inputs) b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", in.Code, 1, in.Value);
+    TSheet& treasury = b.D.Sheet(*b.D.Treasury, "Param tr\u00e9sor");
+    for (const TInput& in : c.Treasury) treasury.SetNumber(b.Codes.Row(*b.D.Treasury, "Param tr\u00e9sor", in.Code), 3, in.Value);
+    for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
+    b.D.Settle();
+    for (const TExpect& e : c.Expected) {
+      const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
+      EXPECT_NEAR(v, e.Value, 0.01) << c.Name << ": " << e.Where << " " << e.Code << " month " << e.Month;
+    }
+    EXPECT_EQ(CheckInvariants(b, 1), "") << c.Name;
+  }
+}
+
+// The history's borrowings and repayments (2057 boxes VJ and VK) stand gross in the funding table;
+// what they leave of the change in debts goes to the side it increases.
+TEST(ForecastHandCases, FundingTableShowsHistoryBorrowingsGross) {
+  TForecastBench b;
+  b.D.SetBox("VJ", 2, 50000);
+  b.D.SetBox("VK", 2, 30000);
+  b.D.Settle();
+  // Financial debts (boxes DU and DV) rise from 247,000 to 260,000: 13,000 net, so 7,000 more
+  // were repaid than the 30,000 typed.
+  EXPECT_NEAR(b.Codes.Annual("705000", 2), 50000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("710000", 2), 37000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("717000", 2), 0, 0.01);
+  b.D.SetBox("VJ", 2, 0);
+  b.D.SetBox("VK", 2, 0);
+  b.D.Settle();
+  EXPECT_NEAR(b.Codes.Annual("705000", 2), 13000, 0.01);
+  EXPECT_NEAR(b.Codes.Annual("710000", 2), 0, 0.01);
+}
+
+// Bad input in the general factors: the check row says what is wrong, the computation keeps the
+// value within its bounds, no cell turns into an error value and the two sides still tie out.
+TEST(ForecastHandCases, BadInputShowsACheckMessage) {
+  struct TBad {
+    const char* Code;
+    const char* Text; // typed as text when not empty
+    double Value;
+    const char* Message;
+  };
+  const TBad cases[] = {{"750100", "", -30, "0 à 180 jours"},   {"750200", "", 400, "0 à 180 jours"},
+                        {"730400", "", 0, "de 1 à 12"},         {"760150", "", 13, "de 1 à 12"},
+                        {"740200", "", -1, "0 à 100 %"},         {"740200", "", 10, "0 à 100 %"},
+                        {"740900", "", 6, "12, 4 ou 1"},         {"750500", "", 7, "0 à 3 mois"},
+                        {"740100", "cent mille", 0, "pas un nombre"}, {"750400", "20 %", 0, "pas un nombre"}};
+  TForecastBench b;
+  const TForecastCase c = Generate(7);
+  b.Apply(c, true);
+  TSheet& fact = b.D.Sheet(*b.D.Forecast, "Fact g\u00e9n\u00e9raux");
+  const int check = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", "890000");
+  EXPECT_EQ(fact.Text(check, 3), "");
+  for (const TBad& bad : cases) {
+    const int r = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", bad.Code);
+    const TValue before = fact.Value(r, 3);
+    if (*bad.Text) fact.SetText(r, 3, QString::fromUtf8(bad.Text));
+    else fact.SetNumber(r, 3, bad.Value);
+    b.D.Settle(false);
+    EXPECT_TRUE(fact.Text(check, 3).contains(QString::fromUtf8(bad.Message))) << bad.Code << ": " << fact.Text(check, 3).toStdString();
+    for (TWorkbook* book : b.D.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << bad.Code;
+    EXPECT_EQ(CheckInvariants(b, c.Mode), "") << bad.Code;
+    fact.SetValue(r, 3, before);
+  }
+  b.D.Settle(false);
+  EXPECT_EQ(fact.Text(check, 3), "");
+}
+
+// The shipped example with a forecast, typed as its source says, under the three-year plan and
+// each scenario.
+TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
+  std::vector<zelvane::dossier::TExampleDossier::TLine> lines;
+  QString error;
+  ASSERT_TRUE(zelvane::dossier::TExampleDossier::Read(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/examples/vellorin-normal.zex"), lines, error))
+      << error.toStdString();
+  TForecastBench b;
+  int typed = 0;
+  for (const auto& l : lines) {
+    const QStringList& t = l.Tokens;
+    auto number = [](QString v) { return v.replace(',', '.').toDouble(); };
+    if (t.at(0) == "box" && t.size() >= 3) {
+      for (int c = 2; c < t.size(); ++c)
+        if (t.at(c) != "-") b.D.SetBox(t.at(1), c - 1, number(t.at(c)));
+    } else if (t.at(0) == "cell" && t.size() == 6) {
+      TWorkbook* book = b.D.Space.FindBook(t.at(1));
+      if (!book) continue; // the valuation is left out
+      TSheet& s = b.D.Sheet(*book, t.at(2).toUtf8().constData());
+      const int r = TDossier::RowOfCode(s, t.at(3)), c = TDossier::ColOfCode(s, t.at(4));
+      ASSERT_TRUE(r > 0 && c > 0) << t.join(' ').toStdString();
+      s.SetNumber(r, c, number(t.at(5)));
+      ++typed;
+    }
+  }
+  ASSERT_GT(typed, 10);
+  for (int mode : {0, 1, 2, 3}) {
+    b.Codes.SetParam("10010001200", QString::number(mode));
+    b.D.Settle(false);
+    EXPECT_EQ(CheckInvariants(b, mode), "") << "plan mode " << mode;
+  }
+}
+
+} // namespace
