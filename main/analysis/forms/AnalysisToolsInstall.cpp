@@ -1,5 +1,6 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 
+#include "main/analysis/DocumentFitting.h"
 #include "main/shell/AnalysisTools.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ std::vector<TRoute> Routes() { return {}; }
 } // namespace
 
 void InstallAnalysisTools() {
+  app::AnalysisTools().FitColumns = [](app::TMDIChildForm& window) { FitDocumentColumns(window); };
+  app::AnalysisTools().FitAnnualView = [](sheet::view::TBookView& view) { FitAnnualView(view); };
   app::AnalysisTools().RunCommand = [routes = Routes()](const QString& name) {
     for (const auto& [item, run] : routes)
       if (item == name) {

@@ -1,6 +1,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/SheetObjects.h"
 
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/window/HelpCommands.h"
@@ -218,7 +219,7 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     break;
   case Qt::Key_F3: // the column fitting of each kind
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
-      DebugTrace(QStringLiteral("column fitting comes with the analysis tools"));
+      AnalysisTools().FitColumns(*this);
     break;
   case Qt::Key_F8:
     if (MainWindow()) MainWindow()->ToggleAssistantPosition();
