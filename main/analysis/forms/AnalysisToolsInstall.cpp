@@ -1,7 +1,10 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 
 #include "main/analysis/DocumentFitting.h"
+#include "main/analysis/forms/ParametresTresorerieDlg.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
 
 #include <QString>
 
@@ -16,7 +19,23 @@ namespace {
 // The menu and bar items the tools answer, each with what it runs.
 using TRoute = std::pair<QString, std::function<void()>>;
 
-std::vector<TRoute> Routes() { return {}; }
+QWidget* MainWidget() { return app::MainWindow() ? app::MainWindow()->Widget() : nullptr; }
+
+// The treasury parameters; OK marks the dossier modified and, from the menu, recalculates.
+void TreasuryParameters(bool displayPage) {
+  TParametresTresorerieDlg dialog(MainWidget());
+  if (displayPage) dialog.ShowDisplayPage();
+  if (dialog.exec() != QDialog::Accepted) return;
+  app::Zelvane().SetModified(true);
+  if (!displayPage && app::MainWindow()) app::MainWindow()->Recalculate();
+}
+
+std::vector<TRoute> Routes() {
+  return {
+      {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
+      {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
+  };
+}
 
 } // namespace
 
