@@ -1,8 +1,10 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 
 #include "main/analysis/DocumentFitting.h"
+#include "main/analysis/forms/ChoixScenarioDlg.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
 
@@ -30,10 +32,19 @@ void TreasuryParameters(bool displayPage) {
   if (!displayPage && app::MainWindow()) app::MainWindow()->Recalculate();
 }
 
+// The scenario choice; OK marks the dossier modified and closes the progress window.
+void ChooseScenario() {
+  TChoixScenarioDlg dialog(MainWidget());
+  if (dialog.exec() != QDialog::Accepted) return;
+  app::Zelvane().SetModified(true);
+  if (app::InfoDlg() && app::InfoDlg()->isVisible()) app::InfoDlg()->Finished();
+}
+
 std::vector<TRoute> Routes() {
   return {
       {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
       {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
+      {QStringLiteral("MenuChoixScenario"), ChooseScenario},
   };
 }
 
