@@ -12,7 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
-#include "shared/LanguageLibrary.h"
+#include "main/settings/forms/FormText.h"
 
 #include <QFileInfo>
 
@@ -23,13 +23,10 @@ namespace zelvane::analysis {
 
 namespace {
 
+using settings::forms::Tr;
+
 const QString kScenarioParam = QStringLiteral("10010001200");
 constexpr int kScenarios = 3;
-
-QString Tr(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated ? QString::fromUtf8(fallback) : t;
-}
 
 int ScenarioNumber(const QString& value) {
   bool ok = false;

@@ -2,7 +2,9 @@
 
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
+#include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
+#include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
@@ -40,11 +42,20 @@ void ChooseScenario() {
   if (app::InfoDlg() && app::InfoDlg()->isVisible()) app::InfoDlg()->Finished();
 }
 
+// A modal dialog whose OK marks the dossier modified.
+template <typename TDialog>
+void RunMarking() {
+  TDialog dialog(MainWidget());
+  if (dialog.exec() == QDialog::Accepted) app::Zelvane().SetModified(true);
+}
+
 std::vector<TRoute> Routes() {
   return {
       {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
       {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
       {QStringLiteral("MenuChoixScenario"), ChooseScenario},
+      {QStringLiteral("MenuCopierScenario"), RunMarking<TCopieScenarioDlg>},
+      {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
   };
 }
 

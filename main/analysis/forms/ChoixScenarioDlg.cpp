@@ -1,5 +1,6 @@
 #include "main/analysis/forms/ChoixScenarioDlg.h"
 
+#include "main/analysis/forms/DialogButtons.h"
 #include "main/settings/forms/FormText.h"
 #include "main/shell/MainWindowLink.h"
 #include "shared/Books.h"
@@ -41,16 +42,7 @@ TChoixScenarioDlg::TChoixScenarioDlg(QWidget* parent, TScenarioSwitchHooks hooks
   help->setObjectName(QStringLiteral("mmAideChoixScenario"));
   help->setReadOnly(true);
   help->setMaximumHeight(80);
-  FbtOk = new QPushButton;
-  FbtOk->setObjectName(QStringLiteral("btOk"));
-  FbtOk->setDefault(true);
-  auto* cancel = new QPushButton;
-  cancel->setObjectName(QStringLiteral("btAnnuler"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(FbtOk);
-  buttons->addWidget(cancel);
-  buttons->addWidget(btAide());
+  QHBoxLayout* buttons = DialogButtons(*this, FbtOk);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addWidget(help);
@@ -81,7 +73,6 @@ TChoixScenarioDlg::TChoixScenarioDlg(QWidget* parent, TScenarioSwitchHooks hooks
   });
   connect(FcbScenarios, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
   connect(FbtOk, &QPushButton::clicked, this, &TChoixScenarioDlg::btOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   UpdateOk();
 }
 

@@ -2,6 +2,7 @@
 
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/TreasuryParamsModel.h"
+#include "main/analysis/forms/DialogButtons.h"
 #include "main/settings/forms/FormText.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -149,18 +150,9 @@ TParametresTresorerieDlg::TParametresTresorerieDlg(QWidget* parent) : TZelvaneFo
   displayLayout->addStretch();
   FPages->addTab(display, QString());
 
-  auto* ok = new QPushButton;
-  ok->setObjectName(QStringLiteral("btOk"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton;
-  cancel->setObjectName(QStringLiteral("btAnnuler"));
+  QPushButton* ok = nullptr;
+  QHBoxLayout* buttons = DialogButtons(*this, ok);
   connect(ok, &QPushButton::clicked, this, &TParametresTresorerieDlg::btOkClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(btAide());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FPages);
   layout->addLayout(buttons);

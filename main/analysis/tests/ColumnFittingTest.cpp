@@ -112,6 +112,7 @@ TEST_F(FittingTest, HiddenColumnKeepsItsWidthAndAllHiddenSpanFitsNothing) {
 TEST_F(FittingTest, PrintRunUsesThePageWidth) {
   FContext.PrintRun = true;
   FContext.PrinterWidth = 700;
+  FBook->SetColWidthTwips(1, 1, 3000);
   FitTreasuryColumns(*FView, FContext);
   const int printed = FBook->ColWidthTwips(1);
   FContext.PrintRun = false;

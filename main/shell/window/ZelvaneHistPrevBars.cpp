@@ -181,8 +181,8 @@ void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« 
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper", "MenuCopierScenario",
-      "MenuReagencement", "MenuSaisonnalite", "acGraphiques", "acTableaux", "acEuro",
+      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper",
+      "MenuSaisonnalite", "acGraphiques", "acTableaux", "acEuro",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
