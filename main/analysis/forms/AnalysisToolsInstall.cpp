@@ -5,6 +5,7 @@
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
+#include "main/analysis/forms/SaisonnaliteDlg.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
@@ -56,6 +57,7 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuChoixScenario"), ChooseScenario},
       {QStringLiteral("MenuCopierScenario"), RunMarking<TCopieScenarioDlg>},
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
+      {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},
   };
 }
 

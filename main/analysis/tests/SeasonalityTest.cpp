@@ -1,6 +1,15 @@
 #include "main/analysis/Seasonality.h"
+#include "main/analysis/forms/SaisonnaliteDlg.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
 
 using namespace zelvane;
 using namespace zelvane::analysis;
@@ -123,6 +132,47 @@ TEST_F(SeasonalityTest, UndoPutsBackTheFirstValuesAndFlags) {
   EXPECT_TRUE(FlagOn(t, 19));
   EXPECT_FALSE(FlagOn(t, 20));
   EXPECT_TRUE(t.EnableProtection());
+}
+
+TEST_F(SeasonalityTest, WindowEditsChecksAndUndoes) {
+  sheet::TBook& t = *Treasury();
+  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
+  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
+  unlocked.Locked = false;
+  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  t.SetNumber(2, 15, 3, 0.08);
+  SetFlag(t, 19, true);
+  QPointer<forms::TSaisonnaliteDlg> window = forms::TSaisonnaliteDlg::ShowWindow(nullptr);
+  EXPECT_EQ(forms::TSaisonnaliteDlg::ShowWindow(nullptr), window) << "one window";
+  EXPECT_EQ(window->Liste()->count(), 19);
+  EXPECT_TRUE(t.ColHidden(6)) << "only the first item's block is shown";
+  sheet::view::TBookView* grid = window->Grid();
+  auto type = [&](const QString& text) {
+    grid->SetActiveCell(15, 3);
+    grid->StartEdit(&text);
+    return grid->EndEdit();
+  };
+  EXPECT_TRUE(type(QStringLiteral("8.5%")));
+  EXPECT_EQ(t.Entry(2, 15, 3), QStringLiteral("8,5%"));
+  EXPECT_FALSE(type(QStringLiteral("8x")));
+  grid->CancelEdit();
+  EXPECT_TRUE(Shown().last().contains(QString::fromUtf8("caractère n° 2")));
+  EXPECT_TRUE(type(QStringLiteral("9")));
+  // A flag switched, then a total left at 99 %: OK keeps the window open.
+  window->findChild<QCheckBox*>("cbSaisonnalite")->click();
+  EXPECT_FALSE(FlagOn(t, 19));
+  t.SetNumber(2, 27, 5, 0.99);
+  window->btOKClick();
+  EXPECT_TRUE(Shown().last().contains("100%"));
+  EXPECT_TRUE(window->isVisible());
+  // Annuler: the value before the first edit and the flag come back; the view is given back.
+  window->findChild<QPushButton*>("btAnnuler")->click();
+  EXPECT_EQ(t.Number(2, 15, 3), 0.08);
+  EXPECT_TRUE(FlagOn(t, 19));
+  EXPECT_FALSE(window->isVisible());
+  delete window.data();
+  EXPECT_FALSE(t.ColHidden(6));
+  EXPECT_FALSE(t.RowHidden(3));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
       "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper",
-      "MenuSaisonnalite", "acGraphiques", "acTableaux", "acEuro",
+      "acGraphiques", "acTableaux", "acEuro",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
