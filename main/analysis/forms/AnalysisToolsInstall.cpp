@@ -4,6 +4,7 @@
 #include "main/analysis/forms/ChoixScenarioDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
+#include "main/analysis/forms/Proportionnaliser.h"
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/analysis/forms/SaisonnaliteDlg.h"
 #include "main/shell/AnalysisTools.h"
@@ -58,6 +59,7 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuCopierScenario"), RunMarking<TCopieScenarioDlg>},
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
       {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},
+      {QStringLiteral("mnProportionner"), [] { TProportionnaliser::ShowWindow(MainWidget()); }},
   };
 }
 

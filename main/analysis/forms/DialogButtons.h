@@ -9,10 +9,10 @@
 namespace zelvane::analysis::forms {
 
 inline QHBoxLayout* DialogButtons(app::TZelvaneForm& form, QPushButton*& ok) {
-  ok = new QPushButton;
+  ok = new QPushButton(&form);
   ok->setObjectName(QStringLiteral("btOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton;
+  auto* cancel = new QPushButton(&form);
   cancel->setObjectName(QStringLiteral("btAnnuler"));
   QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
