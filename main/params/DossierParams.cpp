@@ -20,6 +20,8 @@ namespace {
 
 const QString kParamSheet = QStringLiteral("Param Sav");
 constexpr int kValueCol = 3;
+// The forecast model holds three scenarios: its title blocks are three rows long whatever "NbAnnee" says.
+constexpr int kScenarioCount = 3;
 
 TParamIndex& Index() {
   static TParamIndex index;
@@ -169,8 +171,7 @@ QString GetScenarioTitle(int windowKind, int index) {
   try {
     const sheet::TBook& book = ParamBook();
     const int s = shared::FindSheetIndexNoCase(&book, kParamSheet);
-    const int years = FiscalYearCount();
-    for (int i = 0; i < 2; ++i) title += QLatin1Char(' ') + book.Text(s, r0 + index - 1 + i * years, kValueCol);
+    for (int i = 0; i < 2; ++i) title += QLatin1Char(' ') + book.Text(s, r0 + index - 1 + i * kScenarioCount, kValueCol);
   } catch (const std::exception&) {
     InternalError();
     return QString();

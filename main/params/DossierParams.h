@@ -35,7 +35,7 @@ void SetParamBool(const QString& code, bool value);
 // as shown; the write stores text, never a formula.
 QString GetParamTextAt(const QString& code, int offset);
 void SetParamTextAt(const QString& code, int offset, const QString& text);
-// The title of scenario `index` (two cells from the block at "10010000700", "NbAnnee" rows apart);
+// The title of scenario `index` (two cells from the block at "10010000700", three rows apart);
 // empty unless `windowKind` is the parameters window (0).
 QString GetScenarioTitle(int windowKind, int index);
 

@@ -5,10 +5,6 @@
 
 namespace zelvane::params {
 
-namespace {
-const QString kParamCodes = QStringLiteral("PARAM_CODES");
-}
-
 bool TParamIndex::Current(const std::shared_ptr<sheet::TBook>& book) const {
   const bool sameOwner = !FOwner.owner_before(book) && !book.owner_before(FOwner) && !FOwner.expired();
   return FSheet && sameOwner && FGeneration == book->Workspace().Generation() && FBook == &book->Workbook() &&
@@ -21,8 +17,8 @@ void TParamIndex::Rebuild(const std::shared_ptr<sheet::TBook>& owner) {
   FRows.clear();
   sheet::TSheet* sheet = nullptr;
   sheet::TArea area;
-  if (!book.Workbook().NameArea(kParamCodes, sheet, area) || !sheet)
-    throw sheet::ESheetError(QStringLiteral("The range %1 does not exist").arg(kParamCodes));
+  if (!book.Workbook().NameArea(FRange, sheet, area) || !sheet)
+    throw sheet::ESheetError(QStringLiteral("The range %1 does not exist").arg(FRange));
   area.Normalise();
   FFirstRow = area.Row1;
   FLastRow = area.Row2;

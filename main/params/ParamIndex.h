@@ -1,11 +1,12 @@
 #pragma once
-// The rows of the dossier parameters by code: the range "PARAM_CODES" of the parameter book, one
-// code per row. The index is rebuilt whenever the book, its names or any cell of the code sheet
+// The rows of coded parameters: a range of codes (by default "PARAM_CODES" of the parameter book),
+// one code per row in the range's first column. The index is rebuilt whenever the book, its names or any cell of the code sheet
 // changed since it was built; the first occurrence of a code from the top wins.
 #include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace zelvane::sheet {
 class TBook;
@@ -18,13 +19,14 @@ namespace zelvane::params {
 
 class TParamIndex {
 public:
+  explicit TParamIndex(QString range = QStringLiteral("PARAM_CODES")) : FRange(std::move(range)) {}
   struct TSlot {
     sheet::TSheet* Sheet = nullptr; // the sheet of the code range
     int Row = 0;                    // 0: the code is not in the range
     int FirstRow = 0;
     int LastRow = 0;
   };
-  // Throws ESheetError when "PARAM_CODES" does not name a range of the book.
+  // Throws ESheetError when the range does not name a range of the book.
   TSlot Find(const std::shared_ptr<sheet::TBook>& book, const QString& code);
   // A write the caller made into a value cell of the code sheet leaves the index valid.
   void KeepAfterOwnWrite(const sheet::TSheet& sheet, std::uint64_t revisionBefore);
@@ -34,6 +36,7 @@ private:
   bool Current(const std::shared_ptr<sheet::TBook>& book) const;
   void Rebuild(const std::shared_ptr<sheet::TBook>& book);
 
+  QString FRange;
   std::weak_ptr<sheet::TBook> FOwner; // the sheet pointer is only trusted while this book lives
   const sheet::TWorkbook* FBook = nullptr;
   sheet::TSheet* FSheet = nullptr;

@@ -1,10 +1,37 @@
 #include "main/shell/AnalysisTools.h"
 
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+
 namespace zelvane::app {
+
+namespace {
+
+// Without the tools, F3 still widens a column too narrow for its numbers (they would show "#"). A
+// width is the view's business: the dossier stays as it was.
+void FitNumberColumns(TMDIChildForm& window) {
+  sheet::TBook* book = window.Book();
+  if (!book) return;
+  const int keep = book->Sheet();
+  const bool modified = book->Modified(), events = book->EventsEnabled();
+  book->SetEventsEnabled(false);
+  if (window.F1Book()) book->SetSheet(window.F1Book()->Sheet());
+  if (book->LastRow() > 0 && book->LastCol() > 0) book->AutoFitCols(1, 1, book->LastRow(), book->LastCol(), true, true);
+  book->SetSheet(keep);
+  book->SetEventsEnabled(events);
+  book->SetModified(modified);
+  if (window.F1Book()) window.F1Book()->update();
+}
+
+} // namespace
 
 IAnalysisTools& AnalysisTools() {
   static IAnalysisTools tools{
       .RunCommand = [](const QString&) { return false; },
+      .FitColumns = FitNumberColumns,
+      .FitAnnualView = [](sheet::view::TBookView&) { DebugTrace(QStringLiteral("column fitting comes with the analysis tools")); },
   };
   return tools;
 }

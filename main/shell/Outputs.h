@@ -11,6 +11,8 @@ namespace zelvane::app {
 struct IOutputs {
   // A command of the menus and bars by item name: true when the outputs took it.
   std::function<bool(const QString& name)> RunCommand;
+  // The titles of every open graph window after the scenario or the column titles changed.
+  std::function<void()> UpdateGraphTitles;
 };
 
 // The one table; its entries start as the defaults.

@@ -1,6 +1,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/SheetObjects.h"
 
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/window/HelpCommands.h"
@@ -213,19 +214,9 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
   case Qt::Key_F1:
     OpenContextHelp(book, FKind);
     break;
-  case Qt::Key_F3: // a column too narrow for its numbers (they would show "#") gets their width
-    if (book && FKind != shared::ckPersonnel) {
-      // A width is the view's business: the dossier stays as it was.
-      const int keep = book->Sheet();
-      const bool modified = book->Modified(), events = book->EventsEnabled();
-      book->SetEventsEnabled(false);
-      if (FF1Book) book->SetSheet(FF1Book->Sheet());
-      if (book->LastRow() > 0 && book->LastCol() > 0) book->AutoFitCols(1, 1, book->LastRow(), book->LastCol(), true, true);
-      book->SetSheet(keep);
-      book->SetEventsEnabled(events);
-      book->SetModified(modified);
-      if (FF1Book) FF1Book->update();
-    }
+  case Qt::Key_F3: // the column fitting of each kind
+    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
+      AnalysisTools().FitColumns(*this);
     break;
   case Qt::Key_F8:
     if (MainWindow()) MainWindow()->ToggleAssistantPosition();
@@ -383,10 +374,7 @@ void TMDIChildForm::Splitter2DblClick() {
 }
 
 void TMDIChildForm::FitColumns() {
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-  QApplication::sendEvent(FF1Book, &key);
-  // The view hands the keys of its cells to the key handler; a key sent to the view itself stops
-  // there, so the fitting runs here.
+  // The view hands the keys of its cells to the key handler; the fitting runs as F3 does.
   int f3 = Qt::Key_F3;
   F1BookKeyDown(f3);
 }

@@ -149,14 +149,16 @@ TEST_F(DossierParams, InternalErrorOncePerCall) {
   }
 }
 
-TEST_F(DossierParams, ScenarioTitleJoinsTwoRowsYearsApart) {
-  // Block at "10010000700": row k and row k + NbAnnee.
+TEST_F(DossierParams, ScenarioTitleJoinsTwoRowsThreeApart) {
+  // Block at "10010000700": row k and row k + 3, the model's three scenarios whatever "NbAnnee" says.
   FBook->SetText(2, 4, 4, "10010000700");
   const char* texts[] = {"Prudent", "Médian", "Offensif", "2024", "2025", "2026"};
   for (int i = 0; i < 6; ++i) FBook->SetText(2, 4 + i, 3, QString::fromUtf8(texts[i]));
   EXPECT_EQ(GetScenarioTitle(shared::ckParams, 1), "Prudent 2024");
   EXPECT_EQ(GetScenarioTitle(shared::ckParams, 2), QString::fromUtf8("Médian 2025"));
   EXPECT_EQ(GetScenarioTitle(shared::ckHistory, 1), "");
-  WriteIni("Administrateur", "NbAnnee", "2");
-  EXPECT_EQ(GetScenarioTitle(shared::ckParams, 1), "Prudent Offensif");
+  for (const char* years : {"2", "10"}) {
+    WriteIni("Administrateur", "NbAnnee", years);
+    EXPECT_EQ(GetScenarioTitle(shared::ckParams, 3), "Offensif 2026") << years;
+  }
 }

@@ -100,6 +100,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuHistorique", "Gestiondesnomsdentreprisescolonnes1", "", "Gestion des noms d'entreprises/colonnes...", ""},
       {"MenuHistorique", "ArchiverRestaurerHisto1", "", "Archiver/restaurer des exercices historiques...", ""},
       {"MenuHistorique", "mnHistoDecal", "", "&Décaler ou permuter les exercices...", ""},
+      {"MenuHistorique", "mnProportionner", "", "&Proportionner les colonnes...", ""},
       {"MenuHistorique", "mnColHistoDependantes", "", "Colonnes dépendantes dans l'historique", "", C},
       {"MenuHistorique", "mnMasquerCodesCerfa", "acCerfa2", "Masquer les codes CERFA", "", C},
       {"MenuHistorique", "MenuPropagerHisto", "", "Pr&opager l'historique", "", C},

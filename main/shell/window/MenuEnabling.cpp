@@ -53,6 +53,7 @@ const TRow kRows[] = {
     {{"ebzoom", "UpDown1", "UpZoom", "cbF3Zoom"}, TProp::Enabled, HorF},
     {{"ExporterversExcel1", "Proprits1"}, TProp::Visible, HorF},
     {{"MenuHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.M != 1; }},
+    {{"mnProportionner"}, TProp::Enabled, [](const TEnablingState& s) { return s.H; }},
     {{"mnMasquerHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.F; }},
     {{"Ajouterunfichierutilisateur2"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},
     {{"mnKorvaNembra"}, TProp::Visible, [](const TEnablingState& s) { return s.S; }},

@@ -199,8 +199,8 @@ void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper", "MenuChoixScenario", "MenuCopierScenario",
-      "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acTableaux", "acEuro", "acAffichageTresorerie",
+      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper",
+      "acGraphiques", "acTableaux", "acEuro",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",

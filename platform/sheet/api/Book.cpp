@@ -490,7 +490,20 @@ TBook::TClipboard TBook::Copied(const TSheet& from, const TArea& area) const {
 void TBook::CopyRange(int sheet, int row, int col, const TBook& book, int sourceSheet, const TArea& source, int what) {
   TArea src = source;
   src.Normalise();
-  TClipboard clip = book.Copied(book.SheetObject(sourceSheet), src);
+  PasteClip(sheet, row, col, book.Copied(book.SheetObject(sourceSheet), src), what);
+}
+
+void TBook::ExchangeRanges(int sheet, const TArea& first, const TArea& second) {
+  TArea a = first, b = second;
+  a.Normalise();
+  b.Normalise();
+  if (a.Rows() != b.Rows() || a.Cols() != b.Cols()) throw ESheetError(QStringLiteral("The ranges to exchange differ in size"));
+  TClipboard held = Copied(SheetObject(sheet), a);
+  PasteClip(sheet, a.Row1, a.Col1, Copied(SheetObject(sheet), b), cwAll);
+  PasteClip(sheet, b.Row1, b.Col1, std::move(held), cwAll);
+}
+
+void TBook::PasteClip(int sheet, int row, int col, TClipboard clip, int what) {
   const int saved = FSheet;
   SheetObject(sheet);
   FSheet = sheet;

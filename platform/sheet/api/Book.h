@@ -166,6 +166,9 @@ public:
   // for pastes, relative references move and references to other sheets of the source book keep
   // pointing to that book.
   void CopyRange(int sheet, int row, int col, const TBook& book, int sourceSheet, const TArea& source, int what = cwAll);
+  // Exchanges the contents and formats of two ranges of one size of a sheet; the references of
+  // each move as a copy would move them. The user's clipboard is left as it was.
+  void ExchangeRanges(int sheet, const TArea& first, const TArea& second);
   void ClearRange(int sheet, const TArea& area, TClearWhat what);
   // With protection on, clearing or cutting a locked cell throws ESheetError "locked" and changes nothing.
   void EditClear(TClearWhat what);
@@ -368,6 +371,8 @@ private:
   static TClipboard& Clip();
   // The used cells of Area of From (a sheet of this book).
   TClipboard Copied(const TSheet& from, const TArea& area) const;
+  // Pastes `clip` at (row, col) of a sheet through the clipboard's paste, the clipboard put back.
+  void PasteClip(int sheet, int row, int col, TClipboard clip, int what);
 
   TSheetView& View();
   const TSheetView& View() const;

@@ -156,6 +156,29 @@ TEST_F(BookTest, CopyAndPasteFollowRelativeReferencesAndKeepFormats) {
   EXPECT_EQ(other.Number(6, 5), 6) << "formats leave the values";
 }
 
+TEST_F(BookTest, ExchangeRangesSwapsContentsAndFormatsAsCopiesWould) {
+  Book.SetNumber(1, 1, 2);
+  Book.SetFormula(1, 3, QStringLiteral("A1*10"));
+  Book.SetSelection(QStringLiteral("C1"));
+  Book.SetFontBold(true);
+  Book.SetText(1, 5, QStringLiteral("texte"));
+  Book.SetText(1, 27, QStringLiteral("outline"));
+  Book.EditCopy();
+  const quint64 clip = TBook::ClipSerial();
+  Book.ExchangeRanges(1, TArea{1, 3, 1, 3}, TArea{1, 5, 1, 5});
+  EXPECT_EQ(Book.Formula(1, 5), QStringLiteral("C1*10"));
+  EXPECT_TRUE(Book.CellFormat(1, 1, 5).Font.Bold);
+  EXPECT_EQ(Book.Text(1, 3), QStringLiteral("texte"));
+  EXPECT_FALSE(Book.CellFormat(1, 1, 3).Font.Bold);
+  EXPECT_EQ(Book.Text(1, 27), QStringLiteral("outline")) << "no scratch cell";
+  EXPECT_EQ(TBook::ClipSerial(), clip);
+  // An empty cell exchanged with a full one.
+  Book.ExchangeRanges(1, TArea{1, 5, 1, 5}, TArea{1, 6, 1, 6});
+  EXPECT_EQ(Book.Formula(1, 6), QStringLiteral("D1*10"));
+  EXPECT_TRUE(Book.Text(1, 5).isEmpty());
+  EXPECT_THROW(Book.ExchangeRanges(1, TArea{1, 1, 1, 2}, TArea{1, 5, 1, 5}), ESheetError);
+}
+
 TEST(BookCopy, FormulasCopiedBetweenBooksKeepPointingToTheSourceBook) {
   TFormatSettingsScope french{FrenchFormatSettings()};
   auto space = std::make_shared<TWorkspace>();

@@ -1,0 +1,333 @@
+#include "main/analysis/ColumnFitting.h"
+
+#include "main/shell/ShellFlags.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/workbook/WorkbookRanges.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/BookLookups.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace zelvane::analysis {
+
+namespace {
+
+constexpr int kFittedCols = 44;
+constexpr int kMaxRounds = 40;
+constexpr int kStartWidth = 100;
+
+bool Fitted(const TColumnVisible& visible, int c) { return c >= 1 && c <= kFittedCols && visible[std::size_t(c)]; }
+
+// How the data columns of an operation are measured and applied.
+enum class TMeasure { EvenOdd, OneWidth, Treasury };
+
+struct TFitPlan {
+  QString Range;
+  std::vector<int> SampleRows; // before the range's first row
+  TMeasure Measure = TMeasure::EvenOdd;
+  // The last column of the span that fills the width, from the range's last column.
+  std::function<int(int rangeLast)> LastCol;
+  int Available = 0; // pixels
+  bool AnnualMasked = false; // the annual fit in display mode 1: columns 9..15 of the first row
+  bool HalfCol4 = false;     // the annual fit leaves half of column 4
+};
+
+// The shell's state a fit changes, put back on every way out.
+class TFitSession {
+public:
+  TFitSession(sheet::TBook& book, int sheet) : FBook(book), FSheet(book.Sheet()) {
+    app::TShellFlags& f = app::ShellFlags();
+    FBulk = f.BulkOperation;
+    FEvents = f.SelectionEvents;
+    f.BulkOperation = true;
+    f.SelectionEvents = false;
+    app::SaveViewPosition(book, FPosition);
+    book.SetSheet(sheet);
+  }
+  ~TFitSession() {
+    try {
+      FBook.SetSheet(FSheet);
+      app::RestoreViewPosition(FBook, FPosition);
+    } catch (const std::exception& e) {
+      app::DebugTrace(QString::fromUtf8(e.what()));
+    }
+    app::ShellFlags().SelectionEvents = FEvents;
+    app::ShellFlags().BulkOperation = FBulk;
+  }
+  TFitSession(const TFitSession&) = delete;
+  TFitSession& operator=(const TFitSession&) = delete;
+
+private:
+  sheet::TBook& FBook;
+  int FSheet;
+  bool FBulk = false, FEvents = true;
+  app::TViewPosition FPosition;
+};
+
+// The first row and the column span of a named range (or of its first row's columns 9..15).
+bool RangeSpan(sheet::TBook& book, const QString& name, bool annualMasked, int& r0, int& c1, int& c2) {
+  if (!book.NameExists(name)) {
+    app::DebugTrace(QStringLiteral("column fitting: no range %1").arg(name));
+    return false;
+  }
+  book.SetSelection(name);
+  r0 = book.SelStartRow();
+  c1 = book.SelStartCol();
+  c2 = book.SelEndCol();
+  if (annualMasked) {
+    c1 = 9;
+    c2 = 15;
+  }
+  return true;
+}
+
+void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
+                     int c1, int c2) {
+  int even = 0, odd = 0, one = 0;
+  const int split = std::min(8, c2);
+  for (int row : rows) {
+    AutoFitColumnsOnRow(book, visible, row, c1, c2);
+    switch (measure) {
+    case TMeasure::EvenOdd: MeasureEvenOddColWidths(book, visible, c1, c2, even, odd); break;
+    case TMeasure::OneWidth: MeasureMaxColWidth(book, visible, c1, c2, one); break;
+    case TMeasure::Treasury:
+      MeasureEvenOddColWidths(book, visible, c1, split, even, odd);
+      MeasureMaxColWidth(book, visible, std::max(9, c1), c2, one);
+      break;
+    }
+  }
+  switch (measure) {
+  case TMeasure::EvenOdd: ApplyEvenOddColWidths(book, visible, c1, c2, even, odd); break;
+  case TMeasure::OneWidth: ApplyColWidth(book, visible, c1, c2, one); break;
+  case TMeasure::Treasury:
+    ApplyEvenOddColWidths(book, visible, c1, split, even, odd);
+    ApplyColWidth(book, visible, std::max(9, c1), c2, one);
+    break;
+  }
+}
+
+// Steps shared by the components, factors, annual, presentation and treasury fits.
+void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const TFitPlan& plan) {
+  sheet::TBook* book = view.Book();
+  if (!book) return;
+  TFitSession session(*book, view.Sheet());
+  try {
+    book->SetColWidthUnits(sheet::cuTwips);
+    int r0 = 0, c1 = 0, c2 = 0;
+    if (!RangeSpan(*book, plan.Range, plan.AnnualMasked, r0, c1, c2)) return;
+    TColumnVisible visible{};
+    FillColumnVisible(*book, c1, c2, visible);
+    ApplyColWidth(*book, visible, c1, c2, kStartWidth);
+    std::vector<int> rows = plan.SampleRows;
+    rows.push_back(r0);
+    MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
+    int available = plan.Available;
+    if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
+    FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
+                   context.ScrollBarWidth);
+  } catch (const std::exception& e) {
+    app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
+  }
+}
+
+bool MayFit(const TFitContext& context) { return !context.DeveloperMode && context.InActiveWorkspace; }
+
+int LastOfRange(int rangeLast) { return rangeLast; }
+
+} // namespace
+
+int GetFitWidth(const TFitContext& context, int deflt) { return context.PrintRun ? context.PrinterWidth : deflt; }
+
+bool IsEvenColumn(int col) { return col % 2 == 0; }
+
+void FillColumnVisible(const sheet::TBook& book, int c1, int c2, TColumnVisible& visible) {
+  for (int c = std::max(1, c1); c <= std::min(c2, kFittedCols); ++c) visible[std::size_t(c)] = !book.ColHidden(c);
+}
+
+void AutoFitColumnsOnRow(sheet::TBook& book, const TColumnVisible& visible, int row, int c1, int c2) {
+  if (row < 1) return;
+  for (int c = c1; c <= c2; ++c)
+    if (Fitted(visible, c)) book.AutoFitCols(row, c, row, c, false);
+}
+
+void MeasureMaxColWidth(const sheet::TBook& book, const TColumnVisible& visible, int c1, int c2, int& width) {
+  for (int c = c1; c <= c2; ++c)
+    if (Fitted(visible, c)) width = std::max(width, book.ColWidthTwips(c));
+}
+
+void MeasureEvenOddColWidths(const sheet::TBook& book, const TColumnVisible& visible, int c1, int c2, int& even, int& odd) {
+  for (int c = c1; c <= c2; ++c)
+    if (Fitted(visible, c)) (IsEvenColumn(c) ? even : odd) = std::max(IsEvenColumn(c) ? even : odd, book.ColWidthTwips(c));
+}
+
+void ApplyColWidth(sheet::TBook& book, const TColumnVisible& visible, int c1, int c2, int width) {
+  for (int c = c1; c <= c2; ++c)
+    if (Fitted(visible, c)) book.SetColWidthTwips(c, c, width);
+}
+
+void ApplyEvenOddColWidths(sheet::TBook& book, const TColumnVisible& visible, int c1, int c2, int even, int odd) {
+  for (int c = c1; c <= c2; ++c)
+    if (Fitted(visible, c)) book.SetColWidthTwips(c, c, IsEvenColumn(c) ? even : odd);
+}
+
+int TreasuryLastColumn(const TFitContext& context, bool annualTotalsHidden) {
+  if (!context.TreasuryAutomatic) return context.TreasuryMonths + 8;
+  const int base = annualTotalsHidden ? 3 : 1;
+  if (context.ScreenWidth < 1024) return base + 8;
+  if (context.ScreenWidth < 1280) return base + 9;
+  return base + 10;
+}
+
+void FitLabelColumn(sheet::TBook& book, const sheet::view::TBookView& view, int lastCol, int available, int adjust,
+                    int minimum, int scrollBar) {
+  if (lastCol < 1 || book.ColHidden(1)) return;
+  const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0; // pixels, at the view's scale
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const long long wp = view.RangeWidthPixels(1, lastCol);
+    const long long wt = book.RangeRect(1, 1, 1, lastCol).Width;
+    if (wp <= 0 || wt <= 0) return; // a span of hidden columns: nothing to share
+    const int current = book.ColWidthTwips(1);
+    const long long room = (available - wp - scrollBar - heading) * wt / wp;
+    const int width = int(std::max<long long>(room + current + adjust - 15, minimum));
+    if (width == current) return;
+    book.SetColWidthTwips(1, 1, std::max(width, 0));
+    if (std::max(width, 0) == current) return;
+  }
+}
+
+void FitComponentsColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  if (!MayFit(context) || !context.ForecastModule || !view.Book()) return;
+  if (view.Sheet() != 1) view.SetSheet(1);
+  const int width = context.DossierShown ? GetFitWidth(context, context.ControlWidth) : context.ScreenClientWidth;
+  CommonFit(view, context, {QStringLiteral("CA_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, width});
+}
+
+void FitFactorsColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  if (!MayFit(context) || !context.ForecastModule || view.Sheet() != 3) return;
+  CommonFit(view, context,
+            {QStringLiteral("FG_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, GetFitWidth(context, context.ClientWidth)});
+}
+
+void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  if (!MayFit(context) || view.Sheet() != 1) return;
+  const bool masked = context.DisplayMode == 1;
+  TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd, [masked](int) { return masked ? 15 : 9; },
+                GetFitWidth(context, context.ClientWidth)};
+  plan.AnnualMasked = masked;
+  plan.HalfCol4 = context.ForecastModule && context.DisplayMode != 2;
+  CommonFit(view, context, plan);
+}
+
+void FitPresentationColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  if (!MayFit(context) || !context.TrevixModule || !view.Book()) return;
+  if (view.Book()->SheetName(view.Sheet()).compare(QString::fromUtf8("Présentation"), Qt::CaseInsensitive) != 0) return;
+  CommonFit(view, context,
+            {QStringLiteral("MAXS_COL"), {3, 4, 5}, TMeasure::OneWidth, LastOfRange, GetFitWidth(context, context.ClientWidth)});
+}
+
+void FitTreasuryColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  if (!MayFit(context) || !context.ForecastModule || view.Sheet() != 1 || !view.Book()) return;
+  sheet::TBook* book = view.Book();
+  CommonFit(view, context,
+            {QStringLiteral("MAXS_COL"), {193}, TMeasure::Treasury,
+             [&context, book](int) { return TreasuryLastColumn(context, book->ColHidden(3)); },
+             GetFitWidth(context, context.ClientWidth)});
+}
+
+void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
+  sheet::TBook* book = view.Book();
+  if (!MayFit(context) || !context.HistoryModule || view.Sheet() != 1 || !book) return;
+  TFitSession session(*book, view.Sheet());
+  try {
+    book->SetColWidthUnits(sheet::cuTwips);
+    int r0 = 0, c1 = 0, c2 = 0;
+    if (!RangeSpan(*book, QStringLiteral("MAXS_COL"), false, r0, c1, c2)) return;
+    TColumnVisible visible{};
+    FillColumnVisible(*book, c1, c2, visible);
+    ApplyColWidth(*book, visible, c1, c2, kStartWidth);
+    MeasureAndApply(*book, visible, TMeasure::OneWidth, {3, 4, 5, r0}, c1, c2);
+    const int wt = book->RangeRect(1, std::max(1, c1 - 1), 1, c2).Width;
+    const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch - wt;
+    const int scale = std::max(1, view.ViewScale());
+    const int width = std::max(int(std::nearbyint(double(a) * 100.0 / scale)), context.ValMinColLib);
+    book->SetColWidthTwips(1, 1, std::max(width, 0));
+  } catch (const std::exception& e) {
+    app::DebugTrace(QStringLiteral("column fitting MAXS_COL: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void FitEvaluationColumns(sheet::TBook& book) {
+  app::TShellFlags& flags = app::ShellFlags();
+  const bool handling = flags.SelectionEvents;
+  flags.SelectionEvents = false;
+  const int keep = book.Sheet();
+  const auto restore = qScopeGuard([&] {
+    flags.SelectionEvents = handling;
+    try {
+      book.SetSheet(keep);
+    } catch (const std::exception&) {
+    }
+  });
+  auto onSheet = [&](const char* name) {
+    const int s = shared::FindSheetIndexNoCase(&book, QString::fromUtf8(name));
+    if (s > book.NumSheets()) return false;
+    book.SetSheet(s);
+    return true;
+  };
+  auto fitSelection = [&](const QString& name) {
+    if (!book.NameExists(name)) return false;
+    book.SetSelection(name);
+    book.AutoFitCols(book.SelStartRow(), book.SelStartCol(), book.SelEndRow(), book.SelEndCol());
+    return true;
+  };
+  try {
+    if (onSheet("CalculFCF") && book.LastRow() - 1 >= 6) book.AutoFitCols(6, 3, book.LastRow() - 1, 16);
+    fitSelection(QStringLiteral("APNNEAjustCols"));
+    if (book.NameExists(QStringLiteral("TRIAjustCols"))) {
+      book.SetSelection(QStringLiteral("TRIAjustCols"));
+      book.SetColWidth(book.SelStartCol(), book.SelEndCol(), 2);
+      fitSelection(QStringLiteral("TRIAjustCols"));
+      fitSelection(QStringLiteral("APNNEAjustCols"));
+    }
+    if (onSheet("CorrectifsSIGBilan") && book.LastRow() >= 10) {
+      book.AutoFitCols(10, 3, book.LastRow(), 8);
+      for (int first : {3, 4}) {
+        int widest = 0;
+        for (int c = first; c <= 8; c += 2) widest = std::max(widest, book.ColWidthTwips(c));
+        for (int c = first; c <= 8; c += 2) book.SetColWidthTwips(c, c, widest);
+      }
+    }
+    if (onSheet("SynthèseValorisations")) {
+      const int row = shared::FindCodeRow(&book, QStringLiteral("110000-4000"));
+      const int from = shared::FindCodeColumn(&book, QStringLiteral("3000"));
+      const int to = shared::FindCodeColumn(&book, QStringLiteral("4000"));
+      if (row > 0 && from > 0 && to > 0) book.AutoFitCols(row, from, row, to);
+    }
+  } catch (const std::exception& e) {
+    app::DebugTrace(QStringLiteral("FitEvaluationColumns: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void FitKindColumns(int kind, sheet::view::TBookView& view, const TFitContext& context) {
+  switch (kind) {
+  case 1: FitHistoColumns(view, context); break;
+  case 2: FitComponentsColumns(view, context); break;
+  case 3: FitFactorsColumns(view, context); break;
+  case 4: FitAnnualColumns(view, context); break;
+  case 5: FitTreasuryColumns(view, context); break;
+  case 6:
+    if (view.Book()) FitEvaluationColumns(*view.Book());
+    break;
+  case 7: FitPresentationColumns(view, context); break;
+  default: break;
+  }
+}
+
+} // namespace zelvane::analysis

@@ -1,0 +1,143 @@
+#include "main/analysis/forms/CopieScenarioDlg.h"
+
+#include "main/analysis/ScenarioColumns.h"
+#include "main/analysis/forms/DialogButtons.h"
+#include "main/settings/forms/FormText.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/MainWindowLink.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::analysis::forms {
+
+using settings::forms::Tr;
+
+namespace {
+
+QLabel* Label(const char* name) {
+  auto* l = new QLabel;
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// The coded rows of a range of the forecast book, for the progress bar.
+int RangeRows(sheet::TBook& book, const char* range) {
+  if (!book.NameExists(QString::fromLatin1(range))) return 0;
+  book.SetSelection(QString::fromLatin1(range));
+  return book.SelEndRow() - book.SelStartRow() + 1;
+}
+
+} // namespace
+
+TCopieScenarioDlg::TCopieScenarioDlg(QWidget* parent) : TZelvaneForm(parent, 173) {
+  setObjectName(QStringLiteral("CopieScenarioDlg"));
+  FlbSource = new QListWidget;
+  FlbSource->setObjectName(QStringLiteral("lbSource"));
+  FlbCible = new QListWidget;
+  FlbCible->setObjectName(QStringLiteral("lbCible"));
+  FlbCible->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (int n = 1; n <= kScenarioCount; ++n) {
+    FlbSource->addItem(QStringLiteral("Scenario ") + QString::number(n));
+    FlbCible->addItem(QStringLiteral("Scenario ") + QString::number(n));
+  }
+  auto* group = new QGroupBox;
+  group->setObjectName(QStringLiteral("gbElements"));
+  FckComposantes = new QCheckBox;
+  FckComposantes->setObjectName(QStringLiteral("ckComposantes"));
+  FckFacteursGeneraux = new QCheckBox;
+  FckFacteursGeneraux->setObjectName(QStringLiteral("ckFacteursGeneraux"));
+  auto* groupLayout = new QHBoxLayout(group);
+  groupLayout->addWidget(FckComposantes);
+  groupLayout->addWidget(FckFacteursGeneraux);
+  auto* grid = new QGridLayout;
+  grid->addWidget(Label("Label1"), 0, 0, 1, 2);
+  grid->addWidget(Label("Label2"), 1, 0, 1, 2);
+  QLabel* source = Label("Label3");
+  QLabel* target = Label("Label4");
+  source->setBuddy(FlbSource);
+  target->setBuddy(FlbCible);
+  grid->addWidget(source, 2, 0);
+  grid->addWidget(target, 2, 1);
+  grid->addWidget(FlbSource, 3, 0);
+  grid->addWidget(FlbCible, 3, 1);
+  grid->addWidget(group, 4, 0, 1, 2);
+  QHBoxLayout* buttons = DialogButtons(*this, FbtOk);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  FormCreate();
+  connect(FlbSource, &QListWidget::itemClicked, this, [this] { lbSourceClick(); });
+  connect(FlbSource, &QListWidget::currentRowChanged, this, [this] { lbSourceClick(); });
+  connect(FlbCible, &QListWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
+  connect(FckComposantes, &QCheckBox::toggled, this, [this] { UpdateOk(); });
+  connect(FckFacteursGeneraux, &QCheckBox::toggled, this, [this] { UpdateOk(); });
+  connect(FbtOk, &QPushButton::clicked, this, &TCopieScenarioDlg::btOkClick);
+  UpdateOk();
+}
+
+void TCopieScenarioDlg::Traduire() {
+  setWindowTitle(Tr(1300, "Copie de scénario"));
+  findChild<QLabel*>(QStringLiteral("Label1"))->setText(Tr(1301, "Sélectionnez un scénario source et un ou plusieurs scénarios"));
+  findChild<QLabel*>(QStringLiteral("Label2"))->setText(Tr(1302, "cible, puis activez Composantes de l'activité ET/OU Facteurs généraux"));
+  findChild<QLabel*>(QStringLiteral("Label3"))->setText(Tr(1303, "S&cénario source"));
+  findChild<QLabel*>(QStringLiteral("Label4"))->setText(Tr(1304, "&Scénario(s) cible(s)"));
+  findChild<QGroupBox*>(QStringLiteral("gbElements"))->setTitle(Tr(1305, " Sélectionnez les éléments concernés par la copie "));
+  FckComposantes->setText(Tr(1306, "C&omposantes de l'activité"));
+  FckFacteursGeneraux->setText(Tr(1307, "&Facteurs généraux"));
+  FbtOk->setText(Tr(0, "O&k"));
+  findChild<QPushButton*>(QStringLiteral("btAnnuler"))->setText(Tr(1, "Annuler"));
+}
+
+void TCopieScenarioDlg::lbSourceClick() {
+  const int source = FlbSource->currentRow();
+  if (source < 0) return;
+  FlbCible->clear();
+  for (int n = 1; n <= kScenarioCount; ++n)
+    if (n != source + 1) FlbCible->addItem(QString::fromUtf8("Scénario ") + QString::number(n));
+  UpdateOk();
+}
+
+std::vector<int> TCopieScenarioDlg::Targets() const {
+  std::vector<int> targets;
+  const int source = FlbSource->currentRow();
+  if (source < 0) return targets;
+  for (int t = 0; t < FlbCible->count(); ++t)
+    if (FlbCible->item(t)->isSelected()) targets.push_back(t < source ? t + 1 : t + 2);
+  return targets;
+}
+
+void TCopieScenarioDlg::UpdateOk() {
+  FbtOk->setEnabled((FckComposantes->isChecked() || FckFacteursGeneraux->isChecked()) && !Targets().empty());
+}
+
+void TCopieScenarioDlg::btOkClick() {
+  const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
+  if (!forecast || Targets().empty()) return;
+  ui::TWaitCursor wait;
+  const std::vector<int> targets = Targets();
+  const bool components = FckComposantes->isChecked(), factors = FckFacteursGeneraux->isChecked();
+  const int keep = forecast->Sheet();
+  const int steps = int(targets.size()) * ((components ? RangeRows(*forecast, "COMPOS_CODES") : 0) +
+                                           (factors ? RangeRows(*forecast, "DECIS_CODES") : 0));
+  // Its own progress window: the copy's lines never go to another run's.
+  app::TInfoDlg progress(this);
+  progress.Start(Tr(1300, "Copie de scénario"), std::max(1, steps));
+  CopyScenario(*forecast, FlbSource->currentRow() + 1, targets, components, factors,
+               {[&](const QString& line) { progress.AddStep(line); }, [&] { progress.Step(); }});
+  forecast->SetSheet(keep);
+  if (app::MainWindow()) app::MainWindow()->Recalculate();
+  progress.Finished();
+  accept();
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,184 @@
+#include "main/analysis/ColumnFitting.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace zelvane;
+using namespace zelvane::analysis;
+
+namespace {
+
+// A treasury-like sheet: labels in column 1, figures of different lengths in columns 2..20, the
+// range MAXS_COL on row 5 and the sample row 193.
+class FittingTest : public app::shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    FBook = std::make_unique<sheet::TBook>();
+    FBook->SetSheetName(1, QStringLiteral("Feuil1"));
+    FBook->SetText(5, 1, QStringLiteral("Libellé"));
+    for (int c = 2; c <= 20; ++c) {
+      FBook->SetNumber(5, c, c % 2 ? 1234567.0 : 12.0);
+      FBook->SetNumber(193, c, 1.0);
+    }
+    FBook->SetText(3, 5, QStringLiteral("a rather long heading text"));
+    FBook->DefineName(QStringLiteral("MAXS_COL"), QStringLiteral("Feuil1!$B$5:$T$5"));
+    FView = std::make_unique<sheet::view::TBookView>();
+    FView->resize(900, 400);
+    FView->Attach(FBook.get());
+    FContext.ForecastModule = FContext.HistoryModule = true;
+    FContext.ClientWidth = FContext.ControlWidth = 900;
+    FContext.ScreenWidth = 1280;
+  }
+  void TearDown() override {
+    FView.reset();
+    FBook.reset();
+    TShellTest::TearDown();
+  }
+  // The pixels the span 1..last takes with the heading and the scroll bar.
+  int SpanPixels(int last) const {
+    return FView->RangeWidthPixels(1, last) + (FView->ShowRowHeading() ? FView->Geometry().HeadingWidth : 0) +
+           FContext.ScrollBarWidth;
+  }
+
+  std::unique_ptr<sheet::TBook> FBook;
+  std::unique_ptr<sheet::view::TBookView> FView;
+  TFitContext FContext;
+};
+
+TEST(TreasurySpan, LastMonthlyColumnByModeScreenAndTotals) {
+  struct Case {
+    bool Automatic;
+    int Months, Screen;
+    bool TotalsHidden;
+    int Last;
+  } cases[] = {
+      {true, 0, 1280, false, 11}, {true, 0, 1280, true, 13}, {true, 0, 1279, false, 10},
+      {true, 0, 1024, false, 10}, {true, 0, 1023, false, 9}, {false, 12, 800, false, 20}, {false, 1, 1280, true, 9},
+  };
+  for (const Case& c : cases) {
+    TFitContext context;
+    context.TreasuryAutomatic = c.Automatic;
+    context.TreasuryMonths = c.Months;
+    context.ScreenWidth = c.Screen;
+    EXPECT_EQ(TreasuryLastColumn(context, c.TotalsHidden), c.Last) << c.Screen << " " << c.Months;
+  }
+}
+
+TEST_F(FittingTest, TreasurySpanFillsTheWindowWithEvenOddAndMonthlyWidths) {
+  FitTreasuryColumns(*FView, FContext);
+  EXPECT_NEAR(SpanPixels(11), FContext.ClientWidth, 2);
+  // Even and odd columns up to 8 share their widths; the months share one.
+  EXPECT_EQ(FBook->ColWidthTwips(2), FBook->ColWidthTwips(4));
+  EXPECT_EQ(FBook->ColWidthTwips(3), FBook->ColWidthTwips(7));
+  EXPECT_NE(FBook->ColWidthTwips(2), FBook->ColWidthTwips(3));
+  for (int c = 10; c <= 20; ++c) EXPECT_EQ(FBook->ColWidthTwips(c), FBook->ColWidthTwips(9)) << c;
+  // A second fit changes nothing.
+  const int label = FBook->ColWidthTwips(1);
+  FitTreasuryColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(1), label);
+}
+
+TEST_F(FittingTest, MinimumLabelWidthInANarrowWindow) {
+  FContext.ClientWidth = 150;
+  FContext.ValMinColLib = 1500;
+  FitTreasuryColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(1), 1500);
+}
+
+TEST_F(FittingTest, HiddenColumnKeepsItsWidthAndAllHiddenSpanFitsNothing) {
+  FBook->SetColWidthTwips(4, 4, 777);
+  FBook->SetColHidden(4, 4, true);
+  FitTreasuryColumns(*FView, FContext);
+  FBook->SetColHidden(4, 4, false);
+  EXPECT_EQ(FBook->ColWidthTwips(4), 777);
+  FBook->SetColHidden(4, 4, true);
+
+  // Every column of the span hidden: no width to share, nothing divided by zero.
+  FBook->SetColWidthTwips(1, 1, 999);
+  FBook->SetColHidden(2, 11, true);
+  FBook->SetColHidden(1, 1, true);
+  FitTreasuryColumns(*FView, FContext);
+  FBook->SetColHidden(1, 1, false);
+  EXPECT_EQ(FBook->ColWidthTwips(1), 999);
+}
+
+TEST_F(FittingTest, PrintRunUsesThePageWidth) {
+  FContext.PrintRun = true;
+  FContext.PrinterWidth = 700;
+  FBook->SetColWidthTwips(1, 1, 3000);
+  FitTreasuryColumns(*FView, FContext);
+  const int printed = FBook->ColWidthTwips(1);
+  FContext.PrintRun = false;
+  FContext.ClientWidth = 700;
+  FBook->SetColWidthTwips(1, 1, 3000);
+  FitTreasuryColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(1), printed);
+  EXPECT_EQ(GetFitWidth(FContext, 123), 123);
+}
+
+TEST_F(FittingTest, NothingInDeveloperModeOutsideTheWorkspaceOrWithoutTheRange) {
+  FBook->SetColWidthTwips(1, 1, 2222);
+  FContext.DeveloperMode = true;
+  FitTreasuryColumns(*FView, FContext);
+  FContext.DeveloperMode = false;
+  FContext.InActiveWorkspace = false;
+  FitTreasuryColumns(*FView, FContext);
+  FContext.InActiveWorkspace = true;
+  FContext.ForecastModule = false;
+  FitTreasuryColumns(*FView, FContext);
+  FContext.ForecastModule = true;
+  FBook->DeleteName(QStringLiteral("MAXS_COL"));
+  FitTreasuryColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(1), 2222);
+  EXPECT_FALSE(app::ShellFlags().BulkOperation);
+  EXPECT_TRUE(app::ShellFlags().SelectionEvents);
+}
+
+TEST_F(FittingTest, ComponentsUseTheScreenBeforeAnyDossierWasShown) {
+  FBook->DefineName(QStringLiteral("CA_MAXS_COL"), QStringLiteral("Feuil1!$B$5:$H$5"));
+  FContext.DossierShown = false;
+  FContext.ScreenClientWidth = 1200;
+  FitComponentsColumns(*FView, FContext);
+  EXPECT_NEAR(SpanPixels(8), 1200, 2);
+  FContext.DossierShown = true;
+  FitComponentsColumns(*FView, FContext);
+  EXPECT_NEAR(SpanPixels(8), 900, 2);
+}
+
+TEST_F(FittingTest, HistoryFitGivesTheDataColumnsOneWidthAndTheLabelTheRest) {
+  FBook->DefineName(QStringLiteral("MAXS_COL"), QStringLiteral("Feuil1!$C$5:$E$5"));
+  FitHistoColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(3), FBook->ColWidthTwips(4));
+  EXPECT_EQ(FBook->ColWidthTwips(3), FBook->ColWidthTwips(5));
+  const int wt = FBook->RangeRect(1, 2, 1, 5).Width;
+  const int expected = (900 - FContext.ScrollThumbWidth) * 1440 / 96 - wt;
+  EXPECT_EQ(FBook->ColWidthTwips(1), expected);
+}
+
+TEST_F(FittingTest, ValuationFitSharesWidthsOfAlternateColumns) {
+  sheet::TBook book;
+  book.SetSheetName(1, QStringLiteral("CorrectifsSIGBilan"));
+  book.SetSheet(1);
+  book.SetText(12, 3, QStringLiteral("x"));
+  book.SetText(12, 5, QStringLiteral("a much longer text here"));
+  book.SetText(12, 7, QStringLiteral("yy"));
+  book.SetText(14, 4, QStringLiteral("short"));
+  book.SetText(14, 8, QStringLiteral("somewhat longer"));
+  book.SetText(15, 9, QStringLiteral("end"));
+  FitEvaluationColumns(book);
+  EXPECT_EQ(book.ColWidthTwips(3), book.ColWidthTwips(5));
+  EXPECT_EQ(book.ColWidthTwips(7), book.ColWidthTwips(5));
+  EXPECT_EQ(book.ColWidthTwips(4), book.ColWidthTwips(8));
+  EXPECT_EQ(book.ColWidthTwips(6), book.ColWidthTwips(8));
+  EXPECT_NE(book.ColWidthTwips(3), book.ColWidthTwips(4));
+  EXPECT_TRUE(app::ShellFlags().SelectionEvents);
+}
+
+} // namespace

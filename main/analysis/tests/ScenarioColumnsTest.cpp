@@ -1,0 +1,173 @@
+#include "main/analysis/ScenarioColumns.h"
+#include "main/analysis/forms/CopieScenarioDlg.h"
+#include "main/analysis/forms/NewHeaderControl.h"
+#include "main/analysis/forms/ReagencementScenariosDlg.h"
+#include "main/analysis/tests/AnalysisFixture.h"
+#include "platform/sheet/api/Book.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace zelvane;
+using namespace zelvane::analysis;
+
+namespace {
+
+// A forecast book with the components (sheet 1) and the general factors (sheet 2): coded rows 2..6,
+// row 4 without a code, each scenario's cells naming their scenario; column 27 holds other data.
+class ScenarioColumnsTest : public test::TAnalysisTest {
+protected:
+  void SetUp() override {
+    TAnalysisTest::SetUp();
+    Forecast = std::make_shared<sheet::TBook>(nullptr, QStringLiteral("decis.ztw"));
+    Forecast->InsertSheets(2, 1);
+    const char* ranges[] = {"COMPOS_CODES", "DECIS_CODES"};
+    for (int s = 1; s <= 2; ++s) {
+      Forecast->SetSheetName(s, s == 1 ? QStringLiteral("Composantes") : QStringLiteral("Facteurs"));
+      sheet::TCellFormat unlocked = Forecast->CellFormat(s, 2, 3);
+      unlocked.Locked = false;
+      Forecast->SetCellFormat(s, sheet::TArea{2, 3, 6, 7}, unlocked);
+      for (int row = 2; row <= 6; ++row) {
+        if (row != 4) Forecast->SetText(s, row, 1, QStringLiteral("C%1").arg(row));
+        Forecast->SetNumber(s, row, 2, row);
+        for (int k = 0; k < kScenarioCount; ++k) Forecast->SetText(s, row, ScenarioColumn(k), Cell(s, row, k));
+        Forecast->SetText(s, row, 27, QStringLiteral("plan"));
+      }
+      Forecast->SetFormula(s, 6, 3, QStringLiteral("B6*2")); // scenario 0 of row 6: a formula
+      Forecast->DefineName(QString::fromLatin1(ranges[s - 1]), QStringLiteral("'%1'!$A$2:$A$6").arg(Forecast->SheetName(s)));
+    }
+    Forecast->SetEnableProtection(true);
+    shared::Books()[shared::biDecision] = Forecast;
+    QStringList params = {"10010000700", ""};
+    for (int i = 0; i < 11; ++i) params << "" << "";
+    params << "10010001200" << "1";
+    AddParams(params);
+    for (int i = 0; i < 12; ++i) Params()->SetText(1, 2 + i, 3, QStringLiteral("T%1").arg(i)); // title block
+  }
+  static QString Cell(int sheet, int row, int k) { return QStringLiteral("s%1 r%2 S%3").arg(sheet).arg(row).arg(k); }
+  // The scenario whose data a cell holds, -1 for anything else.
+  int ScenarioIn(int sheet, int row, int col) const {
+    const QString text = Forecast->Text(sheet, row, col);
+    for (int k = 0; k < kScenarioCount; ++k)
+      if (text == Cell(sheet, row, k)) return k;
+    return -1;
+  }
+  std::shared_ptr<sheet::TBook> Forecast;
+};
+
+TEST_F(ScenarioColumnsTest, EverySixOrdersPutColumnsAndTitlesWhereTheHeaderShows) {
+  TScenarioOrder order{0, 1, 2};
+  do {
+    SetUp();
+    ApplyScenarioOrder(*Forecast, *Params(), order);
+    const std::string what = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+    for (int m = 0; m < kScenarioCount; ++m) {
+      for (int s = 1; s <= 2; ++s) {
+        EXPECT_EQ(ScenarioIn(s, 2, ScenarioColumn(m)), order[std::size_t(m)]) << what << " sheet " << s;
+        EXPECT_EQ(ScenarioIn(s, 4, ScenarioColumn(m)), m) << what << ": an uncoded row stays";
+      }
+      for (int block = 0; block < 4; ++block)
+        EXPECT_EQ(Params()->Text(1, 2 + m + 3 * block, 3), QStringLiteral("T%1").arg(order[std::size_t(m)] + 3 * block)) << what;
+    }
+    // The formula of scenario 0 moved with its column, as a copy moves it.
+    const int at = int(std::find(order.begin(), order.end(), 0) - order.begin());
+    EXPECT_EQ(Forecast->Formula(1, 6, ScenarioColumn(at)), QString(QChar(u'B' + 2 * at)) + QStringLiteral("6*2")) << what;
+    EXPECT_EQ(Forecast->Text(1, 2, 27), "plan") << what;
+    EXPECT_TRUE(Forecast->EnableProtection());
+    TearDown();
+  } while (std::next_permutation(order.begin(), order.end()));
+  SetUp();
+}
+
+TEST_F(ScenarioColumnsTest, LockedCellsAreSkipped) {
+  sheet::TCellFormat locked = Forecast->CellFormat(1, 3, 7);
+  locked.Locked = true;
+  Forecast->SetCellFormat(1, sheet::TArea{3, 7, 3, 7}, locked);
+  ApplyScenarioOrder(*Forecast, *Params(), {2, 1, 0});
+  EXPECT_EQ(ScenarioIn(1, 3, 3), 0);
+  EXPECT_EQ(ScenarioIn(1, 3, 7), 2);
+  EXPECT_EQ(ScenarioIn(1, 2, 3), 2);
+  CopyScenario(*Forecast, 2, {3}, true, false);
+  EXPECT_EQ(ScenarioIn(1, 3, 7), 2) << "a locked target keeps its content";
+  EXPECT_EQ(ScenarioIn(1, 2, 7), 1);
+}
+
+TEST_F(ScenarioColumnsTest, CopyOfScenarioTwoOntoOneAndThreeWithBothParts) {
+  int lines = 0, steps = 0;
+  CopyScenario(*Forecast, 2, {1, 3}, true, true, {[&](const QString&) { ++lines; }, [&] { ++steps; }});
+  for (int s = 1; s <= 2; ++s)
+    for (int col : {3, 5, 7}) {
+      EXPECT_EQ(ScenarioIn(s, 2, col), 1) << s << " " << col;
+      EXPECT_EQ(ScenarioIn(s, 4, col), (col - 3) / 2) << "uncoded row";
+    }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(steps, 16);
+  // Factors only leave the components.
+  SetUp();
+  CopyScenario(*Forecast, 1, {2}, false, true);
+  EXPECT_EQ(ScenarioIn(1, 2, 5), 1);
+  EXPECT_EQ(ScenarioIn(2, 2, 5), 0);
+}
+
+TEST_F(ScenarioColumnsTest, CopyDialogListsAndOkState) {
+  forms::TCopieScenarioDlg dialog;
+  auto* source = dialog.findChild<QListWidget*>("lbSource");
+  auto* targets = dialog.findChild<QListWidget*>("lbCible");
+  auto* ok = dialog.findChild<QPushButton*>("btOk");
+  ASSERT_EQ(targets->count(), 3);
+  EXPECT_EQ(targets->item(0)->text(), "Scenario 1");
+  EXPECT_FALSE(ok->isEnabled());
+  source->setCurrentRow(1);
+  ASSERT_EQ(targets->count(), 2);
+  EXPECT_EQ(targets->item(1)->text(), QString::fromUtf8("Scénario 3"));
+  targets->item(0)->setSelected(true);
+  targets->item(1)->setSelected(true);
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.findChild<QCheckBox*>("ckComposantes")->setChecked(true);
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_EQ(dialog.Targets(), (std::vector<int>{1, 3}));
+  ok->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(ScenarioIn(1, 2, 7), 1);
+  EXPECT_EQ(ScenarioIn(2, 2, 7), 2);
+}
+
+TEST_F(ScenarioColumnsTest, HeaderOrderDrivesOkAndTheExchange) {
+  forms::TReagencementScenariosDlg dialog;
+  auto* ok = dialog.findChild<QPushButton*>("btOk");
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.Header()->moveSection(0, 2); // scenario 1 dragged to the right end
+  EXPECT_EQ(dialog.Order(), (TScenarioOrder{1, 2, 0}));
+  EXPECT_TRUE(ok->isEnabled());
+  dialog.Header()->moveSection(2, 0);
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.Header()->moveSection(0, 2);
+  ok->click();
+  EXPECT_EQ(ScenarioIn(1, 2, 3), 1);
+  EXPECT_EQ(ScenarioIn(1, 2, 5), 2);
+  EXPECT_EQ(ScenarioIn(2, 2, 7), 0);
+  EXPECT_EQ(Params()->Text(1, 4, 3), "T0");
+}
+
+TEST(NewHeaderControl, CaptionLinesAndTheirPlaces) {
+  using forms::TNewHeaderControl;
+  struct Case {
+    const char* Caption;
+    int Lines;
+  } cases[] = {{"SCENARIO :|PROBABLE", 2}, {"SCENARIO :|", 1}, {"seul", 1}, {"|bas", 2}, {"1|2|3|4|5|6|7|8|9", 9}};
+  for (const Case& c : cases) EXPECT_EQ(TNewHeaderControl::CaptionLines(QString::fromUtf8(c.Caption)).size(), c.Lines) << c.Caption;
+  EXPECT_EQ(TNewHeaderControl::LineTops(10, 100, 2, 20), (std::vector<int>{30, 70}));
+  EXPECT_EQ(TNewHeaderControl::LineTops(0, 30, 1, 10), (std::vector<int>{10}));
+  // Nine lines all fit the header's height.
+  app::shelltest::EnsureApplication();
+  TNewHeaderControl header;
+  header.SetSections({"1|2|3|4|5|6|7|8|9", "a|b", "c"}, 150);
+  EXPECT_GE(header.sizeHint().height(), 9 * header.fontMetrics().height());
+  header.resize(450, header.sizeHint().height());
+  EXPECT_FALSE(header.grab().isNull());
+}
+
+} // namespace
