@@ -1,10 +1,15 @@
 #include "main/shell/Outputs.h"
 
+#include "main/shell/workbook/DossierServices.h"
+
 namespace zelvane::app {
 
 IOutputs& Outputs() {
   static IOutputs outputs{
       .RunCommand = [](const QString&) { return false; },
+      .ShowMosaic = [] { ShowNotAvailableYet(QStringLiteral("Mosaïque")); },
+      .MosaicGoTo = [](int, const QString&) { return TMosaicJump::NotActive; },
+      .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
   };
   return outputs;
 }

@@ -1,8 +1,16 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 
+#include "main/analysis/RowMasking.h"
+#include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/VerifDonneesDlg.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/MainWindowLink.h"
 
+#include <QAction>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -12,15 +20,35 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
+QWidget* MainWidget() { return app::MainWindow() ? app::MainWindow()->Widget() : nullptr; }
+
+// The mark of one of the main window's commands.
+bool CommandChecked(const char* name) {
+  QWidget* main = MainWidget();
+  const QAction* action = main ? main->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+  return action && action->isChecked();
+}
+
 // The menu and bar items the tools answer, each with what it runs.
 using TRoute = std::pair<QString, std::function<void()>>;
 
-std::vector<TRoute> Routes() { return {}; }
+std::vector<TRoute> Routes() {
+  return {
+      {QStringLiteral("MenuSimplifierDevelopper"), [] { TDevelopperSimplifierDlg::ShowDialog(MainWidget()); }},
+      {QStringLiteral("Rechercherunevaleur1"), [] { TChercherValue::ShowWindow(MainWidget()); }},
+      {QStringLiteral("acTableaux"),
+       [] {
+         if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
+         else TAllerVersDlg::Instance()->Toggle();
+       }},
+  };
+}
 
 } // namespace
 
 void InstallAnalysisTools() {
-  app::AnalysisTools().RunCommand = [routes = Routes()](const QString& name) {
+  app::IAnalysisTools& tools = app::AnalysisTools();
+  tools.RunCommand = [routes = Routes()](const QString& name) {
     for (const auto& [item, run] : routes)
       if (item == name) {
         run();
@@ -28,6 +56,27 @@ void InstallAnalysisTools() {
       }
     return false;
   };
+  tools.ApplyRowMasking = [] { ApplyRowMasking(CommandChecked("mnInhiberMasquage")); };
+  tools.FillGoToTree = [] {
+    if (TAllerVersDlg* goTo = TAllerVersDlg::Instance()) goTo->FillTree();
+  };
+  tools.ListEvaluationErrors = [] {
+    if (!TChercherValue::Instance()) new TChercherValue(MainWidget());
+    TChercherValue::Instance()->ListEvaluationErrors();
+  };
+  tools.RefreshDataCheck = [] {
+    if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
+  };
+  tools.GoToPageShown = [](int kind) {
+    if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);
+  };
+}
+
+std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
+  std::vector<std::unique_ptr<QWidget>> forms;
+  forms.emplace_back(new TAllerVersDlg(mainWindow));
+  forms.emplace_back(new TVerifDonneesDlg(mainWindow));
+  return forms;
 }
 
 } // namespace zelvane::analysis::forms

@@ -181,15 +181,15 @@ void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« 
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper", "MenuChoixScenario", "MenuCopierScenario",
-      "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acTableaux", "acEuro", "acAffichageTresorerie",
+      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuChoixScenario", "MenuCopierScenario",
+      "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acEuro", "acAffichageTresorerie",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
+      "Analysedesensibilite", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
       "Button1", "tbNotes", "mnVerifierlesformules",
   };
   for (const char* n : names)
@@ -892,6 +892,7 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
     if (m.ForecastModule && mode != 2) SelectKindTab(shared::ckComponents);
     else if (m.HistoryModule && mode != 1) SelectKindTab(shared::ckHistory);
   }
+  AnalysisTools().FillGoToTree();
 }
 
 // ------------------------------------------------------------------------------------------------
