@@ -8,6 +8,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"

@@ -5,6 +5,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 

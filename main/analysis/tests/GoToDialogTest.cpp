@@ -64,7 +64,7 @@ TEST_F(GoToDialog, JumpsOpenTheBookOnItsSheetWithTheTitleRowOnTop) {
   EXPECT_TRUE(FDialog->Docked());
   FDialog->FillTree();
   QTreeWidget* tree = FDialog->tvArbre();
-  // Fiche, Historique, Ligne 50, Ligne 120, Comptes annuels, Ligne 50, Ligne 120, Mosaïque, Graphiques.
+  // Fiche, Historique > Ligne 50 > Ligne 120, Comptes annuels > Ligne 50 > Ligne 120, Mosaïque, Graphiques.
   ASSERT_EQ(tree->topLevelItemCount(), 5);
   struct TCase {
     int Absolute, Kind, Row;
@@ -78,7 +78,7 @@ TEST_F(GoToDialog, JumpsOpenTheBookOnItsSheetWithTheTitleRowOnTop) {
   }
 
   // The selection keeps its absolute position across a rebuild.
-  tree->setCurrentItem(tree->topLevelItem(1)->child(1));
+  tree->setCurrentItem(tree->topLevelItem(1)->child(0)->child(0));
   FDialog->FillTree();
   EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Ligne 120"));
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace zelvane::analysis::forms {
@@ -53,7 +53,14 @@ protected:
     ini::SetProgramFolder(QString());
   }
   QPushButton* Button(const char* name) { return FDialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+  // A press and release of the left button on the button's box.
+  void Click(QAbstractButton* b) {
+    const QPointF at(6, b->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &press);
+    QApplication::sendEvent(b, &release);
+  }
 
   QTemporaryDir FData, FConfig, FProgram;
   ui::TScriptedMessageSink FSink;

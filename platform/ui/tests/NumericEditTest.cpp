@@ -3,8 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QSignalSpy>
-#include <QTest>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace zelvane::ui {
@@ -73,6 +72,15 @@ TEST(NumericEditRules, DecimalsValueAndPaste) {
   EXPECT_EQ(r.Text(), QStringLiteral("12,00"));
 }
 
+void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(w, &press);
+}
+
+void Type(QWidget* w, const QString& text) {
+  for (QChar c : text) Key(w, c.unicode(), Qt::NoModifier, QString(c));
+}
+
 TEST(FnpNumericEdit, KeysThroughTheControl) {
   static int argc = 1;
   static char name[] = "ui_tests";
@@ -81,22 +89,23 @@ TEST(FnpNumericEdit, KeysThroughTheControl) {
   TFnpNumericEdit edit(nullptr, 2);
   edit.SetMinValue(-1000);
   edit.SetMaxValue(1000);
-  QSignalSpy valid(&edit, &TFnpNumericEdit::ValidChange);
+  int valid = 0;
+  QObject::connect(&edit, &TFnpNumericEdit::ValidChange, [&] { ++valid; });
   edit.selectAll();
-  QTest::keyClicks(&edit, QStringLiteral("123"));
-  QTest::keyClick(&edit, Qt::Key_Comma, Qt::NoModifier);
-  QTest::keyClicks(&edit, QStringLiteral("45"));
+  Type(&edit, QStringLiteral("123"));
+  Key(&edit, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+  Type(&edit, QStringLiteral("45"));
   EXPECT_EQ(edit.text(), QStringLiteral("123,45"));
   EXPECT_DOUBLE_EQ(edit.Value(), 123.45);
-  QTest::keyClick(&edit, Qt::Key_Backspace);
+  Key(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), QStringLiteral("123,40"));
-  QTest::keyClick(&edit, Qt::Key_Home);
-  QTest::keyClick(&edit, Qt::Key_Minus);
+  Key(&edit, Qt::Key_Home);
+  Key(&edit, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
   EXPECT_EQ(edit.text(), QStringLiteral("-123,40"));
-  EXPECT_GT(valid.count(), 0);
+  EXPECT_GT(valid, 0);
   QApplication::clipboard()->setText(QStringLiteral("9x9"));
   edit.selectAll();
-  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  Key(&edit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.text(), QStringLiteral("99,00"));
   EXPECT_EQ(TFnpNumericEdit::Version(), QStringLiteral("1.00.08"));
 }
