@@ -5,6 +5,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FnpNumericEdit.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
@@ -40,8 +41,6 @@ QPointer<TChercherValue>& TheWindow() {
 const QString kHint = QStringLiteral("Fléche haut : +10\nFléche bas : -10\nPage haut : +0,10\npage bas : -0,10\nClic droit : dernières saisies");
 const QString kRegistryKey = QStringLiteral("SOFTWARE\\MIRTOLAN\\ZELVANE 5\\5.0.0.0");
 
-QString FourDecimals(double v) { return QString::number(v, 'f', 4); }
-
 } // namespace
 
 TChercherValue* TChercherValue::Instance() { return TheWindow(); }
@@ -61,21 +60,22 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   TheWindow() = this;
 
-  auto field = [this](const char* name) {
-    auto* e = new QLineEdit(this);
+  auto number = [this](const char* name) {
+    auto* e = new ui::TFnpNumericEdit(this, 4);
     e->setObjectName(QString::fromLatin1(name));
     e->installEventFilter(this);
+    e->setToolTip(kHint);
+    e->setFixedWidth(110);
     return e;
   };
-  FNum = field("NumEdit");
-  FMinus = field("Moins");
-  FPlus = field("Plus");
-  FText = field("TextEdit");
-  for (QLineEdit* e : {FNum, FMinus, FPlus}) {
-    e->setToolTip(kHint);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(110);
-  }
+  FNum = number("NumEdit");
+  FNum->SetMinValue(-1e15);
+  FNum->SetMaxValue(1e15);
+  FMinus = number("Moins");
+  FPlus = number("Plus");
+  FText = new QLineEdit(this);
+  FText->setObjectName(QStringLiteral("TextEdit"));
+  FText->installEventFilter(this);
   FMaxLines = new QLineEdit(this);
   FMaxLines->setObjectName(QStringLiteral("MaxLines"));
   FMaxLines->setMaximumWidth(70);
@@ -165,9 +165,9 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   resize(760, 460);
 
   // Stored settings: numbers with "." (read with either separator), the limit, the recent lists.
-  FNum->setText(FourDecimals(ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QStringLiteral("0")))));
-  FMinus->setText(FourDecimals(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Moins"), QStringLiteral("0"))))));
-  FPlus->setText(FourDecimals(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Plus"), QStringLiteral("0"))))));
+  FNum->SetValue(ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QStringLiteral("0"))));
+  FMinus->SetValue(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Moins"), QStringLiteral("0")))));
+  FPlus->SetValue(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Plus"), QStringLiteral("0")))));
   FMaxLines->setText(QString::number(SearchLimit(shared::ReadIniString(QStringLiteral("Chercher"), QStringLiteral("ChercherMaxLines"), QStringLiteral("5000")))));
   for (auto [list, key] : {std::pair{&FRecentNumbers, "LastSearches"}, std::pair{&FRecentTexts, "LastSearchesText"}}) {
     list->SetMaximum(20);
@@ -180,7 +180,7 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   connect(search, &QPushButton::clicked, this, &TChercherValue::Button1Click);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   for (QLineEdit* e : {FNum, FMinus, FPlus})
-    connect(e, &QLineEdit::textEdited, this, [this] {
+    connect(e, &QLineEdit::textChanged, this, [this] {
       FrbValeur->setChecked(true);
       UpdateValueCaption();
     });
@@ -204,9 +204,9 @@ TChercherValue::~TChercherValue() {
 
 void TChercherValue::SaveSettings() const {
   // Numbers with "." whatever the regional separator; the process-wide settings stay as they are.
-  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QString::number(ReadSearchNumber(FNum->text()), 'g', 15));
-  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Moins"), QString::number(ReadSearchNumber(FMinus->text()), 'g', 15));
-  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Plus"), QString::number(ReadSearchNumber(FPlus->text()), 'g', 15));
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QString::number(FNum->Value(), 'g', 15));
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Moins"), QString::number(FMinus->Value(), 'g', 15));
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Plus"), QString::number(FPlus->Value(), 'g', 15));
   shared::WriteIniString(QStringLiteral("Chercher"), QStringLiteral("ChercherMaxLines"), QString::number(SearchLimit(FMaxLines->text())));
 }
 
@@ -215,9 +215,9 @@ void TChercherValue::SetScope(int scope) { FScope[std::clamp(scope, 0, 2)]->setC
 TSearchQuery TChercherValue::Query() const {
   TSearchQuery q;
   q.Mode = FrbTexte->isChecked() ? TSearchQuery::TMode::Text : FrbRef->isChecked() ? TSearchQuery::TMode::Error : TSearchQuery::TMode::Number;
-  q.Value = ReadSearchNumber(FNum->text());
-  q.Minus = std::max(0.0, ReadSearchNumber(FMinus->text()));
-  q.Plus = std::max(0.0, ReadSearchNumber(FPlus->text()));
+  q.Value = FNum->Value();
+  q.Minus = std::max(0.0, FMinus->Value());
+  q.Plus = std::max(0.0, FPlus->Value());
   q.Text = FText->text();
   q.Result = FResult->isChecked();
   q.Content = FContent->isChecked();
@@ -327,7 +327,8 @@ void TChercherValue::ShowRecent(QLineEdit* field, const QPoint& at) {
   QMenu menu(this);
   for (const QString& item : list.Items()) menu.addAction(item);
   if (QAction* chosen = menu.exec(field->mapToGlobal(at))) {
-    field->setText(field == FText ? chosen->text() : FourDecimals(ReadSearchNumber(chosen->text())));
+    if (auto* n = qobject_cast<ui::TFnpNumericEdit*>(field)) n->SetValue(ReadSearchNumber(chosen->text()));
+    else field->setText(chosen->text());
     if (field == FText) FrbTexte->setChecked(true);
     else {
       FrbValeur->setChecked(true);
@@ -338,10 +339,11 @@ void TChercherValue::ShowRecent(QLineEdit* field, const QPoint& at) {
 
 bool TChercherValue::eventFilter(QObject* watched, QEvent* e) {
   auto* field = qobject_cast<QLineEdit*>(watched);
-  if (field && e->type() == QEvent::KeyPress && field != FText) {
+  auto* number = qobject_cast<ui::TFnpNumericEdit*>(watched);
+  if (number && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-      field->setText(FourDecimals(StepValue(ReadSearchNumber(field->text()), key, field != FNum)));
+      number->SetValue(StepValue(number->Value(), key, number != FNum));
       FrbValeur->setChecked(true);
       UpdateValueCaption();
       return true;

@@ -12,6 +12,10 @@ class QProgressBar;
 class QRadioButton;
 class QTableWidget;
 
+namespace zelvane::ui {
+class TFnpNumericEdit;
+}
+
 namespace zelvane::analysis::forms {
 
 class TChercherValue : public app::TZelvaneForm {
@@ -30,9 +34,9 @@ public:
   // Up/Down ±10, Page Up/Down ±0.10 on a numeric field; Moins and Plus never below 0.
   static double StepValue(double value, int key, bool nonNegative);
 
-  QLineEdit* NumEdit() const { return FNum; }
-  QLineEdit* Moins() const { return FMinus; }
-  QLineEdit* Plus() const { return FPlus; }
+  ui::TFnpNumericEdit* NumEdit() const { return FNum; }
+  ui::TFnpNumericEdit* Moins() const { return FMinus; }
+  ui::TFnpNumericEdit* Plus() const { return FPlus; }
   QLineEdit* TextEdit() const { return FText; }
   QLineEdit* MaxLines() const { return FMaxLines; }
   QRadioButton* rbValeur() const { return FrbValeur; }
@@ -54,7 +58,8 @@ private:
   void SaveSettings() const;
   std::vector<TSearchScope> Scopes() const;
 
-  QLineEdit *FNum, *FMinus, *FPlus, *FText, *FMaxLines;
+  ui::TFnpNumericEdit *FNum, *FMinus, *FPlus;
+  QLineEdit *FText, *FMaxLines;
   QRadioButton *FrbValeur, *FrbTexte, *FrbRef, *FScope[3];
   QCheckBox *FResult, *FContent, *FCase;
   QRadioButton *FEqual, *FPartial;
