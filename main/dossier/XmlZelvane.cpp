@@ -1,5 +1,7 @@
 #include "main/dossier/XmlZelvane.h"
 
+#include "main/dossier/CellNotes.h"
+
 #include "main/dossier/DossierFileError.h"
 #include "main/params/DossierParams.h"
 #include "main/params/ValuationMethods.h"
@@ -113,6 +115,7 @@ struct TXmlZelvane::TLoadReport {
   static constexpr int kShown = 10;
   int BadCells = 0;
   std::map<QString, QStringList> Unknown; // sheet -> codes
+  int UnplacedNotes = 0;                  // cell notes whose cell the models do not hold
 };
 
 namespace {
@@ -161,6 +164,12 @@ void TXmlZelvane::FlushReport() {
                                                                                    (codes.size() > 20 ? QStringLiteral(", …") : QString()));
     ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
   }
+  if (FReport->UnplacedNotes > 0)
+    ui::MessageDlg(QStringLiteral("%1 : %2 notes de cellules ne trouvent plus leur cellule dans les modèles ; elles sont conservées "
+                                  "dans le dossier.")
+                       .arg(name)
+                       .arg(FReport->UnplacedNotes),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
   *FReport = TLoadReport{};
 }
 
@@ -650,6 +659,8 @@ void TXmlZelvane::LoadDossier() {
   params::SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
   params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
+  // The cell notes once the books are in place.
+  FReport->UnplacedNotes += CellNotes().LoadFromXml(Root().child("Notes"));
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) services.RazPart(1);
   services.AddRecentFile(FileName);
@@ -850,6 +861,10 @@ bool TXmlZelvane::SaveDossier() {
     for (const auto& [name, value] : settings) SetLeaf(params, name, value);
     pugi::xml_node comments = root.append_child("CommentairesRapport");
     DossierComments().SaveToXml(comments);
+    if (CellNotes().HasNotes()) {
+      pugi::xml_node notes = root.append_child("Notes");
+      CellNotes().SaveToXml(notes);
+    }
 
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);
