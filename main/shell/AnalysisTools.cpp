@@ -13,6 +13,7 @@ IAnalysisTools& AnalysisTools() {
       .FillGoToTree = [] {},
       .GoToPageShown = [](int) {},
       .ListEvaluationErrors = [] { DebugTrace(QStringLiteral("ListEvaluationErrors: the value search window is not installed")); },
+      .SelectionChanged = [] {},
       .RefreshDataCheck = [] { DebugTrace(QStringLiteral("RefreshDataCheck: the data check is not installed")); },
   };
   return tools;

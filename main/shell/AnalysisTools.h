@@ -33,6 +33,8 @@ struct IAnalysisTools {
   std::function<void(int kind)> GoToPageShown;
   // The error cells of the valuation book after a recalculation (the search window shows them).
   std::function<void()> ListEvaluationErrors;
+  // The active cell of the current document window moved (the notes window follows it).
+  std::function<void()> SelectionChanged;
   // The data check of the history after a recalculation.
   std::function<void()> RefreshDataCheck;
 };

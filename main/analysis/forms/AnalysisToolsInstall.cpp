@@ -4,6 +4,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
@@ -36,6 +37,7 @@ std::vector<TRoute> Routes() {
   return {
       {QStringLiteral("MenuSimplifierDevelopper"), [] { TDevelopperSimplifierDlg::ShowDialog(MainWidget()); }},
       {QStringLiteral("Rechercherunevaleur1"), [] { TChercherValue::ShowWindow(MainWidget()); }},
+      {QStringLiteral("tbNotes"), [] { TNotesForm::ShowWindow(MainWidget()); }},
       {QStringLiteral("acTableaux"),
        [] {
          if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
@@ -63,6 +65,9 @@ void InstallAnalysisTools() {
   tools.ListEvaluationErrors = [] {
     if (!TChercherValue::Instance()) new TChercherValue(MainWidget());
     TChercherValue::Instance()->ListEvaluationErrors();
+  };
+  tools.SelectionChanged = [] {
+    if (TNotesForm* notes = TNotesForm::Instance()) notes->FollowActiveCell();
   };
   tools.RefreshDataCheck = [] {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();

@@ -1,5 +1,14 @@
 #include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
+
+#include "main/dossier/CellNotes.h"
+#include "main/dossier/DossierServices.h"
+#include "main/shell/tests/NullMainWindow.h"
+#include "platform/ui/Dialogs.h"
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
@@ -119,6 +128,79 @@ TEST_F(GoToDialog, DataCheckListsTheHistoryProblemsAndGoesToTheCell) {
   check.ReportViewDblClick(0);
   EXPECT_EQ(app::ChildForms()[shared::ckHistory]->F1Book()->Row(), 30);
   EXPECT_EQ(app::ChildForms()[shared::ckHistory]->F1Book()->Col(), 4);
+}
+
+// The history window as the current document, with codes: rows coded in column 30, columns in row 200.
+class TCurrentHistory : public app::shelltest::TNullMainWindow {
+public:
+  app::TMDIChildForm* CurrentDocument() const override { return app::ChildForms()[shared::ckHistory]; }
+};
+
+TEST_F(GoToDialog, NotesFollowTheCellAndFindTheNextAndPreviousOne) {
+  QTemporaryDir config;
+  qputenv("ZELVANE_CONFIG_DIR", config.path().toLocal8Bit());
+  struct : dossier::IDossierServices {
+    void SetModified(bool on) override { Modified = on; }
+    bool Modified = false;
+  } services;
+  dossier::SetDossierServices(&services);
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  TCurrentHistory main;
+  app::SetMainWindow(&main);
+  sheet::TBook& book = *shared::Books()[shared::biHistory];
+  for (int row = 1; row <= 199; ++row) book.SetText(2, row, 30, QString::number(1000 + row));
+  for (int col = 3; col <= 29; ++col) book.SetText(2, 200, col, QStringLiteral("C%1").arg(col));
+  book.SetText(2, 200, 30, QStringLiteral("x"));
+  dossier::CellNotes().Clear();
+  sheet::view::TBookView* view = app::ChildForms()[shared::ckHistory]->F1Book();
+  view->SetSheet(2);
+  view->SetActiveCell(5, 3);
+
+  auto* notes = new TNotesForm(nullptr);
+  notes->Memo1()->setPlainText(QString(300, QLatin1Char('n')));
+  EXPECT_EQ(dossier::CellNotes().Note(book, 2, 5, 3).size(), 255) << "at most 255 characters";
+  EXPECT_TRUE(services.Modified);
+  notes->Memo1()->setPlainText(QStringLiteral("À revoir"));
+  view->SetActiveCell(40, 3);
+  notes->FollowActiveCell();
+  EXPECT_TRUE(notes->Memo1()->toPlainText().isEmpty());
+  notes->Memo1()->setPlainText(QStringLiteral("Deuxième"));
+
+  view->SetActiveCell(1, 3);
+  notes->tbDownClick();
+  EXPECT_EQ(view->Row(), 5);
+  EXPECT_EQ(notes->Memo1()->toPlainText(), QStringLiteral("À revoir"));
+  notes->tbDownClick();
+  EXPECT_EQ(view->Row(), 40);
+  notes->tbDownClick();
+  ASSERT_EQ(sink.Requests.size(), 1u);
+  EXPECT_EQ(sink.Requests.back().text, QStringLiteral("Plus de note suivante"));
+  notes->tbUpClick();
+  EXPECT_EQ(view->Row(), 5);
+  view->SetActiveCell(1, 3);
+  notes->tbUpClick(); // from row 1: nothing
+  EXPECT_EQ(sink.Requests.size(), 1u);
+
+  // Clearing asks first; No keeps the note.
+  view->SetActiveCell(5, 3);
+  notes->FollowActiveCell();
+  sink.Answer(ui::mrNo);
+  notes->tbClearClick();
+  EXPECT_EQ(dossier::CellNotes().Note(book, 2, 5, 3), QStringLiteral("À revoir"));
+  sink.Answer(ui::mrYes);
+  notes->tbClearClick();
+  EXPECT_TRUE(dossier::CellNotes().Note(book, 2, 5, 3).isEmpty());
+  EXPECT_FALSE(notes->tbClear()->isEnabled());
+
+  // A cell without codes takes no note.
+  view->SetActiveCell(5, 31);
+  notes->FollowActiveCell();
+  EXPECT_TRUE(notes->Memo1()->isReadOnly());
+  delete notes;
+  app::SetMainWindow(nullptr);
+  dossier::SetDossierServices(nullptr);
+  dossier::CellNotes().Clear();
 }
 
 } // namespace

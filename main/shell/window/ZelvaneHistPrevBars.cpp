@@ -1,6 +1,7 @@
 // The main window's command bars: menus, actions, tool bars, zoom box, pop-up menus and status
 // panels, built from their tables, and the handlers the items run.
 #include "main/shell/AnalysisTools.h"
+#include "main/dossier/CellNotes.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/window/AffichageDlg.h"
 #include "main/shell/document/CellCommands.h"
@@ -190,7 +191,7 @@ bool PendingCommand(const QString& name) {
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "Analysedesensibilite", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes", "mnVerifierlesformules",
+      "Button1", "mnVerifierlesformules",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -1309,9 +1310,7 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
   if (window != FCurrent || f.StartingUp || f.Closing) return;
   RefreshLabelDialog();
-  // The notes window comes with the analysis tools: it is never open here.
-  static bool notesTraced = false;
-  if (!std::exchange(notesTraced, true)) DebugTrace(QStringLiteral("SetNoteText: the notes window comes with the analysis tools"));
+  AnalysisTools().SelectionChanged(); // the notes window shows the note of the cell
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;
@@ -1342,7 +1341,7 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   setEnabled("sbTraduction", !book->Text(sheet, row, 1).isEmpty());
   setVisible("tbNotesHolder", forecastKind);
   if (auto* notes = qobject_cast<QToolButton*>(Control(QStringLiteral("tbNotes"))))
-    notes->setIcon(ToolImage(QStringLiteral("Toolbar"), book->Text(sheet, row, col + 67).isEmpty() ? 9 : 11));
+    notes->setIcon(ToolImage(QStringLiteral("Toolbar"), dossier::CellNotes().Note(*book, sheet, row, col).isEmpty() ? 9 : 11));
   if (!FAssistantAtTop) PlaceAssistantBesideCell(view);
 }
 
