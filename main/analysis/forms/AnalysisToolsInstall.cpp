@@ -2,6 +2,7 @@
 
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/BlankCellsForm.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
 #include "main/analysis/forms/NotesForm.h"
@@ -38,6 +39,13 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuSimplifierDevelopper"), [] { TDevelopperSimplifierDlg::ShowDialog(MainWidget()); }},
       {QStringLiteral("Rechercherunevaleur1"), [] { TChercherValue::ShowWindow(MainWidget()); }},
       {QStringLiteral("tbNotes"), [] { TNotesForm::ShowWindow(MainWidget()); }},
+      {QStringLiteral("Cellulesblanchies1"),
+       [] {
+         if (TBlankCellsForm* form = TBlankCellsForm::Instance()) {
+           form->FillNames();
+           form->exec();
+         }
+       }},
       {QStringLiteral("acTableaux"),
        [] {
          if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
@@ -81,6 +89,7 @@ std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
   std::vector<std::unique_ptr<QWidget>> forms;
   forms.emplace_back(new TAllerVersDlg(mainWindow));
   forms.emplace_back(new TVerifDonneesDlg(mainWindow));
+  forms.emplace_back(new TBlankCellsForm(mainWindow));
   return forms;
 }
 

@@ -17,6 +17,7 @@ struct TBlankCell {
   qint32 Sheet = 0;
   qint32 Row = 0;
   qint32 Col = 0;
+  bool operator==(const TBlankCell&) const = default;
 };
 using TBlankCellColl = std::vector<TBlankCell>;
 

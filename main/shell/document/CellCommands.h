@@ -3,6 +3,7 @@
 // protected cells, blanked cells (text painted in the background colour, kept in a list with the
 // dossier), hiding every input or calculated cell, the row heights the model prescribes and the
 // font of the input cells.
+#include "main/shell/document/BlankCells.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -31,10 +32,6 @@ enum class TPasteResult { Refused, Nothing, Pasted, PastedSpecial };
 TPasteResult PasteCells(sheet::TBook& book, int kind, bool copiedLocked);
 
 // --- blank cells
-struct TBlankCell {
-  int Kind = 0, Sheet = 1, Row = 1, Col = 1;
-  bool operator==(const TBlankCell&) const = default;
-};
 // The blanked cells of the dossier.
 std::vector<TBlankCell>& BlankCells();
 // The colours of the text and of the background of a cell as shown (automatic ones resolved).

@@ -182,7 +182,7 @@ void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« 
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuChoixScenario", "MenuCopierScenario",
+      "MenuEntreeEntiere", "MenuChoixScenario", "MenuCopierScenario",
       "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acEuro", "acAffichageTresorerie",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
