@@ -9,6 +9,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/shell/AnalysisTools.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -58,6 +59,9 @@ struct TFixture {
     m.ValuationModule = books[shared::biValuation] != nullptr;
     for (const auto& book : books)
       if (book) book->Recalc();
+    // The valuation titles come with the valuation routines: not counted here.
+    app::AnalysisTools().FillValuationTree = [](std::vector<app::TTreeTitle>&) {};
+    app::AnalysisTools().ApplyEvaluationRowMasking = [] {};
     Ready = m.HistoryModule;
   }
 };
