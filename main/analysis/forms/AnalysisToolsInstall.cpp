@@ -5,6 +5,7 @@
 #include "main/analysis/forms/BlankCellsForm.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
 #include "main/shell/AnalysisTools.h"
@@ -45,6 +46,11 @@ std::vector<TRoute> Routes() {
            form->FillNames();
            form->exec();
          }
+       }},
+      {QStringLiteral("mnMasquerAfficher"),
+       [] {
+         TMasquerAffDlg dialog(MainWidget());
+         dialog.exec();
        }},
       {QStringLiteral("acTableaux"),
        [] {

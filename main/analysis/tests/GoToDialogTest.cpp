@@ -1,4 +1,5 @@
 #include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
 
@@ -201,6 +202,27 @@ TEST_F(GoToDialog, NotesFollowTheCellAndFindTheNextAndPreviousOne) {
   app::SetMainWindow(nullptr);
   dossier::SetDossierServices(nullptr);
   dossier::CellNotes().Clear();
+}
+
+TEST_F(GoToDialog, OutlineDialogHidesACollapsedBranchOfTheActiveBlock) {
+  TCurrentHistory main;
+  app::SetMainWindow(&main);
+  sheet::TBook& book = *shared::Books()[shared::biHistory];
+  int row = 10;
+  for (const char* code : {"1", "2", "T2", "2", "T1"}) book.SetText(1, row++, 27, QString::fromLatin1(code));
+  sheet::view::TBookView* view = app::ChildForms()[shared::ckHistory]->F1Book();
+  view->SetSheet(1);
+  view->SetActiveCell(10, 3);
+  {
+    TMasquerAffDlg dialog(nullptr);
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    dialog.LevelClick(1);
+    EXPECT_FALSE(dialog.Tree()->topLevelItem(0)->isExpanded());
+    dialog.Appliquer();
+  }
+  EXPECT_FALSE(book.RowHidden(10));
+  for (int r = 11; r <= 14; ++r) EXPECT_TRUE(book.RowHidden(r)) << r;
+  app::SetMainWindow(nullptr);
 }
 
 } // namespace

@@ -1335,6 +1335,8 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
     if (auto* w = qobject_cast<QWidget*>(Control(QString::fromLatin1(name)))) w->setEnabled(on);
   };
   setVisible("sbProduitsHolder", forecastKind);
+  // The outline codes of column 27 exist on the forecast sheets only.
+  if (QAction* outline = findChild<QAction*>(QStringLiteral("mnMasquerAfficher"))) outline->setEnabled(forecastKind);
   if (QAction* help = Command(QStringLiteral("acHelp"))) help->setEnabled(HasRowHelp(*book, kind, row));
   setVisible("sbQuilloHolder", f.MakerSite && book->TableName() == QLatin1String("annuel.ztw"));
   setEnabled("sbQuillo", f.MakerSite && kind == shared::ckAnnual && !book->Text(sheet, row, 21).isEmpty());
