@@ -14,6 +14,7 @@ IAnalysisTools& AnalysisTools() {
       .GoToPageShown = [](int) {},
       .ListEvaluationErrors = [] { DebugTrace(QStringLiteral("ListEvaluationErrors: the value search window is not installed")); },
       .SelectionChanged = [] {},
+      .CommentsWindowCreated = [](QWidget*) { DebugTrace(QStringLiteral("CommentsWindowCreated: the comment library is not installed")); },
       .RefreshDataCheck = [] { DebugTrace(QStringLiteral("RefreshDataCheck: the data check is not installed")); },
   };
   return tools;

@@ -4,6 +4,8 @@
 // line in the debug trace, so the shell never links the tools.
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct IAnalysisTools {
   std::function<void()> ListEvaluationErrors;
   // The active cell of the current document window moved (the notes window follows it).
   std::function<void()> SelectionChanged;
+  // The comments window was made: the tools add its library frame and the store of what is typed.
+  std::function<void(QWidget* window)> CommentsWindowCreated;
   // The data check of the history after a recalculation.
   std::function<void()> RefreshDataCheck;
 };

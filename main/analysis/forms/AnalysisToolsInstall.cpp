@@ -5,6 +5,8 @@
 #include "main/analysis/forms/BlankCellsForm.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/FrmInsertionCommentaire.h"
+#include "main/shell/panes/FrmCommentaires.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
@@ -82,6 +84,9 @@ void InstallAnalysisTools() {
   };
   tools.SelectionChanged = [] {
     if (TNotesForm* notes = TNotesForm::Instance()) notes->FollowActiveCell();
+  };
+  tools.CommentsWindowCreated = [](QWidget* window) {
+    if (auto* comments = qobject_cast<app::TFrmCommentaires*>(window)) new TFrmInsertionCommentaire(comments);
   };
   tools.RefreshDataCheck = [] {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();

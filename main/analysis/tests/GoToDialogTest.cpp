@@ -1,5 +1,13 @@
 #include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "main/shell/panes/FrmCommentaires.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RichTextEditor.h"
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
 #include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
 
@@ -202,6 +210,69 @@ TEST_F(GoToDialog, NotesFollowTheCellAndFindTheNextAndPreviousOne) {
   app::SetMainWindow(nullptr);
   dossier::SetDossierServices(nullptr);
   dossier::CellNotes().Clear();
+}
+
+TEST_F(GoToDialog, CommentsStoreOncePerBurstAndTheLibraryKeepsItsOrder) {
+  QTemporaryDir dir;
+  struct : dossier::IDossierServices {
+    void SetModified(bool on) override { Modified = on; }
+    bool Modified = false;
+  } services;
+  dossier::SetDossierServices(&services);
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  TCurrentHistory main;
+  app::SetMainWindow(&main);
+  sheet::TBook& book = *shared::Books()[shared::biHistory];
+  book.SetText(1, 7, 30, QStringLiteral("21000"));
+  sheet::view::TBookView* view = app::ChildForms()[shared::ckHistory]->F1Book();
+  view->SetSheet(1);
+  view->SetActiveCell(7, 3);
+  dossier::DossierComments().Clear();
+  int reports = 0;
+  const auto saved = app::Outputs().UpdateReportComment;
+  app::Outputs().UpdateReportComment = [&](const QString& code, const QString&, const QString&, const QString&) {
+    EXPECT_EQ(code, QStringLiteral("21000"));
+    ++reports;
+  };
+  {
+    app::TFrmCommentaires window;
+    const QString library = dir.filePath(QStringLiteral("CommentairesZelvane.xml"));
+    auto* frame = new TFrmInsertionCommentaire(&window, library);
+    for (const char* typed : {"B", "Bo", "Bon"}) {
+      window.TX->Document().SetText(QString::fromLatin1(typed)); // each change restarts the timer
+      frame->TXChange();
+    }
+    QElapsedTimer guard;
+    guard.start();
+    while (frame->Timer1().isActive() && guard.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(reports, 1) << "one store per burst of typing";
+    EXPECT_TRUE(services.Modified);
+    EXPECT_TRUE(dossier::DossierComments().GetCommentaire(QStringLiteral("21000"), book.SheetName(1), book.TableName()).contains(QStringLiteral("Bon")));
+
+    // A small library: two entries, the second moved up, renamed, then inserted at the caret.
+    for (const char* name : {"Premier", "Second"}) {
+      frame->Edit1()->setText(QString::fromLatin1(name));
+      frame->BtnNouveauClick();
+    }
+    frame->Edit1()->setText(QStringLiteral("Premier"));
+    frame->BtnNouveauClick();
+    ASSERT_EQ(sink.Requests.size(), 1u);
+    EXPECT_EQ(sink.Requests.back().text, QStringLiteral("Veuillez spécifer un autre nom pour ce commentaire."));
+    frame->ListView1()->setCurrentRow(1);
+    frame->Move(-1);
+    frame->BtnRenommerClick(QStringLiteral("Deuxième"));
+    frame->ListView1()->setCurrentRow(0);
+    window.SetText(QStringLiteral("x"));
+    frame->BtnInsererClick();
+    EXPECT_TRUE(window.PlainText().contains(QStringLiteral("Bon")));
+    TCommentLibrary reopened(library);
+    ASSERT_TRUE(reopened.Load(nullptr));
+    EXPECT_EQ(reopened.Names(), (QStringList{"Deuxième", "Premier"}));
+  }
+  app::Outputs().UpdateReportComment = saved;
+  app::SetMainWindow(nullptr);
+  dossier::SetDossierServices(nullptr);
 }
 
 TEST_F(GoToDialog, OutlineDialogHidesACollapsedBranchOfTheActiveBlock) {

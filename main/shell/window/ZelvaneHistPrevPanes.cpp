@@ -237,6 +237,7 @@ void TZelvaneHistPrev::tbCommentairesClick() {
       FCommentsWanted = false;
       UpdateSidePanels();
     });
+    AnalysisTools().CommentsWindowCreated(FFrmCommentaires);
   }
   UpdateSidePanels();
   if (FCommentsWanted) FFrmCommentaires->raise();
