@@ -8,6 +8,8 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/shell/panes/FrmCommentaires.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/SheetTools.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/analysis/forms/NotesForm.h"
 #include "main/analysis/forms/VerifDonneesDlg.h"
 #include "main/shell/AnalysisTools.h"
@@ -52,6 +54,19 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("mnMasquerAfficher"),
        [] {
          TMasquerAffDlg dialog(MainWidget());
+         dialog.exec();
+       }},
+      {QStringLiteral("Supprimerdesnomsdechamps1"),
+       [] {
+         app::TMDIChildForm* window = app::MainWindow() ? app::MainWindow()->CurrentDocument() : nullptr;
+         if (!window || !window->Book()) return;
+         TNamesForm dialog(MainWidget(), window->Book());
+         dialog.exec();
+       }},
+      // After the shell's refusal of a locked cell.
+      {QStringLiteral("EntreeEntiereDlg"),
+       [] {
+         TEntreeEntiereDlg dialog(MainWidget());
          dialog.exec();
        }},
       {QStringLiteral("acTableaux"),

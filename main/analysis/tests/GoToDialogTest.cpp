@@ -1,6 +1,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/SheetTools.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/panes/FrmCommentaires.h"
 #include "platform/richtext/RichTextDocument.h"
@@ -271,6 +272,48 @@ TEST_F(GoToDialog, CommentsStoreOncePerBurstAndTheLibraryKeepsItsOrder) {
     EXPECT_EQ(reopened.Names(), (QStringList{"Deuxième", "Premier"}));
   }
   app::Outputs().UpdateReportComment = saved;
+  app::SetMainWindow(nullptr);
+  dossier::SetDossierServices(nullptr);
+}
+
+TEST_F(GoToDialog, WholeEntryStoredOnOkOnlyAndNamesInUseStay) {
+  struct : dossier::IDossierServices {
+  } services;
+  dossier::SetDossierServices(&services);
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  TCurrentHistory main;
+  app::SetMainWindow(&main);
+  sheet::TBook& book = *shared::Books()[shared::biHistory];
+  book.SetNumber(1, 8, 4, 12);
+  sheet::view::TBookView* view = app::ChildForms()[shared::ckHistory]->F1Book();
+  view->SetSheet(1);
+  view->SetActiveCell(8, 4);
+  {
+    TEntreeEntiereDlg dialog(nullptr);
+    EXPECT_EQ(dialog.Memo1()->text(), QStringLiteral("12"));
+    dialog.Memo1()->setText(QStringLiteral("=2*3"));
+    dialog.Memo1()->setFocus(); // the focus stores nothing
+  } // cancelled
+  EXPECT_EQ(book.Number(1, 8, 4), 12);
+  {
+    TEntreeEntiereDlg dialog(nullptr);
+    dialog.Memo1()->setText(QStringLiteral("=2*3"));
+    EXPECT_TRUE(dialog.btOkClick());
+  }
+  EXPECT_EQ(book.Number(1, 8, 4), 6);
+
+  book.DefineName(QStringLiteral("Libre"), QStringLiteral("'%1'!$A$1").arg(book.SheetName(1)));
+  book.DefineName(QStringLiteral("Pris"), QStringLiteral("'%1'!$A$2").arg(book.SheetName(1)));
+  book.SetFormula(1, 9, 4, QStringLiteral("Pris*2"));
+  TNamesForm names(nullptr, &book);
+  names.SetAllChecked(true);
+  names.btDetruireClick();
+  EXPECT_FALSE(book.NameExists(QStringLiteral("Libre")));
+  EXPECT_TRUE(book.NameExists(QStringLiteral("Pris")));
+  EXPECT_TRUE(book.NameExists(QStringLiteral("CodesTitresHisto"))) << "the program's own names are never deleted";
+  ASSERT_FALSE(sink.Requests.empty());
+  EXPECT_EQ(sink.Requests.back().text, QStringLiteral("Le nom CodesTitresHisto est utilisé."));
   app::SetMainWindow(nullptr);
   dossier::SetDossierServices(nullptr);
 }

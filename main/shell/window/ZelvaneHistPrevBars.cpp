@@ -182,7 +182,7 @@ void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« 
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "MenuChoixScenario", "MenuCopierScenario",
+      "MenuChoixScenario", "MenuCopierScenario",
       "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acEuro", "acAffichageTresorerie",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
@@ -190,7 +190,7 @@ bool PendingCommand(const QString& name) {
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
+      "Analysedesensibilite", "RzToolbarButton1", "RzToolbarButton3",
       "Button1", "mnVerifierlesformules",
   };
   for (const char* n : names)
@@ -1151,7 +1151,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("MenuEntreeEntiere")) {
     if (FCurrent && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
     if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
-    NotAvailable(name);
+    if (!AnalysisTools().RunCommand(QStringLiteral("EntreeEntiereDlg"))) NotAvailable(name);
   } else if (name == QLatin1String("Lacelluleslectionne1")) {
     if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
       sheet::TBook& book = *FCurrent->Book();
