@@ -5,6 +5,7 @@
 #include "main/analysis/forms/BlankCellsForm.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/FormFilter.h"
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/shell/panes/FrmCommentaires.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
@@ -69,6 +70,7 @@ std::vector<TRoute> Routes() {
          TEntreeEntiereDlg dialog(MainWidget());
          dialog.exec();
        }},
+      {QStringLiteral("F6"), [] { TFormFilter::Toggle(); }},
       {QStringLiteral("acTableaux"),
        [] {
          if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock

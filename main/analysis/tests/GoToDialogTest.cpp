@@ -1,5 +1,6 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
+#include "main/analysis/forms/FormFilter.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/analysis/forms/SheetTools.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -316,6 +317,21 @@ TEST_F(GoToDialog, WholeEntryStoredOnOkOnlyAndNamesInUseStay) {
   EXPECT_EQ(sink.Requests.back().text, QStringLiteral("Le nom CodesTitresHisto est utilisé."));
   app::SetMainWindow(nullptr);
   dossier::SetDossierServices(nullptr);
+}
+
+TEST_F(GoToDialog, LensF6TwiceOpensAndClosesAndKeysStayInRange) {
+  TFormFilter::Toggle();
+  ASSERT_TRUE(TFormFilter::Instance());
+  TFormFilter* lens = TFormFilter::Instance();
+  EXPECT_EQ(lens->width(), 200);
+  lens->move(100, 100);
+  EXPECT_EQ(lens->SourceRect(), QRect(150, 150, 100, 100)) << "half its size, centred under it";
+  for (int i = 0; i < 9; ++i) lens->StepMagnification(1);
+  EXPECT_EQ(lens->Magnification(), 7);
+  lens->StepSize(1);
+  EXPECT_EQ(lens->width(), 300);
+  TFormFilter::Toggle();
+  EXPECT_FALSE(TFormFilter::Instance());
 }
 
 TEST_F(GoToDialog, OutlineDialogHidesACollapsedBranchOfTheActiveBlock) {

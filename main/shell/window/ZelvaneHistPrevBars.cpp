@@ -1460,7 +1460,7 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
       ui::EndWaitCursor();
     }
     if (key->key() == Qt::Key_F6) {
-      NotAvailable(QStringLiteral("F6"));
+      if (!AnalysisTools().RunCommand(QStringLiteral("F6"))) NotAvailable(QStringLiteral("F6"));
       return true;
     }
   }
