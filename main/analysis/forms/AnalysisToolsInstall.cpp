@@ -9,6 +9,7 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/shell/panes/FrmCommentaires.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/RPForm.h"
 #include "main/analysis/forms/SheetTools.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/analysis/forms/NotesForm.h"
@@ -71,6 +72,7 @@ std::vector<TRoute> Routes() {
          dialog.exec();
        }},
       {QStringLiteral("F6"), [] { TFormFilter::Toggle(); }},
+      {QStringLiteral("Ajouterunfichierutilisateur2"), [] { TRPForm::Ajouterunfichierutilisateur(MainWidget()); }},
       {QStringLiteral("acTableaux"),
        [] {
          if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock

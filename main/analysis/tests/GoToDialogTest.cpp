@@ -2,6 +2,10 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/analysis/forms/FormFilter.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/RPForm.h"
+#include "shared/ZelvaneIni.h"
+#include <QFile>
+#include <QTabWidget>
 #include "main/analysis/forms/SheetTools.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/panes/FrmCommentaires.h"
@@ -332,6 +336,35 @@ TEST_F(GoToDialog, LensF6TwiceOpensAndClosesAndKeysStayInRange) {
   EXPECT_EQ(lens->width(), 300);
   TFormFilter::Toggle();
   EXPECT_FALSE(TFormFilter::Instance());
+}
+
+TEST_F(GoToDialog, UserWorkbookTabOpensAFileAndKeepsItsPlaceOnABadOne) {
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  const QString good = dir.filePath(QStringLiteral("budget.xlsx")), bad = dir.filePath(QStringLiteral("abîmé.xlsx"));
+  {
+    sheet::TBook source;
+    source.SetNumber(1, 2, 3, 42);
+    source.Write(good);
+  }
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("PK\x03\x04 tronqué");
+  f.close();
+  QTabWidget pages;
+  pages.addTab(new QWidget, QStringLiteral("Historique"));
+  auto* form = new TRPForm(&pages);
+  ASSERT_TRUE(form->OpenUserWorkbook(good));
+  EXPECT_EQ(pages.tabText(1), QStringLiteral("XLS"));
+  EXPECT_EQ(form->Book()->Number(1, 2, 3), 42);
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Preferences"), QStringLiteral("RPFile"), QString()), good);
+  EXPECT_FALSE(form->OpenUserWorkbook(bad));
+  ASSERT_EQ(sink.Requests.size(), 1u);
+  EXPECT_TRUE(sink.Requests[0].text.contains(QStringLiteral("abîmé.xlsx")));
+  EXPECT_EQ(form->Book()->Number(1, 2, 3), 42) << "the tab keeps the workbook it showed";
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Preferences"), QStringLiteral("RPFile"), QString()), good);
 }
 
 TEST_F(GoToDialog, OutlineDialogHidesACollapsedBranchOfTheActiveBlock) {

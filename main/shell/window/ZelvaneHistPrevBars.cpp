@@ -181,7 +181,7 @@ void NotAvailable(const QString& name) { ShowNotAvailableYet(QStringLiteral("« 
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
-      "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
+      "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix",
       "MenuChoixScenario", "MenuCopierScenario",
       "MenuReagencement", "MenuSaisonnalite", "MenuParametres", "acGraphiques", "acEuro", "acAffichageTresorerie",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
