@@ -45,6 +45,7 @@ std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& pa
   std::vector<std::unique_ptr<QWidget>> forms;
   forms.emplace_back(new TZelvaneHistPrev(parameters)); // the main window first
   forms.emplace_back(new TfrmException);
+  for (auto& form : analysis::forms::CreateAnalysisForms(forms.front().get())) forms.push_back(std::move(form));
   for (auto& form : dossier::InstallDossierFiles()) forms.push_back(std::move(form));
   return forms;
 }

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <cstdlib>
+
 namespace zelvane::dossier {
 
 namespace {
@@ -20,23 +22,56 @@ constexpr qint64 kParamProducts = 10010006080LL;
 constexpr qint64 kParamOptionBase = 10010005419LL;
 const QString kProfileSection = QStringLiteral("DevelopperSimplifierDlg\\oxProfil");
 
-struct TOption {
-  int Id;
-  const char* Box;
-};
-// The options of the masking dialog by identifier.
-constexpr TOption kOptions[] = {
-    {11, "ckDesequilibresCritiques"}, {12, "ckDesequilibresSecondaires"}, {43, "ckDiversAjustements"},
-    {24, "ckLignesDetails"}, {44, "ckLignesConsolidees"}, {45, "ckLignesZeroHist"}, {26, "ckProtectedHisto"},
-    {13, "ckAnnexes5Tout"}, {14, "ckAnnexes6Tout"}, {15, "ckAnnexes7Tout"}, {16, "ckAnnexes8Tout"},
-    {17, "ckAnnexes11Tout"}, {2, "ckTransaction"}, {18, "ckIntensite"}, {4, "ckComposantes"},
-    {29, "ckExportations"}, {30, "ckMarges"}, {32, "ckCouts"}, {33, "ckMarchandises"}, {34, "ckMatieres"},
-    {41, "ckRedevances"}, {42, "ckTransports"}, {31, "ckPersonnel"}, {9, "ckProtected"},
-    {5, "ckFacteursGeneraux"}, {6, "ckVerifFact"}, {35, "ckStockMarchand"}, {36, "ckStocksMatieres"},
-    {37, "ckStockEncours"}, {38, "ckProduitsFinis"}, {39, "ckVentilation"}, {40, "ckDLMT"},
-    {7, "ckParametresFinanciers"}, {8, "ckReprisesHistoriques"}, {3, "ckLignesZeroFact"}, {19, "ckParamGen"},
-    {10, "ckProtectedFact"}, {46, "ckSig"}, {20, "ckLignesZeroCpt"}, {21, "ckSDR"}, {47, "ckMasquerSynthese"},
-    {27, "ckSyntheseSeule"}, {22, "ckLignesZeroTres"}, {23, "ckAjustementTres"}, {28, "ckTresSyntheseSeule"},
+using TOption = TMaskingOption;
+constexpr TCompanion S = TCompanion::Shown, H = TCompanion::Hidden, N = TCompanion::None;
+const QString kProtected = QStringLiteral("Les cellules protégées\n(ne fait apparaître que les zones de saisie)");
+// The options of the masking dialog by identifier, tab by tab.
+const TOption kOptions[] = {
+    {11, "ckDesequilibresCritiques", 0, QStringLiteral("Lignes \"D\" (déséquilibres critiques)"), S, S},
+    {12, "ckDesequilibresSecondaires", 0, QStringLiteral("Lignes \"d\" (déséquilibres secondaires)"), S, S},
+    {43, "ckDiversAjustements", 0, QStringLiteral("Les lignes divers et ajustement"), N, S},
+    {24, "ckLignesDetails", 0, QStringLiteral("Les lignes de détails \"dont\""), N, S},
+    {44, "ckLignesConsolidees", 0, QStringLiteral("Les lignes consolidées"), N, S},
+    {45, "ckLignesZeroHist", 0, QStringLiteral("Les lignes à zéro non obligatoires"), N, S},
+    {26, "ckProtectedHisto", 0, kProtected, H, S},
+    {13, "ckAnnexes5Tout", 0, QStringLiteral("Annexe 5"), N, S},
+    {14, "ckAnnexes6Tout", 0, QStringLiteral("Annexe 6"), N, S},
+    {15, "ckAnnexes7Tout", 0, QStringLiteral("Annexe 7"), N, S},
+    {16, "ckAnnexes8Tout", 0, QStringLiteral("Annexe 8"), N, S},
+    {17, "ckAnnexes11Tout", 0, QStringLiteral("Annexe 11"), N, S},
+    {2, "ckTransaction", 1, QStringLiteral("La transaction moyenne"), H, S},
+    {18, "ckIntensite", 1, QStringLiteral("Intensité de l'activité"), S, S},
+    {4, "ckComposantes", 1, QStringLiteral("Les ajustements"), S, S},
+    {29, "ckExportations", 1, QStringLiteral("L'exportation"), N, S},
+    {30, "ckMarges", 1, QStringLiteral("Les marges des distributeurs/prescripteurs"), N, S},
+    {32, "ckCouts", 1, QStringLiteral("Les coûts de la force de vente"), N, S},
+    {33, "ckMarchandises", 1, QStringLiteral("Les achats de marchandises"), N, S},
+    {34, "ckMatieres", 1, QStringLiteral("Les achats de matières"), N, S},
+    {41, "ckRedevances", 1, QStringLiteral("Les redevances"), N, S},
+    {42, "ckTransports", 1, QStringLiteral("Les coûts de transports"), N, S},
+    {31, "ckPersonnel", 1, QStringLiteral("Les charges variables de personnel"), N, S},
+    {9, "ckProtected", 1, kProtected, N, N},
+    {5, "ckFacteursGeneraux", 2, QStringLiteral("Les ajustements"), S, S},
+    {6, "ckVerifFact", 2, QStringLiteral("Les vérifications à 100%"), H, S},
+    {35, "ckStockMarchand", 2, QStringLiteral("Les stocks de marchandises"), N, S},
+    {36, "ckStocksMatieres", 2, QStringLiteral("Les stocks de matières premières"), N, S},
+    {37, "ckStockEncours", 2, QStringLiteral("Les stocks d'en-cours"), N, S},
+    {38, "ckProduitsFinis", 2, QStringLiteral("Les stocks de produits finis"), N, S},
+    {39, "ckVentilation", 2, QStringLiteral("La ventilation par fonction des dot. aux amort."), N, S},
+    {40, "ckDLMT", 2, QStringLiteral("Les DLMT non garanties"), N, S},
+    {7, "ckParametresFinanciers", 2, QStringLiteral("Les paramètres financiers avancés"), S, S},
+    {8, "ckReprisesHistoriques", 2, QStringLiteral("Reprises historiques"), S, S},
+    {3, "ckLignesZeroFact", 2, QStringLiteral("Les lignes à zéro non obligatoires"), H, S},
+    {19, "ckParamGen", 2, QStringLiteral("Les paramètres généraux"), H, H},
+    {10, "ckProtectedFact", 2, kProtected, N, N},
+    {46, "ckSig", 3, QStringLiteral("Les soldes intermédiaires de gestion"), H, S},
+    {20, "ckLignesZeroCpt", 3, QStringLiteral("Les lignes à zéro non obligatoires"), H, S},
+    {21, "ckSDR", 3, QStringLiteral("Le seuil de rentabilité"), S, S},
+    {47, "ckMasquerSynthese", 3, QStringLiteral("Masquer la synthèse"), H, S},
+    {27, "ckSyntheseSeule", 3, QStringLiteral("Afficher la synthèse seule"), H, S},
+    {22, "ckLignesZeroTres", 4, QStringLiteral("Les lignes à zéro non obligatoires"), H, S},
+    {23, "ckAjustementTres", 4, QStringLiteral("Les ajustements"), S, S},
+    {28, "ckTresSyntheseSeule", 4, QStringLiteral("Afficher la synthèse seule"), H, H},
 };
 // The boxes the built-in defaults check.
 constexpr const char* kDefaultOn[] = {"ckLignesZeroFact", "ckLignesZeroCpt", "ckLignesZeroTres", "ckDesequilibresSecondaires",
@@ -49,7 +84,19 @@ int ReadChecked(const ini::TIniFile& file, const QString& key) {
   return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1") ? 1 : 0;
 }
 
-void MaskBook(int kind, int sheet, int levelColumn, int threshold) {
+} // namespace
+
+std::span<const TMaskingOption> MaskingOptions() { return kOptions; }
+
+int DefaultOptionValue(const TMaskingOption& option, int stored) {
+  bool on = false;
+  for (const char* box : kDefaultOn) on = on || qstrcmp(box, option.Box) == 0;
+  if (!on) return 0;
+  // "ckDesequilibresSecondaires2" is on as well; other companions keep their state.
+  return 2 | (stored & 12) | (option.Id == 12 ? 4 : 0);
+}
+
+void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold) {
   const shared::TModules& m = shared::Modules();
   const bool present = kind == 1 ? m.HistoryModule : kind == 2 || kind == 3 ? m.ForecastModule : kind == 5 ? m.TreasuryModule : m.AnnualModule;
   if (!present) return;
@@ -61,14 +108,13 @@ void MaskBook(int kind, int sheet, int levelColumn, int threshold) {
   book->SetSheet(sheet);
   const int last = book->LastRow();
   for (int row = 1; row <= last; ++row) {
-    const QString level = book->Text(row, levelColumn);
-    if (level.trimmed().isEmpty()) continue;
+    const int type = std::abs(book->Type(row, levelColumn));
+    if (type == sheet::ctEmpty || (type == sheet::ctText && book->Text(row, levelColumn).trimmed().isEmpty())) continue;
     const bool hide = book->Number(row, levelColumn) < threshold;
     if (book->RowHidden(row) != hide) book->SetRowHidden(row, row, hide);
   }
   book->SetSheet(previous);
 }
-} // namespace
 
 QString DefaultProfileName() { return QStringLiteral("Profil par défaut"); }
 
@@ -101,9 +147,7 @@ void ApplyDisplayProfile(const QString& name) {
     // A name the list does not hold: the built-in defaults.
     for (const TOption& o : kOptions) {
       const qint64 code = kParamOptionBase + o.Id;
-      bool on = false;
-      for (const char* box : kDefaultOn) on = on || qstrcmp(box, o.Box) == 0;
-      params::SetParamNumber(QString::number(code), on ? 2 | (params::GetParamInt(QString::number(code)) & 12) : 0);
+      params::SetParamNumber(QString::number(code), DefaultOptionValue(o, params::GetParamInt(QString::number(code))));
     }
     params::SetParamTextAt(QString::number(kParamProducts), 0, QStringLiteral("12"));
   }
@@ -114,11 +158,7 @@ void ApplyDisplayProfile(const QString& name) {
 }
 
 void ApplyRowMasking(int threshold) {
-  MaskBook(1, 1, 22, threshold);
-  MaskBook(2, 1, 40, threshold);
-  MaskBook(3, 3, 40, threshold);
-  MaskBook(5, 1, 51, threshold);
-  MaskBook(4, 1, 24, threshold);
+  for (const TMaskedBook& b : kMaskedBooks) MaskRowsOfBook(b.Kind, b.Sheet, b.LevelColumn, threshold);
 }
 
 } // namespace zelvane::dossier

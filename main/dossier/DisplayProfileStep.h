@@ -3,7 +3,39 @@
 // masking options, then the rows are masked.
 #include <QString>
 
+#include <span>
+
 namespace zelvane::dossier {
+
+// The companion boxes of an option: "...même si non nul" (name + "2", flag 4) and "Seulement à
+// l'impression" (name + "3", flag 8). A hidden companion exists but is never shown.
+enum class TCompanion { None, Shown, Hidden };
+
+// One option of the masking dialog: parameter 10010005419 + Id; Tab 0 "Historique", 1
+// "Composantes", 2 "Facteurs généraux", 3 "Comptes annuels", 4 "Trésorerie".
+struct TMaskingOption {
+  int Id;
+  const char* Box;
+  int Tab;
+  QString Label;
+  TCompanion Even;
+  TCompanion Print;
+};
+
+// The options in dialog order (the one table of the dialog and the new-dossier wizard).
+std::span<const TMaskingOption> MaskingOptions();
+// The built-in defaults of an option (when a profile name is not in the list), from its stored value.
+int DefaultOptionValue(const TMaskingOption& option, int stored);
+
+// The books the masking pass covers: child kind, sheet and level column.
+struct TMaskedBook {
+  int Kind, Sheet, LevelColumn;
+};
+inline constexpr TMaskedBook kMaskedBooks[] = {{1, 1, 22}, {2, 1, 40}, {3, 3, 40}, {5, 1, 51}, {4, 1, 24}};
+
+// Hides every row of one book whose level cell holds a number below `threshold`; rows with an
+// empty level cell keep their state. Nothing when the dossier lacks the kind's module or book.
+void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold);
 
 // The first entry of the profile list, which names no file.
 QString DefaultProfileName();

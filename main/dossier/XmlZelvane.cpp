@@ -1,5 +1,7 @@
 #include "main/dossier/XmlZelvane.h"
 
+#include "main/dossier/CellNotes.h"
+
 #include "main/dossier/DossierFileError.h"
 #include "main/params/DossierParams.h"
 #include "main/params/ValuationMethods.h"
@@ -115,6 +117,7 @@ struct TXmlZelvane::TLoadReport {
   int BadCells = 0;
   int KeptCells = 0;
   std::map<QString, QStringList> Unknown; // sheet -> codes
+  int UnplacedNotes = 0;                  // cell notes whose cell the models do not hold
 };
 
 namespace {
@@ -165,6 +168,12 @@ void TXmlZelvane::FlushReport() {
                                                                                    (codes.size() > 20 ? QStringLiteral(", …") : QString()));
     ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
   }
+  if (FReport->UnplacedNotes > 0)
+    ui::MessageDlg(QStringLiteral("%1 : %2 notes de cellules ne trouvent plus leur cellule dans les modèles ; elles sont conservées "
+                                  "dans le dossier.")
+                       .arg(name)
+                       .arg(FReport->UnplacedNotes),
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
   *FReport = TLoadReport{};
 }
 
@@ -716,6 +725,8 @@ void TXmlZelvane::LoadDossier() {
   if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
   params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   LoadBlankCells(Root().child("CellulesMasquees"));
+  // The cell notes once the books are in place.
+  FReport->UnplacedNotes += CellNotes().LoadFromXml(Root().child("Notes"));
   SectionNode = Root().child(kParamsElement);
   if (IsTemplateName(FileName) && options.ResetBeforeLoad) services.RazPart(1);
   services.AddRecentFile(FileName);
@@ -925,6 +936,9 @@ bool TXmlZelvane::SaveDossier() {
     if (!BlankCells().empty()) {
       pugi::xml_node blank = root.append_child("CellulesMasquees");
       SaveBlankCells(blank);
+    if (CellNotes().HasNotes()) {
+      pugi::xml_node notes = root.append_child("Notes");
+      CellNotes().SaveToXml(notes);
     }
 
     SectionNode = params;

@@ -32,6 +32,15 @@ IAnalysisTools& AnalysisTools() {
       .RunCommand = [](const QString&) { return false; },
       .FitColumns = FitNumberColumns,
       .FitAnnualView = [](sheet::view::TBookView&) { DebugTrace(QStringLiteral("column fitting comes with the analysis tools")); },
+      .ApplyRowMasking = [] { DebugTrace(QStringLiteral("ApplyRowMasking: the masking pass is not installed")); },
+      .ApplyEvaluationRowMasking = [] { DebugTrace(QStringLiteral("ApplyEvaluationRowMasking: the valuation routines come later")); },
+      .FillValuationTree = [](std::vector<TTreeTitle>&) { DebugTrace(QStringLiteral("FillValuationTree: the valuation routines come later")); },
+      .FillGoToTree = [] {},
+      .GoToPageShown = [](int) {},
+      .ListEvaluationErrors = [] { DebugTrace(QStringLiteral("ListEvaluationErrors: the value search window is not installed")); },
+      .SelectionChanged = [] {},
+      .CommentsWindowCreated = [](QWidget*) { DebugTrace(QStringLiteral("CommentsWindowCreated: the comment library is not installed")); },
+      .RefreshDataCheck = [] { DebugTrace(QStringLiteral("RefreshDataCheck: the data check is not installed")); },
   };
   return tools;
 }

@@ -1,6 +1,7 @@
 #include "main/shell/Outputs.h"
 
 #include "main/shell/messages/DebugTrace.h"
+#include "main/shell/workbook/DossierServices.h"
 
 namespace zelvane::app {
 
@@ -8,6 +9,9 @@ IOutputs& Outputs() {
   static IOutputs outputs{
       .RunCommand = [](const QString&) { return false; },
       .UpdateGraphTitles = [] { DebugTrace(QStringLiteral("not available yet: TGraphForm.UpdateTitles")); },
+      .ShowMosaic = [] { ShowNotAvailableYet(QStringLiteral("Mosaïque")); },
+      .MosaicGoTo = [](int, const QString&) { return TMosaicJump::NotActive; },
+      .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
   };
   return outputs;
 }

@@ -8,11 +8,26 @@
 
 namespace zelvane::app {
 
+// What a jump of the go-to tree did while the mosaic may be the active workspace.
+enum class TMosaicJump {
+  NotActive, // the mosaic is not the active workspace: the document window is used
+  InPane,    // the kind's table went into the mosaic's current pane
+  Left,      // the user left the mosaic: the document window is used
+  Cancelled, // the user cancelled: the previous entry is reselected
+};
+
 struct IOutputs {
   // A command of the menus and bars by item name: true when the outputs took it.
   std::function<bool(const QString& name)> RunCommand;
   // The titles of every open graph window after the scenario or the column titles changed.
   std::function<void()> UpdateGraphTitles;
+  // The mosaic page of the main window.
+  std::function<void()> ShowMosaic;
+  // A go-to jump to the table of `kind`; `caption` is the entry's text.
+  std::function<TMosaicJump(int kind, const QString& caption)> MosaicGoTo;
+  // The report's comment box of a row after the comment store changed (`rtf` empty: removed).
+  std::function<void(const QString& rowCode, const QString& sheetName, const QString& bookName, const QString& rtf)>
+      UpdateReportComment;
 };
 
 // The one table; its entries start as the defaults.

@@ -12,6 +12,7 @@ struct TShellFlags {
   bool Strict = false;            // "AlertesTraduction": a missing window raises
   bool BulkOperation = false;
   bool PrintRunInProgress = false; // a print run is going on: the column fitting takes the page width
+  bool BulkUpdateInProgress = false; // a masking pass or another bulk sheet update runs
   bool DemonstrationMode = false; // the exception log records nothing
   bool MosaicActive = false;
   bool SelectionEvents = true;    // off while views are being set up

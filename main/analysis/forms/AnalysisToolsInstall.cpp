@@ -11,8 +11,26 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
+#include "main/analysis/RowMasking.h"
+#include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/BlankCellsForm.h"
+#include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/analysis/forms/FormFilter.h"
+#include "main/analysis/forms/FrmInsertionCommentaire.h"
+#include "main/shell/panes/FrmCommentaires.h"
+#include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/RPForm.h"
+#include "main/analysis/forms/SheetTools.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/analysis/forms/NotesForm.h"
+#include "main/analysis/forms/VerifDonneesDlg.h"
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/MainWindowLink.h"
 
+#include <QAction>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -22,10 +40,17 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
+QWidget* MainWidget() { return app::MainWindow() ? app::MainWindow()->Widget() : nullptr; }
+
+// The mark of one of the main window's commands.
+bool CommandChecked(const char* name) {
+  QWidget* main = MainWidget();
+  const QAction* action = main ? main->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+  return action && action->isChecked();
+}
+
 // The menu and bar items the tools answer, each with what it runs.
 using TRoute = std::pair<QString, std::function<void()>>;
-
-QWidget* MainWidget() { return app::MainWindow() ? app::MainWindow()->Widget() : nullptr; }
 
 // The treasury parameters; OK marks the dossier modified and, from the menu, recalculates.
 void TreasuryParameters(bool displayPage) {
@@ -60,15 +85,51 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
       {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},
       {QStringLiteral("mnProportionner"), [] { TProportionnaliser::ShowWindow(MainWidget()); }},
+      {QStringLiteral("MenuSimplifierDevelopper"), [] { TDevelopperSimplifierDlg::ShowDialog(MainWidget()); }},
+      {QStringLiteral("Rechercherunevaleur1"), [] { TChercherValue::ShowWindow(MainWidget()); }},
+      {QStringLiteral("tbNotes"), [] { TNotesForm::ShowWindow(MainWidget()); }},
+      {QStringLiteral("Cellulesblanchies1"),
+       [] {
+         if (TBlankCellsForm* form = TBlankCellsForm::Instance()) {
+           form->FillNames();
+           form->exec();
+         }
+       }},
+      {QStringLiteral("mnMasquerAfficher"),
+       [] {
+         TMasquerAffDlg dialog(MainWidget());
+         dialog.exec();
+       }},
+      {QStringLiteral("Supprimerdesnomsdechamps1"),
+       [] {
+         app::TMDIChildForm* window = app::MainWindow() ? app::MainWindow()->CurrentDocument() : nullptr;
+         if (!window || !window->Book()) return;
+         TNamesForm dialog(MainWidget(), window->Book());
+         dialog.exec();
+       }},
+      // After the shell's refusal of a locked cell.
+      {QStringLiteral("EntreeEntiereDlg"),
+       [] {
+         TEntreeEntiereDlg dialog(MainWidget());
+         dialog.exec();
+       }},
+      {QStringLiteral("F6"), [] { TFormFilter::Toggle(); }},
+      {QStringLiteral("Ajouterunfichierutilisateur2"), [] { TRPForm::Ajouterunfichierutilisateur(MainWidget()); }},
+      {QStringLiteral("acTableaux"),
+       [] {
+         if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
+         else TAllerVersDlg::Instance()->Toggle();
+       }},
   };
 }
 
 } // namespace
 
 void InstallAnalysisTools() {
-  app::AnalysisTools().FitColumns = [](app::TMDIChildForm& window) { FitDocumentColumns(window); };
-  app::AnalysisTools().FitAnnualView = [](sheet::view::TBookView& view) { FitAnnualView(view); };
-  app::AnalysisTools().RunCommand = [routes = Routes()](const QString& name) {
+  app::IAnalysisTools& tools = app::AnalysisTools();
+  tools.FitColumns = [](app::TMDIChildForm& window) { FitDocumentColumns(window); };
+  tools.FitAnnualView = [](sheet::view::TBookView& view) { FitAnnualView(view); };
+  tools.RunCommand = [routes = Routes()](const QString& name) {
     for (const auto& [item, run] : routes)
       if (item == name) {
         run();
@@ -76,6 +137,34 @@ void InstallAnalysisTools() {
       }
     return false;
   };
+  tools.ApplyRowMasking = [] { ApplyRowMasking(CommandChecked("mnInhiberMasquage")); };
+  tools.FillGoToTree = [] {
+    if (TAllerVersDlg* goTo = TAllerVersDlg::Instance()) goTo->FillTree();
+  };
+  tools.ListEvaluationErrors = [] {
+    if (!TChercherValue::Instance()) new TChercherValue(MainWidget());
+    TChercherValue::Instance()->ListEvaluationErrors();
+  };
+  tools.SelectionChanged = [] {
+    if (TNotesForm* notes = TNotesForm::Instance()) notes->FollowActiveCell();
+  };
+  tools.CommentsWindowCreated = [](QWidget* window) {
+    if (auto* comments = qobject_cast<app::TFrmCommentaires*>(window)) new TFrmInsertionCommentaire(comments);
+  };
+  tools.RefreshDataCheck = [] {
+    if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
+  };
+  tools.GoToPageShown = [](int kind) {
+    if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);
+  };
+}
+
+std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
+  std::vector<std::unique_ptr<QWidget>> forms;
+  forms.emplace_back(new TAllerVersDlg(mainWindow));
+  forms.emplace_back(new TVerifDonneesDlg(mainWindow));
+  forms.emplace_back(new TBlankCellsForm(mainWindow));
+  return forms;
 }
 
 } // namespace zelvane::analysis::forms

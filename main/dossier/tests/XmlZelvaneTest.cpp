@@ -1,6 +1,7 @@
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/CellNotes.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/ValuationMethods.h"
@@ -45,6 +46,7 @@ protected:
     DossierState() = TDossierState{};
     LoadOptions() = TLoadOptions{};
     DossierComments().Clear();
+    CellNotes().Clear();
     static struct : IDossierServices {
       QString VersionText() override { return QStringLiteral("7.0.0.0 du 01/12/2026"); }
     } services;
@@ -159,6 +161,35 @@ TEST_F(XmlZelvaneTest, SaveLoadSaveIsIdentical) {
   ASSERT_TRUE(Save(second));
   EXPECT_EQ(ReadAll(first).toStdString(), ReadAll(second).toStdString());
   EXPECT_TRUE(FSink.Requests.empty());
+}
+
+TEST_F(XmlZelvaneTest, CellNotesTravelInTheFileAndUnknownOnesAreKept) {
+  FillDossier();
+  const QString first = FDir.filePath(QStringLiteral("n.zt7")), second = FDir.filePath(QStringLiteral("n2.zt7"));
+  EXPECT_TRUE(CellNotes().SetNote(*History, 1, 1, 3, QStringLiteral("À vérifier <avec> le client")));
+  EXPECT_TRUE(CellNotes().SetNote(*History, 1, 5, 4, QString(300, QLatin1Char('x'))));
+  EXPECT_FALSE(CellNotes().SetNote(*History, 1, 3, 3, QStringLiteral("ligne sans code")));
+  CellNotes().SetNote(TNoteKey{QStringLiteral("histo.ztw"), QStringLiteral("Historique"), QStringLiteral("99999"), QStringLiteral("3000")},
+                      QStringLiteral("code disparu"));
+  ASSERT_TRUE(Save(first));
+  CellNotes().Clear();
+  Load(first);
+  EXPECT_EQ(CellNotes().Note(*History, 1, 1, 3), QStringLiteral("À vérifier <avec> le client"));
+  EXPECT_EQ(CellNotes().Note(*History, 1, 5, 4).size(), TCellNotes::kMaxLength);
+  EXPECT_EQ(CellNotes().All().size(), 3u) << "the note of an unknown code is kept";
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(FSink.Requests[0].text.contains(QStringLiteral("1 notes"))) << FSink.Requests[0].text.toStdString();
+  ASSERT_TRUE(Save(second));
+  EXPECT_EQ(ReadAll(first).toStdString(), ReadAll(second).toStdString());
+  // Row codes are still found: notes take no cell of the sheets.
+  EXPECT_EQ(TCellNotes::KeyOf(*History, 1, 1, 3).RowCode, QStringLiteral("20000"));
+
+  // A file without notes loads with none.
+  CellNotes().Clear();
+  ASSERT_TRUE(Save(first));
+  CellNotes().SetNote(*History, 1, 1, 3, QStringLiteral("reste"));
+  Load(first);
+  EXPECT_FALSE(CellNotes().HasNotes());
 }
 
 TEST_F(XmlZelvaneTest, FileWrittenWithOtherRegionalSettingsIsAdapted) {

@@ -300,7 +300,7 @@ void TMDIChildForm::F1BookObjGotFocus(int id, const QString& name) {
 }
 
 void TMDIChildForm::F1BookSelChange() {
-  if (!ShellFlags().SelectionEvents || FSelChangeDetached) return;
+  if (!ShellFlags().SelectionEvents || ShellFlags().BulkUpdateInProgress || FSelChangeDetached) return;
   const bool developer = ShellFlags().DeveloperMode;
   const int sheet = FF1Book->Sheet();
   sheet::TBook* book = Book();

@@ -60,6 +60,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuOptions", "mnRecalcAuto", "", "Recalcul automatique", "", C, 0, true},
       {"MenuOptions", "N6", "", "", "", S},
       {"MenuOptions", "MenuSimplifierDevelopper", "", "&Simplifier/Développer...", "F5"},
+      {"MenuOptions", "mnMasquerAfficher", "", "Masquer/Afficher...", ""},
       {"MenuOptions", "menuStylesTitres", "", "St&yles...", ""},
       {"MenuOptions", "MenuAffichage", "", "&Affichage...", ""},
       {"MenuOptions", "mnInfos", "", "Afficher la fenêtre \"Informations\"", "", M},

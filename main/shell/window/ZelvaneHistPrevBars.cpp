@@ -1,6 +1,7 @@
 // The main window's command bars: menus, actions, tool bars, zoom box, pop-up menus and status
 // panels, built from their tables, and the handlers the items run.
 #include "main/shell/AnalysisTools.h"
+#include "main/dossier/CellNotes.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/window/AffichageDlg.h"
 #include "main/shell/document/CellCommands.h"
@@ -198,17 +199,16 @@ void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
-      "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix", "Ajouterunfichierutilisateur2",
-      "MenuEntreeEntiere", "Cellulesblanchies1", "MenuSimplifierDevelopper",
-      "acGraphiques", "acTableaux", "acEuro",
+      "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix",
+      "acGraphiques", "acEuro",
       "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
-      "Button1", "tbNotes",
+      "Analysedesensibilite", "RzToolbarButton1", "RzToolbarButton3",
+      "Button1",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -910,6 +910,7 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
     if (m.ForecastModule && mode != 2) SelectKindTab(shared::ckComponents);
     else if (m.HistoryModule && mode != 1) SelectKindTab(shared::ckHistory);
   }
+  AnalysisTools().FillGoToTree();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1165,7 +1166,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   } else if (name == QLatin1String("MenuEntreeEntiere")) {
     if (FCurrent && FCurrent->F1Book()) FCurrent->F1Book()->SyncBook();
     if (FCurrent && FCurrent->Book() && !SelectionEditable(*FCurrent->Book(), FCurrent->Kind())) return;
-    NotAvailable(*this, name);
+    if (!AnalysisTools().RunCommand(QStringLiteral("EntreeEntiereDlg"))) NotAvailable(*this, name);
   } else if (name == QLatin1String("Lacelluleslectionne1")) {
     if (FCurrent && FCurrent->Book() && FCurrent->F1Book()) {
       sheet::TBook& book = *FCurrent->Book();
@@ -1326,9 +1327,7 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
   if (sheet::view::TBookView* focused = FocusedView()) focused->SetAllowArrows(true);
   if (window != FCurrent || f.StartingUp || f.Closing) return;
   RefreshLabelDialog();
-  // The notes window comes with the analysis tools: it is never open here.
-  static bool notesTraced = false;
-  if (!std::exchange(notesTraced, true)) DebugTrace(QStringLiteral("SetNoteText: the notes window comes with the analysis tools"));
+  AnalysisTools().SelectionChanged(); // the notes window shows the note of the cell
   sheet::TBook* book = window->Book();
   sheet::view::TBookView* view = window->F1Book();
   if (!book || !view) return;
@@ -1353,13 +1352,15 @@ void TZelvaneHistPrev::SelectionFollowers(TMDIChildForm* window) {
     if (auto* w = qobject_cast<QWidget*>(Control(QString::fromLatin1(name)))) w->setEnabled(on);
   };
   setVisible("sbProduitsHolder", forecastKind);
+  // The outline codes of column 27 exist on the forecast sheets only.
+  if (QAction* outline = findChild<QAction*>(QStringLiteral("mnMasquerAfficher"))) outline->setEnabled(forecastKind);
   if (QAction* help = Command(QStringLiteral("acHelp"))) help->setEnabled(HasRowHelp(*book, kind, row));
   setVisible("sbQuilloHolder", f.MakerSite && book->TableName() == QLatin1String("annuel.ztw"));
   setEnabled("sbQuillo", f.MakerSite && kind == shared::ckAnnual && !book->Text(sheet, row, 21).isEmpty());
   setEnabled("sbTraduction", !book->Text(sheet, row, 1).isEmpty());
   setVisible("tbNotesHolder", forecastKind);
   if (auto* notes = qobject_cast<QToolButton*>(Control(QStringLiteral("tbNotes"))))
-    notes->setIcon(ToolImage(QStringLiteral("Toolbar"), book->Text(sheet, row, col + 67).isEmpty() ? 9 : 11));
+    notes->setIcon(ToolImage(QStringLiteral("Toolbar"), dossier::CellNotes().Note(*book, sheet, row, col).isEmpty() ? 9 : 11));
   if (!FAssistantAtTop) PlaceAssistantBesideCell(view);
 }
 
@@ -1472,7 +1473,7 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
       ui::EndWaitCursor();
     }
     if (key->key() == Qt::Key_F6) {
-      ShowNotAvailableYet(QStringLiteral("« F6 »"));
+      if (!AnalysisTools().RunCommand(QStringLiteral("F6"))) ShowNotAvailableYet(QStringLiteral("« F6 »"));
       return true;
     }
   }

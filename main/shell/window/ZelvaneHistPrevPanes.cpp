@@ -7,6 +7,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/panes/SidePanes.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/AnalysisTools.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -171,8 +172,12 @@ void TZelvaneHistPrev::PageControl1Change(bool changed) {
     }
   } release{FChangingLock};
   if (!changed) return;
-  // The go-to window and its tree, and the sector-statistics plug-in, are not in this version.
-  DebugTrace(QStringLiteral("not available yet: TAllerVersDlg (page change)"));
+  // The go-to tree follows the model pages (the sector-statistics plug-in is not in this version).
+  if (const QWidget* page = FPageControl1->currentWidget()) {
+    const char* const pages[] = {"tsHistorique", "tsComposantes", "tsFactGen", "tsComptes", "tsTresorerie", "tsEvaluation"};
+    for (int kind = 1; kind <= 6; ++kind)
+      if (page->objectName() == QLatin1String(pages[kind - 1])) AnalysisTools().GoToPageShown(kind);
+  }
   UpdateSidePanels();
   if (!FCurrent)
     if (auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data())) panel->ShowDefinitions(false);
@@ -232,6 +237,7 @@ void TZelvaneHistPrev::tbCommentairesClick() {
       FCommentsWanted = false;
       UpdateSidePanels();
     });
+    AnalysisTools().CommentsWindowCreated(FFrmCommentaires);
   }
   UpdateSidePanels();
   if (FCommentsWanted) FFrmCommentaires->raise();

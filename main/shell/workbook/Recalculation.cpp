@@ -1,6 +1,7 @@
 #include "main/shell/workbook/Recalculation.h"
 
 #include "main/shell/workbook/CalcLog.h"
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -143,13 +144,13 @@ void TRecalculation::BtCalcClick(bool userStarted) {
     Call(FHost.StopGauge);
     if (params) ShowRecalcResult(*params);
     if (!flags.LabelSwitchInProgress) {
-      DebugTrace(QStringLiteral("btCalcClick: row masking comes with the analysis tools"));
+      AnalysisTools().ApplyRowMasking();
       if (!flags.DeveloperMode) DossierServices().UpdateCompanyNameRows();
     }
     if (!flags.LabelSwitchInProgress && !flags.DeveloperMode) Call(FHost.Broadcast);
   }
   if (userStarted && !flags.BulkOperation) {
-    DebugTrace(QStringLiteral("btCalcClick: the data check comes with the analysis tools"));
+    AnalysisTools().RefreshDataCheck();
     CheckYearLengths();
     if (flags.MakerSite) ShowReferenceErrors();
   }
@@ -288,7 +289,7 @@ void TRecalculation::CheckYearLengths() {
 
 void TRecalculation::ShowReferenceErrors() {
   if (!ShellFlags().MakerSite || !Ask(FHost.ReferenceErrorsChecked) || ShellFlags().BulkOperation) return;
-  DebugTrace(QStringLiteral("ShowReferenceErrors: the value search window comes with the analysis tools"));
+  AnalysisTools().ListEvaluationErrors();
 }
 
 } // namespace zelvane::app

@@ -1,0 +1,270 @@
+#include "main/analysis/forms/AllerVersDlg.h"
+
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/Outputs.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zelvane::analysis::forms {
+
+namespace {
+
+const QString kDockedGlyph = QStringLiteral("\u25B6");   // "4": float it
+const QString kFloatingGlyph = QStringLiteral("\u25C0"); // "3": dock it
+constexpr int kEntryRole = Qt::UserRole + 1;
+
+QPointer<TAllerVersDlg>& TheWindow() {
+  static QPointer<TAllerVersDlg> window;
+  return window;
+}
+
+QString Lang(int id, const char* fallback) {
+  const QString t = shared::LoadLanguageString(id);
+  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
+}
+
+void RunMainCommand(const char* name) {
+  app::IMainWindow* main = app::MainWindow();
+  if (QAction* a = main && main->Widget() ? main->Widget()->findChild<QAction*>(QString::fromLatin1(name)) : nullptr) a->trigger();
+}
+
+} // namespace
+
+TAllerVersDlg* TAllerVersDlg::Instance() { return TheWindow(); }
+
+TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
+  setObjectName(QStringLiteral("AllerVersDlg"));
+  TheWindow() = this;
+  FTree = new QTreeWidget(this);
+  FTree->setObjectName(QStringLiteral("tvArbre"));
+  FTree->setHeaderHidden(true);
+  FTree->header()->setStretchLastSection(true);
+  FHelp = new QLabel(this);
+  FHelp->setObjectName(QStringLiteral("lbAide"));
+  FHelp->setWordWrap(true);
+  FFull = new QPushButton(kFloatingGlyph, this);
+  FFull->setObjectName(QStringLiteral("btPleinEcran"));
+  FFull->setToolTip(QStringLiteral("Agrandit ou reduit la taille de la fenêtre"));
+  FFull->setFixedWidth(28);
+  auto* close = new QPushButton(QStringLiteral("\u2715"), this);
+  close->setObjectName(QStringLiteral("btAnnuler"));
+  close->setToolTip(QStringLiteral("Ferme la fenêtre (réouverture par Ctrl-W)"));
+  close->setFixedWidth(28);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  auto* top = new QHBoxLayout;
+  top->addWidget(FHelp, 1);
+  top->addWidget(FFull);
+  top->addWidget(close);
+  layout->addLayout(top);
+  layout->addWidget(FTree, 1);
+  btAide()->hide();
+
+  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem*, QTreeWidgetItem* previous) {
+    FRemembered = AbsoluteIndex(previous); // tvArbreChanging
+  });
+  connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { GoToEntry(AbsoluteIndex(item)); });
+  connect(FFull, &QPushButton::clicked, this, &TAllerVersDlg::btPleinEcranClick);
+  connect(close, &QPushButton::clicked, this, [this] { Frame()->hide(); });
+
+  if (auto* main = qobject_cast<QMainWindow*>(mainWindow)) {
+    FDock = new QDockWidget(Lang(1500, "Aller vers"), main);
+    FDock->setObjectName(QStringLiteral("AllerVersDock"));
+    FDock->setFeatures(QDockWidget::DockWidgetMovable);
+    FDock->setTitleBarWidget(new QWidget(FDock)); // the form's own buttons stand for the title
+    FDock->setWidget(this);
+    main->addDockWidget(Qt::LeftDockWidgetArea, FDock);
+    setWindowFlags(Qt::Widget);
+  }
+  FormCreate();
+  btPleinEcranClick(); // starts docked
+  FitWidthToTree();
+}
+
+TAllerVersDlg::~TAllerVersDlg() = default;
+
+QWidget* TAllerVersDlg::Frame() const { return FDock ? static_cast<QWidget*>(FDock.data()) : const_cast<TAllerVersDlg*>(this); }
+
+bool TAllerVersDlg::Docked() const { return FFull->text() == kDockedGlyph; }
+
+void TAllerVersDlg::Traduire() {
+  setWindowTitle(Lang(1500, "Aller vers"));
+  if (FDock) FDock->setWindowTitle(windowTitle());
+  FHelp->setText(Lang(1503, "&Sélectionnez l'élément sur lequel vous souhaitez vous positionner"));
+  FillTree();
+}
+
+int TAllerVersDlg::AbsoluteIndex(const QTreeWidgetItem* item) const {
+  if (!item) return -1;
+  int index = 0;
+  for (QTreeWidgetItemIterator it(FTree); *it; ++it, ++index)
+    if (*it == item) return index;
+  return -1;
+}
+
+QTreeWidgetItem* TAllerVersDlg::ItemAt(int absoluteIndex) const {
+  int index = 0;
+  for (QTreeWidgetItemIterator it(FTree); *it; ++it, ++index)
+    if (index == absoluteIndex) return *it;
+  return nullptr;
+}
+
+void TAllerVersDlg::FillTree() {
+  FGoToRowFirst = shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), false);
+  const bool was = std::exchange(app::ShellFlags().BulkUpdateInProgress, true);
+  const auto restore = qScopeGuard([this, was] {
+    app::ShellFlags().BulkUpdateInProgress = was;
+    FTree->setUpdatesEnabled(true);
+  });
+  FTree->setUpdatesEnabled(false);
+  const int selected = AbsoluteIndex(FTree->currentItem());
+  const QSignalBlocker block(FTree);
+  FTree->clear();
+  FEntries = GoToEntries(false);
+  std::vector<QTreeWidgetItem*> items(FEntries.size(), nullptr);
+  for (size_t i = 0; i < FEntries.size(); ++i) {
+    const TGoToEntry& e = FEntries[i];
+    QTreeWidgetItem* parent = e.Parent >= 0 ? items[size_t(e.Parent)] : nullptr;
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
+    item->setText(0, e.Title.Text);
+    item->setData(0, kEntryRole, int(i));
+    items[i] = item;
+  }
+  QTreeWidgetItem* reselect = ItemAt(selected < 0 ? 0 : selected);
+  FTree->setCurrentItem(reselect ? reselect : ItemAt(0));
+}
+
+void TAllerVersDlg::FitWidthToTree(int minimumWidth) {
+  const QFontMetrics metrics(FTree->font());
+  int widest = 0;
+  for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+    widest = std::max(widest, std::min(100, metrics.horizontalAdvance(FTree->topLevelItem(i)->text(0))));
+  const int indent = FTree->indentation();
+  const int width = std::max(minimumWidth - indent - 53, widest) + indent + 53;
+  if (FDock) FDock->setMinimumWidth(width), FDock->resize(width, FDock->height());
+  else resize(width, height());
+}
+
+void TAllerVersDlg::btPleinEcranClick() {
+  Frame()->hide();
+  if (FFull->text() != kFloatingGlyph) { // docked: float it
+    FFull->setText(kFloatingGlyph);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    const QSize size(560, std::min(screen.height() - 50, 480));
+    if (FDock) {
+      FDock->setFloating(true);
+      FDock->setMinimumWidth(0);
+    } else {
+      setWindowFlags(Qt::Tool);
+    }
+    Frame()->resize(size);
+    Frame()->move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+    FHelp->show();
+  } else { // floating, or the first call: dock it
+    FFull->setText(kDockedGlyph);
+    if (FDock) FDock->setFloating(false);
+    FHelp->hide();
+    FitWidthToTree();
+  }
+  Frame()->show();
+}
+
+void TAllerVersDlg::Toggle() { Frame()->setVisible(!Frame()->isVisible()); }
+
+void TAllerVersDlg::resizeEvent(QResizeEvent* e) {
+  TZelvaneForm::resizeEvent(e);
+  FHelp->setVisible(width() > 550);
+}
+
+void TAllerVersDlg::SelectPage(int kind) {
+  for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = FTree->topLevelItem(i);
+    const TGoToEntry& e = FEntries[size_t(item->data(0, kEntryRole).toInt())];
+    if (e.Title.Kind == kind && e.Title.Type == gtNone) {
+      const QSignalBlocker block(FTree);
+      FTree->setCurrentItem(item);
+      item->setExpanded(true);
+      return;
+    }
+  }
+}
+
+void TAllerVersDlg::GoToEntry(int absoluteIndex) {
+  QTreeWidgetItem* item = ItemAt(absoluteIndex);
+  if (!item) return;
+  ui::TWaitCursor wait;
+  const TGoToEntry& e = FEntries[size_t(item->data(0, kEntryRole).toInt())];
+  if (absoluteIndex == 0) {
+    RunMainCommand("MenuIdentite");
+    return;
+  }
+  switch (e.Title.Type) {
+  case gtMosaic: app::Outputs().ShowMosaic(); return;
+  case gtStatistics: return; // no statistics plug-in
+  case gtGraphs: RunMainCommand("acGraphiques"); return;
+  default: break;
+  }
+  if (e.Title.Kind < 1) return;
+  switch (app::Outputs().MosaicGoTo(e.Title.Kind, QStringLiteral("Aller vers ") + e.Title.Text)) {
+  case app::TMosaicJump::Cancelled: {
+    const QSignalBlocker block(FTree);
+    FTree->setCurrentItem(ItemAt(FRemembered));
+    return;
+  }
+  case app::TMosaicJump::InPane: return;
+  case app::TMosaicJump::NotActive:
+  case app::TMosaicJump::Left: ShowTarget(e.Title); break;
+  }
+}
+
+void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title) {
+  app::TMDIChildForm* window = app::GetChildForm(title.Kind);
+  if (!window || !window->Book() || !window->F1Book()) return;
+  sheet::view::TBookView* view = window->F1Book();
+  const bool events = std::exchange(app::ShellFlags().SelectionEvents, false);
+  const auto restore = qScopeGuard([events, view] {
+    app::ShellFlags().SelectionEvents = events;
+    view->setUpdatesEnabled(true);
+  });
+  if (title.Sheet >= 1) view->SetSheet(title.Sheet);
+  view->setUpdatesEnabled(false);
+  const int firstRow = view->FixedRows() + 1, firstCol = view->FixedCols() + 1;
+  const int row = std::max(title.Row, 1);
+  // The target row comes to the top from below (or from the first cell with "AllerVers").
+  if (FGoToRowFirst) view->SetActiveCell(firstRow, firstCol);
+  else view->SetActiveCell(window->Book()->MaxRow(), firstCol);
+  view->ShowActiveCell();
+  view->SetTopRow(row);
+  view->SetActiveCell(row, firstCol);
+  view->ShowActiveCell();
+  if (!app::ShellFlags().MosaicActive) {
+    FNavigating = true;
+    app::ShowModelPage(title.Kind);
+    FNavigating = false;
+  }
+  if (window->isVisible()) view->setFocus();
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,376 @@
+#include "main/analysis/forms/ChercherValue.h"
+
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FnpNumericEdit.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zelvane::analysis::forms {
+
+namespace {
+
+QPointer<TChercherValue>& TheWindow() {
+  static QPointer<TChercherValue> window;
+  return window;
+}
+
+const QString kHint = QStringLiteral("Fléche haut : +10\nFléche bas : -10\nPage haut : +0,10\npage bas : -0,10\nClic droit : dernières saisies");
+const QString kRegistryKey = QStringLiteral("SOFTWARE\\MIRTOLAN\\ZELVANE 5\\5.0.0.0");
+
+} // namespace
+
+TChercherValue* TChercherValue::Instance() { return TheWindow(); }
+
+TChercherValue* TChercherValue::ShowWindow(QWidget* owner) {
+  if (!TheWindow()) TheWindow() = new TChercherValue(owner);
+  TheWindow()->show();
+  TheWindow()->raise();
+  TheWindow()->activateWindow();
+  return TheWindow();
+}
+
+TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
+  setObjectName(QStringLiteral("ChercherValue"));
+  setWindowTitle(QStringLiteral("Chercher"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  TheWindow() = this;
+
+  auto number = [this](const char* name) {
+    auto* e = new ui::TFnpNumericEdit(this, 4);
+    e->setObjectName(QString::fromLatin1(name));
+    e->installEventFilter(this);
+    e->setToolTip(kHint);
+    e->setFixedWidth(110);
+    return e;
+  };
+  FNum = number("NumEdit");
+  FNum->SetMinValue(-1e15);
+  FNum->SetMaxValue(1e15);
+  FMinus = number("Moins");
+  FPlus = number("Plus");
+  FText = new QLineEdit(this);
+  FText->setObjectName(QStringLiteral("TextEdit"));
+  FText->installEventFilter(this);
+  FMaxLines = new QLineEdit(this);
+  FMaxLines->setObjectName(QStringLiteral("MaxLines"));
+  FMaxLines->setMaximumWidth(70);
+  FrbValeur = new QRadioButton(QStringLiteral("Chercher la valeur &numérique suivante :"), this);
+  FrbTexte = new QRadioButton(QStringLiteral("Chercher la valeur &texte suivante :"), this);
+  FrbRef = new QRadioButton(QStringLiteral("#REF ou #VALUE"), this);
+  FrbValeur->setObjectName(QStringLiteral("rbValeur"));
+  FrbTexte->setObjectName(QStringLiteral("rbTexte"));
+  FrbRef->setObjectName(QStringLiteral("rbRef"));
+  FrbValeur->setChecked(true);
+  auto* where = new QGroupBox(QStringLiteral(" Où : "), this);
+  where->setObjectName(QStringLiteral("rbOu"));
+  auto* whereLayout = new QVBoxLayout(where);
+  const char* scopes[] = {"&Feuille courante", "F&ichier courant", "&Tout"};
+  for (int i = 0; i < 3; ++i) {
+    FScope[i] = new QRadioButton(QString::fromUtf8(scopes[i]), where);
+    whereLayout->addWidget(FScope[i]);
+  }
+  FScope[0]->setChecked(true);
+  FResult = new QCheckBox(QStringLiteral("&Résultat de la cellule"), this);
+  FResult->setObjectName(QStringLiteral("cbResultat"));
+  FResult->setChecked(true);
+  FContent = new QCheckBox(QStringLiteral("&Contenu de la cellule"), this);
+  FContent->setObjectName(QStringLiteral("cbContenu"));
+  auto* match = new QGroupBox(this);
+  auto* matchLayout = new QHBoxLayout(match);
+  FEqual = new QRadioButton(QStringLiteral("&Egal"), match);
+  FPartial = new QRadioButton(QStringLiteral("&Partiel"), match);
+  FEqual->setObjectName(QStringLiteral("rbEgal"));
+  FPartial->setObjectName(QStringLiteral("rbPartiel"));
+  FPartial->setChecked(true);
+  matchLayout->addWidget(FEqual);
+  matchLayout->addWidget(FPartial);
+  FCase = new QCheckBox(QStringLiteral("Respect Maj/Min"), this);
+  FCase->setObjectName(QStringLiteral("cbCasse"));
+  FGrid = new QTableWidget(0, 4, this);
+  FGrid->setObjectName(QStringLiteral("sg"));
+  FGrid->setHorizontalHeaderLabels({QStringLiteral("Fichier"), QStringLiteral("Adresse"), QStringLiteral("Valeur"), QStringLiteral("Formule")});
+  FGrid->horizontalHeader()->setStretchLastSection(true);
+  FGrid->verticalHeader()->hide();
+  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FGauge = new QProgressBar(this);
+  FGauge->setRange(0, 0);
+  FGauge->setMaximumHeight(12);
+  FGauge->hide();
+  auto* search = new QPushButton(QStringLiteral("&Chercher"), this);
+  search->setObjectName(QStringLiteral("Button1"));
+  search->setDefault(true);
+  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  close->setObjectName(QStringLiteral("Button2"));
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(FrbValeur, 0, 0, 1, 4);
+  grid->addWidget(FNum, 1, 0);
+  grid->addWidget(new QLabel(QStringLiteral("moins"), this), 1, 1);
+  grid->addWidget(FMinus, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("plus"), this), 1, 3);
+  grid->addWidget(FPlus, 1, 4);
+  grid->addWidget(FrbTexte, 2, 0, 1, 4);
+  grid->addWidget(FText, 3, 0, 1, 3);
+  grid->addWidget(match, 3, 3, 1, 2);
+  grid->addWidget(FrbRef, 4, 0, 1, 4);
+  auto* side = new QVBoxLayout;
+  side->addWidget(where);
+  side->addWidget(FResult);
+  side->addWidget(FContent);
+  side->addWidget(FCase);
+  auto* limit = new QHBoxLayout;
+  auto* limitLabel = new QLabel(QStringLiteral("&Limiter la recherche à :"), this);
+  limitLabel->setBuddy(FMaxLines);
+  limit->addWidget(limitLabel);
+  limit->addWidget(FMaxLines);
+  limit->addWidget(new QLabel(QStringLiteral("lignes"), this));
+  limit->addStretch();
+  limit->addWidget(search);
+  limit->addWidget(close);
+  auto* top = new QHBoxLayout;
+  top->addLayout(grid, 1);
+  top->addLayout(side);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(limit);
+  layout->addWidget(FGrid, 1);
+  layout->addWidget(FGauge);
+  btAide()->hide();
+  resize(760, 460);
+
+  // Stored settings: numbers with "." (read with either separator), the limit, the recent lists.
+  FNum->SetValue(ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QStringLiteral("0"))));
+  FMinus->SetValue(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Moins"), QStringLiteral("0")))));
+  FPlus->SetValue(std::max(0.0, ReadSearchNumber(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("Plus"), QStringLiteral("0")))));
+  FMaxLines->setText(QString::number(SearchLimit(shared::ReadIniString(QStringLiteral("Chercher"), QStringLiteral("ChercherMaxLines"), QStringLiteral("5000")))));
+  for (auto [list, key] : {std::pair{&FRecentNumbers, "LastSearches"}, std::pair{&FRecentTexts, "LastSearchesText"}}) {
+    list->SetMaximum(20);
+    list->AutoSaveName = kRegistryKey;
+    list->AutoSaveKey = QString::fromLatin1(key);
+    list->Loaded();
+  }
+  UpdateValueCaption();
+
+  connect(search, &QPushButton::clicked, this, &TChercherValue::Button1Click);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  for (QLineEdit* e : {FNum, FMinus, FPlus})
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      FrbValeur->setChecked(true);
+      UpdateValueCaption();
+    });
+  connect(FText, &QLineEdit::textEdited, this, [this] { FrbTexte->setChecked(true); });
+  auto textModes = [this] {
+    FEqual->setEnabled(FrbTexte->isChecked());
+    FPartial->setEnabled(FrbTexte->isChecked());
+  };
+  for (QRadioButton* r : {FrbValeur, FrbTexte, FrbRef}) connect(r, &QRadioButton::toggled, this, textModes);
+  textModes();
+  connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { sgDblClick(row); });
+  connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int row) { setToolTip(QStringLiteral("Ligne ") + QString::number(row + 1)); });
+  FormCreate();
+}
+
+TChercherValue::~TChercherValue() {
+  SaveSettings();
+  FRecentNumbers.Destroying();
+  FRecentTexts.Destroying();
+}
+
+void TChercherValue::SaveSettings() const {
+  // Numbers with "." whatever the regional separator; the process-wide settings stay as they are.
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QString::number(FNum->Value(), 'g', 15));
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Moins"), QString::number(FMinus->Value(), 'g', 15));
+  shared::WriteIniString(QStringLiteral("params"), QStringLiteral("Plus"), QString::number(FPlus->Value(), 'g', 15));
+  shared::WriteIniString(QStringLiteral("Chercher"), QStringLiteral("ChercherMaxLines"), QString::number(SearchLimit(FMaxLines->text())));
+}
+
+void TChercherValue::SetScope(int scope) { FScope[std::clamp(scope, 0, 2)]->setChecked(true); }
+
+TSearchQuery TChercherValue::Query() const {
+  TSearchQuery q;
+  q.Mode = FrbTexte->isChecked() ? TSearchQuery::TMode::Text : FrbRef->isChecked() ? TSearchQuery::TMode::Error : TSearchQuery::TMode::Number;
+  q.Value = FNum->Value();
+  q.Minus = std::max(0.0, FMinus->Value());
+  q.Plus = std::max(0.0, FPlus->Value());
+  q.Text = FText->text();
+  q.Result = FResult->isChecked();
+  q.Content = FContent->isChecked();
+  q.Equal = FEqual->isChecked();
+  q.CaseSensitive = FCase->isChecked();
+  q.Limit = SearchLimit(FMaxLines->text());
+  return q;
+}
+
+std::vector<TSearchScope> TChercherValue::Scopes() const {
+  std::vector<TSearchScope> out;
+  if (!FScope[2]->isChecked()) {
+    app::IMainWindow* main = app::MainWindow();
+    app::TMDIChildForm* current = main ? main->CurrentDocument() : nullptr;
+    if (!current) return out;
+    TSearchScope scope{shared::ChildKindToBookIndex(current->Kind(), 0), {}};
+    if (FScope[0]->isChecked()) scope.Sheets = {current->F1Book() ? current->F1Book()->Sheet() : 1};
+    out.push_back(scope);
+    return out;
+  }
+  const int last = shared::GetBookByIndex(shared::biValuation) ? 5 : shared::GetBookByIndex(shared::biTreasury) ? 4 : 3;
+  for (int i = 0; i <= last; ++i) out.push_back({i, {}});
+  return out;
+}
+
+void TChercherValue::Button1Click() {
+  if (FRunning) return;
+  const TSearchQuery q = Query();
+  if (q.Mode == TSearchQuery::TMode::Number) FRecentNumbers.AddFile(QString::number(q.Value, 'g', 15));
+  else if (q.Mode == TSearchQuery::TMode::Text && !q.Text.isEmpty()) FRecentTexts.AddFile(q.Text);
+  ui::TWaitCursor wait;
+  FRunning = true;
+  FGauge->show();
+  const auto done = qScopeGuard([this] {
+    FRunning = false;
+    FGauge->hide();
+  });
+  FGrid->setRowCount(0);
+  const TSearchResult result = SearchValues(Scopes(), q, [this] {
+    QApplication::processEvents();
+    return FRunning;
+  });
+  ShowResults(result, true);
+}
+
+void TChercherValue::ListEvaluationErrors() {
+  if (!shared::GetBookByIndex(shared::biValuation)) return;
+  ui::TWaitCursor wait;
+  TSearchQuery q;
+  q.Mode = TSearchQuery::TMode::Error;
+  q.Limit = SearchLimit(FMaxLines->text());
+  FGrid->setRowCount(0);
+  ShowResults(SearchValues({{shared::biValuation, {}}}, q), false);
+  if (!FHits.empty()) show();
+}
+
+void TChercherValue::ShowResults(const TSearchResult& result, bool showLimitMessage) {
+  FHits = result.Hits;
+  FGrid->setRowCount(int(FHits.size()));
+  for (int row = 0; row < int(FHits.size()); ++row) {
+    const TSearchHit& h = FHits[size_t(row)];
+    const QString cells[] = {h.File, h.Address, h.Value, h.Formula};
+    for (int col = 0; col < 4; ++col) FGrid->setItem(row, col, new QTableWidgetItem(cells[col]));
+  }
+  if (result.LimitExceeded && showLimitMessage)
+    ui::ShowMessage(QStringLiteral("plus de ") + QString::number(FHits.size()) + QStringLiteral(" occurences ont été trouvées. Recherche interrompue."));
+}
+
+void TChercherValue::sgDblClick(int row) {
+  if (row < 0 || row >= int(FHits.size())) return;
+  const TSearchHit& h = FHits[size_t(row)];
+  app::TMDIChildForm* window = app::GetChildForm(HitWindowKind(h));
+  if (!window) return;
+  window->ShowDocument(false);
+  if (sheet::view::TBookView* view = window->F1Book()) {
+    view->SetSheet(h.Sheet);
+    view->SetActiveCell(h.Row, h.Col);
+    view->ShowActiveCell();
+  }
+}
+
+double TChercherValue::StepValue(double value, int key, bool nonNegative) {
+  double step = 0;
+  switch (key) {
+  case Qt::Key_Up: step = 10; break;
+  case Qt::Key_Down: step = -10; break;
+  case Qt::Key_PageUp: step = 0.1; break;
+  case Qt::Key_PageDown: step = -0.1; break;
+  default: return value;
+  }
+  const double v = value + step;
+  return nonNegative && v < 0 ? 0 : v;
+}
+
+void TChercherValue::UpdateValueCaption() {
+  const TSearchQuery q = Query();
+  if (q.Minus != 0 || q.Plus != 0)
+    FrbValeur->setText(QStringLiteral("Chercher la valeur &numérique suivante (entre ") + QString::number(q.Value - q.Minus, 'g', 15) +
+                       QStringLiteral(" et ") + QString::number(q.Value + q.Plus, 'g', 15) + QStringLiteral(") :"));
+  else
+    FrbValeur->setText(QStringLiteral("Chercher la valeur &numérique suivante :"));
+}
+
+void TChercherValue::ShowRecent(QLineEdit* field, const QPoint& at) {
+  settings::TMRUFileList& list = field == FText ? FRecentTexts : FRecentNumbers;
+  if (list.Items().isEmpty()) return;
+  QMenu menu(this);
+  for (const QString& item : list.Items()) menu.addAction(item);
+  if (QAction* chosen = menu.exec(field->mapToGlobal(at))) {
+    if (auto* n = qobject_cast<ui::TFnpNumericEdit*>(field)) n->SetValue(ReadSearchNumber(chosen->text()));
+    else field->setText(chosen->text());
+    if (field == FText) FrbTexte->setChecked(true);
+    else {
+      FrbValeur->setChecked(true);
+      UpdateValueCaption();
+    }
+  }
+}
+
+bool TChercherValue::eventFilter(QObject* watched, QEvent* e) {
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  auto* number = qobject_cast<ui::TFnpNumericEdit*>(watched);
+  if (number && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+      number->SetValue(StepValue(number->Value(), key, number != FNum));
+      FrbValeur->setChecked(true);
+      UpdateValueCaption();
+      return true;
+    }
+  }
+  if (field && e->type() == QEvent::ContextMenu) {
+    field->setFocus();
+    ShowRecent(field, static_cast<QContextMenuEvent*>(e)->pos());
+    return true;
+  }
+  return TZelvaneForm::eventFilter(watched, e);
+}
+
+void TChercherValue::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    if (FRunning) FRunning = false; // stops the search, the window stays
+    else close();
+    e->accept();
+    return;
+  }
+  TZelvaneForm::keyPressEvent(e);
+}
+
+void TChercherValue::closeEvent(QCloseEvent* e) {
+  FRunning = false;
+  SaveSettings();
+  TZelvaneForm::closeEvent(e);
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,421 @@
+#include "main/analysis/forms/DevelopperSimplifierDlg.h"
+
+#include "main/dossier/DisplayProfileStep.h"
+#include "main/params/DossierParams.h"
+#include "main/settings/DisplayProfiles.h"
+#include "main/settings/forms/ProfilSaveDlg.h"
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zelvane::analysis::forms {
+
+namespace {
+
+const QString kParamProfile = QStringLiteral("10010005400");
+const QString kParamProducts = QStringLiteral("10010006080");
+const QString kParamRowMaskingOff = QStringLiteral("10010006200");
+const QString kParamHistoryLayout = QStringLiteral("10010006270");
+constexpr int kReferenceRole = Qt::UserRole + 1;
+const char* const kTabs[] = {"Historique", "Composantes", "Facteurs généraux", "Comptes annuels", "Trésorerie"};
+
+QPointer<TDevelopperSimplifierDlg>& TheDialog() {
+  static QPointer<TDevelopperSimplifierDlg> dialog;
+  return dialog;
+}
+
+QAction* MainCommand(const char* name) {
+  app::IMainWindow* main = app::MainWindow();
+  return main && main->Widget() ? main->Widget()->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Reference entries between "<" and ">" in blue.
+class TProfileDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(kReferenceRole).toBool()) {
+      option->text = QLatin1Char('<') + option->text + QLatin1Char('>');
+      if (!(option->state & QStyle::State_Selected)) option->palette.setColor(QPalette::Text, Qt::blue);
+    }
+  }
+};
+
+} // namespace
+
+TDevelopperSimplifierDlg* TDevelopperSimplifierDlg::Instance() { return TheDialog(); }
+
+TDevelopperSimplifierDlg* TDevelopperSimplifierDlg::ShowDialog(QWidget* owner) {
+  if (!TheDialog()) TheDialog() = new TDevelopperSimplifierDlg(owner);
+  TheDialog()->show();
+  TheDialog()->raise();
+  TheDialog()->activateWindow();
+  return TheDialog();
+}
+
+TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneForm(owner) {
+  setObjectName(QStringLiteral("DevelopperSimplifierDlg"));
+  setWindowTitle(QStringLiteral("Simplifier/Déployer les tableaux"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+
+  FPages = new QTabWidget(this);
+  FPages->setObjectName(QStringLiteral("PageControl1"));
+  for (int tab = 0; tab < TSimplifierOptions::kTabCount; ++tab) BuildTab(tab, QString::fromUtf8(kTabs[tab]));
+
+  auto* profileBox = new QGroupBox(this);
+  FGroupTitle = new QLabel(profileBox);
+  FGroupTitle->setObjectName(QStringLiteral("lbGroupe"));
+  FProfiles = new QComboBox(profileBox);
+  FProfiles->setObjectName(QStringLiteral("cbProfilActif"));
+  FProfiles->setItemDelegate(new TProfileDelegate(FProfiles));
+  FProfiles->setMinimumWidth(220);
+  auto* save = new QPushButton(QStringLiteral("Enregistrer..."), profileBox);
+  save->setObjectName(QStringLiteral("btEnregistrer"));
+  save->setToolTip(QStringLiteral("Enregistre la configuration actuelle dans un fichier"));
+  FDelete = new QPushButton(QStringLiteral("Supprimer"), profileBox);
+  FDelete->setObjectName(QStringLiteral("btSupprimer"));
+  FDelete->setToolTip(QStringLiteral("Supprime le profil actuellement actif dans la liste"));
+  auto* profileLayout = new QGridLayout(profileBox);
+  profileLayout->addWidget(FGroupTitle, 0, 0, 1, 3);
+  profileLayout->addWidget(FProfiles, 1, 0);
+  profileLayout->addWidget(save, 1, 1);
+  profileLayout->addWidget(FDelete, 1, 2);
+
+  FProducts = new QComboBox(this);
+  FProducts->setObjectName(QStringLiteral("cbProduits"));
+  auto* productsLabel = new QLabel(QStringLiteral("Nombre de produits/services affichés :"), this);
+  productsLabel->setBuddy(FProducts);
+  FBoxes[TSimplifierOptions::kCerfaBox] = new QCheckBox(QStringLiteral("Masquer les codes CERFA"), this);
+  FBoxes[TSimplifierOptions::kCerfaBox]->setObjectName(TSimplifierOptions::kCerfaBox);
+  FForceAll = new QCheckBox(QStringLiteral("Forcer l'affichage de toutes les lignes du modèle"), this);
+  FForceAll->setObjectName(QStringLiteral("CheckBox1"));
+
+  auto button = [this](const char* caption, const char* name) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  QPushButton* all = button("T&ous", "btTous");
+  QPushButton* none = button("A&ucun", "btAucun");
+  QPushButton* apply = button("&Appliquer", "btAppliquer");
+  QPushButton* ok = button("O&k", "btOk");
+  QPushButton* cancel = button("Annuler", "btAnnuler");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(profileBox);
+  layout->addWidget(FPages, 1);
+  auto* options = new QHBoxLayout;
+  options->addWidget(productsLabel);
+  options->addWidget(FProducts);
+  options->addStretch();
+  options->addWidget(FBoxes[TSimplifierOptions::kCerfaBox]);
+  layout->addLayout(options);
+  layout->addWidget(FForceAll);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {all, none}) buttons->addWidget(b);
+  buttons->addStretch();
+  for (QPushButton* b : {apply, ok, cancel, btAide()}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+
+  connect(all, &QPushButton::clicked, this, &TDevelopperSimplifierDlg::btTousClick);
+  connect(none, &QPushButton::clicked, this, &TDevelopperSimplifierDlg::btAucunClick);
+  connect(apply, &QPushButton::clicked, this, &TDevelopperSimplifierDlg::OkMasquer);
+  connect(ok, &QPushButton::clicked, this, &TDevelopperSimplifierDlg::btOkClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+  connect(save, &QPushButton::clicked, this, [this] { btEnregistrerClick(); });
+  connect(FDelete, &QPushButton::clicked, this, &TDevelopperSimplifierDlg::btSupprimerClick);
+  connect(FProfiles, qOverload<int>(&QComboBox::activated), this, [this] { cbProfilActifClick(); });
+  connect(FForceAll, &QCheckBox::clicked, this, &TDevelopperSimplifierDlg::CheckBox1Click);
+  connect(FPages, &QTabWidget::currentChanged, this, &TDevelopperSimplifierDlg::PageControl1Change);
+  for (const auto& [name, box] : FBoxes)
+    connect(box, &QCheckBox::clicked, this, [this, n = name](bool checked) { ClickBox(n, checked); });
+  connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    // Hidden while another application is active, back when this one is.
+    if (state != Qt::ApplicationActive && isVisible()) {
+      FHiddenByDeactivation = true;
+      hide();
+    } else if (state == Qt::ApplicationActive && FHiddenByDeactivation) {
+      FHiddenByDeactivation = false;
+      show();
+    }
+  });
+
+  // The five annex rows go with the tax-form layout of the history.
+  if (params::GetParamTextAt(kParamHistoryLayout, 0).trimmed() != QLatin1String("0"))
+    for (const char* annex : {"ckAnnexes5Tout", "ckAnnexes6Tout", "ckAnnexes7Tout", "ckAnnexes8Tout", "ckAnnexes11Tout"})
+      for (const QString& suffix : {QString(), QStringLiteral("2"), QStringLiteral("3")})
+        if (QCheckBox* b = Box(QString::fromLatin1(annex) + suffix)) b->hide();
+
+  // The products the forecast may still show.
+  if (shared::Modules().ForecastModule)
+    if (const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision); forecast && forecast->NumSheets() >= 1)
+      FProducts->addItems(TSimplifierOptions::ProductChoices(int(std::lround(forecast->Number(1, 2, 29)))));
+  FProducts->setCurrentIndex(FProducts->findText(params::GetParamTextAt(kParamProducts, 0).trimmed()));
+
+  FillProfiles(params::GetParamTextAt(kParamProfile, 0).trimmed());
+
+  const bool forecastShown = shared::Modules().ForecastModule && app::ShellFlags().DisplayMode != 2;
+  const bool historyShown = shared::Modules().HistoryModule && app::ShellFlags().DisplayMode != 1;
+  FPages->setTabVisible(0, historyShown);
+  for (int tab : {1, 2, 4}) FPages->setTabVisible(tab, forecastShown);
+  if (QAction* cerfa = MainCommand("acCerfa2")) FOptions.SetChecked(TSimplifierOptions::kCerfaBox, cerfa->isChecked());
+
+  FOptions.ReadParams();
+  WriteBoxes();
+  FOptions.TakeSnapshot();
+  FLoading = false;
+  UpdateChangeState();
+  FormCreate();
+}
+
+void TDevelopperSimplifierDlg::BuildTab(int tab, const QString& caption) {
+  auto* page = new QWidget(FPages);
+  auto* grid = new QGridLayout(page);
+  const char* headings[] = {"Masquer...", "...même si non nul", "Seulement à l'impression"};
+  for (int column = 1; column <= 3; ++column) {
+    grid->addWidget(new QLabel(QString::fromUtf8(headings[column - 1]), page), 0, column);
+    auto* tout = new QPushButton(QStringLiteral("Tout"), page);
+    tout->setObjectName(QStringLiteral("Button%1_%2").arg(column).arg(tab));
+    connect(tout, &QPushButton::clicked, this, [this, tab, column] { ToutClick(tab, column); });
+    grid->addWidget(tout, 1, column);
+  }
+  int row = 2;
+  if (tab == 0) grid->addWidget(new QLabel(QStringLiteral("Les lignes d'alerte sur les déséquilibres :"), page), row++, 0, 1, 4);
+  for (const auto& o : dossier::MaskingOptions()) {
+    if (o.Tab != tab) continue;
+    if (QString::fromLatin1(o.Box) == QLatin1String("ckMasquerSynthese"))
+      grid->addWidget(new QLabel(QStringLiteral("Synthèse"), page), row++, 0);
+    const QString name = QString::fromLatin1(o.Box);
+    auto* main = new QCheckBox(o.Label, page);
+    main->setObjectName(name);
+    FBoxes[name] = main;
+    grid->addWidget(main, row, 1);
+    const dossier::TCompanion companions[] = {o.Even, o.Print};
+    for (int column : {2, 3}) {
+      if (companions[column - 2] == dossier::TCompanion::None) continue;
+      auto* box = new QCheckBox(page);
+      box->setObjectName(name + QString::number(column));
+      box->setVisible(companions[column - 2] == dossier::TCompanion::Shown);
+      FBoxes[box->objectName()] = box;
+      grid->addWidget(box, row, column, Qt::AlignHCenter);
+    }
+    ++row;
+  }
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  FPages->addTab(page, caption);
+}
+
+QCheckBox* TDevelopperSimplifierDlg::Box(const QString& name) const {
+  const auto it = FBoxes.find(name);
+  return it == FBoxes.end() ? nullptr : it->second;
+}
+
+void TDevelopperSimplifierDlg::WriteBoxes() {
+  for (const auto& [name, box] : FBoxes) {
+    const QSignalBlocker block(box);
+    box->setChecked(FOptions.Checked(name));
+    box->setEnabled(FOptions.Enabled(name));
+  }
+}
+
+void TDevelopperSimplifierDlg::ClickBox(const QString& name, bool checked) {
+  FOptions.SetChecked(name, checked);
+  WriteBoxes();
+  if (!FLoading) UpdateChangeState();
+}
+
+void TDevelopperSimplifierDlg::ToutClick(int tab, int column) {
+  FOptions.ToggleColumn(tab, column);
+  WriteBoxes();
+  UpdateChangeState();
+}
+
+void TDevelopperSimplifierDlg::btTousClick() {
+  FOptions.SetAllFirstColumns(true);
+  WriteBoxes();
+  UpdateChangeState();
+}
+
+void TDevelopperSimplifierDlg::btAucunClick() {
+  FOptions.SetAllFirstColumns(false);
+  WriteBoxes();
+  UpdateChangeState();
+}
+
+QString TDevelopperSimplifierDlg::ProfileName() const { return FProfiles->currentText(); }
+
+bool TDevelopperSimplifierDlg::ReferenceSelected() const {
+  return FProfiles->currentIndex() < 0 || FProfiles->currentData(kReferenceRole).toBool();
+}
+
+void TDevelopperSimplifierDlg::FillProfiles(const QString& select) {
+  const QSignalBlocker block(FProfiles);
+  FProfiles->clear();
+  FProfiles->addItem(dossier::DefaultProfileName());
+  FProfiles->setItemData(0, true, kReferenceRole);
+  QStringList users;
+  for (const QString& name : settings::TDisplayProfiles::Names()) {
+    if (settings::TDisplayProfiles::IsReference(settings::TDisplayProfiles::ProfilePath(name))) {
+      FProfiles->addItem(name);
+      FProfiles->setItemData(FProfiles->count() - 1, true, kReferenceRole);
+    } else {
+      users << name;
+    }
+  }
+  for (const QString& name : users) FProfiles->addItem(name);
+  const int at = FProfiles->findText(select, Qt::MatchFixedString);
+  FProfiles->setCurrentIndex(at < 0 ? 0 : at);
+  FDelete->setEnabled(!ReferenceSelected());
+}
+
+void TDevelopperSimplifierDlg::UpdateChangeState() {
+  QPalette palette = FGroupTitle->palette();
+  if (FProfiles->currentIndex() > 0 && FOptions.ChangedSinceSnapshot()) {
+    FGroupTitle->setText(QStringLiteral("Le profil a été modifié, enregistrez-le si nécessaire :"));
+    palette.setColor(QPalette::WindowText, Qt::red);
+  } else {
+    FGroupTitle->setText(ReferenceSelected() ? QStringLiteral("Profil de référence :") : QStringLiteral("Profil utilisateur :"));
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+  }
+  FGroupTitle->setPalette(palette);
+  FDelete->setEnabled(!ReferenceSelected());
+}
+
+void TDevelopperSimplifierDlg::AfterLoad(std::optional<int> products) {
+  const int at = products ? FProducts->findText(QString::number(*products)) : -1;
+  FProducts->setCurrentIndex(at >= 0 ? at : (FProducts->count() ? 0 : -1));
+  WriteBoxes();
+  FOptions.TakeSnapshot();
+  UpdateChangeState();
+}
+
+void TDevelopperSimplifierDlg::cbProfilActifClick() {
+  FLoading = true;
+  const auto done = qScopeGuard([this] { FLoading = false; });
+  std::optional<int> products;
+  if (FProfiles->currentIndex() < 0) {
+    FOptions.ApplyDefaults();
+    AfterLoad(12);
+    return;
+  }
+  if (FProfiles->currentIndex() == 0) { // names no file
+    AfterLoad(std::nullopt);
+    return;
+  }
+  QString name = ProfileName();
+  name.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+  TSimplifierOptions loaded = FOptions;
+  QString error;
+  if (!loaded.LoadProfile(settings::TDisplayProfiles::ProfilePath(name), &products, &error)) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  FOptions = loaded;
+  AfterLoad(products);
+}
+
+void TDevelopperSimplifierDlg::btEnregistrerClick(const QString& typedName) {
+  QString path;
+  if (typedName.isEmpty()) {
+    settings::forms::TProfilSaveDlg dialog(this, FProfiles->currentIndex() > 0 ? ProfileName() : QString());
+    if (dialog.exec() != QDialog::Accepted) return;
+    path = dialog.Path();
+  } else if (settings::TDisplayProfiles::CheckSave(typedName, &path) == settings::TDisplayProfiles::TSaveCheck::Invalid ||
+             settings::TDisplayProfiles::IsReference(path)) {
+    return;
+  }
+  if (path.isEmpty()) return;
+  bool ok = false;
+  const int products = FProducts->currentText().toInt(&ok);
+  QString error;
+  if (!FOptions.SaveProfile(path, ok ? products : 12, &error)) {
+    ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  FillProfiles(QFileInfo(path).completeBaseName());
+  if (FProfiles->currentIndex() > 0) FOptions.TakeSnapshot();
+  UpdateChangeState();
+}
+
+void TDevelopperSimplifierDlg::btSupprimerClick() {
+  if (ReferenceSelected()) return;
+  const QString name = ProfileName();
+  if (ui::MessageDlg(QStringLiteral("Etes vous sûr de vouloir supprimer le profil :\r") + name, ui::TMsgDlgType::mtConfirmation,
+                     ui::mbYesNo) != ui::mrYes)
+    return;
+  const QString path = settings::TDisplayProfiles::ProfilePath(name);
+  if (!path.isEmpty() && !settings::TDisplayProfiles::IsReference(path)) QFile::remove(path);
+  FillProfiles(QString());
+  cbProfilActifClick();
+}
+
+void TDevelopperSimplifierDlg::CheckBox1Click(bool checked) {
+  if (QAction* inhibit = MainCommand("mnInhiberMasquage"); inhibit && inhibit->isChecked() != checked) inhibit->trigger();
+  params::SetParamInt(kParamRowMaskingOff, checked ? 1 : 0);
+  OkMasquer();
+}
+
+void TDevelopperSimplifierDlg::PageControl1Change(int tab) {
+  if (!FLoading && isVisible()) app::ShowModelPage(tab + 1);
+}
+
+void TDevelopperSimplifierDlg::OkMasquer() {
+  app::Zelvane().SetModified(true);
+  QString name = ProfileName();
+  name.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+  params::SetParamTextAt(kParamProfile, 0, name);
+  params::SetParamTextAt(kParamProducts, 0, FProducts->currentText());
+  if (QAction* cerfa = MainCommand("acCerfa2"); cerfa && cerfa->isChecked() != FOptions.Checked(TSimplifierOptions::kCerfaBox))
+    cerfa->trigger();
+  {
+    const bool was = std::exchange(app::ShellFlags().BulkUpdateInProgress, true);
+    const auto restore = qScopeGuard([was] { app::ShellFlags().BulkUpdateInProgress = was; });
+    FOptions.WriteParams();
+    if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
+  }
+  app::AnalysisTools().ApplyRowMasking();
+}
+
+void TDevelopperSimplifierDlg::btOkClick() {
+  OkMasquer();
+  close();
+}
+
+void TDevelopperSimplifierDlg::showEvent(QShowEvent* e) {
+  TZelvaneForm::showEvent(e);
+  if (QAction* inhibit = MainCommand("mnInhiberMasquage")) FForceAll->setChecked(inhibit->isChecked());
+  if (app::IMainWindow* main = app::MainWindow())
+    if (app::TMDIChildForm* current = main->CurrentDocument(); current && current->Kind() >= 1 && current->Kind() <= 5) {
+      const QSignalBlocker block(FPages);
+      FPages->setCurrentIndex(current->Kind() - 1);
+    }
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,86 @@
+#include "main/analysis/GoToTree.h"
+
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/ShellFlags.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+#include <gtest/gtest.h>
+
+namespace zelvane::analysis {
+namespace {
+
+class GoToTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    shared::Modules() = shared::TModules{};
+    shared::Modules().HistoryModule = true;
+    app::ShellFlags() = app::TShellFlags{};
+    FHistory = std::make_shared<sheet::TBook>();
+    FHistory->SetSheetName(1, QStringLiteral("Histo"));
+    shared::Books()[shared::biHistory] = FHistory;
+  }
+  void TearDown() override {
+    shared::Books()[shared::biHistory].reset();
+    shared::Books()[shared::biTreasury].reset();
+    app::ShellFlags() = app::TShellFlags{};
+  }
+  // Titles in column 1, markers in column 3 of rows 1.., the range over rows 1..n.
+  void Titles(sheet::TBook& book, const QString& range, const std::vector<std::pair<const char*, const char*>>& rows) {
+    int row = 1;
+    for (const auto& [title, marker] : rows) {
+      book.SetText(1, row, 1, QString::fromUtf8(title));
+      if (*marker) book.SetText(1, row, 3, QString::fromLatin1(marker));
+      ++row;
+    }
+    book.DefineName(range, QStringLiteral("'%1'!$C$1:$C$%2").arg(book.SheetName(1)).arg(rows.size()));
+  }
+  static QStringList Shape(const std::vector<TGoToEntry>& entries) {
+    QStringList out;
+    for (const TGoToEntry& e : entries)
+      out << QStringLiteral("%1>%2@%3").arg(e.Parent).arg(e.Title.Text).arg(e.Title.Row);
+    return out;
+  }
+  std::shared_ptr<sheet::TBook> FHistory;
+};
+
+TEST_F(GoToTree, LevelsHiddenTitlesAndMarkersOutOfOrder) {
+  Titles(*FHistory, QStringLiteral("CodesTitresHisto"),
+         {{"Deux d'abord", "2"}, {"Bilan", "1"}, {"Actif", "2"}, {"Immobilisations", "3"}, {"Sans marque", ""},
+          {"Passif", "2"}, {"Caché", "2"}, {"Compte", "1"}, {"Trois seul", "3"}});
+  FHistory->SetRowHidden(7, 7, true);
+  const auto entries = GoToEntries(false);
+  EXPECT_EQ(Shape(entries), (QStringList{"-1>Fiche d'identité@-1", "-1>Historique@1", "-1>Deux d'abord@1", "1>Bilan@2",
+                                         "3>Actif@3", "4>Immobilisations@4", "3>Passif@6", "1>Compte@8", "-1>Trois seul@9",
+                                         "-1>Mosaïque@-1", "-1>Graphiques@-1"}));
+  EXPECT_EQ(entries[5].Title.Kind, 1);
+  EXPECT_EQ(entries[5].Title.Sheet, 1);
+  EXPECT_EQ(entries[9].Title.Type, gtMosaic);
+
+  // Shown again after the masking pass: back in the tree.
+  FHistory->SetRowHidden(7, 7, false);
+  EXPECT_EQ(GoToEntries(false).size(), entries.size() + 1);
+}
+
+TEST_F(GoToTree, SectionsFollowModulesDisplayModeAndTheTreasuryDropsItsLastRow) {
+  Titles(*FHistory, QStringLiteral("CodesTitresHisto"), {{"Bilan", "1"}});
+  auto treasury = std::make_shared<sheet::TBook>();
+  shared::Books()[shared::biTreasury] = treasury;
+  Titles(*treasury, QStringLiteral("CodesTitresTres"), {{"Flux", "1"}, {"Dernière", "1"}});
+  shared::Modules().TreasuryModule = true;
+  app::ShellFlags().DisplayMode = 1; // history masked
+  std::vector<app::TTreeTitle> valuation = {{QStringLiteral("Evaluation"), 0, 6, 1, 1, 0}, {QStringLiteral("DCF"), 1, 6, 3, 5, gtValuation}};
+  shared::Modules().ValuationModule = true;
+  const auto saved = app::AnalysisTools().FillValuationTree;
+  app::AnalysisTools().FillValuationTree = [&](std::vector<app::TTreeTitle>& out) { out.insert(out.end(), valuation.begin(), valuation.end()); };
+  EXPECT_EQ(Shape(GoToEntries(true)), (QStringList{"-1>Fiche d'identité@-1", "-1>Trésorerie@1", "1>Flux@1", "-1>Evaluation@1",
+                                                   "3>DCF@5", "-1>Mosaïque@-1", "-1>QEV@-1", "-1>Graphiques@-1"}));
+  app::AnalysisTools().FillValuationTree = saved;
+  app::ShellFlags().DisplayMode = 2; // forecast masked: the treasury goes, the history comes back
+  EXPECT_EQ(GoToEntries(false)[1].Title.Text, QStringLiteral("Historique"));
+  EXPECT_EQ(GoToEntries(false)[2].Title.Text, QStringLiteral("Bilan"));
+  EXPECT_EQ(FHistory->Selection(), QStringLiteral("A1")) << "the book's selection is left as it was";
+}
+
+} // namespace
+} // namespace zelvane::analysis
