@@ -136,6 +136,23 @@ int WriteModelDossiers(const QString& programFolder, const QString& folder, QTex
 
 } // namespace
 
+void LoadDossierForTool(const QString& file, const QString& programFolder) {
+  pugi::xml_document document;
+  TXmlZelvane::LoadDossierDocument(file, document);
+  const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
+  shared::Modules().NormalHistory = normal;
+  OpenDossierModels(programFolder, normal);
+  struct TToolServices : IDossierServices {
+    void Recalculate() override { dossier::Recalculate(); }
+  };
+  static TToolServices services;
+  SetDossierServices(&services);
+  TXmlZelvane dossier;
+  dossier.FileName = file;
+  dossier.LoadDossier();
+  Recalculate();
+}
+
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
   const bool resave = arguments.size() == 3 && arguments[0] == QLatin1String("resave");
@@ -156,19 +173,10 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {
-    pugi::xml_document document;
-    TXmlZelvane::LoadDossierDocument(file, document);
-    const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
-    shared::Modules().NormalHistory = normal;
-    OpenDossierModels(programFolder, normal);
-    struct TToolServices : IDossierServices {
-      void Recalculate() override { dossier::Recalculate(); }
-    } services;
-    SetDossierServices(&services);
+    LoadDossierForTool(file, programFolder);
     TXmlZelvane dossier;
     dossier.FileName = file;
-    dossier.LoadDossier();
-    Recalculate();
+    dossier.OpenDocument();
     if (load) {
       const pugi::xml_node params = dossier.Root().child(kParamsElement);
       out << "Fichier\t" << file << '\n';

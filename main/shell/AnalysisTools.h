@@ -11,6 +11,14 @@ namespace zelvane::app {
 struct IAnalysisTools {
   // A command of the menus and bars by item name: true when the tools took it.
   std::function<bool(const QString& name)> RunCommand;
+  // Row masking of every workbook after a recalculation.
+  std::function<void()> ApplyRowMasking;
+  // Row heights of the valuation sheets.
+  std::function<void()> ApplyEvaluationRowHeights;
+  // Column fitting of the document window of a kind.
+  std::function<void(int kind)> FitColumns;
+  // The fitting width: the printer's page width during a print run, else `defaultWidth`.
+  std::function<int(int defaultWidth)> GetFitWidth;
 };
 
 // The one table; its entries start as the defaults.

@@ -11,6 +11,7 @@ struct TShellFlags {
   bool Closing = false;
   bool Strict = false;            // "AlertesTraduction": a missing window raises
   bool BulkOperation = false;
+  bool PrintRunInProgress = false; // a print run: column fitting uses the printer's page width
   bool DemonstrationMode = false; // the exception log records nothing
   bool MosaicActive = false;
   bool SelectionEvents = true;    // off while views are being set up

@@ -189,7 +189,7 @@ bool PendingCommand(const QString& name) {
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton1", "RzToolbarButton3",
+      "Analysedesensibilite", "Rechercherunevaleur1", "Supprimerdesnomsdechamps1", "RzToolbarButton3",
       "Button1", "tbNotes", "mnVerifierlesformules",
   };
   for (const char* n : names)
@@ -1040,7 +1040,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   else if (name == QLatin1String("acImprimer")) {
     FPrintGuard.Run([this] {
       if (FPageControl1->currentIndex() == kQevTab) DebugTrace(QStringLiteral("QEVImprimeRapport: the sector-statistics module is not installed"));
-      else NotAvailable(QStringLiteral("MenuImpression"));
+      else if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) NotAvailable(QStringLiteral("MenuImpression"));
     });
   } else if (name == QLatin1String("acQuitter")) close();
   // Edit
