@@ -3,6 +3,9 @@
 #include "main/output/print/PageCutting.h"
 
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/PagePrinter.h"
+
+#include <QPainter>
 #include "shared/BookLookups.h"
 
 namespace zelvane::print {
@@ -51,6 +54,22 @@ void PrepareHistoryPreviewPage(sheet::TBook& book, const QString& page) {
   book.SetPrintScale(400, true, 1, 1);
   const sheet::TPrintSettings& p = book.Print();
   book.SetPrintMargins(p.MarginLeft, p.MarginRight, 0.78, 0.78, p.MarginHeader, p.MarginFooter);
+}
+
+void PaintHistoryPreviewPage(QPainter& p, const QRect& target, sheet::TBook& book, const QString& page) {
+  PrepareHistoryPreviewPage(book, page);
+  sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.empty()) return;
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  sheet::view::TPrintPage one{sheet::view::TPrintBlock{areas.front(), tr1, tr2, tc1, tc2}};
+  if (one.Block.HasTitleRows() && areas.front().Row1 <= tr2) one.Block.TitleRow2 = -1;
+  const double dpi = target.width() / (kPreviewUnitsWide / 480.0);
+  p.save();
+  p.translate(target.topLeft());
+  printer.PaintPage(p, QRect(QPoint(0, 0), target.size()), dpi, one, 1, 1);
+  p.restore();
 }
 
 } // namespace zelvane::print

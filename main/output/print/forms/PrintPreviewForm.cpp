@@ -19,10 +19,6 @@
 
 namespace zelvane::print::forms {
 
-namespace {
-constexpr int kPreviewWidth = 4016, kPreviewHeight = 5599;
-} // namespace
-
 // Draws the current page stretched over the area, on a white page of the preview's proportion.
 class TPrintPreviewForm::TPageArea : public QWidget {
 public:
@@ -35,21 +31,11 @@ protected:
     const shared::TBookRef book = shared::GetBookByIndex(shared::biHistory);
     const int n = FForm->CurrentPage();
     if (!book || n < 1 || n > FForm->FPages.size()) return;
-    QRect page(QPoint(0, 0), QSize(kPreviewWidth, kPreviewHeight).scaled(size(), Qt::KeepAspectRatio));
+    QRect page(QPoint(0, 0), QSize(kPreviewUnitsWide, kPreviewUnitsTall).scaled(size(), Qt::KeepAspectRatio));
     page.moveCenter(rect().center());
     p.fillRect(page, Qt::white);
     try {
-      PrepareHistoryPreviewPage(*book, FForm->FPages[n - 1]);
-      sheet::view::TPagePrinter printer(*book, book->Sheet());
-      const std::vector<sheet::TArea> areas = printer.PrintAreas();
-      if (areas.empty()) return;
-      int tr1, tr2, tc1, tc2;
-      printer.Titles(tr1, tr2, tc1, tc2);
-      sheet::view::TPrintPage one{sheet::view::TPrintBlock{areas.front(), tr1, tr2, tc1, tc2}};
-      if (one.Block.HasTitleRows() && areas.front().Row1 <= tr2) one.Block.TitleRow2 = -1;
-      const double dpi = page.width() / (kPreviewWidth / 480.0); // the page is 4016 units of 1/480 inch
-      p.translate(page.topLeft());
-      printer.PaintPage(p, QRect(QPoint(0, 0), page.size()), dpi, one, 1, 1);
+      PaintHistoryPreviewPage(p, page, *book, FForm->FPages[n - 1]);
     } catch (const sheet::ESheetError&) {
     }
   }
