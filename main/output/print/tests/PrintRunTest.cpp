@@ -29,6 +29,12 @@ QString Run(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// "W x H" in points of the first page.
+QString PdfPageSize(const QString& file) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(Run("pdfinfo", {file}));
+  return m.hasMatch() ? QString::number(qRound(m.captured(1).toDouble())) + "x" + QString::number(qRound(m.captured(2).toDouble())) : QString();
+}
+
 int PdfPages(const QString& file) {
   const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {file}));
   return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -74,6 +80,7 @@ TEST_F(PrintRun, BalanceSheetsFromPageSevenWithCovers) {
   const int pages = PrintDossierToPdf(file, Options, {ecBalance}, false);
   ASSERT_GE(pages, 3);
   EXPECT_EQ(PdfPages(file), pages);
+  EXPECT_EQ(PdfPageSize(file), "595x853"); // portrait: 2380 × 3410 units of 210/2380 mm
   const QStringList texts = PdfPageTexts(file);
   ASSERT_EQ(texts.size(), pages);
   // The dossier cover, the annual chapter cover, then the balance sheets from page 7.
@@ -94,11 +101,14 @@ TEST_F(PrintRun, BalanceSheetsFromPageSevenWithCovers) {
 
 TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   Options.Covers = true;
+  Options.Landscape = true;
+  Options.CoversLandscape = true; // "&Y compris les pages de gardes"
   TElementList list;
   const QString file = Pdf("tout.pdf");
   const int pages = PrintDossierToPdf(file, Options, {}, true);
   EXPECT_EQ(PdfPages(file), pages);
   EXPECT_GT(pages, 10);
+  EXPECT_EQ(PdfPageSize(file), "853x595"); // landscape: 3410 × 2380 units
   // Chapter covers in the run's order.
   const QString text = PdfPageTexts(file).join('\f');
   int at = 0;
