@@ -1,5 +1,6 @@
 #include "main/output/print/PageCutting.h"
 
+#include "main/shell/document/CellCommands.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "shared/BookLookups.h"
@@ -11,30 +12,16 @@ namespace zelvane::print {
 
 using namespace shared;
 
-void ApplyRowHeightsFromCode(sheet::TBook& book, const QString& code) {
-  const int col = FindCodeColumn(&book, code);
-  if (col <= 0) return;
-  const int last = book.LastRow();
-  for (int row = 2; row <= last; ++row) {
-    if (book.RowHidden(row)) continue;
-    const sheet::TValue v = book.CurrentSheet().Value(row, col);
-    if (v.IsEmpty()) book.SetRowHeight(row, row, -1);
-    else if (v.IsNumber() && v.AsNumber() > 0) book.SetRowHeight(row, row, int(std::lround(v.AsNumber())));
-  }
-}
-
 void PrepareRowHeights(sheet::TBook& book, const TCutContext& context) {
   if (context.BookIndex == biValuation || !context.AutoRowHeights) return;
   if (context.BookIndex == biHistory) {
-    book.SetSheet(1);
-    ApplyRowHeightsFromCode(book, QStringLiteral("82000"));
+    app::ApplyRowHeights(book, 1, QStringLiteral("82000"));
     return;
   }
   const TBookRef annual = GetBookByIndex(biAnnual);
   if (!annual) return;
   const int keep = annual->Sheet();
-  annual->SetSheet(1);
-  ApplyRowHeightsFromCode(*annual, QStringLiteral("30000"));
+  app::ApplyRowHeights(*annual, 1, QStringLiteral("30000"));
   annual->SetSheet(keep);
 }
 

@@ -21,10 +21,6 @@ struct TCutContext {
   bool AutoRowHeights = true;  // the main window's automatic row heights
 };
 
-// Rows from the heights of a code column: for every visible row from 2 to the last used row of the
-// current sheet, an empty cell gives the default height, a number that height in twips; no column
-// with that code leaves the rows alone.
-void ApplyRowHeightsFromCode(sheet::TBook& book, const QString& code);
 // Row heights before measuring: history heights (82000), annual heights (30000) on the annual
 // book's sheet 1 for the other books, nothing for the valuation book.
 void PrepareRowHeights(sheet::TBook& book, const TCutContext& context);

@@ -187,7 +187,7 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   tg->addWidget(ebLigne1, 0, 1);
   tg->addWidget(l2, 1, 0);
   tg->addWidget(ebLigne2, 1, 1);
-  layout->addWidget(title, 0, 0, 1, 2);
+  layout->addWidget(title, 0, 0);
   ebLigne1->installEventFilter(this);
   ebLigne2->installEventFilter(this);
   // Tools.
@@ -215,7 +215,7 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   udTaille->setFocusPolicy(Qt::NoFocus);
   tools->addWidget(udTaille);
   tools->addStretch();
-  layout->addLayout(tools, 1, 0, 1, 2);
+  layout->addLayout(tools, 1, 0);
   connect(tbPage, &QToolButton::clicked, this, [this](bool down) { PartTool(PartStyle::PageNumber, down); });
   connect(tbTitre, &QToolButton::clicked, this, [this](bool down) { PartTool(PartStyle::SheetTitle, down); });
   connect(tbChamp, &QToolButton::clicked, this, [this](bool down) { PartTool(PartStyle::AreaName, down); });
@@ -238,7 +238,7 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
       bg->addWidget(label, i, 0);
       bg->addWidget(Parts[size_t(p)], i, 1);
     }
-    layout->addWidget(box, 2 + g, 0, 1, 2);
+    layout->addWidget(box, 2 + g, 0);
   }
   // Margins.
   auto* margins = new QGroupBox(tab);
@@ -257,9 +257,10 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
     Margins[size_t(m)] = spin;
     mg->addWidget(label, m / 2, (m % 2) * 2);
     mg->addWidget(spin, m / 2, (m % 2) * 2 + 1);
+    spin->setMinimumWidth(60);
     connect(spin, &QSpinBox::valueChanged, this, [this, m] { MarginChanged(m); });
   }
-  layout->addWidget(margins, 4, 0);
+  layout->addWidget(margins, 0, 1, 2, 1);
   // Orientation, centring, colour.
   auto* orientation = new QGroupBox(tab);
   orientation->setObjectName(QStringLiteral("gbOrientation"));
@@ -298,7 +299,10 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   auto* side = new QVBoxLayout;
   side->addWidget(orientation);
   side->addWidget(format);
-  layout->addLayout(side, 4, 1);
+  layout->addLayout(side, 2, 1, 2, 1);
+  layout->setRowStretch(4, 1);
+  layout->setColumnStretch(0, 3);
+  layout->setColumnStretch(1, 2);
   return tab;
 }
 
