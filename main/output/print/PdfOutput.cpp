@@ -28,47 +28,61 @@ TPdfOutput::TPdfOutput(const QString& path) : FPath(path) {
   FWriter->setTitle(QFileInfo(path).completeBaseName());
 }
 
-TPdfOutput::~TPdfOutput() {
+TPagedOutput::~TPagedOutput() = default;
+
+void TPagedOutput::EndPainter() {
   if (FPainter && FPainter->isActive()) FPainter->end();
+  FPainter.reset();
 }
 
-void TPdfOutput::Output(sheet::TBook& book, int /*kind*/) {
+void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   book.SetPrintCenter(true, false);
   sheet::view::TPagePrinter printer(book, book.Sheet());
   const std::vector<sheet::TArea> areas = printer.PrintAreas();
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const int count = int(areas.size());
+  const int dpi = Resolution();
   for (int n = 0; n < count; ++n) {
-    const bool landscape = book.Print().Landscape;
-    const QSizeF mm = PdfPageMillimetres(landscape, landscape ? 1 : PdfScaleSetting());
-    const QPageLayout layout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    FWriter->setPageLayout(layout);
+    const QPageLayout layout = Layout(book.Print().Landscape);
+    Device().setPageLayout(layout);
     if (!FPainter) {
       FPainter = std::make_unique<QPainter>();
-      if (!FPainter->begin(FWriter.get())) throw std::runtime_error("cannot draw the PDF pages");
+      if (!FPainter->begin(&Device())) throw std::runtime_error("cannot draw the pages");
     } else {
-      FWriter->newPage();
+      Device().newPage();
     }
     sheet::view::TPrintPage page{sheet::view::TPrintBlock{areas[size_t(n)], tr1, tr2, tc1, tc2}};
     if (page.Block.HasTitleRows() && areas[size_t(n)].Row1 <= tr2) page.Block.TitleRow2 = -1;
     if (page.Block.HasTitleCols() && areas[size_t(n)].Col1 <= tc2) page.Block.TitleCol2 = -1;
-    const QRect paper(0, 0, int(mm.width() / 25.4 * kResolution), int(mm.height() / 25.4 * kResolution));
+    const QSizeF inches = layout.fullRect(QPageLayout::Inch).size();
+    const QRect paper(0, 0, int(inches.width() * dpi), int(inches.height() * dpi));
     FPainter->save();
-    printer.PaintPage(*FPainter, paper, kResolution, page, n + 1, count);
+    printer.PaintPage(*FPainter, paper, dpi, page, n + 1, count);
     FPainter->restore();
     ++FPages;
     if (OnPage) OnPage();
   }
 }
 
-bool TPdfOutput::Finish(QString& error) {
-  if (!FPainter) {
-    // Nothing was drawn: an empty first page keeps the file a valid document.
-    FPainter = std::make_unique<QPainter>(FWriter.get());
-  }
+bool TPagedOutput::EndDocument() {
+  // Nothing drawn: an empty first page keeps the document valid.
+  if (!FPainter) FPainter = std::make_unique<QPainter>(&Device());
+  const bool ok = FPainter->isActive();
   FPainter->end();
   FPainter.reset();
+  return ok;
+}
+
+QPageLayout TPdfOutput::Layout(bool landscape) const {
+  const QSizeF mm = PdfPageMillimetres(landscape, landscape ? 1 : PdfScaleSetting());
+  return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+int TPdfOutput::Resolution() const { return kResolution; }
+
+bool TPdfOutput::Finish(QString& error) {
+  EndDocument();
   FWriter.reset();
   QString reason;
   if (!text::WriteFileAtomic(FPath, FBuffer.data(), &reason)) {

@@ -15,23 +15,46 @@ namespace zelvane::print {
 // The page size in millimetres of a landscape or portrait page.
 QSizeF PdfPageMillimetres(bool landscape, int pdfScale);
 
-class TPdfOutput : public IPageOutput {
+// Every area of each output as one page of a single document on a paged device (a PDF or a printer's
+// job), landscape or portrait as the book's page set-up says.
+class TPagedOutput : public IPageOutput {
+public:
+  ~TPagedOutput() override;
+  void Output(sheet::TBook& book, int kind) override;
+  // Ends the document; false when nothing could be drawn.
+  bool EndDocument();
+  int PageCount() const { return FPages; }
+  std::function<void()> OnPage;
+
+protected:
+  // Derived outputs end the painter before their device goes.
+  void EndPainter();
+  virtual QPagedPaintDevice& Device() = 0;
+  virtual QPageLayout Layout(bool landscape) const = 0;
+  virtual int Resolution() const = 0;
+
+private:
+  std::unique_ptr<QPainter> FPainter;
+  int FPages = 0;
+};
+
+class TPdfOutput : public TPagedOutput {
 public:
   explicit TPdfOutput(const QString& path);
-  ~TPdfOutput() override;
-  void Output(sheet::TBook& book, int kind) override;
+  ~TPdfOutput() override { EndPainter(); }
   bool IsPdf() const override { return true; }
   // Ends the document and writes the file; false with `error` (naming the file and the reason).
   bool Finish(QString& error);
-  int PageCount() const { return FPages; }
-  std::function<void()> OnPage;
+
+protected:
+  QPagedPaintDevice& Device() override { return *FWriter; }
+  QPageLayout Layout(bool landscape) const override;
+  int Resolution() const override;
 
 private:
   QString FPath;
   QBuffer FBuffer;
   std::unique_ptr<QPdfWriter> FWriter;
-  std::unique_ptr<QPainter> FPainter;
-  int FPages = 0;
 };
 
 // The name proposed for the PDF of a dossier: its name followed by ".pdf" (a dot in the name stays).

@@ -671,13 +671,18 @@ void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {
   TShellPrintHost host(this, pdf);
   std::unique_ptr<IPageOutput> output;
   TPdfOutput* pdfOutput = nullptr;
+  TPrinterOutput* printerOutput = nullptr;
   if (pdf) {
     auto p = std::make_unique<TPdfOutput>(file);
     p->OnPage = [&host] { host.PageDone(); };
     pdfOutput = p.get();
     output = std::move(p);
   } else if (sender == btApercu) output = std::make_unique<TPreviewOutput>(this);
-  else output = std::make_unique<TPrinterOutput>(*FPrinter, ask, this);
+  else {
+    auto p = std::make_unique<TPrinterOutput>(*FPrinter, ask, this);
+    printerOutput = p.get();
+    output = std::move(p);
+  }
   try {
     TPrintRun run(host, options, FElements, *output);
     run.Run();
@@ -687,6 +692,8 @@ void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {
     return;
   }
   if (pdfOutput) FinishPdf(file, *pdfOutput);
+  if (printerOutput)
+    if (const QString error = printerOutput->Finish(); !error.isEmpty()) ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
   btPdf->setEnabled(true);
   accept();
 }

@@ -84,7 +84,7 @@ void TShellPrintHost::SetValuationViewScale(int percent) {
   if (window && window->F1Book()) window->F1Book()->SetViewScale(percent);
 }
 
-void TPrinterOutput::Output(sheet::TBook& book, int) {
+void TPrinterOutput::Output(sheet::TBook& book, int kind) {
   if (FCancelled) return;
   if (FAsk) {
     FAsk = false;
@@ -94,7 +94,24 @@ void TPrinterOutput::Output(sheet::TBook& book, int) {
       return;
     }
   }
-  sheet::view::TBookPrint(book, book.Sheet()).PrintTo(FPrinter);
+  if (!FPrinter.isValid()) throw sheet::ESheetError(QStringLiteral("There is no printer to print on"));
+  TPagedOutput::Output(book, kind);
+}
+
+QPagedPaintDevice& TPrinterOutput::Device() { return FPrinter; }
+
+QPageLayout TPrinterOutput::Layout(bool landscape) const {
+  return QPageLayout(FPrinter.pageLayout().pageSize(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+int TPrinterOutput::Resolution() const { return FPrinter.resolution(); }
+
+QString TPrinterOutput::Finish() {
+  if (FCancelled || PageCount() == 0) return QString();
+  EndDocument();
+  if (FPrinter.printerState() == QPrinter::Error)
+    return QStringLiteral("Cannot print on %1").arg(FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName());
+  return QString();
 }
 
 void TPreviewOutput::Output(sheet::TBook& book, int) {

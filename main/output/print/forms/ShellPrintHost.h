@@ -2,6 +2,7 @@
 // The print run inside the main program: document windows, the main window's recalculation, the
 // progress box, the hourglass, the screen lock and the end-of-run refit; and the outputs to a
 // printer and to the engine's preview.
+#include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
 
 #include <QPointer>
@@ -38,13 +39,21 @@ private:
   bool FLocked = false;
 };
 
-// The printer of the run: the printer chosen with "&Changer d'imprimante..." or the default one; with
-// `ask` the printer dialog asks first, once per run.
-class TPrinterOutput : public IPageOutput {
+// The printer of the run, one job for the whole run: the printer chosen with "&Changer
+// d'imprimante..." or the default one; with `ask` the printer dialog asks first, once per run.
+class TPrinterOutput : public TPagedOutput {
 public:
   TPrinterOutput(QPrinter& printer, bool ask, QWidget* parent) : FPrinter(printer), FAsk(ask), FParent(parent) {}
+  ~TPrinterOutput() override { EndPainter(); }
   void Output(sheet::TBook& book, int kind) override;
   bool Cancelled() const { return FCancelled; }
+  // Ends the job; the error text when the printer failed.
+  QString Finish();
+
+protected:
+  QPagedPaintDevice& Device() override;
+  QPageLayout Layout(bool landscape) const override;
+  int Resolution() const override;
 
 private:
   QPrinter& FPrinter;

@@ -2,6 +2,8 @@
 #include "main/dossier/DossierTool.h"
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
+#include "main/output/print/forms/ShellPrintHost.h"
+#include "main/output/print/PrintRun.h"
 #include "PrintTestSupport.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
@@ -13,7 +15,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QKeyEvent>
@@ -153,4 +158,30 @@ TEST_F(PrintForms, HistoryPreviewToTheLastPage) {
   form.grab(); // paints the last page
   Key(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
+}
+
+// The printer gets the whole run as one job: a printer that writes a PDF file holds every page.
+TEST_F(PrintForms, PrinterRunIsOneJob) {
+  QTemporaryDir out;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(out.filePath("imprimante.pdf"));
+  struct THost : IPrintHost {
+    void ShowError(const QString& m) override { Errors << m; }
+    QStringList Errors;
+  } host;
+  TElementList list;
+  list.Build(ListInputsOfDossier(false));
+  list.CheckThem({ecIdentity, ecBalance}, true);
+  TPrinterOutput output(printer, false, nullptr);
+  TPrintRun run(host, LoadPrintOptions(), list, output);
+  run.Run();
+  EXPECT_TRUE(output.Finish().isEmpty());
+  EXPECT_TRUE(host.Errors.isEmpty()) << host.Errors.join('\n').toStdString();
+  QProcess info;
+  info.start("pdfinfo", {out.filePath("imprimante.pdf")});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(output.PageCount())))) << text.toStdString();
+  EXPECT_GE(output.PageCount(), 2);
 }
