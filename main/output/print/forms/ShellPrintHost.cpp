@@ -14,6 +14,7 @@
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,6 +31,13 @@ bool TShellPrintHost::WindowOpen(int kind) { return kind >= 0 && kind < 9 && Chi
 void TShellPrintHost::Recalculate() {
   if (IMainWindow* main = MainWindow()) main->Recalculate();
   else IPrintHost::Recalculate();
+}
+
+// The main window's "Hauteur lignes" box (ticked unless the window has none).
+bool TShellPrintHost::AutoRowHeights() {
+  QWidget* main = MainWindow() ? MainWindow()->Widget() : nullptr;
+  const QCheckBox* box = main ? main->findChild<QCheckBox*>(QStringLiteral("ckHauteurLignes")) : nullptr;
+  return !box || box->isChecked();
 }
 
 void TShellPrintHost::SaveViewPosition(int kind) {

@@ -22,6 +22,7 @@ public:
   ~TShellPrintHost() override;
   bool WindowOpen(int kind) override;
   void Recalculate() override;
+  bool AutoRowHeights() override;
   void SaveViewPosition(int kind) override;
   void ShowActiveSheet(int kind) override;
   void RunStarted() override;
