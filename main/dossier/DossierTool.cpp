@@ -137,6 +137,24 @@ int WriteModelDossiers(const QString& programFolder, const QString& folder, QTex
 
 } // namespace
 
+void LoadDossierForTool(const QString& file, const QString& programFolder) {
+  pugi::xml_document document;
+  TXmlZelvane::LoadDossierDocument(file, document);
+  const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
+  shared::Modules().NormalHistory = normal;
+  OpenDossierModels(programFolder, normal);
+  // The resets run before each part is loaded, as in the program.
+  struct TToolServices : TResetServices {
+    void Recalculate() override { dossier::Recalculate(); }
+  };
+  static TToolServices services;
+  SetDossierServices(&services);
+  TXmlZelvane dossier;
+  dossier.FileName = file;
+  dossier.LoadDossier();
+  Recalculate();
+}
+
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
   const bool force = arguments.size() == 4 && arguments[3] == QLatin1String("--force");
@@ -158,20 +176,10 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {
-    pugi::xml_document document;
-    TXmlZelvane::LoadDossierDocument(file, document);
-    const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
-    shared::Modules().NormalHistory = normal;
-    OpenDossierModels(programFolder, normal);
-    // The resets run before each part is loaded, as in the program.
-    struct TToolServices : TResetServices {
-      void Recalculate() override { dossier::Recalculate(); }
-    } services;
-    SetDossierServices(&services);
+    LoadDossierForTool(file, programFolder);
     TXmlZelvane dossier;
     dossier.FileName = file;
-    dossier.LoadDossier();
-    Recalculate();
+    dossier.OpenDocument();
     if (load) {
       const pugi::xml_node params = dossier.Root().child(kParamsElement);
       out << "Fichier\t" << file << '\n';

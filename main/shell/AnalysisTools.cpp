@@ -41,6 +41,7 @@ IAnalysisTools& AnalysisTools() {
       .SelectionChanged = [] {},
       .CommentsWindowCreated = [](QWidget*) { DebugTrace(QStringLiteral("CommentsWindowCreated: the comment library is not installed")); },
       .RefreshDataCheck = [] { DebugTrace(QStringLiteral("RefreshDataCheck: the data check is not installed")); },
+      .ApplyEvaluationRowHeights = [] { DebugTrace(QStringLiteral("not available yet: ApplyEvaluationRowHeights")); },
   };
   return tools;
 }

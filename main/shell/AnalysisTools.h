@@ -50,6 +50,8 @@ struct IAnalysisTools {
   std::function<void(QWidget* window)> CommentsWindowCreated;
   // The data check of the history after a recalculation.
   std::function<void()> RefreshDataCheck;
+  // Row heights of the valuation sheets.
+  std::function<void()> ApplyEvaluationRowHeights;
 };
 
 // The one table; its entries start as the defaults.

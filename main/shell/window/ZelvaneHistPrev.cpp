@@ -1,4 +1,5 @@
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/Outputs.h"
 #include "main/settings/CommandLine.h"
 #include "main/dossier/XmlZelvane.h"
 
@@ -642,7 +643,9 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     activateWindow();
     return 0;
   case shared::WM_TAX_FORM_ADVICE: DebugTrace(QStringLiteral("Demarr6")); return 0;
-  case shared::WM_REOPEN_PRINT_DIALOG: DebugTrace(QStringLiteral("not available yet: MenuImpression")); return 0;
+  case shared::WM_REOPEN_PRINT_DIALOG:
+    if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) DebugTrace(QStringLiteral("not available yet: MenuImpression"));
+    return 0;
   case shared::WM_VALUATION_RECALC: EvalViewRecalc(); return 0;
   case shared::WM_VALUATION_LOAD: DossierServices().LoadEvaluation(); return 0;
   default: return 0;

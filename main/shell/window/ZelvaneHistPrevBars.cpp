@@ -1057,7 +1057,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   else if (name == QLatin1String("acImprimer")) {
     FPrintGuard.Run([this] {
       if (FPageControl1->currentIndex() == kQevTab) DebugTrace(QStringLiteral("QEVImprimeRapport: the sector-statistics module is not installed"));
-      else NotAvailable(*this, QStringLiteral("MenuImpression"));
+      else if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) NotAvailable(*this, QStringLiteral("MenuImpression"));
     });
   } else if (name == QLatin1String("acQuitter")) close();
   // Edit

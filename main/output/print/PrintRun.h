@@ -1,0 +1,146 @@
+#pragma once
+// The print run by chapters (btImprimerClick without the dialog): the run table kept as data, the
+// page counting, the set-up of covers and elements in their workbooks, the output of each document
+// window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
+#include "main/output/print/ElementList.h"
+#include "main/output/print/PageSetup.h"
+#include "main/output/print/PrintOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::print {
+
+// Where the pages go: a printer, the engine's preview, or one PDF document.
+class IPageOutput {
+public:
+  virtual ~IPageOutput() = default;
+  // The prepared print area of the book's current sheet. May throw ESheetError ("Nothing to print").
+  virtual void Output(sheet::TBook& book, int kind) = 0;
+  virtual bool IsPdf() const { return false; }
+};
+
+// What the run asks of the program around it; the defaults serve a run without windows.
+class IPrintHost {
+public:
+  virtual ~IPrintHost() = default;
+  // The document window of a kind exists (without windows: its book is loaded).
+  virtual bool WindowOpen(int kind);
+  // Without windows: every loaded book, then the row masking.
+  virtual void Recalculate();
+  virtual bool AutoRowHeights() { return true; }
+  virtual void SaveViewPosition(int /*kind*/) {}
+  // The window of the kind shows its book's active sheet again.
+  virtual void ShowActiveSheet(int /*kind*/) {}
+  // The run has started / ended (progress box, hourglass, screen lock); after the end: the F3 refit
+  // of the current document window and the return to user mode.
+  virtual void RunStarted() {}
+  virtual void RunEnded() {}
+  virtual void AfterRun() {}
+  // After each page of a PDF output.
+  virtual void PageDone() {}
+  // An output failed (not "Nothing to print").
+  virtual void ShowError(const QString& message) = 0;
+  // The valuation window's view scale (remembered and set to 100 for a block).
+  virtual int ValuationViewScale() { return 100; }
+  virtual void SetValuationViewScale(int) {}
+  // The sheet the valuation window shows.
+  virtual int ValuationWindowSheet();
+  virtual void SetValuationWindowSheet(int sheet);
+};
+
+// The list's inputs from the open dossier: its module flags and books, the annexes row, and the
+// valuation rows when the valuation window is open.
+TListInputs ListInputsOfDossier(bool valuationWindowOpen);
+
+// One line of the run table.
+struct TRunLine {
+  enum TWhat { lnCover, lnElement };
+  TWhat What;
+  const char* Range;   // cover range
+  int Code;            // element code, or 0
+  bool Chapter;        // a chapter cover
+  std::vector<int> WhenTicked; // cover printed with covers and one of these ticked
+  int Kind;            // document-window kind of the output
+  int Module;          // 0 none, 1 history, 2 forecast, 3 treasury
+};
+const std::vector<TRunLine>& RunTable();
+
+// One row of "IM_EVAL2".
+struct TEvalRec {
+  QString RangeName, Reference;
+  int PdfScale = 100;
+  bool BottomLines = false;
+  QString Titles;
+  int Orientation = 0;
+  int WidthAfter = 0, WidthPrinting = 0;
+};
+// Reads row `row` of the selection of "IM_EVAL2" (the range's first column c).
+TEvalRec ReadEvalRec(const sheet::TBook& book, int row, int firstCol);
+// The special names: width factor, and whether the block hides the row "9000-1000".
+int PrintingWidth(const TEvalRec& rec);
+
+// Print titles as the models name them: a block of rows ("IM_HistoTitre") repeats its rows, a block
+// of whole columns ("a1..h16384") its columns.
+void SetTitleRows(sheet::TBook& book, const QString& titles);
+
+class TPrintRun {
+public:
+  TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElementList& elements, IPageOutput& output);
+
+  // The whole run; every way out releases the flags, parameter 10010004441, the hourglass and the
+  // screen lock, recalculates and returns to user mode. An error outside an output ends the walk and
+  // is thrown on after the clean-up.
+  void Run();
+
+  const TPageCounter& Counter() const { return FCounter; }
+  // Each output's book kind and print area, in order (what was handed to the output).
+  struct TOutputRecord {
+    int Kind;
+    QString PrintArea;
+    int FirstPage;
+  };
+  const std::vector<TOutputRecord>& Outputs() const { return FOutputs; }
+  // Called with the chapter number before each chapter cover is prepared (tests).
+  std::function<void(const char* cover, int chapter)> OnCover;
+
+  // The pieces of the run (public for the valuation chapter and tests).
+  void PrepareCover(const char* cover, bool chapter, bool print);
+  void PrepareElement(int code, bool print);
+  void LanceImpression(int kind, bool withBottomLines);
+  void ValuationChapter();
+  void PrepareValuationBlock(TEvalRec& rec, bool print);
+
+private:
+  bool Ticked(int code) const { return FElements.WhatIsThisTag(MakeTag(code)) == 1; }
+  bool ModulePresent(int module) const;
+  sheet::TBook& BookOfKind(int kind) const;
+  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn = 15);
+  void SetPrintArea(sheet::TBook& book, const QString& area);
+  void Count(bool identity, bool print);
+  void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
+  void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
+
+  IPrintHost& FHost;
+  TPrintOptions FOptions;
+  const TElementList& FElements;
+  IPageOutput& FOutput;
+  TPageCounter FCounter;
+  std::vector<TOutputRecord> FOutputs;
+  struct TSavedBottom {
+    int Row, Col1, Col2;
+    int Style;
+    quint32 Color;
+  };
+  std::vector<TSavedBottom> FBottoms;
+};
+
+} // namespace zelvane::print

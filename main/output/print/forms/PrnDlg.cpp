@@ -1,0 +1,16 @@
+#include "main/output/print/forms/PrnDlg.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zelvane::print::forms {
+
+TPrnDlg::TPrnDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("PrnDlg"));
+  setWindowTitle(QStringLiteral("Information"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Impression en cours, merci de patienter...."), this));
+  setModal(false);
+}
+
+} // namespace zelvane::print::forms

@@ -1,0 +1,122 @@
+#include "main/output/print/HistoryPreview.h"
+#include "main/output/print/PageCutting.h"
+
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::print;
+
+namespace {
+
+constexpr int kMarker = 16; // the code column, after the 15 block columns
+
+// Rows 1..Rows with a label in column 1 (none for the rows in Empty), markers, heights and hidden rows;
+// the last row (Rows + 1) holds the column codes.
+struct TFixture {
+  int Rows = 10;
+  std::map<int, QString> Markers;
+  std::map<int, int> Heights;
+  std::set<int> Hidden, Empty;
+};
+
+std::unique_ptr<sheet::TBook> MakeBook(const TFixture& f) {
+  auto book = std::make_unique<sheet::TBook>();
+  for (int row = 1; row <= f.Rows; ++row) {
+    if (!f.Empty.count(row)) book->SetText(row, 1, QStringLiteral("ligne %1").arg(row));
+    if (f.Markers.count(row)) book->SetText(row, kMarker, f.Markers.at(row));
+    book->SetRowHeight(row, row, f.Heights.count(row) ? f.Heights.at(row) : 3000);
+    if (f.Hidden.count(row)) book->SetRowHidden(row, row, true);
+  }
+  book->SetText(f.Rows + 1, kMarker, QStringLiteral("66000-7000"));
+  book->DefineName(QStringLiteral("BLOC"), book->SheetName(1) + QStringLiteral("!$A$1:$O$%1").arg(f.Rows));
+  return book;
+}
+
+QStringList Cut(const TFixture& f, int bookIndex = -1, bool landscape = false) {
+  auto book = MakeBook(f);
+  TCutContext context;
+  context.BookIndex = bookIndex;
+  context.Landscape = landscape;
+  return TPageCutter(*book, context).CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
+}
+
+} // namespace
+
+// Rows are 3000 twips high; a portrait page takes 17324 twips (five rows, not six).
+TEST(CutPages, Cases) {
+  struct TCase {
+    const char* Name;
+    TFixture Fixture;
+    QStringList Expected;
+  } cases[] = {
+      {"no markers: one page to the last filled row", {12, {}, {}, {}, {11, 12}}, {"A1:O10"}},
+      {"consecutive forced breaks give single rows", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O2", "A3:O3", "A4:O6"}},
+      {"too tall a block is split once at the last allowed break",
+       {10, {{4, "0"}, {9, "1"}}, {}, {}, {}},
+       {"A1:O3", "A4:O8", "A9:O10"}},
+      {"hidden marked rows are no breaks", {6, {{3, "1"}, {4, "0"}}, {}, {3, 4}, {}}, {"A1:O6"}},
+      {"trailing empty or hidden rows end no page", {8, {{5, "1"}}, {}, {8}, {7}}, {"A1:O4", "A5:O6"}},
+      {"a marked last row adds no page of its own", {5, {{5, "1"}}, {}, {}, {}}, {"A1:O4"}},
+      // The break that overflows starts the next page at the last allowed break; what follows is cut once.
+      {"allowed breaks only", {12, {{3, "0"}, {6, "0"}, {9, "0"}}, {}, {}, {}}, {"A1:O5", "A6:O6", "A7:O12"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
+}
+
+TEST(CutPages, PageLimits) {
+  TFixture f;
+  auto book = MakeBook(f);
+  struct TCase {
+    int BookIndex;
+    bool Landscape;
+    int Limit;
+  } cases[] = {
+      {-1, false, 20204 - 2880},
+      {-1, true, 14286 - 2880},
+      {shared::biDecision, false, 30000},
+      {shared::biDecision, true, 15715 - 2880},
+  };
+  for (const TCase& c : cases) {
+    TCutContext context;
+    context.BookIndex = c.BookIndex;
+    context.Landscape = c.Landscape;
+    TPageCutter cutter(*book, context);
+    cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
+    EXPECT_EQ(cutter.Limit(), c.Limit) << c.BookIndex << c.Landscape;
+  }
+}
+
+TEST(CutPages, DecisionBookPortraitTakesTallPages) {
+  // Nine rows of 3000 twips fit 30000 twips, not a normal portrait page.
+  TFixture f{12, {{10, "0"}}, {}, {}, {}};
+  EXPECT_EQ(Cut(f, shared::biDecision), QStringList({"A1:H9", "A10:H12"}));
+}
+
+TEST(CutPages, UnknownRange) {
+  TFixture f;
+  auto book = MakeBook(f);
+  TPageCutter cutter(*book, TCutContext{});
+  EXPECT_THROW(cutter.CutPages(QStringLiteral("ABSENT"), QStringLiteral("66000-7000")), std::exception);
+}
+
+TEST(HistoryPreview, FinalPage) {
+  // Rows 1..12 of 3000 twips; "1" before row 4, "0" before row 8: the rows after the last break make
+  // the final page.
+  auto book = std::make_unique<sheet::TBook>();
+  for (int row = 1; row <= 12; ++row) {
+    book->SetText(row, 1, QStringLiteral("ligne %1").arg(row));
+    book->SetRowHeight(row, row, 3000);
+  }
+  book->SetText(4, kMarker, "1");
+  book->SetText(8, kMarker, "0");
+  book->SetText(13, kMarker, "66000-7000");
+  book->DefineName("HIST1", book->SheetName(1) + "!$A$1:$G$12");
+  EXPECT_EQ(HistoryPreviewPages(*book), QStringList({"A1:E3", "A4:E7", "A8:E12"}));
+  // Without markers the whole range is one page.
+  book->SetText(4, kMarker, "");
+  book->SetText(8, kMarker, "");
+  EXPECT_EQ(HistoryPreviewPages(*book), QStringList({"A1:E12"}));
+}

@@ -1,0 +1,187 @@
+// The print dialog driven with keys and clicks, offscreen, over the example dossier.
+#include "main/dossier/DossierTool.h"
+#include "main/output/print/forms/ImprimerDlg.h"
+#include "main/output/print/forms/PrintPreviewForm.h"
+#include "main/output/print/forms/ShellPrintHost.h"
+#include "main/output/print/PrintRun.h"
+#include "PrintTestSupport.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace zelvane;
+using namespace zelvane::print;
+using namespace zelvane::print::forms;
+
+namespace {
+
+class PrintForms : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "main_print_forms_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+    dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
+    RememberedSelection().clear();
+  }
+  void TearDown() override { shared::ReleaseBooks(); }
+  test::TConfigFolder Config;
+  ui::TScriptedMessageSink Messages;
+  ui::TMessageSinkScope Scope{Messages};
+};
+
+void Key(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
+
+void Type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+QCheckBox* Element(TImprimerDlg& dialog, int code) {
+  for (size_t i = 0; i < dialog.Elements().Items().size(); ++i)
+    if (!dialog.Elements().Items()[i].Button && TagCode(dialog.Elements().Items()[i].Tag) == code) return dialog.ElementBoxes[i];
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(PrintForms, TicksEnableButtonsAndAreRememberedOnClose) {
+  {
+    TImprimerDlg dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.btImprimer->isEnabled());
+    QCheckBox* balance = Element(dialog, ecBalance);
+    ASSERT_NE(balance, nullptr);
+    balance->click();
+    EXPECT_TRUE(dialog.btImprimer->isEnabled());
+    EXPECT_EQ(dialog.WhatIsThisTag(MakeTag(ecBalance)), 1);
+    dialog.btFermer->click();
+  }
+  TImprimerDlg again;
+  EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecBalance)), 1);
+  EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecIncome)), 2);
+}
+
+TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
+  TImprimerDlg dialog;
+  dialog.show();
+  dialog.PageControl->setCurrentIndex(1);
+  dialog.Margins[mgHeader]->setValue(30);
+  EXPECT_EQ(dialog.Margins[mgTop]->value(), 35);
+  dialog.Margins[mgTop]->setValue(12);
+  EXPECT_EQ(dialog.Margins[mgHeader]->value(), 7);
+  // Page number on the footer right, then on the header left: only the last keeps it.
+  dialog.Parts[ptFooterRight]->setFocus();
+  QApplication::processEvents();
+  dialog.tbPage->click();
+  dialog.Parts[ptHeaderLeft]->setFocus();
+  QApplication::processEvents();
+  dialog.tbPage->click();
+  const TPrintOptions o = dialog.ReadOptions();
+  EXPECT_EQ(o.Parts[ptHeaderLeft].Style & PartStyle::PageNumber, PartStyle::PageNumber);
+  EXPECT_EQ(o.Parts[ptFooterRight].Style & PartStyle::PageNumber, 0);
+  EXPECT_TRUE(dialog.Parts[ptHeaderLeft]->isReadOnly());
+  // Bold size 12 on the footer left with an ampersand.
+  dialog.Parts[ptFooterLeft]->setFocus();
+  QApplication::processEvents();
+  Type(dialog.Parts[ptFooterLeft], "Cabinet Morvane & associés");
+  dialog.tbStyles[0]->click();
+  dialog.udTaille->setValue(12);
+  const TPrintOptions p = dialog.ReadOptions();
+  EXPECT_EQ(p.Parts[ptFooterLeft].Text, "Cabinet Morvane & associés");
+  EXPECT_EQ(p.Parts[ptFooterLeft].Style, PartStyle::WithSize(PartStyle::Bold, 12));
+  // Landscape with covers enables "including the covers".
+  dialog.ckPagesGarde->click();
+  dialog.rbPaysage->setChecked(true);
+  EXPECT_TRUE(dialog.cbPagesgardes->isEnabled());
+  dialog.rbPortrait->setChecked(true);
+  EXPECT_FALSE(dialog.cbPagesgardes->isEnabled());
+}
+
+TEST_F(PrintForms, PdfButtonWritesTheFile) {
+  QTemporaryDir out;
+  TImprimerDlg dialog;
+  dialog.show();
+  dialog.CheckThem({ecBalance}, true);
+  QString proposed;
+  dialog.AskPdfFile = [&](const QString& p) {
+    proposed = p;
+    return out.filePath("dossier.pdf");
+  };
+  dialog.btPdf->click();
+  EXPECT_TRUE(proposed.endsWith(".pdf"));
+  EXPECT_TRUE(QFileInfo::exists(out.filePath("dossier.pdf")));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  // Cancelling the file choice keeps the dialog open and writes nothing.
+  TImprimerDlg second;
+  second.show();
+  second.AskPdfFile = [](const QString&) { return QString(); };
+  second.btPdf->click();
+  EXPECT_TRUE(second.isVisible());
+  EXPECT_TRUE(second.btPdf->isEnabled());
+}
+
+TEST_F(PrintForms, HistoryPreviewToTheLastPage) {
+  TPrintPreviewForm form;
+  form.PreviewHistory();
+  ASSERT_GT(form.Pages().size(), 1);
+  for (int i = 0; i < form.Pages().size() + 2; ++i) form.btNext->click();
+  EXPECT_EQ(form.CurrentPage(), form.Pages().size());
+  EXPECT_EQ(form.lbReference->text(), form.Pages().last());
+  form.grab(); // paints the last page
+  Key(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+}
+
+// The printer gets the whole run as one job: a printer that writes a PDF file holds every page.
+TEST_F(PrintForms, PrinterRunIsOneJob) {
+  QTemporaryDir out;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(out.filePath("imprimante.pdf"));
+  struct THost : IPrintHost {
+    void ShowError(const QString& m) override { Errors << m; }
+    QStringList Errors;
+  } host;
+  TElementList list;
+  list.Build(ListInputsOfDossier(false));
+  list.CheckThem({ecIdentity, ecBalance}, true);
+  TPrinterOutput output(printer, false, nullptr);
+  TPrintRun run(host, LoadPrintOptions(), list, output);
+  run.Run();
+  EXPECT_TRUE(output.Finish().isEmpty());
+  EXPECT_TRUE(host.Errors.isEmpty()) << host.Errors.join('\n').toStdString();
+  QProcess info;
+  info.start("pdfinfo", {out.filePath("imprimante.pdf")});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(output.PageCount())))) << text.toStdString();
+  EXPECT_GE(output.PageCount(), 2);
+}
