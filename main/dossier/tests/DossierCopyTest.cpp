@@ -103,8 +103,7 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   EXPECT_EQ(LastMessage(), "Opération Terminée");
   ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
-  EXPECT_TRUE(QFile::exists(Src("Société.ztz")));
-  EXPECT_FALSE(QFile::exists(Src("Société.ztz.tmp")));
+  EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"}) << "nothing left beside the source";
   QStringList entries;
   QString error;
   ASSERT_TRUE(archive::TZipArchive::List(Dir.filePath("usb/Société.ztz"), entries, error));
@@ -117,14 +116,14 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   r = Run(restore);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
+  EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files), QStringList{"Société.zt7"}) << "no copy of the archive";
 
-  // Again into the same place: the question for the archive (OK), then for the dossier (No keeps it).
+  // Again into the same place: the question for the dossier (No keeps it).
   Write(Dir.filePath("back/Société.zt7"), "modifié");
-  Sink.Answer(ui::mrOk);
   Sink.Answer(ui::mrNo);
   r = Run(restore);
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), "modifié");
-  ASSERT_GE(Sink.Requests.size(), 3u);
+  ASSERT_GE(Sink.Requests.size(), 2u);
   EXPECT_TRUE(Sink.Requests[Sink.Requests.size() - 2].text.contains("Souhaitez-vous le remplacer"));
 }
 
