@@ -39,6 +39,10 @@
 
 namespace zelvane::imports::forms {
 
+using settings::TAdminSettings;
+using settings::forms::OkCancelRow;
+using settings::forms::TOkCancel;
+
 namespace {
 
 QString Code(qint64 code) { return QString::number(code); }

@@ -22,6 +22,10 @@
 
 namespace zelvane::imports::forms {
 
+using settings::forms::OkCancelRow;
+using settings::forms::TOkCancel;
+using settings::forms::Tr;
+
 namespace {
 QWidget* MainWidget() {
   app::IMainWindow* main = app::MainWindow();
