@@ -45,7 +45,7 @@ TEST(LauncherDialogSizes, EveryWindowFitsALaptopScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<QWidget> window = c.Factory();
-    EXPECT_EQ(ui::test::ShownOffScreen(window.get()), QStringList());
+    EXPECT_EQ(ui::test::ShownOffScreen(window.get()).join(", ").toStdString(), "");
     window->hide();
   }
   ini::SetProgramFolder(QString());

@@ -178,7 +178,7 @@ public:
 } // namespace
 
 bool FitToScreen(QWidget* window, const QRect& area) {
-  if (!window || area.isEmpty()) return false;
+  if (!window || area.isEmpty() || window->isMaximized() || window->isFullScreen()) return false;
   // The frame the desktop adds around the window; before the window is first shown it is not
   // known, and a title bar and borders are counted.
   const QRect frame = window->frameGeometry(), inside = window->geometry();
@@ -199,7 +199,6 @@ bool FitToScreen(QWidget* window, const QRect& area) {
       window->resize(std::min(room.width(), wanted.width() + bar), std::min(room.height(), wanted.height()));
     }
   }
-  window->setMaximumSize(window->maximumSize().boundedTo(room.expandedTo(QSize(1, 1))));
   if (window->minimumHeight() > room.height() || window->minimumWidth() > room.width())
     window->setMinimumSize(window->minimumSize().boundedTo(room));
   window->resize(window->size().boundedTo(room));

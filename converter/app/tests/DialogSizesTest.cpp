@@ -57,7 +57,7 @@ TEST(ConverterDialogSizes, EveryWindowFitsALaptopScreen) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<QWidget> window = c.Factory();
-    EXPECT_EQ(ui::test::ShownOffScreen(window.get()), QStringList());
+    EXPECT_EQ(ui::test::ShownOffScreen(window.get()).join(", ").toStdString(), "");
     window->hide();
   }
   qunsetenv("ZELVANE_CONFIG_DIR");

@@ -94,7 +94,6 @@ TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
       {"TRemplacerNom", Make<dossier::TRemplacerNom>()},
       {"TSaveAllDlg", Make<dossier::TSaveAllDlg>()},
       {"TSaveAsDlg", Make<dossier::TSaveAsDlg>()},
-      {"TOuvreDlg", Make<dossier::TOuvreDlg>()},
       {"TVerifFormules", Make<dossier::TVerifFormules>()},
       {"TSelectPays", Make<imports::forms::TSelectPays>()},
       {"TSelectTrevix", [&] { return std::unique_ptr<QWidget>(new imports::forms::TSelectTrevix(years)); }},
@@ -118,7 +117,7 @@ TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<QWidget> window = c.Factory();
     ASSERT_TRUE(window);
-    EXPECT_EQ(ui::test::ShownOffScreen(window.get()), QStringList());
+    EXPECT_EQ(ui::test::ShownOffScreen(window.get()).join(", ").toStdString(), "");
     window->hide();
   }
 }

@@ -66,7 +66,7 @@ const TKindCase kKinds[] = {{"history", shared::ckHistory, kHistoryView},
 // Opens an editor on the first cell of the data area that takes an entry.
 QLineEdit* OpenEditor(sheet::view::TBookView& view) {
   for (int row = view.FixedRows() + 1; row <= std::min(view.MaxRow(), view.FixedRows() + 200); ++row)
-    for (int col = view.FixedCols() + 1; col <= std::min(view.MaxCol(), view.FixedCols() + 3); ++col) {
+    for (int col = view.FixedCols() + 1; col <= std::min(view.MaxCol(), view.FixedCols() + 16); ++col) {
       view.SetActiveCell(row, col);
       const QString none;
       if (!view.StartEdit(&none)) continue;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace zelvane::ui::test {
@@ -35,6 +36,13 @@ inline QApplication& LaptopApplication() {
 
 // Shows Window as the program would and lists what lies off the screen (empty: it fits).
 inline QStringList ShownOffScreen(QWidget* window) {
+  // A window that opens a first dialog by itself (the converter's selection) gets it closed.
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [window] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) modal->close();
+  });
+  closer.start();
   window->show();
   QApplication::processEvents();
   const QRect area = window->screen()->availableGeometry();
