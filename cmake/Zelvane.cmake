@@ -17,7 +17,7 @@ function(zelvane_add_test)
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
     ZELVANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     ZELVANE_PROGRAM_DIR="${ZELVANE_PROGRAM_DIR}")

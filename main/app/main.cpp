@@ -1,6 +1,7 @@
 // Zelvane7: the dossier workbench.
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/shell/messages/ExceptionForm.h"
+#include "main/shell/messages/FatalSignals.h"
 #include "main/shell/window/HintWindows.h"
 #include "main/shell/messages/InstanceControl.h"
 #include "main/shell/window/MainCommands.h"
@@ -23,6 +24,7 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -70,6 +72,8 @@ int main(int argc, char* argv[]) {
     return settings::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
   }
   TZelvaneApplication app(argc, argv);
+  InstallFatalSignalLog();
+  ui::InstallScreenFit(); // every window fits a small screen
   // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
   shared::WmZelvane5AppQuit();
   shared::WmQevVersZelvane();

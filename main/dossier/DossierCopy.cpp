@@ -58,13 +58,17 @@ bool TDossierCopy::CanCopy() const {
   return Mode == Archive ? Compress : HasExtension(SelectedFile, ".ztz");
 }
 
-QString TDossierCopy::StoredSourceFolder() {
-  return shared::ReadIniString(kSection, QStringLiteral("Path"), ini::ProgramFolder());
+namespace {
+// A remembered folder, unless it lies in the program folder: then the user's dossiers folder.
+QString StoredFolder(const QString& key) {
+  const QString folder = shared::ReadIniString(kSection, key, QString());
+  return folder.isEmpty() || ini::InProgramFolder(folder) ? ini::DossiersFolder() : folder;
 }
+} // namespace
 
-QString TDossierCopy::StoredDestFolder() {
-  return shared::ReadIniString(kSection, QStringLiteral("DestPath"), ini::ProgramFolder());
-}
+QString TDossierCopy::StoredSourceFolder() { return StoredFolder(QStringLiteral("Path")); }
+
+QString TDossierCopy::StoredDestFolder() { return StoredFolder(QStringLiteral("DestPath")); }
 
 bool TDossierCopy::CopyFileAtomic(const QString& source, const QString& target, QString& error) {
   QFile in(source);
@@ -117,49 +121,41 @@ TDossierCopy::TResult TDossierCopy::Run() {
   return result;
 }
 
+// The archive is written straight into the destination and a restore reads the archive where it
+// lies: no copy of an archive is left beside the source or in the restore folder.
 void TDossierCopy::CompressedCopy(TResult& result) {
   const QString file = Join(SourceFolder, SelectedFile);
-  QString archive = file;
-  if (Mode == Archive) {
-    archive = Join(SourceFolder, QFileInfo(SelectedFile).completeBaseName() + QStringLiteral(".ztz"));
-    QString error;
-    // Written under a temporary name and renamed: an older archive stays until the new one is whole.
-    if (!archive::TZipArchive::Create(archive, {{file, SelectedFile}}, error)) {
-      result.Failures << error;
-      return;
-    }
-  }
   if (!MakeDestination(result)) return;
-  const QString target = Join(FDestination, QFileInfo(archive).fileName());
-  const bool elsewhere = !SameFolder(FDestination, SourceFolder);
-  if (elsewhere) {
+  if (Mode == Archive) {
+    const QString target = Join(FDestination, QFileInfo(SelectedFile).completeBaseName() + QStringLiteral(".ztz"));
     if (QFileInfo(target).isSymLink()) {
       result.Failures << text::LinkRefusal(target);
       return;
     }
-    if (QFileInfo::exists(target) &&
+    if (!SameFolder(FDestination, SourceFolder) && QFileInfo::exists(target) &&
         ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
                        ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
       result.Cancelled = true;
       return;
     }
-    if (OnProgress) OnProgress(QStringLiteral("Copie de ") + archive);
+    if (OnProgress) OnProgress(QStringLiteral("Copie de ") + file);
     QString error;
-    if (!CopyFileAtomic(archive, target, error)) {
+    // Written under a temporary name and renamed: an older archive stays until the new one is whole.
+    if (!archive::TZipArchive::Create(target, {{file, SelectedFile}}, error)) {
       result.Failures << error;
       return;
     }
     result.Copied << target;
-  } else if (Mode == Archive)
-    result.Copied << target;
-  if (Mode != Restore) return;
+    return;
+  }
   archive::TZipArchive::TExtractOptions options;
   options.MaxTotalSize = MaxExpandedSize;
   options.Overwrite = [](const QString& path) {
     return ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Souhaitez-vous le remplacer ?").arg(QFileInfo(path).fileName()),
                           ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
   };
-  const auto extracted = archive::TZipArchive::ExtractChecked(target, FDestination, options);
+  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + file);
+  const auto extracted = archive::TZipArchive::ExtractChecked(file, FDestination, options);
   if (!extracted.Refusal.isEmpty()) result.Failures << extracted.Refusal;
   result.Failures << extracted.Failures;
   result.Copied << extracted.Written;

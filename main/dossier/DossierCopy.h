@@ -33,7 +33,8 @@ public:
   QString DestinationForCheckBox(const QString& destFolder) const;
   // "C&opier" enabled.
   bool CanCopy() const;
-  // The remembered folders of section "ConfigVostrel" ("Path", "DestPath"), the program folder by default.
+  // The remembered folders of section "ConfigVostrel" ("Path", "DestPath"); the user's dossiers
+  // folder by default and in place of a folder inside the program folder.
   static QString StoredSourceFolder();
   static QString StoredDestFolder();
 

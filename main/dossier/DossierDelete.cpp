@@ -71,14 +71,19 @@ QStringList DeleteFolderTree(const QString& folder, QString* refused) {
   return failures;
 }
 
+namespace {
+// A question before a destruction: Cancel is the default button.
+bool ConfirmDestruction(const QString& question) {
+  return ui::MessageDlgCaption(QString(), question, ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel, ui::mrCancel) == ui::mrOk;
+}
+} // namespace
+
 bool DeleteDossier(const QString& fileName, bool wholeFolder) {
-  IDossierServices& services = DossierServices();
   bool deleted = false;
   if (wholeFolder) {
     const QString folder = fileName.endsWith(QLatin1Char('/')) ? QDir::cleanPath(fileName) : QFileInfo(fileName).absolutePath();
-    if (services.Ask(QStringLiteral("Etes-vous sûr de vouloir détruire la totalité du répertoire : ") + folder +
-                         QStringLiteral("\r(et tous les fichiers et sous-répertoires qu'il contient) ?"),
-                     int(ui::TMsgDlgType::mtConfirmation), ui::mbOKCancel) != ui::mrOk)
+    if (!ConfirmDestruction(QStringLiteral("Etes-vous sûr de vouloir détruire la totalité du répertoire : ") + folder +
+                            QStringLiteral("\r(et tous les fichiers et sous-répertoires qu'il contient) ?")))
       return false;
     QString refused;
     const QStringList failures = DeleteFolderTree(folder, &refused);
@@ -102,7 +107,7 @@ bool DeleteDossier(const QString& fileName, bool wholeFolder) {
             ? QStringLiteral("Le dossier que vous voulez détruire est le dossier chargé en mémoire !\rLes données détruites "
                              "resteront cependant en mémoire.\rConfirmez-vous la destruction sur disque du dossier courant ?")
             : QStringLiteral("Etes-vous sûr de vouloir détruire définitivement ce dossier\r(et tous ses fichiers historiques attachés) ?");
-    if (services.Ask(question, int(ui::TMsgDlgType::mtConfirmation), ui::mbOKCancel) != ui::mrOk) return false;
+    if (!ConfirmDestruction(question)) return false;
     deleted = QFile::remove(fileName);
     if (deleted) ui::MessageDlg(QStringLiteral("Suppression du dossier terminée"), ui::TMsgDlgType::mtInformation, ui::mbOK);
     else ui::MessageDlg(QStringLiteral("Le dossier n'a pas pu être détruit : ") + fileName, ui::TMsgDlgType::mtWarning, ui::mbOK);

@@ -70,7 +70,7 @@ bool FolderInsideRoot(const QString& folder, const QString& root) {
 bool RestrictPath() { return shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), false); }
 
 QString RestrictRoot() {
-  return shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::ProgramFolder());
+  return shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::DossiersFolder());
 }
 
 QString OutsideRootText() { return QStringLiteral("Vous ne pouvez entrer qu'un sous répertoire du répertoire racine !"); }
@@ -188,16 +188,30 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
       services.Ask(QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?"),
                    int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
-  params::SetParamTextAt(QString::number(kParamConsultant), 0, consultant);
-  params::SetParamTextAt(QString::number(kParamFirm), 0, firm);
-  if (DossierState().DossierHasFile) DossierFile().CarryFrom = DossierState().CurrentDossierFile;
-  DossierState().CurrentDossierFile = target;
+  // Until the new file is written the dossier keeps its name, file, fields and modified state.
+  TDossierState& state = DossierState();
+  const TDossierState before = state;
+  const QString codes[] = {QString::number(kParamConsultant), QString::number(kParamFirm), QString::number(kParamDossierName)};
+  QStringList fields;
+  for (const QString& code : codes) fields << params::GetParamTextAt(code, 0);
+  params::SetParamTextAt(codes[0], 0, consultant);
+  params::SetParamTextAt(codes[1], 0, firm);
+  if (state.DossierHasFile) DossierFile().CarryFrom = state.CurrentDossierFile;
+  state.CurrentDossierFile = target;
   services.SetDossierName(dossierName);
-  DossierState().Name = dossierName;
-  params::SetParamTextAt(QString::number(kParamDossierName), 0, dossierName);
-  SaveDossierFile();
+  state.Name = dossierName;
+  params::SetParamTextAt(codes[2], 0, dossierName);
+  const bool written = SaveDossierFile();
   DossierFile().CarryFrom.clear();
-  return true;
+  if (written) return true;
+  for (int i = 0; i < 3; ++i) params::SetParamTextAt(codes[i], 0, fields[i]);
+  state.CurrentDossierFile = before.CurrentDossierFile;
+  state.DossierHasFile = before.DossierHasFile;
+  state.Name = before.Name;
+  services.SetDossierName(before.Name);
+  services.SetModified(before.Modified);
+  state.Modified = before.Modified;
+  return false;
 }
 
 } // namespace zelvane::dossier

@@ -31,16 +31,18 @@ TZoomResult ZoomForm(const QRect& current, const QSize& screen, bool keepHeight)
 
 TBrowseFolders BrowseFolders(const QString& openPathKey) {
   const QString section = QStringLiteral("ConfigVostrel");
-  const QString program = ini::ProgramFolder();
-  const QString open = shared::ReadIniString(section, openPathKey, program);
-  auto usable = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+  // Dossiers go under the user's documents; a folder remembered inside the program folder is not
+  // a place for them.
+  const QString dossiers = ini::DossiersFolder();
+  const QString open = shared::ReadIniString(section, openPathKey, dossiers);
+  auto usable = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir() && !ini::InProgramFolder(folder); };
   TBrowseFolders f;
   if (RestrictPath()) {
     f.Root = RestrictRoot();
-    if (!usable(f.Root)) f.Root = program;
+    if (!usable(f.Root)) f.Root = dossiers;
     f.Start = usable(open) && FolderInsideRoot(open, f.Root) ? open : f.Root;
   } else {
-    f.Start = usable(open) ? open : program;
+    f.Start = usable(open) ? open : dossiers;
   }
   return f;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStandardPaths>
 
 namespace zelvane::ini {
 
@@ -53,6 +54,22 @@ QString UserDataFolder() {
   const QString xdg = EnvFolder("XDG_DATA_HOME");
   const QString dir = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/zelvane") : xdg + QStringLiteral("/zelvane");
   return Ensure(dir);
+}
+
+QString DossiersFolder() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath() + QStringLiteral("/Documents");
+  return Ensure(documents + QStringLiteral("/Zelvane"));
+}
+
+bool InProgramFolder(const QString& path) {
+  if (path.isEmpty()) return false;
+  auto canonical = [](const QString& p) {
+    const QString c = QFileInfo(p).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
+  };
+  const QString program = canonical(ProgramFolder()), p = canonical(path);
+  return p == program || p.startsWith(program + QLatin1Char('/'));
 }
 
 QString FindFileNoCase(const QString& folder, const QString& name) {

@@ -16,6 +16,12 @@ QString ConfigFolder();
 // $XDG_DATA_HOME/zelvane, else ~/.local/share/zelvane. Created on demand.
 QString UserDataFolder();
 
+// "Zelvane" in the user's documents folder (the desktop's user folders, else ~/Documents): where
+// dossiers go unless the user chose another place. Created on first use.
+QString DossiersFolder();
+// The path is the program folder or lies inside it (shipped models, templates and examples).
+bool InProgramFolder(const QString& path);
+
 // The file named `name` inside `folder`, matched without regard to case; the exact
 // join when no entry matches.
 QString FindFileNoCase(const QString& folder, const QString& name);

@@ -36,7 +36,12 @@ public:
       std::fprintf(stderr, "%s: %s\n", qPrintable(r.caption.isEmpty() ? gTitle : r.caption), qPrintable(r.text));
       return DefaultResult(r);
     }
-    QMessageBox box;
+    QWidget* owner = MessageBoxOwner();
+    QMessageBox box(owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Over a window that stays on top, the box stays on top too.
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(r.caption.isEmpty() ? gTitle : r.caption);
     box.setText(r.text);
     switch (r.type) {
@@ -65,6 +70,18 @@ TDefaultSink gDefault;
 IMessageSink* gSink = nullptr;
 
 } // namespace
+
+QWidget* MessageBoxOwner() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  QWidget* onTop = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->isMinimized() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        !qobject_cast<QMessageBox*>(w) && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window || w->windowType() == Qt::Tool))
+      onTop = w; // the last one shown of them
+  if (onTop) return onTop;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
 
 IMessageSink& MessageSink() { return gSink ? *gSink : gDefault; }
 void SetMessageSink(IMessageSink* sink) { gSink = sink; }

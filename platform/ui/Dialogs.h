@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes behind an interface: the program shows them, tests and batch runs answer them.
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,10 @@ void SetMessageSink(IMessageSink* sink);
 // A program's own modal windows may be shown: a display is there and no other sink than the
 // default one answers the questions (no batch run, no test).
 bool CanShowModalWindows();
+
+// The window a message box belongs to, so that it opens in front of what the user sees: an open
+// progress or wait window (they stay on top) first, else the modal window, else the active one.
+QWidget* MessageBoxOwner();
 
 // Records every request and answers from a queue (then the default button).
 class TScriptedMessageSink : public IMessageSink {

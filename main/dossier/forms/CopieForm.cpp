@@ -118,7 +118,7 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   resize(640, 600);
   const auto select = [](QTreeView* tree, QFileSystemModel* model, const QString& folder) {
     QModelIndex i = model->index(folder);
-    if (!i.isValid()) i = model->index(ini::ProgramFolder());
+    if (!i.isValid()) i = model->index(ini::DossiersFolder());
     tree->setCurrentIndex(i);
     tree->scrollTo(i);
   };

@@ -406,6 +406,9 @@ void TDemarr2::showEvent(QShowEvent* e) {
 
 void TDemarr2::FillRecentList() {
   FRows = StartWindowRows(RecentDossiers(), QDateTime::currentDateTime(), ini::ProgramFolder());
+  // Shipped templates and examples are never offered for deletion.
+  if (FDeleteMode)
+    FRows.removeIf([](const TRecentRow& r) { return r.Model || IsShippedDossier(r.Path); });
   rvLastFiles->clear();
   for (const TRecentRow& r : FRows) {
     auto* item = new QTreeWidgetItem(rvLastFiles, {r.Dossier, r.Consultant, DateText(r.Opened), r.Path, r.Type});
@@ -419,7 +422,7 @@ void TDemarr2::FillRecentList() {
     }
   }
   SetRecentView(FCompleteView);
-  if (rvLastFiles->topLevelItemCount() > 0) {
+  if (rvLastFiles->topLevelItemCount() > 0 && !FDeleteMode) { // nothing is chosen for a deletion
     rvLastFiles->setCurrentItem(rvLastFiles->topLevelItem(0));
     ReadHeaderOf(rvLastFiles->topLevelItem(0)->text(3));
   }

@@ -24,6 +24,10 @@ TDetruireDlg::TDetruireDlg(QWidget* parent) : TDemarr2(parent) {
   Button1->setText(QStringLiteral("&Détruire"));
   Button2->setText(QStringLiteral("&Fermer"));
   Button4->hide();
+  // Enter closes: a deletion is never the default.
+  Button1->setDefault(false);
+  Button1->setAutoDefault(false);
+  Button2->setDefault(true);
   disconnect(Button2, nullptr, nullptr, nullptr);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   disconnect(rvLastFiles, &QTreeWidget::itemDoubleClicked, nullptr, nullptr);

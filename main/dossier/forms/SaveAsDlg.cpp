@@ -4,6 +4,7 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/StartWindowRules.h"
 #include "main/dossier/XmlZelvane.h"
+#include "platform/ini/Folders.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -89,7 +90,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   rztDirectory->setRootIndex(FModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
   const QString current = DossierState().CurrentDossierFile;
   QString start = !folder.isEmpty() ? folder : !current.isEmpty() ? QFileInfo(current).absolutePath() : f.Start;
-  if (!QFileInfo(start).isDir()) start = f.Start;
+  if (!QFileInfo(start).isDir() || ini::InProgramFolder(start)) start = f.Start;
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size().width() > 640)
     resize(std::max(640, int(std::lround(screen->size().width() * 0.66))), std::max(480, int(std::lround(screen->size().height() * 0.66))));
   ebDossier->setText(DossierState().Name);

@@ -103,8 +103,7 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   EXPECT_EQ(LastMessage(), "Opération Terminée");
   ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
-  EXPECT_TRUE(QFile::exists(Src("Société.ztz")));
-  EXPECT_FALSE(QFile::exists(Src("Société.ztz.tmp")));
+  EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"}) << "nothing left beside the source";
   QStringList entries;
   QString error;
   ASSERT_TRUE(archive::TZipArchive::List(Dir.filePath("usb/Société.ztz"), entries, error));
@@ -117,14 +116,14 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   r = Run(restore);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
+  EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files), QStringList{"Société.zt7"}) << "no copy of the archive";
 
-  // Again into the same place: the question for the archive (OK), then for the dossier (No keeps it).
+  // Again into the same place: the question for the dossier (No keeps it).
   Write(Dir.filePath("back/Société.zt7"), "modifié");
-  Sink.Answer(ui::mrOk);
   Sink.Answer(ui::mrNo);
   r = Run(restore);
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), "modifié");
-  ASSERT_GE(Sink.Requests.size(), 3u);
+  ASSERT_GE(Sink.Requests.size(), 2u);
   EXPECT_TRUE(Sink.Requests[Sink.Requests.size() - 2].text.contains("Souhaitez-vous le remplacer"));
 }
 
@@ -187,8 +186,8 @@ TEST_F(DossierCopyTest, PlainCopyAsksBeforeReplacing) {
   EXPECT_TRUE(r.Failures.first().startsWith("Impossible de créer le répertoire "));
 }
 
-// A link named like the copied file in the destination is never written through, whether the
-// copy is plain, an archive copied or an archive restored; nothing outside changes and no
+// A link named like the written file in the destination is never written through, whether the
+// copy is plain, an archive made or an archive restored; nothing outside changes and no
 // overwrite question is asked.
 TEST_F(DossierCopyTest, ALinkAtTheDestinationIsRefused) {
   {
@@ -210,7 +209,8 @@ TEST_F(DossierCopyTest, ALinkAtTheDestinationIsRefused) {
     Write(outside, "intact");
     QDir(dest).removeRecursively();
     QDir().mkpath(dest);
-    const QString copied = c.compress || c.mode == TDossierCopy::Restore ? QString("Société.ztz") : QString(c.file);
+    // A restore reads the archive where it lies: the link stands where its entry would be written.
+    const QString copied = c.compress ? QString("Société.ztz") : c.mode == TDossierCopy::Restore ? QString("Société.zt7") : QString(c.file);
     ASSERT_TRUE(QFile::link(outside, dest + "/" + copied));
     TDossierCopy copy(c.mode);
     copy.SourceFolder = Dir.filePath(c.source);

@@ -394,6 +394,39 @@ TEST_F(Lifecycle, DossierNamesThatCannotNameAFileGoThroughSaveAs) {
   EXPECT_EQ(DossierState().CurrentDossierFile, existing);
 }
 
+// A save-as whose file cannot be written leaves the dossier as it was: name, file, fields and
+// modified state; the next save goes to the old file.
+TEST_F(Lifecycle, FailedSaveAsChangesNothing) {
+  QFile blocker(Path(QStringLiteral("fichier"))); // a folder that is a file: the writer fails
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString consultant = QString::number(10010000040LL), name = QString::number(10010000060LL);
+  struct TCase { const char* What; bool HasFile; bool Modified; } cases[] = {
+      {"saved dossier, changed", true, true}, {"saved dossier, unchanged", true, false}, {"new dossier", false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString old = WriteDossier(QStringLiteral("Premier"));
+    DossierState().CurrentDossierFile = old;
+    DossierState().DossierHasFile = c.HasFile;
+    DossierState().Modified = c.Modified;
+    params::SetParamTextAt(consultant, 0, QStringLiteral("Avant"));
+    Sink.Requests.clear();
+    EXPECT_FALSE(AcceptSaveAs(Path(QStringLiteral("fichier")), QStringLiteral("Second"), QStringLiteral("Apres"), QString()));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Second.zt7"))));
+    EXPECT_EQ(DossierState().Name, QStringLiteral("Premier"));
+    EXPECT_EQ(DossierState().CurrentDossierFile, old);
+    EXPECT_EQ(DossierState().DossierHasFile, c.HasFile);
+    EXPECT_EQ(DossierState().Modified, c.Modified);
+    EXPECT_EQ(params::GetParamTextAt(name, 0), QStringLiteral("Premier"));
+    EXPECT_EQ(params::GetParamTextAt(consultant, 0), QStringLiteral("Avant"));
+    EXPECT_TRUE(DossierFile().CarryFrom.isEmpty());
+    // Ctrl+S: the old place.
+    QFile::remove(old);
+    EXPECT_TRUE(SaveDossierFile());
+    EXPECT_TRUE(QFileInfo::exists(old));
+  }
+}
+
 TEST_F(Lifecycle, RecentListKeepsThirtyMostRecentFirstWithTheirOwnTimes) {
   TRecentDossiers recent;
   recent.Load();

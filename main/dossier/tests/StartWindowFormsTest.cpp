@@ -1,5 +1,7 @@
 // The start window and the small lifecycle dialogs, driven without a display.
+#include "main/dossier/DossierCopy.h"
 #include "main/dossier/RecentDossiers.h"
+#include "main/dossier/StartWindowRules.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/DetruireDlg.h"
@@ -8,6 +10,7 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/ZelvaneIni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +48,15 @@ protected:
     EnsureApplication();
     qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
+    // A home of its own whose desktop names the documents folder "Mes documents".
+    FHome = qgetenv("HOME");
+    FXdgConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", FUser.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", FUser.filePath(".config").toLocal8Bit());
+    QDir().mkpath(FUser.filePath(".config"));
+    QFile dirs(FUser.filePath(".config/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly)) dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n");
+    dirs.close();
     ini::SetProgramFolder(kProgramDir);
     DossierState() = TDossierState{};
     const QString model = QDir(kProgramDir).filePath(QStringLiteral("dossiers ZELVANE/HISTORIQUE REEL NORMAL VIDE.ZT7"));
@@ -56,8 +68,14 @@ protected:
       RecentDossiers().Add(file);
     }
   }
-  void TearDown() override { ini::SetProgramFolder(QString()); }
-  QTemporaryDir FConfig, FData, FDir;
+  void TearDown() override {
+    ini::SetProgramFolder(QString());
+    qputenv("HOME", FHome);
+    if (FXdgConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", FXdgConfig);
+  }
+  QTemporaryDir FConfig, FData, FDir, FUser;
+  QByteArray FHome, FXdgConfig;
   ui::TScriptedMessageSink Sink;
   ui::TMessageSinkScope FScope{Sink};
 };
@@ -113,13 +131,51 @@ TEST_F(StartWindow, DeleteDialogNamesTheSelectedRecentFile) {
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Détruire un dossier"));
   EXPECT_EQ(dialog.Button1->text(), QStringLiteral("&Détruire"));
   EXPECT_TRUE(dialog.rbFormules->isHidden());
-  dialog.rvLastFiles->setCurrentItem(dialog.rvLastFiles->topLevelItem(3));
+  // The user's dossiers only, none chosen beforehand, and Enter closes.
+  ASSERT_EQ(dialog.rvLastFiles->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(dialog.rvLastFiles->topLevelItem(i)->text(0).startsWith(QStringLiteral("Client")));
+  EXPECT_EQ(dialog.rvLastFiles->currentItem(), nullptr);
+  dialog.UpdateOk();
+  EXPECT_FALSE(dialog.Button1->isEnabled());
+  EXPECT_FALSE(dialog.Button1->isDefault());
+  EXPECT_TRUE(dialog.Button2->isDefault());
+  dialog.rvLastFiles->setCurrentItem(dialog.rvLastFiles->topLevelItem(0));
   const QString target = dialog.SelectedTarget();
   EXPECT_EQ(target, FDir.filePath(QStringLiteral("Client 2.zt7")));
+  dialog.DeleteDossier(target); // the question's default is Cancel
+  EXPECT_TRUE(QFileInfo::exists(target));
+  ASSERT_FALSE(Sink.Requests.empty());
+  EXPECT_EQ(Sink.Requests.back().defaultResult, int(ui::mrCancel));
   Sink.Answer(ui::mrOk);
   dialog.DeleteDossier(target);
   EXPECT_FALSE(QFileInfo::exists(target));
-  EXPECT_EQ(dialog.rvLastFiles->topLevelItemCount(), 5);
+  EXPECT_EQ(dialog.rvLastFiles->topLevelItemCount(), 2);
+}
+
+// New dossiers, the browse trees, the save-as and the archive folders start in "Zelvane" of the
+// user's documents folder, made on first use, never in the program folder even when it was
+// remembered there.
+TEST_F(StartWindow, DefaultFoldersAreInTheUsersDocuments) {
+  const QString expected = FUser.filePath(QStringLiteral("Mes documents/Zelvane"));
+  for (const QString& remembered : {QString(), kProgramDir, kProgramDir + QStringLiteral("/dossiers ZELVANE")}) {
+    SCOPED_TRACE(remembered.toStdString());
+    QDir(expected).removeRecursively();
+    for (const char* key : {"OpenPath", "Path", "DestPath"})
+      shared::WriteIniString(QStringLiteral("ConfigVostrel"), QString::fromLatin1(key), remembered);
+    EXPECT_EQ(BrowseFolders().Start, expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_EQ(BrowseFolders(QStringLiteral("Path")).Start, expected);
+    EXPECT_EQ(TDossierCopy::StoredSourceFolder(), expected);
+    EXPECT_EQ(TDossierCopy::StoredDestFolder(), expected);
+    TDemarr2 window;
+    window.show();
+    window.TaskClick(0);
+    window.btSuivant->click();
+    EXPECT_EQ(QDir::cleanPath(window.ebDirectory->text()), expected);
+  }
+  // A folder of the user's choice stays.
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), FDir.path());
+  EXPECT_EQ(BrowseFolders().Start, FDir.path());
 }
 
 TEST_F(StartWindow, RenameQuestionAndSaveAllButtons) {

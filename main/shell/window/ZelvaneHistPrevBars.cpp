@@ -207,7 +207,7 @@ bool PendingCommand(const QString& name) {
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "RzToolbarButton1", "RzToolbarButton3",
+      "Analysedesensibilite", "RzToolbarButton3",
       "Button1",
   };
   for (const char* n : names)

@@ -114,6 +114,31 @@ TEST_F(IniTest, BareNamesLiveInConfigFolderAndShippedFilesAreReadFromProgramFold
   EXPECT_EQ(Read(elsewhere), QByteArray("[S]\r\nk=v\r\n"));
 }
 
+// Dossiers go to "Zelvane" in the documents folder the desktop names, else ~/Documents; made on
+// first use. The program folder and what lies in it are told apart from look-alike names.
+TEST_F(IniTest, DossiersFolderAndProgramFolder) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldXdg = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+  struct TCase { const char* UserDirs; const char* Expected; } cases[] = {
+      {nullptr, "Documents/Zelvane"}, {"XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n", "Mes documents/Zelvane"}};
+  for (const TCase& c : cases) {
+    QDir().mkpath(home.filePath(".config"));
+    QFile::remove(home.filePath(".config/user-dirs.dirs"));
+    if (c.UserDirs) Write(home.filePath(".config/user-dirs.dirs"), c.UserDirs);
+    EXPECT_EQ(DossiersFolder(), home.filePath(c.Expected));
+    EXPECT_TRUE(QFileInfo(home.filePath(c.Expected)).isDir());
+  }
+  qputenv("HOME", oldHome);
+  if (oldXdg.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", oldXdg);
+  const struct { QString Path; bool Inside; } paths[] = {
+      {FProgram.path(), true}, {FProgram.filePath("dossiers ZELVANE/a.zt7"), true},
+      {FProgram.path() + "-autre/a.zt7", false}, {FConfig.path(), false}, {QString(), false}};
+  for (const auto& p : paths) EXPECT_EQ(InProgramFolder(p.Path), p.Inside) << p.Path.toStdString();
+}
+
 TEST_F(IniTest, ReadsWindows1252AndUnreadableFilesGiveDefaults) {
   Write(Path("ansi.ini"), "[S]\nk=soci\xe9t\xe9\n");
   EXPECT_EQ(TIniFile("ansi.ini").ReadString("S", "k", ""), QString::fromUtf8("société"));

@@ -8,6 +8,7 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QClipboard>
 #include <QMimeData>
 #include <QDropEvent>
@@ -281,10 +282,7 @@ void TBookView::Attach(TBook* book) {
   s.TopRow = book->TopRow();
   s.LeftCol = book->LeftCol();
   FRenderer = std::make_unique<TRangeRenderer>(*book, FSheet);
-  const TSheetExtras* extras = book->Format().FindSheet(book->SheetObject(FSheet));
-  FFixedRows = extras ? extras->Layout.FrozenRows() : 0;
-  FFixedCols = extras ? extras->Layout.FrozenCols() : 0;
-  FFixedRow = FFixedCol = 1;
+  LoadFixedPanes();
   UpdateTabs();
   Relayout();
 }
@@ -304,9 +302,7 @@ void TBookView::SetSheet(int sheet) {
   if (FEditing && !EndEdit()) return;
   FSheet = sheet;
   FRenderer = std::make_unique<TRangeRenderer>(*FBook, FSheet);
-  const TSheetExtras* extras = FBook->Format().FindSheet(FBook->SheetObject(FSheet));
-  FFixedRows = extras ? extras->Layout.FrozenRows() : 0;
-  FFixedCols = extras ? extras->Layout.FrozenCols() : 0;
+  LoadFixedPanes();
   UpdateTabs();
   Relayout();
   if (Events.SheetChanged) Events.SheetChanged();
@@ -554,10 +550,37 @@ void TBookView::SetMinRow(int row) { FMinRow = std::clamp(row, 1, kMaxRows); Rel
 void TBookView::SetMaxRow(int row) { FMaxRow = std::clamp(row, 1, kMaxRows); Relayout(); }
 void TBookView::SetMinCol(int col) { FMinCol = std::clamp(col, 1, kMaxCols); Relayout(); }
 void TBookView::SetMaxCol(int col) { FMaxCol = std::clamp(col, 1, kMaxCols); Relayout(); }
-void TBookView::SetFixedRow(int row) { FFixedRow = std::clamp(row, 1, kMaxRows); Relayout(); }
-void TBookView::SetFixedRows(int rows) { FFixedRows = std::clamp(rows, 0, kMaxRows); Relayout(); }
-void TBookView::SetFixedCol(int col) { FFixedCol = std::clamp(col, 1, kMaxCols); Relayout(); }
-void TBookView::SetFixedCols(int cols) { FFixedCols = std::clamp(cols, 0, kMaxCols); Relayout(); }
+// Frozen panes belong to the sheet shown: a view that goes through its sheets and comes back finds
+// them as it left them.
+void TBookView::KeepFixedPanes() {
+  TSheetState& s = State();
+  s.FixedSet = true;
+  s.FixedRow = FFixedRow;
+  s.FixedRows = FFixedRows;
+  s.FixedCol = FFixedCol;
+  s.FixedCols = FFixedCols;
+  Relayout();
+}
+
+void TBookView::LoadFixedPanes() {
+  const TSheetState& s = State();
+  if (s.FixedSet) {
+    FFixedRow = s.FixedRow;
+    FFixedRows = s.FixedRows;
+    FFixedCol = s.FixedCol;
+    FFixedCols = s.FixedCols;
+    return;
+  }
+  const TSheetExtras* extras = FBook ? FBook->Format().FindSheet(FBook->SheetObject(FSheet)) : nullptr;
+  FFixedRows = extras ? extras->Layout.FrozenRows() : 0;
+  FFixedCols = extras ? extras->Layout.FrozenCols() : 0;
+  FFixedRow = FFixedCol = 1;
+}
+
+void TBookView::SetFixedRow(int row) { FFixedRow = std::clamp(row, 1, kMaxRows); KeepFixedPanes(); }
+void TBookView::SetFixedRows(int rows) { FFixedRows = std::clamp(rows, 0, kMaxRows); KeepFixedPanes(); }
+void TBookView::SetFixedCol(int col) { FFixedCol = std::clamp(col, 1, kMaxCols); KeepFixedPanes(); }
+void TBookView::SetFixedCols(int cols) { FFixedCols = std::clamp(cols, 0, kMaxCols); KeepFixedPanes(); }
 
 // --- display
 
@@ -1026,8 +1049,12 @@ void TBookView::MoveActive(int dRow, int dCol, bool extend) {
 
 void TBookView::HandleKey(QKeyEvent* event) {
   if (!FBook) return;
-  if (FEditing) { // keys that reach the cells while an edit is open belong to the editor
-    QApplication::sendEvent(FEditInBar ? FEditBar : FEditor, event);
+  if (FEditing) {
+    // Keys sent to the cells while an edit is open belong to the editor (once: it never hands
+    // one back, see eventFilter).
+    if (FForwardingKey) return;
+    const QScopedValueRollback<bool> forwarding(FForwardingKey, true);
+    QApplication::sendEvent(FEditInBar ? static_cast<QWidget*>(FEditBar) : FEditor, event);
     return;
   }
   int key = event->key();
@@ -1127,7 +1154,13 @@ bool TBookView::eventFilter(QObject* watched, QEvent* event) {
       if (k->key() == Qt::Key_Escape) { UpdateEditBar(); FGrid->setFocus(); return true; }
       return false;
     }
-    return HandleEditorKey(static_cast<QKeyEvent*>(event));
+    if (HandleEditorKey(static_cast<QKeyEvent*>(event))) return true;
+    if (watched != FEditor) return false;
+    // The cell editor is a child of the cells: a key it leaves unused (Shift, Ctrl, AltGr …) would
+    // go up to them and be sent back to it, round and round. It ends at the editor.
+    static_cast<QObject*>(FEditor)->event(event);
+    event->accept();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -222,12 +222,16 @@ private:
     int AnchorRow = 1, AnchorCol = 1;
     int TopRow = 1, LeftCol = 1;
     int Scale = 100;
+    bool FixedSet = false; // frozen panes set on this sheet through the view
+    int FixedRow = 1, FixedRows = 0, FixedCol = 1, FixedCols = 0;
   };
   TSheetState& State();
   const TSheetState& State() const;
   const TSheet* CurrentSheetObject() const;
 
   void KeepSheet();
+  void KeepFixedPanes();
+  void LoadFixedPanes();
   void UpdateGeometry() const;
   void Relayout();
   void UpdateScrollBars();
@@ -264,6 +268,7 @@ private:
   std::map<const TSheet*, TSheetState> FStates;
   int FMinRow = 1, FMaxRow = kMaxRows, FMinCol = 1, FMaxCol = kMaxCols;
   int FFixedRow = 1, FFixedRows = 0, FFixedCol = 1, FFixedCols = 0;
+  bool FForwardingKey = false;
   int FShowSelections = smOn;
   int FShowTabs = stBottom;
   bool FShowRowHeading = true, FShowColHeading = true, FShowGridLines = true;

@@ -3,6 +3,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,25 @@ TEST(Dialogs, DefaultSinkWithoutDisplayAnswersTheDefault) {
   EXPECT_EQ(WaitCursorDepth(), 0);
   { TWaitCursor w; EXPECT_EQ(WaitCursorDepth(), 1); }
   EXPECT_EQ(WaitCursorDepth(), 0);
+}
+
+// A box shown while a progress window (it stays on top) is open belongs to it and comes in front;
+// without one, to the active or modal window.
+TEST(Dialogs, BoxesBelongToTheProgressWindowWhileItIsOpen) {
+  int argc = 1;
+  char name[] = "ui_tests";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  QWidget main;
+  main.show();
+  QDialog progress(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
+  struct TCase { bool ProgressShown; QWidget* Owner; } cases[] = {{true, &progress}, {false, nullptr}};
+  for (const TCase& c : cases) {
+    progress.setVisible(c.ProgressShown);
+    QApplication::processEvents();
+    if (c.Owner) EXPECT_EQ(MessageBoxOwner(), c.Owner);
+    else EXPECT_NE(MessageBoxOwner(), &progress);
+  }
 }
 
 TEST(Shell, SplitsParametersLikeACommandLine) {

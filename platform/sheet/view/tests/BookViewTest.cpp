@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTreeView>
+#include <QTest>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,83 @@ TEST_F(ViewFixture, InCellEditingEvents) {
   View->Events.StartEdit = [](int, int) { return false; };
   Type(Grid(), "x");
   EXPECT_FALSE(View->Editing());
+}
+
+// Modifier keys and shifted characters typed into an open cell editor: the editor takes what it
+// uses and the rest stops at the cells (a key the editor left unused used to go round between
+// the editor and the cells until the stack ran out).
+TEST_F(ViewFixture, ModifierKeysWhileEditing) {
+  struct Case { const char* Name; Qt::Key Key; Qt::KeyboardModifiers Mods; QString Text, Expected; } cases[] = {
+      {"Shift", Qt::Key_Shift, Qt::ShiftModifier, "", "1"},
+      {"Ctrl", Qt::Key_Control, Qt::ControlModifier, "", "1"},
+      {"AltGr", Qt::Key_AltGr, Qt::GroupSwitchModifier, "", "1"},
+      {"Alt", Qt::Key_Alt, Qt::AltModifier, "", "1"},
+      {"Shift+5 (AZERTY top row)", Qt::Key_5, Qt::ShiftModifier, "5", "15"},
+      {"percent", Qt::Key_Percent, Qt::ShiftModifier, "%", "1%"},
+      {"star", Qt::Key_Asterisk, Qt::NoModifier, "*", "1*"},
+      {"capital", Qt::Key_A, Qt::ShiftModifier, "A", "1A"},
+      {"AltGr+e", Qt::Key_E, Qt::GroupSwitchModifier, QString::fromUtf8("\u20ac"), QString::fromUtf8("1\u20ac")},
+      {"Ctrl+Shift", Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, "", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    View->SetActiveCell(2, 2);
+    Type(Grid(), "1");
+    ASSERT_TRUE(View->Editing());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, Grid());
+    QTest::sendKeyEvent(QTest::Press, editor, c.Key, c.Text, c.Mods);
+    QTest::sendKeyEvent(QTest::Release, editor, c.Key, c.Text, c.Mods);
+    EXPECT_TRUE(View->Editing());
+    EXPECT_EQ(View->EditText(), c.Expected);
+    View->CancelEdit();
+  }
+}
+
+// Copy and paste inside the editor work on its text; the cell gets what was typed.
+TEST_F(ViewFixture, ClipboardKeysWhileEditing) {
+  View->SetActiveCell(2, 2);
+  Type(Grid(), "12");
+  QWidget* editor = QApplication::focusWidget();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(View->EditText(), "1212");
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(View->EditText(), "12");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(View->Editing());
+  EXPECT_EQ(Book.Number(2, 2), 12);
+}
+
+// A key the editor leaves unused reaches the owner's key handler once, not once per round.
+TEST_F(ViewFixture, UnusedEditorKeyReachesTheOwnerOnce) {
+  int seen = 0;
+  View->SetActiveCell(2, 2);
+  Type(Grid(), "1");
+  View->Events.KeyDown = [&](int& key, Qt::KeyboardModifiers) { if (key == Qt::Key_Shift) ++seen; };
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); // a Shift press carries no modifier yet
+  EXPECT_EQ(seen, 1);
+  View->Events.KeyDown = nullptr;
+  View->CancelEdit();
+}
+
+// Frozen panes stay with their sheet when the view goes through the other sheets and back.
+TEST_F(ViewFixture, FrozenPanesFollowTheirSheet) {
+  Book.InsertSheets(2, 1);
+  View->SetSheet(1);
+  View->SetFixedRows(4);
+  View->SetFixedCols(2);
+  View->SetSheet(2);
+  EXPECT_EQ(View->FixedRows(), 0);
+  View->SetFixedRows(1);
+  View->SetSheet(1);
+  EXPECT_EQ(View->FixedRows(), 4);
+  EXPECT_EQ(View->FixedCols(), 2);
+  View->SetSheet(2);
+  EXPECT_EQ(View->FixedRows(), 1);
+  EXPECT_EQ(View->FixedCols(), 0);
 }
 
 TEST_F(ViewFixture, FormulaThatDoesNotReadStaysInTheEditor) {

@@ -1,0 +1,123 @@
+// Every dialog and window of the program fits a 1366 x 768 laptop screen with its buttons on it.
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/ArchiveHistoDlg.h"
+#include "main/dossier/forms/ArchiverDlg.h"
+#include "main/dossier/forms/CopieForm.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/DetectMultiEntreprises.h"
+#include "main/dossier/forms/DetruireDlg.h"
+#include "main/dossier/forms/ErreurFormules.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/dossier/forms/LoadErrorDlg.h"
+#include "main/dossier/forms/LoadOptionsDlg.h"
+#include "main/dossier/forms/ProprietesDlg.h"
+#include "main/dossier/forms/RemiseAZeroDlg.h"
+#include "main/dossier/forms/RemplacerNom.h"
+#include "main/dossier/forms/SaveAllDlg.h"
+#include "main/dossier/forms/SaveAsDlg.h"
+#include "main/dossier/forms/VerifFormules.h"
+#include "main/imports/forms/SelectTrevix.h"
+#include "main/settings/forms/AProposDlg.h"
+#include "main/settings/forms/ChangementStyleDlg.h"
+#include "main/settings/forms/ControleAnomalieForm.h"
+#include "main/settings/forms/DebugCalcul.h"
+#include "main/settings/forms/DemosZ7.h"
+#include "main/settings/forms/LibelleEntierDlg.h"
+#include "main/settings/forms/ParametresAdministrateurDlg.h"
+#include "main/settings/forms/ParametresGenerauxDlg.h"
+#include "main/settings/forms/PasswordDlg.h"
+#include "main/settings/forms/PreferencesDlg.h"
+#include "main/settings/forms/ProfilSaveDlg.h"
+#include "main/settings/forms/StylesForm.h"
+#include "main/settings/tests/FakeTitlesHost.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/messages/ExceptionForm.h"
+#include "main/shell/window/AffichageDlg.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/LaptopScreen.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zelvane;
+
+namespace {
+
+class DialogSizes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ui::test::LaptopApplication();
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
+    qputenv("HOME", FData.path().toLocal8Bit());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  }
+  void TearDown() override { ini::SetProgramFolder(QString()); }
+  QTemporaryDir FConfig, FData;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+};
+
+using TFactory = std::function<std::unique_ptr<QWidget>()>;
+
+template <class T, class... A>
+TFactory Make(A... args) {
+  return [=] { return std::unique_ptr<QWidget>(new T(args...)); };
+}
+
+} // namespace
+
+TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
+  settings::TFakeTitlesHost titles;
+  titles.N = 10; // the widest: ten years of history and forecast
+  titles.Several = true;
+  imports::TYearSelection years;
+  dossier::TXmlZelvane file;
+  struct TCase { const char* Name; TFactory Factory; } cases[] = {
+      {"TDemarr2", Make<dossier::TDemarr2>()},
+      {"TDetruireDlg", Make<dossier::TDetruireDlg>()},
+      {"TFicheIdentiteDlg", Make<dossier::TFicheIdentiteDlg>(static_cast<QWidget*>(nullptr), static_cast<dossier::IIdentityHost*>(nullptr))},
+      {"TArchiveHistoDlg", [&] { return std::unique_ptr<QWidget>(new dossier::TArchiveHistoDlg(nullptr, file)); }},
+      {"TArchiverDlg", Make<dossier::TArchiverDlg>()},
+      {"TCopieForm archive", Make<dossier::TCopieForm>(static_cast<QWidget*>(nullptr), dossier::TDossierCopy::Archive)},
+      {"TCopieForm restore", Make<dossier::TCopieForm>(static_cast<QWidget*>(nullptr), dossier::TDossierCopy::Restore)},
+      {"TDetectMultiEntreprises", Make<dossier::TDetectMultiEntreprises>()},
+      {"TErreurFormules", Make<dossier::TErreurFormules>()},
+      {"TLoadErrorDlg", Make<dossier::TLoadErrorDlg>()},
+      {"TfrmChargement", Make<dossier::TfrmChargement>()},
+      {"TProprietesDlg", Make<dossier::TProprietesDlg>()},
+      {"TRemiseAZeroDlg", Make<dossier::TRemiseAZeroDlg>(static_cast<QWidget*>(nullptr), static_cast<dossier::IResetHost*>(nullptr))},
+      {"TRAZSave", Make<dossier::TRAZSave>()},
+      {"TRemplacerNom", Make<dossier::TRemplacerNom>()},
+      {"TSaveAllDlg", Make<dossier::TSaveAllDlg>()},
+      {"TSaveAsDlg", Make<dossier::TSaveAsDlg>()},
+      {"TVerifFormules", Make<dossier::TVerifFormules>()},
+      {"TSelectPays", Make<imports::forms::TSelectPays>()},
+      {"TSelectTrevix", [&] { return std::unique_ptr<QWidget>(new imports::forms::TSelectTrevix(years)); }},
+      {"TAProposDlg", Make<settings::forms::TAProposDlg>()},
+      {"TChangementStyleDlg", Make<settings::forms::TChangementStyleDlg>()},
+      {"TControleAnomalieForm", Make<settings::forms::TControleAnomalieForm>()},
+      {"TDebugCalcul", Make<settings::forms::TDebugCalcul>()},
+      {"TDemosZ7", Make<settings::forms::TDemosZ7>()},
+      {"TLibelleEntierDlg", Make<settings::forms::TLibelleEntierDlg>()},
+      {"TParametresAdministrateurDlg", Make<settings::forms::TParametresAdministrateurDlg>()},
+      {"TParametresGenerauxDlg", [&] { return std::unique_ptr<QWidget>(new settings::forms::TParametresGenerauxDlg(titles)); }},
+      {"TPasswordDlg", Make<settings::forms::TPasswordDlg>()},
+      {"TPreferencesDlg", Make<settings::forms::TPreferencesDlg>()},
+      {"TProfilSaveDlg", Make<settings::forms::TProfilSaveDlg>(static_cast<QWidget*>(nullptr), QStringLiteral("Profil"))},
+      {"TStylesForm", Make<settings::forms::TStylesForm>()},
+      {"TInfoDlg", Make<app::TInfoDlg>()},
+      {"TfrmException", Make<app::TfrmException>()},
+      {"TAffichageDlg", Make<app::TAffichageDlg>()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<QWidget> window = c.Factory();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ui::test::ShownOffScreen(window.get()).join(", ").toStdString(), "");
+    window->hide();
+  }
+}

@@ -1,0 +1,163 @@
+// What a user meets in the document windows: keys typed into a cell editor (modifiers, shifted
+// characters, clipboard keys) and the headings that stay in view while the figures scroll.
+#include "main/shell/InfoDlg.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/KindViews.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+// The main window after start-up, with the history, forecast and treasury models.
+class DocumentKeys : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "decis.ztw", "tres.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    shelltest::WaitForStartUp();
+  }
+  void TearDown() override {
+    FMain.reset();
+    for (auto& child : ChildForms()) delete child.data();
+    ShellFlags() = TShellFlags{};
+    TShellTest::TearDown();
+  }
+  // The window of Kind, shown as the user sees it.
+  TMDIChildForm* Show(int kind) {
+    TMDIChildForm* window = FMain->CreateModelChild(kind);
+    if (!window) return nullptr;
+    window->ShowDocument(false);
+    QApplication::processEvents();
+    return window;
+  }
+  QTemporaryDir FProgram;
+  std::unique_ptr<TZelvaneHistPrev> FMain;
+};
+
+struct TKindCase {
+  const char* Name;
+  int Kind;
+  TInfoRec View;
+};
+const TKindCase kKinds[] = {{"history", shared::ckHistory, kHistoryView},
+                            {"forecast", shared::ckComponents, kComponentsView},
+                            {"treasury", shared::ckTreasury, kTreasuryView}};
+
+// Opens an editor on the first cell of the data area that takes an entry.
+QLineEdit* OpenEditor(sheet::view::TBookView& view) {
+  for (int row = view.FixedRows() + 1; row <= std::min(view.MaxRow(), view.FixedRows() + 200); ++row)
+    for (int col = view.FixedCols() + 1; col <= std::min(view.MaxCol(), view.FixedCols() + 16); ++col) {
+      view.SetActiveCell(row, col);
+      const QString none;
+      if (!view.StartEdit(&none)) continue;
+      for (QLineEdit* editor : view.findChildren<QLineEdit*>())
+        if (editor->parentWidget() == view.focusProxy()) return editor;
+      view.CancelEdit();
+    }
+  return nullptr;
+}
+
+void Click(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+  QTest::sendKeyEvent(QTest::Press, target, key, text, mods);
+  QTest::sendKeyEvent(QTest::Release, target, key, text, mods);
+}
+
+} // namespace
+
+// Modifiers alone, shifted digits (the top row of a French keyboard), "%", "*", capitals and the
+// clipboard keys, typed into the cell editor of each window: the editor takes them, nothing
+// loops, the program goes on.
+TEST_F(DocumentKeys, KeysTypedIntoACellEditor) {
+  struct TKey { const char* Name; Qt::Key Key; Qt::KeyboardModifiers Mods; QString Text, Expected; } keys[] = {
+      {"Shift", Qt::Key_Shift, Qt::ShiftModifier, "", "1"},
+      {"Ctrl", Qt::Key_Control, Qt::ControlModifier, "", "1"},
+      {"AltGr", Qt::Key_AltGr, Qt::GroupSwitchModifier, "", "1"},
+      {"Shift+digit", Qt::Key_5, Qt::ShiftModifier, "5", "15"},
+      {"percent", Qt::Key_Percent, Qt::ShiftModifier, "%", "1%"},
+      {"star", Qt::Key_Asterisk, Qt::NoModifier, "*", "1*"},
+      {"capital", Qt::Key_E, Qt::ShiftModifier, "E", "1E"},
+  };
+  for (const TKindCase& k : kKinds) {
+    SCOPED_TRACE(k.Name);
+    TMDIChildForm* window = Show(k.Kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    for (const TKey& key : keys) {
+      SCOPED_TRACE(key.Name);
+      QLineEdit* editor = OpenEditor(view);
+      ASSERT_TRUE(editor);
+      Click(editor, Qt::Key_1, Qt::NoModifier, "1");
+      Click(editor, key.Key, key.Mods, key.Text);
+      EXPECT_TRUE(view.Editing());
+      EXPECT_EQ(view.EditText(), key.Expected);
+      view.CancelEdit();
+    }
+    // Copy, paste and undo work on the editor's text, not on the cells.
+    QLineEdit* editor = OpenEditor(view);
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    const int row = view.Row(), col = view.Col();
+    Click(editor, Qt::Key_1, Qt::NoModifier, "1");
+    Click(editor, Qt::Key_2, Qt::NoModifier, "2");
+    Click(editor, Qt::Key_A, Qt::ControlModifier, "");
+    Click(editor, Qt::Key_C, Qt::ControlModifier, "");
+    Click(editor, Qt::Key_End, Qt::NoModifier, "");
+    Click(editor, Qt::Key_V, Qt::ControlModifier, "");
+    EXPECT_EQ(view.EditText(), "1212");
+    Click(editor, Qt::Key_Z, Qt::ControlModifier, "");
+    EXPECT_EQ(view.EditText(), "12");
+    EXPECT_TRUE(view.Editing());
+    EXPECT_EQ(view.Row(), row);
+    EXPECT_EQ(view.Col(), col);
+    view.CancelEdit();
+  }
+}
+
+// Scrolling down or right, the heading rows (years, months) and the label columns stay.
+TEST_F(DocumentKeys, HeadingsStayInViewWhileScrolling) {
+  for (const TKindCase& k : kKinds) {
+    SCOPED_TRACE(k.Name);
+    TMDIChildForm* window = Show(k.Kind);
+    ASSERT_TRUE(window);
+    window->SetZoom(100, false); // the zoom goes through every sheet of the book
+    sheet::view::TBookView& view = *window->F1Book();
+    EXPECT_EQ(view.FixedRows(), k.View.FixedRows);
+    EXPECT_EQ(view.FixedCols(), k.View.FixedCols);
+    const QRect heading = view.RangeRect(k.View.FixedRows, k.View.FixedCols, k.View.FixedRows, k.View.FixedCols);
+    view.focusProxy()->setFocus();
+    for (int i = 0; i < 3; ++i) Click(view.focusProxy(), Qt::Key_PageDown, Qt::NoModifier, "");
+    EXPECT_GT(view.TopRow(), k.View.FixedRows + 1);
+    EXPECT_EQ(view.FixedRows(), k.View.FixedRows);
+    EXPECT_EQ(view.RangeRect(k.View.FixedRows, k.View.FixedCols, k.View.FixedRows, k.View.FixedCols), heading);
+  }
+}
+
+// A message box raised while the progress window is open belongs to it, so it comes in front.
+TEST_F(DocumentKeys, MessageBoxesComeInFrontOfTheProgressWindow) {
+  TInfoDlg progress;
+  progress.Start(QStringLiteral("Enregistrement"), 3);
+  QApplication::processEvents();
+  EXPECT_EQ(ui::MessageBoxOwner(), &progress);
+  progress.hide();
+  EXPECT_NE(ui::MessageBoxOwner(), &progress);
+}

@@ -1,0 +1,127 @@
+// Windows fit a small screen: an over-tall or over-wide window gets a scroll area, keeps its
+// buttons in reach and stays inside the screen's free area.
+#include "platform/ui/ScreenFit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zelvane::ui;
+
+namespace {
+
+const QRect kLaptop(0, 0, 1366, 768);
+
+enum TKind { Box, Grid, Form, ButtonBox };
+
+// A dialog of Rows edits, Width pixels wide at least, its OK and Cancel at the bottom.
+std::unique_ptr<QDialog> MakeDialog(TKind kind, int rows, int width) {
+  auto d = std::make_unique<QDialog>();
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName(QStringLiteral("btOk"));
+  auto* cancel = new QPushButton(QStringLiteral("Annuler"));
+  cancel->setObjectName(QStringLiteral("btAnnuler"));
+  auto edit = [width] {
+    auto* e = new QLineEdit;
+    e->setMinimumWidth(width);
+    return e;
+  };
+  switch (kind) {
+  case Box:
+  case ButtonBox: {
+    auto* l = new QVBoxLayout(d.get());
+    for (int i = 0; i < rows; ++i) l->addWidget(edit());
+    if (kind == Box) {
+      auto* buttons = new QHBoxLayout;
+      buttons->addStretch();
+      buttons->addWidget(ok);
+      buttons->addWidget(cancel);
+      l->addLayout(buttons);
+    } else {
+      auto* box = new QDialogButtonBox;
+      box->addButton(ok, QDialogButtonBox::AcceptRole);
+      box->addButton(cancel, QDialogButtonBox::RejectRole);
+      l->addWidget(box);
+    }
+    break;
+  }
+  case Grid: {
+    auto* g = new QGridLayout(d.get());
+    for (int i = 0; i < rows; ++i) {
+      g->addWidget(new QLabel(QString::number(i)), i, 0);
+      g->addWidget(edit(), i, 1, 1, 2);
+    }
+    g->addWidget(ok, rows, 1);
+    g->addWidget(cancel, rows, 2);
+    break;
+  }
+  case Form: {
+    auto* f = new QFormLayout(d.get());
+    for (int i = 0; i < rows; ++i) f->addRow(QString::number(i), edit());
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    f->addRow(buttons);
+    break;
+  }
+  }
+  d->adjustSize();
+  return d;
+}
+
+} // namespace
+
+TEST(ScreenFit, DialogsFitALaptopScreenWithTheirButtonsInReach) {
+  int argc = 1;
+  char name[] = "ui_tests";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  struct TCase { const char* Name; TKind Kind; int Rows, Width; bool Wrapped; } cases[] = {
+      {"small", Box, 3, 200, false},         {"tall box", Box, 40, 200, true},   {"tall grid", Grid, 40, 200, true},
+      {"tall form", Form, 40, 200, true},    {"button box", ButtonBox, 40, 200, true}, {"wide", Box, 3, 1600, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto d = MakeDialog(c.Kind, c.Rows, c.Width);
+    const QSize before = d->size();
+    d->move(300, 200);
+    EXPECT_EQ(FitToScreen(d.get(), kLaptop), c.Wrapped);
+    d->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(kLaptop.contains(d->frameGeometry())) << d->frameGeometry().height();
+    EXPECT_EQ(ButtonsOutside(d.get(), kLaptop), QStringList());
+    EXPECT_EQ(d->findChild<QScrollArea*>() != nullptr, c.Wrapped);
+    if (!c.Wrapped) EXPECT_EQ(d->size(), before);
+    // Every edit is still there, in its order.
+    const QList<QLineEdit*> edits = d->findChildren<QLineEdit*>();
+    EXPECT_EQ(edits.size(), c.Rows);
+    // Fitting twice changes nothing.
+    EXPECT_FALSE(FitToScreen(d.get(), kLaptop));
+  }
+}
+
+// Installed once, every window shown is fitted into the free area of its screen.
+TEST(ScreenFit, WindowsShownAreFittedToTheirScreen) {
+  int argc = 1;
+  char name[] = "ui_tests";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  InstallScreenFit();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  auto d = MakeDialog(Box, 60, 200);
+  ASSERT_GT(d->height(), area.height());
+  d->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(d->frameGeometry()));
+  EXPECT_EQ(ButtonsOutside(d.get(), area), QStringList());
+}
