@@ -936,6 +936,7 @@ bool TXmlZelvane::SaveDossier() {
     if (!BlankCells().empty()) {
       pugi::xml_node blank = root.append_child("CellulesMasquees");
       SaveBlankCells(blank);
+    }
     if (CellNotes().HasNotes()) {
       pugi::xml_node notes = root.append_child("Notes");
       CellNotes().SaveToXml(notes);
