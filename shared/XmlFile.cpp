@@ -119,14 +119,19 @@ namespace {
 // Collects the printed document in one buffer.
 class TBufferWriter : public pugi::xml_writer {
 public:
+  explicit TBufferWriter(QByteArray& text) : Text(text) {}
   void write(const void* data, std::size_t size) override { Text.append(static_cast<const char*>(data), qsizetype(size)); }
-  QByteArray Text;
+  QByteArray& Text;
 };
 } // namespace
 
 bool SaveXmlFile(const pugi::xml_document& doc, const QString& path, QString& error) {
-  TBufferWriter out;
-  out.Text.reserve(1 << 16);
+  // One buffer kept from save to save: a save prints into memory it already has instead of
+  // growing a fresh one (and paying for its pages) each time.
+  static thread_local QByteArray buffer;
+  buffer.resize(0); // keeps the capacity of the last save
+  if (buffer.capacity() < (1 << 16)) buffer.reserve(1 << 16);
+  TBufferWriter out(buffer);
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   QString why;
   if (!text::WriteFileAtomic(path, out.Text, &why)) {

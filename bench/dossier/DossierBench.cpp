@@ -1,6 +1,7 @@
 // Dossier file load, save and header read on a dossier that fills every input cell of the built
 // models, with archived history columns.
 #include "main/dossier/DossierCopy.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
@@ -111,6 +112,25 @@ void BM_SaveDossier(benchmark::State& state) {
   state.counters["file_kB"] = double(QFileInfo(out).size()) / 1024;
 }
 BENCHMARK(BM_SaveDossier)->Unit(benchmark::kMillisecond);
+
+// What the lock and the on-disk check add: the lock taken and the file stamped at open, the file
+// compared with its stamp at save, the lock released.
+void BM_OpenLockCheck(benchmark::State& state) {
+  TFixture& f = Fixture();
+  if (!f.Ready) {
+    state.SkipWithError("no models built");
+    return;
+  }
+  for (auto _ : state) {
+    TDossierLock lock;
+    benchmark::DoNotOptimize(lock.Acquire(f.File));
+    const TDiskStamp stamp = TDiskStamp::Of(f.File);
+    benchmark::DoNotOptimize(TDossierLock::OtherHolder(f.File));
+    benchmark::DoNotOptimize(TDiskStamp::Of(f.File) == stamp);
+    lock.Release();
+  }
+}
+BENCHMARK(BM_OpenLockCheck)->Unit(benchmark::kMillisecond);
 
 void BM_ReadHeader(benchmark::State& state) {
   TFixture& f = Fixture();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace zelvane::dossier {
@@ -16,6 +17,8 @@ namespace {
 QString UserName() {
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
+  if (user.isEmpty())
+    if (const passwd* entry = ::getpwuid(::getuid())) user = QString::fromLocal8Bit(entry->pw_name);
   return user.isEmpty() ? QStringLiteral("?") : user;
 }
 

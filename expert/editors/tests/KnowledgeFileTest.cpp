@@ -216,6 +216,10 @@ TEST(KnowledgeFile, KilledSaveLeavesOldOrNew) {
     (now == before ? sawOld : sawNew)++;
   }
   EXPECT_GT(sawOld + sawNew, 0);
+  // The temporary files of the killed writers go at the next complete write.
+  QString error;
+  ASSERT_TRUE(TKnowledgeFile::WriteAtomically(path, after, error)) << error.toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("objects.xml")});
 }
 
 TEST(KnowledgeBase, ReadsTheShippedFilesAndWritesTheUserCopies) {
