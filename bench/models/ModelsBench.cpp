@@ -114,35 +114,30 @@ void BM_RecalcAllModels(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcAllModels)->Unit(benchmark::kMillisecond);
 
-void BM_RecalcAfterChange(benchmark::State& state) {
+// One input changed by Change, then the passes until every book is settled.
+template <class F> void RecalcAfter(benchmark::State& state, F change) {
   TModels m;
   m.ClearCopies();
   m.Passes(true);
   int passes = 0;
-  double volume = 10000;
   for (auto _ : state) {
-    volume += 1;
-    m.SetForecast("Composantes", "110100", 0, volume);
+    change(m);
     passes = m.Passes(false);
   }
   state.counters["passes"] = passes;
+}
+
+void BM_RecalcAfterChange(benchmark::State& state) {
+  double volume = 10000;
+  RecalcAfter(state, [&](TModels& m) { m.SetForecast("Composantes", "110100", 0, volume += 1); });
 }
 BENCHMARK(BM_RecalcAfterChange)->Unit(benchmark::kMillisecond);
 
 // One forecast input changed (the customer credit of scenario 1, which moves the schedule, the
 // balance sheet, the plan and the annual tables), every book settled until calc_verif is 0.
 void BM_RecalcForecastAfterInput(benchmark::State& state) {
-  TModels m;
-  m.ClearCopies();
-  m.Passes(true);
-  int passes = 0;
   int days = 45;
-  for (auto _ : state) {
-    days = days == 45 ? 50 : 45;
-    m.SetForecast("Fact g\u00e9n\u00e9raux", "750100", 0, days);
-    passes = m.Passes(false);
-  }
-  state.counters["passes"] = passes;
+  RecalcAfter(state, [&](TModels& m) { m.SetForecast("Fact g\u00e9n\u00e9raux", "750100", 0, days = days == 45 ? 50 : 45); });
 }
 BENCHMARK(BM_RecalcForecastAfterInput)->Unit(benchmark::kMillisecond);
 

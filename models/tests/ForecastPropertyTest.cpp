@@ -474,6 +474,18 @@ TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
     b.D.Settle(false);
     EXPECT_EQ(CheckInvariants(b, mode), "") << "plan mode " << mode;
   }
+  // As a user would try it: suppliers at 45 days and an investment in April, then another scenario.
+  for (int column = 1; column <= 3; ++column) {
+    b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "750200", column, 45);
+    b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "730100", column, 80000);
+    b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "730400", column, 4);
+  }
+  for (int mode : {1, 2}) {
+    b.Codes.SetParam("10010001200", QString::number(mode));
+    b.D.Settle(false);
+    EXPECT_EQ(CheckInvariants(b, mode), "") << "45 days and an April investment, scenario " << mode;
+    EXPECT_NEAR(b.Codes.Plan("54000", 12), b.Codes.Forecast("R\u00e9sultats", "716000", mode), kCent) << mode;
+  }
 }
 
 } // namespace

@@ -165,12 +165,14 @@ TEST(ExampleDossiers, ForecastTreasuryAndValuationHoldTogether) {
   for (const int total : {27, 42, 57}) EXPECT_NEAR(seasons.Number(total, 3), 1, 1e-9) << total;
   sheet::TSheet& treasury = sheetOf(shared::biTreasury, "Trésorerie");
   const auto month = [&](const char* code, int m) { return treasury.Number(rowOf(treasury, code), 8 + m); };
+  // The flows typed in the plan reach the forecast balance sheet: month 12 is its net treasury.
   double typed = 0;
   for (int m = 1; m <= 12; ++m)
     typed += month("45100", m) + month("45200", m) + month("45300", m) - month("46100", m) - month("46200", m) - month("46300", m);
+  EXPECT_NE(typed, 0);
   const int column = int(month("170000", 1));
   ASSERT_GE(column, 1);
-  EXPECT_NEAR(month("54000", 12), forecast.Number(rowOf(forecast, "716000"), 2 + column) * month("167000", 1) + typed, 0.01);
+  EXPECT_NEAR(month("54000", 12), forecast.Number(rowOf(forecast, "716000"), 2 + column) * month("167000", 1), 0.01);
   for (const shared::TBookRef& b : shared::Books()) {
     if (!b) continue;
     const sheet::TWorkbook& w = b->Workbook();
