@@ -1,5 +1,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/ShellFlags.h"
@@ -38,11 +40,6 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 QPointer<TAllerVersDlg>& TheWindow() {
   static QPointer<TAllerVersDlg> window;
   return window;
-}
-
-QString Lang(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
 void RunMainCommand(const char* name) {
@@ -90,7 +87,7 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   connect(close, &QPushButton::clicked, this, [this] { Frame()->hide(); });
 
   if (auto* main = qobject_cast<QMainWindow*>(mainWindow)) {
-    FDock = new QDockWidget(Lang(1500, "Aller vers"), main);
+    FDock = new QDockWidget(Tr(1500, "Aller vers"), main);
     FDock->setObjectName(QStringLiteral("AllerVersDock"));
     FDock->setFeatures(QDockWidget::DockWidgetMovable);
     FDock->setTitleBarWidget(new QWidget(FDock)); // the form's own buttons stand for the title
@@ -110,9 +107,9 @@ QWidget* TAllerVersDlg::Frame() const { return FDock ? static_cast<QWidget*>(FDo
 bool TAllerVersDlg::Docked() const { return FFull->text() == kDockedGlyph; }
 
 void TAllerVersDlg::Traduire() {
-  setWindowTitle(Lang(1500, "Aller vers"));
+  setWindowTitle(Tr(1500, "Aller vers"));
   if (FDock) FDock->setWindowTitle(windowTitle());
-  FHelp->setText(Lang(1503, "&Sélectionnez l'élément sur lequel vous souhaitez vous positionner"));
+  FHelp->setText(Tr(1503, "&Sélectionnez l'élément sur lequel vous souhaitez vous positionner"));
   FillTree();
 }
 
