@@ -98,9 +98,13 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   FormCreate();
   btPleinEcranClick(); // starts docked
   FitWidthToTree();
+  if (const int width = shared::ReadIniString(QStringLiteral("Params"), QStringLiteral("AllerVersWidth"), QStringLiteral("0")).toInt(); width > 0)
+    Frame()->resize(width, Frame()->height());
 }
 
-TAllerVersDlg::~TAllerVersDlg() = default;
+TAllerVersDlg::~TAllerVersDlg() {
+  shared::WriteIniString(QStringLiteral("Params"), QStringLiteral("AllerVersWidth"), QString::number(Frame()->width()));
+}
 
 QWidget* TAllerVersDlg::Frame() const { return FDock ? static_cast<QWidget*>(FDock.data()) : const_cast<TAllerVersDlg*>(this); }
 
