@@ -3,7 +3,7 @@
 #include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
-#include "shared/LanguageLibrary.h"
+#include "main/settings/forms/FormText.h"
 
 #include <algorithm>
 #include <array>
@@ -25,11 +25,6 @@ constexpr TSource kSources[] = {
     {4, "CodesTitresAnnuels", 5300, "Comptes annuels"},
     {5, "CodesTitresTres", 5301, "Trésorerie"},
 };
-
-QString Label(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 bool KindShown(int kind) {
   const shared::TModules& m = shared::Modules();
@@ -84,7 +79,7 @@ void AppendTitleRows(int kind, std::vector<TGoToEntry>& out) {
   const int lastRow = kind == 5 ? area.Row2 - 1 : area.Row2;
 
   const int top = int(out.size());
-  out.push_back({app::TTreeTitle{Label(source->LabelId, source->Label), 0, kind, sheet, 1, gtNone}, -1});
+  out.push_back({app::TTreeTitle{settings::forms::Tr(source->LabelId, source->Label), 0, kind, sheet, 1, gtNone}, -1});
   TLevelStack stack(top);
   for (int row = area.Row1; row <= lastRow; ++row) {
     if (book->RowHidden(row)) continue;

@@ -1,5 +1,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/ShellFlags.h"
@@ -38,11 +40,6 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 QPointer<TAllerVersDlg>& TheWindow() {
   static QPointer<TAllerVersDlg> window;
   return window;
-}
-
-QString Lang(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
 }
 
 void RunMainCommand(const char* name) {
@@ -90,7 +87,7 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   connect(close, &QPushButton::clicked, this, [this] { Frame()->hide(); });
 
   if (auto* main = qobject_cast<QMainWindow*>(mainWindow)) {
-    FDock = new QDockWidget(Lang(1500, "Aller vers"), main);
+    FDock = new QDockWidget(Tr(1500, "Aller vers"), main);
     FDock->setObjectName(QStringLiteral("AllerVersDock"));
     FDock->setFeatures(QDockWidget::DockWidgetMovable);
     FDock->setTitleBarWidget(new QWidget(FDock)); // the form's own buttons stand for the title
@@ -101,18 +98,22 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   FormCreate();
   btPleinEcranClick(); // starts docked
   FitWidthToTree();
+  if (const int width = shared::ReadIniString(QStringLiteral("Params"), QStringLiteral("AllerVersWidth"), QStringLiteral("0")).toInt(); width > 0)
+    Frame()->resize(width, Frame()->height());
 }
 
-TAllerVersDlg::~TAllerVersDlg() = default;
+TAllerVersDlg::~TAllerVersDlg() {
+  shared::WriteIniString(QStringLiteral("Params"), QStringLiteral("AllerVersWidth"), QString::number(Frame()->width()));
+}
 
 QWidget* TAllerVersDlg::Frame() const { return FDock ? static_cast<QWidget*>(FDock.data()) : const_cast<TAllerVersDlg*>(this); }
 
 bool TAllerVersDlg::Docked() const { return FFull->text() == kDockedGlyph; }
 
 void TAllerVersDlg::Traduire() {
-  setWindowTitle(Lang(1500, "Aller vers"));
+  setWindowTitle(Tr(1500, "Aller vers"));
   if (FDock) FDock->setWindowTitle(windowTitle());
-  FHelp->setText(Lang(1503, "&Sélectionnez l'élément sur lequel vous souhaitez vous positionner"));
+  FHelp->setText(Tr(1503, "&Sélectionnez l'élément sur lequel vous souhaitez vous positionner"));
   FillTree();
 }
 

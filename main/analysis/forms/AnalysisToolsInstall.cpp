@@ -161,7 +161,9 @@ void InstallAnalysisTools() {
 
 std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
   std::vector<std::unique_ptr<QWidget>> forms;
-  forms.emplace_back(new TAllerVersDlg(mainWindow));
+  auto* goTo = new TAllerVersDlg(mainWindow);
+  goTo->Frame()->hide(); // until "&Tableaux" (Ctrl+W)
+  forms.emplace_back(goTo);
   forms.emplace_back(new TVerifDonneesDlg(mainWindow));
   forms.emplace_back(new TBlankCellsForm(mainWindow));
   return forms;

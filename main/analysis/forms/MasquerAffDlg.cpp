@@ -1,5 +1,7 @@
 #include "main/analysis/forms/MasquerAffDlg.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/sheet/api/Book.h"
@@ -14,21 +16,6 @@
 #include <QVBoxLayout>
 
 namespace zelvane::analysis::forms {
-
-namespace {
-
-QString Lang(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
-app::TMDIChildForm* Current() {
-  app::IMainWindow* main = app::MainWindow();
-  app::TMDIChildForm* window = main ? main->CurrentDocument() : nullptr;
-  return window && window->Book() && window->F1Book() ? window : nullptr;
-}
-
-} // namespace
 
 TMasquerAffDlg::TMasquerAffDlg(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("MasquerAffDlg"));
@@ -78,7 +65,7 @@ TMasquerAffDlg::TMasquerAffDlg(QWidget* owner) : TZelvaneForm(owner) {
     if (item->childCount() == 0) ToggleMark();
   });
 
-  if (app::TMDIChildForm* window = Current()) {
+  if (app::TMDIChildForm* window = CurrentDocumentWindow()) {
     window->F1Book()->SyncBook(true);
     FBlock.Build(*window->Book(), window->F1Book()->Row());
   }
@@ -96,11 +83,11 @@ TMasquerAffDlg::~TMasquerAffDlg() {
 }
 
 void TMasquerAffDlg::Traduire() {
-  setWindowTitle(Lang(5949, "Masquer/Afficher"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("btOk"))) b->setText(Lang(5950, "&Ok"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAppliquer"))) b->setText(Lang(5951, "Appli&quer"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAnnuler"))) b->setText(Lang(5952, "Annuler"));
-  btAide()->setText(Lang(5953, "&Aide"));
+  setWindowTitle(Tr(5949, "Masquer/Afficher"));
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("btOk"))) b->setText(Tr(5950, "&Ok"));
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAppliquer"))) b->setText(Tr(5951, "Appli&quer"));
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAnnuler"))) b->setText(Tr(5952, "Annuler"));
+  btAide()->setText(Tr(5953, "&Aide"));
 }
 
 void TMasquerAffDlg::WriteTree() {
@@ -146,7 +133,7 @@ void TMasquerAffDlg::ToggleMark() {
 }
 
 void TMasquerAffDlg::Appliquer() {
-  app::TMDIChildForm* window = Current();
+  app::TMDIChildForm* window = CurrentDocumentWindow();
   if (!window) return;
   ReadTree();
   FBlock.Apply(*window->Book());

@@ -1,5 +1,7 @@
 #include "main/analysis/forms/NotesForm.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
@@ -32,11 +34,6 @@ QPointer<TNotesForm>& TheWindow() {
 const char* const kSizes[] = {"4", "6", "8", "10", "12", "14", "16", "18", "20", "24"};
 const QString kIni = QStringLiteral("zelvane5.ini");
 const QString kSection = QStringLiteral("Params");
-
-QString Lang(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
 
 // The current document window's book, sheet and active cell.
 struct TActiveCell {
@@ -147,8 +144,8 @@ TNotesForm::~TNotesForm() {
 }
 
 void TNotesForm::Traduire() {
-  setWindowTitle(Lang(5954, "Saisissez une note pour la cellule courante"));
-  if (auto* close = findChild<QPushButton*>(QStringLiteral("btFermer"))) close->setText(Lang(5955, "&Fermer"));
+  setWindowTitle(Tr(5954, "Saisissez une note pour la cellule courante"));
+  if (auto* close = findChild<QPushButton*>(QStringLiteral("btFermer"))) close->setText(Tr(5955, "&Fermer"));
 }
 
 void TNotesForm::SetNoteText(const QString& text) {

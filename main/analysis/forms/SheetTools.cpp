@@ -1,5 +1,7 @@
 #include "main/analysis/forms/SheetTools.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/analysis/DefinedNames.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -22,21 +24,6 @@
 #include <QVBoxLayout>
 
 namespace zelvane::analysis::forms {
-
-namespace {
-
-QString Lang(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated || t.isEmpty() ? QString::fromUtf8(fallback) : t;
-}
-
-app::TMDIChildForm* Current() {
-  app::IMainWindow* main = app::MainWindow();
-  app::TMDIChildForm* window = main ? main->CurrentDocument() : nullptr;
-  return window && window->Book() && window->F1Book() ? window : nullptr;
-}
-
-} // namespace
 
 TNamesForm::TNamesForm(QWidget* owner, sheet::TBook* book) : TZelvaneForm(owner), FBook(book) {
   setObjectName(QStringLiteral("NamesForm"));
@@ -132,7 +119,7 @@ TEntreeEntiereDlg::TEntreeEntiereDlg(QWidget* owner) : TZelvaneForm(owner) {
     if (btOkClick()) accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  if (app::TMDIChildForm* window = Current()) {
+  if (app::TMDIChildForm* window = CurrentDocumentWindow()) {
     sheet::view::TBookView* view = window->F1Book();
     FMemo->setText(window->Book()->Entry(view->Sheet(), view->Row(), view->Col()));
   } else {
@@ -143,15 +130,15 @@ TEntreeEntiereDlg::TEntreeEntiereDlg(QWidget* owner) : TZelvaneForm(owner) {
 }
 
 void TEntreeEntiereDlg::Traduire() {
-  setWindowTitle(Lang(5400, "Entrée entière"));
-  if (auto* l = findChild<QLabel*>(QStringLiteral("Label1"))) l->setText(Lang(5401, "&Modifiez ci-dessous l'entrée de la cellule sélectionnée :"));
-  FOk->setText(Lang(0, "O&k"));
-  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAnnuler"))) b->setText(Lang(1, "Annuler"));
-  btAide()->setText(Lang(2, "A&ide"));
+  setWindowTitle(Tr(5400, "Entrée entière"));
+  if (auto* l = findChild<QLabel*>(QStringLiteral("Label1"))) l->setText(Tr(5401, "&Modifiez ci-dessous l'entrée de la cellule sélectionnée :"));
+  FOk->setText(Tr(0, "O&k"));
+  if (auto* b = findChild<QPushButton*>(QStringLiteral("btAnnuler"))) b->setText(Tr(1, "Annuler"));
+  btAide()->setText(Tr(2, "A&ide"));
 }
 
 bool TEntreeEntiereDlg::btOkClick() {
-  app::TMDIChildForm* window = Current();
+  app::TMDIChildForm* window = CurrentDocumentWindow();
   if (!window) return false;
   sheet::TBook& book = *window->Book();
   sheet::view::TBookView* view = window->F1Book();

@@ -55,6 +55,7 @@ class GoToDialog : public ::testing::Test {
 protected:
   void SetUp() override {
     App();
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
     shared::Modules() = shared::TModules{};
     shared::Modules().HistoryModule = true;
     app::ShellFlags() = app::TShellFlags{};
@@ -79,6 +80,7 @@ protected:
     shared::ReleaseBooks();
     app::ShellFlags() = app::TShellFlags{};
   }
+  QTemporaryDir FConfig;
   QPointer<TAllerVersDlg> FDialog;
 };
 
