@@ -6,6 +6,7 @@
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/DetruireDlg.h"
 #include "main/dossier/forms/RemplacerNom.h"
+#include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/SaveAllDlg.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "platform/ini/Folders.h"
@@ -172,6 +173,10 @@ TEST_F(StartWindow, DefaultFoldersAreInTheUsersDocuments) {
     window.TaskClick(0);
     window.btSuivant->click();
     EXPECT_EQ(QDir::cleanPath(window.ebDirectory->text()), expected);
+    // Saving a shipped example under another name starts in the user's folder too.
+    DossierState().CurrentDossierFile = kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL NORMAL VIDE.ZT7");
+    TSaveAsDlg saveAs;
+    EXPECT_EQ(QDir::cleanPath(saveAs.ebDirectory->text()), expected);
   }
   // A folder of the user's choice stays.
   shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), FDir.path());

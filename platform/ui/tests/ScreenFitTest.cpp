@@ -79,13 +79,27 @@ std::unique_ptr<QDialog> MakeDialog(TKind kind, int rows, int width) {
   return d;
 }
 
+// One application for the tests of this suite: widgets with scroll areas do not outlive a change
+// of application object well.
+class ScreenFit : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    FApp = new QApplication(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    delete FApp;
+    FApp = nullptr;
+  }
+  static QApplication* FApp;
+};
+QApplication* ScreenFit::FApp = nullptr;
+
 } // namespace
 
-TEST(ScreenFit, DialogsFitALaptopScreenWithTheirButtonsInReach) {
-  int argc = 1;
-  char name[] = "ui_tests";
-  char* argv[] = {name};
-  QApplication app(argc, argv);
+TEST_F(ScreenFit, DialogsFitALaptopScreenWithTheirButtonsInReach) {
   struct TCase { const char* Name; TKind Kind; int Rows, Width; bool Wrapped; } cases[] = {
       {"small", Box, 3, 200, false},         {"tall box", Box, 40, 200, true},   {"tall grid", Grid, 40, 200, true},
       {"tall form", Form, 40, 200, true},    {"button box", ButtonBox, 40, 200, true}, {"wide", Box, 3, 1600, true},
@@ -111,11 +125,7 @@ TEST(ScreenFit, DialogsFitALaptopScreenWithTheirButtonsInReach) {
 }
 
 // Installed once, every window shown is fitted into the free area of its screen.
-TEST(ScreenFit, WindowsShownAreFittedToTheirScreen) {
-  int argc = 1;
-  char name[] = "ui_tests";
-  char* argv[] = {name};
-  QApplication app(argc, argv);
+TEST_F(ScreenFit, WindowsShownAreFittedToTheirScreen) {
   InstallScreenFit();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   auto d = MakeDialog(Box, 60, 200);
