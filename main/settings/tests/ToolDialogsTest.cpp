@@ -547,7 +547,7 @@ TEST_F(StylesFormTest, YearSelectionDialog) {
   EXPECT_EQ(years[0].Scale, 3);
   EXPECT_EQ(years[1].Choice, QStringLiteral("-1Y"));
   EXPECT_EQ(years[1].Name, QStringLiteral("Bidule"));
-  TSelectPays countries;
+  imports::forms::TSelectPays countries;
   EXPECT_EQ(countries.ListePays()->count(), 5);
   countries.ListePays()->clearSelection();
   countries.ListePays()->setCurrentRow(-1);
