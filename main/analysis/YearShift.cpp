@@ -7,6 +7,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
 #include "shared/BookLookups.h"
+#include "shared/Books.h"
 
 #include <exception>
 
@@ -138,16 +139,16 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
   }
   history.Recalc();
   // Labels that are one of the parameter rows' texts follow their column.
-  if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams)) {
-    const int s = shared::FindSheetIndexNoCase(params.get(), QStringLiteral("Param Sav"));
+  if (const shared::TBookRef paramBook = shared::GetBookByIndex(shared::biParams)) {
+    const int s = shared::FindSheetIndexNoCase(paramBook.get(), QStringLiteral("Param Sav"));
     for (const auto& [name, param] : {std::pair{"Div1010", "10010005980"}, std::pair{"Div1020", "10010006030"}}) {
       const int r = params::GetParamRow(QString::fromLatin1(param));
-      if (r == 0 || s > params->NumSheets()) continue;
+      if (r == 0 || s > paramBook->NumSheets()) continue;
       for (int k = 1; k <= 3; ++k) {
         const QString label = code(name, k);
         for (int i = 0; i < 3; ++i)
-          if (!label.isEmpty() && label == params->Text(s, r + i, 1)) {
-            app::SetHistCodeValue(QString::fromLatin1(name), params->Text(s, r + k - 1, 1), k);
+          if (!label.isEmpty() && label == paramBook->Text(s, r + i, 1)) {
+            app::SetHistCodeValue(QString::fromLatin1(name), paramBook->Text(s, r + k - 1, 1), k);
             break;
           }
       }

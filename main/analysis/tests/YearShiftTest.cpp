@@ -23,6 +23,10 @@ class YearShiftTest : public test::TAnalysisTest {
 protected:
   void SetUp() override {
     TAnalysisTest::SetUp();
+    AddParams({"10010005980", "", "10010006030", ""});
+    MakeHistory();
+  }
+  void MakeHistory() {
     History = std::make_shared<sheet::TBook>(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"));
     History->InsertSheets(2, 1);
     History->SetSheetName(1, QStringLiteral("Historique"));
@@ -38,6 +42,9 @@ protected:
       }
       History->SetText(1, row, 12, QStringLiteral("titre"));
     }
+    sheet::TCellFormat unlocked = History->CellFormat(1, 20, 3);
+    unlocked.Locked = false; // the year cells are inputs, as in the model
+    History->SetCellFormat(1, sheet::TArea{20, 3, 23, 5}, unlocked);
     const char* codes[] = {"Div1000", "SIRET", "Div1010", "Div1020"};
     for (int i = 0; i < 4; ++i) {
       History->SetText(2, 1 + i, 2, QString::fromLatin1(codes[i]));
@@ -45,6 +52,7 @@ protected:
     }
     History->DefineName(QStringLiteral("hist_codes"), QStringLiteral("hist_codes!$B$1:$E$4"));
     shared::Books()[shared::biHistory] = History;
+    Resets.clear();
     Hooks.ResetColumn = [this](int k) {
       Resets.push_back(k);
       for (int row = 20; row <= 23; ++row) History->SetText(1, row, k + 2, QString());
@@ -66,7 +74,7 @@ protected:
 TEST_F(YearShiftTest, EverySixArrangementsMoveRowsNotesAndCodesOnce) {
   std::array<int, 3> order{3, 4, 5};
   do {
-    SetUp();
+    MakeHistory();
     TYearChoices choices = ReadYears(*History, 17);
     TYearChoices wanted;
     for (int k = 0; k < 3; ++k) wanted[std::size_t(k)] = choices[std::size_t(order[std::size_t(k)] - 3)];
@@ -83,9 +91,7 @@ TEST_F(YearShiftTest, EverySixArrangementsMoveRowsNotesAndCodesOnce) {
     }
     EXPECT_EQ(History->Text(1, 20, 12), "titre") << what;
     EXPECT_TRUE(Resets.empty());
-    TearDown();
   } while (std::next_permutation(order.begin(), order.end()));
-  SetUp();
 }
 
 TEST_F(YearShiftTest, AutomaticShiftsBothWaysAndTheirNewYears) {
@@ -103,7 +109,7 @@ TEST_F(YearShiftTest, AutomaticShiftsBothWaysAndTheirNewYears) {
   EXPECT_EQ(app::GetHistCodeValue("Div1010", 1).toString(), "SAS") << "shared codes given to the new year";
   EXPECT_EQ(app::GetHistCodeValue("Div1000", 1).toString(), Year(0, 3)) << "from column 2";
 
-  SetUp();
+  MakeHistory();
   TYearChoices left = ReadYears(*History, 17);
   ASSERT_FALSE(ShiftTowardsOld(left));
   EXPECT_EQ(left[2].Column, 0);
