@@ -98,8 +98,12 @@ void BM_FitColumns(benchmark::State& state) {
   static const int books[] = {0, 1, 2, 2, 3, 4, 5};
   static const int sheets[] = {1, 1, 1, 3, 1, 1, 1};
   TFitView fit(books[kind], sheets[kind]);
+  sheet::TBook& book = *fit.View.Book();
+  book.SetSheet(sheets[kind]);
+  book.SetColWidthTwips(1, 1, 100);
   for (auto _ : state) analysis::FitKindColumns(kind, fit.View, fit.Context);
-  state.SetLabel(std::string(1, char('0' + kind)) + " " +
+  // The label column's width after the fit shows that the fit ran (100 before).
+  state.SetLabel("col1 " + std::to_string(book.ColWidthTwips(1)) + " twips, " +
                  (kind == 1 ? "history" : kind == 2 ? "components" : kind == 3 ? "factors" : kind == 4 ? "annual"
                                                              : kind == 5 ? "treasury" : "valuation"));
 }

@@ -162,5 +162,3 @@ void BM_NumericEditKeys(benchmark::State& state) {
 BENCHMARK(BM_NumericEditKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "main/analysis/ScenarioColumns.h"
 
 #include "main/params/DossierParams.h"
+#include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -81,6 +82,26 @@ bool SwapRange(sheet::TBook& book, const QString& range, int a, int b, const QSt
   return true;
 }
 
+// The "Jours" ranges kept aside for the work and put back after it, the book unprotected meanwhile
+// (the cells concerned are checked for their lock one by one).
+class TDaysAside {
+public:
+  explicit TDaysAside(sheet::TBook& book) : FUnprotected(book) { Copy(false); }
+  ~TDaysAside() { Copy(true); }
+  TDaysAside(const TDaysAside&) = delete;
+  TDaysAside& operator=(const TDaysAside&) = delete;
+
+private:
+  static void Copy(bool restore) {
+    try {
+      app::CopyDaysRanges(restore);
+    } catch (const std::exception& e) {
+      app::DebugTrace(QStringLiteral("CopyDaysRanges: %1").arg(QString::fromUtf8(e.what())));
+    }
+  }
+  shared::TProtectionGuard FUnprotected;
+};
+
 } // namespace
 
 bool CopyComponentsScenario(sheet::TBook& book, int n, int m, const TScenarioProgress& progress) {
@@ -128,8 +149,7 @@ std::vector<std::pair<int, int>> OrderExchanges(const TScenarioOrder& order) {
 
 void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TScenarioOrder& order,
                         const TScenarioProgress& progress) {
-  app::CopyDaysRanges(false);
-  const auto back = qScopeGuard([] { app::CopyDaysRanges(true); });
+  const TDaysAside aside(forecast);
   for (const auto& [p, q] : OrderExchanges(order)) {
     SwapComponentsScenarios(forecast, p, q, progress);
     if (progress.Step) progress.Step();
@@ -141,8 +161,7 @@ void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TSce
 
 void CopyScenario(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors,
                   const TScenarioProgress& progress) {
-  app::CopyDaysRanges(false);
-  const auto back = qScopeGuard([] { app::CopyDaysRanges(true); });
+  const TDaysAside aside(forecast);
   for (int m : targets) {
     if (components) CopyComponentsScenario(forecast, source, m, progress);
     if (factors) CopyFactorsScenario(forecast, source, m, progress);

@@ -3,10 +3,12 @@
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
+#include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
 #include "main/analysis/forms/Proportionnaliser.h"
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/analysis/forms/SaisonnaliteDlg.h"
+#include "main/analysis/forms/SensibiliteForm.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
@@ -85,6 +87,8 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
       {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},
       {QStringLiteral("mnProportionner"), [] { TProportionnaliser::ShowWindow(MainWidget()); }},
+      {QStringLiteral("mnHistoDecal"), [] { THistoDecal(MainWidget()).exec(); }},
+      {QStringLiteral("Analysedesensibilite"), [] { TSensibiliteForm::ShowWindow(MainWidget()); }},
       {QStringLiteral("MenuSimplifierDevelopper"), [] { TDevelopperSimplifierDlg::ShowDialog(MainWidget()); }},
       {QStringLiteral("Rechercherunevaleur1"), [] { TChercherValue::ShowWindow(MainWidget()); }},
       {QStringLiteral("tbNotes"), [] { TNotesForm::ShowWindow(MainWidget()); }},

@@ -22,6 +22,13 @@ class ScenarioColumnsTest : public test::TAnalysisTest {
 protected:
   void SetUp() override {
     TAnalysisTest::SetUp();
+    QStringList params = {"10010000700", ""};
+    for (int i = 0; i < 11; ++i) params << "" << "";
+    params << "10010001200" << "1";
+    AddParams(params);
+    MakeBooks();
+  }
+  void MakeBooks() {
     Forecast = std::make_shared<sheet::TBook>(nullptr, QStringLiteral("decis.ztw"));
     Forecast->InsertSheets(2, 1);
     const char* ranges[] = {"COMPOS_CODES", "DECIS_CODES"};
@@ -41,10 +48,6 @@ protected:
     }
     Forecast->SetEnableProtection(true);
     shared::Books()[shared::biDecision] = Forecast;
-    QStringList params = {"10010000700", ""};
-    for (int i = 0; i < 11; ++i) params << "" << "";
-    params << "10010001200" << "1";
-    AddParams(params);
     for (int i = 0; i < 12; ++i) Params()->SetText(1, 2 + i, 3, QStringLiteral("T%1").arg(i)); // title block
   }
   static QString Cell(int sheet, int row, int k) { return QStringLiteral("s%1 r%2 S%3").arg(sheet).arg(row).arg(k); }
@@ -61,7 +64,7 @@ protected:
 TEST_F(ScenarioColumnsTest, EverySixOrdersPutColumnsAndTitlesWhereTheHeaderShows) {
   TScenarioOrder order{0, 1, 2};
   do {
-    SetUp();
+    MakeBooks();
     ApplyScenarioOrder(*Forecast, *Params(), order);
     const std::string what = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
     for (int m = 0; m < kScenarioCount; ++m) {
@@ -77,9 +80,7 @@ TEST_F(ScenarioColumnsTest, EverySixOrdersPutColumnsAndTitlesWhereTheHeaderShows
     EXPECT_EQ(Forecast->Formula(1, 6, ScenarioColumn(at)), QString(QChar(u'B' + 2 * at)) + QStringLiteral("6*2")) << what;
     EXPECT_EQ(Forecast->Text(1, 2, 27), "plan") << what;
     EXPECT_TRUE(Forecast->EnableProtection());
-    TearDown();
   } while (std::next_permutation(order.begin(), order.end()));
-  SetUp();
 }
 
 TEST_F(ScenarioColumnsTest, LockedCellsAreSkipped) {
@@ -106,7 +107,7 @@ TEST_F(ScenarioColumnsTest, CopyOfScenarioTwoOntoOneAndThreeWithBothParts) {
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(steps, 16);
   // Factors only leave the components.
-  SetUp();
+  MakeBooks();
   CopyScenario(*Forecast, 1, {2}, false, true);
   EXPECT_EQ(ScenarioIn(1, 2, 5), 1);
   EXPECT_EQ(ScenarioIn(2, 2, 5), 0);

@@ -201,13 +201,13 @@ bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix",
       "acGraphiques", "acEuro",
-      "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1", "mnHistoDecal",
+      "FormatULMEX1", "Seulessaisiesimpactantlesretraitements1", "Nafficherquelesretraitements1",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
       "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "Analysedesensibilite", "RzToolbarButton3",
+      "RzToolbarButton3",
       "Button1",
   };
   for (const char* n : names)

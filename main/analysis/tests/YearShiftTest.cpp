@@ -1,0 +1,172 @@
+#include "main/analysis/YearShift.h"
+#include "main/analysis/forms/HistoDecal.h"
+#include "main/analysis/tests/AnalysisFixture.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Workspace.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace zelvane;
+using namespace zelvane::analysis;
+
+namespace {
+
+// History sheet 1: closing dates in row 17, coded rows 20..23 (row 22 without a code), the code
+// column 8 (55000 in the last row 30), each year's cells naming their year, notes 67 columns to the
+// right, column 12 other data; the sheet "hist_codes" with the identification codes.
+class YearShiftTest : public test::TAnalysisTest {
+protected:
+  void SetUp() override {
+    TAnalysisTest::SetUp();
+    AddParams({"10010005980", "", "10010006030", ""});
+    MakeHistory();
+  }
+  void MakeHistory() {
+    History = std::make_shared<sheet::TBook>(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"));
+    History->InsertSheets(2, 1);
+    History->SetSheetName(1, QStringLiteral("Historique"));
+    History->SetSheetName(2, QStringLiteral("hist_codes"));
+    History->SetText(1, 30, 8, QStringLiteral("55000"));
+    History->SetText(1, 17, 8, QStringLiteral("17000"));
+    for (int c = 3; c <= 5; ++c) History->SetText(1, 17, c, QStringLiteral("31/12/200%1").arg(c));
+    for (int row = 20; row <= 23; ++row) {
+      if (row != 22) History->SetText(1, row, 8, QStringLiteral("R%1").arg(row));
+      for (int c = 3; c <= 5; ++c) {
+        History->SetText(1, row, c, Year(row, c));
+        History->SetText(1, row, c + 67, QStringLiteral("note ") + Year(row, c));
+      }
+      History->SetText(1, row, 12, QStringLiteral("titre"));
+    }
+    sheet::TCellFormat unlocked = History->CellFormat(1, 20, 3);
+    unlocked.Locked = false; // the year cells are inputs, as in the model
+    History->SetCellFormat(1, sheet::TArea{20, 3, 23, 5}, unlocked);
+    const char* codes[] = {"Div1000", "SIRET", "Div1010", "Div1020"};
+    for (int i = 0; i < 4; ++i) {
+      History->SetText(2, 1 + i, 2, QString::fromLatin1(codes[i]));
+      for (int c = 3; c <= 5; ++c) History->SetText(2, 1 + i, c, i < 2 ? Year(i, c) : QStringLiteral("SAS"));
+    }
+    History->DefineName(QStringLiteral("hist_codes"), QStringLiteral("hist_codes!$B$1:$E$4"));
+    shared::Books()[shared::biHistory] = History;
+    Resets.clear();
+    Hooks.ResetColumn = [this](int k) {
+      Resets.push_back(k);
+      for (int row = 20; row <= 23; ++row) History->SetText(1, row, k + 2, QString());
+    };
+  }
+  static QString Year(int row, int c) { return QStringLiteral("r%1 y%2").arg(row).arg(c); }
+  // The column whose data a cell holds (3..5), 0 for none.
+  int YearIn(int row, int col) const {
+    for (int c = 3; c <= 5; ++c)
+      if (History->Text(1, row, col) == Year(row, c)) return c;
+    return 0;
+  }
+  std::shared_ptr<sheet::TBook> History;
+  TYearShiftHooks Hooks;
+  std::vector<int> Resets;
+  text::TFormatSettingsScope French{text::FrenchFormatSettings()};
+};
+
+TEST_F(YearShiftTest, EverySixArrangementsMoveRowsNotesAndCodesOnce) {
+  std::array<int, 3> order{3, 4, 5};
+  do {
+    MakeHistory();
+    TYearChoices choices = ReadYears(*History, 17);
+    TYearChoices wanted;
+    for (int k = 0; k < 3; ++k) wanted[std::size_t(k)] = choices[std::size_t(order[std::size_t(k)] - 3)];
+    ApplyYears(*History, wanted, 17, Hooks);
+    const std::string what = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+    for (int k = 0; k < 3; ++k) {
+      const int c = k + 3, from = order[std::size_t(k)];
+      EXPECT_EQ(YearIn(20, c), from) << what;
+      EXPECT_EQ(YearIn(23, c), from) << what;
+      EXPECT_EQ(YearIn(22, c), c) << what << ": a row without a code stays";
+      EXPECT_EQ(History->Text(1, 20, c + 67), QStringLiteral("note ") + Year(20, from)) << what;
+      EXPECT_EQ(History->Text(2, 1, c), Year(0, from)) << what;
+      EXPECT_EQ(History->Text(1, 17, c), QStringLiteral("31/12/200%1").arg(from)) << what;
+    }
+    EXPECT_EQ(History->Text(1, 20, 12), "titre") << what;
+    EXPECT_TRUE(Resets.empty());
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(YearShiftTest, AutomaticShiftsBothWaysAndTheirNewYears) {
+  TYearChoices right = ReadYears(*History, 17);
+  ASSERT_FALSE(ShiftTowardsNew(right));
+  EXPECT_EQ(right[0].Column, 0);
+  EXPECT_EQ(right[0].Text, "31/12/2002");
+  EXPECT_EQ(right[1].Column, 3);
+  EXPECT_EQ(right[2].Column, 4);
+  ApplyYears(*History, right, 17, Hooks);
+  EXPECT_EQ(Resets, std::vector<int>{1});
+  EXPECT_EQ(YearIn(20, 4), 3);
+  EXPECT_EQ(YearIn(20, 5), 4);
+  EXPECT_EQ(History->Text(1, 17, 3), "31/12/2002");
+  EXPECT_EQ(app::GetHistCodeValue("Div1010", 1).toString(), "SAS") << "shared codes given to the new year";
+  EXPECT_EQ(app::GetHistCodeValue("Div1000", 1).toString(), Year(0, 3)) << "from column 2";
+
+  MakeHistory();
+  TYearChoices left = ReadYears(*History, 17);
+  ASSERT_FALSE(ShiftTowardsOld(left));
+  EXPECT_EQ(left[2].Column, 0);
+  EXPECT_EQ(left[2].Text, "31/12/2006");
+  ApplyYears(*History, left, 17, Hooks);
+  EXPECT_EQ(Resets, std::vector<int>{3});
+  EXPECT_EQ(YearIn(20, 3), 4);
+}
+
+TEST_F(YearShiftTest, LeapDaysBadDatesDuplicatesAndLockedCells) {
+  TYearChoices choices = ReadYears(*History, 17);
+  choices[0] = {0, "29/02/2004"};
+  choices[1] = {0, ""};
+  choices[2] = {0, ""};
+  ASSERT_FALSE(ShiftTowardsOld(choices));
+  EXPECT_EQ(choices[1].Text, "28/02/2005");
+  History->SetText(1, 17, 4, QStringLiteral("fin 2004")); // a closing date that is no date
+  choices = ReadYears(*History, 17);
+  const TYearChoices before = choices;
+  const std::optional<QString> error = ShiftTowardsOld(choices);
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->contains("fin 2004"));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(choices[std::size_t(k)].Text, before[std::size_t(k)].Text) << "lists unchanged";
+    EXPECT_EQ(choices[std::size_t(k)].Column, before[std::size_t(k)].Column);
+  }
+  choices[2] = choices[0];
+  EXPECT_FALSE(DuplicateYearMessage(choices).isEmpty());
+  History->SetText(1, 17, 4, QStringLiteral("31/12/2004"));
+
+  sheet::TCellFormat locked = History->CellFormat(1, 21, 5);
+  locked.Locked = true;
+  History->SetCellFormat(1, sheet::TArea{21, 5, 21, 5}, locked);
+  choices = ReadYears(*History, 17);
+  std::swap(choices[0], choices[2]);
+  ApplyYears(*History, choices, 17, Hooks);
+  EXPECT_EQ(YearIn(21, 3), 3);
+  EXPECT_EQ(YearIn(21, 5), 5);
+  EXPECT_EQ(YearIn(20, 3), 5);
+}
+
+TEST_F(YearShiftTest, DialogShiftsAndAppliesAfterTheQuestion) {
+  forms::THistoDecal dialog(nullptr, Hooks);
+  EXPECT_EQ(dialog.List(0)->count(), 3);
+  EXPECT_EQ(dialog.List(2)->currentText(), "31/12/2005");
+  dialog.findChild<QPushButton*>("Button3")->click();
+  EXPECT_EQ(dialog.List(0)->currentIndex(), -1);
+  EXPECT_EQ(dialog.List(0)->currentText(), "31/12/2002");
+  FSink.Answer(ui::mrNo);
+  dialog.Button1Click();
+  EXPECT_EQ(YearIn(20, 3), 3) << "Non changes nothing";
+  dialog.btRetablirClick();
+  dialog.findChild<QPushButton*>("Button3")->click();
+  FSink.Answer(ui::mrYes);
+  dialog.Button1Click();
+  EXPECT_EQ(YearIn(20, 4), 3);
+  EXPECT_EQ(Resets, std::vector<int>{1});
+}
+
+} // namespace
