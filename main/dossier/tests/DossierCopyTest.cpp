@@ -220,7 +220,9 @@ TEST_F(DossierCopyTest, ALinkAtTheDestinationIsRefused) {
     Sink.Requests.clear();
     const auto r = Run(copy);
     ASSERT_FALSE(r.Failures.isEmpty()) << c.file;
-    EXPECT_TRUE(r.Failures.first().contains(dest + "/" + copied)) << r.Failures.first().toStdString();
+    // A restore names the entry that would pass through the link.
+    EXPECT_TRUE(r.Failures.first().contains(c.mode == TDossierCopy::Restore ? copied : dest + "/" + copied))
+        << r.Failures.first().toStdString();
     EXPECT_TRUE(r.Failures.first().contains("lien")) << r.Failures.first().toStdString();
     EXPECT_EQ(Read(outside), "intact");
     EXPECT_EQ(Sink.Requests.size(), 1u) << "only the closing message, no overwrite question";

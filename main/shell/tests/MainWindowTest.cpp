@@ -175,10 +175,10 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
     const char* caption;
   };
   const TCase cases[] = {
-      {"acTableaux", "« Tableaux »"},
+      {"acGraphiques", "« Graphiques"},
       {"acEuro", "« Euro »"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
-      {"tbNotes", "« Afficher la fenêtre de notes »"},
+      {"Envoyerundossierparemail1", "« Envoyer un dossier par email"},
       {"Button1", "« Test »"},
       {"MenuImporter", "« Importer à partir d'un autre dossier ZELVANE 7 sur disque »"},
   };

@@ -1,3 +1,4 @@
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/panes/DefinitionWindows.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/panes/FrmCommentaires.h"
@@ -210,15 +211,14 @@ public:
   int Refreshes = 0;
 };
 
-// Counts the recalculations told to a window and the column fits asked of a view.
+// Counts the recalculations told to a window.
 class TCounter : public QObject {
 public:
-  int Recalculated = 0, Fits = 0;
+  int Recalculated = 0;
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == TWindowMessageEvent::EventType() &&
         static_cast<TWindowMessageEvent*>(event)->Message == shared::WM_RECALCULATED)
       ++Recalculated;
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) ++Fits;
     return false;
   }
 };
@@ -517,6 +517,10 @@ TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
   TZelvaneHistPrev& main = *FMain;
   TCounter counter;
   ChildForms()[shared::ckParams]->installEventFilter(&counter);
+  // The fits counted where they run: the analysis tools' column fitting.
+  int fits = 0;
+  const auto keepFit = AnalysisTools().FitColumns;
+  AnalysisTools().FitColumns = [&](TMDIChildForm&) { ++fits; };
   TMDIChildForm* history = main.CreateModelChild(shared::ckHistory);
   ASSERT_TRUE(history);
   history->F1Book()->installEventFilter(&counter);
@@ -531,12 +535,13 @@ TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
     main.SelectKindTab(shared::ckAnnual);
     QApplication::processEvents();
     fit->setChecked(checked);
-    counter.Fits = 0;
+    fits = 0;
     main.SelectKindTab(shared::ckHistory);
-    EXPECT_EQ(counter.Fits > 0, checked) << checked;
+    EXPECT_EQ(fits > 0, checked) << checked;
     QApplication::processEvents();
   }
   EXPECT_EQ(counter.Recalculated, 1) << "later shows recalculate nothing";
+  AnalysisTools().FitColumns = keepFit;
 }
 
 } // namespace
