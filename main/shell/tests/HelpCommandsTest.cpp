@@ -85,11 +85,11 @@ TEST_F(HelpCommands, EveryRouteOpensAnExistingPage) {
       EXPECT_TRUE(url.toLocalFile().contains(folder)) << url.toString().toStdString();
       EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
     }
-    // Links between pages.
+    // Links between pages, and their pictures.
     const QString dir = shelltest::BuiltProgramFolder() + folder;
     const QStringList pages = QDir(dir).entryList({"*.html"});
     EXPECT_GE(pages.size(), 25);
-    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)[^\"]*\""));
+    const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
     for (const QString& page : pages) {
       QFile f(dir + page);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
