@@ -1,10 +1,12 @@
 // The analysis tools on the normal example dossier with every module: column fitting by window
 // kind, a treasury parameter read, the scenario copy and reordering, the scenario switch (store,
-// atomic write, load, recalculation) and, for scale, the recalculation alone.
+// atomic write, load, recalculation), the history year shift and, for scale, the recalculation alone.
 #include "main/analysis/ColumnFitting.h"
 #include "main/analysis/ScenarioChoice.h"
 #include "main/analysis/ScenarioColumns.h"
 #include "main/analysis/TreasuryParams.h"
+#include "main/analysis/YearShift.h"
+#include "main/dossier/DossierServices.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
@@ -13,6 +15,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QApplication>
@@ -157,6 +160,40 @@ void BM_ScenarioSwitch(benchmark::State& state) {
   state.SetLabel(std::to_string(QFileInfo(Dossier().File).size() / 1024) + " KiB file");
 }
 BENCHMARK(BM_ScenarioSwitch)->Unit(benchmark::kMillisecond);
+
+// The shift towards N (each year one column to the left, a new year N), the reset of the new
+// column and the recalculation; the dossier is reloaded between runs, outside the timing.
+void BM_YearShift(benchmark::State& state) {
+  NEED_DOSSIER(state);
+  sheet::TBook& history = *shared::Books()[shared::biHistory];
+  const int keep = history.Sheet();
+  history.SetSheet(1);
+  const int closingRow = shared::FindCodeRow(&history, QStringLiteral("17000"));
+  history.SetSheet(keep);
+  if (closingRow <= 0) return state.SkipWithError("the history has no closing date row");
+  analysis::TYearShiftHooks hooks;
+  hooks.ResetColumn = [](int column) { dossier::DossierServices().RazHistoColumn(column); };
+  hooks.Recalculate = [] { TDossier::Recalculate(); };
+  QString shifted;
+  for (auto _ : state) {
+    analysis::TYearChoices choices = analysis::ReadYears(history, closingRow);
+    if (analysis::ShiftTowardsNew(choices)) return state.SkipWithError("the closing dates are not dates");
+    analysis::ApplyYears(history, choices, closingRow, hooks);
+    state.PauseTiming();
+    shifted = history.Text(1, closingRow, 5);
+    dossier::TXmlZelvane file;
+    file.FileName = Dossier().File;
+    try {
+      file.LoadDossier();
+    } catch (const std::exception&) {
+      return state.SkipWithError("the dossier did not load again");
+    }
+    TDossier::Recalculate();
+    state.ResumeTiming();
+  }
+  state.SetLabel("new year N " + shifted.toStdString());
+}
+BENCHMARK(BM_YearShift)->Unit(benchmark::kMillisecond);
 
 void BM_Recalculation(benchmark::State& state) {
   NEED_DOSSIER(state);

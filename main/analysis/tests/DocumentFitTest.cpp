@@ -1,0 +1,98 @@
+// The column fitting as a user meets it in the main window: F3 typed into the history view and the
+// history tab shown again give a narrowed column its fitted width back.
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zelvane;
+using namespace zelvane::app;
+
+namespace {
+
+class DocumentFit : public shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "devises.xml"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+    FSavedTools = AnalysisTools();
+    analysis::forms::InstallAnalysisTools();
+  }
+  void TearDown() override {
+    FMain.reset();
+    for (auto& child : ChildForms()) delete child.data();
+    AnalysisTools() = FSavedTools; // the tables of the other tests stay as they were
+    ShellFlags() = TShellFlags{};
+    TShellTest::TearDown();
+  }
+  QTemporaryDir FProgram;
+  std::unique_ptr<TZelvaneHistPrev> FMain;
+  IAnalysisTools FSavedTools;
+};
+
+} // namespace
+
+TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
+  FMain = std::make_unique<TZelvaneHistPrev>();
+  FMain->resize(1000, 700);
+  FMain->show();
+  shelltest::WaitForStartUp();
+  shared::Modules().HistoryModule = true;
+  TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(window);
+  window->ShowDocument(false);
+  QApplication::processEvents();
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *window->Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  ASSERT_TRUE(book.NameExists(QStringLiteral("MAXS_COL")));
+
+  // The fitted widths, from a first F3.
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  const int fitted = book.ColWidthTwips(3);
+  const int label = book.ColWidthTwips(1);
+  ASSERT_GT(label, 2000); // the label column takes what the years leave of the window
+
+  // The label column and a year column narrowed by hand come back on F3.
+  book.SetColWidthTwips(3, 3, 40);
+  book.SetColWidthTwips(1, 1, 200);
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  EXPECT_EQ(book.ColWidthTwips(3), fitted);
+  EXPECT_EQ(book.ColWidthTwips(1), label);
+
+  // With "fit on zoom" ticked, showing the history tab again fits as F3 does.
+  auto* fitOnZoom = FMain->findChild<QCheckBox*>(QStringLiteral("cbF3Zoom"));
+  ASSERT_TRUE(fitOnZoom);
+  fitOnZoom->setChecked(true);
+  auto* tabs = FMain->findChild<QTabWidget*>();
+  ASSERT_TRUE(tabs);
+  QWidget* historyPage = window->parentWidget();
+  ASSERT_GE(tabs->indexOf(historyPage), 0);
+  int other = 0;
+  while (other < tabs->count() && (other == tabs->indexOf(historyPage) || !tabs->isTabEnabled(other))) ++other;
+  ASSERT_LT(other, tabs->count());
+  tabs->setCurrentIndex(other);
+  QApplication::processEvents();
+  book.SetColWidthTwips(3, 3, 40);
+  book.SetColWidthTwips(1, 1, 200);
+  tabs->setCurrentWidget(historyPage);
+  QApplication::processEvents();
+  EXPECT_EQ(book.ColWidthTwips(3), fitted);
+  EXPECT_EQ(book.ColWidthTwips(1), label);
+}
