@@ -25,6 +25,7 @@
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/text/DateText.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
@@ -264,6 +265,20 @@ TEST_F(MainWindow, HistoryWindowViews) {
   EXPECT_EQ(view.Col(), 3);
   EXPECT_TRUE(book.EnableProtection());
   EXPECT_FALSE(view.ShowRowHeading());
+
+  // The frozen rows show each column's closing date, typed as text or held as a date; nothing for none.
+  const int dateRow = main.HistoryDateRow();
+  EXPECT_GT(dateRow, view.FixedRows());
+  book.SetText(1, dateRow, 3, QStringLiteral("31/12/2022"));
+  book.SetNumber(1, dateRow, 4, text::DateToSerial(QDate(2023, 12, 31)));
+  book.Recalc();
+  int headingRow = 0;
+  for (int row = 1; row <= view.FixedRows() && !headingRow; ++row)
+    if (book.Text(1, row, 3) == QLatin1String("31/12/2022")) headingRow = row;
+  ASSERT_GT(headingRow, 0);
+  EXPECT_FALSE(book.RowHidden(headingRow));
+  EXPECT_EQ(book.Text(1, headingRow, 4), QStringLiteral("31/12/2023"));
+  EXPECT_EQ(book.Text(1, headingRow, 5), QString());
 
   ShellFlags().DeveloperMode = true;
   ApplyKindView(*history);
