@@ -108,6 +108,14 @@ TEST_F(MainWindowTools, GoToWindowStaysHiddenUntilAsked) {
     QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(goTo->Frame()->isVisible());
+    // Without the window, Ctrl+W makes it and shows it.
+    FForms.clear();
+    ASSERT_FALSE(TAllerVersDlg::Instance());
+    QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(TAllerVersDlg::Instance());
+    EXPECT_TRUE(TAllerVersDlg::Instance()->Frame()->isVisible());
+    EXPECT_TRUE(TAllerVersDlg::Instance()->Docked());
     Stop();
   }
 }
