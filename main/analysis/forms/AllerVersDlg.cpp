@@ -100,6 +100,7 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   FitWidthToTree();
   if (const int width = shared::ReadIniString(QStringLiteral("Params"), QStringLiteral("AllerVersWidth"), QStringLiteral("0")).toInt(); width > 0)
     Frame()->resize(width, Frame()->height());
+  Frame()->hide(); // until "&Tableaux" (Ctrl+W)
 }
 
 TAllerVersDlg::~TAllerVersDlg() {

@@ -17,7 +17,7 @@ namespace zelvane::analysis::forms {
 class TAllerVersDlg : public app::TZelvaneForm {
   Q_OBJECT
 public:
-  // Made once, at start-up, docked in `mainWindow` when it is a main window.
+  // Made once, at start-up, docked in `mainWindow` when it is a main window; hidden until `Toggle`.
   explicit TAllerVersDlg(QWidget* mainWindow);
   ~TAllerVersDlg() override;
   static TAllerVersDlg* Instance();

@@ -122,7 +122,7 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("acTableaux"),
        [] {
          if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
-         else TAllerVersDlg::Instance()->Toggle();
+         TAllerVersDlg::Instance()->Toggle();
        }},
   };
 }
@@ -165,9 +165,7 @@ void InstallAnalysisTools() {
 
 std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
   std::vector<std::unique_ptr<QWidget>> forms;
-  auto* goTo = new TAllerVersDlg(mainWindow);
-  goTo->Frame()->hide(); // until "&Tableaux" (Ctrl+W)
-  forms.emplace_back(goTo);
+  forms.emplace_back(new TAllerVersDlg(mainWindow));
   forms.emplace_back(new TVerifDonneesDlg(mainWindow));
   forms.emplace_back(new TBlankCellsForm(mainWindow));
   return forms;

@@ -311,9 +311,9 @@ void TZelvaneHistPrev::BuildMenus() {
       continue;
     }
     item->setShortcut(key);
-    const bool underAdministration = QLatin1String(d.Parent) == QLatin1String("MenuAdministration");
+    // The window holds the keys, also those of the hidden Administration menu's items.
     if (ShortcutOnlyShown(name)) item->setShortcutContext(Qt::WidgetShortcut);
-    else if (!key.isEmpty() && !underAdministration) addAction(item);
+    else if (!key.isEmpty()) addAction(item);
     connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
   }
   // The Administration menu's click: each time it opens, and by its key while it is hidden.

@@ -1,0 +1,142 @@
+// The tools as the main window carries them: the go-to window made at start-up and the keys of
+// the tool commands, pressed while a document window has the focus.
+#include "main/analysis/forms/AllerVersDlg.h"
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/analysis/forms/ChercherValue.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zelvane::analysis::forms {
+namespace {
+
+// The main window after start-up with the history model, the analysis forms and their routes.
+class MainWindowTools : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "analysis_forms_tests";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FConfig.path().toLocal8Bit());
+    for (const char* file : {"admin.ztw", "histo.ztw", "histo-s.ztw", "decis.ztw", "tres.ztw", "devises.xml"})
+      QFile::copy(QStringLiteral(ZELVANE_PROGRAM_DIR) + "/" + file, FProgram.filePath(file));
+    QFile::copy(QStringLiteral(ZELVANE_PROGRAM_DIR) + "/histo.ztw", FProgram.filePath("annuel.ztw"));
+    ini::SetProgramFolder(FProgram.path());
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    app::ShellFlags() = app::TShellFlags{};
+  }
+  void TearDown() override {
+    Stop();
+    ini::SetProgramFolder(QString());
+  }
+  void Stop() {
+    FForms.clear();
+    FMain.reset();
+    for (auto& child : app::ChildForms()) delete child.data();
+    shared::ReleaseBooks();
+    app::ShellFlags() = app::TShellFlags{};
+  }
+  // Starts the main window as the program does.
+  void Start() {
+    FMain = std::make_unique<app::TZelvaneHistPrev>();
+    FForms = CreateAnalysisForms(FMain.get());
+    InstallAnalysisTools();
+    FMain->resize(1000, 700);
+    FMain->show();
+    FMain->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(FMain.get()));
+    QElapsedTimer t;
+    t.start();
+    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A dossier with the history: the commands that need it are enabled.
+    shared::Modules().HistoryModule = true;
+    FMain->EnableMenuItems();
+    const QAction* goTo = FMain->findChild<QAction*>(QStringLiteral("acTableaux"));
+    ASSERT_TRUE(goTo && goTo->isEnabled());
+  }
+  // The history window shown, its cells having the focus.
+  QWidget* FocusedHistoryView() {
+    app::TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+    if (!window) return nullptr;
+    window->ShowDocument(false);
+    QApplication::processEvents();
+    QWidget* cells = window->F1Book()->focusProxy() ? window->F1Book()->focusProxy() : window->F1Book();
+    cells->setFocus();
+    QApplication::processEvents();
+    return cells;
+  }
+
+  QTemporaryDir FConfig, FProgram;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+  std::unique_ptr<app::TZelvaneHistPrev> FMain;
+  std::vector<std::unique_ptr<QWidget>> FForms;
+};
+
+// Made at start-up but hidden until "&Tableaux" (Ctrl+W), whatever the row-positioning switch
+// "AllerVers" says; Ctrl+W then shows it docked and hides it again.
+TEST_F(MainWindowTools, GoToWindowStaysHiddenUntilAsked) {
+  for (const char* goToRowFirst : {"0", "1"}) {
+    SCOPED_TRACE(goToRowFirst);
+    shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), QString::fromLatin1(goToRowFirst));
+    Start();
+    TAllerVersDlg* goTo = TAllerVersDlg::Instance();
+    ASSERT_TRUE(goTo);
+    EXPECT_FALSE(goTo->Frame()->isVisible());
+    EXPECT_FALSE(goTo->isVisible());
+    QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(goTo->Frame()->isVisible());
+    EXPECT_TRUE(goTo->isVisible());
+    EXPECT_TRUE(goTo->Docked());
+    QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(goTo->Frame()->isVisible());
+    // Without the window, Ctrl+W makes it and shows it.
+    FForms.clear();
+    ASSERT_FALSE(TAllerVersDlg::Instance());
+    QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(TAllerVersDlg::Instance());
+    EXPECT_TRUE(TAllerVersDlg::Instance()->Frame()->isVisible());
+    EXPECT_TRUE(TAllerVersDlg::Instance()->Docked());
+    Stop();
+  }
+}
+
+// Ctrl+F12 shows the search window while the cells of a document window have the focus.
+TEST_F(MainWindowTools, CtrlF12ShowsTheSearchWindowFromTheCells) {
+  Start();
+  QWidget* cells = FocusedHistoryView();
+  ASSERT_TRUE(cells);
+  ASSERT_EQ(QApplication::focusWidget(), cells);
+  QTest::keyClick(FMain.get(), Qt::Key_F12, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(TChercherValue::Instance());
+  EXPECT_TRUE(TChercherValue::Instance()->isVisible());
+  TChercherValue::Instance()->hide();
+  // The key as the window system delivers it: to the focused cells.
+  QTest::keyClick(cells, Qt::Key_F12, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(TChercherValue::Instance()->isVisible());
+  TChercherValue::Instance()->hide();
+}
+
+} // namespace
+} // namespace zelvane::analysis::forms
