@@ -311,9 +311,12 @@ void TZelvaneHistPrev::BuildMenus() {
       continue;
     }
     item->setShortcut(key);
-    // The window holds the keys, also those of the hidden Administration menu's items.
+    // The window holds the keys. Of the hidden Administration menu, only the two analysis windows
+    // answer their keys for everyone; its other keys change the administrator's settings or modes.
+    const bool underAdministration = QLatin1String(d.Parent) == QLatin1String("MenuAdministration");
+    const bool keyForEveryone = name == QLatin1String("Rechercherunevaleur1") || name == QLatin1String("Analysedesensibilite");
     if (ShortcutOnlyShown(name)) item->setShortcutContext(Qt::WidgetShortcut);
-    else if (!key.isEmpty()) addAction(item);
+    else if (!key.isEmpty() && (!underAdministration || keyForEveryone)) addAction(item);
     connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
   }
   // The Administration menu's click: each time it opens, and by its key while it is hidden.
