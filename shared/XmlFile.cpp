@@ -7,10 +7,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <malloc.h>
 
 namespace zelvane::shared {
 
 namespace {
+
+// A document of a large file is made of many small blocks, freed all at once when it goes: by
+// default the allocator hands that memory back to the system and the next document faults every
+// page in again (most of the time of a dossier save). The memory freed is kept for the next
+// document instead, up to 64 MiB, and blocks of up to 32 MiB come from the heap, not from maps of
+// their own.
+[[maybe_unused]] const bool kFreedMemoryKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 // Line and column of a byte offset.
 QString Place(const QByteArray& content, std::ptrdiff_t offset) {

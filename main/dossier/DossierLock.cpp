@@ -89,7 +89,8 @@ bool TDossierLock::Acquire(const QString& dossierFile, QString* error) {
                        QString::number(::getpid()) + QLatin1Char(',') +
                        QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(";\n");
   QString why;
-  if (!text::WriteFileAtomic(LockPath(file), line.toUtf8(), &why)) {
+  // Advisory and written anew at each open: a lock lost in a power cut costs nothing, no sync.
+  if (!text::WriteFileAtomic(LockPath(file), line.toUtf8(), &why, {}, text::TSync::Unsynced)) {
     if (error) *error = why;
     return false;
   }

@@ -86,7 +86,8 @@ int RemoveStaleTempFiles(const QString& path) {
   return removed;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error, QFileDevice::Permissions newFilePermissions) {
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error, QFileDevice::Permissions newFilePermissions,
+                     TSync sync) {
   return WriteFileAtomic(
       path,
       [&data](QFile& file, QString* why) {
@@ -94,11 +95,11 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
         if (why) *why = file.errorString();
         return false;
       },
-      error, newFilePermissions);
+      error, newFilePermissions, sync);
 }
 
 bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write, QString* error,
-                     QFileDevice::Permissions newFilePermissions) {
+                     QFileDevice::Permissions newFilePermissions, TSync sync) {
   static std::atomic<unsigned> counter{0};
   const QFileInfo info(path);
   if (info.isSymLink()) {
@@ -139,12 +140,12 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     throw;
   }
   if (!file.flush()) return fail(QStringLiteral("%1 : %2").arg(target, file.errorString()));
-  if (::fsync(file.handle()) != 0) return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
+  if (sync == TSync::Synced && ::fsync(file.handle()) != 0) return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
   file.close();
   // A link put in the file's place while it was written is not followed either: rename replaces it.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
     return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
-  SyncFolder(target);
+  if (sync == TSync::Synced) SyncFolder(target);
   return true;
 }
 

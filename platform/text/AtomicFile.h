@@ -13,17 +13,23 @@ class QFile;
 
 namespace zelvane::text {
 
+// Whether a write waits for the data and the rename to reach the disk. Unsynced is for files that
+// are harmless to lose in a power cut (a lock file, recreated on each open): still atomic, only
+// not durable.
+enum class TSync { Synced, Unsynced };
+
 // Replaces Path with Data (or creates it). The file is either the old one or the new one, never
 // a mix. An existing file keeps its permissions; a new one gets NewFilePermissions (none given:
 // the usual ones of a new file). A symbolic link at Path is never followed: the write is refused
 // with a message naming it. False with Error set when the file cannot be written; the old file is
 // then untouched and no temporary file remains.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr,
-                     QFileDevice::Permissions newFilePermissions = {});
+                     QFileDevice::Permissions newFilePermissions = {}, TSync sync = TSync::Synced);
 // The same with the contents written by Write into the temporary file as they are made: false
 // from Write (Error set by it) or an exception from it leaves the old file and no temporary file.
 bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, QString* error)>& write,
-                     QString* error = nullptr, QFileDevice::Permissions newFilePermissions = {});
+                     QString* error = nullptr, QFileDevice::Permissions newFilePermissions = {},
+                     TSync sync = TSync::Synced);
 
 // Removes the temporary files of Path left by processes that no longer run on this host (or older
 // than a day). Returns how many were removed.

@@ -167,25 +167,30 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
 // Contents written as they are made: the old file stays until the writer is done, whether it
 // gives up, fails or throws half way.
 TEST(AtomicFile, ContentsWrittenAsMadeReplaceTheFileOnlyWhenComplete) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-  ASSERT_TRUE(WriteFileAtomic(path, "old"));
-  auto halfThen = [](int outcome) {
-    return [outcome](QFile& file, QString* why) {
-      file.write("half");
-      if (outcome == 1) throw std::runtime_error("stopped");
-      if (outcome == 2) *why = QStringLiteral("gave up");
-      return outcome == 0;
+  // Unsynced (a lock file) is as atomic as synced, only not durable.
+  for (const zelvane::text::TSync sync : {zelvane::text::TSync::Synced, zelvane::text::TSync::Unsynced}) {
+    SCOPED_TRACE(int(sync));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(WriteFileAtomic(path, QByteArray("old"), nullptr, {}, sync));
+    auto halfThen = [](int outcome) {
+      return [outcome](QFile& file, QString* why) {
+        file.write("half");
+        if (outcome == 1) throw std::runtime_error("stopped");
+        if (outcome == 2) *why = QStringLiteral("gave up");
+        return outcome == 0;
+      };
     };
-  };
-  QString error;
-  EXPECT_FALSE(WriteFileAtomic(path, halfThen(2), &error));
-  EXPECT_EQ(error, QStringLiteral("gave up"));
-  EXPECT_THROW(WriteFileAtomic(path, halfThen(1), &error), std::runtime_error);
-  EXPECT_EQ(Bytes(path), QByteArray("old"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
-  ASSERT_TRUE(WriteFileAtomic(path, [](QFile& file, QString*) { return file.write("new ") == 4 && file.write("one") == 3; }));
-  EXPECT_EQ(Bytes(path), QByteArray("new one"));
+    QString error;
+    EXPECT_FALSE(WriteFileAtomic(path, halfThen(2), &error, {}, sync));
+    EXPECT_EQ(error, QStringLiteral("gave up"));
+    EXPECT_THROW(WriteFileAtomic(path, halfThen(1), &error, {}, sync), std::runtime_error);
+    EXPECT_EQ(Bytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    ASSERT_TRUE(WriteFileAtomic(
+        path, [](QFile& file, QString*) { return file.write("new ") == 4 && file.write("one") == 3; }, nullptr, {}, sync));
+    EXPECT_EQ(Bytes(path), QByteArray("new one"));
+  }
 }
 
 // Sections of number formats and masks: a ";" in quotes, brackets or after a backslash stays.
