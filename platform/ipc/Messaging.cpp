@@ -3,6 +3,7 @@
 #include "platform/ipc/IpcFolder.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ipc/WindowEndpoint.h"
+#include "platform/text/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,12 +17,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include <cerrno>
-#include <csignal>
 
 namespace zelvane::ipc {
 
 namespace {
+
+using text::ProcessRuns;
 
 TMessage MakeMessage(TFrameKind kind, unsigned msg, WPARAM wParam, LPARAM lParam) {
   TMessage m;
@@ -31,8 +32,6 @@ TMessage MakeMessage(TFrameKind kind, unsigned msg, WPARAM wParam, LPARAM lParam
   m.lParam = lParam;
   return m;
 }
-
-bool ProcessRuns(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 std::optional<TWindowInfo> WindowOf(HWND window) {
   if (window <= 0 || window == HWND_BROADCAST) return std::nullopt;
