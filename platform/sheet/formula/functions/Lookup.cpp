@@ -13,11 +13,19 @@ bool SameClass(const TValue& a, const TValue& b) {
   return (a.IsNumber() && b.IsNumber()) || (a.IsText() && b.IsText()) || (a.IsBoolean() && b.IsBoolean());
 }
 
-bool ExactMatch(const TValue& x, const TValue& item) {
+bool HasWildcards(const TValue& x) {
+  if (!x.IsText()) return false;
+  const QString& t = x.AsText();
+  return t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('?')) || t.contains(QLatin1Char('~'));
+}
+
+// `wildcards` is HasWildcards(x), worked out once per search.
+bool ExactMatch(const TValue& x, bool wildcards, const TValue& item) {
   if (!SameClass(x, item)) return false;
-  if (x.IsText() && (x.AsText().contains(QLatin1Char('*')) || x.AsText().contains(QLatin1Char('?')) ||
-                     x.AsText().contains(QLatin1Char('~'))))
-    return WildcardMatch(x.AsText(), item.AsText());
+  if (wildcards) return WildcardMatch(x.AsText(), item.AsText());
+  // Same class and neither empty: compared in place, as CompareValues would.
+  if (x.IsNumber()) return x.AsNumber() == item.AsNumber();
+  if (x.IsText()) return x.AsText().compare(item.AsText(), Qt::CaseInsensitive) == 0;
   return CompareValues(x, item) == 0;
 }
 
@@ -26,8 +34,9 @@ bool ExactMatch(const TValue& x, const TValue& item) {
 template <class G>
 int Find(const TValue& x, int n, int type, G get) {
   if (type == 0) {
+    const bool wildcards = HasWildcards(x);
     for (int i = 0; i < n; ++i)
-      if (ExactMatch(x, get(i))) return i;
+      if (ExactMatch(x, wildcards, get(i))) return i;
     return -1;
   }
   // Binary search as the common spreadsheet programs do; items of another type are passed over.
