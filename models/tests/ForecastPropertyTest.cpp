@@ -156,11 +156,45 @@ TForecastCase Generate(std::uint32_t seed) {
 
 // One dossier kept for every case: the history of the company, then each case's inputs over
 // those of the case before (every generated input is typed, the others left as they are).
+// What the forecast opens on.
+enum class TOpening {
+  Normal,      // two years of a normal history
+  Simplified,  // two years of a simplified history
+  None,        // a new company: every opening balance 0
+  Typed,       // the opening balance sheet typed in the general factors, over a normal history
+  NewActivity  // a new activity over a normal history: the history is not its past
+};
+
 class TForecastBench {
 public:
   // History: two history years of a company (else a new company, every opening balance 0).
-  explicit TForecastBench(bool history = true) : D("histo.ztw", true, false), Codes(D) {
-    if (!history) return;
+  explicit TForecastBench(bool history = true) : TForecastBench(history ? TOpening::Normal : TOpening::None) {}
+  explicit TForecastBench(TOpening opening)
+      : D(opening == TOpening::Simplified ? "histo-s.ztw" : "histo.ztw", true, false), Codes(D) {
+    if (opening == TOpening::None) return;
+    if (opening == TOpening::Simplified) {
+      // Two balanced years of a small company on the simplified forms.
+      const std::pair<const char*, double> boxes[] = {
+          {"028", 500000}, {"030", 200000}, {"050", 80000}, {"068", 200000}, {"072", 30000}, {"084", 60000},
+          {"120", 100000}, {"136", 48000},  {"156", 250000}, {"166", 150000}, {"172", 122000}, {"214", 800000},
+          {"234", 200000}, {"242", 250000}, {"250", 150000}, {"252", 60000},  {"254", 30000},  {"306", 62000}};
+      for (const auto& [box, v] : boxes) {
+        D.SetBox(box, 1, v * 0.95);
+        D.SetBox(box, 2, v);
+      }
+      return;
+    }
+    if (opening == TOpening::Typed) {
+      // Cash is what balances the typed opening balance sheet (here 60,000).
+      Codes.SetParam("10010004340", QStringLiteral("2"));
+      const std::pair<const char*, double> typed[] = {{"820100", 400000}, {"820200", 150000}, {"820300", 70000},
+                                                      {"820400", 20000},  {"820500", 210000}, {"820600", 10000},
+                                                      {"820700", 160000}, {"820800", 20000}};
+      for (int column = 1; column <= 3; ++column)
+        for (const auto& [code, v] : typed) Codes.SetForecast("Fact g\u00e9n\u00e9raux", code, column, v);
+    }
+    if (opening == TOpening::NewActivity)
+      D.Sheet(*D.Treasury, "Param tr\u00e9sor").SetNumber(Codes.Row(*D.Treasury, "Param tr\u00e9sor", "10000"), 3, 1);
     // Two history years of an industrial company.
     const std::pair<const char*, double> boxes[] = {
         {"FF", 800000}, {"FI", 200000}, {"FU", 300000}, {"FW", 150000}, {"FX", 20000}, {"FY", 250000},
@@ -309,6 +343,50 @@ TEST(ForecastProperties, GeneratedForecastsTieOutToTheCent) {
   }
 }
 
+// The same properties over every kind of opening: a simplified history, no history, a typed
+// opening balance sheet, a new activity over a history (fewer cases each).
+TEST(ForecastProperties, EveryOpeningTiesOutToTheCent) {
+  const std::pair<TOpening, const char*> openings[] = {{TOpening::Simplified, "simplified history"},
+                                                       {TOpening::None, "no history"},
+                                                       {TOpening::Typed, "typed opening balance sheet"},
+                                                       {TOpening::NewActivity, "new activity"}};
+  for (const auto& [opening, name] : openings) {
+    TForecastBench bench(opening);
+    int failures = 0;
+    for (std::uint32_t seed = 1001; seed <= 1060 && failures < 3; ++seed) {
+      const TForecastCase c = Generate(seed);
+      bench.Apply(c, seed % 10 == 0);
+      const std::string fault = CheckInvariants(bench, c.Mode);
+      if (!fault.empty()) {
+        ++failures;
+        ADD_FAILURE() << name << ", seed " << seed << " (plan mode " << c.Mode << "): " << fault;
+      }
+    }
+    // What each opening gives the first forecast year.
+    bench.Codes.SetParam("10010001200", "0");
+    bench.D.Settle(false);
+    const double openingCash = bench.Codes.Forecast("R\u00e9sultats", "5650", 1);
+    const double openingAssets = bench.Codes.Forecast("R\u00e9sultats", "5100", 1);
+    switch (opening) {
+    case TOpening::Simplified: EXPECT_NEAR(openingCash, 60000, kCent) << name; break;
+    case TOpening::Typed:
+      EXPECT_NEAR(openingCash, 60000, kCent) << name;
+      EXPECT_NEAR(openingAssets, 400000, kCent) << name;
+      break;
+    case TOpening::None:
+    case TOpening::NewActivity:
+      EXPECT_NEAR(openingCash, 0, kCent) << name;
+      EXPECT_NEAR(openingAssets, 0, kCent) << name;
+      break;
+    default: break;
+    }
+    // The first forecast year has its funding table, which opens on what the forecast opens on.
+    EXPECT_NEAR(bench.Codes.Annual("812000", 4), openingCash, kCent) << name;
+    EXPECT_NE(bench.Codes.Annual("706000", 4), 0) << name;
+    EXPECT_EQ(CheckInvariants(bench, 0), "") << name;
+  }
+}
+
 // Cases worked by hand on a new company without history (scenario 1 shown by the plan): one
 // product of 12,000 units at 100 (100,000 a month, 120,000 including 20 % VAT), nothing else
 // unless the case says so, no overdraft interest.
@@ -329,6 +407,7 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     std::vector<TExpect> Expected;
     std::vector<TInput> Treasury = {}; // treasury parameters by row code
     std::vector<std::pair<const char*, const char*>> Params = {};
+    double Priority = 0; // the treasury priority (0 variable charges first, 1 fixed charges first)
   };
   const TCase cases[] = {
       // 45 days: half of a month's sales at the end of the next month, half a month later.
@@ -369,6 +448,16 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // A dividend of 50,000 in June (the default), or in September when typed.
       {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
       {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+      // Fixed charges of 120,000 (12,000 a month including VAT) due in the month, customers at 60
+      // days: with the variable charges first, the fixed ones wait while the treasury is short
+      // (month 1: nothing in hand; month 2: 18,000 of VAT paid), and months 1 to 3 are paid in
+      // month 3; with the fixed charges first they are paid in their month.
+      {"variable charges first", {{"710100", 120000}, {"750200", 0}},
+       {{'P', "22000", 1, 0}, {'P', "22000", 2, 0}, {'P', "22000", 3, 36000}, {'P', "22000", 4, 12000},
+        {'P', "54000", 2, -18000}, {'R', "449000", 0, 0}}},
+      {"fixed charges first", {{"710100", 120000}, {"750200", 0}},
+       {{'P', "22000", 1, 12000}, {'P', "22000", 2, 12000}, {'P', "22000", 3, 12000}, {'P', "54000", 2, -42000}},
+       {}, {}, 1},
   };
   for (const TCase& c : cases) {
     TForecastBench b(false);
@@ -380,6 +469,7 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     TSheet& treasury = b.D.Sheet(*b.D.Treasury, "Param tr\u00e9sor");
     for (const TInput& in : c.Treasury) treasury.SetNumber(b.Codes.Row(*b.D.Treasury, "Param tr\u00e9sor", in.Code), 3, in.Value);
     for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
+    b.D.Sheet(*b.D.Admin, "Service").SetNumber(90, 3, c.Priority);
     b.D.Settle();
     for (const TExpect& e : c.Expected) {
       const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
