@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 using namespace zelvane::model::test;
 
@@ -67,7 +68,12 @@ struct TForecastCase {
   std::map<std::pair<std::string, int>, double> Flows;                // (plan row, month) -> amount
   std::map<std::string, double> Treasury;                             // treasury parameter row -> value
   std::map<std::string, QString> Params;                              // dossier parameter -> text
+  std::map<std::pair<int, int>, double> Adjustments; // (seasonality sheet column, plan month) -> amount
 };
+
+// The adjustment columns of the seasonality sheet other than the turnover and variable charges:
+// stocks (14), then customer advances (15) to shareholders' current accounts (30).
+const int kAdjustmentColumns[] = {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
 const char* const kFlowCodes[] = {"45100", "45200", "45300", "46100", "46200", "46300"};
 
@@ -151,7 +157,17 @@ TForecastCase Generate(std::uint32_t seed) {
   const int shownMonths = c.Mode == 0 ? 36 : 12;
   for (const char* code : kFlowCodes)
     if (pick(0, 2) == 0) c.Flows[{code, pick(1, shownMonths)}] = pick(1000, 50000);
+  if (pick(0, 1))
+    for (int n = pick(1, 4); n > 0; --n)
+      c.Adjustments[{kAdjustmentColumns[pick(0, 16)], pick(1, shownMonths)}] = pick(-20000, 30000);
   return c;
+}
+
+// The adjustments a case types, for the failure message.
+std::string Adjustments(const TForecastCase& c) {
+  std::ostringstream out;
+  for (const auto& [key, v] : c.Adjustments) out << " [column " << key.first << ", month " << key.second << ": " << v << "]";
+  return out.str();
 }
 
 // One dossier kept for every case: the history of the company, then each case's inputs over
@@ -223,6 +239,10 @@ public:
         };
         season.SetNumber(15 * y + m - 1, 3, share(c.SalesSeason));
         season.SetNumber(15 * y + m - 1, 7, share(c.VariableSeason));
+        for (int column : kAdjustmentColumns) {
+          auto it = c.Adjustments.find({column, 12 * (y - 1) + m});
+          season.SetNumber(15 * y + m - 1, column, it == c.Adjustments.end() ? 0 : it->second);
+        }
       }
     for (const char* code : kFlowCodes)
       for (int m = 1; m <= 36; ++m) Codes.SetPlan(code, m, 0);
@@ -284,7 +304,7 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
     const double debts = k.Forecast("R\u00e9sultats", "446000", column) - k.Forecast("R\u00e9sultats", "447000", column);
     const double opening = k.Forecast("R\u00e9sultats", "5600", column);
     const double accrued = sum("51810") + sum("52810") + sum("53810") - sum("51800") - sum("52800") - sum("53800");
-    const double flows = sum("50100") - principal - sum("56400") + accrued;
+    const double flows = sum("50100") - principal - sum("56400") + sum("5760") + accrued;
     if (differs(opening + flows, debts)) return fail(column, "opening debts + drawdowns - principal + interest accrued unpaid against closing financial debts", opening + flows, debts);
     const double interest = sum("51810") + sum("52810") + sum("53810") + sum("54200") + sum("54400");
     if (differs(interest, k.Forecast("R\u00e9sultats", "419500", column)))
@@ -338,7 +358,7 @@ TEST(ForecastProperties, GeneratedForecastsTieOutToTheCent) {
     const std::string fault = CheckInvariants(bench, c.Mode);
     if (!fault.empty()) {
       ++failures;
-      ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault;
+      ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault << Adjustments(c);
     }
   }
 }
@@ -359,7 +379,7 @@ TEST(ForecastProperties, EveryOpeningTiesOutToTheCent) {
       const std::string fault = CheckInvariants(bench, c.Mode);
       if (!fault.empty()) {
         ++failures;
-        ADD_FAILURE() << name << ", seed " << seed << " (plan mode " << c.Mode << "): " << fault;
+        ADD_FAILURE() << name << ", seed " << seed << " (plan mode " << c.Mode << "): " << fault << Adjustments(c);
       }
     }
     // What each opening gives the first forecast year.
@@ -408,6 +428,7 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     std::vector<TInput> Treasury = {}; // treasury parameters by row code
     std::vector<std::pair<const char*, const char*>> Params = {};
     double Priority = 0; // the treasury priority (0 variable charges first, 1 fixed charges first)
+    std::vector<std::tuple<int, int, double>> Adjustments = {}; // seasonality column, month, amount
   };
   const TCase cases[] = {
       // 45 days: half of a month's sales at the end of the next month, half a month later.
@@ -458,6 +479,17 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       {"fixed charges first", {{"710100", 120000}, {"750200", 0}},
        {{'P', "22000", 1, 12000}, {'P', "22000", 2, 12000}, {'P', "22000", 3, 12000}, {'P', "54000", 2, -42000}},
        {}, {}, 1},
+      // Adjustments typed on the seasonality sheet: a customer advance of 10,000 in March, a
+      // current-account contribution of 30,000 in May repaid by 5,000 in November, 2,000 of other
+      // income in June, 4,000 more tax paid in September: each in its month and on its item.
+      {"seasonality adjustments", {},
+       {{'P', "48000", 3, 10000}, {'P', "48000", 5, 30000}, {'P', "48000", 11, -5000}, {'P', "48000", 6, 2000},
+        {'P', "48000", 9, -4000}, {'R', "448000", 0, 10000}, {'R', "6697", 0, 30000}, {'R', "6698", 0, 5000},
+        {'R', "407000", 0, 2000}},
+       {}, {}, 0, {{15, 3, 10000}, {30, 5, 30000}, {30, 11, -5000}, {23, 6, 2000}, {26, 9, 4000}}},
+      // 12,000 more fixed charges on credit in February (supplier at 30 days): 14,400 paid in March.
+      {"fixed charges adjustment", {{"750200", 30}},
+       {{'P', "22000", 3, 14400}, {'P', "22000", 2, 0}, {'R', "412000", 0, 12000}}, {}, {}, 1, {{18, 2, 12000}}},
   };
   for (const TCase& c : cases) {
     TForecastBench b(false);
@@ -470,6 +502,8 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     for (const TInput& in : c.Treasury) treasury.SetNumber(b.Codes.Row(*b.D.Treasury, "Param tr\u00e9sor", in.Code), 3, in.Value);
     for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
     b.D.Sheet(*b.D.Admin, "Service").SetNumber(90, 3, c.Priority);
+    for (const auto& [column, month, amount] : c.Adjustments)
+      b.D.Sheet(*b.D.Treasury, "Saisonnalit\u00e9").SetNumber(15 + month - 1, column, amount);
     b.D.Settle();
     for (const TExpect& e : c.Expected) {
       const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
