@@ -565,6 +565,19 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
   }
   b.D.Settle(false);
   EXPECT_EQ(fact.Text(check, 3), "");
+  // The message follows the language of the labels, as the shell switches it.
+  TSheet *shown = nullptr, *english = nullptr;
+  TArea shownArea, englishArea;
+  ASSERT_TRUE(b.D.Forecast->NameArea(QStringLiteral("L_LANGUE"), shown, shownArea));
+  ASSERT_TRUE(b.D.Forecast->NameArea(QStringLiteral("L_GB"), english, englishArea));
+  for (int r = 0; r < shownArea.Rows(); ++r)
+    shown->SetValue(shownArea.Row1 + r, shownArea.Col1, english->Value(englishArea.Row1 + r, englishArea.Col1));
+  const int days = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", "750100");
+  const TValue before = fact.Value(days, 3);
+  fact.SetNumber(days, 3, 400);
+  b.D.Settle(false);
+  EXPECT_TRUE(fact.Text(check, 3).startsWith(QStringLiteral("Payment terms from 0 to 180 days"))) << fact.Text(check, 3).toStdString();
+  fact.SetValue(days, 3, before);
 }
 
 // The shipped example with a forecast, typed as its source says, under the three-year plan and
