@@ -326,6 +326,23 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
         const double a = k.Plan(plan, 12 * (year - 1) + m), c = k.Schedule(schedule, column, m);
         if (differs(a, c)) return fail(column, "month " + std::to_string(m) + " plan row " + plan + " against schedule row " + schedule, a, c);
       }
+    if (mode != 0)
+      // Months 13 to 36 go on from the scenario's year: nothing drawn or bought again, and each
+      // year's receipts and supplier payments move the receivables and debts they leave.
+      for (int y = 2; y <= 3; ++y) {
+        double receipts = 0, sales = 0, payments = 0, purchases = 0;
+        for (int m = 12 * (y - 1) + 1; m <= 12 * y; ++m) {
+          if (differs(k.Plan("41000", m), 0) || differs(k.Plan("43000", m), 0))
+            return fail(column, "month " + std::to_string(m) + ": a loan drawn or an investment bought again", k.Plan("41000", m), k.Plan("43000", m));
+          receipts += k.Plan("12000", m), sales += k.Plan("11000", m), payments += k.Plan("22000", m), purchases += k.Plan("21000", m);
+        }
+        const double opening = k.Plan("61000", 12 * (y - 1)), closing = k.Plan("61000", 12 * y);
+        if (differs(receipts, opening + sales - closing))
+          return fail(column, "plan year " + std::to_string(y) + " receipts against its receivables", receipts, opening + sales - closing);
+        const double owed = k.Plan("62000", 12 * (y - 1)), owing = k.Plan("62000", 12 * y);
+        if (differs(payments, owed + purchases - owing))
+          return fail(column, "plan year " + std::to_string(y) + " supplier payments against its debts", payments, owed + purchases - owing);
+      }
     const double closing = k.Plan("54000", 12 * year), sheet = k.Forecast("R\u00e9sultats", "716000", column);
     if (differs(closing, sheet)) return fail(column, "plan month " + std::to_string(12 * year) + " net treasury against the balance sheet", closing, sheet);
   }
@@ -490,6 +507,17 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // 12,000 more fixed charges on credit in February (supplier at 30 days): 14,400 paid in March.
       {"fixed charges adjustment", {{"750200", 30}},
        {{'P', "22000", 3, 14400}, {'P', "22000", 2, 0}, {'R', "412000", 0, 12000}}, {}, {}, 1, {{18, 2, 12000}}},
+      // An independent scenario goes on over months 13 to 36 with its own inputs: customers at 45
+      // days collect November and December in January (120,000); the loan of the first year (the
+      // quarterly one above) goes on to its eighth instalment in month 24 and is not drawn again,
+      // nor is the April investment bought again; year 2 doubles January's seasonality (2/13 of
+      // the year's 1,440,000) and has a customer advance in February.
+      {"independent scenario goes on", {{"750100", 45}, {"730100", 120000}, {"730400", 4}, {"740100", 120000},
+        {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 1}},
+       {{'P', "12000", 13, 120000}, {'P', "41000", 13, 0}, {'P', "43000", 16, 0}, {'P', "42000", 15, 15133.68},
+        {'P', "42000", 24, 16059.98}, {'P', "42000", 27, 0}, {'P', "11000", 1, 120000}, {'P', "11000", 13, 1440000.0 * 2 / 13},
+        {'P', "48000", 14, 10000}, {'P', "48000", 2, 0}},
+       {}, {}, 0, {{3, 13, 2.0 / 12}, {15, 14, 10000}}},
   };
   for (const TCase& c : cases) {
     TForecastBench b(false);
@@ -503,7 +531,7 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
     b.D.Sheet(*b.D.Admin, "Service").SetNumber(90, 3, c.Priority);
     for (const auto& [column, month, amount] : c.Adjustments)
-      b.D.Sheet(*b.D.Treasury, "Saisonnalit\u00e9").SetNumber(15 + month - 1, column, amount);
+      b.D.Sheet(*b.D.Treasury, "Saisonnalit\u00e9").SetNumber(15 * ((month - 1) / 12 + 1) + (month - 1) % 12, column, amount);
     b.D.Settle();
     for (const TExpect& e : c.Expected) {
       const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
