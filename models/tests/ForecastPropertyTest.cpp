@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 using namespace zelvane::model::test;
 
@@ -67,7 +68,12 @@ struct TForecastCase {
   std::map<std::pair<std::string, int>, double> Flows;                // (plan row, month) -> amount
   std::map<std::string, double> Treasury;                             // treasury parameter row -> value
   std::map<std::string, QString> Params;                              // dossier parameter -> text
+  std::map<std::pair<int, int>, double> Adjustments; // (seasonality sheet column, plan month) -> amount
 };
+
+// The adjustment columns of the seasonality sheet other than the turnover and variable charges:
+// stocks (14), then customer advances (15) to shareholders' current accounts (30).
+const int kAdjustmentColumns[] = {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
 const char* const kFlowCodes[] = {"45100", "45200", "45300", "46100", "46200", "46300"};
 
@@ -151,16 +157,60 @@ TForecastCase Generate(std::uint32_t seed) {
   const int shownMonths = c.Mode == 0 ? 36 : 12;
   for (const char* code : kFlowCodes)
     if (pick(0, 2) == 0) c.Flows[{code, pick(1, shownMonths)}] = pick(1000, 50000);
+  if (pick(0, 1))
+    for (int n = pick(1, 4); n > 0; --n)
+      c.Adjustments[{kAdjustmentColumns[pick(0, 16)], pick(1, shownMonths)}] = pick(-20000, 30000);
   return c;
+}
+
+// The adjustments a case types, for the failure message.
+std::string Adjustments(const TForecastCase& c) {
+  std::ostringstream out;
+  for (const auto& [key, v] : c.Adjustments) out << " [column " << key.first << ", month " << key.second << ": " << v << "]";
+  return out.str();
 }
 
 // One dossier kept for every case: the history of the company, then each case's inputs over
 // those of the case before (every generated input is typed, the others left as they are).
+// What the forecast opens on.
+enum class TOpening {
+  Normal,      // two years of a normal history
+  Simplified,  // two years of a simplified history
+  None,        // a new company: every opening balance 0
+  Typed,       // the opening balance sheet typed in the general factors, over a normal history
+  NewActivity  // a new activity over a normal history: the history is not its past
+};
+
 class TForecastBench {
 public:
   // History: two history years of a company (else a new company, every opening balance 0).
-  explicit TForecastBench(bool history = true) : D("histo.ztw", true, false), Codes(D) {
-    if (!history) return;
+  explicit TForecastBench(bool history = true) : TForecastBench(history ? TOpening::Normal : TOpening::None) {}
+  explicit TForecastBench(TOpening opening)
+      : D(opening == TOpening::Simplified ? "histo-s.ztw" : "histo.ztw", true, false), Codes(D) {
+    if (opening == TOpening::None) return;
+    if (opening == TOpening::Simplified) {
+      // Two balanced years of a small company on the simplified forms.
+      const std::pair<const char*, double> boxes[] = {
+          {"028", 500000}, {"030", 200000}, {"050", 80000}, {"068", 200000}, {"072", 30000}, {"084", 60000},
+          {"120", 100000}, {"136", 48000},  {"156", 250000}, {"166", 150000}, {"172", 122000}, {"214", 800000},
+          {"234", 200000}, {"242", 250000}, {"250", 150000}, {"252", 60000},  {"254", 30000},  {"306", 62000}};
+      for (const auto& [box, v] : boxes) {
+        D.SetBox(box, 1, v * 0.95);
+        D.SetBox(box, 2, v);
+      }
+      return;
+    }
+    if (opening == TOpening::Typed) {
+      // Cash is what balances the typed opening balance sheet (here 60,000).
+      Codes.SetParam("10010004340", QStringLiteral("2"));
+      const std::pair<const char*, double> typed[] = {{"820100", 400000}, {"820200", 150000}, {"820300", 70000},
+                                                      {"820400", 20000},  {"820500", 210000}, {"820600", 10000},
+                                                      {"820700", 160000}, {"820800", 20000}};
+      for (int column = 1; column <= 3; ++column)
+        for (const auto& [code, v] : typed) Codes.SetForecast("Fact g\u00e9n\u00e9raux", code, column, v);
+    }
+    if (opening == TOpening::NewActivity)
+      D.Sheet(*D.Treasury, "Param tr\u00e9sor").SetNumber(Codes.Row(*D.Treasury, "Param tr\u00e9sor", "10000"), 3, 1);
     // Two history years of an industrial company.
     const std::pair<const char*, double> boxes[] = {
         {"FF", 800000}, {"FI", 200000}, {"FU", 300000}, {"FW", 150000}, {"FX", 20000}, {"FY", 250000},
@@ -189,6 +239,10 @@ public:
         };
         season.SetNumber(15 * y + m - 1, 3, share(c.SalesSeason));
         season.SetNumber(15 * y + m - 1, 7, share(c.VariableSeason));
+        for (int column : kAdjustmentColumns) {
+          auto it = c.Adjustments.find({column, 12 * (y - 1) + m});
+          season.SetNumber(15 * y + m - 1, column, it == c.Adjustments.end() ? 0 : it->second);
+        }
       }
     for (const char* code : kFlowCodes)
       for (int m = 1; m <= 36; ++m) Codes.SetPlan(code, m, 0);
@@ -250,7 +304,7 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
     const double debts = k.Forecast("R\u00e9sultats", "446000", column) - k.Forecast("R\u00e9sultats", "447000", column);
     const double opening = k.Forecast("R\u00e9sultats", "5600", column);
     const double accrued = sum("51810") + sum("52810") + sum("53810") - sum("51800") - sum("52800") - sum("53800");
-    const double flows = sum("50100") - principal - sum("56400") + accrued;
+    const double flows = sum("50100") - principal - sum("56400") + sum("5760") + accrued;
     if (differs(opening + flows, debts)) return fail(column, "opening debts + drawdowns - principal + interest accrued unpaid against closing financial debts", opening + flows, debts);
     const double interest = sum("51810") + sum("52810") + sum("53810") + sum("54200") + sum("54400");
     if (differs(interest, k.Forecast("R\u00e9sultats", "419500", column)))
@@ -271,6 +325,23 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
       for (const auto& [plan, schedule] : pairs) {
         const double a = k.Plan(plan, 12 * (year - 1) + m), c = k.Schedule(schedule, column, m);
         if (differs(a, c)) return fail(column, "month " + std::to_string(m) + " plan row " + plan + " against schedule row " + schedule, a, c);
+      }
+    if (mode != 0)
+      // Months 13 to 36 go on from the scenario's year: nothing drawn or bought again, and each
+      // year's receipts and supplier payments move the receivables and debts they leave.
+      for (int y = 2; y <= 3; ++y) {
+        double receipts = 0, sales = 0, payments = 0, purchases = 0;
+        for (int m = 12 * (y - 1) + 1; m <= 12 * y; ++m) {
+          if (differs(k.Plan("41000", m), 0) || differs(k.Plan("43000", m), 0))
+            return fail(column, "month " + std::to_string(m) + ": a loan drawn or an investment bought again", k.Plan("41000", m), k.Plan("43000", m));
+          receipts += k.Plan("12000", m), sales += k.Plan("11000", m), payments += k.Plan("22000", m), purchases += k.Plan("21000", m);
+        }
+        const double opening = k.Plan("61000", 12 * (y - 1)), closing = k.Plan("61000", 12 * y);
+        if (differs(receipts, opening + sales - closing))
+          return fail(column, "plan year " + std::to_string(y) + " receipts against its receivables", receipts, opening + sales - closing);
+        const double owed = k.Plan("62000", 12 * (y - 1)), owing = k.Plan("62000", 12 * y);
+        if (differs(payments, owed + purchases - owing))
+          return fail(column, "plan year " + std::to_string(y) + " supplier payments against its debts", payments, owed + purchases - owing);
       }
     const double closing = k.Plan("54000", 12 * year), sheet = k.Forecast("R\u00e9sultats", "716000", column);
     if (differs(closing, sheet)) return fail(column, "plan month " + std::to_string(12 * year) + " net treasury against the balance sheet", closing, sheet);
@@ -304,8 +375,52 @@ TEST(ForecastProperties, GeneratedForecastsTieOutToTheCent) {
     const std::string fault = CheckInvariants(bench, c.Mode);
     if (!fault.empty()) {
       ++failures;
-      ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault;
+      ADD_FAILURE() << "seed " << seed << " (plan mode " << c.Mode << "): " << fault << Adjustments(c);
     }
+  }
+}
+
+// The same properties over every kind of opening: a simplified history, no history, a typed
+// opening balance sheet, a new activity over a history (fewer cases each).
+TEST(ForecastProperties, EveryOpeningTiesOutToTheCent) {
+  const std::pair<TOpening, const char*> openings[] = {{TOpening::Simplified, "simplified history"},
+                                                       {TOpening::None, "no history"},
+                                                       {TOpening::Typed, "typed opening balance sheet"},
+                                                       {TOpening::NewActivity, "new activity"}};
+  for (const auto& [opening, name] : openings) {
+    TForecastBench bench(opening);
+    int failures = 0;
+    for (std::uint32_t seed = 1001; seed <= 1060 && failures < 3; ++seed) {
+      const TForecastCase c = Generate(seed);
+      bench.Apply(c, seed % 10 == 0);
+      const std::string fault = CheckInvariants(bench, c.Mode);
+      if (!fault.empty()) {
+        ++failures;
+        ADD_FAILURE() << name << ", seed " << seed << " (plan mode " << c.Mode << "): " << fault << Adjustments(c);
+      }
+    }
+    // What each opening gives the first forecast year.
+    bench.Codes.SetParam("10010001200", "0");
+    bench.D.Settle(false);
+    const double openingCash = bench.Codes.Forecast("R\u00e9sultats", "5650", 1);
+    const double openingAssets = bench.Codes.Forecast("R\u00e9sultats", "5100", 1);
+    switch (opening) {
+    case TOpening::Simplified: EXPECT_NEAR(openingCash, 60000, kCent) << name; break;
+    case TOpening::Typed:
+      EXPECT_NEAR(openingCash, 60000, kCent) << name;
+      EXPECT_NEAR(openingAssets, 400000, kCent) << name;
+      break;
+    case TOpening::None:
+    case TOpening::NewActivity:
+      EXPECT_NEAR(openingCash, 0, kCent) << name;
+      EXPECT_NEAR(openingAssets, 0, kCent) << name;
+      break;
+    default: break;
+    }
+    // The first forecast year has its funding table, which opens on what the forecast opens on.
+    EXPECT_NEAR(bench.Codes.Annual("812000", 4), openingCash, kCent) << name;
+    EXPECT_NE(bench.Codes.Annual("706000", 4), 0) << name;
+    EXPECT_EQ(CheckInvariants(bench, 0), "") << name;
   }
 }
 
@@ -329,6 +444,8 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     std::vector<TExpect> Expected;
     std::vector<TInput> Treasury = {}; // treasury parameters by row code
     std::vector<std::pair<const char*, const char*>> Params = {};
+    double Priority = 0; // the treasury priority (0 variable charges first, 1 fixed charges first)
+    std::vector<std::tuple<int, int, double>> Adjustments = {}; // seasonality column, month, amount
   };
   const TCase cases[] = {
       // 45 days: half of a month's sales at the end of the next month, half a month later.
@@ -369,6 +486,38 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // A dividend of 50,000 in June (the default), or in September when typed.
       {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
       {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+      // Fixed charges of 120,000 (12,000 a month including VAT) due in the month, customers at 60
+      // days: with the variable charges first, the fixed ones wait while the treasury is short
+      // (month 1: nothing in hand; month 2: 18,000 of VAT paid), and months 1 to 3 are paid in
+      // month 3; with the fixed charges first they are paid in their month.
+      {"variable charges first", {{"710100", 120000}, {"750200", 0}},
+       {{'P', "22000", 1, 0}, {'P', "22000", 2, 0}, {'P', "22000", 3, 36000}, {'P', "22000", 4, 12000},
+        {'P', "54000", 2, -18000}, {'R', "449000", 0, 0}}},
+      {"fixed charges first", {{"710100", 120000}, {"750200", 0}},
+       {{'P', "22000", 1, 12000}, {'P', "22000", 2, 12000}, {'P', "22000", 3, 12000}, {'P', "54000", 2, -42000}},
+       {}, {}, 1},
+      // Adjustments typed on the seasonality sheet: a customer advance of 10,000 in March, a
+      // current-account contribution of 30,000 in May repaid by 5,000 in November, 2,000 of other
+      // income in June, 4,000 more tax paid in September: each in its month and on its item.
+      {"seasonality adjustments", {},
+       {{'P', "48000", 3, 10000}, {'P', "48000", 5, 30000}, {'P', "48000", 11, -5000}, {'P', "48000", 6, 2000},
+        {'P', "48000", 9, -4000}, {'R', "448000", 0, 10000}, {'R', "6697", 0, 30000}, {'R', "6698", 0, 5000},
+        {'R', "407000", 0, 2000}},
+       {}, {}, 0, {{15, 3, 10000}, {30, 5, 30000}, {30, 11, -5000}, {23, 6, 2000}, {26, 9, 4000}}},
+      // 12,000 more fixed charges on credit in February (supplier at 30 days): 14,400 paid in March.
+      {"fixed charges adjustment", {{"750200", 30}},
+       {{'P', "22000", 3, 14400}, {'P', "22000", 2, 0}, {'R', "412000", 0, 12000}}, {}, {}, 1, {{18, 2, 12000}}},
+      // An independent scenario goes on over months 13 to 36 with its own inputs: customers at 45
+      // days collect November and December in January (120,000); the loan of the first year (the
+      // quarterly one above) goes on to its eighth instalment in month 24 and is not drawn again,
+      // nor is the April investment bought again; year 2 doubles January's seasonality (2/13 of
+      // the year's 1,440,000) and has a customer advance in February.
+      {"independent scenario goes on", {{"750100", 45}, {"730100", 120000}, {"730400", 4}, {"740100", 120000},
+        {"740200", 0.08}, {"740300", 2}, {"740900", 4}, {"740800", 1}},
+       {{'P', "12000", 13, 120000}, {'P', "41000", 13, 0}, {'P', "43000", 16, 0}, {'P', "42000", 15, 15133.68},
+        {'P', "42000", 24, 16059.98}, {'P', "42000", 27, 0}, {'P', "11000", 1, 120000}, {'P', "11000", 13, 1440000.0 * 2 / 13},
+        {'P', "48000", 14, 10000}, {'P', "48000", 2, 0}},
+       {}, {}, 0, {{3, 13, 2.0 / 12}, {15, 14, 10000}}},
   };
   for (const TCase& c : cases) {
     TForecastBench b(false);
@@ -380,6 +529,9 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
     TSheet& treasury = b.D.Sheet(*b.D.Treasury, "Param tr\u00e9sor");
     for (const TInput& in : c.Treasury) treasury.SetNumber(b.Codes.Row(*b.D.Treasury, "Param tr\u00e9sor", in.Code), 3, in.Value);
     for (const auto& [code, text] : c.Params) b.Codes.SetParam(code, QString::fromLatin1(text));
+    b.D.Sheet(*b.D.Admin, "Service").SetNumber(90, 3, c.Priority);
+    for (const auto& [column, month, amount] : c.Adjustments)
+      b.D.Sheet(*b.D.Treasury, "Saisonnalit\u00e9").SetNumber(15 * ((month - 1) / 12 + 1) + (month - 1) % 12, column, amount);
     b.D.Settle();
     for (const TExpect& e : c.Expected) {
       const double v = e.Where == 'P' ? b.Codes.Plan(e.Code, e.Month) : b.Codes.Forecast("R\u00e9sultats", e.Code, 1);
@@ -441,6 +593,19 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
   }
   b.D.Settle(false);
   EXPECT_EQ(fact.Text(check, 3), "");
+  // The message follows the language of the labels, as the shell switches it.
+  TSheet *shown = nullptr, *english = nullptr;
+  TArea shownArea, englishArea;
+  ASSERT_TRUE(b.D.Forecast->NameArea(QStringLiteral("L_LANGUE"), shown, shownArea));
+  ASSERT_TRUE(b.D.Forecast->NameArea(QStringLiteral("L_GB"), english, englishArea));
+  for (int r = 0; r < shownArea.Rows(); ++r)
+    shown->SetValue(shownArea.Row1 + r, shownArea.Col1, english->Value(englishArea.Row1 + r, englishArea.Col1));
+  const int days = b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", "750100");
+  const TValue before = fact.Value(days, 3);
+  fact.SetNumber(days, 3, 400);
+  b.D.Settle(false);
+  EXPECT_TRUE(fact.Text(check, 3).startsWith(QStringLiteral("Payment terms from 0 to 180 days"))) << fact.Text(check, 3).toStdString();
+  fact.SetValue(days, 3, before);
 }
 
 // The shipped example with a forecast, typed as its source says, under the three-year plan and

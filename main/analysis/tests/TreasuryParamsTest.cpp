@@ -6,6 +6,7 @@
 #include "platform/sheet/api/Book.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +93,16 @@ TEST_F(TreasuryParamsTest, OkWritesEveryPageAndRatesAsFractions) {
   EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000012500")), 1);
   EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000010800")), 0);
   EXPECT_EQ(params::GetParamValue(QStringLiteral("10010005260")), "1");
+}
+
+// The balance sheet always takes the plan's twelfth month: the dialog does not offer normative
+// balances and writes the twelfth month over a stored normative choice.
+TEST_F(TreasuryParamsTest, NormativeBalancesAreNotOffered) {
+  AddTreasuryParams({"60000010200", "1"});
+  forms::TParametresTresorerieDlg dialog;
+  EXPECT_TRUE(dialog.findChild<QGroupBox*>("gbSoldes")->isHidden());
+  dialog.btOkClick();
+  EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000010200")), 2);
 }
 
 TEST_F(TreasuryParamsTest, DisplayPageIsSilentBeforeShowingThenWritesAtOnce) {
