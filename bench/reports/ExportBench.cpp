@@ -1,52 +1,32 @@
 // Outputs of the example dossier "Ateliers Vellorin - liasse normale": every table exported to
 // an ".xlsx" file, and the expert program's range picture of the history.
-#include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/dossier/DossierTool.h"
+#include "bench/ExampleDossier.h"
 #include "main/output/reports/ExcelExport.h"
-#include "main/shell/AnalysisTools.h"
 #include "main/shell/commands/ExpertPictures.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 using namespace zelvane;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-struct TExportFixture {
-  QTemporaryDir Config, Out;
-  ui::TScriptedMessageSink Sink;
-  bool Ready = false;
-  TExportFixture() {
-    qputenv("ZELVANE_CONFIG_DIR", Config.path().toUtf8());
-    ui::SetMessageSink(&Sink);
-    const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
-    if (!QFileInfo::exists(file)) return;
-    analysis::forms::InstallAnalysisTools();
-    dossier::LoadDossierForTool(file, kProgramDir);
-    if (app::AnalysisTools().ApplyRowMasking) app::AnalysisTools().ApplyRowMasking(); // the rows the windows hide
+// The example dossier with the table of its valuation sheets.
+bench::TExampleDossier& Fixture() {
+  static bench::TExampleDossier& dossier = []() -> bench::TExampleDossier& {
+    bench::TExampleDossier& d = bench::ExampleDossier();
+    if (!d.Ready) return d;
     if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) app::BuildEvaluationSheetTable(*valuation);
-    Ready = shared::GetBookByIndex(shared::biHistory) != nullptr;
-  }
-};
-
-TExportFixture& Fixture() {
-  static TExportFixture f;
-  return f;
+    return d;
+  }();
+  return dossier;
 }
 
-bool Skip(benchmark::State& state) {
-  if (Fixture().Ready) return false;
-  state.SkipWithError("no example dossier built");
-  return true;
-}
+bool Skip(benchmark::State& state) { return Fixture().Ready ? false : bench::SkipWithoutExample(state); }
 
 // Every part of the dossier into a new ".xlsx" file: plan, copies, palette and the written file.
 void BM_ExportWorkbook(benchmark::State& state) {

@@ -2,6 +2,8 @@
 #include "main/output/reports/forms/EnregistrerZTW.h"
 #include "main/output/reports/forms/ExportExcel.h"
 #include "main/output/reports/forms/FormLog.h"
+#include "main/output/reports/forms/GraphPrintDlg.h"
+#include "platform/chart/Chart.h"
 #include "main/output/reports/forms/SendByEmail.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -13,6 +15,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,6 +180,60 @@ TEST_F(ExportForms, MailDialogListsDossiersAndFillsFromTheLog) {
   ASSERT_EQ(FMessages.Requests.size(), 2u);
   EXPECT_EQ(FMessages.Requests[0].text, QStringLiteral("Le répertoire \"%1\" n'existe plus").arg(FDir.filePath("parti/")));
   EXPECT_EQ(FMessages.Requests[1].text, QStringLiteral("Le dossier \"Absent.zt7\" n'existe plus"));
+}
+
+// A click on a check box's mark (its label may be narrower than the box).
+void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+TEST_F(ExportForms, GraphPrintDialogPrintsTheCheckedGraphs) {
+  std::vector<std::unique_ptr<chart::TChart>> charts;
+  std::vector<chart::TChart*> list;
+  for (const char* t : {"Bilan", "Marges", "Trésorerie", "Ratios"}) {
+    charts.push_back(std::make_unique<chart::TChart>());
+    charts.back()->DataGrid().SetSize(1, 1, 2, 1);
+    charts.back()->DataGrid().SetData(1, 1, 5);
+    charts.back()->DataGrid().SetData(2, 1, 8);
+    charts.back()->setWindowTitle(QString::fromUtf8(t));
+    list.push_back(charts.back().get());
+  }
+  TGraphPrint dialog;
+  std::vector<TGraphPrintEntry> entries;
+  for (chart::TChart* c : list) entries.push_back({c->windowTitle(), c, {}});
+  dialog.SetEntries(entries);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_FALSE(dialog.btImprimer->isEnabled()); // nothing checked
+  Tick(dialog.CheckBox1);
+  EXPECT_TRUE(dialog.btImprimer->isEnabled());
+  QListWidgetItem* first = dialog.CheckListBox1->item(0);
+  first->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(dialog.Job().Entries.size(), 3u);
+  Tick(dialog.CheckBox1); // "&Tous" off: none
+  EXPECT_FALSE(dialog.btImprimer->isEnabled());
+  Tick(dialog.CheckBox1);
+  Tick(dialog.ckMosaique);
+
+  const QString pdf = FDir.filePath("graphes.pdf");
+  int asked = 0;
+  dialog.AskPrinter = [&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return asked > 1; // the first time: cancelled
+  };
+  QTest::mouseClick(dialog.btImprimer, Qt::LeftButton);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_FALSE(dialog.isVisible());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.btImprimer, Qt::LeftButton);
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  if (info.waitForFinished(30000)) {
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString(); // four graphs, one page
+  }
 }
 
 } // namespace
