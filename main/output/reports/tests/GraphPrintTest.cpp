@@ -1,10 +1,12 @@
 // Graph printing: the mosaic layout, the header and footer parts, pages read back by pdfinfo and
 // pdftotext.
+#include "main/output/reports/ChartPicture.h"
 #include "main/output/reports/GraphPrint.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/FormatSettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -120,13 +122,42 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
     const QString last = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(c.pages), file, QStringLiteral("-")});
     EXPECT_TRUE(last.contains(QStringLiteral("Ateliers Vellorin"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Page %1").arg(c.pages))) << last.toStdString();
-    if (!c.mosaic) EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
+    if (!c.mosaic) {
+      EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
+    }
   }
   EXPECT_FALSE(charts[1]->Legend().Visible); // given back
   EXPECT_TRUE(charts[0]->Title().Visible);
   job.Entries.clear();
   QPdfWriter none(dir.filePath("none.pdf"));
   EXPECT_EQ(PrintGraphPages(none, job), 0);
+}
+
+} // namespace
+} // namespace zelvane::reports
+
+namespace zelvane::reports {
+namespace {
+
+TEST(ChartPicture, AQuarterTurnCounterClockwise) {
+  EnsureApplication();
+  QImage loaded(400, 300, QImage::Format_RGB32);
+  loaded.fill(Qt::white);
+  loaded.setPixel(0, 0, qRgb(255, 0, 0));     // top left
+  loaded.setPixel(399, 0, qRgb(0, 255, 0));   // top right
+  loaded.setPixel(0, 299, qRgb(0, 0, 255));   // bottom left
+  const QImage turned = RotateChartBitmap(loaded);
+  ASSERT_EQ(turned.size(), QSize(300, 400));
+  EXPECT_EQ(turned.format(), QImage::Format_RGB888);
+  EXPECT_EQ(turned.pixel(0, 399), qRgb(255, 0, 0)); // the top edge is the left edge...
+  EXPECT_EQ(turned.pixel(0, 0), qRgb(0, 255, 0));   // ...its right end at the top
+  EXPECT_EQ(turned.pixel(299, 399), qRgb(0, 0, 255));
+
+  auto chart = SmallChart(QStringLiteral("SIG"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(SaveChartPicture(*chart, QSize(400, 300), dir.filePath("chart_sig.jpg")));
+  EXPECT_EQ(QImage(dir.filePath("chart_sig.jpg")).size(), QSize(300, 400));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart_sig.jpg"});
 }
 
 } // namespace
