@@ -64,6 +64,7 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   ListeDossiers->setRootIsDecorated(false);
   ListeDossiers->setHeaderLabels({QStringLiteral("Dossier"), QStringLiteral("Consultant")});
   ListeDossiers->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListeDossiers->setColumnWidth(0, 240);
   auto* files = new QHBoxLayout;
   files->addWidget(StShellTreeView1, 1);
   files->addWidget(ListeDossiers, 1);
@@ -122,6 +123,15 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   status->addWidget(StatusText, 1);
   layout->addLayout(status);
 
+  // The model reads folders in the background: the tree reaches the folder shown as they come.
+  connect(FFolders, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (FFolder.isEmpty() || !(FFolder + QLatin1Char('/')).startsWith(loaded)) return;
+    const QModelIndex index = FFolders->index(FFolder);
+    if (!index.isValid()) return;
+    if (StShellTreeView1->currentIndex() != index) StShellTreeView1->setCurrentIndex(index);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) StShellTreeView1->expand(parent);
+    StShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  });
   connect(StShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { ListFolder(FFolders->filePath(index)); });
   connect(ListeDossiers, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -159,12 +169,13 @@ void TSendByEmail::showEvent(QShowEvent* e) {
 
 bool TSendByEmail::GoToFolder(const QString& folder) {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
-  const QModelIndex index = FFolders->index(QFileInfo(folder).absoluteFilePath());
+  const QString path = QFileInfo(folder).absoluteFilePath();
+  ListFolder(path);
+  const QModelIndex index = FFolders->index(path); // valid once the model has read the folders above
   if (index.isValid()) {
     StShellTreeView1->setCurrentIndex(index);
-    StShellTreeView1->scrollTo(index);
+    StShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
   }
-  ListFolder(QFileInfo(folder).absoluteFilePath());
   return true;
 }
 

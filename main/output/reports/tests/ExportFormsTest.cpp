@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -145,6 +147,8 @@ TEST_F(ExportForms, MailDialogListsDossiersAndFillsFromTheLog) {
   QTest::qWait(20);
   EXPECT_EQ(infos, 1); // no server yet
   ASSERT_TRUE(dialog.GoToFolder(folder));
+  auto treeFolder = [&] { return static_cast<QFileSystemModel*>(dialog.StShellTreeView1->model())->filePath(dialog.StShellTreeView1->currentIndex()); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == folder; }, 5000)) << treeFolder().toStdString();
   QStringList listed;
   for (int i = 0; i < dialog.ListeDossiers->topLevelItemCount(); ++i) listed << dialog.ListeDossiers->topLevelItem(i)->text(0);
   EXPECT_EQ(listed, (QStringList{"Deux.ZTF", "Un.zt7"}));
