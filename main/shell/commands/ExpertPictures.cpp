@@ -49,6 +49,7 @@ public:
     }
     FBook.SetModified(FModified);
     FBook.SetEventsEnabled(FEvents);
+    sheet::view::TBookView::RefreshBook(&FBook); // views drawn during the fitting show the book as it is again
   }
   TPictureState(const TPictureState&) = delete;
   TPictureState& operator=(const TPictureState&) = delete;
