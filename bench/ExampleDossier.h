@@ -1,12 +1,14 @@
 #pragma once
 // The example dossier "Ateliers Vellorin - liasse normale" loaded once for a benchmark program,
-// with the analysis tools installed, a private configuration folder and a folder for outputs.
+// with the analysis tools installed, a private configuration folder and a folder for outputs; and
+// the main of a benchmark program that runs offscreen.
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/DossierTool.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,16 @@ inline bool SkipWithoutExample(benchmark::State& state) {
   if (ExampleDossier().Ready) return false;
   state.SkipWithError("no example dossier built");
   return true;
+}
+
+// The benchmarks of the program under an offscreen application (the body of its main).
+inline int RunOffscreenBenchmarks(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 } // namespace zelvane::bench

@@ -1,12 +1,4 @@
 // The reports benchmarks run under an offscreen application.
-#include <QGuiApplication>
-#include <benchmark/benchmark.h>
+#include "bench/ExampleDossier.h"
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelvane::bench::RunOffscreenBenchmarks(argc, argv); }
