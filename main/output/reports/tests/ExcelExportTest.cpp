@@ -1,6 +1,7 @@
 // The export plan and its run, read back by openpyxl.
 #include "main/output/reports/ExcelExport.h"
 #include "main/output/reports/WorkbookCopies.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
 #include "shared/Books.h"
@@ -155,6 +156,29 @@ print(t['AR2'].value, t['AS2'].value, t['B1'].font.name)
   QFile f(broken);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("not a workbook"));
+}
+
+TEST(ExcelExport, AnXlsFileIsReadAndTheResultWrittenBesideIt) {
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // its binary-workbook reader
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("ancien.xls");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../../platform/sheet/io/tests/data/values.xls"), xls));
+  QFile before(xls);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray bytes = before.readAll();
+  const QStringList old = SheetNamesOfFile(xls);
+  ASSERT_FALSE(old.isEmpty());
+  const TExportSources s = Sources();
+  const TExportChoices c{epAnnual, xls, TExportPlacement::Insert, 0};
+  const TExportPlan plan = PlanExport(c, s);
+  EXPECT_EQ(plan.Target, dir.filePath("ancien.xlsx"));
+  EXPECT_TRUE(plan.Notice.contains(dir.filePath("ancien.xlsx"))) << plan.Notice.toStdString();
+  EXPECT_EQ(RunExport(plan, c, nullptr), QStringList{"Comptes annuels"} + old);
+  EXPECT_EQ(SheetNamesOfFile(dir.filePath("ancien.xlsx")), QStringList{"Comptes annuels"} + old);
+  QFile after(xls);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), bytes);
+  ini::SetProgramFolder(QString());
 }
 
 TEST(WorkbookCopies, EveryLoadedBookOfTheModules) {
