@@ -32,6 +32,7 @@ const std::vector<THelpContextPage>& HelpContextPages() {
       {154, "", "preferences.html"},     {158, "", "affichage.html"},
       {159, "", "controles.html"},       {160, "", "intitules.html"},
       {161, "", "archives-historique.html"}, {166, "", "identite.html"},
+      {369, "", "exporter-excel.html"},      {370, "", "envoyer-email.html"},
   };
   return pages;
 }

@@ -78,9 +78,14 @@ QByteArray BuildMimeMessage(const TMailMessage& m, const QDateTime& date, const 
   QByteArray out;
   out += "Date: " + RfcDate(date) + "\r\n";
   out += "From: <" + OneLine(m.From).toLatin1() + ">\r\n";
-  QByteArrayList to;
-  for (const QString& r : m.To) to << "<" + OneLine(r).toLatin1() + ">";
-  out += "To: " + to.join(", ") + "\r\n";
+  auto addresses = [](const QStringList& list) {
+    QByteArrayList out;
+    for (const QString& r : list) out << "<" + OneLine(r).toLatin1() + ">";
+    return out.join(", ");
+  };
+  out += "To: " + addresses(m.To) + "\r\n";
+  if (!m.Cc.isEmpty()) out += "Cc: " + addresses(m.Cc) + "\r\n";
+  if (m.ReadReceipt) out += "Disposition-Notification-To: <" + OneLine(m.From).toLatin1() + ">\r\n";
   out += "Subject: " + HeaderText(m.Subject) + "\r\n";
   out += "MIME-Version: 1.0\r\n";
   const QByteArray text = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +

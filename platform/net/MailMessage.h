@@ -17,9 +17,11 @@ struct TMailAttachment {
 struct TMailMessage {
   QString From;
   QStringList To;
+  QStringList Cc; // shown in a "Cc" header and sent to as well
   QString Subject;
   QString Body;
   QList<TMailAttachment> Attachments;
+  bool ReadReceipt = false; // asks the receiver's program for a read receipt to the sender
 };
 
 // A bare address "name@domain": no blanks, controls, angle brackets or line breaks.

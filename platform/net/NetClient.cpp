@@ -73,6 +73,11 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
     result.Error = QStringLiteral("Aucun destinataire");
     return result;
   }
+  const bool tls = settings.Security == TSmtpSecurity::StartTls || settings.Security == TSmtpSecurity::Tls;
+  if (!settings.User.isEmpty() && !tls) {
+    result.Error = QStringLiteral("L'identification au serveur de messagerie demande une connexion chiffrée (STARTTLS ou SSL/TLS)");
+    return result;
+  }
   GlobalInit();
   TCurl curl(curl_easy_init());
   if (!curl) {
@@ -80,21 +85,33 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
     return result;
   }
   TList recipients;
-  for (const QString& to : message.To) {
+  for (const QString& to : message.To + message.Cc) {
     if (!IsPlainAddress(to)) {
       result.Error = QStringLiteral("Adresse de destinataire invalide : %1").arg(to);
       return result;
     }
     recipients.reset(curl_slist_append(recipients.release(), ('<' + to + '>').toUtf8().constData()));
   }
-  const QByteArray url = QStringLiteral("smtp://%1:%2").arg(HostForUrl(settings.Host)).arg(settings.Port).toUtf8();
+  const QString scheme = settings.Security == TSmtpSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
+  const QByteArray url = QStringLiteral("%1://%2:%3").arg(scheme, HostForUrl(settings.Host)).arg(settings.Port).toUtf8();
+  const QByteArray user = settings.User.toUtf8(), password = settings.Password.toUtf8(), caFile = settings.CaFile.toLocal8Bit();
   const QByteArray from = ('<' + message.From + '>').toUtf8();
   TUpload upload{BuildMimeMessage(message)};
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  long useSsl = CURLUSESSL_TRY;
+  if (settings.Security == TSmtpSecurity::StartTls || settings.Security == TSmtpSecurity::Tls) useSsl = CURLUSESSL_ALL;
+  if (settings.Security == TSmtpSecurity::None) useSsl = CURLUSESSL_NONE;
+  curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+  if (!user.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  }
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
   curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);

@@ -13,14 +13,27 @@ struct TNetResult {
   QString Error; // what went wrong, for the user
 };
 
+enum class TSmtpSecurity {
+  StartTlsIfOffered, // STARTTLS when the server offers it, plain otherwise
+  StartTls,          // STARTTLS required: nothing is sent without it
+  Tls,               // TLS from the first byte (usually port 465)
+  None,              // plain text
+};
+
 struct TSmtpSettings {
   QString Host;
   int Port = 25;
   int TimeoutSecs = 60;
+  TSmtpSecurity Security = TSmtpSecurity::StartTlsIfOffered;
+  // AUTH with these when the user name is not empty; only over StartTls or Tls.
+  QString User;
+  QString Password;
+  // Certificates of these authorities are trusted instead of the system's (tests).
+  QString CaFile;
 };
 
-// Sends the message (no authentication; TLS when the server offers it). Sender and recipients
-// must be plain addresses and the host a host name or address.
+// Sends the message to every address of To and Cc. Certificates are checked. Sender and
+// recipients must be plain addresses and the host a host name or address.
 TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message);
 
 struct THttpProxy {

@@ -17,6 +17,12 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/imports/forms/SelectTrevix.h"
+#include "main/output/reports/forms/EnregistrerZTW.h"
+#include "main/output/reports/forms/ExportExcel.h"
+#include "main/output/reports/forms/FormLog.h"
+#include "main/output/reports/forms/GraphPrintDlg.h"
+#include "main/output/reports/forms/SendByEmail.h"
+#include "main/output/reports/forms/SendMailInfosDlg.h"
 #include "main/settings/forms/AProposDlg.h"
 #include "main/settings/forms/ChangementStyleDlg.h"
 #include "main/settings/forms/ControleAnomalieForm.h"
@@ -112,6 +118,16 @@ TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
       {"TInfoDlg", Make<app::TInfoDlg>()},
       {"TfrmException", Make<app::TfrmException>()},
       {"TAffichageDlg", Make<app::TAffichageDlg>()},
+      {"TExportExcel", Make<reports::forms::TExportExcel>()},
+      {"TfrmEnregistrerZTW", Make<reports::forms::TfrmEnregistrerZTW>()},
+      {"TSendByEmail", [] {
+         auto dialog = std::make_unique<reports::forms::TSendByEmail>();
+         dialog->ShowInfos = {};
+         return std::unique_ptr<QWidget>(dialog.release());
+       }},
+      {"TSendMailInfosDlg", Make<reports::forms::TSendMailInfosDlg>()},
+      {"TFormLog", [] { return std::unique_ptr<QWidget>(new reports::forms::TFormLog(QList<reports::TMailLogLine>(10))); }},
+      {"TGraphPrint", Make<reports::forms::TGraphPrint>()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -2,13 +2,23 @@
 
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/sheet/view/PagePrinter.h"
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/CellCommands.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/sheet/view/RangeRenderer.h"
 #include "platform/text/AtomicFile.h"
 #include "shared/Books.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
+#include <cmath>
+#include <functional>
 
 namespace zelvane::app {
 
@@ -19,36 +29,139 @@ struct TRangePicture {
   const char* File;
 };
 
-QImage RenderName(const sheet::TBook& book, const QString& name) {
-  sheet::TSheet* s = nullptr;
-  sheet::TArea area;
-  if (!book.Workbook().NameArea(name, s, area) || !s) return {};
-  const int index = book.Workbook().SheetIndex(*s);
-  if (index <= 0) return {};
-  sheet::view::TPrintBlock block;
-  block.Range = area;
-  return sheet::view::RenderRangeImage(book, index, block);
+// Keeps what a picture changes of a book and puts it back when it goes, whatever way out.
+class TPictureState {
+public:
+  TPictureState(sheet::TBook& book, int sheet)
+      : FBook(book), FSheetObject(&book.SheetObject(sheet)), FLayout(book.Format().Sheet(*FSheetObject).Layout), FSheet(book.Sheet()),
+        FSelection(book.Selection()), FEvents(book.EventsEnabled()), FModified(book.Modified()) {
+    book.SetEventsEnabled(false);
+  }
+  ~TPictureState() {
+    for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) (*it)();
+    const int sheet = FBook.Workbook().SheetIndex(*FSheetObject);
+    for (const auto& [col, format] : FFormats) FBook.SetCellFormat(sheet, sheet::TArea{FRow, col, FRow, col}, format);
+    FBook.Format().Sheet(*FSheetObject).Layout = FLayout;
+    try {
+      FBook.SetSheet(FSheet);
+      FBook.SetSelection(FSelection);
+    } catch (const sheet::ESheetError&) {
+    }
+    FBook.SetModified(FModified);
+    FBook.SetEventsEnabled(FEvents);
+    sheet::view::TBookView::RefreshBook(&FBook); // views drawn during the fitting show the book as it is again
+  }
+  TPictureState(const TPictureState&) = delete;
+  TPictureState& operator=(const TPictureState&) = delete;
+
+  void KeepRowFormats(int sheet, int row, int lastCol) {
+    FRow = row;
+    for (int c = 1; c <= lastCol; ++c) FFormats.emplace_back(c, FBook.CellFormat(sheet, row, c));
+  }
+  void OnExit(std::function<void()> undo) { FUndo.push_back(std::move(undo)); }
+
+private:
+  sheet::TBook& FBook;
+  const sheet::TSheet* FSheetObject;
+  sheet::TSheetLayout FLayout;
+  int FSheet;
+  QString FSelection;
+  bool FEvents, FModified;
+  int FRow = 0;
+  std::vector<std::pair<int, sheet::TCellFormat>> FFormats;
+  std::vector<std::function<void()>> FUndo;
+};
+
+// The annual accounts' own column fitting, on their document window's view at 100 percent.
+void FitAnnualColumns(TPictureState& state) {
+  TMDIChildForm* window = ChildForms()[shared::ckAnnual];
+  sheet::view::TBookView* view = window ? window->F1Book() : nullptr;
+  if (!view || !AnalysisTools().FitAnnualView) return;
+  const int scale = view->ViewScale();
+  state.OnExit([view = QPointer<sheet::view::TBookView>(view), scale] {
+    if (view) view->SetViewScale(scale);
+  });
+  view->SetViewScale(ScaleZoomToScreen(100));
+  AnalysisTools().FitAnnualView(*view);
 }
 
-bool SaveJpeg(const QImage& image, const QString& file) {
-  return text::WriteFileAtomic(file, [&](QFile& out, QString*) { return image.save(&out, "JPG", 100); });
-}
+int Pixels(long long twips) { return int(std::lround(double(twips) / 1440.0 * 96.0)); }
 
 } // namespace
 
 QString ExpertExchangeFolder() { return ini::UserDataFolder() + QStringLiteral("/expert/"); }
 
-QImage RenderNamedRange(const sheet::TBook& book, const QString& title, const QString& range) {
-  const QImage body = RenderName(book, range);
-  if (body.isNull()) return {};
-  const QImage head = RenderName(book, title);
-  if (head.isNull()) return body;
-  QImage out(std::max(head.width(), body.width()), head.height() + body.height(), QImage::Format_RGB32);
-  out.fill(Qt::white);
-  QPainter p(&out);
-  p.drawImage(0, 0, head);
-  p.drawImage(0, head.height(), body);
-  return out;
+QImage RenderRangeBitmap(sheet::TBook& book, const QString& rangeName, const QString& titleRangeName, TRangePictureLayout* layout) {
+  sheet::TSheet* s = nullptr;
+  sheet::TArea area;
+  if (!book.Workbook().NameArea(rangeName, s, area) || !s) return {};
+  const int sheet = book.Workbook().SheetIndex(*s);
+  if (sheet <= 0) return {};
+  TPictureState state(book, sheet);
+  book.SetSheet(sheet);
+  const int lastCol = area.Col2;
+  TRangePictureLayout geometry;
+  geometry.Range = sheet::TArea{area.Row1, 1, area.Row2, lastCol};
+
+  // The last visible row of the range gets a bottom and a right border.
+  geometry.MarkedRow = area.Row2;
+  while (geometry.MarkedRow > area.Row1 && book.RowHidden(geometry.MarkedRow)) --geometry.MarkedRow;
+  state.KeepRowFormats(sheet, geometry.MarkedRow, lastCol);
+  for (int c = 1; c <= lastCol; ++c) {
+    sheet::TCellFormat format = book.CellFormat(sheet, geometry.MarkedRow, c);
+    format.Borders[sheet::beBottom].Style = 1;
+    format.Borders[sheet::beRight].Style = 1;
+    book.SetCellFormat(sheet, sheet::TArea{geometry.MarkedRow, c, geometry.MarkedRow, c}, format);
+  }
+
+  sheet::TSheet* titleSheet = nullptr;
+  sheet::TArea title;
+  if (book.Workbook().NameArea(titleRangeName, titleSheet, title)) geometry.TitleRows = std::max(0, title.Row2 - title.Row1);
+
+  const bool annual = shared::Books()[shared::biAnnual].get() == &book;
+  const bool history = shared::Books()[shared::biHistory].get() == &book;
+  if (annual) {
+    FitAnnualColumns(state);
+    geometry.LabelTwips = kAnnualLabelTwips;
+  } else {
+    const int others = lastCol >= 2 ? book.RangeRect(area.Row1, 2, area.Row2, lastCol).Width : 0;
+    geometry.LabelTwips = std::max(kMinLabelTwips, kPictureTwips - others);
+  }
+  book.SetColWidthTwips(1, 1, geometry.LabelTwips);
+  if (history) ApplyRowHeights(book, sheet, QStringLiteral("82000"));
+  if (annual) {
+    ApplyRowHeights(book, sheet, QStringLiteral("30000"));
+    book.SetColWidthTwips(1, 1, kAnnualLabelTwips);
+  }
+
+  const sheet::TTwipsRect range = book.RangeRect(area.Row1, 1, area.Row2, lastCol);
+  const int titleHeight = geometry.TitleRows > 0 ? book.RangeRect(1, 1, geometry.TitleRows, lastCol).Height : 0;
+  geometry.Pixels = QSize(std::max(1, Pixels(range.Width)), std::max(1, Pixels(static_cast<long long>(titleHeight) + range.Height)));
+
+  sheet::view::TPrintBlock block;
+  block.Range = geometry.Range;
+  if (geometry.TitleRows > 0) {
+    block.TitleRow1 = 1;
+    block.TitleRow2 = geometry.TitleRows;
+  }
+  QImage image(geometry.Pixels, QImage::Format_RGB32);
+  image.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
+  image.setDotsPerMeterY(int(std::lround(96 / 0.0254)));
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    sheet::view::TRenderOptions options;
+    options.GridLines = book.Print().GridLines;
+    sheet::view::TRangeRenderer(book, sheet).PaintBlock(p, QPoint(0, 0), sheet::view::PixelsPerTwip(96, 100), block, options);
+  }
+  if (layout) *layout = geometry;
+  return image;
+}
+
+bool ExportRangeToJpeg(sheet::TBook& book, const QString& fileName, const QString& rangeName, const QString& titleRangeName) {
+  const QImage image = RenderRangeBitmap(book, rangeName, titleRangeName);
+  if (image.isNull()) return false;
+  return text::WriteFileAtomic(fileName, [&](QFile& out, QString*) { return image.save(&out, "JPG", 100); });
 }
 
 QStringList WriteExpertPictures(int request, const QString& folder) {
@@ -80,9 +193,8 @@ QStringList WriteExpertPictures(int request, const QString& folder) {
   if (!book || !QDir().mkpath(folder)) return {};
   QStringList written;
   for (const TRangePicture& p : *pictures) {
-    const QImage image = RenderNamedRange(*book, QString::fromLatin1(title), QString::fromLatin1(p.Range));
     const QString file = QDir(folder).filePath(QString::fromLatin1(p.File));
-    if (!image.isNull() && SaveJpeg(image, file)) written << file;
+    if (ExportRangeToJpeg(*book, file, QString::fromLatin1(p.Range), QString::fromLatin1(title))) written << file;
   }
   return written;
 }

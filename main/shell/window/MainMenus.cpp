@@ -155,6 +155,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuAdministration", "MenuStyleCelluleEdition", "", "Style des cellules d'édition", ""},
       {"MenuAdministration", "Supprimerdesnomsdechamps1", "", "&Supprimer des noms de champs...", ""},
       {"MenuAdministration", "Benchmarks1", "", "&Benchmarks...", ""},
+      {"MenuAdministration", "EnregistrerlesZTW1", "", "Enregistrer les *.ZTW ....", ""},
 
       {"", "MenuHelp", "", "&Aide", "", M},
       {"MenuHelp", "Aide1", "", "&Aide", ""},

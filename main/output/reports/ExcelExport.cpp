@@ -1,0 +1,168 @@
+#include "main/output/reports/ExcelExport.h"
+
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Palette.h"
+#include "platform/sheet/core/SheetError.h"
+
+#include <QFileInfo>
+
+namespace zelvane::reports {
+
+namespace {
+
+using sheet::TArea;
+using sheet::TBook;
+
+// The block up to the row and column before a book's end marker.
+TArea BlockBefore(const TBook& book, const QString& marker) {
+  sheet::TSheet* s = nullptr;
+  TArea end;
+  if (!book.Workbook().NameArea(marker, s, end) || end.Row1 < 2 || end.Col1 < 2)
+    throw sheet::ESheetError(QStringLiteral("le champs %1 dans %2 n'existe pas").arg(marker, book.TableName()));
+  return TArea{1, 1, end.Row1 - 1, end.Col1 - 1};
+}
+
+int UsedRows(const TBook& book, int sheetIndex) { return book.SheetObject(sheetIndex).LastRow(); }
+
+// Keeps the source book's sheet and selection, and its events off, for the time of a copy.
+class TSourceState {
+public:
+  explicit TSourceState(TBook& book) : FBook(book), FSheet(book.Sheet()), FSelection(book.Selection()), FEvents(book.EventsEnabled()) {
+    book.SetEventsEnabled(false);
+  }
+  ~TSourceState() {
+    try {
+      FBook.SetSheet(FSheet);
+      FBook.SetSelection(FSelection);
+    } catch (const sheet::ESheetError&) {
+    }
+    FBook.SetEventsEnabled(FEvents);
+  }
+
+private:
+  TBook& FBook;
+  int FSheet;
+  QString FSelection;
+  bool FEvents;
+};
+
+QString UniqueSheetName(const TBook& book, const QString& name, int except) {
+  QString candidate = name;
+  for (int n = 2;; ++n) {
+    const int found = book.FindSheet(candidate);
+    if (found == 0 || found == except) return candidate;
+    candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+  }
+}
+
+void FillSheet(TBook& out, int index, const TExportSheet& part) {
+  TBook& source = *part.Book;
+  TSourceState keep(source);
+  source.SetSheet(part.Sheet);
+  out.SetSheet(index);
+  out.SetSheetName(index, UniqueSheetName(out, part.Name, index));
+  out.ClearRange(index, TArea{1, 1, std::max(1, out.SheetObject(index).LastRow()), std::max(1, out.SheetObject(index).LastCol())}, sheet::clAll);
+  out.CopyRange(index, 1, 1, source, part.Sheet, part.Block, sheet::cwValues | sheet::cwFormats);
+  for (int c = 1; c <= part.WidthCols; ++c) {
+    out.SetColWidthTwips(c, c, source.ColWidthTwips(c));
+    out.SetColHidden(c, c, source.ColHidden(c));
+  }
+  for (int r = 1; r <= part.HeightRows; ++r) {
+    out.SetRowHeight(r, r, source.RowHeight(r));
+    out.SetRowHidden(r, r, source.RowHidden(r));
+  }
+  if (!part.ColumnBFont.isEmpty() && part.Block.Rows() > 0) {
+    out.SetSelection(1, 2, part.Block.Row2, 2);
+    out.SetFontName(part.ColumnBFont);
+  }
+  out.SetActiveCell(1, 1);
+}
+
+} // namespace
+
+QString ExportTargetName(const QString& fileName) {
+  const QFileInfo info(fileName.trimmed());
+  if (info.fileName().isEmpty()) return {};
+  const QString base = info.suffix().isEmpty() ? info.filePath() : info.path() + QLatin1Char('/') + info.completeBaseName();
+  return base + QStringLiteral(".xlsx");
+}
+
+bool SkippedValuationSheet(const QString& name) {
+  return name == QLatin1String("FondsDeCommerce") || name == QLatin1String("ModuleWacc") || name == QStringLiteral("TourDeTableSynthèse");
+}
+
+TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src) {
+  TExportPlan plan;
+  plan.Target = ExportTargetName(choices.FileName);
+  const QFileInfo named(choices.FileName.trimmed());
+  if (named.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 && named.exists())
+    plan.Notice = QStringLiteral("Les tableaux sont enregistrés au format Excel 2007 dans le fichier %1 (le fichier %2 n'est pas modifié).")
+                      .arg(plan.Target, named.filePath());
+  plan.ReadExisting = choices.Placement != TExportPlacement::Replace;
+  plan.FirstSheet = plan.ReadExisting ? choices.SheetIndex + 1 : 1;
+
+  if ((choices.Parts & epHistory) && src.HistoryWindow && src.History)
+    plan.Sheets.push_back({QStringLiteral("Historique"), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
+                           UsedRows(*src.History, 1), {}});
+  if ((choices.Parts & epComponents) && src.ForecastWindow && src.Decision)
+    plan.Sheets.push_back({QStringLiteral("Composantes"), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {}});
+  if ((choices.Parts & epFactors) && src.ForecastWindow && src.Decision && src.Decision->NumSheets() >= 3)
+    plan.Sheets.push_back({QStringLiteral("Facteurs généraux"), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {}});
+  if ((choices.Parts & epAnnual) && src.Annual)
+    plan.Sheets.push_back({QStringLiteral("Comptes annuels"), src.Annual, 1, BlockBefore(*src.Annual, QStringLiteral("comptes_end")), 15,
+                           UsedRows(*src.Annual, 1), {}});
+  if ((choices.Parts & epTreasury) && src.TreasuryWindow && src.Treasury) {
+    const TArea before = BlockBefore(*src.Treasury, QStringLiteral("tres_end"));
+    plan.Sheets.push_back({QStringLiteral("Trésorerie"), src.Treasury, 1, TArea{1, 1, before.Row2, 44}, 44, UsedRows(*src.Treasury, 1),
+                           QStringLiteral("Arial")});
+  }
+  if ((choices.Parts & epValuation) && src.ValuationWindow && src.Valuation) {
+    const int count = src.MakerSite ? app::kEvaluationSheetCount : app::kEvaluationSheetCount - 1;
+    for (int i = 0; i < count; ++i) {
+      const app::TEvaluationSheet& e = src.ValuationSheets[static_cast<size_t>(i)];
+      if (e.Sheet <= 0 || e.Sheet > src.Valuation->NumSheets() || e.BottomRow < 2 || e.RightCol < 2) continue;
+      const QString name = src.Valuation->SheetName(e.Sheet);
+      if (SkippedValuationSheet(name)) continue;
+      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}});
+    }
+  }
+  return plan;
+}
+
+QStringList SheetNamesOfFile(const QString& fileName) {
+  TBook book;
+  book.Read(fileName);
+  QStringList names;
+  for (int i = 1; i <= book.NumSheets(); ++i) names << book.SheetName(i);
+  return names;
+}
+
+QStringList RunExport(const TExportPlan& plan, const TExportChoices& choices, const TBook* palette, const std::function<void(int)>& progress) {
+  if (plan.Target.isEmpty()) throw sheet::ESheetError(QStringLiteral("Aucun nom de fichier"));
+  if (plan.Sheets.empty()) throw sheet::ESheetError(QStringLiteral("Aucun tableau à exporter"));
+  TBook out;
+  out.SetEventsEnabled(false);
+  const int count = static_cast<int>(plan.Sheets.size());
+  int first = 1;
+  if (plan.ReadExisting) {
+    out.Read(choices.FileName.trimmed());
+    first = std::clamp(plan.FirstSheet, 1, out.NumSheets() + 1);
+    if (choices.Placement == TExportPlacement::Insert) out.InsertSheets(first, count);
+    else if (const int missing = first + count - 1 - out.NumSheets(); missing > 0) out.InsertSheets(out.NumSheets() + 1, missing);
+  } else if (count > 1) {
+    out.InsertSheets(1, count - 1);
+  }
+  for (int i = 0; i < count; ++i) {
+    FillSheet(out, first + i, plan.Sheets[static_cast<size_t>(i)]);
+    if (progress) progress(i + 1);
+  }
+  if (palette)
+    for (int i = 0; i < sheet::kPaletteSize; ++i) out.SetPaletteEntry(i, palette->PaletteEntry(i));
+  out.SetSheet(first);
+  out.Write(plan.Target, sheet::TBookFileType::Xlsx);
+  QStringList names;
+  for (int i = 1; i <= out.NumSheets(); ++i) names << out.SheetName(i);
+  return names;
+}
+
+} // namespace zelvane::reports

@@ -1,0 +1,240 @@
+#include "main/output/reports/forms/ExportExcel.h"
+
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/core/SheetError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace zelvane::reports::forms {
+
+namespace {
+
+const QString kSection = QStringLiteral("ExportExcel");
+const QString kConfig = QStringLiteral("ConfigVostrel");
+
+TExportSources ShellSources() {
+  TExportSources s;
+  const auto& books = shared::Books();
+  s.History = books[shared::biHistory];
+  s.Decision = books[shared::biDecision];
+  s.Annual = books[shared::biAnnual];
+  s.Treasury = books[shared::biTreasury];
+  s.Valuation = books[shared::biValuation];
+  const auto& windows = app::ChildForms();
+  s.HistoryWindow = !windows[shared::ckHistory].isNull();
+  s.ForecastWindow = !windows[shared::ckComponents].isNull();
+  s.TreasuryWindow = !windows[shared::ckTreasury].isNull();
+  s.ValuationWindow = !windows[shared::ckValuation].isNull();
+  s.MakerSite = app::ShellFlags().MakerSite;
+  s.ValuationSheets = app::EvaluationSheetTable();
+  return s;
+}
+
+} // namespace
+
+TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QApplication::activeWindow(), 369) {
+  setObjectName(QStringLiteral("ExportExcel"));
+  setWindowTitle(QStringLiteral("Exporter les tableaux vers Excel"));
+  Sources = ShellSources;
+  OpenFile = ui::OpenDocument;
+  AskFileName = [this](const QString& current) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), current, QStringLiteral("Fichier Excel (*.xlsx)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  };
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(QStringLiteral("1. Choisissez les tableaux que vous voulez exporter vers Excel :"), this), 0, 0, 1, 3);
+  auto box = [this](const char* name, const char* caption, int bit) {
+    auto* b = new QCheckBox(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", bit);
+    connect(b, &QCheckBox::clicked, this, [this, b, bit] {
+      Tag = b->isChecked() ? (Tag | bit) : (Tag & ~bit);
+      UpdateExportButton();
+    });
+    return b;
+  };
+  ckHist = box("ckHist", "Historique", epHistory);
+  ckCompos = box("ckCompos", "Composantes", epComponents);
+  ckfact = box("ckfact", "Facteurs généraux", epFactors);
+  ckAnnuels = box("ckAnnuels", "Comptes annuels", epAnnual);
+  ckTres = box("ckTres", "Trésorerie", epTreasury);
+  ckEval = box("ckEval", "Evaluation", epValuation);
+  const QList<QCheckBox*> boxes = Boxes();
+  for (int i = 0; i < boxes.size(); ++i) grid->addWidget(boxes[i], 1 + i % 3, i / 3);
+  Button4 = new QPushButton(QStringLiteral("Tous"), this);
+  Button5 = new QPushButton(QStringLiteral("Aucun"), this);
+  grid->addWidget(Button4, 1, 2);
+  grid->addWidget(Button5, 2, 2);
+  auto setAll = [this](bool on) {
+    for (QCheckBox* b : Boxes())
+      if (b->isEnabled()) b->setChecked(on);
+    Tag = 0;
+    for (QCheckBox* b : Boxes())
+      if (b->isChecked()) Tag |= b->property("Tag").toInt();
+    UpdateExportButton();
+  };
+  connect(Button4, &QPushButton::clicked, this, [setAll] { setAll(true); });
+  connect(Button5, &QPushButton::clicked, this, [setAll] { setAll(false); });
+
+  auto* fileLabel = new QLabel(QStringLiteral("2. Indiquez un chemin et un nom de fichier (Excel) complet dans lequel les tableaux "
+                                              "sélectionnés seront exportés :"),
+                               this);
+  fileLabel->setWordWrap(true);
+  grid->addWidget(fileLabel, 4, 0, 1, 3);
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Button1 = new QPushButton(QStringLiteral("..."), this);
+  Button1->setToolTip(QStringLiteral("Cliquez ici pour spécifier un nom et un chemin complet pour le fichier d'exportation"));
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(Edit1, 1);
+  fileRow->addWidget(Button1);
+  grid->addLayout(fileRow, 5, 0, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Si ce fichier est déjà ouvert sous Excel, fermez le fichier sous Excel ou renommez-le."), this), 6, 0, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("(si le fichier n'existe pas, il sera créé)"), this), 7, 0, 1, 3);
+  RadioButton1 = new QRadioButton(QStringLiteral("Remplacer tout le contenu du fichier par les seules feuilles exportées"), this);
+  RadioButton2 = new QRadioButton(QStringLiteral("Insérer les feuilles exportées dans le fichier existant devant la feuille :"), this);
+  RadioButton3 = new QRadioButton(QStringLiteral("Copier les feuilles exportées dans le fichier à partir de la feuille : "), this);
+  RadioButton1->setChecked(true);
+  ComboBox1 = new QComboBox(this);
+  grid->addWidget(RadioButton1, 8, 0, 1, 3);
+  grid->addWidget(RadioButton2, 9, 0, 1, 2);
+  grid->addWidget(RadioButton3, 10, 0, 1, 2);
+  grid->addWidget(ComboBox1, 9, 2, 2, 1);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->hide();
+  grid->addWidget(ProgressBar1, 11, 0, 1, 3);
+  Button2 = new QPushButton(QStringLiteral("&Exporter"), this);
+  Button2->setEnabled(false);
+  Button3 = new QPushButton(QStringLiteral("Fermer"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button2);
+  buttons->addWidget(Button3);
+  buttons->addWidget(btAide());
+  grid->addLayout(buttons, 12, 0, 1, 3);
+  connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Button2, &QPushButton::clicked, this, &TExportExcel::Button2Click);
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    const QString name = AskFileName(Edit1->text());
+    if (name.isEmpty()) return;
+    Edit1->setText(name);
+    AnalyseFile(true);
+  });
+  connect(Edit1, &QLineEdit::textEdited, this, [this] { AnalyseFile(false); });
+
+  // Set-up: the folder lock, the modules, the remembered state.
+  const shared::TModules& m = shared::Modules();
+  ckHist->setEnabled(m.HistoryModule);
+  ckCompos->setEnabled(m.ForecastModule);
+  ckfact->setEnabled(m.ForecastModule);
+  ckTres->setEnabled(m.TreasuryModule);
+  ckEval->setEnabled(m.ValuationModule);
+  for (QCheckBox* b : Boxes()) {
+    b->setChecked(b->isEnabled() && shared::ReadIniBool(kSection, b->objectName(), false));
+    if (b->isChecked()) Tag |= b->property("Tag").toInt();
+  }
+  Edit1->setText(shared::ReadIniString(kSection, QStringLiteral("Edit1"), QString()));
+  if (shared::ReadIniBool(kConfig, QStringLiteral("RestrictPath"), false)) {
+    Edit1->setText(shared::ReadIniString(kConfig, QStringLiteral("RootPath"), ini::DossiersFolder()));
+    Edit1->setReadOnly(true);
+    Button1->hide();
+  }
+  AnalyseFile(false);
+  FormCreate();
+}
+
+QList<QCheckBox*> TExportExcel::Boxes() const { return {ckHist, ckCompos, ckfact, ckAnnuels, ckTres, ckEval}; }
+
+void TExportExcel::UpdateExportButton() { Button2->setEnabled(Tag != 0 && !Edit1->text().trimmed().isEmpty()); }
+
+TExportChoices TExportExcel::Choices() const {
+  TExportChoices c;
+  c.Parts = Tag;
+  c.FileName = Edit1->text().trimmed();
+  c.Placement = RadioButton2->isChecked()   ? TExportPlacement::Insert
+                : RadioButton3->isChecked() ? TExportPlacement::CopyFrom
+                                            : TExportPlacement::Replace;
+  c.SheetIndex = std::max(0, ComboBox1->currentIndex());
+  return c;
+}
+
+void TExportExcel::AnalyseFile(bool afterBrowse) {
+  const int previous = ComboBox1->currentIndex();
+  ComboBox1->clear();
+  const QString name = Edit1->text().trimmed();
+  const bool exists = !name.isEmpty() && QFileInfo(name).isFile();
+  RadioButton2->setEnabled(exists);
+  RadioButton3->setEnabled(exists);
+  ComboBox1->setEnabled(exists);
+  if (exists) {
+    try {
+      ComboBox1->addItems(SheetNamesOfFile(name));
+      ComboBox1->setCurrentIndex(afterBrowse ? 0 : std::clamp(previous, 0, ComboBox1->count() - 1));
+    } catch (const sheet::ESheetError&) {
+      ui::MessageDlg(QStringLiteral("Impossible d'ouvrir le fichier. Assurez-vous que celui-ci est bien enregistré au format Excel 5.0/97"),
+                     ui::TMsgDlgType::mtError, ui::mbOK);
+    }
+  } else {
+    RadioButton1->setChecked(true);
+  }
+  UpdateExportButton();
+}
+
+void TExportExcel::SaveState() const {
+  for (QCheckBox* b : Boxes()) shared::WriteIniBool(kSection, b->objectName(), b->isChecked());
+  if (!Edit1->isReadOnly()) shared::WriteIniString(kSection, QStringLiteral("Edit1"), Edit1->text());
+}
+
+void TExportExcel::Button2Click() {
+  const TExportChoices choices = Choices();
+  SaveState();
+  ui::TWaitCursor wait;
+  QString target;
+  try {
+    const TExportPlan plan = PlanExport(choices, Sources());
+    target = plan.Target;
+    ProgressBar1->setRange(0, std::max<int>(1, static_cast<int>(plan.Sheets.size())));
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    const TExportSources sources = Sources();
+    RunExport(plan, choices, sources.Annual.get(), [this](int done) {
+      ProgressBar1->setValue(done);
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (!plan.Notice.isEmpty()) ui::MessageDlg(plan.Notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (OpenFile) OpenFile(plan.Target);
+  } catch (const sheet::ESheetError& e) {
+    const QString shown = target.isEmpty() ? Edit1->text().trimmed() : target;
+    ui::MessageDlg(QStringLiteral("Impossible d'écrire le fichier ") + shown +
+                       QStringLiteral("\rVérifiez qu'il n'est pas déjà ouvert dans Excel ou une autre application...\r\n") + e.Message(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+  ProgressBar1->reset();
+  ProgressBar1->hide();
+  reject();
+}
+
+void ShowExportExcel(QWidget* parent) {
+  TExportExcel dialog(parent);
+  dialog.exec();
+}
+
+} // namespace zelvane::reports::forms

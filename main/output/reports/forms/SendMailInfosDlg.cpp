@@ -1,0 +1,36 @@
+#include "main/output/reports/forms/SendMailInfosDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::reports::forms {
+
+QString TSendMailInfosDlg::Text() {
+  return QStringLiteral(
+      "Attention ! L'un et/ou l'autre des champs Serveur SMTP ou Port SMTP n'est pas renseigné.\r\n\r\n"
+      "Le Port SMTP a généralement la valeur 25, sauf spécification contraire de votre administrateur système ou réseau "
+      "(dans ce cas, demandez-lui la bonne valeur).\r\n\r\n"
+      "La valeur pour le champ Serveur SMTP peut vous être communiquée par votre Fournisseur d'Accès Internet ou votre "
+      "administrateur réseau ou système.\r\n \r\n"
+      "Si vous utilisez Thunderbird, regardez dans Outils-Paramètres des comptes-Serveur sortant (SMTP)-Nom du serveur.");
+}
+
+TSendMailInfosDlg::TSendMailInfosDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("SendMailInfosDlg"));
+  setWindowTitle(QStringLiteral("Information"));
+  auto* layout = new QVBoxLayout(this);
+  Label1 = new QLabel(QString(Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  Label1->setWordWrap(true);
+  Label1->setMinimumWidth(460);
+  layout->addWidget(Label1);
+  Button1 = new QPushButton(QStringLiteral("Fermer"), this);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(Button1);
+  layout->addLayout(row);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+} // namespace zelvane::reports::forms

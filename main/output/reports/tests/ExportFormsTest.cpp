@@ -1,0 +1,244 @@
+// The export, workbook-copy and mail dialogs driven as a user would.
+#include "main/output/reports/forms/EnregistrerZTW.h"
+#include "main/output/reports/forms/ExportExcel.h"
+#include "main/output/reports/forms/FormLog.h"
+#include "main/output/reports/forms/GraphPrintDlg.h"
+#include "platform/chart/Chart.h"
+#include "main/output/reports/forms/SendByEmail.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace zelvane::reports::forms {
+namespace {
+
+class ExportForms : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "export_forms";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
+    QDir().mkpath(FDir.filePath("config"));
+    shared::Modules() = shared::TModules{};
+  }
+  static void WriteFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  QTemporaryDir FDir;
+  ui::TScriptedMessageSink FMessages;
+  ui::TMessageSinkScope FScope{FMessages};
+};
+
+std::shared_ptr<sheet::TBook> Annual() {
+  auto book = std::make_shared<sheet::TBook>();
+  for (int r = 1; r <= 3; ++r) book->SetText(r, 1, QStringLiteral("Ligne %1").arg(r));
+  book->DefineName(QStringLiteral("comptes_end"), QStringLiteral("Sheet1!$C$4"));
+  return book;
+}
+
+TEST_F(ExportForms, ExportChecksTheBoxesAndWritesTheFile) {
+  shared::Modules().HistoryModule = true; // no forecast, treasury or valuation module
+  shared::WriteIniBool(QStringLiteral("ExportExcel"), QStringLiteral("ckTres"), true);
+  TExportExcel dialog;
+  EXPECT_FALSE(dialog.ckTres->isEnabled());
+  EXPECT_FALSE(dialog.ckTres->isChecked()); // remembered, but its module is off
+  EXPECT_FALSE(dialog.Button2->isEnabled());
+  QTest::mouseClick(dialog.Button4, Qt::LeftButton); // "Tous": the enabled boxes
+  EXPECT_EQ(dialog.Tag, epHistory | epAnnual);
+  EXPECT_FALSE(dialog.Button2->isEnabled()); // no file name yet
+  QTest::mouseClick(dialog.Button5, Qt::LeftButton);
+  EXPECT_EQ(dialog.Tag, 0);
+  QTest::mouseClick(dialog.ckAnnuels, Qt::LeftButton);
+  EXPECT_EQ(dialog.Tag, epAnnual);
+
+  // An existing file: its sheets are offered; an unreadable one says so.
+  const QString existing = FDir.filePath("classeur.xlsx");
+  sheet::TBook old;
+  old.InsertSheets(2, 1);
+  old.SetSheetName(2, QStringLiteral("Budget"));
+  old.Write(existing, sheet::TBookFileType::Xlsx);
+  dialog.Edit1->setFocus();
+  QTest::keyClicks(dialog.Edit1, existing);
+  EXPECT_TRUE(dialog.RadioButton2->isEnabled());
+  EXPECT_EQ(dialog.ComboBox1->count(), 2);
+  EXPECT_TRUE(dialog.Button2->isEnabled());
+  WriteFile(FDir.filePath("faux.xlsx"), "faux");
+  dialog.Edit1->clear();
+  QTest::keyClicks(dialog.Edit1, FDir.filePath("faux.xlsx"));
+  ASSERT_FALSE(FMessages.Requests.empty());
+  EXPECT_TRUE(FMessages.Requests.back().text.startsWith(QStringLiteral("Impossible d'ouvrir le fichier.")));
+  dialog.Edit1->clear();
+  QTest::keyClicks(dialog.Edit1, existing);
+  dialog.RadioButton2->setChecked(true);
+  dialog.ComboBox1->setCurrentIndex(1);
+
+  QString opened;
+  dialog.OpenFile = [&](const QString& f) {
+    opened = f;
+    return true;
+  };
+  dialog.Sources = [] {
+    TExportSources s;
+    s.Annual = Annual();
+    return s;
+  };
+  QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  EXPECT_EQ(opened, existing);
+  EXPECT_EQ(SheetNamesOfFile(existing), (QStringList{"Sheet1", "Comptes annuels", "Budget"}));
+  EXPECT_TRUE(shared::ReadIniBool(QStringLiteral("ExportExcel"), QStringLiteral("ckAnnuels"), false));
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("ExportExcel"), QStringLiteral("Edit1"), QString()), existing);
+}
+
+TEST_F(ExportForms, TheFolderLockFixesTheFileName) {
+  shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), true);
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), FDir.filePath("partage/export"));
+  TExportExcel dialog;
+  EXPECT_EQ(dialog.Edit1->text(), FDir.filePath("partage/export"));
+  EXPECT_TRUE(dialog.Edit1->isReadOnly());
+  EXPECT_TRUE(dialog.Button1->isHidden());
+}
+
+TEST_F(ExportForms, WorkbookCopiesGoToTheChosenFolder) {
+  shared::Books()[shared::biAnnual] = Annual();
+  TfrmEnregistrerZTW dialog;
+  dialog.AskFolder = [this](const QString&) { return FDir.path(); };
+  QTest::mouseClick(dialog.btParcourir, Qt::LeftButton);
+  QTest::mouseClick(dialog.btOk, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(QFile::exists(FDir.filePath("annuel.ztw.xlsx")));
+  shared::Books()[shared::biAnnual] = nullptr;
+}
+
+TEST_F(ExportForms, MailDialogListsDossiersAndFillsFromTheLog) {
+  const QString folder = FDir.filePath("dossiers");
+  QDir().mkpath(folder);
+  for (const char* f : {"Un.zt7", "Deux.ZTF", "notes.txt", "Trois.zt7.bak"}) WriteFile(folder + "/" + f, "<zelvane/>");
+  int infos = 0;
+  TSendByEmail dialog;
+  dialog.ShowInfos = [&] { ++infos; };
+  dialog.show();
+  QTest::qWait(20);
+  EXPECT_EQ(infos, 1); // no server yet
+  ASSERT_TRUE(dialog.GoToFolder(folder));
+  auto treeFolder = [&] { return static_cast<QFileSystemModel*>(dialog.StShellTreeView1->model())->filePath(dialog.StShellTreeView1->currentIndex()); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == folder; }, 5000)) << treeFolder().toStdString();
+  QStringList listed;
+  for (int i = 0; i < dialog.ListeDossiers->topLevelItemCount(); ++i) listed << dialog.ListeDossiers->topLevelItem(i)->text(0);
+  EXPECT_EQ(listed, (QStringList{"Deux.ZTF", "Un.zt7"}));
+
+  EXPECT_FALSE(dialog.Button1->isEnabled());
+  ASSERT_TRUE(dialog.SelectDossier(QStringLiteral("Un.zt7")));
+  EXPECT_EQ(dialog.ebSujet->text(), QStringLiteral("Dossier ZELVANE 7 : Un.zt7"));
+  QTest::keyClicks(dialog.cbDestinataire->lineEdit(), QStringLiteral("a@b.example"));
+  QTest::keyClicks(dialog.ebExpediteur, QStringLiteral("moi@c.example"));
+  QTest::keyClicks(dialog.ebSMTP, QStringLiteral("127.0.0.1"));
+  EXPECT_TRUE(dialog.Button1->isEnabled());
+  dialog.ebPort->clear();
+  EXPECT_FALSE(dialog.Button1->isEnabled());
+
+  TMailLogLine line{QDateTime::currentDateTime(), QStringLiteral("x@y.example"), QStringLiteral("z@y.example"), QStringLiteral("Deux.ZTF"),
+                    folder + "/", QStringLiteral("Objet repris"), QStringLiteral("ligne 1\nligne 2"), QString()};
+  TFormLog log({line}, &dialog);
+  log.RowClicked = [&](const TMailLogLine& l) { dialog.FillFromLog(l); };
+  log.show();
+  QTest::qWait(10);
+  const QRect row = log.OvcReportView1->visualItemRect(log.OvcReportView1->topLevelItem(0));
+  QTest::mouseClick(log.OvcReportView1->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(dialog.SelectedDossier(), folder + "/Deux.ZTF");
+  EXPECT_EQ(dialog.ebSujet->text(), QStringLiteral("Objet repris"));
+  EXPECT_EQ(dialog.Memo1->toPlainText(), QStringLiteral("ligne 1\nligne 2"));
+  EXPECT_EQ(dialog.ComboBox1->currentText(), QStringLiteral("z@y.example"));
+  FMessages.Requests.clear();
+  line.Folder = FDir.filePath("parti/");
+  dialog.FillFromLog(line);
+  line.Folder = folder + "/";
+  line.Dossier = QStringLiteral("Absent.zt7");
+  dialog.FillFromLog(line);
+  ASSERT_EQ(FMessages.Requests.size(), 2u);
+  EXPECT_EQ(FMessages.Requests[0].text, QStringLiteral("Le répertoire \"%1\" n'existe plus").arg(FDir.filePath("parti/")));
+  EXPECT_EQ(FMessages.Requests[1].text, QStringLiteral("Le dossier \"Absent.zt7\" n'existe plus"));
+}
+
+// A click on a check box's mark (its label may be narrower than the box).
+void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+TEST_F(ExportForms, GraphPrintDialogPrintsTheCheckedGraphs) {
+  std::vector<std::unique_ptr<chart::TChart>> charts;
+  std::vector<chart::TChart*> list;
+  for (const char* t : {"Bilan", "Marges", "Trésorerie", "Ratios"}) {
+    charts.push_back(std::make_unique<chart::TChart>());
+    charts.back()->DataGrid().SetSize(1, 1, 2, 1);
+    charts.back()->DataGrid().SetData(1, 1, 5);
+    charts.back()->DataGrid().SetData(2, 1, 8);
+    charts.back()->setWindowTitle(QString::fromUtf8(t));
+    list.push_back(charts.back().get());
+  }
+  TGraphPrint dialog;
+  std::vector<TGraphPrintEntry> entries;
+  for (chart::TChart* c : list) entries.push_back({c->windowTitle(), c, {}});
+  dialog.SetEntries(entries);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_FALSE(dialog.btImprimer->isEnabled()); // nothing checked
+  Tick(dialog.CheckBox1);
+  EXPECT_TRUE(dialog.btImprimer->isEnabled());
+  QListWidgetItem* first = dialog.CheckListBox1->item(0);
+  first->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(dialog.Job().Entries.size(), 3u);
+  Tick(dialog.CheckBox1); // "&Tous" off: none
+  EXPECT_FALSE(dialog.btImprimer->isEnabled());
+  Tick(dialog.CheckBox1);
+  Tick(dialog.ckMosaique);
+
+  const QString pdf = FDir.filePath("graphes.pdf");
+  int asked = 0;
+  dialog.AskPrinter = [&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return asked > 1; // the first time: cancelled
+  };
+  QTest::mouseClick(dialog.btImprimer, Qt::LeftButton);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_FALSE(dialog.isVisible());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::mouseClick(dialog.btImprimer, Qt::LeftButton);
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  if (info.waitForFinished(30000)) {
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString(); // four graphs, one page
+  }
+}
+
+} // namespace
+} // namespace zelvane::reports::forms

@@ -1,0 +1,164 @@
+// Graph printing: the mosaic layout, the header and footer parts, pages read back by pdfinfo and
+// pdftotext.
+#include "main/output/reports/ChartPicture.h"
+#include "main/output/reports/GraphPrint.h"
+#include "platform/chart/Chart.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zelvane::reports {
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "graph_print";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+std::unique_ptr<chart::TChart> SmallChart(const QString& title) {
+  auto c = std::make_unique<chart::TChart>();
+  c->DataGrid().SetSize(1, 1, 3, 2);
+  for (int r = 1; r <= 3; ++r)
+    for (int col = 1; col <= 2; ++col) c->DataGrid().SetData(r, col, r * 10 + col);
+  c->Title().Text = title;
+  return c;
+}
+
+QString Output(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(GraphPrint, MosaicRowsOfThree) {
+  const QRect clip(0, 0, 3000, 2000);
+  const int dpi = 254; // 10 dots per millimetre
+  struct TCase {
+    int count;
+    std::vector<QPoint> corners;
+  } cases[] = {
+      {1, {{100, 100}}},
+      {4, {{100, 100}, {1066, 100}, {2032, 100}, {100, 1000}}},
+      {7, {{100, 100}, {1066, 100}, {2032, 100}, {100, 700}, {1066, 700}, {2032, 700}, {100, 1300}}},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<QRect> rects = MosaicRects(c.count, clip, dpi, dpi);
+    ASSERT_EQ(rects.size(), c.corners.size()) << c.count;
+    for (size_t k = 0; k < rects.size(); ++k) EXPECT_EQ(rects[k].topLeft(), c.corners[k]) << c.count << " " << k;
+  }
+  // Cells less 3 mm: (3000 - 100) / 3 = 966 wide, (2000 - 200) / 2 = 900 high.
+  const std::vector<QRect> four = MosaicRects(4, clip, dpi, dpi);
+  EXPECT_EQ(four[0].width(), 966 - 30 + 1);
+  EXPECT_EQ(four[0].height(), 900 - 30 + 1);
+  EXPECT_TRUE(MosaicRects(0, clip, dpi, dpi).empty());
+}
+
+TEST(GraphPrint, PartsExpandAsThePrintRunDoes) {
+  text::SetFormatSettings(text::FrenchFormatSettings());
+  using namespace print::PartStyle;
+  const QDate day(2026, 12, 14);
+  struct TCase {
+    QString text;
+    int style;
+    QString printed;
+  } cases[] = {
+      {"Cabinet Morel", Bold, "Cabinet Morel"},
+      {"Imprimé le &D par le cabinet", 0, "Imprimé le lundi 14 décembre 2026 par le cabinet"},
+      {"NUMEROTATION DES PAGES", PageNumber, "Page 3"},
+      {"TITRE DE LA FEUILLE", SheetTitle, "Bilan synthétique"},
+      {"NOM DU CHAMPS D'IMPRESSION", AreaName, "Bilan synthétique"},
+      {"01/02/2020", Date, "lundi 14 décembre 2026"},
+      {"", 0, ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ExpandGraphPart({c.text, c.style}, 3, QStringLiteral("Bilan synthétique"), day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
+}
+
+TEST(GraphPrint, PagesOfAPdfPrinter) {
+  EnsureApplication();
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  std::vector<std::unique_ptr<chart::TChart>> charts;
+  TGraphPrintJob job;
+  for (const char* t : {"Bilan", "Compte de résultat", "Trésorerie", "Ratios"}) {
+    charts.push_back(SmallChart(QString::fromUtf8(t)));
+    job.Entries.push_back({QString::fromUtf8(t), charts.back().get(), {}});
+  }
+  charts[1]->Legend().Visible = false;
+  job.Parts[print::ptHeaderCentre] = {QStringLiteral("Ateliers Vellorin"), print::PartStyle::Bold};
+  job.Parts[print::ptFooterRight] = {QStringLiteral("NUMEROTATION DES PAGES"), print::PartStyle::PageNumber};
+  job.ApplicationTitle = QStringLiteral("ZELVANE 7");
+  QTemporaryDir dir;
+  struct TCase {
+    bool mosaic;
+    int pages;
+  } cases[] = {{false, 4}, {true, 1}};
+  for (const TCase& c : cases) {
+    job.Mosaic = c.mosaic;
+    job.Thumbnails = c.mosaic;
+    const QString file = dir.filePath(c.mosaic ? "mosaique.pdf" : "pages.pdf");
+    QStringList titles;
+    {
+      QPdfWriter pdf(file);
+      pdf.setPageOrientation(QPageLayout::Landscape);
+      EXPECT_EQ(PrintGraphPages(pdf, job, [&](const QString& t) { titles << t; }), c.pages);
+    }
+    EXPECT_EQ(titles.size(), 4);
+    EXPECT_EQ(titles.front(), QStringLiteral("ZELVANE 7 - Bilan"));
+    const QString info = Output(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString(); // A4 landscape
+    const QString last = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(c.pages), file, QStringLiteral("-")});
+    EXPECT_TRUE(last.contains(QStringLiteral("Ateliers Vellorin"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Page %1").arg(c.pages))) << last.toStdString();
+    if (!c.mosaic) {
+      EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
+    }
+  }
+  EXPECT_FALSE(charts[1]->Legend().Visible); // given back
+  EXPECT_TRUE(charts[0]->Title().Visible);
+  job.Entries.clear();
+  QPdfWriter none(dir.filePath("none.pdf"));
+  EXPECT_EQ(PrintGraphPages(none, job), 0);
+}
+
+} // namespace
+} // namespace zelvane::reports
+
+namespace zelvane::reports {
+namespace {
+
+TEST(ChartPicture, AQuarterTurnCounterClockwise) {
+  EnsureApplication();
+  QImage loaded(400, 300, QImage::Format_RGB32);
+  loaded.fill(Qt::white);
+  loaded.setPixel(0, 0, qRgb(255, 0, 0));     // top left
+  loaded.setPixel(399, 0, qRgb(0, 255, 0));   // top right
+  loaded.setPixel(0, 299, qRgb(0, 0, 255));   // bottom left
+  const QImage turned = RotateChartBitmap(loaded);
+  ASSERT_EQ(turned.size(), QSize(300, 400));
+  EXPECT_EQ(turned.format(), QImage::Format_RGB888);
+  EXPECT_EQ(turned.pixel(0, 399), qRgb(255, 0, 0)); // the top edge is the left edge...
+  EXPECT_EQ(turned.pixel(0, 0), qRgb(0, 255, 0));   // ...its right end at the top
+  EXPECT_EQ(turned.pixel(299, 399), qRgb(0, 0, 255));
+
+  auto chart = SmallChart(QStringLiteral("SIG"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(SaveChartPicture(*chart, QSize(400, 300), dir.filePath("chart_sig.jpg")));
+  EXPECT_EQ(QImage(dir.filePath("chart_sig.jpg")).size(), QSize(300, 400));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart_sig.jpg"});
+}
+
+} // namespace
+} // namespace zelvane::reports
