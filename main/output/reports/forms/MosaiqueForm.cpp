@@ -216,10 +216,7 @@ void TMosaiqueForm::BuildMenus() {
     QAction* a = into->addAction(LayoutIcon(item), QString::number(item.Panes));
     a->setObjectName(QLatin1String(item.Name));
     const QString name = QLatin1String(item.Name);
-    connect(a, &QAction::triggered, this, [this, name] {
-      ReinitMosaique();
-      mn1Click(name);
-    });
+    connect(a, &QAction::triggered, this, [this, name] { mn1Click(name); });
     FItems.insert(name.toLower(), a);
   }
 

@@ -149,11 +149,11 @@ TEST_F(Mosaic, AFewerPaneLayoutHidesPanesThatComeBackWithWhatTheyHeld) {
   ASSERT_EQ(FForm->oxSplit1()->VisiblePanes().size(), 4);
   Fill({"mHisto", "mAnnuels", "Bilandtaill1", "Structuredesmarges1"});
   const QPointer<QWidget> third = FForm->oxSplit1()->Panes()[2]->Content();
-  FForm->mn1Click("n100");
+  FForm->Item("n100")->trigger(); // from the layout menu
   EXPECT_EQ(Contents(), (QStringList{"mHisto", "mAnnuels"}));
   EXPECT_EQ(FForm->oxSplit1()->Panes().size(), 4);
   EXPECT_FALSE(FForm->oxSplit1()->Panes()[2]->isVisible());
-  FForm->mn1Click("n700");
+  FForm->Item("n700")->trigger();
   EXPECT_EQ(Contents(), (QStringList{"mHisto", "mAnnuels", "Bilandtaill1", "Structuredesmarges1"}));
   ASSERT_TRUE(third);
   EXPECT_EQ(FForm->oxSplit1()->Panes()[2]->Content(), third.data());
