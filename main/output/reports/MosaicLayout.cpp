@@ -148,7 +148,10 @@ QStringList BreakEvenCaptions(const std::function<QString(const QString& code)>&
 
 QStringList TLayoutStore::LoadNames() {
   QStringList names{kEmptyLayoutName};
-  for (const ini::TIniValue& v : Ini().ReadSectionValues(kNamesSection)) names << v.Value.section(QLatin1Char('='), 0, 0);
+  for (const ini::TIniValue& v : Ini().ReadSectionValues(kNamesSection))
+    if (const QString name = v.Value.section(QLatin1Char('='), 0, 0); !name.isEmpty() && !names.contains(name)) names << name;
+  // The built-in layout is always the second entry.
+  if (!names.contains(kDefaultLayoutName)) names.insert(1, kDefaultLayoutName);
   return names;
 }
 

@@ -88,7 +88,8 @@ QStringList BreakEvenCaptions(const std::function<QString(const QString& code)>&
 // The named layouts and the name list in the main INI file.
 class TLayoutStore {
 public:
-  // "<vide>", then the entries of "MosaiqueHcb" in file order.
+  // "<vide>", then the entries of "MosaiqueHcb" in file order, once each; "<Défaut>" second when
+  // the file lacks it.
   static QStringList LoadNames();
   static void SaveNames(const QStringList& names);
   // Section "hcb." + name; an absent "PaneCount" counts 0.

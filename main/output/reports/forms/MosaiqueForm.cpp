@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -425,6 +426,11 @@ void TMosaiqueForm::mTresClick(int kind, const QString& itemName) {
   window->Panel1()->show();
   window->SetInMosaic(true);
   pane->DockInPane(window);
+  // The lower view stays folded whatever size the pane takes.
+  QSplitter* views = window->Splitter2();
+  views->setStretchFactor(0, 1);
+  views->setStretchFactor(1, 0);
+  views->setSizes({std::max(views->height() - 1, 1), 1});
   pane->HoldsTable = true;
   pane->ContentName = itemName;
   window->SetZoom(FZoom, true);

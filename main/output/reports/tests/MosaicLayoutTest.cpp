@@ -145,11 +145,11 @@ TEST_F(MosaicStore, NamedLayoutsAndTheNameListRoundTrip) {
 
   TLayoutStore::SaveNames({"<vide>", "<Défaut>", "Bilan"});
   EXPECT_EQ(Ini().ReadString("MosaiqueHcb", "Names2", ""), "Bilan");
-  EXPECT_EQ(TLayoutStore::LoadNames(), (QStringList{"<vide>", "<vide>", "<Défaut>", "Bilan"}));
+  EXPECT_EQ(TLayoutStore::LoadNames(), (QStringList{"<vide>", "<Défaut>", "Bilan"}));
   // The text between the first "=" and the next one.
   Ini().EraseSection("MosaiqueHcb");
   Ini().WriteString("MosaiqueHcb", "Names0", "Tréso=vieux");
-  EXPECT_EQ(TLayoutStore::LoadNames(), (QStringList{"<vide>", "Tréso"}));
+  EXPECT_EQ(TLayoutStore::LoadNames(), (QStringList{"<vide>", "<Défaut>", "Tréso"}));
 }
 
 TEST_F(MosaicStore, TheDossierLayoutIsCopiedIntoItsOwnSection) {

@@ -257,13 +257,13 @@ TEST_F(Mosaic, ANamedLayoutKeepsVisiblePanesAndComesBackInANewSession) {
   FForm->Profile().SaveProfile("Trois panneaux");
   FForm->SetLoaded(true);
   FForm.reset();
-  EXPECT_EQ(Ini().ReadString("MosaiqueHcb", "Names1", ""), "Trois panneaux");
+  EXPECT_EQ(Ini().ReadString("MosaiqueHcb", "Names2", ""), "Trois panneaux");
 
   FForm = std::make_unique<TMosaiqueForm>();
   FForm->resize(900, 600);
   FForm->show();
   const int index = FForm->hcbNames()->findText("Trois panneaux");
-  ASSERT_EQ(index, 1);
+  ASSERT_EQ(index, 2); // after "<vide>" and "<Défaut>"
   FForm->hcbNamesSelectionChange("Trois panneaux");
   Settle();
   EXPECT_EQ(FForm->oxSplit1()->VisiblePanes().size(), 0u); // saved while empty in the second session
@@ -308,7 +308,6 @@ TEST_F(Mosaic, NamesThatCannotBeKeptAreRefusedWithAMessage) {
 }
 
 TEST_F(Mosaic, SaveAndDeleteFollowTheNameBox) {
-  FForm->hcbNames()->addItem("<Défaut>");
   FForm->hcbNames()->addItem("Perso");
   struct TCase {
     const char* text;
