@@ -425,12 +425,11 @@ void TMosaiqueForm::mTresClick(int kind, const QString& itemName) {
   }
   window->Panel1()->show();
   window->SetInMosaic(true);
+  // The lower view starts folded and keeps its height when the pane changes size.
+  window->Splitter2()->setStretchFactor(0, 1);
+  window->Splitter2()->setStretchFactor(1, 0);
+  window->Splitter2()->setSizes({600, 1});
   pane->DockInPane(window);
-  // The lower view stays folded whatever size the pane takes.
-  QSplitter* views = window->Splitter2();
-  views->setStretchFactor(0, 1);
-  views->setStretchFactor(1, 0);
-  views->setSizes({std::max(views->height() - 1, 1), 1});
   pane->HoldsTable = true;
   pane->ContentName = itemName;
   window->SetZoom(FZoom, true);

@@ -234,11 +234,12 @@ void TOxSplit::Realign() {
 }
 
 QList<QSplitter*> TOxSplit::Splitters() const {
+  // Only the layout's own splitters: not those inside the windows the panes show.
   QList<QSplitter*> all;
-  if (auto* root = qobject_cast<QSplitter*>(FRoot)) {
-    all << root;
-    all << root->findChildren<QSplitter*>();
-  }
+  if (auto* root = qobject_cast<QSplitter*>(FRoot)) all << root;
+  for (int i = 0; i < all.size(); ++i)
+    for (int w = 0; w < all[i]->count(); ++w)
+      if (auto* inner = qobject_cast<QSplitter*>(all[i]->widget(w))) all << inner;
   return all;
 }
 

@@ -381,6 +381,22 @@ TEST_F(Mosaic, GoToAsksBeforeReplacingWhatTheCurrentPaneShows) {
   EXPECT_EQ(FForm->oxSplit1()->CurrentPane()->ContentName, "mAnnuels");
 }
 
+TEST_F(Mosaic, ATablesLowerViewStaysFoldedWhenPanesChangeSize) {
+  FForm->mn1Click("n100");
+  Fill({"mHisto", "mAnnuels"});
+  auto* history = qobject_cast<app::TMDIChildForm*>(FForm->oxSplit1()->VisiblePanes()[0]->Content());
+  ASSERT_TRUE(history);
+  for (const QSize size : {QSize(600, 400), QSize(1200, 700), QSize(500, 300)}) {
+    FForm->resize(size);
+    QApplication::sendPostedEvents();
+    EXPECT_LT(history->F2Book()->height(), 10) << size.width();
+    EXPECT_GT(history->F1Book()->height(), 100) << size.width();
+  }
+  FForm->SpeedButton2Click();
+  QApplication::sendPostedEvents();
+  EXPECT_LT(history->F2Book()->height(), 10);
+}
+
 TEST_F(Mosaic, AnnualPositionsAreKeptAndPutBack) {
   FForm->mn1Click("n100");
   Fill({"mAnnuels", "mHisto"});
