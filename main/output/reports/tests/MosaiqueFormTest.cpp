@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/sheet/view/DesignerWindow.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
@@ -26,8 +27,10 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace zelvane::reports::forms {
@@ -436,6 +439,90 @@ TEST_F(Mosaic, WithoutAGraphWindowAGraphPaneIsNotMade) {
   FForm->Billansgrandesmasses1Click("Bilandtaill1");
   Settle();
   EXPECT_EQ(Contents(), (QStringList{"mHisto"}));
+}
+
+} // namespace
+} // namespace zelvane::reports::forms
+
+namespace zelvane::reports::forms {
+namespace {
+
+// The workbook designer on the current pane's book, for the administrator only.
+TEST_F(Mosaic, TheDesignerOpensOnTheCurrentPanesBook) {
+  FForm->mn1Click("n100");
+  Fill({"mAnnuels", "Bilandtaill1"});
+  FForm->oxSplit1()->SetCurrentPane(FForm->oxSplit1()->VisiblePanes()[0]);
+  FForm->PopupMenu1Popup();
+  EXPECT_FALSE(FForm->Item("mnDesigner")->isVisible());
+  app::ShellFlags().AdministratorMode = true;
+  FForm->PopupMenu1Popup();
+  EXPECT_TRUE(FForm->Item("mnDesigner")->isVisible());
+  FForm->Item("mnDesigner")->trigger();
+  auto* designer = FForm->findChild<sheet::view::TDesignerWindow*>();
+  ASSERT_TRUE(designer);
+  EXPECT_EQ(&designer->Designer().Book(), shared::Books()[shared::biAnnual].get());
+  // On a graph pane the item hides.
+  FForm->oxSplit1()->SetCurrentPane(FForm->oxSplit1()->VisiblePanes()[1]);
+  FForm->PopupMenu1Popup();
+  EXPECT_FALSE(FForm->Item("mnDesigner")->isVisible());
+  app::ShellFlags().AdministratorMode = false;
+  delete designer;
+}
+
+// The mosaic on the main window's page, reached by the shell and the dossier files.
+TEST_F(Mosaic, TheShellAndTheDossierFilesReachTheInstalledMosaic) {
+  FForm.reset();
+  struct TWindow : TMainWindow {
+    QWidget* Widget() override { return &Main; }
+    QWidget Main;
+  } main;
+  auto* pages = new QTabWidget(&main.Main);
+  pages->setObjectName("PageControl1");
+  auto* page = new QWidget;
+  page->setObjectName("tsMosaique");
+  new QVBoxLayout(page);
+  pages->addTab(new QWidget, "Historique");
+  pages->setTabVisible(pages->addTab(page, "Mosaïque"), false);
+  app::SetMainWindow(&main);
+  main.Main.resize(900, 600);
+  main.Main.show();
+  const app::IOutputs saved = app::Outputs();
+  const dossier::TMosaicLink savedLink = dossier::MosaicLink();
+  InstallMosaic();
+  TMosaiqueForm* form = MosaiqueForm();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(pages->isTabVisible(1));
+  EXPECT_TRUE(dossier::DossierServices().MosaicExists());
+
+  // The first showing for a dossier loads its layout once.
+  params::SetParamValue(kParamLayoutName, kDefaultLayoutName);
+  params::SetParamValue(kParamLayoutText, "Historique seul;Index=n100;PaneCount=2;Pane0=mHisto;Pane1=mAnnuels");
+  app::Outputs().ShowMosaic();
+  EXPECT_EQ(pages->currentIndex(), 1);
+  app::Outputs().MosaicPageShown();
+  Settle();
+  EXPECT_TRUE(form->Loaded());
+  EXPECT_EQ(form->oxSplit1()->VisiblePanes().size(), 2);
+  // The zoom typed while the mosaic is active is its own.
+  EXPECT_TRUE(app::Outputs().MosaicZoom(120));
+  EXPECT_EQ(form->Zoom(), 120);
+
+  // Another dossier: the panes go, the flag falls, the next showing loads its layout.
+  dossier::DossierServices().ResetMosaic();
+  Settle();
+  EXPECT_FALSE(form->Loaded());
+  EXPECT_TRUE(form->oxSplit1()->Panes().isEmpty());
+  params::SetParamValue(kParamLayoutText, "Autre;Index=n200;PaneCount=2;Pane0=mAnnuels;Pane1=mHisto");
+  dossier::DossierServices().LoadMosaicLayout("Autre");
+  Settle();
+  EXPECT_EQ(form->hcbNames()->currentText(), "Autre");
+  QStringList names;
+  for (const ToxPane* p : form->oxSplit1()->VisiblePanes()) names << p->ContentName;
+  EXPECT_EQ(names, (QStringList{"mAnnuels", "mHisto"})); // shown: applied at once
+  app::Outputs() = saved;
+  dossier::MosaicLink() = savedLink;
+  delete form;
+  app::SetMainWindow(&FMain);
 }
 
 } // namespace
