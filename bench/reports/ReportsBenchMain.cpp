@@ -1,4 +1,12 @@
-// The reports benchmarks run under an offscreen application.
-#include "bench/ExampleDossier.h"
+// The reports benchmarks run under an offscreen application with widgets (the mosaic makes windows).
+#include <QApplication>
+#include <benchmark/benchmark.h>
 
-int main(int argc, char** argv) { return zelvane::bench::RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,7 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/output/print/forms/PrintInstall.h"
+#include "main/output/reports/forms/MosaiqueForm.h"
 #include "main/output/reports/forms/ReportsInstall.h"
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
@@ -46,6 +47,7 @@ namespace {
 void InstallOutputs() {
   print::forms::InstallPrint();
   reports::forms::InstallReports();
+  reports::forms::InstallMosaic();
 }
 
 std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& parameters) {

@@ -92,9 +92,17 @@ void IDossierServices::AddRecentFile(const QString&) {}
 
 void IDossierServices::BeginDossierChange() {}
 void IDossierServices::CancelDossierChange() {}
-void IDossierServices::ResetMosaic() {}
-bool IDossierServices::MosaicExists() { return false; }
-void IDossierServices::LoadMosaicLayout(const QString&) {}
+TMosaicLink& MosaicLink() {
+  static TMosaicLink link;
+  return link;
+}
+void IDossierServices::ResetMosaic() {
+  if (MosaicLink().Reset) MosaicLink().Reset();
+}
+bool IDossierServices::MosaicExists() { return MosaicLink().Exists && MosaicLink().Exists(); }
+void IDossierServices::LoadMosaicLayout(const QString& name) {
+  if (MosaicLink().LoadLayout) MosaicLink().LoadLayout(name);
+}
 void IDossierServices::SetReadOnly(bool value) { DossierState().ReadOnly = value; }
 void IDossierServices::SetDossierName(const QString& name) { DossierState().Name = name; }
 void IDossierServices::SetModified(bool value) { DossierState().Modified = value; }

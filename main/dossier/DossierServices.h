@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zelvane::sheet {
 class TBook;
 }
@@ -143,6 +145,14 @@ protected:
   // One debug line for a call nobody answers yet.
   static void Pending(const char* what, const QString& detail = QString());
 };
+
+// The program's mosaic as the default services reach it; empty entries do nothing.
+struct TMosaicLink {
+  std::function<void()> Reset;
+  std::function<bool()> Exists;
+  std::function<void(const QString& name)> LoadLayout;
+};
+TMosaicLink& MosaicLink();
 
 IDossierServices& DossierServices();
 // Installs the implementation (nullptr: the default). The caller keeps ownership.

@@ -11,6 +11,8 @@ IOutputs& Outputs() {
       .UpdateGraphTitles = [] { DebugTrace(QStringLiteral("not available yet: TGraphForm.UpdateTitles")); },
       .ShowMosaic = [] { ShowNotAvailableYet(QStringLiteral("Mosaïque")); },
       .MosaicGoTo = [](int, const QString&) { return TMosaicJump::NotActive; },
+      .MosaicPageShown = [] { DebugTrace(QStringLiteral("not available yet: tsMosaique")); },
+      .MosaicZoom = [](int) { return false; },
       .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
   };
   return outputs;

@@ -25,6 +25,10 @@ struct IOutputs {
   std::function<void()> ShowMosaic;
   // A go-to jump to the table of `kind`; `caption` is the entry's text.
   std::function<TMosaicJump(int kind, const QString& caption)> MosaicGoTo;
+  // The main window shows its mosaic page.
+  std::function<void()> MosaicPageShown;
+  // A zoom typed while the mosaic is the active workspace: true when the mosaic took it.
+  std::function<bool(int percent)> MosaicZoom;
   // The report's comment box of a row after the comment store changed (`rtf` empty: removed).
   std::function<void(const QString& rowCode, const QString& sheetName, const QString& bookName, const QString& rtf)>
       UpdateReportComment;

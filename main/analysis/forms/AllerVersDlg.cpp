@@ -235,14 +235,16 @@ void TAllerVersDlg::GoToEntry(int absoluteIndex) {
     FTree->setCurrentItem(ItemAt(FRemembered));
     return;
   }
-  case app::TMosaicJump::InPane: return;
+  case app::TMosaicJump::InPane: // the table now in the mosaic's current pane is the current document
+    if (app::MainWindow() && app::MainWindow()->CurrentDocument()) ShowTarget(e.Title, app::MainWindow()->CurrentDocument());
+    return;
   case app::TMosaicJump::NotActive:
   case app::TMosaicJump::Left: ShowTarget(e.Title); break;
   }
 }
 
-void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title) {
-  app::TMDIChildForm* window = app::GetChildForm(title.Kind);
+void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm* window) {
+  if (!window) window = app::GetChildForm(title.Kind);
   if (!window || !window->Book() || !window->F1Book()) return;
   sheet::view::TBookView* view = window->F1Book();
   const bool events = std::exchange(app::ShellFlags().SelectionEvents, false);

@@ -12,6 +12,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace zelvane::app {
+class TMDIChildForm;
+}
+
 namespace zelvane::analysis::forms {
 
 class TAllerVersDlg : public app::TZelvaneForm {
@@ -47,7 +51,8 @@ protected:
 private:
   int AbsoluteIndex(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* ItemAt(int absoluteIndex) const;
-  void ShowTarget(const app::TTreeTitle& title);
+  // Scrolls `window` (the document window of the kind when null) to the title's row.
+  void ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm* window = nullptr);
 
   QTreeWidget* FTree;
   QLabel* FHelp;

@@ -770,6 +770,10 @@ void TZelvaneHistPrev::Timer1Timer() {
   struct TRelease {
     ~TRelease() { LockWindowUpdateNested(nullptr); }
   } release;
+  if (ShellFlags().MosaicActive && Outputs().MosaicZoom(*z)) { // the mosaic's own zoom and its panes
+    Recalculate();
+    return;
+  }
   TMDIChildForm* current = FCurrent;
   const bool history = current && current->Kind() == shared::ckHistory;
   if (history && IasIfrsView()) shared::WriteIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), FZoomBox->currentText());
@@ -835,7 +839,9 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   } else if (name == QLatin1String("tsQev")) {
     FCurrent = nullptr;
     ShowQevNotInstalled(page);
-  } else if (name == QLatin1String("tsMosaique") || name == QLatin1String("tsRapport")) {
+  } else if (name == QLatin1String("tsMosaique")) {
+    Outputs().MosaicPageShown();
+  } else if (name == QLatin1String("tsRapport")) {
     DebugTrace(QStringLiteral("not available yet: %1").arg(name));
   } else if (name == QLatin1String("tsEvaluation") && window) {
     if (!window->property("methodsLoaded").toBool()) {
