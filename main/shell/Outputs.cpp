@@ -12,6 +12,9 @@ IOutputs& Outputs() {
       .ShowMosaic = [] { ShowNotAvailableYet(QStringLiteral("Mosaïque")); },
       .MosaicGoTo = [](int, const QString&) { return TMosaicJump::NotActive; },
       .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
+      .ShowReport = [](QWidget*) { DebugTrace(QStringLiteral("not available yet: tsRapport")); },
+      .SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); },
+      .ShowNotesReport = [] { ShowNotAvailableYet(QStringLiteral("Imprime les notes du dossier")); },
   };
   return outputs;
 }

@@ -61,12 +61,20 @@ void TMiseEnPage::AppliqueMarges(TRichTextDocument& tx) const {
   tx.SetPageMarginB(Twips(Bas));
 }
 
-QString TMiseEnPage::ControleMarges(const TRichTextDocument& tx) {
+namespace {
+
+QString MarginMessage(int top, int bottom) {
   auto dehors = [](int twips) { return twips < 963 || twips > 2835; };
-  if (dehors(tx.PageMarginT())) return QStringLiteral("veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
-  if (dehors(tx.PageMarginB())) return QStringLiteral("veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
+  if (dehors(top)) return QStringLiteral("veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
+  if (dehors(bottom)) return QStringLiteral("veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
   return {};
 }
+
+} // namespace
+
+QString TMiseEnPage::ControleMarges(const TRichTextDocument& tx) { return MarginMessage(tx.PageMarginT(), tx.PageMarginB()); }
+
+QString TMiseEnPage::ControleMarges() const { return MarginMessage(Twips(Haut), Twips(Bas)); }
 
 QString TMiseEnPage::ExpandHeaderText(TRichTextDocument& tx, const QString& text, const QString& dossier, const QDate& jour) const {
   QString date = QLocale(QLocale::French, QLocale::France).toString(jour, QLocale::LongFormat);

@@ -32,6 +32,8 @@ struct TMiseEnPage {
   // The top and bottom margins must lie between 1,7 and 5 cm: the message of the first one out of
   // range, else empty.
   static QString ControleMarges(const TRichTextDocument& tx);
+  // The same rule on the set-up's own margins.
+  QString ControleMarges() const;
 
   // Writes the header and footer parts ("Entêtes" on) or removes both, then goes back to the main
   // text at its start.

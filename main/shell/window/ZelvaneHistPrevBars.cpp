@@ -835,7 +835,9 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   } else if (name == QLatin1String("tsQev")) {
     FCurrent = nullptr;
     ShowQevNotInstalled(page);
-  } else if (name == QLatin1String("tsMosaique") || name == QLatin1String("tsRapport")) {
+  } else if (name == QLatin1String("tsRapport")) {
+    Outputs().ShowReport(page);
+  } else if (name == QLatin1String("tsMosaique")) {
     DebugTrace(QStringLiteral("not available yet: %1").arg(name));
   } else if (name == QLatin1String("tsEvaluation") && window) {
     if (!window->property("methodsLoaded").toBool()) {
