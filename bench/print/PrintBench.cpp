@@ -1,7 +1,6 @@
 // Printing of the example dossier "Ateliers Vellorin - liasse normale" (every module): the whole run
 // into a PDF, its parts (recalculation, cutting, page set-up) and the history preview.
-#include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/dossier/DossierTool.h"
+#include "bench/ExampleDossier.h"
 #include "main/output/print/HistoryPreview.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageSetup.h"
@@ -23,33 +22,9 @@ using namespace zelvane::print;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+using bench::ExampleDossier;
 
-struct TFixture {
-  QTemporaryDir Config, Out;
-  ui::TScriptedMessageSink Sink;
-  bool Ready = false;
-  TFixture() {
-    qputenv("ZELVANE_CONFIG_DIR", Config.path().toUtf8());
-    ui::SetMessageSink(&Sink);
-    const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
-    if (!QFileInfo::exists(file)) return;
-    analysis::forms::InstallAnalysisTools();
-    dossier::LoadDossierForTool(file, kProgramDir);
-    Ready = shared::GetBookByIndex(shared::biHistory) != nullptr;
-  }
-};
-
-TFixture& Fixture() {
-  static TFixture f;
-  return f;
-}
-
-bool Skip(benchmark::State& state) {
-  if (Fixture().Ready) return false;
-  state.SkipWithError("no example dossier built");
-  return true;
-}
+bool Skip(benchmark::State& state) { return bench::SkipWithoutExample(state); }
 
 // From the PDF button to the closed file: every element, covers on.
 void BM_PrintDossierPdf(benchmark::State& state) {
@@ -57,7 +32,7 @@ void BM_PrintDossierPdf(benchmark::State& state) {
   TPrintOptions options = LoadPrintOptions();
   options.Covers = true;
   int pages = 0;
-  for (auto _ : state) pages = PrintDossierToPdf(Fixture().Out.filePath(QStringLiteral("dossier.pdf")), options, {}, true);
+  for (auto _ : state) pages = PrintDossierToPdf(ExampleDossier().Out.filePath(QStringLiteral("dossier.pdf")), options, {}, true);
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintDossierPdf)->Unit(benchmark::kMillisecond);

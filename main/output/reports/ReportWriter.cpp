@@ -17,8 +17,9 @@ using sheet::TBook;
 
 namespace {
 
-// Table columns of a layout code: the first sheet column of each.
-std::vector<int> LayoutColumns(const QString& code) {
+// Table columns of a layout code: the first sheet column of each; any other code (a sheet without
+// layout codes) gives every column up to the last.
+std::vector<int> LayoutColumns(const QString& code, int lastCol) {
   static const std::map<QString, std::vector<int>> layouts = {
       {QStringLiteral("1"), {1}},
       {QStringLiteral("2"), {1, 3, 5, 7}},
@@ -27,7 +28,10 @@ std::vector<int> LayoutColumns(const QString& code) {
       {QStringLiteral("10"), {1, 2, 3, 4, 5}},
   };
   const auto it = layouts.find(code.trimmed());
-  return it == layouts.end() ? std::vector<int>{1} : it->second; // other codes: one column over the row
+  if (it != layouts.end()) return it->second;
+  std::vector<int> all;
+  for (int c = 1; c <= lastCol; ++c) all.push_back(c);
+  return all;
 }
 
 int WinColor(std::uint32_t rgb, int automatic) {
@@ -176,15 +180,17 @@ void TReportWriter::PageBreak() {
   FTx.SetSelText(QStringLiteral("\f"));
 }
 
-int TReportWriter::NewTableAtEnd(int columns) {
+int TReportWriter::NewTableAtEnd(int columns, int rows) {
   FTx.SetSelStart(TRichTextDocument::EndPosition);
-  return FTx.RichTextInsertTable(1, columns);
+  return FTx.RichTextInsertTable(rows, columns);
 }
 
-void TReportWriter::AddRowToTable(int table) {
+void TReportWriter::FinishTable(int table, int written, bool bottomBorder) {
   QTextTable* t = FTx.Table(table);
-  FTx.SetCursor(t->cellAt(t->rows() - 1, 0).firstCursorPosition());
-  FTx.RichTextAppendRow(2, 1);
+  if (!t || written < 1) return;
+  // Rows planned but not written (Escape) go.
+  if (t->rows() > written) t->removeRows(written, t->rows() - written);
+  if (bottomBorder) FTx.SetRichTextCellAttribute(table, written, 0, richtext::caBottomBorder, 1);
 }
 
 void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tableRow, int tableCol, const TState& state,
@@ -205,15 +211,16 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
   }
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
+  // A new cell has no borders and a white fill: only what differs is set.
   auto side = [&](int attribute, sheet::TBorderEdge edge, bool forced) {
-    FTx.SetRichTextCellAttribute(table, tableRow, tableCol, attribute, forced || f.Borders[edge].Style > 0 ? 1 : 0);
+    if (forced || f.Borders[edge].Style > 0) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, attribute, 1);
   };
   side(richtext::caLeftBorder, sheet::beLeft, false);
   side(richtext::caTopBorder, sheet::beTop, state.TopPending);
   side(richtext::caRightBorder, sheet::beRight, lastColumn);
   side(richtext::caBottomBorder, sheet::beBottom, state.BottomPending);
-  FTx.SetRichTextCellAttribute(table, tableRow, tableCol, richtext::caBackColor,
-                               f.Fill.Pattern != 0 ? WinColor(f.Fill.Foreground, kWhite) : kWhite);
+  const int fill = f.Fill.Pattern != 0 ? WinColor(f.Fill.Foreground, kWhite) : kWhite;
+  if (fill != kWhite) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, richtext::caBackColor, fill);
 }
 
 TReportRow TReportWriter::RecordRow(const TBook& book, int row, int table, int counter, bool& newTable) {
@@ -306,13 +313,24 @@ void TReportWriter::AppendSheet(TBook& book) {
       newTable = true;
     }
     if (newTable || counter % kRowsPerTable == 0) {
-      if (table > 0) FTx.SetRichTextCellAttribute(table, FTx.RichTextRowCount(table), 0, richtext::caBottomBorder, 1);
+      if (table > 0) FinishTable(table, counter - 1, true);
       firsts.clear();
-      for (int c : LayoutColumns(code))
+      for (int c : LayoutColumns(code, lastCol))
         if (c <= lastCol) firsts.push_back(c);
       if (firsts.empty()) firsts.push_back(1);
       const int n = int(firsts.size());
-      table = NewTableAtEnd(n);
+      // The rows this table will hold, made at once: up to the next layout code, page break or
+      // comment box, 49 at most.
+      int planned = 0;
+      for (int i = r; i <= lastRow && planned < kRowsPerTable - 1; ++i) {
+        if (book.RowHidden(i)) continue;
+        const QString c = book.Text(s, i, codeCol);
+        if (c == QLatin1String("-1")) continue;
+        if (c != code) break;
+        ++planned;
+        if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
+      }
+      table = NewTableAtEnd(n, std::max(planned, 1));
       std::vector<int> widths(n, 0);
       for (int j = 0; j < n; ++j) {
         const int to = j + 1 < n ? firsts[j + 1] - 1 : lastCol;
@@ -328,8 +346,6 @@ void TReportWriter::AppendSheet(TBook& book) {
       state.TopPending = true;
       counter = 1;
       newTable = false;
-    } else {
-      AddRowToTable(table);
     }
     bool ok = false;
     const int layout = code.toInt(&ok);
@@ -348,7 +364,7 @@ void TReportWriter::AppendSheet(TBook& book) {
     FComments.SetPosition(table, counter, data.Book, data.Sheet, FComments.GetCommentaire(data.RowCode, data.Sheet, data.Book), data.RowCode);
     ++counter;
   }
-  if (table > 0) FTx.SetRichTextCellAttribute(table, FTx.RichTextRowCount(table), 0, richtext::caBottomBorder, 1);
+  if (table > 0) FinishTable(table, counter - 1, true);
 }
 
 void TReportWriter::AppendValuationSheets(TBook& book) {
@@ -367,7 +383,8 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     int endSheet = 0, endRow = 0, endCol = 0;
     if (!Locate(book, book.Text(service, row, 3), endSheet, endRow, endCol) || endSheet != s) continue;
     book.SetSheet(s);
-    const int lastRow = endRow - 1, lastCol = endCol - 1;
+    // The code line below the tables is never written.
+    const int lastRow = std::min(endRow - 1, book.LastRow() - 1), lastCol = endCol - 1;
     const int startCol = shared::FindCodeColumn(&book, QStringLiteral("30000"));
     const int countCol = shared::FindCodeColumn(&book, QStringLiteral("26000"));
     int controlCol = 0;
@@ -406,10 +423,18 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   int table = 0, counter = 0, n = 0;
   const bool methods = sheetName == QStringLiteral("ChoixMéthodes");
   const bool rates = sheetName == QStringLiteral("ChoixTauxParam");
+  // A sheet whose rows carry no column count is written over its whole width, a row without a
+  // label being a separator.
+  bool counted = false;
+  for (int r = 2; r <= lastRow && !counted; ++r) counted = !book.RowHidden(r) && !book.Text(s, r, countCol).trimmed().isEmpty();
+  auto countOf = [&](int r) {
+    if (counted) return book.Text(s, r, countCol);
+    return book.Text(s, r, 2).trimmed().isEmpty() ? QString() : QString::number(lastCol);
+  };
   for (int r = 2; r <= lastRow; ++r) {
     CheckEscape();
     if (book.RowHidden(r)) continue;
-    const QString count = book.Text(s, r, countCol);
+    const QString count = countOf(r);
     if (count == QLatin1String("SautDePage")) {
       PageBreak();
       newTable = true;
@@ -425,16 +450,24 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
       n = std::min(count.trimmed().toInt(), lastCol);
       const int columns = VisibleColumnCount(book, 2, n);
       if (columns == 0) continue;
+      if (table > 0) FinishTable(table, counter - 1, false);
+      int planned = 0;
+      for (int i = r; i <= lastRow; ++i) {
+        if (book.RowHidden(i)) continue;
+        const QString c = countOf(i);
+        if (c == QLatin1String("SautDePage") || c.trimmed().isEmpty()) break;
+        if (i > r && startCol > 0 && book.Text(s, i, startCol) == QLatin1String("1")) break;
+        ++planned;
+        if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
+      }
       FTx.SetFontSize(6);
-      table = NewTableAtEnd(columns);
+      table = NewTableAtEnd(columns, std::max(planned, 1));
       int j = 0;
       for (int c = 2; c <= n; ++c)
         if (!book.ColHidden(c))
           FTx.SetRichTextCellAttribute(table, 1, ++j, richtext::caWidth, std::max(15, int(qint64(book.ColWidthTwips(c)) * FUsable / total)));
       counter = 1;
       newTable = false;
-    } else {
-      AddRowToTable(table);
     }
     int k = 0;
     const QString control = controlCol > 0 ? book.Text(s, r, controlCol) : QString();
@@ -461,6 +494,7 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
     RecordRow(book, r, table, counter, newTable);
     ++counter;
   }
+  if (table > 0) FinishTable(table, counter - 1, false);
 }
 
 bool TReportWriter::InsertCommentBox() {

@@ -85,8 +85,9 @@ private:
   void AppendValuationSheet(sheet::TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol);
   void PageBreak();
   void CheckEscape();
-  int NewTableAtEnd(int columns);
-  void AddRowToTable(int table);
+  int NewTableAtEnd(int columns, int rows = 1);
+  // The table's rows beyond `written` removed; its last row's bottom border.
+  void FinishTable(int table, int written, bool bottomBorder);
   void WriteCell(sheet::TBook& book, int row, int col, int table, int tableRow, int tableCol, const TState& state,
                  const QString& text, bool lastColumn);
   // The data row written at `row` of the sheet, with its comment box when the store holds one.
