@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -125,6 +126,14 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   ASSERT_TRUE(box);
   EXPECT_TRUE(window->Document().RichTextCellText(box->Table, 1, 1).contains(QStringLiteral("Depuis la fenêtre")));
   ReportChoices().SelectAll();
+
+  // Escape pressed while the report is written: it stops, keeping the rows written so far.
+  const int full = report.Writer().Rows().Count();
+  QCoreApplication::postEvent(&report.Editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_FALSE(report.GenerateAll());
+  EXPECT_GT(report.Writer().Rows().Count(), 0);
+  EXPECT_LT(report.Writer().Rows().Count(), full);
+  EXPECT_FALSE(report.Generating());
 }
 
 TEST_F(ReportExample, DialogRefusesMarginsAndInsertsFieldsAtTheCaret) {
