@@ -22,7 +22,8 @@ using namespace zelvane::print;
 
 namespace {
 
-bench::TExampleDossier& Fixture() { return bench::ExampleDossier(); }
+using bench::ExampleDossier;
+
 bool Skip(benchmark::State& state) { return bench::SkipWithoutExample(state); }
 
 // From the PDF button to the closed file: every element, covers on.
@@ -31,7 +32,7 @@ void BM_PrintDossierPdf(benchmark::State& state) {
   TPrintOptions options = LoadPrintOptions();
   options.Covers = true;
   int pages = 0;
-  for (auto _ : state) pages = PrintDossierToPdf(Fixture().Out.filePath(QStringLiteral("dossier.pdf")), options, {}, true);
+  for (auto _ : state) pages = PrintDossierToPdf(ExampleDossier().Out.filePath(QStringLiteral("dossier.pdf")), options, {}, true);
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintDossierPdf)->Unit(benchmark::kMillisecond);

@@ -664,7 +664,7 @@ void TfrmExpertMainform::WriteNote() {
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
     periods.push_back(periode);
   generator.SetPeriodList(periods);
-  const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile());
+  const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile(), kMiseEnPageSection);
   generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);

@@ -9,7 +9,6 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
-#include "expert/note/NoteMiseEnPage.h"
 #include "expert/note/NoteWindowState.h"
 #include "expert/note/OptionsRedaction.h"
 

@@ -18,7 +18,7 @@ namespace zelvane::expert {
 TfrmMiseEnPage::TfrmMiseEnPage(const QString& iniPath, std::function<QString(const TMiseEnPage&)> applique, QWidget* parent)
     : QDialog(parent), FIni(iniPath), FApplique(std::move(applique)) {
   setWindowTitle(QStringLiteral("Options d'impression"));
-  const TMiseEnPage m = TMiseEnPage::Lit(iniPath);
+  const TMiseEnPage m = TMiseEnPage::Lit(iniPath, kMiseEnPageSection);
   auto* lay = new QVBoxLayout(this);
 
   auto* marges = new QGroupBox(QStringLiteral("Marges"));
@@ -100,7 +100,7 @@ TMiseEnPage TfrmMiseEnPage::Valeurs() const {
 
 void TfrmMiseEnPage::Ok() {
   const TMiseEnPage m = Valeurs();
-  m.Ecrit(FIni);
+  m.Ecrit(FIni, kMiseEnPageSection);
   const QString message = FApplique ? FApplique(m) : QString();
   if (!message.isEmpty()) {
     ui::ShowMessage(message);

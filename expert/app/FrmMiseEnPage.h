@@ -1,6 +1,6 @@
 #pragma once
 // "Options d'impression": margins, first page number, header and footer texts of the note.
-#include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/OptionsRedaction.h"
 
 #include <QDialog>
 #include <functional>

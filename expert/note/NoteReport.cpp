@@ -1,6 +1,5 @@
 #include "expert/note/NoteReport.h"
 
-#include "expert/note/NoteMiseEnPage.h"
 #include "expert/note/OptionsRedaction.h"
 
 #include "expert/engine/knowledge/DataModule.h"
@@ -40,7 +39,7 @@ int WriteReport(TExpertSession& session, const TLaunchSettings& launch, INotePic
   options.AppliqueRegles(Defs().NbPeriodesSelectionnees());
   options.Applique(conditions, generator);
   conditions.Host.bRapportLong = launch.bRapportLong;
-  const TMiseEnPage page = TMiseEnPage::Lit(ini);
+  const TMiseEnPage page = TMiseEnPage::Lit(ini, kMiseEnPageSection);
   generator.SetMargins(TMiseEnPage::Twips(page.Gauche), TMiseEnPage::Twips(page.Haut), TMiseEnPage::Twips(page.Droite), TMiseEnPage::Twips(page.Bas));
   generator.GenerateNote(session.Module().Concepts().document_element());
   page.WriteHeaderFooter(tx, session.Builder()->NomDossier, true);

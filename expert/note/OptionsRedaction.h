@@ -4,6 +4,7 @@
 // section "ConditionsAffichage" of the settings file.
 #include "expert/note/CriteresNote.h"
 #include "expert/note/NoteGenerator.h"
+#include "platform/richtext/MiseEnPage.h"
 #include "platform/script/Conditions.h"
 
 #include <QString>
@@ -12,6 +13,10 @@
 namespace zelvane::expert {
 
 class TExpertConditions;
+
+// The note's page set-up, kept in its own section of the settings file.
+using richtext::TMiseEnPage;
+inline const QString kMiseEnPageSection = QStringLiteral("TfrmMiseEnPage");
 
 struct TOptionsRedaction {
   script::TDisplayOptions Affichage; // "Critères", the two evolutions, the factor filters, "Sommaire", "Graphiques", "Définitions"

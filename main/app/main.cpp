@@ -13,6 +13,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/output/print/forms/PrintInstall.h"
 #include "main/output/reports/forms/MosaiqueForm.h"
+#include "main/output/reports/forms/ReportInstall.h"
 #include "main/output/reports/forms/ReportsInstall.h"
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
@@ -47,6 +48,7 @@ namespace {
 void InstallOutputs() {
   print::forms::InstallPrint();
   reports::forms::InstallReports();
+  reports::forms::InstallReport();
   reports::forms::InstallMosaic();
 }
 

@@ -14,6 +14,9 @@ IOutputs& Outputs() {
       .MosaicPageShown = [] { DebugTrace(QStringLiteral("not available yet: tsMosaique")); },
       .MosaicZoom = [](int) { return false; },
       .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
+      .ShowReport = [](QWidget*) { DebugTrace(QStringLiteral("not available yet: tsRapport")); },
+      .SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); },
+      .ShowNotesReport = [] { ShowNotAvailableYet(QStringLiteral("Imprime les notes du dossier")); },
   };
   return outputs;
 }

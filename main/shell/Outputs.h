@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace zelvane::app {
 
 // What a jump of the go-to tree did while the mosaic may be the active workspace.
@@ -32,6 +34,12 @@ struct IOutputs {
   // The report's comment box of a row after the comment store changed (`rtf` empty: removed).
   std::function<void(const QString& rowCode, const QString& sheetName, const QString& bookName, const QString& rtf)>
       UpdateReportComment;
+  // The report window shown on its page of the main window.
+  std::function<void(QWidget* page)> ShowReport;
+  // Every part of the report choice selected again (a dossier was opened).
+  std::function<void()> SelectAllReportParts;
+  // The notes report of the dossier, previewed with printing and PDF.
+  std::function<void()> ShowNotesReport;
 };
 
 // The one table; its entries start as the defaults.

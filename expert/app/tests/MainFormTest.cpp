@@ -31,7 +31,7 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/FrmModifComptes.h"
-#include "expert/note/NoteMiseEnPage.h"
+#include "expert/note/OptionsRedaction.h"
 #include "expert/note/OptionsRedaction.h"
 #include "expert/note/ReferencesSectorielles.h"
 #include "ScreenFit.h"

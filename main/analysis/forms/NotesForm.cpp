@@ -4,6 +4,7 @@
 
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/DossierServices.h"
+#include "main/shell/Outputs.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/ini/IniFile.h"
@@ -121,7 +122,11 @@ TNotesForm::TNotesForm(QWidget* owner) : TZelvaneForm(owner) {
   connect(FClear, &QToolButton::clicked, this, &TNotesForm::tbClearClick);
   connect(FUp, &QToolButton::clicked, this, &TNotesForm::tbUpClick);
   connect(FDown, &QToolButton::clicked, this, &TNotesForm::tbDownClick);
-  connect(FPrint, &QToolButton::clicked, this, [] { dossier::ShowNotAvailableYet(QStringLiteral("Imprime les notes du dossier")); });
+  connect(FPrint, &QToolButton::clicked, this, [this] {
+    hide();
+    app::Outputs().ShowNotesReport();
+    show();
+  });
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   connect(FSize, &QComboBox::currentTextChanged, this, [this](const QString& s) {
     QFont f = FMemo->font();

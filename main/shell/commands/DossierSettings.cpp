@@ -1,4 +1,5 @@
 #include "main/shell/commands/DossierSettings.h"
+#include "main/shell/Outputs.h"
 
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierParams.h"
@@ -61,7 +62,7 @@ TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow) {
     action->trigger();
   };
   host.SwitchLanguage = SwitchLabelLanguage;
-  host.SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); };
+  host.SelectAllReportParts = [] { Outputs().SelectAllReportParts(); };
   return host;
 }
 

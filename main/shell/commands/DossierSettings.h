@@ -24,8 +24,7 @@ bool& GraphPercentageMode();
 
 void ApplyDossierSettings(const TDossierSettingsHost& host);
 
-// The host over the main window's actions and the label language; the report parts that do not
-// exist yet leave a trace line.
+// The host over the main window's actions, the label language and the outputs' report parts.
 TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow);
 
 } // namespace zelvane::app

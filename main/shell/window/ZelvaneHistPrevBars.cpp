@@ -842,7 +842,7 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   } else if (name == QLatin1String("tsMosaique")) {
     Outputs().MosaicPageShown();
   } else if (name == QLatin1String("tsRapport")) {
-    DebugTrace(QStringLiteral("not available yet: %1").arg(name));
+    Outputs().ShowReport(page);
   } else if (name == QLatin1String("tsEvaluation") && window) {
     if (!window->property("methodsLoaded").toBool()) {
       if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();

@@ -1,12 +1,13 @@
-// The note's page set-up: margins in centimetres, the header and footer codes, the margin checks.
-#include "expert/note/NoteMiseEnPage.h"
+// The page set-up of generated documents: margins in centimetres, the header and footer codes, the
+// margin checks.
+#include "platform/richtext/MiseEnPage.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-namespace zelvane::expert {
+namespace zelvane::richtext {
 namespace {
 
 TEST(MiseEnPage, MarginsReadLeniently) {
@@ -16,7 +17,7 @@ TEST(MiseEnPage, MarginsReadLeniently) {
   } cases[] = {{"2", 1134}, {"1,7", 964}, {"1.6", 907}, {"5", 2835}, {"abc", 0}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(TMiseEnPage::Twips(QString::fromUtf8(c.cm)), c.twips) << c.cm;
 
-  richtext::TRichTextDocument tx;
+  TRichTextDocument tx;
   const struct {
     const char *haut, *bas;
     const char* message;
@@ -46,7 +47,7 @@ TEST(MiseEnPage, HeaderCodes) {
       {"sans code", "sans code", ""},
   };
   for (const auto& c : cases) {
-    richtext::TRichTextDocument tx;
+    TRichTextDocument tx;
     TMiseEnPage p;
     p.StartPagination = 3;
     tx.RichTextSelectPart(1);
@@ -60,7 +61,7 @@ TEST(MiseEnPage, HeaderCodes) {
 }
 
 TEST(MiseEnPage, HeaderFooterAndPrinterCheck) {
-  richtext::TRichTextDocument tx;
+  TRichTextDocument tx;
   TMiseEnPage p;
   p.EnteteGauche = QStringLiteral("{dossier}");
   p.PiedDroite = QStringLiteral("{page}");
@@ -83,12 +84,12 @@ TEST(MiseEnPage, HeaderFooterAndPrinterCheck) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("expert7.ini");
   p.StartPagination = 4;
-  ASSERT_TRUE(p.Ecrit(ini));
-  const TMiseEnPage back = TMiseEnPage::Lit(ini);
+  ASSERT_TRUE(p.Ecrit(ini, QStringLiteral("TfrmMiseEnPage")));
+  const TMiseEnPage back = TMiseEnPage::Lit(ini, QStringLiteral("TfrmMiseEnPage"));
   EXPECT_EQ(back.StartPagination, 4);
   EXPECT_EQ(back.EnteteGauche, QStringLiteral("{dossier}"));
   EXPECT_EQ(back.Haut, QStringLiteral("1"));
 }
 
 } // namespace
-} // namespace zelvane::expert
+} // namespace zelvane::richtext

@@ -1,6 +1,5 @@
-#include "expert/note/NoteMiseEnPage.h"
+#include "platform/richtext/MiseEnPage.h"
 
-#include "expert/engine/knowledge/LenientNumber.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/text/NumberText.h"
@@ -8,13 +7,11 @@
 #include <QLocale>
 #include <cmath>
 
-namespace zelvane::expert {
+namespace zelvane::richtext {
 
 namespace {
 
-const QString kSection = QStringLiteral("TfrmMiseEnPage");
-
-void ClearTabs(richtext::TRichTextDocument& tx) {
+void ClearTabs(TRichTextDocument& tx) {
   for (int k = 14; k >= 1; --k) {
     tx.SetTabCurrent(k);
     tx.SetTabPos(0);
@@ -23,55 +20,63 @@ void ClearTabs(richtext::TRichTextDocument& tx) {
 
 } // namespace
 
-TMiseEnPage TMiseEnPage::Lit(const QString& iniPath) {
+TMiseEnPage TMiseEnPage::Lit(const QString& iniPath, const QString& section, const TMiseEnPage& defaults) {
   const ini::TIniFile ini(iniPath);
-  TMiseEnPage m;
-  m.Haut = ini.ReadString(kSection, QStringLiteral("ebTop"), m.Haut);
-  m.Gauche = ini.ReadString(kSection, QStringLiteral("ebLeft"), m.Gauche);
-  m.Droite = ini.ReadString(kSection, QStringLiteral("ebRight"), m.Droite);
-  m.Bas = ini.ReadString(kSection, QStringLiteral("ebBottom"), m.Bas);
-  m.StartPagination = std::clamp(ini.ReadInteger(kSection, QStringLiteral("StartPagination"), 1), 1, 100);
-  m.EnteteGauche = ini.ReadString(kSection, QStringLiteral("ebPartieGaucheEnt"), QString());
-  m.EnteteCentre = ini.ReadString(kSection, QStringLiteral("ebPartieCentraleEnt"), QString());
-  m.EnteteDroite = ini.ReadString(kSection, QStringLiteral("ebPartieDroiteEnt"), QString());
-  m.PiedGauche = ini.ReadString(kSection, QStringLiteral("ebPartieGaucheBas"), QString());
-  m.PiedCentre = ini.ReadString(kSection, QStringLiteral("ebPartieCentraleBas"), QString());
-  m.PiedDroite = ini.ReadString(kSection, QStringLiteral("ebPartieDroiteBas"), QString());
+  TMiseEnPage m = defaults;
+  m.Haut = ini.ReadString(section, QStringLiteral("ebTop"), m.Haut);
+  m.Gauche = ini.ReadString(section, QStringLiteral("ebLeft"), m.Gauche);
+  m.Droite = ini.ReadString(section, QStringLiteral("ebRight"), m.Droite);
+  m.Bas = ini.ReadString(section, QStringLiteral("ebBottom"), m.Bas);
+  m.StartPagination = std::clamp(ini.ReadInteger(section, QStringLiteral("StartPagination"), m.StartPagination), 1, 100);
+  m.EnteteGauche = ini.ReadString(section, QStringLiteral("ebPartieGaucheEnt"), m.EnteteGauche);
+  m.EnteteCentre = ini.ReadString(section, QStringLiteral("ebPartieCentraleEnt"), m.EnteteCentre);
+  m.EnteteDroite = ini.ReadString(section, QStringLiteral("ebPartieDroiteEnt"), m.EnteteDroite);
+  m.PiedGauche = ini.ReadString(section, QStringLiteral("ebPartieGaucheBas"), m.PiedGauche);
+  m.PiedCentre = ini.ReadString(section, QStringLiteral("ebPartieCentraleBas"), m.PiedCentre);
+  m.PiedDroite = ini.ReadString(section, QStringLiteral("ebPartieDroiteBas"), m.PiedDroite);
   return m;
 }
 
-bool TMiseEnPage::Ecrit(const QString& iniPath) const {
+bool TMiseEnPage::Ecrit(const QString& iniPath, const QString& section) const {
   ini::TIniFile ini(iniPath);
   const std::pair<const char*, QString> valeurs[] = {
       {"ebTop", Haut}, {"ebLeft", Gauche}, {"ebRight", Droite}, {"ebBottom", Bas},
       {"ebPartieGaucheEnt", EnteteGauche}, {"ebPartieCentraleEnt", EnteteCentre}, {"ebPartieDroiteEnt", EnteteDroite},
       {"ebPartieGaucheBas", PiedGauche}, {"ebPartieCentraleBas", PiedCentre}, {"ebPartieDroiteBas", PiedDroite}};
-  bool ok = ini.WriteInteger(kSection, QStringLiteral("StartPagination"), StartPagination);
-  for (const auto& [cle, valeur] : valeurs) ok = ini.WriteString(kSection, QString::fromLatin1(cle), valeur) && ok;
+  bool ok = ini.WriteInteger(section, QStringLiteral("StartPagination"), StartPagination);
+  for (const auto& [cle, valeur] : valeurs) ok = ini.WriteString(section, QString::fromLatin1(cle), valeur) && ok;
   return ok;
 }
 
 int TMiseEnPage::Twips(const QString& cm) {
-  Extended v = 0;
-  if (!TryStrToFloatLenient(DotToDecimal(cm), v)) return 0;
-  return int(std::lround(double(v) / 2.54 * 1440));
+  double v = 0;
+  if (!text::ReadNumber(cm.trimmed(), v)) return 0;
+  return int(std::lround(v / 2.54 * 1440));
 }
 
-void TMiseEnPage::AppliqueMarges(richtext::TRichTextDocument& tx) const {
+void TMiseEnPage::AppliqueMarges(TRichTextDocument& tx) const {
   tx.SetPageMarginT(Twips(Haut));
   tx.SetPageMarginL(Twips(Gauche));
   tx.SetPageMarginR(Twips(Droite));
   tx.SetPageMarginB(Twips(Bas));
 }
 
-QString TMiseEnPage::ControleMarges(const richtext::TRichTextDocument& tx) {
+namespace {
+
+QString MarginMessage(int top, int bottom) {
   auto dehors = [](int twips) { return twips < 963 || twips > 2835; };
-  if (dehors(tx.PageMarginT())) return QStringLiteral("veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
-  if (dehors(tx.PageMarginB())) return QStringLiteral("veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
+  if (dehors(top)) return QStringLiteral("veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
+  if (dehors(bottom)) return QStringLiteral("veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
   return {};
 }
 
-QString TMiseEnPage::ExpandHeaderText(richtext::TRichTextDocument& tx, const QString& text, const QString& dossier, const QDate& jour) const {
+} // namespace
+
+QString TMiseEnPage::ControleMarges(const TRichTextDocument& tx) { return MarginMessage(tx.PageMarginT(), tx.PageMarginB()); }
+
+QString TMiseEnPage::ControleMarges() const { return MarginMessage(Twips(Haut), Twips(Bas)); }
+
+QString TMiseEnPage::ExpandHeaderText(TRichTextDocument& tx, const QString& text, const QString& dossier, const QDate& jour) const {
   QString date = QLocale(QLocale::French, QLocale::France).toString(jour, QLocale::LongFormat);
   if (!date.isEmpty()) date[0] = date[0].toUpper();
   QString t = text;
@@ -88,11 +93,13 @@ QString TMiseEnPage::ExpandHeaderText(richtext::TRichTextDocument& tx, const QSt
   return {};
 }
 
-void TMiseEnPage::WriteHeaderFooter(richtext::TRichTextDocument& tx, const QString& dossier, bool entetes, const QDate& jour) const {
+void TMiseEnPage::WriteHeaderFooter(TRichTextDocument& tx, const QString& dossier, bool entetes, const QDate& jour,
+                                    THeaderFooterStyle style) const {
   if (!entetes) {
     tx.SetHeaderFooter(0);
     return;
   }
+  const bool report = style == THeaderFooterStyle::Report;
   tx.SetHeaderFooter(15);
   const int w = tx.PageWidth() - tx.PageMarginL() - tx.PageMarginR();
   auto partie = [&](int part, int droite, const QString& g, const QString& c, const QString& d) {
@@ -100,6 +107,8 @@ void TMiseEnPage::WriteHeaderFooter(richtext::TRichTextDocument& tx, const QStri
     tx.SetSelStart(0);
     tx.SetSelLength(tx.TextLength());
     tx.SetSelText(QString());
+    if (report && part == 1) tx.SetFrameStyle(2048);
+    if (report && part == 4) tx.SetFrameDistance(100);
     tx.SetFontSize(9);
     ClearTabs(tx);
     tx.SetTabCurrent(1);
@@ -111,14 +120,25 @@ void TMiseEnPage::WriteHeaderFooter(richtext::TRichTextDocument& tx, const QStri
     tx.SetSelText(ExpandHeaderText(tx, g, dossier, jour) + QLatin1Char('\t'));
     tx.SetSelText(ExpandHeaderText(tx, c, dossier, jour) + QLatin1Char('\t'));
     tx.SetSelText(ExpandHeaderText(tx, d, dossier, jour) + QStringLiteral("\r\n"));
+    if (report) {
+      tx.SetSelStart(0);
+      tx.SetSelLength(tx.TextLength());
+      tx.SetFrameStyle(part == 1 ? 8 : 4); // a line under the header, over the footer
+      tx.SetSelStart(tx.TextLength());
+    }
   };
-  partie(1, 200, EnteteGauche, EnteteCentre, EnteteDroite);
+  partie(1, report ? 50 : 200, EnteteGauche, EnteteCentre, EnteteDroite);
   partie(4, 50, PiedGauche, PiedCentre, PiedDroite);
+  if (report) {
+    tx.RichTextSelectPart(0);
+    tx.SetSelStart(0);
+    return;
+  }
   tx.RichTextSelectPart(0);
   MargeCalc(tx);
 }
 
-void TMiseEnPage::MargeCalc(richtext::TRichTextDocument& tx) {
+void TMiseEnPage::MargeCalc(TRichTextDocument& tx) {
   auto place = [&](int part, int marge, int facteur) {
     tx.RichTextSelectPart(part);
     const int d = marge - tx.FontSize() * facteur - 283;
@@ -131,7 +151,7 @@ void TMiseEnPage::MargeCalc(richtext::TRichTextDocument& tx) {
   tx.RichTextSelectPart(0);
 }
 
-QString TMiseEnPage::VerifMarge(richtext::TRichTextDocument& tx, int resolution, int offsetTop, int printableHeight) {
+QString TMiseEnPage::VerifMarge(TRichTextDocument& tx, int resolution, int offsetTop, int printableHeight) {
   if (resolution <= 0) return {};
   const int b = int(std::lround(double(offsetTop) / resolution * 25.4));
   const int g = 297 - b - printableHeight;
@@ -149,4 +169,4 @@ QString TMiseEnPage::VerifMarge(richtext::TRichTextDocument& tx, int resolution,
   return message;
 }
 
-} // namespace zelvane::expert
+} // namespace zelvane::richtext

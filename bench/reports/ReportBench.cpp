@@ -1,0 +1,61 @@
+// The report of the example dossier "Ateliers Vellorin - liasse normale" (every module): every
+// part, the history alone, and the layout of the document once written.
+#include "bench/ExampleDossier.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "main/output/reports/ReportWriter.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+
+using namespace zelvane;
+using namespace zelvane::reports;
+
+namespace {
+
+TReportSources Sources() {
+  TReportSources s;
+  s.History = shared::GetBookByIndex(shared::biHistory).get();
+  s.Forecast = shared::GetBookByIndex(shared::biDecision).get();
+  s.Valuation = shared::GetBookByIndex(shared::biValuation).get();
+  s.Dossier = QStringLiteral("Ateliers Vellorin");
+  return s;
+}
+
+void Generate(benchmark::State& state, TReportRadio radio) {
+  if (bench::SkipWithoutExample(state)) return;
+  TReportChoices choices;
+  TReportModules modules{.History = true, .Forecast = true, .Valuation = true};
+  choices.Arrange(modules);
+  choices.Radio(radio);
+  richtext::TMiseEnPage page;
+  page.EnteteGauche = QStringLiteral("{dossier}");
+  page.PiedDroite = QStringLiteral("Page {page}");
+  richtext::TRichTextDocument tx;
+  TReportWriter writer(tx, dossier::DossierComments());
+  int pages = 0;
+  for (auto _ : state) {
+    writer.GenerateAll(Sources(), choices, page);
+    pages = tx.CurrentPages(); // laid out, as the page shows it
+  }
+  state.counters["rows"] = writer.Rows().Count();
+  state.counters["pages"] = pages;
+}
+
+// "Générer" with every part chosen: history, the two forecast sheets and the valuation sheets.
+void BM_GenerateReport(benchmark::State& state) { Generate(state, TReportRadio::Tout); }
+BENCHMARK(BM_GenerateReport)->Unit(benchmark::kMillisecond);
+
+// The history alone.
+void BM_GenerateReport_History(benchmark::State& state) { Generate(state, TReportRadio::Historique); }
+BENCHMARK(BM_GenerateReport_History)->Unit(benchmark::kMillisecond);
+
+// The forecast sheets alone.
+void BM_GenerateReport_Forecast(benchmark::State& state) { Generate(state, TReportRadio::Annuels); }
+BENCHMARK(BM_GenerateReport_Forecast)->Unit(benchmark::kMillisecond);
+
+// The valuation sheets alone.
+void BM_GenerateReport_Valuation(benchmark::State& state) { Generate(state, TReportRadio::Evaluation); }
+BENCHMARK(BM_GenerateReport_Valuation)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,580 @@
+#include "main/output/reports/ReportWriter.h"
+
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/CellFormat.h"
+#include "shared/BookLookups.h"
+
+#include <QTextTable>
+#include <map>
+#include <vector>
+
+namespace zelvane::reports {
+
+using richtext::TRichTextDocument;
+using sheet::TBook;
+
+namespace {
+
+// Table columns of a layout code: the first sheet column of each; any other code (a sheet without
+// layout codes) gives every column up to the last.
+std::vector<int> LayoutColumns(const QString& code, int lastCol) {
+  static const std::map<QString, std::vector<int>> layouts = {
+      {QStringLiteral("1"), {1}},
+      {QStringLiteral("2"), {1, 3, 5, 7}},
+      {QStringLiteral("3"), {1, 3}},
+      {QStringLiteral("4"), {1, 3, 4, 5, 6, 7, 8}},
+      {QStringLiteral("10"), {1, 2, 3, 4, 5}},
+  };
+  const auto it = layouts.find(code.trimmed());
+  if (it != layouts.end()) return it->second;
+  std::vector<int> all;
+  for (int c = 1; c <= lastCol; ++c) all.push_back(c);
+  return all;
+}
+
+int WinColor(std::uint32_t rgb, int automatic) {
+  if (rgb == sheet::kAutoColor) return automatic;
+  return int(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The book's current sheet and selection put back on every way out.
+class TBookPlace {
+public:
+  explicit TBookPlace(TBook& book) : FBook(book), FSheet(book.Sheet()), FSelection(book.Selection()) {}
+  ~TBookPlace() {
+    try {
+      FBook.SetSheet(FSheet);
+      if (!FSelection.isEmpty()) FBook.SetSelection(FSelection);
+    } catch (...) {
+    }
+  }
+  TBookPlace(const TBookPlace&) = delete;
+  TBookPlace& operator=(const TBookPlace&) = delete;
+
+private:
+  TBook& FBook;
+  int FSheet;
+  QString FSelection;
+};
+
+// The first cell of a reference or a defined name: false when the book does not hold it.
+bool Locate(TBook& book, const QString& reference, int& sheet, int& row, int& col) {
+  try {
+    book.SetSelection(reference);
+  } catch (...) {
+    return false;
+  }
+  sheet = book.Sheet();
+  row = book.SelStartRow();
+  col = book.SelStartCol();
+  return true;
+}
+
+QString RtfOrText(const QByteArray& rtf) { return QString::fromUtf8(rtf); }
+
+// The document is laid out once, at the end of a piece of writing.
+class TLayoutLock {
+public:
+  explicit TLayoutLock(TRichTextDocument& tx) : FTx(tx), FWas(tx.LockWindowUpdate()) {
+    if (!FWas) FTx.SetLockWindowUpdate(true);
+  }
+  ~TLayoutLock() {
+    if (!FWas) FTx.SetLockWindowUpdate(false);
+  }
+  TLayoutLock(const TLayoutLock&) = delete;
+  TLayoutLock& operator=(const TLayoutLock&) = delete;
+
+private:
+  TRichTextDocument& FTx;
+  bool FWas;
+};
+
+} // namespace
+
+struct TReportWriter::TState {
+  int Sheet = 1;
+  int LayoutCode = 4; // the alignment of centred-across cells
+  bool TopPending = true;
+  bool BottomPending = false;
+};
+
+TReportWriter::TReportWriter(TRichTextDocument& tx, dossier::TZelvaneCommentaires& comments) : FTx(tx), FComments(comments) {}
+
+int TReportWriter::FindSheet(const TBook& book, const QString& name) {
+  for (int s = 1; s <= book.NumSheets(); ++s)
+    if (SameName(book.SheetName(s), name)) return s;
+  return book.NumSheets() + 1;
+}
+
+int TReportWriter::VisibleColumnsWidth(const TBook& book, int first, int last) {
+  int width = 0;
+  for (int c = std::max(first, 1); c <= last; ++c)
+    if (!book.ColHidden(c)) width += book.ColWidthTwips(c);
+  return width;
+}
+
+int TReportWriter::VisibleColumnCount(const TBook& book, int first, int last) {
+  int count = 0;
+  for (int c = std::max(first, 1); c <= last; ++c)
+    if (!book.ColHidden(c)) ++count;
+  return count;
+}
+
+bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoices& choices, const richtext::TMiseEnPage& page) {
+  const QSignalBlocker blocker(&FTx);
+  const bool undo = FTx.UndoEnabled();
+  FTx.SetUndoEnabled(false);
+  FTx.SetLockWindowUpdate(true);
+  FHighlighted = -1;
+  FTx.RichTextSelectPart(0);
+  FTx.RichTextClear();
+  page.AppliqueMarges(FTx);
+  page.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
+  FRows.Clear();
+  FWritten = false;
+  FRowsSinceProgress = 0;
+  bool complete = true;
+  try {
+    auto sheetPart = [&](TBook* book, const QString& name) {
+      if (!book) return;
+      const int s = FindSheet(*book, name);
+      if (s > book->NumSheets()) return;
+      TBookPlace place(*book);
+      book->SetSheet(s);
+      if (FWritten) PageBreak();
+      AppendSheet(*book);
+      FWritten = true;
+    };
+    if (choices.WhatIsThisTag(rtHistory) == 1) sheetPart(sources.History, QStringLiteral("Historique"));
+    if (choices.WhatIsThisTag(rtComponents) == 1) sheetPart(sources.Forecast, QStringLiteral("Composantes"));
+    if (choices.WhatIsThisTag(rtGeneralFactors) == 1) sheetPart(sources.Forecast, QStringLiteral("Fact généraux"));
+    if (choices.WhatIsThisTag(rtValuation) == 1 && sources.Valuation) AppendValuationSheets(*sources.Valuation);
+  } catch (const EReportCancelled&) {
+    complete = false; // what was written stays
+  } catch (...) {
+    FTx.SetLockWindowUpdate(false);
+    FTx.SetUndoEnabled(undo);
+    throw;
+  }
+  FTx.SetLockWindowUpdate(false);
+  FTx.SetUndoEnabled(undo);
+  FTx.SetSelStart(0);
+  return complete;
+}
+
+void TReportWriter::CheckEscape() {
+  if (EscapePressed && EscapePressed()) throw EReportCancelled();
+  if (Progress && ++FRowsSinceProgress >= 25) {
+    FRowsSinceProgress = 0;
+    Progress();
+  }
+}
+
+void TReportWriter::PageBreak() {
+  FTx.RichTextSelectPart(0);
+  FTx.SetSelStart(TRichTextDocument::EndPosition);
+  FTx.SetSelText(QStringLiteral("\f"));
+}
+
+int TReportWriter::NewTableAtEnd(int columns, int rows) {
+  FTx.SetSelStart(TRichTextDocument::EndPosition);
+  return FTx.RichTextInsertTable(rows, columns);
+}
+
+void TReportWriter::FinishTable(int table, int written, bool bottomBorder) {
+  QTextTable* t = FTx.Table(table);
+  if (!t || written < 1) return;
+  // Rows planned but not written (Escape) go.
+  if (t->rows() > written) t->removeRows(written, t->rows() - written);
+  if (bottomBorder) FTx.SetRichTextCellAttribute(table, written, 0, richtext::caBottomBorder, 1);
+}
+
+void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tableRow, int tableCol, const TState& state,
+                              const QString& text, bool lastColumn) {
+  QTextTable* t = FTx.Table(table);
+  FTx.SetCursor(t->cellAt(tableRow - 1, tableCol - 1).firstCursorPosition());
+  const sheet::TCellFormat f = book.CellFormat(state.Sheet, row, col);
+  CopyFont(f);
+  int align = richtext::alLeft;
+  switch (f.HAlign) {
+  case sheet::haRight: align = richtext::alRight; break;
+  case sheet::haCenter: align = richtext::alCenter; break;
+  case sheet::haCenterAcrossSelection: align = state.LayoutCode == 2 ? richtext::alCenter : richtext::alRight; break;
+  case sheet::haGeneral:
+    if (book.Type(state.Sheet, row, col) == sheet::ctNumber) align = richtext::alRight;
+    break;
+  default: break;
+  }
+  FTx.SetAlignment(align);
+  FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
+  // A new cell has no borders and a white fill: only what differs is set.
+  auto side = [&](int attribute, sheet::TBorderEdge edge, bool forced) {
+    if (forced || f.Borders[edge].Style > 0) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, attribute, 1);
+  };
+  side(richtext::caLeftBorder, sheet::beLeft, false);
+  side(richtext::caTopBorder, sheet::beTop, state.TopPending);
+  side(richtext::caRightBorder, sheet::beRight, lastColumn);
+  side(richtext::caBottomBorder, sheet::beBottom, state.BottomPending);
+  const int fill = f.Fill.Pattern != 0 ? WinColor(f.Fill.Foreground, kWhite) : kWhite;
+  if (fill != kWhite) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, richtext::caBackColor, fill);
+}
+
+TReportRow TReportWriter::RecordRow(const TBook& book, int row, int table, int counter, bool& newTable) {
+  const int s = book.Sheet();
+  const TReportRow data{dossier::TZelvaneCommentaires::RowCode(&book, row), counter, table, book.SheetName(s), book.TableName(), 0};
+  FRows.Add(data);
+  const QString comment = FComments.GetCommentaire(data.RowCode, data.Sheet, data.Book);
+  if (!comment.isEmpty()) {
+    CommentBoxAfter(data, comment); // the box ends the table
+    newTable = true;
+  }
+  return data;
+}
+
+void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
+  FTx.SetFontName(f.Font.Name);
+  FTx.SetFontSize(std::max(1, f.Font.SizeTwips / 20 - 2));
+  FTx.SetFontBold(f.Font.Bold ? 1 : 0);
+  FTx.SetFontItalic(f.Font.Italic ? 1 : 0);
+  FTx.SetFontUnderline(0);
+  FTx.SetForeColor(WinColor(f.Font.Color, 0));
+}
+
+void TReportWriter::CommentBoxAfter(const TReportRow& data, const QString& rtf) {
+  const int box = NewTableAtEnd(1);
+  FTx.SetRichTextCellAttribute(box, 1, 1, richtext::caAllBorders, 60);
+  SetBoxText(box, rtf.toUtf8());
+  FRows.Add({data.RowCode, 1, box, data.Sheet, data.Book, 1});
+}
+
+void TReportWriter::SetBoxText(int table, const QByteArray& rtf) {
+  QTextTable* t = FTx.Table(table);
+  if (!t) return;
+  const QTextTableCell cell = t->cellAt(0, 0);
+  QTextCursor c = cell.firstCursorPosition();
+  c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+  FTx.SetCursor(c);
+  FTx.SetAlignment(richtext::alLeft);
+  if (rtf.startsWith("{\\rtf")) FTx.SetRTFSelText(rtf);
+  else FTx.SetSelText(rtf.isEmpty() ? QStringLiteral(" ") : QString::fromUtf8(rtf));
+}
+
+void TReportWriter::AppendSheet(TBook& book) {
+  const int s = book.Sheet();
+  const QString sheetName = book.SheetName(s);
+  const QString bookName = book.TableName();
+  const TLayoutLock lock(FTx);
+  FTx.RichTextSelectPart(0);
+  // The end range gives the last row and column and the layout-code column; without it, the used
+  // area and the code column.
+  const QString end = SameName(sheetName, QStringLiteral("Historique"))    ? QStringLiteral("HISTO_END")
+                      : SameName(sheetName, QStringLiteral("Composantes")) ? QStringLiteral("COMPOS_END")
+                                                                          : QStringLiteral("FACT_END");
+  int endSheet = 0, endRow = 0, endCol = 0;
+  int lastRow = book.LastRow(), codeCol = book.LastCol();
+  if (Locate(book, end, endSheet, endRow, endCol) && endSheet == s) {
+    lastRow = endRow - 1;
+    codeCol = endCol;
+  }
+  book.SetSheet(s);
+  const int lastCol = codeCol - 1;
+  const int total = VisibleColumnsWidth(book, 1, lastCol);
+  FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+  if (total <= 0 || lastRow < 1) return; // every column hidden: no table
+  FTx.SetFontSize(10);
+
+  TState state;
+  state.Sheet = s;
+  bool newTable = true;
+  QString previous = QStringLiteral("-99");
+  int counter = 0, table = 0;
+  std::vector<int> firsts;
+  for (int r = 1; r <= lastRow; ++r) {
+    CheckEscape();
+    if (book.RowHidden(r)) continue;
+    const QString code = book.Text(s, r, codeCol);
+    if (code == QLatin1String("SautDePage")) {
+      PageBreak();
+      state.BottomPending = true;
+      newTable = true;
+      continue;
+    }
+    if (code == QLatin1String("-1")) {
+      state.TopPending = true;
+      continue;
+    }
+    if (r < lastRow && book.Text(s, r + 1, codeCol) == QLatin1String("-1")) state.BottomPending = true;
+    if (code != previous) {
+      previous = code;
+      newTable = true;
+    }
+    if (newTable || counter % kRowsPerTable == 0) {
+      if (table > 0) FinishTable(table, counter - 1, true);
+      firsts.clear();
+      for (int c : LayoutColumns(code, lastCol))
+        if (c <= lastCol) firsts.push_back(c);
+      if (firsts.empty()) firsts.push_back(1);
+      const int n = int(firsts.size());
+      // The rows this table will hold, made at once: up to the next layout code, page break or
+      // comment box, 49 at most.
+      int planned = 0;
+      for (int i = r; i <= lastRow && planned < kRowsPerTable - 1; ++i) {
+        if (book.RowHidden(i)) continue;
+        const QString c = book.Text(s, i, codeCol);
+        if (c == QLatin1String("-1")) continue;
+        if (c != code) break;
+        ++planned;
+        if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
+      }
+      table = NewTableAtEnd(n, std::max(planned, 1));
+      std::vector<int> widths(n, 0);
+      for (int j = 0; j < n; ++j) {
+        const int to = j + 1 < n ? firsts[j + 1] - 1 : lastCol;
+        for (int c = firsts[j]; c <= to; ++c)
+          if (!book.ColHidden(c)) widths[j] += int(qint64(book.ColWidthTwips(c)) * FUsable / total);
+      }
+      if (n > 1) {
+        const int share = widths[0] * 30 / 100;
+        widths[0] -= share;
+        for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
+      }
+      for (int j = 0; j < n; ++j) FTx.SetRichTextCellAttribute(table, 1, j + 1, richtext::caWidth, std::max(15, widths[j]));
+      state.TopPending = true;
+      counter = 1;
+      newTable = false;
+    }
+    bool ok = false;
+    const int layout = code.toInt(&ok);
+    state.LayoutCode = ok ? layout : 0;
+    int k = 0;
+    int lastWritten = 0;
+    for (int first : firsts)
+      if (!book.ColHidden(first)) lastWritten = first;
+    for (int first : firsts) {
+      if (book.ColHidden(first)) continue;
+      ++k;
+      WriteCell(book, r, first, table, counter, k, state, book.Text(s, r, first), first == lastWritten);
+    }
+    state.TopPending = state.BottomPending = false;
+    const TReportRow data = RecordRow(book, r, table, counter, newTable);
+    FComments.SetPosition(table, counter, data.Book, data.Sheet, FComments.GetCommentaire(data.RowCode, data.Sheet, data.Book), data.RowCode);
+    ++counter;
+  }
+  if (table > 0) FinishTable(table, counter - 1, true);
+}
+
+void TReportWriter::AppendValuationSheets(TBook& book) {
+  TBookPlace place(book);
+  const int service = FindSheet(book, QStringLiteral("service"));
+  if (service > book.NumSheets()) return;
+  for (int row = 2; row <= 20; ++row) {
+    if (row == 3 || row == 17 || row == 20) continue;
+    const QString start = book.Text(service, row, 2);
+    const QString sheetName = start.section(QLatin1Char('!'), 0, 0).remove(QLatin1Char('\''));
+    if (sheetName.isEmpty() || sheetName == QStringLiteral("TourDeTableSynthèse")) continue;
+    int s = 0;
+    for (int i = 1; i <= book.NumSheets(); ++i)
+      if (book.SheetName(i) == sheetName) s = i;
+    if (s == 0) continue;
+    int endSheet = 0, endRow = 0, endCol = 0;
+    if (!Locate(book, book.Text(service, row, 3), endSheet, endRow, endCol) || endSheet != s) continue;
+    book.SetSheet(s);
+    // The code line below the tables is never written.
+    const int lastRow = std::min(endRow - 1, book.LastRow() - 1), lastCol = endCol - 1;
+    const int startCol = shared::FindCodeColumn(&book, QStringLiteral("30000"));
+    const int countCol = shared::FindCodeColumn(&book, QStringLiteral("26000"));
+    int controlCol = 0;
+    if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
+    else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
+    if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
+    if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
+    if (FWritten) PageBreak();
+    AppendValuationSheet(book, lastRow, lastCol, countCol, startCol, controlCol);
+    FWritten = true;
+  }
+}
+
+void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol) {
+  const int s = book.Sheet();
+  const QString sheetName = book.SheetName(s);
+  const QString bookName = book.TableName();
+  const TLayoutLock lock(FTx);
+  FTx.RichTextSelectPart(0);
+  FTx.SetSelStart(TRichTextDocument::EndPosition);
+  const int total = VisibleColumnsWidth(book, 2, lastCol);
+  FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
+  if (total <= 0) return; // every column hidden: no table
+  FTx.SetFontSize(10);
+  TState state;
+  state.Sheet = s;
+  state.LayoutCode = 0;
+  // The title.
+  {
+    CopyFont(book.CellFormat(s, 1, 2));
+    FTx.SetAlignment(richtext::alLeft);
+    const QString title = book.Text(s, 1, 2);
+    FTx.SetSelText(title.isEmpty() ? QStringLiteral(" ") : title);
+  }
+  bool newTable = true;
+  int table = 0, counter = 0, n = 0;
+  const bool methods = sheetName == QStringLiteral("ChoixMéthodes");
+  const bool rates = sheetName == QStringLiteral("ChoixTauxParam");
+  // A sheet whose rows carry no column count is written over its whole width, a row without a
+  // label being a separator.
+  bool counted = false;
+  for (int r = 2; r <= lastRow && !counted; ++r) counted = !book.RowHidden(r) && !book.Text(s, r, countCol).trimmed().isEmpty();
+  auto countOf = [&](int r) {
+    if (counted) return book.Text(s, r, countCol);
+    return book.Text(s, r, 2).trimmed().isEmpty() ? QString() : QString::number(lastCol);
+  };
+  for (int r = 2; r <= lastRow; ++r) {
+    CheckEscape();
+    if (book.RowHidden(r)) continue;
+    const QString count = countOf(r);
+    if (count == QLatin1String("SautDePage")) {
+      PageBreak();
+      newTable = true;
+      continue;
+    }
+    if (count.trimmed().isEmpty()) {
+      state.TopPending = true;
+      newTable = true;
+      continue;
+    }
+    if (startCol > 0 && book.Text(s, r, startCol) == QLatin1String("1")) newTable = true;
+    if (newTable) {
+      n = std::min(count.trimmed().toInt(), lastCol);
+      const int columns = VisibleColumnCount(book, 2, n);
+      if (columns == 0) continue;
+      if (table > 0) FinishTable(table, counter - 1, false);
+      int planned = 0;
+      for (int i = r; i <= lastRow; ++i) {
+        if (book.RowHidden(i)) continue;
+        const QString c = countOf(i);
+        if (c == QLatin1String("SautDePage") || c.trimmed().isEmpty()) break;
+        if (i > r && startCol > 0 && book.Text(s, i, startCol) == QLatin1String("1")) break;
+        ++planned;
+        if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
+      }
+      FTx.SetFontSize(6);
+      table = NewTableAtEnd(columns, std::max(planned, 1));
+      int j = 0;
+      for (int c = 2; c <= n; ++c)
+        if (!book.ColHidden(c))
+          FTx.SetRichTextCellAttribute(table, 1, ++j, richtext::caWidth, std::max(15, int(qint64(book.ColWidthTwips(c)) * FUsable / total)));
+      counter = 1;
+      newTable = false;
+    }
+    int k = 0;
+    const QString control = controlCol > 0 ? book.Text(s, r, controlCol) : QString();
+    for (int c = 2; c <= n; ++c) {
+      if (book.ColHidden(c)) continue;
+      ++k;
+      QString text = book.Text(s, r, c);
+      if (!control.isEmpty()) {
+        bool digits = !control.isEmpty();
+        for (QChar ch : control) digits = digits && ch.isDigit();
+        if (methods && c == 4) {
+          const QString v = text.trimmed().toUpper();
+          if (v == QLatin1String("TRUE") || v == QLatin1String("VRAI")) text = QStringLiteral("☑");
+          else if (v == QLatin1String("FALSE") || v == QLatin1String("FAUX")) text = QStringLiteral("☐");
+        } else if (methods && c == 2 && digits) {
+          text = book.Text(s, r + control.toInt(), 2);
+        } else if (rates && c == 4 && digits) {
+          text = book.Text(s, 48, controlCol).split(QLatin1Char(';')).value(control.toInt());
+        }
+      }
+      WriteCell(book, r, c, table, counter, k, state, text, false);
+    }
+    state.TopPending = false;
+    RecordRow(book, r, table, counter, newTable);
+    ++counter;
+  }
+  if (table > 0) FinishTable(table, counter - 1, false);
+}
+
+bool TReportWriter::InsertCommentBox() {
+  const QSignalBlocker blocker(&FTx);
+  if (FTx.SelectedPart() != richtext::ptMainText) return false;
+  const richtext::TCellPosition at = FTx.RichTextCellAtInput();
+  if (at.Table == 0) return false;
+  const TReportRow* found = FRows.Find(at.Table, at.Row);
+  if (!found || found->Comment == 1) return false;
+  const TReportRow data = *found;
+  QTextTable* t = FTx.Table(at.Table);
+  const int rows = t->rows();
+  int below = 0;
+  if (at.Row < rows) {
+    below = FTx.RichTextSplitTable();
+    if (below <= 0) return false;
+    FTx.SetRichTextCellAttribute(at.Table, at.Row, 0, richtext::caBottomBorder, 1);
+    FTx.SetRichTextCellAttribute(below, 1, 0, richtext::caTopBorder, 1);
+    FRows.Rekey(at.Table, at.Row, below);
+  }
+  // The box goes into the paragraph that follows the table.
+  t = FTx.Table(at.Table);
+  QTextCursor after(t->document());
+  after.setPosition(t->lastPosition() + 1);
+  after.insertBlock(); // a paragraph of its own for the box
+  after.movePosition(QTextCursor::PreviousBlock);
+  FTx.SetCursor(after);
+  const int box = FTx.RichTextInsertTable(1, 1);
+  FTx.SetRichTextCellAttribute(box, 1, 1, richtext::caAllBorders, 60);
+  FTx.SetAlignment(richtext::alLeft);
+  FRows.Add({data.RowCode, 1, box, data.Sheet, data.Book, 1});
+  FTx.SetCursor(FTx.Table(box)->cellAt(0, 0).firstCursorPosition());
+  return true;
+}
+
+void TReportWriter::Highlight() {
+  const richtext::TCellPosition at = FTx.SelectedPart() == richtext::ptMainText ? FTx.RichTextCellAtInput() : richtext::TCellPosition{};
+  const TReportRow* row = at.Table ? FRows.Find(at.Table, at.Row) : nullptr;
+  const int box = row && row->Comment == 1 ? row->Table : -1;
+  if (box == FHighlighted) return;
+  const QSignalBlocker blocker(&FTx);
+  if (FHighlighted > 0 && FTx.Table(FHighlighted)) FTx.SetRichTextCellAttribute(FHighlighted, 1, 1, richtext::caBackColor, kWhite);
+  if (box > 0) FTx.SetRichTextCellAttribute(box, 1, 1, richtext::caBackColor, kHighlight);
+  FHighlighted = box;
+}
+
+bool TReportWriter::StoreCommentAtCaret() {
+  const richtext::TCellPosition at = FTx.SelectedPart() == richtext::ptMainText ? FTx.RichTextCellAtInput() : richtext::TCellPosition{};
+  const TReportRow* row = at.Table ? FRows.Find(at.Table, at.Row) : nullptr;
+  if (!row || row->Comment != 1) return false;
+  const QSignalBlocker blocker(&FTx);
+  const QTextCursor before = FTx.Cursor();
+  const QTextTableCell cell = FTx.Table(at.Table)->cellAt(0, 0);
+  QTextCursor c = cell.firstCursorPosition();
+  c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+  FTx.SetCursor(c);
+  const QString plain = FTx.SelText().trimmed();
+  const QString rtf = plain.isEmpty() ? QString() : RtfOrText(FTx.RTFSelText());
+  FTx.SetCursor(before);
+  FComments.SetCommentaire(row->RowCode, rtf, row->Sheet, row->Book);
+  return true;
+}
+
+bool TReportWriter::UpdateComment(const QString& code, const QString& sheetName, const QString& book, const QString& rtf) {
+  const QSignalBlocker blocker(&FTx);
+  FTx.RichTextSelectPart(0);
+  const TReportRow* box = FRows.FindRow(code, sheetName, book, 1);
+  if (!box) {
+    const TReportRow* data = FRows.FindRow(code, sheetName, book, 0);
+    if (!data) return false;
+    if (rtf.isEmpty()) return true; // nothing to show
+    QTextTable* t = FTx.Table(data->Table);
+    if (!t || data->Row > t->rows()) return false;
+    FTx.SetCursor(t->cellAt(data->Row - 1, 0).firstCursorPosition());
+    if (!InsertCommentBox()) return false;
+    box = FRows.FindRow(code, sheetName, book, 1);
+    if (!box) return false;
+  }
+  SetBoxText(box->Table, rtf.toUtf8());
+  return true;
+}
+
+} // namespace zelvane::reports

@@ -1,0 +1,108 @@
+#pragma once
+// The report document written from the dossier's sheets: the history and forecast sheets and the
+// valuation sheets turned into tables that follow the cells' widths, fonts, alignments, borders and
+// fills, each row comment shown as a box under its row; and the comment boxes afterwards (adding
+// one at the caret, the highlight, storing what is typed, filling one from the comments window).
+#include "main/output/reports/ReportChoices.h"
+#include "main/output/reports/ReportRows.h"
+#include "platform/richtext/MiseEnPage.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace zelvane::sheet {
+class TBook;
+struct TCellFormat;
+}
+namespace zelvane::richtext {
+class TRichTextDocument;
+}
+namespace zelvane::dossier {
+class TZelvaneCommentaires;
+}
+
+namespace zelvane::reports {
+
+// Escape was pressed during a generation.
+class EReportCancelled : public std::runtime_error {
+public:
+  EReportCancelled() : std::runtime_error("end") {}
+};
+
+struct TReportSources {
+  sheet::TBook* History = nullptr;
+  sheet::TBook* Forecast = nullptr;
+  sheet::TBook* Valuation = nullptr;
+  QString Dossier; // the name "{dossier}" stands for
+  QDate Today = QDate::currentDate();
+};
+
+class TReportWriter {
+public:
+  static constexpr int kRowsPerTable = 50; // a table holds at most 49 rows
+  static constexpr int kHighlight = 0x969696;
+  static constexpr int kWhite = 0xFFFFFF;
+
+  TReportWriter(richtext::TRichTextDocument& tx, dossier::TZelvaneCommentaires& comments);
+
+  // Polled before each sheet row; true stops the generation, keeping what was written.
+  std::function<bool()> EscapePressed;
+  // Called now and then during a generation, to keep the program responsive.
+  std::function<void()> Progress;
+  // The caption of a valuation sheet being written ("3  Goodwill").
+  std::function<void(const QString&)> SheetCaption;
+
+  // Clears the document, sets margins, header and footer, and writes the chosen parts. False when
+  // Escape stopped it.
+  bool GenerateAll(const TReportSources& sources, const TReportChoices& choices, const richtext::TMiseEnPage& page);
+  // The book's current sheet (history or forecast).
+  void AppendSheet(sheet::TBook& book);
+  void AppendValuationSheets(sheet::TBook& book);
+
+  // An empty comment box under the data row at the caret; false when the caret is not on one.
+  bool InsertCommentBox();
+  // The box under the caret shown grey, the one shown before white again.
+  void Highlight();
+  int Highlighted() const { return FHighlighted; }
+  // The text of the comment box at the caret into the comment store; false when not in a box.
+  bool StoreCommentAtCaret();
+  // The comment box of a sheet row after the comments window stored `rtf` (added when missing,
+  // emptied for an empty text); false when the report does not show that row.
+  bool UpdateComment(const QString& code, const QString& sheet, const QString& book, const QString& rtf);
+
+  TReportRows& Rows() { return FRows; }
+  const TReportRows& Rows() const { return FRows; }
+  // 1 .. n: the sheet whose name equals `name` whatever its case, else the sheet count + 1.
+  static int FindSheet(const sheet::TBook& book, const QString& name);
+  // The sum of the widths (twips) of the visible columns of the current sheet; their count.
+  static int VisibleColumnsWidth(const sheet::TBook& book, int first, int last);
+  static int VisibleColumnCount(const sheet::TBook& book, int first, int last);
+
+private:
+  struct TState;
+  void AppendValuationSheet(sheet::TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol);
+  void PageBreak();
+  void CheckEscape();
+  int NewTableAtEnd(int columns, int rows = 1);
+  // The table's rows beyond `written` removed; its last row's bottom border.
+  void FinishTable(int table, int written, bool bottomBorder);
+  void WriteCell(sheet::TBook& book, int row, int col, int table, int tableRow, int tableCol, const TState& state,
+                 const QString& text, bool lastColumn);
+  // The data row written at `row` of the sheet, with its comment box when the store holds one.
+  TReportRow RecordRow(const sheet::TBook& book, int row, int table, int counter, bool& newTable);
+  void CopyFont(const sheet::TCellFormat& format);
+  void CommentBoxAfter(const TReportRow& data, const QString& rtf);
+  void SetBoxText(int table, const QByteArray& rtf);
+
+  richtext::TRichTextDocument& FTx;
+  dossier::TZelvaneCommentaires& FComments;
+  TReportRows FRows;
+  int FHighlighted = -1;
+  int FUsable = 0;
+  int FRowsSinceProgress = 0;
+  bool FWritten = false;
+};
+
+} // namespace zelvane::reports

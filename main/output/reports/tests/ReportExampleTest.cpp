@@ -1,0 +1,205 @@
+// The report window over the example dossier: every part generated, a comment typed and kept as a
+// model, the report saved as PDF and read back; the "Génération" dialog; the notes report.
+#include "ReportTestSupport.h"
+
+#include "main/dossier/CellNotes.h"
+#include "main/dossier/DossierTool.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/ZelvaneCommentaires.h"
+#include "main/output/reports/NotesReport.h"
+#include "main/output/reports/ReportChoices.h"
+#include "main/output/reports/forms/ChoixRapport.h"
+#include "main/output/reports/forms/FrmReport.h"
+#include "main/output/reports/forms/NotesReportForm.h"
+#include "main/output/reports/forms/ReportInstall.h"
+#include "main/shell/Outputs.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RichTextEditor.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextTable>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zelvane::reports {
+namespace {
+
+QString PdfText(const QString& file) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ReportExample : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { test::EnsureApp(); }
+  void SetUp() override {
+    if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+    dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
+    dossier::DossierState().Name = QStringLiteral("Ateliers Vellorin");
+  }
+  void TearDown() override {
+    dossier::DossierComments().Clear();
+    dossier::CellNotes().Clear();
+    shared::ReleaseBooks();
+  }
+  test::TPrivateFolders Folders;
+  QTemporaryDir Out;
+  ui::TScriptedMessageSink Messages;
+  ui::TMessageSinkScope Scope{Messages};
+};
+
+TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
+  forms::TFrmReport report;
+  report.resize(1200, 700);
+  report.ArrangeChoices();
+  forms::TChoixRapport& choix = report.Choix();
+  choix.findChild<QLineEdit*>(QStringLiteral("ebPartieGaucheEnt"))->setText(QStringLiteral("{dossier}"));
+  choix.findChild<QLineEdit*>(QStringLiteral("ebPartieDroiteBas"))->setText(QStringLiteral("Page {page}"));
+  choix.findChild<QSpinBox*>(QStringLiteral("StartPagination"))->setValue(5);
+  // "Générer", then "Rédiger" in the dialog.
+  QTimer::singleShot(0, &choix, [&choix] { QTest::mouseClick(choix.findChild<QPushButton*>(QStringLiteral("btRediger")), Qt::LeftButton); });
+  QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("RzButton1")), Qt::LeftButton);
+  const TReportRows& rows = report.Writer().Rows();
+  ASSERT_GT(rows.Count(), 100);
+  richtext::TRichTextDocument& tx = report.Document();
+  EXPECT_GT(tx.CurrentPages(), 3);
+
+  // A comment typed under a history row: a box, stored after the timer, kept in a model.
+  const TReportRow* sales = nullptr;
+  for (const TReportRow& r : rows.List())
+    if (r.Sheet == QStringLiteral("Historique") && !r.RowCode.isEmpty() && r.Row > 3 && !sales) sales = &r;
+  ASSERT_TRUE(sales);
+  const TReportRow row = *sales;
+  tx.SetCursor(tx.Table(row.Table)->cellAt(row.Row - 1, 0).firstCursorPosition());
+  QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("BtnInsererCommentaire")), Qt::LeftButton);
+  report.Editor().setFocus();
+  QTest::keyClicks(&report.Editor(), QStringLiteral("Croissance soutenue"));
+  ASSERT_TRUE(report.StoreTimer().isActive());
+  QTest::qWait(250);
+  EXPECT_TRUE(dossier::DossierComments().GetCommentaire(row.RowCode, row.Sheet, row.Book).contains(QStringLiteral("Croissance soutenue")));
+  report.ModelBox()->setCurrentText(QStringLiteral("Vellorin"));
+  report.SaveModel();
+  EXPECT_TRUE(QFileInfo::exists(report.Models().Folder + QStringLiteral("Vellorin.cmt")));
+  EXPECT_FALSE(report.DefaultBox()->isChecked());
+
+  // Saved as PDF: the dossier in the header, pages numbered from 5, the comment after its row.
+  const QString pdf = Out.filePath(QStringLiteral("rapport.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Ateliers Vellorin")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 5")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 6")));
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Page 4(?!\\d)"))));
+  EXPECT_TRUE(text.contains(QStringLiteral("Croissance soutenue")));
+  ASSERT_TRUE(report.SaveDocument(Out.filePath(QStringLiteral("rapport.rtf"))));
+
+  // The model loaded into a fresh store brings the comment back as a box at the next generation.
+  dossier::DossierComments().Clear();
+  report.ModelBox()->setCurrentText(QStringLiteral("Vellorin"));
+  report.LoadModel();
+  EXPECT_TRUE(report.Writer().Rows().FindRow(row.RowCode, row.Sheet, row.Book, 1));
+
+  // Through the shell's table: the report page, then the comments window's entry fills a box.
+  forms::InstallReport();
+  QWidget page;
+  app::Outputs().ShowReport(&page);
+  forms::TFrmReport* window = forms::ReportWindow();
+  ASSERT_TRUE(window);
+  ReportChoices().Radio(TReportRadio::Historique);
+  window->GenerateAll();
+  app::Outputs().UpdateReportComment(row.RowCode, row.Sheet, row.Book, QStringLiteral("Depuis la fenêtre des commentaires"));
+  const TReportRow* box = window->Writer().Rows().FindRow(row.RowCode, row.Sheet, row.Book, 1);
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(window->Document().RichTextCellText(box->Table, 1, 1).contains(QStringLiteral("Depuis la fenêtre")));
+  ReportChoices().SelectAll();
+
+  // Escape pressed while the report is written: it stops, keeping the rows written so far.
+  const int full = report.Writer().Rows().Count();
+  QCoreApplication::postEvent(&report.Editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_FALSE(report.GenerateAll());
+  EXPECT_GT(report.Writer().Rows().Count(), 0);
+  EXPECT_LT(report.Writer().Rows().Count(), full);
+  EXPECT_FALSE(report.Generating());
+}
+
+TEST_F(ReportExample, DialogRefusesMarginsAndInsertsFieldsAtTheCaret) {
+  TReportChoices choices;
+  TReportModules m;
+  m.History = m.Forecast = m.Valuation = true;
+  choices.Arrange(m);
+  forms::TChoixRapport dialog(choices);
+  dialog.show();
+  const struct {
+    const char *Top, *Bottom, *Message;
+  } cases[] = {{"2", "2", ""}, {"1,6", "2", "supérieure"}, {"2", "5,5", "inférieure"}, {"abc", "2", "supérieure"}, {"1.7", "5", ""}};
+  for (const auto& c : cases) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("ebTop"))->setText(QString::fromUtf8(c.Top));
+    dialog.findChild<QLineEdit*>(QStringLiteral("ebBottom"))->setText(QString::fromUtf8(c.Bottom));
+    EXPECT_TRUE(forms::TChoixRapport::CheckMargins(dialog.Values()).contains(QString::fromUtf8(c.Message))) << c.Top << " " << c.Bottom;
+    EXPECT_EQ(forms::TChoixRapport::CheckMargins(dialog.Values()).isEmpty(), *c.Message == 0);
+  }
+  // The field button types at the caret of the header edit that had the focus.
+  QLineEdit* centre = dialog.findChild<QLineEdit*>(QStringLiteral("ebPartieCentraleEnt"));
+  centre->setText(QStringLiteral("Rapport  annuel"));
+  centre->setFocus();
+  centre->setCursorPosition(8);
+  QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("btTitre")), Qt::LeftButton);
+  EXPECT_EQ(centre->text(), QStringLiteral("Rapport {dossier} annuel"));
+  // "Aucun" unchecks every box and disables itself; a box click enables it again.
+  QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btAucun")), Qt::LeftButton);
+  EXPECT_EQ(dialog.WhatIsThisTag(rtHistory), 2);
+  EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btAucun"))->isEnabled());
+  dialog.CheckBox(rtComponents)->click();
+  EXPECT_EQ(dialog.WhatIsThisTag(rtComponents), 1);
+  EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btAucun"))->isEnabled());
+  EXPECT_EQ(dialog.WhatIsThisTag(3), 0);
+  // Escape closes with Cancel.
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(ReportExample, NotesReportListsEveryNoteAndPrintsToPdf) {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  ASSERT_TRUE(history);
+  const int sheet = history->FindSheet(QStringLiteral("Historique"));
+  ASSERT_GE(sheet, 1);
+  int noted = 0;
+  for (int r = 20; r < 40 && noted < 2; ++r)
+    if (dossier::CellNotes().SetNote(*history, sheet, r, 3, QStringLiteral("Note %1").arg(r))) ++noted;
+  ASSERT_EQ(noted, 2);
+  dossier::CellNotes().SetNote(dossier::TNoteKey{QStringLiteral("inconnu.ztw"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("2")},
+                               QStringLiteral("Note perdue"));
+  const std::vector<TNoteLine> lines = CollectNoteLines(dossier::CellNotes());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Window, QStringLiteral("Historique"));
+  EXPECT_TRUE(lines[0].Cell.startsWith(QStringLiteral("C")));
+  EXPECT_EQ(lines[2].Text, QStringLiteral("Note perdue")); // kept, with its codes
+
+  forms::TNotesReportForm form;
+  form.Fill();
+  const QString pdf = Out.filePath(QStringLiteral("notes.pdf"));
+  ASSERT_TRUE(form.SavePdf(pdf));
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Notes de ZELVANE 5")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Commentaires sur les paramètres saisis")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Ateliers Vellorin")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page : 1")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Note perdue")));
+}
+
+} // namespace
+} // namespace zelvane::reports
