@@ -30,7 +30,11 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
 
+#include "main/analysis/ValuationTools.h"
+#include "main/shell/panes/DefinitionWindows.h"
+
 #include <QAction>
+#include <QCheckBox>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +53,13 @@ bool CommandChecked(const char* name) {
   QWidget* main = MainWidget();
   const QAction* action = main ? main->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
   return action && action->isChecked();
+}
+
+// A check box of the main window's bars.
+bool CommandBoxChecked(const char* name) {
+  QWidget* main = MainWidget();
+  const QCheckBox* box = main ? main->findChild<QCheckBox*>(QString::fromLatin1(name)) : nullptr;
+  return box && box->isChecked();
 }
 
 // The menu and bar items the tools answer, each with what it runs.
@@ -157,6 +168,15 @@ void InstallAnalysisTools() {
   };
   tools.RefreshDataCheck = [] {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
+  };
+  tools.CreateSheetObjects = [](bool historyOnly) { CreateSheetObjects(historyOnly); };
+  tools.ApplyEvaluationRowHeights = [] { ApplyEvaluationRowHeights(CommandBoxChecked("ckHauteurLignes")); };
+  tools.ApplyEvaluationRowMasking = [] { ApplyEvaluationRowMasking(); };
+  tools.FillValuationTree = [](std::vector<app::TTreeTitle>& titles) { FillValuationTree(titles); };
+  DefinitionsBusyMark() = []() -> bool* {
+    QWidget* main = MainWidget();
+    app::TEvalDefs* defs = main ? main->findChild<app::TEvalDefs*>() : nullptr;
+    return defs ? &defs->Busy : nullptr;
   };
   tools.GoToPageShown = [](int kind) {
     if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);

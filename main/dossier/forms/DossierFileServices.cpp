@@ -23,6 +23,7 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/shell/commands/DossierSettings.h"
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
@@ -247,6 +248,8 @@ void TDossierFileServices::Recalculate() {
   for (const shared::TBookRef& book : shared::Books())
     if (book) book->RecalcAll();
 }
+
+void TDossierFileServices::CreateSheetObjects(bool historyOnly) { app::AnalysisTools().CreateSheetObjects(historyOnly); }
 
 void TDossierFileServices::EnsureDocumentWindow(int kind) {
   if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);

@@ -33,6 +33,7 @@ public:
   bool ShowIdentityCardModal() override;
   void LoadEvaluation() override;
   void Recalculate() override;
+  void CreateSheetObjects(bool historyOnly) override;
   void EnsureDocumentWindow(int kind) override;
   void AddRecentFile(const QString& path) override;
   void ShowIdentityCard() override;
