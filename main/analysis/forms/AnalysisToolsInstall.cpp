@@ -2,6 +2,7 @@
 
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
+#include "main/analysis/forms/DevisesForm.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
@@ -94,6 +95,11 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
       {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
       {QStringLiteral("MenuChoixScenario"), ChooseScenario},
+      {QStringLiteral("acEuro"),
+       [] {
+         TDevisesForm dialog(MainWidget());
+         dialog.exec();
+       }},
       {QStringLiteral("MenuCopierScenario"), RunMarking<TCopieScenarioDlg>},
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
       {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},

@@ -178,8 +178,8 @@ bool TDossierFileServices::SwitchHistoryMode(bool normal) {
   return shared::Modules().NormalHistory == normal;
 }
 
-void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) {
-  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, option, std::vector<int>(columns.begin(), columns.end()));
+void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) {
+  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, scale, std::vector<int>(columns.begin(), columns.end()));
 }
 
 void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStatusPanel(); }
