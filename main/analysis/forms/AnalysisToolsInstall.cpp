@@ -3,6 +3,7 @@
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
 #include "main/analysis/forms/DevisesForm.h"
+#include "main/analysis/forms/MethUpdateFrm.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
@@ -176,6 +177,7 @@ void InstallAnalysisTools() {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
   };
   tools.CreateSheetObjects = [](bool historyOnly) { CreateSheetObjects(historyOnly); };
+  tools.ShowMethodUpdate = [] { forms::ShowMethodUpdate(MainWidget()); };
   tools.ApplyEvaluationRowHeights = [] { ApplyEvaluationRowHeights(CommandBoxChecked("ckHauteurLignes")); };
   tools.ApplyEvaluationRowMasking = [] { ApplyEvaluationRowMasking(); };
   tools.FillValuationTree = [](std::vector<app::TTreeTitle>& titles) { FillValuationTree(titles); };
