@@ -2,7 +2,11 @@
 
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
+#include "main/analysis/forms/BlocsRetraitementDlg.h"
+#include "main/analysis/forms/ConseilSaisieDlg.h"
 #include "main/analysis/forms/DevisesForm.h"
+#include "main/analysis/forms/TypologyPages.h"
+#include "main/shell/panes/TypologieIFRS.h"
 #include "main/analysis/forms/MethUpdateFrm.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/HistoDecal.h"
@@ -37,6 +41,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QString>
 #include <QWidget>
 
@@ -96,6 +101,16 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
       {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
       {QStringLiteral("MenuChoixScenario"), ChooseScenario},
+      {QStringLiteral("Nafficherquelesretraitements1"),
+       [] {
+         if (!TBlocsRetraitementDlg::Instance()) new TBlocsRetraitementDlg(MainWidget());
+         TBlocsRetraitementDlg::Instance()->FormShow();
+       }},
+      {QStringLiteral("Seulessaisiesimpactantlesretraitements1"),
+       [] {
+         TConseilSaisieDlg dialog(MainWidget());
+         dialog.exec();
+       }},
       {QStringLiteral("acEuro"),
        [] {
          TDevisesForm dialog(MainWidget());
@@ -196,6 +211,10 @@ std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
   forms.emplace_back(new TAllerVersDlg(mainWindow));
   forms.emplace_back(new TVerifDonneesDlg(mainWindow));
   forms.emplace_back(new TBlankCellsForm(mainWindow));
+  forms.emplace_back(new TBlocsRetraitementDlg(mainWindow));
+  // The pages of the IAS/IFRS choices go into the shell's docked window.
+  if (auto* typology = mainWindow ? mainWindow->findChild<app::TTypologieIFRS*>() : nullptr)
+    typology->Content()->addWidget(new TTypologyPages(typology));
   return forms;
 }
 
