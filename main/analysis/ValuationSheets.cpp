@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -172,7 +173,9 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
     }
     book.SetActiveCell(row, col);
     const int id = RemakeObject(book, s, sheet::TSheetObjectKind::CheckBox, prefix + QString::number(s) + QLatin1Char('-') + line[1]);
-    SetObjectCellRect(book, id, {col - 1 + inset, row - 0.9, col - inset, row - 0.1});
+    // An inset past the middle of the column crosses the edges: the box keeps the column.
+    const double x1 = col - 1 + inset, x2 = col - inset;
+    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1});
     book.SetObjLinkedCell(id, CellReference(row, valueCol));
     ++made;
   }
@@ -184,7 +187,7 @@ void CreateValuationObjects(sheet::TBook& valuation) {
   valuation.SetSheet(1);
   double inset = 0;
   if (const int service = valuation.FindSheet(QStringLiteral("service")); service >= 1) inset = valuation.Number(service, 4, 9);
-  if (!std::isfinite(inset) || inset < 0 || inset > 0.5) inset = 0;
+  if (!std::isfinite(inset) || inset < 0 || inset > 1) inset = 0;
   MakeDropDowns(valuation, kValuationSizing);
   MakeCheckBoxes(valuation, inset);
 }

@@ -103,6 +103,11 @@ TEST_F(ValuationSheets, CheckBoxesTakeTheInset) {
   EXPECT_NEAR(r.X2, 2.75, 0.01);
   EXPECT_NEAR(r.Y1, 6.1, 0.01);
   EXPECT_NEAR(r.Y2, 6.9, 0.01);
+  FBook.SetNumber(3, 4, 9, 1); // the models' inset: the box over its whole column
+  CreateValuationObjects(FBook);
+  const TCellRect whole = ObjectCellRect(FBook, FBook.ObjIdByName(1, QStringLiteral("eval1-7000")));
+  EXPECT_NEAR(whole.X1, 2, 0.01);
+  EXPECT_NEAR(whole.X2, 3, 0.01);
 }
 
 TEST_F(ValuationSheets, MaskingAndHeights) {
