@@ -1,5 +1,7 @@
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 
+#include "main/analysis/forms/FormSupport.h"
+
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -38,11 +40,7 @@ TBlocsRetraitementDlg::TBlocsRetraitementDlg(QWidget* parent) : TZelvaneForm(par
     Boxes[std::size_t(i)]->setProperty("tag", i);
     layout->addWidget(Boxes[std::size_t(i)]);
   }
-  auto button = [this](const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
+  auto button = [this](const QString& text, const char* name) { return NamedButton(this, text, name); };
   Button1 = button(QStringLiteral("Tous"), "Button1");
   Button2 = button(QStringLiteral("Aucun"), "Button2");
   Button5 = button(QStringLiteral("Appliquer"), "Button5");

@@ -197,11 +197,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
   ScrollBoxes[2]->setFixedHeight(44);
   ScrollBoxes[1]->setMinimumHeight(300);
 
-  auto button = [this](const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
+  auto button = [this](const char* name) { return NamedButton(this, QString(), name); };
   Button1Modifier = button("Button1Modifier");
   Button2Appliquer = button("Button2Appliquer");
   Button3Ok = button("Button3Ok");

@@ -1,6 +1,7 @@
 #include "main/analysis/forms/TypologyPages.h"
 
 #include "main/analysis/IfrsChoices.h"
+#include "main/analysis/forms/FormSupport.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
@@ -51,11 +52,7 @@ TTypologyPages::TTypologyPages(QWidget* parent) : QWidget(parent) {
   rzTree2 = Tree("rzTree2");
   PageControl->addTab(rzTree1, QStringLiteral("Typologie"));
   PageControl->addTab(rzTree2, QStringLiteral("Liste"));
-  auto button = [this](const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-  };
+  auto button = [this](const QString& text, const char* name) { return NamedButton(this, text, name); };
   Button2 = button(QStringLiteral("Tous"), "Button2");
   Button3 = button(QStringLiteral("Aucun"), "Button3");
   Button5 = button(QStringLiteral("Tout développer/Réduire"), "Button5");
