@@ -160,7 +160,7 @@ void BM_CurrencyDialogOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_CurrencyDialogOpen)->Unit(benchmark::kMillisecond);
 
-// One standard ticked and unticked in turn: its flag, then the history's recalculation.
+// One standard ticked and unticked in turn: its flag, then the history's full recalculation.
 void BM_TypologyTick(benchmark::State& state) {
   TValuationFixture& f = Fixture(state);
   if (!f.Ready) return;
@@ -171,9 +171,9 @@ void BM_TypologyTick(benchmark::State& state) {
   bool on = false;
   for (auto _ : state) {
     on = !on;
-    if (row) analysis::SetStandardFlag(*f.History, row, on);
-    else analysis::SetMaskingSwitch(*f.History, on);
-    f.History->Recalc();
+    // A standard whose title refers to no cell (the models' sheet has none yet): the switch instead.
+    if (!row || !analysis::SetStandardFlag(*f.History, row, on)) analysis::SetMaskingSwitch(*f.History, on);
+    f.History->RecalcAll();
   }
 }
 BENCHMARK(BM_TypologyTick)->Unit(benchmark::kMillisecond);
