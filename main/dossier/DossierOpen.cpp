@@ -137,7 +137,7 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
     for (int c = 1; c <= 6; ++c) {
       const qint64 step = 10 * (c - 1);
       services.StoreColumnCurrencies(params::GetParamInt(QString::number(kParamInCurrency + step)) >> 16, params::GetParamInt(QString::number(kParamOutCurrency + step)) >> 16,
-                                     params::GetParamInt(QString::number(kParamCurrencyOption + step)) != 0, {c});
+                                     params::GetParamInt(QString::number(kParamCurrencyOption + step)), {c});
     }
     services.UpdateApeStatusPanel();
     // The loader resets the history of the normal model dossier itself; models and examples of the

@@ -117,7 +117,7 @@ void IDossierServices::ProgressFinished() {}
 void IDossierServices::ClearSelectionExtrasSuppression() {}
 void IDossierServices::StyleLockedHistoryCell(sheet::TBook&, int, int) {}
 void IDossierServices::ApplyDossierSettings() { Pending("ApplyDossierSettings"); }
-void IDossierServices::StoreColumnCurrencies(int, int, bool, const QList<int>&) {}
+void IDossierServices::StoreColumnCurrencies(int, int, int, const QList<int>&) {}
 void IDossierServices::UpdateApeStatusPanel() {}
 void IDossierServices::PostMainMessage(unsigned, int, int) {}
 int IDossierServices::Ask(const QString& text, int type, unsigned buttons, int helpContext) {

@@ -109,7 +109,7 @@ public:
   // The history variant (normal or simplified) of the open books; false when it did not switch.
   virtual bool SwitchHistoryMode(bool normal);
   virtual void ApplyDossierSettings();
-  virtual void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns);
+  virtual void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns);
   virtual void UpdateApeStatusPanel();
   // Posts a message to the main window.
   virtual void PostMainMessage(unsigned message, int wParam, int lParam);

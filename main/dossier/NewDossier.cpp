@@ -196,7 +196,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   SaveDossierOrPrompt(state.CurrentDossierFile);
   state.DossierHasFile = true;
   services.ApplyDossierSettings();
-  services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), false, {1, 2, 3, 4, 5, 6});
+  services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), 0, {1, 2, 3, 4, 5, 6});
   services.SetDossierName(c.Name);
   return true;
 }

@@ -39,6 +39,27 @@ const QString kSeasonSheet = QStringLiteral("Saisonnalité");
 const QString kChoixSheet = QStringLiteral("ChoixMéthodes");
 constexpr const char* kUserMethods = "UserMethodes";
 const QStringList kHistoCodes{QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("5000")};
+// The IAS/IFRS choices of the history: restatement blocks and input choice (row 11000), the masking
+// switch (row 7000) and the standards' flags.
+const QStringList kIfrsFlagCodes{QStringLiteral("59000"),      QStringLiteral("60000"),      QStringLiteral("61000"),
+                                 QStringLiteral("62000"),      QStringLiteral("63000"),      QStringLiteral("64000"),
+                                 QStringLiteral("65000"),      QStringLiteral("65000-1000"), QStringLiteral("66000"),
+                                 QStringLiteral("66000-1000"), QStringLiteral("66000-2000"), QStringLiteral("66000-3000"),
+                                 QStringLiteral("68000"),      QStringLiteral("72000-38000")};
+
+// The codes of `codes` that name a column of the book's sheet (a model without them writes nothing).
+QStringList PresentColumns(sheet::TBook* book, const QString& sheetName, const QStringList& codes) {
+  QStringList present;
+  if (!book) return present;
+  const int sheet = shared::FindSheetIndexNoCase(book, sheetName);
+  if (sheet < 1 || sheet > book->NumSheets()) return present;
+  const int before = book->Sheet();
+  book->SetSheet(sheet);
+  for (const QString& code : codes)
+    if (shared::FindCodeColumn(book, code) > 0) present << code;
+  book->SetSheet(before);
+  return present;
+}
 
 constexpr char kFormule[] = "Formule";
 constexpr char kHistoSection[] = "Historique";
@@ -214,7 +235,7 @@ const std::vector<TXmlZelvane::TSheetColumns>& TXmlZelvane::ValuationSheets() {
 std::vector<TXmlZelvane::TSavedSheet> TXmlZelvane::SavedSheets() {
   std::vector<TSavedSheet> sheets = {
       {shared::biParams, kParamSheet, {QStringLiteral("3000")}},
-      {shared::biHistory, kHistoSheet, kHistoCodes},
+      {shared::biHistory, kHistoSheet, kHistoCodes + kIfrsFlagCodes},
       {shared::biDecision, QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}},
       {shared::biDecision, QStringLiteral("Fact généraux"), CodeRange(3000, 8000)},
       {shared::biTreasury, kTreasurySheet, CodeRange(9000, 44000)},
@@ -691,6 +712,7 @@ void TXmlZelvane::LoadDossier() {
     for (int i = 0; i < 3; ++i)
       if (options.HistoColumns[size_t(i)]) LoadSheet(kHistoSheet, {kHistoCodes[i]}, false);
     LoadSheet(kHistoSheet, kHistoCodes, false);
+    LoadSheet(kHistoSheet, kIfrsFlagCodes, false);
   }
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
@@ -949,7 +971,7 @@ bool TXmlZelvane::SaveDossier() {
     if (modules.HistoryModule && BookAt(shared::biHistory)) {
       SectionNode = root.append_child(kHistoSection);
       CurrentBook = BookAt(shared::biHistory);
-      SaveSheet(kHistoSheet, kHistoCodes);
+      SaveSheet(kHistoSheet, kHistoCodes + PresentColumns(CurrentBook, kHistoSheet, kIfrsFlagCodes));
       services.ProgressStep();
     }
     if (modules.ForecastModule && BookAt(shared::biDecision)) {

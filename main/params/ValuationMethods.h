@@ -13,6 +13,7 @@ struct TMethObj {
   QString Name;
   bool ChangedByUser = false; // fixed by the user: a read from the book no longer overwrites it
   QString Preconisation;      // the recommendation stored with a method the user fixed
+  bool Working = false;       // the retained state while the method update steps
 };
 
 // The valuation methods keyed by row code, in the order they were added.
@@ -24,6 +25,7 @@ public:
   void Clear() { FItems.clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   const std::vector<std::pair<QString, TMethObj>>& Items() const { return FItems; }
+  std::vector<std::pair<QString, TMethObj>>& Items() { return FItems; }
 
 private:
   std::vector<std::pair<QString, TMethObj>> FItems;

@@ -42,6 +42,8 @@ IAnalysisTools& AnalysisTools() {
       .CommentsWindowCreated = [](QWidget*) { DebugTrace(QStringLiteral("CommentsWindowCreated: the comment library is not installed")); },
       .RefreshDataCheck = [] { DebugTrace(QStringLiteral("RefreshDataCheck: the data check is not installed")); },
       .ApplyEvaluationRowHeights = [] { DebugTrace(QStringLiteral("not available yet: ApplyEvaluationRowHeights")); },
+      .CreateSheetObjects = [](bool) { DebugTrace(QStringLiteral("not available yet: CreateSheetObjects")); },
+      .ShowMethodUpdate = [] { DebugTrace(QStringLiteral("not available yet: ShowMethodUpdate")); },
   };
   return tools;
 }

@@ -52,6 +52,10 @@ struct IAnalysisTools {
   std::function<void()> RefreshDataCheck;
   // Row heights of the valuation sheets.
   std::function<void()> ApplyEvaluationRowHeights;
+  // The controls over the cells of the history (and, unless historyOnly, of the valuation).
+  std::function<void(bool historyOnly)> CreateSheetObjects;
+  // After a full recalculation started by the user on the valuation: the method update window.
+  std::function<void()> ShowMethodUpdate;
 };
 
 // The one table; its entries start as the defaults.

@@ -146,25 +146,33 @@ bool TZelvane::HistoryColumnsDependent() const {
 
 QString TZelvane::ConversionRateText(int inIndex, int outIndex) { return Currencies().ConversionRateText(inIndex, outIndex); }
 
-void TZelvane::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const std::vector<int>& columns) {
+void TZelvane::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const std::vector<int>& columns) {
   if (columns.empty()) return;
   const TCurrencyList& list = Currencies();
   const TCurrency none;
-  const TCurrency& in = list.At(inIndex) ? *list.At(inIndex) : none;
-  const TCurrency& out = list.At(outIndex) ? *list.At(outIndex) : none;
   auto code = [](int n) { return QStringLiteral("1001000") + QString::number(n); };
+  // A negative index (a symbol the list does not know) keeps the column's own currency.
+  auto kept = [&](int index, int tagCode) {
+    if (index >= 0) return index;
+    bool ok = false;
+    const int tag = GetParamValue(code(tagCode)).trimmed().toInt(&ok);
+    return ok && tag > 0 ? tag >> 16 : 0;
+  };
   for (int c = columns.front(); c <= columns.back(); ++c) {
     const int k = 10 * (c - 1);
-    SetParamBool(code(4510 + k), !(inIndex == 1 && outIndex == 1 && !option));
-    SetParamInt(code(4750 + k), option ? 1 : 0);
-    SetParamInt(code(4690 + k), c + 65536 * inIndex);
-    SetParamInt(code(4630 + k), in.Code);
-    SetParamValue(code(4810 + k), in.Libelle);
+    const int inAt = kept(inIndex, 4690 + k), outAt = kept(outIndex, 4930 + k);
+    const TCurrency& in = list.At(inAt) ? *list.At(inAt) : none;
+    const TCurrency& out = list.At(outAt) ? *list.At(outAt) : none;
+    SetParamBool(code(4510 + k), !(inAt == 1 && outAt == 1 && scale == 0));
+    SetParamInt(code(4750 + k), scale);
+    SetParamInt(code(4690 + k), c + 65536 * inAt);
+    SetParamValue(code(4630 + k), in.Libelle);
+    SetParamValue(code(4810 + k), in.Symbole);
     SetParamInt(code(4990 + k), out.Multiplicateur);
-    SetParamInt(code(4930 + k), c + 65536 * outIndex);
-    SetParamInt(code(4870 + k), out.Code);
-    SetParamValue(code(5060 + k), out.Libelle);
-    SetParamValue(code(4570 + k), ConversionRateText(inIndex, outIndex));
+    SetParamInt(code(4930 + k), c + 65536 * outAt);
+    SetParamValue(code(4870 + k), out.Libelle);
+    SetParamValue(code(5060 + k), out.Symbole);
+    SetParamValue(code(4570 + k), ConversionRateText(inAt, outAt));
   }
 }
 

@@ -57,8 +57,10 @@ public:
   // True without a history module; otherwise whether row 5 of the history's first sheet is hidden.
   bool HistoryColumnsDependent() const;
   static QString ConversionRateText(int inIndex, int outIndex);
-  // The currency parameters of the columns from the first to the last of `columns`.
-  static void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const std::vector<int>& columns);
+  // The currency parameters of the columns from the first to the last of `columns`: labels, symbols,
+  // tags, quotation unit and rate text of the two currencies, the entry scale exponent unchanged.
+  // A negative index keeps the column's stored currency.
+  static void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const std::vector<int>& columns);
   // The status-bar text and hint of the activity codes.
   static void ApeStatusTexts(const QString& ape2008, const QString& ape2003, QString& text, QString& hint);
 };

@@ -2,6 +2,12 @@
 
 #include "main/analysis/DocumentFitting.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
+#include "main/analysis/forms/BlocsRetraitementDlg.h"
+#include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/analysis/forms/DevisesForm.h"
+#include "main/analysis/forms/TypologyPages.h"
+#include "main/shell/panes/TypologieIFRS.h"
+#include "main/analysis/forms/MethUpdateFrm.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
@@ -30,7 +36,12 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
 
+#include "main/analysis/ValuationTools.h"
+#include "main/shell/panes/DefinitionWindows.h"
+
 #include <QAction>
+#include <QCheckBox>
+#include <QVBoxLayout>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +60,13 @@ bool CommandChecked(const char* name) {
   QWidget* main = MainWidget();
   const QAction* action = main ? main->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
   return action && action->isChecked();
+}
+
+// A check box of the main window's bars.
+bool CommandBoxChecked(const char* name) {
+  QWidget* main = MainWidget();
+  const QCheckBox* box = main ? main->findChild<QCheckBox*>(QString::fromLatin1(name)) : nullptr;
+  return box && box->isChecked();
 }
 
 // The menu and bar items the tools answer, each with what it runs.
@@ -83,6 +101,21 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("MenuParametres"), [] { TreasuryParameters(false); }},
       {QStringLiteral("acAffichageTresorerie"), [] { TreasuryParameters(true); }},
       {QStringLiteral("MenuChoixScenario"), ChooseScenario},
+      {QStringLiteral("Nafficherquelesretraitements1"),
+       [] {
+         if (!TBlocsRetraitementDlg::Instance()) new TBlocsRetraitementDlg(MainWidget());
+         TBlocsRetraitementDlg::Instance()->FormShow();
+       }},
+      {QStringLiteral("Seulessaisiesimpactantlesretraitements1"),
+       [] {
+         TConseilSaisieDlg dialog(MainWidget());
+         dialog.exec();
+       }},
+      {QStringLiteral("acEuro"),
+       [] {
+         TDevisesForm dialog(MainWidget());
+         dialog.exec();
+       }},
       {QStringLiteral("MenuCopierScenario"), RunMarking<TCopieScenarioDlg>},
       {QStringLiteral("MenuReagencement"), RunMarking<TReagencementScenariosDlg>},
       {QStringLiteral("MenuSaisonnalite"), [] { TSaisonnaliteDlg::ShowWindow(MainWidget()); }},
@@ -158,6 +191,16 @@ void InstallAnalysisTools() {
   tools.RefreshDataCheck = [] {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
   };
+  tools.CreateSheetObjects = [](bool historyOnly) { CreateSheetObjects(historyOnly); };
+  tools.ShowMethodUpdate = [] { forms::ShowMethodUpdate(MainWidget()); };
+  tools.ApplyEvaluationRowHeights = [] { ApplyEvaluationRowHeights(CommandBoxChecked("ckHauteurLignes")); };
+  tools.ApplyEvaluationRowMasking = [] { ApplyEvaluationRowMasking(); };
+  tools.FillValuationTree = [](std::vector<app::TTreeTitle>& titles) { FillValuationTree(titles); };
+  DefinitionsBusyMark() = []() -> bool* {
+    QWidget* main = MainWidget();
+    app::TEvalDefs* defs = main ? main->findChild<app::TEvalDefs*>() : nullptr;
+    return defs ? &defs->Busy : nullptr;
+  };
   tools.GoToPageShown = [](int kind) {
     if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);
   };
@@ -168,6 +211,10 @@ std::vector<std::unique_ptr<QWidget>> CreateAnalysisForms(QWidget* mainWindow) {
   forms.emplace_back(new TAllerVersDlg(mainWindow));
   forms.emplace_back(new TVerifDonneesDlg(mainWindow));
   forms.emplace_back(new TBlankCellsForm(mainWindow));
+  forms.emplace_back(new TBlocsRetraitementDlg(mainWindow));
+  // The pages of the IAS/IFRS choices go into the shell's docked window.
+  if (auto* typology = mainWindow ? mainWindow->findChild<app::TTypologieIFRS*>() : nullptr)
+    typology->Content()->addWidget(new TTypologyPages(typology));
   return forms;
 }
 

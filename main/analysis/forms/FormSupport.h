@@ -4,9 +4,18 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
 
+#include <QPushButton>
+
 namespace zelvane::analysis::forms {
 
 using settings::forms::Tr;
+
+// A push button of `parent` with its text and object name.
+inline QPushButton* NamedButton(QWidget* parent, const QString& text, const char* name) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
 
 // The current document window when it shows a book, else null.
 inline app::TMDIChildForm* CurrentDocumentWindow() {

@@ -23,6 +23,7 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/shell/commands/DossierSettings.h"
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
@@ -177,8 +178,8 @@ bool TDossierFileServices::SwitchHistoryMode(bool normal) {
   return shared::Modules().NormalHistory == normal;
 }
 
-void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) {
-  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, option, std::vector<int>(columns.begin(), columns.end()));
+void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) {
+  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, scale, std::vector<int>(columns.begin(), columns.end()));
 }
 
 void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStatusPanel(); }
@@ -247,6 +248,8 @@ void TDossierFileServices::Recalculate() {
   for (const shared::TBookRef& book : shared::Books())
     if (book) book->RecalcAll();
 }
+
+void TDossierFileServices::CreateSheetObjects(bool historyOnly) { app::AnalysisTools().CreateSheetObjects(historyOnly); }
 
 void TDossierFileServices::EnsureDocumentWindow(int kind) {
   if (app::IMainWindow* window = app::MainWindow(); window && !app::ChildForms()[size_t(kind)]) window->CreateModelChild(kind);

@@ -33,6 +33,7 @@ public:
   bool ShowIdentityCardModal() override;
   void LoadEvaluation() override;
   void Recalculate() override;
+  void CreateSheetObjects(bool historyOnly) override;
   void EnsureDocumentWindow(int kind) override;
   void AddRecentFile(const QString& path) override;
   void ShowIdentityCard() override;
@@ -50,7 +51,7 @@ public:
   void SetDossierName(const QString& name) override;
   void SetModified(bool value) override;
   bool SwitchHistoryMode(bool normal) override;
-  void StoreColumnCurrencies(int inIndex, int outIndex, bool option, const QList<int>& columns) override;
+  void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) override;
   void UpdateApeStatusPanel() override;
   void PostMainMessage(unsigned message, int wParam, int lParam) override;
   void ProgressStart(const QString& caption, int steps) override;

@@ -54,6 +54,7 @@ public:
   QStringList Recent;
   std::vector<int> Windows;
   int SettingsApplied = 0;
+  std::vector<std::tuple<int, int, int, int>> Currencies; // in, out, scale, column
 
   void BeginDossierChange() override { ++Begun; }
   void EnsureDocumentWindow(int kind) override { Windows.push_back(kind), TResetServices::EnsureDocumentWindow(kind); }
@@ -72,6 +73,9 @@ public:
   }
   void PostMainMessage(unsigned message, int wParam, int lParam) override { Posted.emplace_back(message, wParam, lParam); }
   void AddRecentFile(const QString& path) override { Recent << path; }
+  void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) override {
+    Currencies.emplace_back(inIndex, outIndex, scale, columns.value(0));
+  }
   void Recalculate() override {
     SilentWhileRecalculating.push_back(ProgressSilence());
     for (const shared::TBookRef& book : shared::Books())
@@ -154,6 +158,19 @@ TEST_F(Lifecycle, OpenGoesOnOnlyWhenTheCurrentDossierIsSettled) {
   const size_t asked = Sink.Requests.size();
   EXPECT_TRUE(OpenDossier(target, true));
   EXPECT_EQ(Sink.Requests.size(), asked);
+}
+
+// The entry scale of a column comes back as it was saved (a scale of -3 is not turned into 1).
+TEST_F(Lifecycle, ColumnScalesSurviveSaveAndReopen) {
+  params::SetParamNumber(QStringLiteral("10010004750"), -3);
+  params::SetParamNumber(QStringLiteral("10010004760"), 3);
+  params::SetParamNumber(QStringLiteral("10010004690"), 1 + 65536 * 1);
+  const QString file = WriteDossier(QStringLiteral("Echelles"));
+  params::SetParamNumber(QStringLiteral("10010004750"), 0);
+  ASSERT_TRUE(OpenDossier(file, true));
+  ASSERT_GE(Services.Currencies.size(), 2u);
+  EXPECT_EQ(Services.Currencies[0], std::make_tuple(1, 0, -3, 1));
+  EXPECT_EQ(std::get<2>(Services.Currencies[1]), 3);
 }
 
 TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {

@@ -1,5 +1,6 @@
 #include "main/shell/document/SheetObjects.h"
 
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/Recalculation.h"
 #include "main/shell/ShellFlags.h"
@@ -48,7 +49,7 @@ void ObjectValueChanged(sheet::TBook& book, int kind, const QString& name, int i
     ui::TWaitCursor wait;
     Zelvane().SetModified(true);
     if (host.Recalculate) host.Recalculate();
-    DebugTrace(QStringLiteral("not available yet: ApplyEvaluationRowMasking"));
+    AnalysisTools().ApplyEvaluationRowMasking();
   }
 }
 

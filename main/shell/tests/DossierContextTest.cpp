@@ -59,8 +59,8 @@ TEST_F(DossierContext, ShippedCurrencyList) {
   ASSERT_EQ(list.Count(), 20);
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.At(i)->Code, i); // codes are positions
   EXPECT_EQ(list.GetDeviseCode("USD"), 17);
-  EXPECT_EQ(list.GetDeviseCode("usd"), 0);
-  EXPECT_EQ(list.GetDeviseCode("XXX"), 0);
+  EXPECT_EQ(list.GetDeviseCode("usd"), -1);
+  EXPECT_EQ(list.GetDeviseCode("XXX"), -1);
   struct Case { int in, out; const char* rate; };
   const Case cases[] = {{1, 0, "6,55957"}, {0, 1, "0,152449"}, {3, 0, "1936,27"}, {0, 3, "0,516457"},
                         {1, 1, "1"}, {0, 40, "0"}, {-1, 0, "0"}};
@@ -87,21 +87,27 @@ TEST_F(DossierContext, CurrencyListFromAFile) {
 TEST_F(DossierContext, StoreColumnCurrenciesWritesEveryColumnOfTheSpan) {
   ASSERT_TRUE(OpenModelBook(shared::biParams).has_value());
   const QString column4 = GetParamValue("10010004600");
-  TZelvane::StoreColumnCurrencies(1, 0, false, {1, 3});
+  TZelvane::StoreColumnCurrencies(1, 0, -3, {1, 3});
   for (int c = 1; c <= 3; ++c) {
     const int k = 10 * (c - 1);
     auto code = [](int n) { return QStringLiteral("1001000%1").arg(n); };
     EXPECT_EQ(GetParamValue(code(4510 + k)), "1") << c;
-    EXPECT_EQ(GetParamValue(code(4750 + k)), "0");
+    EXPECT_EQ(params::GetParamInt(code(4750 + k)), -3); // the entry scale as given
     EXPECT_EQ(GetParamNumber(code(4690 + k)), c + 65536);
-    EXPECT_EQ(GetParamValue(code(4810 + k)), QString::fromUtf8("Franc français"));
+    EXPECT_EQ(GetParamValue(code(4630 + k)), QString::fromUtf8("Franc français"));
+    EXPECT_EQ(GetParamValue(code(4810 + k)), "FRF");
     EXPECT_EQ(GetParamNumber(code(4930 + k)), c);
-    EXPECT_EQ(GetParamValue(code(5060 + k)), "Euro");
+    EXPECT_EQ(GetParamValue(code(4870 + k)), "Euro");
+    EXPECT_EQ(GetParamValue(code(5060 + k)), "EUR");
     EXPECT_DOUBLE_EQ(GetParamNumber(code(4570 + k)), 6.55957); // the rate text is typed in: a number
   }
   EXPECT_EQ(GetParamValue("10010004600"), column4); // column 4 untouched
-  TZelvane::StoreColumnCurrencies(1, 1, false, {2, 2});
-  EXPECT_EQ(GetParamValue("10010004520"), "0"); // franc to franc without option: no conversion
+  TZelvane::StoreColumnCurrencies(1, 1, 0, {2, 2});
+  EXPECT_EQ(GetParamValue("10010004520"), "0"); // franc to franc without scale: no conversion
+  // A symbol the list does not know keeps the column's currencies.
+  TZelvane::StoreColumnCurrencies(Currencies().GetDeviseCode("XXX"), -1, 0, {3, 3});
+  EXPECT_EQ(GetParamNumber("10010004710"), 3 + 65536);
+  EXPECT_EQ(GetParamNumber("10010004950"), 3);
   EXPECT_TRUE(Shown().isEmpty());
 }
 

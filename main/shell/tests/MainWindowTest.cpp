@@ -177,7 +177,7 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
   };
   const TCase cases[] = {
       {"acGraphiques", "« Graphiques"},
-      {"acEuro", "« Euro »"},
+      {"FormatULMEX1", "« Format ULMEX"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
       {"Envoyerundossierparemail1", "« Envoyer un dossier par email"},
       {"Button1", "« Test »"},

@@ -1,4 +1,6 @@
 #include "main/shell/window/ZelvaneHistPrev.h"
+
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/Outputs.h"
 #include "main/settings/CommandLine.h"
 #include "main/dossier/XmlZelvane.h"
@@ -642,7 +644,7 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     raise();
     activateWindow();
     return 0;
-  case shared::WM_TAX_FORM_ADVICE: DebugTrace(QStringLiteral("Demarr6")); return 0;
+  case shared::WM_TAX_FORM_ADVICE: AnalysisTools().RunCommand(QStringLiteral("Seulessaisiesimpactantlesretraitements1")); return 0;
   case shared::WM_REOPEN_PRINT_DIALOG:
     if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) DebugTrace(QStringLiteral("not available yet: MenuImpression"));
     return 0;

@@ -133,7 +133,7 @@ void TRecalculation::BtCalcClick(bool userStarted) {
         QString::number(FPassCount));
 
     if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) {
-      DebugTrace(QStringLiteral("btCalcClick: valuation row heights come with the analysis tools"));
+      AnalysisTools().ApplyEvaluationRowHeights();
       if (const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual); annual && annual->NumSheets() >= 3) {
         annual->SetSheet(3);
         annual->SetSheet(1);
@@ -243,7 +243,11 @@ void TRecalculation::ShowMethodUpdateIfNeeded() {
   if (Ask(FHost.ProgressVisible) || !shared::Modules().ValuationModule || ShellFlags().StartingUp ||
       !Ask(FHost.ValuationDocumentCurrent))
     return;
-  DebugTrace(QStringLiteral("ShowMethodUpdateIfNeeded: the method update window comes with the analysis tools"));
+  try {
+    AnalysisTools().ShowMethodUpdate();
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("ShowMethodUpdate: %1").arg(QString::fromUtf8(e.what())));
+  }
 }
 
 void TRecalculation::CheckYearLengths() {

@@ -1,0 +1,60 @@
+#pragma once
+// The routines that keep the valuation sheets in order: the controls over the cells (drop-down
+// lists of "ListesBox", check boxes of "CasesACocher"), row heights and masking of the 22 sheets of
+// the sheet table, the lists kept in place over hidden rows, the valuation branch of the go-to tree
+// and the view table of the valuation window. They work on the book they are given; the program's
+// own entries (valuation window present, options) are in `ValuationTools`.
+#include "main/shell/AnalysisTools.h"
+
+#include <vector>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::analysis {
+
+// Sizing of the lists being made: 10 on the valuation, 5 while the history's lists are made.
+inline constexpr int kValuationSizing = 10, kHistorySizing = 5;
+// The object number of the last list made on the history sheet (0 none).
+int& HistoryLastList();
+
+// Object rectangles in column and row units: x = c - 1 is the left edge of column c, y = r - 1 the
+// top edge of row r; fractions run over the column's width or the row's height.
+struct TCellRect {
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+TCellRect ObjectCellRect(const sheet::TBook& book, int id);
+void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect);
+
+// The bottom row of a list made on row `row`: one below plus the sizing, or one below for the row
+// coded "9000-1000"; with sizing 5 five rows further, else the first row not hidden from there.
+int ListBottom(const sheet::TBook& book, int row, const QString& rowCode, int sizing);
+
+// The drop-down lists of the book's "ListesBox" and the check boxes of its "CasesACocher" (`inset`
+// in columns). A line naming an unknown sheet or code is skipped; an object of the same name is
+// replaced, so a second run makes no twins. A book without the range makes nothing. The number of
+// objects made is returned.
+int MakeDropDowns(sheet::TBook& book, int sizing);
+int MakeCheckBoxes(sheet::TBook& book, double inset);
+
+// Sheet objects of the valuation book (inset from service!I4).
+void CreateValuationObjects(sheet::TBook& valuation);
+
+// Row heights of the 22 sheets: column 29 empty gives the default height, a number that height in
+// twips; other contents and hidden rows are left alone. Records without a sheet are skipped.
+void ApplyEvaluationRowHeights(sheet::TBook& valuation);
+// Hides the rows of the 22 sheets whose column-31 level is below `threshold`, then repositions the
+// lists. An error on one sheet ends that sheet only.
+void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold);
+// Every list whose own row is visible gets its bottom three visible rows below round(y1) + 5, and
+// each list is shown exactly when its own row is.
+void RepositionDropDowns(sheet::TBook& valuation);
+// The "Evaluation" branch: one title per marked row ("1", "2", "3" in the column coded 27000) of the
+// sheets whose row 1000 holds "1" there, hidden rows (from row 2) left out.
+void FillValuationTree(sheet::TBook& valuation, std::vector<app::TTreeTitle>& titles);
+// The valuation window's views from the range "VuesEvaluation" (sheet, fixed rows, fixed columns,
+// last row, last column); rows that are not numbers are skipped. False when the range is missing.
+bool FillValuationViewTable(sheet::TBook& valuation);
+
+} // namespace zelvane::analysis

@@ -1,0 +1,197 @@
+#include "main/analysis/forms/MethUpdateFrm.h"
+
+#include "main/analysis/forms/FrmMethode.h"
+#include "main/analysis/forms/PreconisRTF.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/params/ValuationMethods.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "shared/Books.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace zelvane::analysis::forms {
+
+namespace {
+
+QWidget* Pane(const QString& title, QWidget*& content, QVBoxLayout*& layout, QWidget* header = nullptr) {
+  auto* box = new QGroupBox(title);
+  auto* v = new QVBoxLayout(box);
+  if (header) v->addWidget(header);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  content = new QWidget;
+  layout = new QVBoxLayout(content);
+  layout->setAlignment(Qt::AlignTop);
+  layout->setSpacing(0);
+  scroll->setWidget(content);
+  v->addWidget(scroll);
+  return box;
+}
+
+} // namespace
+
+TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* parent) : QDialog(parent), FUpdate(valuation) {
+  setObjectName(QStringLiteral("MethUpdateFrm"));
+  setWindowTitle(QStringLiteral("Actualisation des préconisations et du choix des méthodes"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
+  ++MethodUpdateWindows();
+  Intro = new QLabel(MethodUpdateWindows() > 1
+                         ? QStringLiteral("Les nouvelles sélections que vous venez d'opérer modifient de nouveau les préconisations.\n\n"
+                                          "Veuillez le cas échéant modifier la sélection de ces méthodes, dont l'état vient de changer du fait des "
+                                          "nouveaux paramètres :")
+                         : QStringLiteral("Vous avez apporté des modifications dans des paramètres du dossier qui amènent à reconsidérer la "
+                                          "préconisation de certaines méthodes.\nVous trouverez ci-dessous la liste des méthodes dont la "
+                                          "préconisation se trouve impactée.\nVeuillez le cas échéant modifier la sélection de ces méthodes, "
+                                          "dont l'état vient de changer du fait des nouveaux paramètres :"),
+                     this);
+  Intro->setObjectName(QStringLiteral("Intro"));
+  Intro->setWordWrap(true);
+  JvLabel1 = new QLabel(QStringLiteral("<a href='#'>Explications sur les changements de préconisations...</a>"), this);
+  JvLabel1->setObjectName(QStringLiteral("JvLabel1"));
+  JvLabel1->setToolTip(QStringLiteral("Cliquer sur ce lien pour ouvrir une fenêtre d'explications détaillées"));
+  connect(JvLabel1, &QLabel::linkActivated, this, [this] {
+    TPreconisRTF explanations(this);
+    explanations.exec();
+  });
+  auto* columns = new QWidget;
+  auto* ch = new QHBoxLayout(columns);
+  ch->setContentsMargins(0, 0, 0, 0);
+  ch->addSpacing(331);
+  ch->addWidget(new QLabel(QStringLiteral("Etat précédent")));
+  ch->addWidget(new QLabel(QStringLiteral("Nouvel état")));
+  FSplitter = new QSplitter(Qt::Vertical, this);
+  FSplitter->addWidget(Pane(QStringLiteral("Les changements de préconisations :"), FChanges, FChangesLayout, columns));
+  FSplitter->addWidget(Pane(QStringLiteral("Vos choix précédents opposés aux nouvelles préconisations :"), FForced, FForcedLayout));
+  Button2 = new QPushButton(QStringLiteral("Suivant >"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setDefault(true);
+  connect(Button2, &QPushButton::clicked, this, &TMethUpdateFrm::Button2Click);
+  connect(Button1, &QPushButton::clicked, this, &TMethUpdateFrm::Button1Click);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(JvLabel1);
+  buttons->addStretch();
+  buttons->addWidget(Button2);
+  buttons->addWidget(Button1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Intro);
+  layout->addWidget(FSplitter, 1);
+  layout->addLayout(buttons);
+  setMinimumWidth(760);
+
+  FUpdate.Collect();
+  Build();
+  FitHeight(172);
+  Button2->setVisible(steps);
+  if (!steps) {
+    FUpdate.RunSteps();
+    Button2->setText(QStringLiteral("Terminé."));
+    Button2->setEnabled(false);
+    Build();
+    FitHeight(172);
+  }
+}
+
+TMethUpdateFrm::~TMethUpdateFrm() { --MethodUpdateWindows(); }
+
+void TMethUpdateFrm::Build() {
+  for (QVBoxLayout* l : {FChangesLayout, FForcedLayout})
+    while (QLayoutItem* item = l->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+  NewStates.clear();
+  Frames.clear();
+  FContentHeight = 0;
+  for (const TMethodEntry& e : FUpdate.Entries) {
+    if (e.Forced) {
+      auto* frame = new TfrmMethode(e, FForced);
+      frame->setObjectName(QStringLiteral("frmMethode%1").arg(Frames.size() + 1));
+      FForcedLayout->addWidget(frame);
+      Frames.push_back(frame);
+      NewStates.push_back(nullptr);
+      FContentHeight += frame->sizeHint().height();
+      continue;
+    }
+    auto* panel = new QWidget(FChanges);
+    panel->setFixedHeight(30);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::ToolTipBase);
+    auto* title = new QLabel(e.Title, panel);
+    title->setGeometry(5, 7, 325, 18);
+    auto* previous = new QCheckBox(e.PreviousName, panel);
+    previous->setGeometry(336, 5, 171, 20);
+    previous->setChecked(e.PreviousState);
+    previous->setEnabled(false);
+    auto* now = new QCheckBox(e.StateText, panel);
+    now->setGeometry(525, 5, 171, 20);
+    now->setChecked(e.Choice);
+    FChangesLayout->addWidget(panel);
+    NewStates.push_back(now);
+    Frames.push_back(nullptr);
+    FContentHeight += 30;
+  }
+  FSplitter->widget(1)->setVisible(FUpdate.ForcedCount() > 0);
+}
+
+void TMethUpdateFrm::FitHeight(int base) {
+  const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+  const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+  resize(width(), std::min(int(std::lround(dpi * base / 96.0)) + FContentHeight, work.height() - 40));
+  FSplitter->setSizes({std::min(FUpdate.ChangeCount() * 30 + 17 + 60, FSplitter->height()), std::max(1, FSplitter->height() / 2)});
+}
+
+void TMethUpdateFrm::Button2Click() {
+  if (!FUpdate.Step()) {
+    Button2->setText(QStringLiteral("Terminé."));
+    Button2->setEnabled(false);
+  }
+  Build();
+  FitHeight(192);
+}
+
+void TMethUpdateFrm::Button1Click() {
+  hide();
+  for (std::size_t i = 0; i < FUpdate.Entries.size(); ++i) {
+    TMethodEntry& e = FUpdate.Entries[i];
+    if (Frames[i]) e.Choice = Frames[i]->Retained();
+    else if (NewStates[i]) e.Choice = NewStates[i]->isChecked();
+  }
+  FUpdate.Confirm();
+  app::Zelvane().SetModified(true);
+  if (app::MainWindow()) app::MainWindow()->Recalculate();
+  accept();
+}
+
+void ShowMethodUpdate(QWidget* parent) {
+  QApplication::processEvents();
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  if (!valuation) return;
+  const bool makerSite = app::ShellFlags().MakerSite;
+  auto* window = new TMethUpdateFrm(*valuation, dossier::LoadOptions().IntermediateSteps && makerSite, parent);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (window->ChangeCount() == 0) {
+    delete window;
+    return;
+  }
+  if (makerSite) {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    window->show();
+  } else {
+    window->exec();
+  }
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,59 @@
+#pragma once
+// "Actualisation des préconisations et du choix des méthodes": the methods whose recommendation
+// changed, to confirm; the earlier forced choices, to review.
+#include "main/analysis/MethodUpdate.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QVBoxLayout;
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::analysis::forms {
+
+class TfrmMethode;
+
+class TMethUpdateFrm : public QDialog {
+  Q_OBJECT
+public:
+  // `steps`: the option "Etapes intermédiaires" (the button "Suivant >" shown).
+  TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* parent = nullptr);
+  ~TMethUpdateFrm() override;
+  int ChangeCount() const { return FUpdate.ChangeCount(); }
+  const TMethodUpdate& Update() const { return FUpdate; }
+  void Button2Click();
+  void Button1Click();
+
+  QLabel *Intro, *JvLabel1;
+  QPushButton *Button1, *Button2;
+  // Per change entry its "Nouvel état" box; per forced entry its frame (null for the other kind).
+  std::vector<QCheckBox*> NewStates;
+  std::vector<TfrmMethode*> Frames;
+
+private:
+  void Build();
+  void FitHeight(int base);
+
+  TMethodUpdate FUpdate;
+  QSplitter* FSplitter;
+  QWidget *FChanges, *FForced;
+  QVBoxLayout *FChangesLayout, *FForcedLayout;
+  int FContentHeight = 0;
+};
+
+// After a user's recalculation on the valuation: the window when methods changed (modal, or
+// always on top in the maker-site mode). "Ok" marks the dossier modified and recalculates.
+void ShowMethodUpdate(QWidget* parent);
+// The valuation window's request for the peripheral methods: nothing to show.
+inline void ShowPeripheralMethods() {}
+
+} // namespace zelvane::analysis::forms

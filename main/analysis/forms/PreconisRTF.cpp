@@ -1,0 +1,34 @@
+#include "main/analysis/forms/PreconisRTF.h"
+
+#include "platform/ini/Folders.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RichTextEditor.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelvane::analysis::forms {
+
+TPreconisRTF::TPreconisRTF(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PreconisRTF"));
+  setWindowTitle(QStringLiteral("Explications sur les évolutions des préconisations"));
+  RichText = new richtext::TRichTextEditor(this);
+  RichText->setObjectName(QStringLiteral("RichText"));
+  RichText->Document().SetReadOnly(true);
+  const QString path = ini::ProgramFolder() + QStringLiteral("/preconisations.rtf");
+  if (!RichText->Document().RichTextLoadFile(path, richtext::sfRtf))
+    RichText->Document().RichTextLoadFromMemory(QStringLiteral("{\\rtf1 Le fichier %1 est introuvable.}").arg(path).toUtf8());
+  auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(RichText);
+  layout->addLayout(buttons);
+  resize(640, 520);
+}
+
+} // namespace zelvane::analysis::forms

@@ -1,0 +1,144 @@
+#include "main/analysis/MethodUpdate.h"
+#include "main/analysis/forms/MethUpdateFrm.h"
+#include "main/params/ValuationMethods.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zelvane::analysis {
+namespace {
+
+// "ChoixMéthodes": row codes in column 12, column codes in row 90; methods from row 77 (after the
+// row coded "62000-2000"), state text in column 3, choice in 10, recommendation in 11.
+class MethodUpdate : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::shelltest::EnsureApplication();
+    FBook = std::make_shared<sheet::TBook>();
+    FBook->SetSheetName(1, QStringLiteral("ChoixMéthodes"));
+    FBook->SetText(1, 76, 12, QStringLiteral("62000-2000"));
+    for (int c = 1; c <= 11; ++c) FBook->SetText(1, 90, c, QString::number(c * 1000));
+    shared::Books()[shared::biValuation] = FBook;
+    params::ValuationMethods().Clear();
+  }
+  void TearDown() override {
+    shared::Books()[shared::biValuation].reset();
+    params::ValuationMethods().Clear();
+  }
+  // A method row: its code, title, choice and the formula of its recommendation.
+  void Method(int row, const QString& code, const QString& choice, const QString& advice) {
+    FBook->SetText(1, row, 12, code);
+    FBook->SetText(1, row, 2, QStringLiteral("Méthode ") + code);
+    FBook->SetFormula(1, row, 3, QStringLiteral("IF(J%1=\"TRUE\",\"Retenue\",\"Ecartée\")").arg(row));
+    FBook->SetText(1, row, 10, choice);
+    if (advice.startsWith(QLatin1Char('='))) FBook->SetFormula(1, row, 11, advice.mid(1));
+    else FBook->SetText(1, row, 11, advice);
+  }
+  // The list as the last confirmation left it.
+  void Confirmed() {
+    FBook->Recalc();
+    params::LoadValuationMethods();
+  }
+  std::shared_ptr<sheet::TBook> FBook;
+};
+
+TEST_F(MethodUpdate, NothingChangedNoWindow) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("TRUE"), QStringLiteral("TRUE"));
+  Confirmed();
+  TMethodUpdate update(*FBook);
+  ASSERT_TRUE(update.Collect());
+  EXPECT_TRUE(update.Entries.empty());
+  forms::TMethUpdateFrm window(*FBook, false);
+  EXPECT_EQ(window.ChangeCount(), 0);
+}
+
+TEST_F(MethodUpdate, RecommendationsFeedingEachOtherStopAtTheBound) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("=IF(J78=\"TRUE\",\"FALSE\",\"TRUE\")"));
+  Method(78, QStringLiteral("64000"), QStringLiteral("FALSE"), QStringLiteral("=IF(J77=\"TRUE\",\"TRUE\",\"FALSE\")"));
+  FBook->Recalc();
+  params::LoadValuationMethods();
+  TMethodUpdate update(*FBook);
+  ASSERT_TRUE(update.Collect());
+  ASSERT_EQ(update.ChangeCount(), 1); // A is now recommended
+  EXPECT_EQ(update.RunSteps(), 4);    // twice the method count, then done
+  EXPECT_EQ(update.Step() ? 1 : 0, 1); // still flipping: the bound, not a fixed point, stopped it
+}
+
+TEST_F(MethodUpdate, CascadeAppliedOneMethodAtATime) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Method(78, QStringLiteral("64000"), QStringLiteral("FALSE"), QStringLiteral("=IF(J77=\"TRUE\",\"TRUE\",\"FALSE\")"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE")); // a parameter moved A's recommendation
+  FBook->Recalc();
+  TMethodUpdate update(*FBook);
+  update.Collect();
+  EXPECT_EQ(update.RunSteps(), 2);
+  EXPECT_EQ(FBook->Text(1, 77, 10), QStringLiteral("TRUE"));
+  EXPECT_EQ(FBook->Text(1, 78, 10), QStringLiteral("TRUE"));
+  EXPECT_EQ(update.ChangeCount(), 2);
+}
+
+TEST_F(MethodUpdate, ConfirmRulesForcedEntriesAndRowsMatchedByCode) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Method(78, QStringLiteral("64000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  FBook->SetText(1, 78, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  TMethodUpdate update(*FBook);
+  update.Collect();
+  ASSERT_EQ(update.Entries.size(), 2u);
+  update.Entries[0].Choice = true;  // left as recommended
+  update.Entries[1].Choice = false; // unticked
+  update.Confirm();
+  FBook->Recalc();
+  const params::TMethObj* a = params::ValuationMethods().Find(QStringLiteral("63000"));
+  const params::TMethObj* b = params::ValuationMethods().Find(QStringLiteral("64000"));
+  EXPECT_FALSE(a->ChangedByUser);
+  EXPECT_TRUE(b->ChangedByUser);
+  EXPECT_FALSE(b->Retained);
+  EXPECT_EQ(b->Name, QStringLiteral("Ecartée"));
+
+  // A row added above moves the methods: still found by their codes; B comes back as forced when
+  // its recommendation moves again.
+  params::LoadValuationMethods();
+  for (int r = 78; r >= 77; --r)
+    for (int c : {2, 10, 11, 12}) FBook->SetText(1, r + 1, c, FBook->Text(1, r, c));
+  FBook->SetFormula(1, 78, 3, QStringLiteral("IF(J78=\"TRUE\",\"Retenue\",\"Ecartée\")"));
+  FBook->SetFormula(1, 79, 3, QStringLiteral("IF(J79=\"TRUE\",\"Retenue\",\"Ecartée\")"));
+  Method(77, QStringLiteral("62500"), QStringLiteral("TRUE"), QStringLiteral("TRUE"));
+  FBook->SetText(1, 79, 11, QStringLiteral("FALSE"));
+  FBook->SetRowHidden(78, 78, true);
+  Confirmed();
+  FBook->SetText(1, 79, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  TMethodUpdate again(*FBook);
+  again.Collect();
+  ASSERT_EQ(again.Entries.size(), 1u);
+  EXPECT_EQ(again.Entries[0].Key, QStringLiteral("64000"));
+  EXPECT_EQ(again.Entries[0].Row, 79);
+  EXPECT_TRUE(again.Entries[0].Forced);
+  EXPECT_FALSE(again.Entries[0].Choice); // "l'écarter" selected: the earlier choice
+}
+
+TEST_F(MethodUpdate, SecondWindowSaysTheSelectionsMovedAgain) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  forms::TMethUpdateFrm first(*FBook, false);
+  EXPECT_EQ(first.Button2->text(), QStringLiteral("Terminé."));
+  EXPECT_FALSE(first.Button2->isEnabled());
+  EXPECT_TRUE(first.Intro->text().startsWith(QStringLiteral("Vous avez apporté")));
+  forms::TMethUpdateFrm second(*FBook, true);
+  EXPECT_TRUE(second.Intro->text().startsWith(QStringLiteral("Les nouvelles sélections")));
+  EXPECT_EQ(MethodUpdateWindows(), 2);
+}
+
+} // namespace
+} // namespace zelvane::analysis
