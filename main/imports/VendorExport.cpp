@@ -1,0 +1,86 @@
+#include "main/imports/VendorExport.h"
+
+#include "main/imports/ImportError.h"
+#include "platform/text/Encoding.h"
+
+#include <QFile>
+
+namespace zelvane::imports {
+
+namespace {
+
+// Comma-separated fields; a field in double quotes runs to its closing quote, commas inside it
+// included ("" inside quotes is one quote).
+QStringList SplitFields(const QString& line) {
+  QStringList fields;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (quoted) {
+      if (c == u'"') {
+        if (i + 1 < line.size() && line[i + 1] == u'"' && !field.isEmpty()) {
+          field += u'"';
+          ++i;
+        } else
+          quoted = false;
+      } else
+        field += c;
+    } else if (c == u'"')
+      quoted = true;
+    else if (c == u',') {
+      fields << field;
+      field.clear();
+    } else
+      field += c;
+  }
+  fields << field;
+  return fields;
+}
+
+QString RenamedCode(const QString& code) {
+  static const QHash<QString, QString> names = {{QStringLiteral("NOM"), QStringLiteral("Div1010")},
+                                                {QStringLiteral("ADRESSE"), QStringLiteral("-12")},
+                                                {QStringLiteral("MOIS"), QStringLiteral("NMOIS")},
+                                                {QStringLiteral("CODEPOST"), QStringLiteral("CODEPOSTAL")},
+                                                {QStringLiteral("TYCOMP"), QStringLiteral("CONSOL")}};
+  return names.value(code, code);
+}
+
+} // namespace
+
+QString NormalizeExportLine(const QString& line, bool accountsStarted) {
+  QStringList fields = SplitFields(line);
+  for (int i = 1; i < fields.size(); ++i)
+    if (accountsStarted && fields[i].trimmed().isEmpty()) fields[i] = QStringLiteral("0");
+  return fields.join(kWordMark);
+}
+
+void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary) {
+  dictionary.Clear();
+  dictionary.Add(QStringLiteral("EUR"), QStringLiteral(" "));
+  const QString text = text::DecodeText(data);
+  bool accounts = false;
+  for (QStringView line : QStringView(text).split(u'\n')) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    if (line.contains(u"\"AA\"")) accounts = true;
+    const QString normal = NormalizeExportLine(line.toString(), accounts);
+    const qsizetype mark = normal.indexOf(kWordMark);
+    QString code = mark < 0 ? normal : normal.left(mark);
+    code = RenamedCode(code.remove(u',').trimmed());
+    if (code.isEmpty()) continue;
+    dictionary.Add(code, mark < 0 ? QString() : normal.mid(mark + 1));
+  }
+}
+
+void ReadVendorExport(const QString& path, TImportDictionary& dictionary) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  const QByteArray data = file.readAll();
+  if (data.contains('\0')) throw EImportError(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(path));
+  ReadVendorExportText(data, dictionary);
+}
+
+} // namespace zelvane::imports
