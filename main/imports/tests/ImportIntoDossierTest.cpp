@@ -110,9 +110,10 @@ TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {
   t.Host.CodeColumn = 7;
   t.Host.Code(35, QStringLiteral("AA")); // beyond the history's end: the sheet's last row counts
   // The account row's write fails, after the column's closing date was written.
-  t.Host.OnWrite = [armed = false](int r, int c) mutable {
-    if (r == 10 && c == 13) armed = true;
-    if (armed && r == 35 && c == 13) throw std::runtime_error("disk full");
+  // (Step 3 zeroes the columns first: the date's second write is the column's own.)
+  t.Host.OnWrite = [dates = 0](int r, int c) mutable {
+    if (r == 10 && c == 13) ++dates;
+    if (dates == 2 && r == 35 && c == 13) throw std::runtime_error("disk full");
   };
   ASSERT_TRUE(t.Run());
   EXPECT_EQ(t.Host.At(10, 13).Text, QStringLiteral("31/12/2023"));
