@@ -1,6 +1,7 @@
 #include "main/imports/AccountFileReaders.h"
 
 #include "main/imports/ImportError.h"
+#include "main/imports/TdfcParser.h"
 #include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
@@ -234,6 +235,28 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
     }
   }
   return warnings;
+}
+
+void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
+  d.Clear();
+  const TDFC_Liasse& l = parser.Liasse();
+  const QString m = QString(kWordMark) + u' ';
+  d.Add(QStringLiteral("CONSOL"), l.Consolide ? QStringLiteral("Données consolidées") : QStringLiteral("Données non consolidées"));
+  d.Add(QStringLiteral("Div1010"), l.Nom);
+  d.Add(QStringLiteral("Div1000"), l.Siret);
+  d.Add(QStringLiteral("SIRET"), l.Siret);
+  d.Add(QStringLiteral("-12"), QString(l.Adresse).replace(u':', u' '));
+  d.Add(QStringLiteral("VILLE"), l.Ville);
+  d.Add(QStringLiteral("CODEPOSTAL"), l.CodePostal);
+  d.Add(l.CodeActivite.size() == 4 ? QStringLiteral("NAF") : QStringLiteral("NAF2"), l.CodeActivite);
+  d.Add(QStringLiteral("NMOIS"), m + l.Duree);
+  if (!l.DateCloture.isEmpty()) d.Add(QStringLiteral("DATECLOT"), l.DateCloture);
+  for (const auto& [key, returnKey] : mapping) {
+    const QString v = parser.GetValue(returnKey);
+    if (!key.isEmpty() && !v.isEmpty() && !d.Contains(key)) d.Add(key, m + v);
+  }
+  if (!d.Contains(QStringLiteral("DA")))
+    d.Add(QStringLiteral("DA"), m + parser.GetValue(parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA")));
 }
 
 QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary) {

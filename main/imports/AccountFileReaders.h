@@ -23,6 +23,11 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
 // column 2 from row 7, the three years in columns 3, 5 and 7.
 QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary);
 
+// EDI-TDFC: a parsed return into the dictionary (cleared first). Mapping: for each history row,
+// its dictionary key and the return key ("2051-DA") that feeds it.
+class TTDFC_Parseur;
+void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
+
 // A value read from a file as the import writes it: blanks removed, "," as ".", finite.
 bool AmountOfText(const QString& text, QString& amount);
 

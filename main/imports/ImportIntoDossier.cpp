@@ -57,15 +57,17 @@ QString TImportIntoDossier::Confirmation(const QString& dossierName) {
          QStringLiteral(" par les nouvelles données ?");
 }
 
+bool TImportIntoDossier::Ask() { return FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060))); }
+
 QString TImportIntoDossier::FileUnit() const {
   for (const char* u : kUnits)
     if (FDictionary.Contains(QLatin1String(u))) return QLatin1String(u);
   return {};
 }
 
-bool TImportIntoDossier::Run(const TImportChoice& choice) {
+bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
   // 1.
-  if (!FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060)))) return false;
+  if (!confirmed && !Ask()) return false;
   const bool vendor = FExtras.VendorMode();
   // Flags and progress are released on every way out.
   struct TRelease {

@@ -38,8 +38,10 @@ public:
 
   // The confirmation asked before anything changes.
   static QString Confirmation(const QString& dossierName);
-  // Asks, then writes. False when the user cancelled (nothing changed).
-  bool Run(const TImportChoice& choice);
+  // Asks (unless the caller already did), then writes. False when the user cancelled (nothing changed).
+  bool Run(const TImportChoice& choice, bool confirmed = false);
+  // The confirmation; false for Cancel.
+  bool Ask();
   // The unit the file names ("kFRF" ...), empty when none.
   QString FileUnit() const;
 
