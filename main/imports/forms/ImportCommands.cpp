@@ -1,6 +1,7 @@
 // The menu items of the file imports: each opens its dialog.
 #include "main/imports/forms/FileImportForms.h"
 #include "main/imports/forms/Korva16Dlg.h"
+#include "main/imports/forms/ToolForms.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/commands/ImportCommandHook.h"
 #include "platform/ui/WaitCursor.h"
@@ -31,6 +32,12 @@ bool RunImportCommand(const QString& name) {
     ShowModal<TBeicForm>();
   else if (name == QLatin1String("ChargerundossierTDFC1"))
     ShowModal<TTDFCForm>();
+  else if (name == QLatin1String("MenuImporter"))
+    ShowModal<TImporterDLG>();
+  else if (name == QLatin1String("RzToolbarButton3")) {
+    Convertisseur().show();
+    Convertisseur().raise();
+  }
   else
     return false;
   return true;

@@ -3,6 +3,8 @@
 #include "main/dossier/RAZZelvane.h"
 #include "main/imports/forms/FileImportForms.h"
 #include "main/imports/forms/Korva16Dlg.h"
+#include "main/imports/forms/ToolForms.h"
+#include "main/dossier/XmlZelvane.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -145,6 +147,42 @@ TEST_F(ImportWindow, VendorExportIntoThreeColumns) {
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("ATELIERS VELLORIN"));
   EXPECT_TRUE(app::Zelvane().Modified);
   EXPECT_FALSE(app::ShellFlags().BulkOperation);
+}
+
+// Another dossier's column 2 into column 3; a file that is no dossier says so and offers nothing.
+TEST_F(ImportWindow, AnotherDossierColumnIntoColumnThree) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  const QString path = Write("societe.asc", "\"NOM\",\"ATELIERS VELLORIN\"\n"
+                                            "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
+                                            "\"AA\",\"300\",\"200\",\"100\"\n");
+  FSink.Answer(ui::mrOk);
+  Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    d.Button1->click();
+  });
+  ASSERT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
+  dossier::TXmlZelvane file;
+  file.FileName = FDir.filePath("autre.zt7");
+  ASSERT_TRUE(file.SaveDossier());
+  dossier::DossierServices().RazHistoColumn(3);
+  app::Zelvane().SetModified(false);
+
+  TImporterDLG dialog;
+  dialog.SelectFile(Write("faux.zt7", "not xml"));
+  EXPECT_FALSE(dialog.cbHisto[0]->isEnabled());
+  EXPECT_FALSE(dialog.Button1->isEnabled());
+  EXPECT_TRUE(dialog.FileError->text().contains(QStringLiteral("faux.zt7")));
+  dialog.SelectFile(FDir.filePath("autre.zt7"));
+  ASSERT_TRUE(dialog.Button1->isEnabled());
+  ASSERT_EQ(dialog.cbHisto[2]->count(), 5);
+  EXPECT_EQ(dialog.cbHisto[2]->itemText(3), QStringLiteral("31/12/2022"));
+  dialog.cbHisto[0]->setCurrentIndex(0);
+  dialog.cbHisto[1]->setCurrentIndex(0);
+  dialog.cbHisto[2]->setCurrentIndex(3);
+  ASSERT_TRUE(dialog.Import());
+  EXPECT_EQ(Figures("AA"), (QList<double>{100, 200, 200}));
+  EXPECT_TRUE(app::Zelvane().Modified);
 }
 
 // The model switches only after the confirmation; Cancel leaves the normal history.
