@@ -2,7 +2,9 @@
 
 #include "main/imports/ImportError.h"
 #include "main/imports/TdfcParser.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Sheet.h"
+#include "shared/BookLookups.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookFile.h"
@@ -235,6 +237,20 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
     }
   }
   return warnings;
+}
+
+QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool simplified) {
+  QList<std::pair<QString, QString>> mapping;
+  if (history.NumSheets() < 1) return mapping;
+  history.SetSheet(1);
+  const int keyColumn = shared::FindCodeColumn(&history, QStringLiteral("55000"));
+  const int returnColumn = shared::FindCodeColumn(&history, simplified ? QStringLiteral("66000-4000") : QStringLiteral("70000"));
+  if (keyColumn <= 0 || returnColumn <= 0) return mapping;
+  for (int r = 1; r <= history.LastRow(); ++r) {
+    const QString key = history.Text(1, r, keyColumn).trimmed();
+    if (!key.isEmpty()) mapping.append({key, history.Text(1, r, returnColumn).trimmed()});
+  }
+  return mapping;
 }
 
 void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace zelvane::sheet {
+class TBook;
+}
+
 namespace zelvane::imports {
 
 // Each reader clears Dictionary first, throws EImportError naming the file when it cannot read
@@ -26,6 +30,9 @@ QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary);
 // EDI-TDFC: a parsed return into the dictionary (cleared first). Mapping: for each history row,
 // its dictionary key and the return key ("2051-DA") that feeds it.
 class TTDFC_Parseur;
+// The mapping of history sheet 1: key column "55000", return column "70000" (normal) or
+// "66000-4000" (simplified).
+QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool simplified);
 void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
 
 // A value read from a file as the import writes it: blanks removed, "," as ".", finite.

@@ -180,16 +180,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   FSimplified = parser.IsSimplified();
   // The history's mapping columns: the row's key and the return key that feeds it.
   QList<std::pair<QString, QString>> mapping;
-  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1) {
-    history->SetSheet(1);
-    const int keyColumn = shared::FindCodeColumn(history.get(), QStringLiteral("55000"));
-    const int returnColumn = shared::FindCodeColumn(history.get(), FSimplified ? QStringLiteral("66000-4000") : QStringLiteral("70000"));
-    if (keyColumn > 0 && returnColumn > 0)
-      for (int r = 1; r <= history->LastRow(); ++r) {
-        const QString key = history->Text(1, r, keyColumn).trimmed();
-        if (!key.isEmpty()) mapping.append({key, history->Text(1, r, returnColumn).trimmed()});
-      }
-  }
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
   StoreReturn(parser, mapping, ImportDictionary());
   StaticText1->setText(FSimplified ? QStringLiteral("Historique simplifié") : QString());
 }
