@@ -2,6 +2,7 @@
 #include "main/imports/forms/FileImportForms.h"
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/imports/forms/ToolForms.h"
+#include "main/imports/forms/AccessForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/commands/ImportCommandHook.h"
 #include "platform/ui/WaitCursor.h"
@@ -32,7 +33,10 @@ bool RunImportCommand(const QString& name) {
     ShowModal<TBeicForm>();
   else if (name == QLatin1String("ChargerundossierTDFC1"))
     ShowModal<TTDFCForm>();
-  else if (name == QLatin1String("MenuImporter"))
+  else if (name == QLatin1String("ChargeruneentrepriseBEICAccess1")) {
+    AccessForm().show();
+    AccessForm().raise();
+  } else if (name == QLatin1String("MenuImporter"))
     ShowModal<TImporterDLG>();
   else if (name == QLatin1String("RzToolbarButton3")) {
     Convertisseur().show();

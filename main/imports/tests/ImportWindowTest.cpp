@@ -4,6 +4,7 @@
 #include "main/imports/forms/FileImportForms.h"
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/imports/forms/ToolForms.h"
+#include "main/imports/forms/AccessForm.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -216,4 +218,13 @@ TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
   });
   EXPECT_FALSE(shared::Modules().NormalHistory);
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("L'ÉCHOPPE"));
+}
+
+// A damaged database is named in the window and offers nothing to load.
+TEST_F(ImportWindow, DamagedBeicDatabaseIsNamed) {
+  TAccessForm form;
+  EXPECT_FALSE(form.OpenDatabase(Write("abime.mdb", QByteArray(5000, 'x'))));
+  EXPECT_TRUE(form.Status->text().contains(QStringLiteral("abime.mdb"))) << form.Status->text().toStdString();
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_EQ(form.Companies->rowCount(), 0);
 }
