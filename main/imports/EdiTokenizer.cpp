@@ -53,37 +53,54 @@ QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TE
   QList<TEdiSegment> segments;
   QList<QStringList> elements;
   QStringList element;
-  QString component;
+  // A component is a slice of the text unless a release character made a copy necessary.
+  QString released;
+  bool copied = false;
   bool atStart = true;
-  qsizetype start = i;
-  for (; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (atStart && (IsBreak(c) || c == u' ')) {
-      start = i + 1;
-      continue;
-    }
-    atStart = false;
-    if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
-    if (c == syntax.Release) {
-      if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));
-      component += text[++i];
-    } else if (c == syntax.Component)
-      element << std::exchange(component, QString());
-    else if (c == syntax.Element) {
-      element << std::exchange(component, QString());
-      elements << std::exchange(element, QStringList());
-    } else if (c == syntax.Segment) {
-      element << std::exchange(component, QString());
-      elements << std::exchange(element, QStringList());
-      TEdiSegment segment;
-      segment.Tag = elements.takeFirst().first().trimmed();
-      segment.Elements = std::exchange(elements, {});
-      segments << segment;
-      atStart = true;
-      start = i + 1;
+  qsizetype start = i, from = i;
+  auto endComponent = [&](qsizetype end) {
+    if (copied) {
+      released += QStringView(text).mid(from, end - from);
+      element << std::exchange(released, QString());
+      copied = false;
     } else
-      component += c;
+      element << text.mid(from, end - from);
+    from = end + 1;
+  };
+  const QChar release = syntax.Release, comp = syntax.Component, elem = syntax.Element, seg = syntax.Segment;
+  const QChar* chars = text.constData();
+  for (; i < text.size(); ++i) {
+    const QChar c = chars[i];
+    if (atStart) {
+      if (IsBreak(c) || c == u' ') continue;
+      atStart = false;
+      start = from = i;
+    }
+    if (c != release && c != comp && c != elem && c != seg) continue;
+    if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
+    if (c == release) {
+      if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));
+      released += QStringView(text).mid(from, i - from);
+      released += chars[i + 1];
+      copied = true;
+      ++i;
+      from = i + 1;
+    } else if (c == comp)
+      endComponent(i);
+    else {
+      endComponent(i);
+      elements << std::exchange(element, QStringList());
+      if (c == seg) {
+        TEdiSegment segment;
+        segment.Tag = elements.first().first().trimmed();
+        elements.removeFirst();
+        segment.Elements = std::exchange(elements, {});
+        segments << std::move(segment);
+        atStart = true;
+      }
+    }
   }
+  if (!atStart && text.size() - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
   if (!atStart) Refuse(source, QStringLiteral("le dernier segment n'a pas de terminateur (fichier tronqué)"));
   return segments;
 }

@@ -21,6 +21,7 @@ bool IsNormalForm(const QString& form) {
 
 // The IND segment as fixed-width text after "IND++": form at 0..9, box at 20..21, tag at 22..24.
 QString IndText(const TEdiSegment& ind, const TEdiSyntax& syntax) {
+  if (ind.Elements.size() == 2 && ind.Elements[1].size() == 1) return ind.Elements[1].first();
   QStringList elements;
   for (int e = 2; e <= ind.Elements.size(); ++e) elements << ind.Joined(e, syntax.Component);
   return elements.join(syntax.Element);
@@ -140,10 +141,21 @@ void TEdiInterchange::LoadData(const QByteArray& data, const QString& source) {
 void TEdiInterchange::Split() {
   FItems.clear();
   for (const TEdiMessage& message : FData.Messages) {
+    // The label needs the name, the closing date and whether a 2033 form is there: only the
+    // identity groups are parsed.
+    TEdiMessage identity;
+    bool simplified = false;
+    const QList<TEdiSegment>& s = message.Segments;
+    for (int i = 0; i + 1 < s.size(); ++i) {
+      if (s[i].Tag != QLatin1String("IND")) continue;
+      const QString text = IndText(s[i], FData.Syntax);
+      if (IsSimplifiedForm(text.left(10).remove(u' '))) simplified = true;
+      if (s[i + 1].Tag == QLatin1String("NAD") || s[i + 1].Tag == QLatin1String("DTM")) identity.Segments << s[i] << s[i + 1];
+    }
     TTDFC_Parseur parser(QString(), false);
-    parser.ParseMessage(message, FData.Syntax);
+    parser.ParseMessage(identity, FData.Syntax);
     const QString label = parser.Liasse().Nom + u'\t' + parser.GetDateCloture();
-    FItems << (parser.IsSimplified() ? QStringLiteral("Simplifié : ") : QStringLiteral("Réel : ")) + label;
+    FItems << (simplified ? QStringLiteral("Simplifié : ") : QStringLiteral("Réel : ")) + label;
   }
 }
 

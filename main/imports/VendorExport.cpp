@@ -11,30 +11,44 @@ namespace {
 
 // Comma-separated fields; a field in double quotes runs to its closing quote, commas inside it
 // included ("" inside quotes is one quote).
-QStringList SplitFields(const QString& line) {
+QStringList SplitFields(QStringView line) {
   QStringList fields;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (quoted) {
-      if (c == u'"') {
-        if (i + 1 < line.size() && line[i + 1] == u'"' && !field.isEmpty()) {
+  qsizetype i = 0;
+  const qsizetype n = line.size();
+  while (true) {
+    // Blanks before an opening quote belong to no field.
+    qsizetype j = i;
+    while (j < n && line[j] == u' ') ++j;
+    if (j < n && line[j] == u'"') {
+      QString field;
+      qsizetype k = j + 1;
+      while (true) {
+        const qsizetype q = line.indexOf(u'"', k);
+        if (q < 0) {
+          field += line.mid(k);
+          k = n;
+          break;
+        }
+        field += line.mid(k, q - k);
+        if (q + 1 < n && line[q + 1] == u'"' && q > j + 1) {
           field += u'"';
-          ++i;
-        } else
-          quoted = false;
-      } else
-        field += c;
-    } else if (c == u'"')
-      quoted = true;
-    else if (c == u',') {
+          k = q + 2;
+        } else {
+          k = q + 1;
+          break;
+        }
+      }
+      const qsizetype comma = line.indexOf(u',', k);
       fields << field;
-      field.clear();
-    } else
-      field += c;
+      if (comma < 0) break;
+      i = comma + 1;
+    } else {
+      const qsizetype comma = line.indexOf(u',', i);
+      fields << line.mid(i, (comma < 0 ? n : comma) - i).toString();
+      if (comma < 0) break;
+      i = comma + 1;
+    }
   }
-  fields << field;
   return fields;
 }
 
@@ -50,7 +64,7 @@ QString RenamedCode(const QString& code) {
 } // namespace
 
 QString NormalizeExportLine(const QString& line, bool accountsStarted) {
-  QStringList fields = SplitFields(line);
+  QStringList fields = SplitFields(QStringView(line));
   for (int i = 1; i < fields.size(); ++i)
     if (accountsStarted && fields[i].trimmed().isEmpty()) fields[i] = QStringLiteral("0");
   return fields.join(kWordMark);
