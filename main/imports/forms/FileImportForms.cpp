@@ -187,8 +187,8 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
 
 bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   hide();
-  TShellCompanyLoadHost host(1);
   TShellImportExtras extras;
+  TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
   TImportIntoDossier import(host, extras, ImportDictionary());
   // Asked before the model changes: Cancel leaves the dossier's history as it was.
   if (!confirmed && !import.Ask()) return false;

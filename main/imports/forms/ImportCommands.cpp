@@ -3,6 +3,7 @@
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/imports/forms/ToolForms.h"
 #include "main/imports/forms/AccessForm.h"
+#include "main/imports/forms/TestEdiCga.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/commands/ImportCommandHook.h"
 #include "platform/ui/WaitCursor.h"

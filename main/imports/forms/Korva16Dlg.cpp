@@ -298,8 +298,8 @@ void TKorva16Dlg::Button1Click() {
 
 bool TKorva16Dlg::ImportIntoDossier(bool confirmed) {
   hide();
-  TShellCompanyLoadHost host(1);
   TShellImportExtras extras;
+  TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
   TImportIntoDossier import(host, extras, ImportDictionary());
   return import.Run(Choice(), confirmed);
 }

@@ -5,6 +5,7 @@
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/imports/forms/ToolForms.h"
 #include "main/imports/forms/AccessForm.h"
+#include "main/imports/forms/TestEdiCga.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
@@ -33,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTableWidget>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -227,4 +230,30 @@ TEST_F(ImportWindow, DamagedBeicDatabaseIsNamed) {
   EXPECT_TRUE(form.Status->text().contains(QStringLiteral("abime.mdb"))) << form.Status->text().toStdString();
   EXPECT_FALSE(form.Button2->isEnabled());
   EXPECT_EQ(form.Companies->rowCount(), 0);
+}
+
+// The interchange test window lists the returns and their values; "Charger" asks before column 2
+// changes.
+TEST_F(ImportWindow, InterchangeTestWindow) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn a, b;
+  a.Name = QStringLiteral("ALPHA");
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  b.Name = QStringLiteral("BETA");
+  const QString path = Write("cga.edi", imports::testing::TEdiWriter().Interchange({a, b}));
+  TfrmTestEdiCga window;
+  EXPECT_FALSE(window.LoadFile(Write("faux.edi", "rien")));
+  EXPECT_TRUE(window.Memo1->toPlainText().contains(QStringLiteral("faux.edi")));
+  ASSERT_TRUE(window.LoadFile(path));
+  ASSERT_EQ(window.ListBox1->count(), 2);
+  EXPECT_EQ(window.ListBox1->item(0)->text(), QStringLiteral("Réel : ALPHA\t31/12/2023"));
+  window.ListBox1->setCurrentRow(0);
+  EXPECT_EQ(window.Memo1->toPlainText(), QStringLiteral("0001 : 2050-AA = 1500"));
+  FSink.Answer(ui::mrCancel);
+  EXPECT_FALSE(window.Charger());
+  EXPECT_TRUE(Figures("AA").value(1) == 0);
+  FSink.Answer(ui::mrOk);
+  EXPECT_TRUE(window.Charger());
+  EXPECT_EQ(Figures("AA"), (QList<double>{0, 1500, 0}));
 }
