@@ -1,5 +1,6 @@
 #include "main/imports/forms/Korva16Dlg.h"
 
+#include "main/imports/forms/FolderTree.h"
 #include "main/dossier/DossierServices.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
 #include "main/imports/ImportError.h"
@@ -89,14 +90,8 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   FLabel1 = new QLabel(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par Korva :"), this);
   layout->addWidget(FLabel1);
   auto* browse = new QHBoxLayout;
-  FFolders = new QFileSystemModel(this);
-  FFolders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  FFolders->setRootPath(QDir::rootPath());
-  twRepertoires = new QTreeView(this);
+  twRepertoires = NewFolderTree(this, FFolders);
   twRepertoires->setObjectName(QStringLiteral("twRepertoires"));
-  twRepertoires->setModel(FFolders);
-  for (int c = 1; c < FFolders->columnCount(); ++c) twRepertoires->hideColumn(c);
-  twRepertoires->header()->hide();
   browse->addWidget(twRepertoires, 1);
   FFiles = new QFileSystemModel(this);
   FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);

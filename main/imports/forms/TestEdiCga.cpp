@@ -1,5 +1,6 @@
 #include "main/imports/forms/TestEdiCga.h"
 
+#include "main/imports/forms/FolderTree.h"
 #include "main/imports/AccountFileReaders.h"
 #include "main/imports/FileInfos.h"
 #include "main/imports/ImportError.h"
@@ -26,13 +27,7 @@ TfrmTestEdiCga::TfrmTestEdiCga(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Test des échanges EDI"));
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  FFolders = new QFileSystemModel(this);
-  FFolders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  FFolders->setRootPath(QDir::rootPath());
-  FTree = new QTreeView(this);
-  FTree->setModel(FFolders);
-  for (int c = 1; c < FFolders->columnCount(); ++c) FTree->hideColumn(c);
-  FTree->header()->hide();
+  FTree = NewFolderTree(this, FFolders);
   FFileModel = new QFileSystemModel(this);
   FFileModel->setFilter(QDir::Files);
   FFileModel->setNameFilters({QStringLiteral("*.edi"), QStringLiteral("*.EDI")});

@@ -1,5 +1,6 @@
 #include "main/imports/forms/ToolForms.h"
 
+#include "main/imports/forms/FolderTree.h"
 #include "main/imports/AnotherDossier.h"
 #include "main/imports/ImportError.h"
 #include "main/imports/ValueConverter.h"
@@ -36,13 +37,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Importation de données à partir d'un dossier ZELVANE 7"));
   auto* layout = new QVBoxLayout(this);
   auto* browse = new QHBoxLayout;
-  FFolders = new QFileSystemModel(this);
-  FFolders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  FFolders->setRootPath(QDir::rootPath());
-  StShellTreeView1 = new QTreeView(this);
-  StShellTreeView1->setModel(FFolders);
-  for (int c = 1; c < FFolders->columnCount(); ++c) StShellTreeView1->hideColumn(c);
-  StShellTreeView1->header()->hide();
+  StShellTreeView1 = NewFolderTree(this, FFolders);
   FFiles = new QFileSystemModel(this);
   FFiles->setFilter(QDir::Files);
   FFiles->setNameFilters({QStringLiteral("*.zt7")});
