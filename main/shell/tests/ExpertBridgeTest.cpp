@@ -1,13 +1,18 @@
 #include "main/shell/commands/ExpertBridge.h"
+#include "platform/ipc/Messaging.h"
 #include "platform/ipc/WindowEndpoint.h"
+#include "platform/ui/Shell.h"
 #include "shared/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/types.h>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -97,4 +102,35 @@ TEST(ExpertBridge, RunningExpertProgramIsToldAroundTheWrite) {
   t.restart();
   while (seen.size() < 3 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(seen, (QStringList{QStringLiteral("1/4242/1"), QStringLiteral("0/4242/2"), QStringLiteral("22/4242/2")}));
+}
+
+// The real expert program, started offscreen by the hand-off, opens its window of the class the
+// bridge looks for.
+TEST(ExpertBridge, StartsTheRealExpertProgram) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QCoreApplication app(argc, argv);
+  TBridge b;
+  qputenv("ZELVANE_CONFIG_DIR", b.Dir.filePath(QStringLiteral("config")).toLocal8Bit());
+  qputenv("XDG_DATA_HOME", b.Dir.filePath(QStringLiteral("data")).toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  b.Host.ProgramFolder = QStringLiteral(ZELVANE_PROGRAM_DIR);
+  if (!QFileInfo(ExpertProgramPath(b.Host.ProgramFolder)).isExecutable()) GTEST_SKIP() << "ZelvaneExpert is not built";
+  qint64 pid = 0;
+  b.Host.Start = [&](const QString& program, const QStringList& args, const QString& folder) {
+    pid = ui::StartProgram(program, args, folder);
+    return pid;
+  };
+  ASSERT_TRUE(SendDossierToExpert(b.Host));
+  ASSERT_GT(pid, 0) << b.Messages.join(u'\n').toStdString();
+  QElapsedTimer t;
+  t.start();
+  ipc::HWND window = 0;
+  while (!window && t.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    window = ipc::FindProcessWindow(pid, QLatin1String(kExpertWindowClass));
+  }
+  ::kill(pid_t(pid), SIGKILL);
+  EXPECT_NE(window, ipc::HWND(0));
 }
