@@ -4,6 +4,7 @@
 #include "main/imports/BeicDatabase.h"
 #include "main/imports/TdfcParser.h"
 #include "main/imports/VendorExport.h"
+#include "main/imports/tool/ImportTool.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/commands/ExpertBridge.h"
@@ -138,6 +139,32 @@ void BM_BeicDatabaseImport(benchmark::State& state) {
 }
 BENCHMARK(BM_BeicDatabaseImport)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+
+// From OK to the end of the load's finish, three years of a vendor export into the real models.
+namespace {
+void BM_ImportIntoDossier(benchmark::State& state) {
+  QString sink;
+  QTextStream err(&sink);
+  imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
+  const auto host = imports::NewToolHost(err);
+  const auto extras = imports::NewToolExtras(err);
+  TImportDictionary d;
+  QByteArray data = "\"NOM\",\"SOCIETE\"\n\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n\"MOIS\",\"12\",\"12\",\"12\"\n";
+  for (const char* code : {"AA", "AB", "AC", "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL", "AM", "AN", "AO", "AP", "FA", "FB",
+                           "FC", "FD", "FE", "FF", "FG", "FH", "FI", "FJ", "FK", "FL", "FM", "FN", "FO", "FP", "FQ", "FR", "FS", "FT"})
+    data += "\"" + QByteArray(code) + "\",\"300\",\"200\",\"100\"\n";
+  ReadVendorExportText(data, d);
+  const TFileInfos infos = ReadFileInfos(d);
+  TImportChoice choice;
+  choice.Items = PreselectYears(infos);
+  choice.Dates = infos.Dates;
+  choice.Nom = infos.Nom;
+  for (auto _ : state) TImportIntoDossier(*host, *extras, d).Run(choice, true);
+  shared::ReleaseBooks();
+}
+BENCHMARK(BM_ImportIntoDossier)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {

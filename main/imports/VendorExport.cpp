@@ -75,16 +75,24 @@ void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary)
   dictionary.Add(QStringLiteral("EUR"), QStringLiteral(" "));
   const QString text = text::DecodeText(data);
   bool accounts = false;
-  for (QStringView line : QStringView(text).split(u'\n')) {
+  const QStringView all(text);
+  qsizetype start = 0;
+  while (start < all.size()) {
+    qsizetype end = all.indexOf(u'\n', start);
+    if (end < 0) end = all.size();
+    QStringView line = all.mid(start, end - start);
+    start = end + 1;
     if (line.endsWith(u'\r')) line.chop(1);
     if (line.trimmed().isEmpty()) continue;
-    if (line.contains(u"\"AA\"")) accounts = true;
-    const QString normal = NormalizeExportLine(line.toString(), accounts);
-    const qsizetype mark = normal.indexOf(kWordMark);
-    QString code = mark < 0 ? normal : normal.left(mark);
+    if (!accounts && line.contains(u"\"AA\"")) accounts = true;
+    QStringList fields = SplitFields(line);
+    QString code = fields.takeFirst();
     code = RenamedCode(code.remove(u',').trimmed());
-    if (code.isEmpty()) continue;
-    dictionary.Add(code, mark < 0 ? QString() : normal.mid(mark + 1));
+    if (code.isEmpty() || dictionary.Contains(code)) continue;
+    if (accounts)
+      for (QString& f : fields)
+        if (f.trimmed().isEmpty()) f = QStringLiteral("0");
+    dictionary.Add(code, fields.join(kWordMark));
   }
 }
 

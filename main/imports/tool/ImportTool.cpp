@@ -164,23 +164,15 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
     if (!parser.HasReturn()) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
     normal = !parser.IsSimplified();
   }
-  static TToolServices services;
-  dossier::SetDossierServices(&services);
-  dossier::RazStore().LoadFiles();
   if (exists) {
+    dossier::RazStore().LoadFiles();
     dossier::LoadDossierForTool(target, programFolder);
     if (kind == QLatin1String("tdfc") && shared::Modules().NormalHistory != normal)
       throw EImportError(QStringLiteral("Le dossier %1 a l'historique %2 ; la liasse est %3.")
                              .arg(target, shared::Modules().NormalHistory ? QStringLiteral("normal") : QStringLiteral("simplifié"),
                                   normal ? QStringLiteral("normale") : QStringLiteral("simplifiée")));
-  } else {
-    shared::Modules() = shared::TModules{};
-    shared::Modules().NormalHistory = normal;
-    shared::Modules().HistoryModule = true;
-    dossier::OpenDossierModels(programFolder, normal);
-    if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
-    services.Recalculate();
-  }
+  } else
+    OpenNewDossier(programFolder, normal);
   if (!shared::Modules().HistoryModule) throw EImportError(QStringLiteral("Le dossier %1 n'a pas d'historique.").arg(target));
 
   TToolHost host(err);
@@ -226,6 +218,21 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
 }
 
 } // namespace
+
+std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err) { return std::make_unique<TToolHost>(err); }
+std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err) { return std::make_unique<TToolExtras>(err); }
+
+void OpenNewDossier(const QString& programFolder, bool normalHistory) {
+  static TToolServices services;
+  dossier::SetDossierServices(&services);
+  dossier::RazStore().LoadFiles();
+  shared::Modules() = shared::TModules{};
+  shared::Modules().NormalHistory = normalHistory;
+  shared::Modules().HistoryModule = true;
+  dossier::OpenDossierModels(programFolder, normalHistory);
+  if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
+  services.Recalculate();
+}
 
 bool IsImportToolCommand(const QStringList& arguments) {
   return !arguments.isEmpty() && (arguments[0] == QLatin1String("import") || arguments[0] == QLatin1String("expert-xml"));
