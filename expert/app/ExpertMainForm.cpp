@@ -138,7 +138,10 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   WmUpdate();
   // The views wait for a confirmed period choice; the dialog comes once the window is shown.
   FNotebook->setVisible(false);
-  QTimer::singleShot(0, this, [this] { AskPeriods(true); });
+  QTimer::singleShot(0, this, [this] {
+    AskPeriods(true);
+    if (FLaunch.Vue > 0) ShowView(FLaunch.Vue); // the view the main application asked for
+  });
 }
 
 TfrmExpertMainform::~TfrmExpertMainform() = default;
@@ -398,6 +401,16 @@ void TfrmExpertMainform::OpenAccountEditor() {
   }
   FAccountEditor->show();
   FAccountEditor->raise();
+}
+
+void TfrmExpertMainform::ShowView(int view) {
+  // Views of the main application: 1 appreciation (page 1), 2 factors (page 0), 3 report (page 2).
+  static const int pages[] = {1, 0, 2};
+  if (view < 1 || view > 3) return;
+  ShowViews();
+  ShowPage(pages[view - 1]);
+  raise();
+  activateWindow();
 }
 
 void TfrmExpertMainform::ShowPage(int page) {

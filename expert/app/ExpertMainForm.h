@@ -73,6 +73,7 @@ public:
   void LogMessage(const QString& text) override;
   void ShowRefreshBar() override;
   void CloseRefreshBar() override;
+  void ShowView(int view) override;
 
   // INoteWindowHost
   bool NotePageShown() const override;

@@ -11,6 +11,7 @@
 #include "main/settings/CommandLine.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/Korva16Dlg.h"
 #include "main/output/print/forms/PrintInstall.h"
 #include "main/output/reports/forms/MosaiqueForm.h"
 #include "main/output/reports/forms/ReportInstall.h"
@@ -128,6 +129,7 @@ int main(int argc, char* argv[]) {
   analysis::forms::InstallAnalysisTools();
   InstallOutputs();
   imports::forms::InstallCompanyLoad(forms.front().get());
+  imports::forms::InstallImportCommands();
   // The menu items of the settings and tool dialogs open them by class name.
   app::SetShellDialogHook([](const QString& c) { return settings::forms::HasToolDialog(c) ? settings::forms::ShowToolDialog(c) : int(ui::mrCancel); });
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it

@@ -55,6 +55,7 @@ TLaunchSettings ReadLaunchSettings(const TCommandLineParser& parser) {
   s.bZelvane7 = parser.HasPlainSwitch(QStringLiteral("ZELVANE7"));
   s.bListeFacteurs = parser.HasPlainSwitch(QStringLiteral("CorvaneFacteursExplicatifsListe"));
   s.bListeCriteres = parser.HasPlainSwitch(QStringLiteral("CorvaneFacteursExplicatifsCriteres"));
+  if (const int vue = parser.GetValue(QStringLiteral("VUE")).toInt(); vue >= 1 && vue <= 3) s.Vue = vue;
   if (parser.HasSwitch(QStringLiteral("KESTRANE"))) {
     s.bModeKestrane = true;
     s.bGenereRapport = parser.HasSwitch(QStringLiteral("CorvaneGenerateReport"));

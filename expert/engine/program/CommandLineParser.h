@@ -42,6 +42,7 @@ struct TLaunchSettings {
   bool bListeFacteurs = false;     // "CorvaneFacteursExplicatifsListe"
   bool bListeCriteres = false;     // "CorvaneFacteursExplicatifsCriteres"
   bool ParametresInsuffisants = false;
+  int Vue = 0;                     // "/VUE=n": the view to show once the dossier is read (1 to 3)
 
   // A run that writes a report without anybody to answer questions.
   bool ReportMode() const { return bModeKestrane || bListeFacteurs || bListeCriteres; }

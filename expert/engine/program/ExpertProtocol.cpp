@@ -45,6 +45,11 @@ long long TExpertProtocol::Handle(long long wParam, long long lParam) {
   case 3:
     Batch();
     break;
+  case 21:
+  case 22:
+  case 23:
+    FView.ShowView(int(wParam - 20));
+    break;
   default: break;
   }
   return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The expert side of "Wm_ZelvaneExpert": wParam 1 hides the views, 0 reloads the dossier, 3 runs
-// the batch report that kestrane.txt describes; every request is answered 1.
+// the batch report that kestrane.txt describes, 21 to 23 show a view (21 the global appreciation,
+// 22 the factors, 23 the report); every request is answered 1.
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ public:
   // "Récupération des données" while a reload runs; closed whatever happens.
   virtual void ShowRefreshBar() {}
   virtual void CloseRefreshBar() {}
+  // View 1 global appreciation, 2 factors, 3 report (asked by the main application).
+  virtual void ShowView(int) {}
 };
 
 // The four lines of kestrane.txt: window handle, report file, format, short-report flag.

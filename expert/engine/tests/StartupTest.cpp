@@ -240,6 +240,7 @@ public:
   void LogMessage(const QString& text) override { Calls << "log " + text; }
   void ShowRefreshBar() override { Calls << "bar"; }
   void CloseRefreshBar() override { Calls << "bar closed"; }
+  void ShowView(int view) override { Calls << QStringLiteral("view %1").arg(view); }
   QStringList Calls;
   bool Visible = true, ReloadOk = true, ReloadThrows = false;
 };
@@ -256,6 +257,8 @@ TEST(Protocol, EveryWParamAnswersOne) {
       {0, {"hide", "bar", "reload", "bar closed", "show"}},
       {2, {}},
       {15, {}},
+      {21, {"view 1"}},
+      {23, {"view 3"}},
   };
   for (const auto& c : cases) {
     view.Calls.clear();
@@ -311,5 +314,20 @@ TEST(Protocol, RefreshWindowClosedWhateverTheReloadDoes) {
   EXPECT_FALSE(protocol.ModeKestrane());
 }
 
+// "/VUE=n" after the handle: the view the main application asks for at a start.
+TEST(CommandLine, ViewAskedByTheMainApplication) {
+  struct TCase {
+    QStringList Args;
+    int Vue;
+  } cases[] = {{{"x", "/ZELVANE7", "42", "/VUE=3"}, 3}, {{"x", "/ZELVANE7", "42", "/VUE=1"}, 1},
+               {{"x", "/ZELVANE7", "42", "/VUE=9"}, 0}, {{"x", "/ZELVANE7", "42"}, 0}};
+  for (const TCase& c : cases) {
+    const TLaunchSettings s = ReadLaunchSettings(TCommandLineParser(c.Args));
+    EXPECT_EQ(s.Vue, c.Vue) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(s.bZelvane7);
+  }
+}
+
 } // namespace
 } // namespace zelvane::expert::testing
+

@@ -13,6 +13,8 @@
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/commands/DossierSwitches.h"
+#include "main/shell/commands/ExpertBridge.h"
+#include "main/shell/commands/ImportCommandHook.h"
 #include "main/shell/workbook/F1Cell.h"
 #include "main/shell/window/HelpCommands.h"
 #include "main/shell/panes/IfrsPaneSync.h"
@@ -199,20 +201,39 @@ void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
-      "MenuImporter", "ExporterversExcel1", "Envoyerundossierparemail1", "menuOuvrirTrevix",
+      "menuOuvrirTrevix",
       "acGraphiques",
       "FormatULMEX1",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
-      "Partouslescritres1", "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
-      "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
-      "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
-      "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
-      "RzToolbarButton3",
-      "Button1",
+      "Partouslescritres1", "A2jouteruneentreprisedanslabaseQEV1",
+      "ChargeruneenytrepriuseNembra1", "mnKorvaNembra",
+      "ChargeruneentrepriseCGA",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
   return false;
+}
+
+// The file imports, the value converter and the interchange test window (filled by the imports).
+bool IsImportCommand(const QString& name) {
+  static const char* const names[] = {
+      "MenuImporter", "MenuKorva16", "MenuChargerKorva1", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
+      "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
+      "RzToolbarButton3", "Button1",
+  };
+  for (const char* n : names)
+    if (name == QLatin1String(n)) return true;
+  return false;
+}
+
+// The hand-off to the expert program and its three views.
+bool RunExpertCommand(const QString& name) {
+  if (name == QLatin1String("Expert71")) SendDossierToExpert(ShellExpertBridgeHost());
+  else if (name == QLatin1String("MenuAppreciationGlobale")) ShowExpertView(ShellExpertBridgeHost(), 1);
+  else if (name == QLatin1String("MenuConsultationFacteurs")) ShowExpertView(ShellExpertBridgeHost(), 2);
+  else if (name == QLatin1String("MenuSynthese")) ShowExpertView(ShellExpertBridgeHost(), 3);
+  else return false;
+  return true;
 }
 
 // Settings dialogs by item: class name, and whether OK marks the dossier modified.
@@ -1034,6 +1055,7 @@ void TZelvaneHistPrev::HelpCommand(const QString& name) {
 void TZelvaneHistPrev::RunCommand(const QString& name) {
   if (const QAction* item = Command(name); RunCompanyCommandHook(name, item && item->isChecked())) return;
   if (AnalysisTools().RunCommand(name) || Outputs().RunCommand(name)) return;
+  if (RunImportCommandHook(name) || RunExpertCommand(name)) return;
   if (PendingCommand(name)) {
     NotAvailable(*this, name);
     return;
@@ -1222,6 +1244,8 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     StyleInputCells(font);
   } else if (name == QLatin1String("mnVerifierlesformules")) {
     // The formula check window listens to its entry and its key itself.
+  } else if (IsImportCommand(name)) {
+    NotAvailable(*this, name); // the imports are not installed in this program
   } else {
     DebugTrace(QStringLiteral("RunCommand: no handler for %1").arg(name));
   }

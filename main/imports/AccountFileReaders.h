@@ -1,0 +1,41 @@
+#pragma once
+// Readers of accounts written by other software, each filling the import dictionary with one year:
+// ETAFI/MCC tax-form exports, the Winners ".plq" files of a folder, BEIC workbooks.
+#include "main/imports/ImportDictionary.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::imports {
+
+// Each reader clears Dictionary first, throws EImportError naming the file when it cannot read
+// it, and gives the warnings of values it left out.
+QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary);
+QStringList ReadEtafiFile(const QString& path, TImportDictionary& dictionary);
+
+// Winners: Prefix is the first character of the folder's first ".plq" file.
+QStringList WinnersFiles(QChar prefix);
+// The files of the set that Folder lacks (empty when the folder is complete).
+QStringList WinnersMissingFiles(const QString& folder, QChar prefix);
+QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictionary& dictionary);
+
+// BEIC workbook (.xls, .xlsx): name in B1, closing dates in row 5, months in row 6, codes in
+// column 2 from row 7, the three years in columns 3, 5 and 7.
+QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary);
+
+// EDI-TDFC: a parsed return into the dictionary (cleared first). Mapping: for each history row,
+// its dictionary key and the return key ("2051-DA") that feeds it.
+class TTDFC_Parseur;
+// The mapping of history sheet 1: key column "55000", return column "70000" (normal) or
+// "66000-4000" (simplified).
+QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool simplified);
+void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
+
+// A value read from a file as the import writes it: blanks removed, "," as ".", finite.
+bool AmountOfText(const QString& text, QString& amount);
+
+} // namespace zelvane::imports

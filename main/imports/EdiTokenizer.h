@@ -1,0 +1,48 @@
+#pragma once
+// EDIFACT syntax: the service string advice (UNA), segments, elements and components, the release
+// character before any separator, the character set named by UNB. Line breaks between segments
+// are not data.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zelvane::imports {
+
+struct TEdiSyntax {
+  QChar Component = u':';
+  QChar Element = u'+';
+  QChar Decimal = u'.';
+  QChar Release = u'?';
+  QChar Segment = u'\'';
+};
+
+struct TEdiSegment {
+  QString Tag;
+  QList<QStringList> Elements; // elements after the tag, each a list of components, releases undone
+  // Component Index (from 0) of element Element (from 1); empty when absent.
+  QString Value(int element, int component = 0) const;
+  // Element Element's components joined by Separator.
+  QString Joined(int element, QChar separator = u':') const;
+};
+
+struct TEdiMessage {
+  QList<TEdiSegment> Segments; // UNH to UNT included
+};
+
+struct TEdiInterchangeData {
+  TEdiSyntax Syntax;
+  QString CharacterSet; // UNB's syntax identifier, "UNOA", "UNOC" ...
+  QList<TEdiMessage> Messages;
+};
+
+inline constexpr int kMaxEdiSegment = 64 * 1024;
+
+// Segments of Data; throws EImportError naming Source and the fault (no terminator at the end,
+// a segment over 64 KiB).
+QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TEdiSyntax* syntax = nullptr);
+// A whole interchange: UNB first, UNH ... UNT messages with the right segment counts, UNZ last.
+// Throws EImportError naming Source and the fault.
+TEdiInterchangeData ReadEdiInterchange(const QByteArray& data, const QString& source);
+
+} // namespace zelvane::imports

@@ -1,0 +1,38 @@
+#pragma once
+// What the import dialogs show of a file read into the dictionary, and the years they preselect.
+#include "main/imports/ImportDictionary.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace zelvane::imports {
+
+// A closing date offered in the year lists, with the number of its word in the value texts.
+struct TOfferedDate {
+  QString Date;
+  int Word = 0;
+};
+
+struct TFileInfos {
+  QString Nom, NomCourt, Enseigne, Adresse, Consol;
+  QList<TOfferedDate> Dates; // in the order of the year lists' items from 2 on: last word first
+};
+
+// Year list items: 0 "<Aucun exercice>" (column left), 1 "<Effacer>" (column cleared), k >= 2
+// the date Dates[k - 2]. -1: no selection.
+inline constexpr int kNoYear = 0;
+inline constexpr int kClearYear = 1;
+
+// The short name of a company: one word stays, more give their initials each with a full stop.
+QString ShortName(const QString& name);
+// Reads the dictionary; stores the short name as "Div1020" when it differs from the name and the
+// file gave none.
+TFileInfos ReadFileInfos(TImportDictionary& dictionary);
+// Items of the five year lists (4 and 5 without selection).
+std::array<int, 5> PreselectYears(const TFileInfos& infos);
+// A "dd/mm/yyyy" date (or a bare year); invalid when it is neither.
+QDate ClosingDate(const QString& text);
+
+} // namespace zelvane::imports

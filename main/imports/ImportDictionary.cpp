@@ -1,0 +1,41 @@
+#include "main/imports/ImportDictionary.h"
+
+namespace zelvane::imports {
+
+bool TImportDictionary::Add(const QString& code, const QString& value) {
+  if (FValues.contains(code)) return false;
+  FValues.insert(code, value);
+  return true;
+}
+
+TImportDictionary& ImportDictionary() {
+  static TImportDictionary dictionary;
+  return dictionary;
+}
+
+QString GetImportValue(const TImportDictionary& dictionary, const QString& code) {
+  const QString value = dictionary.Value(code);
+  if (value == QString(4, kWordMark)) {
+    QStringList zeros;
+    for (int i = 0; i < 10; ++i) zeros << QStringLiteral("0");
+    return zeros.join(kWordMark);
+  }
+  return value;
+}
+
+QString GetImportValue(const QString& code) { return GetImportValue(ImportDictionary(), code); }
+
+QStringList ImportWords(const QString& value) {
+  // Empty words keep their place, so that word n is year n whatever the years before it hold.
+  QStringList words = value.split(kWordMark);
+  if (!words.isEmpty() && words.first().isEmpty()) words.removeFirst();
+  if (words.size() == 1 && words.first().isEmpty()) words.clear();
+  return words;
+}
+
+QString ImportWord(const QString& value, int number) {
+  const QStringList words = ImportWords(value);
+  return number >= 1 && number <= words.size() ? words[number - 1] : QString();
+}
+
+} // namespace zelvane::imports

@@ -1,0 +1,213 @@
+#include "main/imports/ImportIntoDossier.h"
+
+#include "main/imports/HistoryValues.h"
+#include "platform/text/NumberText.h"
+
+namespace zelvane::imports {
+
+namespace {
+
+// The company load's cells as the row writer sees them.
+class THostCells : public IHistoryCells {
+public:
+  explicit THostCells(ICompanyLoadHost& host) : FHost(host) {}
+  QString CellText(int row, int column) override { return FHost.CellText(row, column); }
+  double CellNumber(int row, int column) override { return FHost.CellNumber(row, column); }
+  bool CellLocked(int row, int column) override { return FHost.CellLocked(row, column); }
+  void Unprotect(int row, int column) override { FHost.Unprotect(row, column); }
+  void SetCellNumber(int row, int column, double value) override { FHost.SetCellNumber(row, column, value); }
+  void SetCellText(int row, int column, const QString& text) override { FHost.SetCellText(row, column, text); }
+  void Recalc() override { FHost.Recalc(); }
+
+private:
+  ICompanyLoadHost& FHost;
+};
+
+const char* const kUnits[] = {"mFRF", "mEUR", "kFRF", "kEUR", "FRF", "EUR"};
+
+struct TParamOfCode {
+  const char* Code;
+  qint64 Param;
+};
+const TParamOfCode kIdentityParams[] = {
+    {"-12", 10010000120},      {"CODEPOSTAL", 10010000140}, {"VILLE", 10010000141},  {"TELEPHONE", 10010000150},
+    {"TELECOPIE", 10010000160}, {"NOMDI1", 10010000100},    {"FCTDI1", 10010000110}, {"FORMJURID", 10010000180},
+    {"Div1000", 10010000190},   {"WEBSITE", 10010000170},
+};
+const TParamOfCode kShareholders[] = {
+    {"SHARNAME", 10010000230},  {"SHARNAME(1)", 10010000240},  {"SHARNAME(2)", 10010000250},
+    {"SHARTEXT", 10010000330},  {"SHARTEXT(1)", 10010000340},  {"SHARTEXT(2)", 10010000350},
+    {"SHARTPERC", 10010000430}, {"SHARTPERC(1)", 10010000440}, {"SHARTPERC(2)", 10010000450},
+};
+
+} // namespace
+
+int TImportChoice::Word(int column) const {
+  const int item = Items[column];
+  return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Word : 0;
+}
+
+QString TImportChoice::DateText(int column) const {
+  const int item = Items[column];
+  return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Date : QString();
+}
+
+QString TImportIntoDossier::Confirmation(const QString& dossierName) {
+  return QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + dossierName +
+         QStringLiteral(" par les nouvelles données ?");
+}
+
+bool TImportIntoDossier::Ask() { return FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060))); }
+
+QString TImportIntoDossier::FileUnit() const {
+  for (const char* u : kUnits)
+    if (FDictionary.Contains(QLatin1String(u))) return QLatin1String(u);
+  return {};
+}
+
+bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
+  // 1.
+  if (!confirmed && !Ask()) return false;
+  const bool vendor = FExtras.VendorMode();
+  // Flags and progress are released on every way out.
+  struct TRelease {
+    ICompanyLoadHost& Host;
+    IImportExtras& Extras;
+    ~TRelease() {
+      Host.SetImportInProgress(false);
+      Host.SetSelectionSuppressed(false);
+      Extras.SetBulkUpdate(false);
+      Host.SetHourglass(false);
+      Host.FinishProgress();
+    }
+  } release{FHost, FExtras};
+  // 2.
+  FHost.StartProgress(QStringLiteral("Chargement des données Korva"), 7);
+  FExtras.ResetDossierParams();
+  FExtras.SetBulkUpdate(true);
+  try {
+    // 3.
+    if (vendor) {
+      FHost.SetCountry(1);
+      const int last = FHost.LastRow();
+      for (int c = 11; c <= 15; ++c)
+        for (int r = 6; r <= last; ++r)
+          if (!FHost.CellLocked(r, c)) FHost.SetCellNumber(r, c, 0);
+    }
+    FHost.SetParamValue(10010004340, vendor ? QStringLiteral("1") : QStringLiteral("0"));
+    // 4.
+    if (choice.NameAsDossier && !choice.Nom.isEmpty()) FHost.SetDossierName(choice.Nom);
+    // 5.
+    FHost.SetImportInProgress(true);
+    FHost.SetSelectionSuppressed(true);
+    // 6.
+    for (int i = 0; i < 5; ++i)
+      if (choice.Items[i] >= kClearYear) {
+        ImportColumn(choice, i, vendor);
+        FHost.ProgressStep();
+      }
+    if (vendor) FExtras.ShowVendorWindow();
+  } catch (const std::exception& e) {
+    FExtras.Trace(QStringLiteral("Import : ") + QString::fromUtf8(e.what()));
+    FHost.ShowError(QString::fromUtf8(e.what()));
+  }
+  // 7.
+  FHost.SetImportInProgress(false);
+  FHost.Recalc();
+  // 8.
+  FHost.FinalFormatting(1);
+  FHost.SetModified();
+  // 9.
+  FExtras.CheckMultiCompany();
+  return true;
+}
+
+void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool vendor) {
+  const int column = i + 1;
+  // 6.1
+  FHost.ResetHistoryColumn(column);
+  if (choice.Items[i] == kClearYear) return;
+  const int word = choice.Word(i);
+  auto chosen = [&](const QString& code) { return ImportWord(Value(code), word).trimmed(); };
+  auto first = [&](const char* code) { return ImportWord(Value(QLatin1String(code)), 1).trimmed(); };
+  // 6.2
+  auto hist = [&](const char* row, const QString& value) {
+    if (!value.isEmpty()) FHost.SetHistCodeValue(QLatin1String(row), column, value);
+  };
+  const QString name = first("Div1010");
+  hist("Div1010", name);
+  hist("-11", name);
+  hist("Div1020", first("Div1020"));
+  const QString id = first("Div1000");
+  hist("Div1000", id);
+  hist("-10", id);
+  hist("SIRET", id);
+  hist("-12", first("-12"));
+  FHost.SetHistCodeValue(QStringLiteral("Div1030"), column,
+                         Value(QStringLiteral("CONSOL")) == QLatin1String("Données consolidées") ? QStringLiteral("1") : QStringLiteral("0"));
+  // 6.3
+  FHost.SetParamValue(10010004510 + 10 * i, QStringLiteral("1"));
+  // 6.4
+  const QString unit = FileUnit();
+  if (!unit.isEmpty()) {
+    const int scale = unit.startsWith(u'm') ? 6 : unit.startsWith(u'k') ? 3 : 0;
+    FHost.StoreColumnCurrency(column, unit.right(3), scale);
+  }
+  // 6.5
+  const int dateRow = vendor ? 10 : 17, monthsRow = vendor ? 12 : 18, markerRow = vendor ? 13 : 19;
+  const int target = vendor ? 11 + i : 3 + i;
+  FHost.SetCellText(dateRow, target, choice.DateText(i));
+  const QString months = chosen(QStringLiteral("NMOIS")).remove(u' ');
+  double number = 0;
+  if (THistoryValues::ReadNumber(months, number)) FHost.SetCellNumber(monthsRow, target, number);
+  else if (!months.isEmpty()) FExtras.Trace(QStringLiteral("Import : durée illisible : ") + months);
+  if (vendor) FHost.SetCellText(markerRow, target, QStringLiteral("1"));
+  else FHost.SetCellNumber(markerRow, target, 1);
+  // 6.6 The trade sign: "ENSEIGNE", else "SIGLE".
+  const QString sign = Value(QStringLiteral("ENSEIGNE")).isEmpty() ? Value(QStringLiteral("SIGLE")) : Value(QStringLiteral("ENSEIGNE"));
+  FHost.SetParamValue(10010000050, ImportWord(sign, 1).trimmed());
+  for (const TParamOfCode& p : kIdentityParams) FHost.SetParamValue(p.Param, first(p.Code));
+  FHost.SetParamValue(10010000220, first("NAF") + u';' + first("LIBNAF"));
+  FHost.SetParamValue(10010006260, first("NAF2") + u';' + first("LIBNAF2"));
+  // 6.7
+  for (const char* code : {"NAF2", "LIBNAF2", "NAF", "LIBNAF"}) hist(code, first(code));
+  // 6.8 Capital, labelled with the file's unit.
+  QString capital = Value(QStringLiteral("DA"));
+  if (capital == QString(kWordMark) + u' ') capital += u'0';
+  const QString da = ImportWord(capital, word).remove(u' ');
+  if (!da.isEmpty()) {
+    if (THistoryValues::ReadNumber(da, number))
+      FHost.SetParamValue(10010000200, text::FormatFloat(QStringLiteral("#,##0"), number) + u' ' + (unit.isEmpty() ? QStringLiteral("EUR") : unit));
+    else
+      FExtras.Trace(QStringLiteral("Import : capital illisible (DA) : ") + da);
+  }
+  // 6.9
+  const QString created = first("DATECREAT");
+  if (!created.isEmpty()) FHost.SetParamValue(10010000210, created.size() >= 5 ? created : QStringLiteral("1/") + created);
+  FHost.SetParamValue(10010000070, first("OBJET"));
+  // 6.10
+  for (const TParamOfCode& p : kShareholders) {
+    const QString v = first(p.Code);
+    if (v > QLatin1String("0")) FHost.SetParamValue(p.Param, v);
+  }
+  // 6.11
+  QString activity;
+  if (!first("POSITION").isEmpty()) activity = QStringLiteral("Métier : ") + first("POSITION");
+  if (!first("MARCHE").isEmpty()) activity += QStringLiteral(". Couverture géographique : ") + first("MARCHE");
+  FHost.SetParamValue(10010000530, activity);
+  // 6.12 Account rows, through the row writer.
+  THostCells cells(FHost);
+  THistoryColumnJob job;
+  job.FirstRow = 20;
+  job.LastRow = vendor ? FHost.LastRow() : FHost.HistoryEndRow();
+  job.CodeColumn = vendor ? 7 : FHost.FindCodeColumn(QStringLiteral("71000"));
+  job.Column = target;
+  job.ZeroMissing = false;
+  job.StripBlanks = true;
+  if (job.CodeColumn <= 0) return;
+  const THistoryColumnResult r =
+      THistoryValues::WriteColumn(cells, job, [&](const QString& code) { return ImportWord(Value(code), word); });
+  if (r.NotNumbers > 0) FExtras.Trace(QStringLiteral("Import : %1 valeurs non numériques ignorées").arg(r.NotNumbers));
+}
+
+} // namespace zelvane::imports

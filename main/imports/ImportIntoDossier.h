@@ -1,0 +1,57 @@
+#pragma once
+// The chosen years of a file read into the import dictionary, written into the dossier: identity,
+// parameters, currencies and account rows of each history column, then the load is finished.
+#include "main/imports/CompanyLoad.h"
+#include "main/imports/FileInfos.h"
+#include "main/imports/ImportDictionary.h"
+
+#include <array>
+
+namespace zelvane::imports {
+
+// What the import needs besides the company load's host.
+class IImportExtras {
+public:
+  virtual ~IImportExtras() = default;
+  virtual bool VendorMode() = 0;                 // the vendor-database window (kind 7) exists
+  virtual void ResetDossierParams() = 0;
+  virtual void SetBulkUpdate(bool on) = 0;
+  virtual void ShowVendorWindow() = 0;           // "Présentation", the window, its "&France"
+  virtual void CheckMultiCompany() = 0;          // the multi-company check of the history
+  virtual void Trace(const QString& text) = 0;   // debug output
+};
+
+struct TImportChoice {
+  std::array<int, 5> Items{-1, -1, -1, -1, -1}; // year list items (kNoYear, kClearYear, 2 + date index)
+  QList<TOfferedDate> Dates;
+  QString Nom;
+  bool NameAsDossier = true;
+  // The word of the value texts for column i (from 0); 0 when the item is no date.
+  int Word(int column) const;
+  QString DateText(int column) const;
+};
+
+class TImportIntoDossier {
+public:
+  TImportIntoDossier(ICompanyLoadHost& host, IImportExtras& extras, const TImportDictionary& dictionary)
+      : FHost(host), FExtras(extras), FDictionary(dictionary) {}
+
+  // The confirmation asked before anything changes.
+  static QString Confirmation(const QString& dossierName);
+  // Asks (unless the caller already did), then writes. False when the user cancelled (nothing changed).
+  bool Run(const TImportChoice& choice, bool confirmed = false);
+  // The confirmation; false for Cancel.
+  bool Ask();
+  // The unit the file names ("kFRF" ...), empty when none.
+  QString FileUnit() const;
+
+private:
+  void ImportColumn(const TImportChoice& choice, int i, bool vendor);
+  QString Value(const QString& code) const { return GetImportValue(FDictionary, code); }
+
+  ICompanyLoadHost& FHost;
+  IImportExtras& FExtras;
+  const TImportDictionary& FDictionary;
+};
+
+} // namespace zelvane::imports

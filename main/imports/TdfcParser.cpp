@@ -1,0 +1,168 @@
+#include "main/imports/TdfcParser.h"
+
+#include "main/imports/ImportError.h"
+
+#include <QFile>
+
+namespace zelvane::imports {
+
+namespace {
+
+bool IsSimplifiedForm(const QString& form) {
+  return form.size() == 5 && form.startsWith(QLatin1String("2033")) && form[4] >= u'A' && form[4] <= u'E';
+}
+
+bool IsNormalForm(const QString& form) {
+  static const QStringList forms = {QStringLiteral("2050"), QStringLiteral("2051"), QStringLiteral("2052"),
+                                    QStringLiteral("2053"), QStringLiteral("2054"), QStringLiteral("2055"),
+                                    QStringLiteral("2056"), QStringLiteral("2057"), QStringLiteral("2058C")};
+  return forms.contains(form);
+}
+
+// The IND segment as fixed-width text after "IND++": form at 0..9, box at 20..21, tag at 22..24.
+QString IndText(const TEdiSegment& ind, const TEdiSyntax& syntax) {
+  if (ind.Elements.size() == 2 && ind.Elements[1].size() == 1) return ind.Elements[1].first();
+  QStringList elements;
+  for (int e = 2; e <= ind.Elements.size(); ++e) elements << ind.Joined(e, syntax.Component);
+  return elements.join(syntax.Element);
+}
+
+// An amount as a number text with ".".
+QString AmountText(QString amount, const TEdiSyntax& syntax) {
+  amount = amount.trimmed();
+  amount.replace(syntax.Decimal, u'.').replace(u',', u'.');
+  return amount;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  return file.readAll();
+}
+
+} // namespace
+
+TTDFC_Parseur::TTDFC_Parseur(const QString& source, bool fromFile) : FSource(source), FFromFile(fromFile) { Reset(); }
+
+void TTDFC_Parseur::Reset() {
+  FLiasse = {};
+  FValues.clear();
+  FIndex.clear();
+  FSimplified = false;
+}
+
+QString TTDFC_Parseur::GetValue(const QString& key) const {
+  const auto it = FIndex.constFind(key);
+  return it == FIndex.constEnd() ? QString() : FValues[*it].Valeur;
+}
+
+void TTDFC_Parseur::Parse() {
+  Reset();
+  const QString name = FFromFile ? FSource : QStringLiteral("(texte)");
+  const TEdiInterchangeData data = ReadEdiInterchange(FFromFile ? ReadAll(FSource) : FSource.toLatin1(), name);
+  FReturnCount = int(data.Messages.size());
+  if (data.Messages.isEmpty())
+    throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(name));
+  if (ReturnIndex < 0 || ReturnIndex >= data.Messages.size())
+    throw EImportError(QStringLiteral("Le fichier %1 ne contient que %2 liasse(s).").arg(name).arg(data.Messages.size()));
+  ParseMessage(data.Messages[ReturnIndex], data.Syntax);
+}
+
+void TTDFC_Parseur::ParseMessage(const TEdiMessage& message, const TEdiSyntax& syntax) {
+  Reset();
+  const QList<TEdiSegment>& s = message.Segments;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i].Tag != QLatin1String("IND") || s[i].Elements.size() < 2 || !s[i].Joined(1).isEmpty()) continue;
+    if (i + 1 >= s.size()) break;
+    HandleGroup(s[i], s[i + 1], syntax);
+    ++i;
+  }
+}
+
+void TTDFC_Parseur::Store(const TDFC_Valeur& value) {
+  if (FIndex.contains(value.Key())) return;
+  FIndex.insert(value.Key(), int(FValues.size()));
+  FValues << value;
+}
+
+void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data, const TEdiSyntax& syntax) {
+  const QString text = IndText(ind, syntax);
+  TDFC_Valeur value;
+  value.Formulaire = text.left(10).remove(u' ');
+  value.Code = text.mid(20, 2);
+  value.Tag = text.mid(22, 3);
+  if (value.Tag != data.Tag) return;
+  if (IsSimplifiedForm(value.Formulaire)) FSimplified = true;
+  const bool zzz = data.Value(1, 0) == QLatin1String("ZZZ");
+  if (value.Tag == QLatin1String("MOA")) {
+    if (!zzz) return;
+    const QString amount = AmountText(data.Value(1, 1), syntax);
+    if (amount.isEmpty()) return;
+    const QString sign = data.Value(1, 4);
+    value.Valeur = (sign == QLatin1String("65") || sign == QLatin1String("62")) && !amount.startsWith(u'-') ? u'-' + amount : amount;
+    const bool wanted = FSimplified || IsNormalForm(value.Formulaire);
+    if (wanted && !(value.Formulaire == QLatin1String("2053") && value.Code == QLatin1String("NA"))) Store(value);
+  } else if (value.Tag == QLatin1String("DTM")) {
+    if (!zzz) return;
+    const QString format = data.Value(1, 2);
+    if (format == QLatin1String("102") && value.Code == QLatin1String("CB") && FLiasse.DateCloture.isEmpty()) {
+      const QString d = data.Value(1, 1);
+      if (d.size() == 8) FLiasse.DateCloture = d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
+    } else if (format == QLatin1String("802") && value.Code == QLatin1String("CC") && FLiasse.Duree.isEmpty())
+      FLiasse.Duree = data.Value(1, 1);
+  } else if (value.Tag == QLatin1String("NAD")) {
+    if (value.Code != QLatin1String("AA") || data.Value(1, 0) != QLatin1String("ZZZ") || !FLiasse.Nom.isEmpty()) return;
+    FLiasse.Siret = data.Value(2, 0);
+    FLiasse.Nom = data.Value(4, 0);
+    FLiasse.Adresse = data.Joined(5).trimmed();
+    FLiasse.Ville = data.Joined(6);
+    for (int e = 7; e <= data.Elements.size(); ++e)
+      if (!data.Joined(e).isEmpty()) FLiasse.CodePostal = data.Joined(e);
+  } else if (value.Tag == QLatin1String("RFF")) {
+    if (value.Formulaire == QLatin1String("F-IDENTIF") && value.Code == QLatin1String("AB") && zzz &&
+        FLiasse.CodeActivite.isEmpty())
+      FLiasse.CodeActivite = data.Value(1, 1);
+  } else if (value.Tag == QLatin1String("QTY")) {
+    if (value.Formulaire == QLatin1String("2058C") && zzz) {
+      value.Valeur = AmountText(data.Value(1, 1), syntax);
+      if (!value.Valeur.isEmpty()) Store(value);
+    }
+  }
+}
+
+void TEdiInterchange::LoadFile(const QString& fileName) { LoadData(ReadAll(fileName), fileName); }
+
+void TEdiInterchange::LoadData(const QByteArray& data, const QString& source) {
+  FData = ReadEdiInterchange(data, source);
+  Split();
+}
+
+void TEdiInterchange::Split() {
+  FItems.clear();
+  for (const TEdiMessage& message : FData.Messages) {
+    // The label needs the name, the closing date and whether a 2033 form is there: only the
+    // identity groups are parsed.
+    TEdiMessage identity;
+    bool simplified = false;
+    const QList<TEdiSegment>& s = message.Segments;
+    for (int i = 0; i + 1 < s.size(); ++i) {
+      if (s[i].Tag != QLatin1String("IND")) continue;
+      const QString text = IndText(s[i], FData.Syntax);
+      if (IsSimplifiedForm(text.left(10).remove(u' '))) simplified = true;
+      if (s[i + 1].Tag == QLatin1String("NAD") || s[i + 1].Tag == QLatin1String("DTM")) identity.Segments << s[i] << s[i + 1];
+    }
+    TTDFC_Parseur parser(QString(), false);
+    parser.ParseMessage(identity, FData.Syntax);
+    const QString label = parser.Liasse().Nom + u'\t' + parser.GetDateCloture();
+    FItems << (simplified ? QStringLiteral("Simplifié : ") : QStringLiteral("Réel : ")) + label;
+  }
+}
+
+QList<TDFC_Valeur> TEdiInterchange::ParseMessage(int index, TTDFC_Parseur& parser) const {
+  if (index < 0 || index >= FData.Messages.size()) return {};
+  parser.ParseMessage(FData.Messages[index], FData.Syntax);
+  return parser.GetKeys();
+}
+
+} // namespace zelvane::imports

@@ -1,0 +1,208 @@
+#include "main/imports/forms/FileImportForms.h"
+
+#include "main/imports/AccountFileReaders.h"
+#include "main/imports/ImportError.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace zelvane::imports::forms {
+
+namespace {
+
+void TraceWarnings(const QString& path, const QStringList& warnings) {
+  for (const QString& w : warnings) app::DebugTrace(QFileInfo(path).fileName() + QStringLiteral(" : ") + w);
+}
+
+bool HasSuffix(const QString& fileName, std::initializer_list<const char*> suffixes) {
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  for (const char* s : suffixes)
+    if (ext == QLatin1String(s)) return true;
+  return false;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+TEtafiForm::TEtafiForm(QWidget* parent) : TKorva16Dlg(parent) {
+  setObjectName(QStringLiteral("TEtafiForm"));
+  setWindowTitle(QStringLiteral("Charger une entreprise ETAFI/MCC"));
+  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le fichier généré par ETAFI/MCC :"));
+}
+
+void TEtafiForm::ReadInfosFromCurrentFile(const QString& path) {
+  ImportDictionary().Clear();
+  if (path.isEmpty()) return;
+  TraceWarnings(path, ReadEtafiFile(path, ImportDictionary()));
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TWinnersForm::TWinnersForm(QWidget* parent) : TKorva16Dlg(parent) {
+  setObjectName(QStringLiteral("TWinnersForm"));
+  setWindowTitle(QStringLiteral("Charger une entreprise WINNER"));
+  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par WINNER :"));
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->clear();
+  ComboBox1->addItems({QStringLiteral("Fichiers WINNER (*.plq)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->setCurrentIndex(0);
+  Refilter();
+}
+
+bool TWinnersForm::FilterItem(const QString& fileName) const {
+  return ComboBox1->currentIndex() != 0 || HasSuffix(fileName, {"plq"});
+}
+
+void TWinnersForm::ListFilled() {
+  TKorva16Dlg::ListFilled();
+  // The whole folder is read; its first file gives the names' prefix.
+  const QModelIndex root = lwFichiers->rootIndex();
+  for (int r = 0; r < lwFichiers->model()->rowCount(root); ++r) {
+    const QString name = lwFichiers->model()->index(r, 0, root).data().toString();
+    if (!HasSuffix(name, {"plq"})) continue;
+    TKorva16Dlg::ItemSelected(QDir(CurrentFolder()).filePath(name));
+    return;
+  }
+}
+
+void TWinnersForm::ReadInfosFromCurrentFile(const QString& path) {
+  ImportDictionary().Clear();
+  if (path.isEmpty()) return;
+  const QFileInfo file(path);
+  TraceWarnings(path, ReadWinnersFolder(file.absolutePath(), file.fileName().at(0), ImportDictionary()));
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TBeicForm::TBeicForm(QWidget* parent) : TKorva16Dlg(parent) {
+  setObjectName(QStringLiteral("TBeicForm"));
+  setWindowTitle(QStringLiteral("Charger une entreprise BEIC"));
+  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par BEIC :"));
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->clear();
+  ComboBox1->addItems({QStringLiteral("Fichiers BEIC (*.xls)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->setCurrentIndex(0);
+  Refilter();
+}
+
+bool TBeicForm::FilterItem(const QString& fileName) const {
+  return ComboBox1->currentIndex() != 0 || HasSuffix(fileName, {"xls", "xlsx"});
+}
+
+void TBeicForm::ReadInfosFromCurrentFile(const QString& path) {
+  ImportDictionary().Clear();
+  if (path.isEmpty()) return;
+  TraceWarnings(path, ReadBeicFile(path, ImportDictionary()));
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
+  setObjectName(QStringLiteral("TTDFCForm"));
+  setWindowTitle(QStringLiteral("Charger une entreprise TDFC"));
+  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le fichier généré par TDFC :"));
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->clear();
+  ComboBox1->addItems({QStringLiteral("Fichiers TDFC (*.TDFC) ou EDI (*.EDI)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->setCurrentIndex(1);
+  cbLiasse = new QComboBox(this);
+  cbLiasse->setObjectName(QStringLiteral("cbLiasse"));
+  cbLiasse->hide();
+  layout()->addWidget(cbLiasse);
+  connect(cbLiasse, &QComboBox::activated, this, [this](int index) {
+    if (!FCurrentFile.isEmpty()) {
+      ReadReturn(FCurrentFile, index);
+      ShowFileInfos();
+    }
+  });
+  Refilter();
+}
+
+bool TTDFCForm::FilterItem(const QString& fileName) const {
+  return FAllFiles || ComboBox1->currentIndex() != 0 || HasSuffix(fileName, {"tdfc", "edi"});
+}
+
+void TTDFCForm::ListFilled() {
+  TKorva16Dlg::ListFilled();
+  const QModelIndex root = lwFichiers->rootIndex();
+  if (!FAllFiles && ComboBox1->currentIndex() == 0 && lwFichiers->model()->rowCount(root) == 0 &&
+      !QDir(CurrentFolder()).entryList(QDir::Files).isEmpty()) {
+    FAllFiles = true; // a folder without return files shows all its files
+    Refilter();
+  }
+}
+
+void TTDFCForm::ItemSelected(const QString& path) {
+  cbLiasse->clear();
+  cbLiasse->hide();
+  TKorva16Dlg::ItemSelected(path);
+  // A return of the company already in the dossier: no column preselected.
+  const QString siren = app::GetParamValue(QStringLiteral("10010000190")).left(9);
+  if (!siren.isEmpty() && siren == ImportDictionary().Value(QStringLiteral("Div1000")).left(9))
+    for (int i = 0; i < 3; ++i) cb[i]->setCurrentIndex(kNoYear);
+}
+
+void TTDFCForm::ReadInfosFromCurrentFile(const QString& path) {
+  ImportDictionary().Clear();
+  StaticText1->clear();
+  if (path.isEmpty()) return;
+  ReadReturn(path, std::max(0, cbLiasse->currentIndex()));
+}
+
+void TTDFCForm::ReadReturn(const QString& path, int index) {
+  TEdiInterchange interchange;
+  interchange.LoadFile(path);
+  if (interchange.Count() > 1 && cbLiasse->count() != interchange.Count()) {
+    const QSignalBlocker block(cbLiasse);
+    cbLiasse->clear();
+    cbLiasse->addItems(interchange.Items());
+    cbLiasse->setCurrentIndex(index);
+    cbLiasse->show();
+  }
+  TTDFC_Parseur parser(path, true);
+  interchange.ParseMessage(index, parser);
+  if (!parser.HasReturn())
+    throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse (ni date de clôture, ni montant).").arg(path));
+  FSimplified = parser.IsSimplified();
+  // The history's mapping columns: the row's key and the return key that feeds it.
+  QList<std::pair<QString, QString>> mapping;
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
+  StoreReturn(parser, mapping, ImportDictionary());
+  StaticText1->setText(FSimplified ? QStringLiteral("Historique simplifié") : QString());
+}
+
+bool TTDFCForm::ImportIntoDossier(bool confirmed) {
+  hide();
+  TShellImportExtras extras;
+  TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
+  TImportIntoDossier import(host, extras, ImportDictionary());
+  // Asked before the model changes: Cancel leaves the dossier's history as it was.
+  if (!confirmed && !import.Ask()) return false;
+  const TImportChoice choice = Choice();
+  app::SwitchHistoryMode(!FSimplified);
+  if (shared::Modules().NormalHistory == FSimplified) return false; // the switch was refused
+  // The mapping columns belong to the model now loaded.
+  try {
+    ReadReturn(FCurrentFile, std::max(0, cbLiasse->currentIndex()));
+  } catch (const EImportError& e) {
+    host.ShowError(e.Message());
+    return false;
+  }
+  return import.Run(choice, true);
+}
+
+} // namespace zelvane::imports::forms

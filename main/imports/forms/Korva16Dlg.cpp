@@ -1,0 +1,302 @@
+#include "main/imports/forms/Korva16Dlg.h"
+
+#include "main/imports/forms/FolderTree.h"
+#include "main/dossier/DossierServices.h"
+#include "main/dossier/forms/DetectMultiEntreprises.h"
+#include "main/imports/ImportError.h"
+#include "main/imports/VendorExport.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/commands/ImportCommandHook.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zelvane::imports::forms {
+
+// ------------------------------------------------------------------------------------------------
+// The shell's side
+
+bool TShellImportExtras::VendorMode() { return app::ChildForms()[shared::ckVendorView] != nullptr; }
+void TShellImportExtras::ResetDossierParams() { dossier::DossierServices().RazDossierParams(); }
+void TShellImportExtras::SetBulkUpdate(bool on) { app::ShellFlags().BulkOperation = on; }
+void TShellImportExtras::ShowVendorWindow() {
+  if (app::TMDIChildForm* child = app::ChildForms()[shared::ckVendorView]) child->show();
+}
+void TShellImportExtras::CheckMultiCompany() {
+  if (shared::Modules().HistoryModule) dossier::OfferMultiCompanyDetection();
+}
+void TShellImportExtras::Trace(const QString& text) { app::DebugTrace(text); }
+
+namespace {
+
+// Files only, passing the dialog's filter.
+class TFileFilter : public QSortFilterProxyModel {
+public:
+  TFileFilter(std::function<bool(const QString&)> pass, QObject* parent) : QSortFilterProxyModel(parent), FPass(std::move(pass)) {}
+  void Refresh() { invalidateFilter(); }
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* model = static_cast<QFileSystemModel*>(sourceModel());
+    const QModelIndex index = model->index(row, 0, parent);
+    if (parent != model->index(model->rootPath())) return true; // the path down to the folder
+    return !model->isDir(index) && FPass(model->fileName(index));
+  }
+
+private:
+  std::function<bool(const QString&)> FPass;
+};
+
+QString StartFolder(const QString& section) {
+  QString folder;
+  if (shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), false)) {
+    const QString root = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::ProgramFolder());
+    const QString path = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), QString());
+    folder = !path.isEmpty() && QDir::cleanPath(path).startsWith(QDir::cleanPath(root)) ? path : root;
+  } else
+    folder = shared::ReadIniString(section, QStringLiteral("twRepertoires.StartInFolder"), QDir::homePath());
+  return QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// The dialog
+
+TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
+  setObjectName(QStringLiteral("TKorva16Dlg"));
+  setWindowTitle(QStringLiteral("Charger une entreprise Korva"));
+  auto* layout = new QVBoxLayout(this);
+  FLabel1 = new QLabel(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par Korva :"), this);
+  layout->addWidget(FLabel1);
+  auto* browse = new QHBoxLayout;
+  twRepertoires = NewFolderTree(this, FFolders);
+  twRepertoires->setObjectName(QStringLiteral("twRepertoires"));
+  browse->addWidget(twRepertoires, 1);
+  FFiles = new QFileSystemModel(this);
+  FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+  auto* filter = new TFileFilter([this](const QString& name) { return FilterItem(name); }, this);
+  filter->setSourceModel(FFiles);
+  lwFichiers = new QTreeView(this);
+  lwFichiers->setObjectName(QStringLiteral("lwFichiers"));
+  lwFichiers->setModel(filter);
+  lwFichiers->setRootIsDecorated(false);
+  lwFichiers->setSelectionMode(QAbstractItemView::SingleSelection);
+  browse->addWidget(lwFichiers, 2);
+  layout->addLayout(browse, 1);
+  auto* ext = new QHBoxLayout;
+  ext->addWidget(new QLabel(QStringLiteral("Extensions de fichiers :"), this));
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItems({QStringLiteral("Fichiers TXT (*.TXT)"), QStringLiteral("Fichiers ASC (*.ASC)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->setCurrentIndex(1);
+  ext->addWidget(ComboBox1, 1);
+  layout->addLayout(ext);
+  FileError = new QLabel(this);
+  FileError->setObjectName(QStringLiteral("FileError"));
+  FileError->setWordWrap(true);
+  FileError->setStyleSheet(QStringLiteral("color: #a00000"));
+  FileError->hide();
+  layout->addWidget(FileError);
+  layout->addWidget(new QLabel(QStringLiteral("2. Sélectionnez les années à charger :"), this));
+  auto* frame = new QGridLayout;
+  Nom = new QLineEdit(this);
+  Nom->setObjectName(QStringLiteral("Nom"));
+  Court = new QLineEdit(this);
+  Court->setObjectName(QStringLiteral("Court"));
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setMaximumHeight(48);
+  StaticText1 = new QLabel(QStringLiteral("Comptes consolidés"), this);
+  StaticText1->setObjectName(QStringLiteral("StaticText1"));
+  frame->addWidget(new QLabel(QStringLiteral("Nom :"), this), 0, 0);
+  frame->addWidget(Nom, 0, 1);
+  frame->addWidget(new QLabel(QStringLiteral("Nom court :"), this), 1, 0);
+  frame->addWidget(Court, 1, 1);
+  frame->addWidget(Memo1, 2, 0, 1, 2);
+  frame->addWidget(StaticText1, 3, 0, 1, 2);
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLabel(QStringLiteral("Colonne %1").arg(i + 1), this);
+    cb[i] = new QComboBox(this);
+    cb[i]->setObjectName(QStringLiteral("cb%1").arg(i + 1));
+    frame->addWidget(label, i, 2);
+    frame->addWidget(cb[i], i, 3);
+    if (i >= 3) {
+      label->hide();
+      cb[i]->hide();
+    }
+  }
+  layout->addLayout(frame);
+  CheckBox1 = new QCheckBox(QStringLiteral("Nom du dossier"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setChecked(true);
+  CheckBox1->setToolTip(QStringLiteral("Permet d'utiliser le nom de cette entreprise comme nom du dossier"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox1);
+  buttons->addStretch(1);
+  Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setDefault(true);
+  Button2 = new QPushButton(QStringLiteral("&Annuler"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  if (btAide()) buttons->addWidget(btAide());
+  layout->addLayout(buttons);
+
+  connect(Button1, &QPushButton::clicked, this, &TKorva16Dlg::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { Refilter(); });
+  connect(twRepertoires->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) { SelectFolder(FFolders->filePath(index)); });
+  connect(FFiles, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+    if (QDir(path) == QDir(CurrentFolder())) ListFilled();
+  });
+  connect(lwFichiers->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, filter](const QModelIndex& index) {
+    const QString path = FFiles->filePath(filter->mapToSource(index));
+    if (index.isValid() && !FFiles->isDir(filter->mapToSource(index))) ItemSelected(path);
+  });
+  connect(lwFichiers, &QAbstractItemView::doubleClicked, this, [this] {
+    if (!FCurrentFile.isEmpty() && Button1->isEnabled()) Button1->click();
+  });
+  Button1->setEnabled(false);
+  resize(860, 600); // within a 1366x768 screen
+  SelectFolder(StartFolder(QStringLiteral("Korva16")));
+}
+
+QString TKorva16Dlg::CurrentFolder() const { return FFiles->rootPath(); }
+
+void TKorva16Dlg::SelectFolder(const QString& folder) {
+  if (folder.isEmpty() || QDir(folder) == QDir(CurrentFolder())) return;
+  FCurrentFile.clear();
+  const QModelIndex root = FFiles->setRootPath(folder);
+  auto* filter = static_cast<TFileFilter*>(lwFichiers->model());
+  lwFichiers->setRootIndex(filter->mapFromSource(root));
+  const QModelIndex tree = FFolders->index(folder);
+  if (tree.isValid() && twRepertoires->currentIndex() != tree) {
+    twRepertoires->setCurrentIndex(tree);
+    twRepertoires->scrollTo(tree);
+  }
+  ListFilled();
+}
+
+void TKorva16Dlg::Refilter() {
+  static_cast<TFileFilter*>(lwFichiers->model())->Refresh();
+  ListFilled();
+}
+
+bool TKorva16Dlg::FilterItem(const QString& fileName) const {
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  switch (ComboBox1->currentIndex()) {
+  case 0: return ext == QLatin1String("txt");
+  case 1: return ext == QLatin1String("asc");
+  default: return true;
+  }
+}
+
+void TKorva16Dlg::ListFilled() {
+  FCurrentFile.clear();
+  lwFichiers->clearSelection();
+  SetFileError(QString());
+  try {
+    ReadInfosFromCurrentFile(QString());
+  } catch (const std::exception&) {
+  }
+  ShowFileInfos();
+}
+
+void TKorva16Dlg::SelectFile(const QString& path) {
+  auto* filter = static_cast<TFileFilter*>(lwFichiers->model());
+  const QModelIndex index = filter->mapFromSource(FFiles->index(path));
+  if (index.isValid()) lwFichiers->setCurrentIndex(index);
+  else ItemSelected(path);
+}
+
+void TKorva16Dlg::ItemSelected(const QString& path) {
+  FCurrentFile = path;
+  SetFileError(QString());
+  try {
+    ReadInfosFromCurrentFile(path);
+  } catch (const EImportError& e) {
+    ImportDictionary().Clear();
+    SetFileError(e.Message());
+  }
+  ShowFileInfos();
+}
+
+void TKorva16Dlg::SetFileError(const QString& message) {
+  FileError->setText(message);
+  FileError->setVisible(!message.isEmpty());
+}
+
+void TKorva16Dlg::ReadInfosFromCurrentFile(const QString& path) {
+  ImportDictionary().Clear();
+  if (path.isEmpty()) return;
+  ReadVendorExport(path, ImportDictionary());
+}
+
+void TKorva16Dlg::ShowFileInfos() {
+  FInfos = ReadFileInfos(ImportDictionary());
+  StaticText1->setText(FInfos.Consol);
+  Nom->setText(FInfos.Nom);
+  Court->setText(FInfos.NomCourt);
+  Memo1->setPlainText(FInfos.Nom.isEmpty() ? QString() : FInfos.Adresse);
+  const std::array<int, 5> items = PreselectYears(FInfos);
+  for (int i = 0; i < 5; ++i) {
+    cb[i]->clear();
+    cb[i]->addItems({QStringLiteral("<Aucun exercice>"), QStringLiteral("<Effacer>")});
+    for (const TOfferedDate& d : FInfos.Dates) cb[i]->addItem(d.Date);
+    cb[i]->setCurrentIndex(items[i]);
+  }
+  UpdateOk();
+}
+
+void TKorva16Dlg::UpdateOk() {
+  // A name without any closing date offers nothing to import.
+  Button1->setEnabled(!FCurrentFile.isEmpty() && !Nom->text().isEmpty() && !FInfos.Dates.isEmpty() && FileError->isHidden());
+}
+
+TImportChoice TKorva16Dlg::Choice() const {
+  TImportChoice choice;
+  for (int i = 0; i < 5; ++i) choice.Items[i] = cb[i]->currentIndex();
+  choice.Dates = FInfos.Dates;
+  choice.Nom = Nom->text();
+  choice.NameAsDossier = CheckBox1->isChecked();
+  return choice;
+}
+
+void TKorva16Dlg::Button1Click() {
+  shared::WriteIniString(IniSection(), QStringLiteral("twRepertoires.StartInFolder"), CurrentFolder());
+  if (!FCurrentFile.isEmpty()) ImportIntoDossier();
+  accept();
+}
+
+bool TKorva16Dlg::ImportIntoDossier(bool confirmed) {
+  hide();
+  TShellImportExtras extras;
+  TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
+  TImportIntoDossier import(host, extras, ImportDictionary());
+  return import.Run(Choice(), confirmed);
+}
+
+} // namespace zelvane::imports::forms

@@ -1,0 +1,89 @@
+#pragma once
+// The import dialog family: a folder tree, the folder's files, what the file holds and the year
+// of each history column. The base reads the vendor's text export; ETAFI, Winners, BEIC and
+// EDI-TDFC dialogs override the reading (FileImportForms).
+#include "main/imports/FileInfos.h"
+#include "main/imports/ImportIntoDossier.h"
+#include "main/shell/ZelvaneForm.h"
+
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+namespace zelvane::imports::forms {
+
+// The shell's side of the import: flags, parameters reset, the vendor window, the trace.
+class TShellImportExtras : public IImportExtras {
+public:
+  bool VendorMode() override;
+  void ResetDossierParams() override;
+  void SetBulkUpdate(bool on) override;
+  void ShowVendorWindow() override;
+  void CheckMultiCompany() override;
+  void Trace(const QString& text) override;
+};
+
+class TKorva16Dlg : public app::TZelvaneForm {
+  Q_OBJECT
+public:
+  explicit TKorva16Dlg(QWidget* parent = nullptr);
+
+  // Fills the dictionary from Path (empty: no file, the company cleared). Throws EImportError.
+  virtual void ReadInfosFromCurrentFile(const QString& path);
+  // Shows what the dictionary holds and preselects the years.
+  void ShowFileInfos();
+  // The confirmation, then the chosen years into the dossier. False when cancelled.
+  virtual bool ImportIntoDossier(bool confirmed = false);
+
+  // Widgets read by tests.
+  QTreeView* twRepertoires = nullptr;
+  QTreeView* lwFichiers = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLineEdit* Nom = nullptr;
+  QLineEdit* Court = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QLabel* StaticText1 = nullptr;
+  QLabel* FileError = nullptr;
+  std::array<QComboBox*, 5> cb{};
+  QCheckBox* CheckBox1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+
+  void SelectFolder(const QString& folder);
+  void SelectFile(const QString& path);
+  QString CurrentFile() const { return FCurrentFile; }
+  TImportChoice Choice() const;
+
+protected:
+  // Which files the list shows under the current filter item.
+  virtual bool FilterItem(const QString& fileName) const;
+  virtual QString IniSection() const { return QStringLiteral("Korva16"); }
+  virtual void ListFilled();
+  virtual void ItemSelected(const QString& path);
+  void Refilter();
+  void UpdateOk();
+  void Button1Click();
+  QString CurrentFolder() const;
+  void SetFileError(const QString& message);
+
+  TFileInfos FInfos;
+  QFileSystemModel* FFolders = nullptr;
+  QFileSystemModel* FFiles = nullptr;
+  QString FCurrentFile;
+  QLabel* FLabel1 = nullptr;
+};
+
+// Opens the dialog of an import item; false for other items.
+bool RunImportCommand(const QString& name);
+// Fills the shell's import hook.
+void InstallImportCommands();
+
+} // namespace zelvane::imports::forms

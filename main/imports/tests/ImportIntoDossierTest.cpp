@@ -1,0 +1,126 @@
+#include "main/imports/ImportIntoDossier.h"
+#include "main/imports/VendorExport.h"
+#include "main/imports/tests/CompanyLoadFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelvane::imports;
+using namespace zelvane::imports::testing;
+
+namespace {
+
+class TFakeExtras : public IImportExtras {
+public:
+  bool Vendor = false, Bulk = false;
+  QStringList Log;
+  bool VendorMode() override { return Vendor; }
+  void ResetDossierParams() override { Log << QStringLiteral("raz params"); }
+  void SetBulkUpdate(bool on) override { Bulk = on; }
+  void ShowVendorWindow() override { Log << QStringLiteral("vendor window"); }
+  void CheckMultiCompany() override { Log << QStringLiteral("multi"); }
+  void Trace(const QString& t) override { Log << t; }
+};
+
+struct TImport {
+  TFakeLoadHost Host;
+  TFakeExtras Extras;
+  TImportDictionary Dictionary;
+  TImportChoice Choice;
+
+  explicit TImport(const QByteArray& exportText) {
+    ReadVendorExportText(exportText, Dictionary);
+    const TFileInfos infos = ReadFileInfos(Dictionary);
+    Choice.Items = PreselectYears(infos);
+    Choice.Dates = infos.Dates;
+    Choice.Nom = infos.Nom;
+    Host.OkCancel = [](const QString&) { return true; };
+    Host.Code(20, QStringLiteral("AA"));
+    Host.Code(21, QStringLiteral("AB"));
+    Host.Code(22, QStringLiteral("ABN"));
+    Host.Code(23, QStringLiteral("AC"));
+    Host.Code(24, QStringLiteral("AD"));
+    for (int c = 3; c <= 5; ++c) {
+      Host.At(22, c).Locked = true;
+      Host.At(23, c).Locked = true;
+    }
+  }
+  bool Run() { return TImportIntoDossier(Host, Extras, Dictionary).Run(Choice); }
+};
+
+const QByteArray kExport = "\"NOM\",\"ALPHA BETA\"\n"
+                           "\"DATECLOT\",\"31/12/2023\",\"0000\",\"31/12/2021\"\n"
+                           "\"MOIS\",\"12\",\"6\",\"18\"\n"
+                           "\"kFRF\",\" \"\n"
+                           "\"SIGLE\",\"AB\"\n"
+                           "\"DA\",\"1500.5\",\"x\",\"abc\"\n"
+                           "\"AA\",\"100\",\"200\",\"300\"\n"
+                           "\"AB\",\"1 000.5\",\"\",\"=A1\"\n"
+                           "\"ABN\",\"7\",\"8\",\"9\"\n"
+                           "\"AC\",\"5\",\"5\",\"5\"\n";
+
+} // namespace
+
+TEST(ImportIntoDossier, CancelChangesNothing) {
+  TImport t(kExport);
+  t.Host.OkCancel = [](const QString&) { return false; };
+  EXPECT_FALSE(t.Run());
+  EXPECT_TRUE(t.Host.Params.empty());
+  EXPECT_TRUE(t.Host.Resets.isEmpty());
+  EXPECT_TRUE(t.Extras.Log.isEmpty());
+  EXPECT_EQ(t.Host.Log.first(), TImportIntoDossier::Confirmation(QString()));
+}
+
+// Words follow the dates offered (a "0000" year shifts nothing); locked totals in a second pass.
+TEST(ImportIntoDossier, WritesTheChosenWordsIntoTheirColumns) {
+  TImport t(kExport);
+  ASSERT_EQ(t.Choice.Items[2], 3); // 31/12/2023, word 1
+  ASSERT_EQ(t.Choice.Items[1], 2); // 31/12/2021, word 3
+  ASSERT_TRUE(t.Run());
+  EXPECT_EQ(t.Host.Resets, (QList<int>{1, 2, 3}));
+  EXPECT_EQ(t.Host.At(17, 5).Text, QStringLiteral("31/12/2023"));
+  EXPECT_EQ(t.Host.At(18, 5).Number, 12);
+  EXPECT_EQ(t.Host.At(17, 4).Text, QStringLiteral("31/12/2021"));
+  EXPECT_EQ(t.Host.At(18, 4).Number, 18);
+  EXPECT_EQ(t.Host.At(20, 5).Number, 100);
+  EXPECT_EQ(t.Host.At(20, 4).Number, 300);
+  EXPECT_EQ(t.Host.At(21, 5).Number, 1000.5);
+  EXPECT_TRUE(t.Host.At(21, 4).IsText); // "=A1" is text, never a formula
+  EXPECT_EQ(t.Host.At(21, 4).Text, QStringLiteral("=A1"));
+  EXPECT_EQ(t.Host.At(22, 5).Number, 7); // locked total still 0 after the recalculation
+  EXPECT_EQ(t.Host.At(23, 5).Number, 0); // locked two-letter code never written
+  EXPECT_TRUE(t.Host.At(20, 3).Text.isEmpty()); // column 1 cleared only
+  EXPECT_EQ(t.Host.Params[10010000200], QStringLiteral("1 501 kFRF"));
+  EXPECT_EQ(t.Host.Params[10010000050], QStringLiteral("AB"));
+  EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("currency 3 FRF 3")));
+  EXPECT_EQ(t.Host.DossierName, QStringLiteral("ALPHA BETA"));
+  // "DA" of column 2 is no number: traced, the import went on and finished.
+  EXPECT_TRUE(t.Extras.Log.contains(QStringLiteral("Import : capital illisible (DA) : abc")));
+  EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("final 1")));
+  EXPECT_TRUE(t.Extras.Log.contains(QStringLiteral("multi")));
+  EXPECT_FALSE(t.Host.Importing);
+  EXPECT_FALSE(t.Host.Suppressed);
+  EXPECT_FALSE(t.Extras.Bulk);
+  EXPECT_FALSE(t.Host.Progress);
+}
+
+TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {
+  TImport t(kExport);
+  t.Extras.Vendor = true;
+  t.Host.Last = 40;
+  t.Host.CodeColumn = 7;
+  t.Host.Code(35, QStringLiteral("AA")); // beyond the history's end: the sheet's last row counts
+  // The account row's write fails, after the column's closing date was written.
+  // (Step 3 zeroes the columns first: the date's second write is the column's own.)
+  t.Host.OnWrite = [dates = 0](int r, int c) mutable {
+    if (r == 10 && c == 13) ++dates;
+    if (dates == 2 && r == 35 && c == 13) throw std::runtime_error("disk full");
+  };
+  ASSERT_TRUE(t.Run());
+  EXPECT_EQ(t.Host.At(10, 13).Text, QStringLiteral("31/12/2023"));
+  EXPECT_EQ(t.Host.At(13, 13).Text, QStringLiteral("1"));
+  EXPECT_EQ(t.Host.Params[10010004340], QStringLiteral("1"));
+  EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("error: disk full")));
+  EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("final 1")));
+  EXPECT_FALSE(t.Host.Importing);
+  EXPECT_FALSE(t.Extras.Bulk);
+}

@@ -1,0 +1,259 @@
+// The import dialogs through the real main window and models: a vendor export into three columns,
+// a simplified tax return into a normal dossier.
+#include "main/dossier/RAZZelvane.h"
+#include "main/imports/forms/FileImportForms.h"
+#include "main/imports/forms/Korva16Dlg.h"
+#include "main/imports/forms/ToolForms.h"
+#include "main/imports/forms/AccessForm.h"
+#include "main/imports/forms/TestEdiCga.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/imports/tests/EdiWriter.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTableWidget>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::imports::forms;
+
+namespace {
+
+class ImportWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "import_window";
+    static char* argv[] = {name};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    app::ShellFlags() = app::TShellFlags{};
+    app::SetTerminateHandler([] {});
+    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+    QDir().mkpath(FDir.filePath("in"));
+  }
+  void TearDown() override {
+    for (auto& child : app::ChildForms()) delete child.data();
+    app::SetDossierServices(nullptr);
+    app::SetTerminateHandler(nullptr);
+    shared::ReleaseBooks();
+    FScope.reset();
+    ini::SetProgramFolder(QString());
+  }
+  void Start(app::TZelvaneHistPrev& main) {
+    QElapsedTimer t;
+    t.start();
+    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    dossier::RazStore().LoadFiles();
+    app::SetDossierServices(&FServices);
+    shared::Modules().HistoryModule = true;
+    main.CreateModelChild(shared::ckHistory);
+    main.EnableMenuItems();
+    InstallImportCommands();
+  }
+  QString Write(const char* name, const QByteArray& data) {
+    const QString path = FDir.filePath(QStringLiteral("in/") + QLatin1String(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    return path;
+  }
+  // Runs `item`; the dialog it opens gets `drive` once its folder's files are listed.
+  void Run(app::TZelvaneHistPrev& main, const char* item, const std::function<void(TKorva16Dlg&)>& drive) {
+    bool driven = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<TKorva16Dlg*>(QApplication::activeModalWidget());
+      if (!dialog || driven) return;
+      dialog->SelectFolder(FDir.filePath("in"));
+      if (dialog->lwFichiers->model()->rowCount(dialog->lwFichiers->rootIndex()) == 0) return;
+      driven = true;
+      drive(*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    timer.start();
+    QAction* action = main.Command(QLatin1String(item));
+    ASSERT_TRUE(action);
+    action->trigger();
+    EXPECT_TRUE(driven);
+  }
+  static QList<double> Figures(const QString& code) {
+    const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+    history->SetSheet(1);
+    const int column = shared::FindCodeColumn(history.get(), QStringLiteral("71000"));
+    for (int r = 20; r <= history->LastRow(); ++r)
+      if (history->Text(r, column) == code) return {history->Number(r, 3), history->Number(r, 4), history->Number(r, 5)};
+    return {};
+  }
+
+  QTemporaryDir FDir;
+  ui::TScriptedMessageSink FSink;
+  std::unique_ptr<ui::TMessageSinkScope> FScope;
+  dossier::TResetServices FServices;
+};
+
+} // namespace
+
+TEST_F(ImportWindow, VendorExportIntoThreeColumns) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  const QString path = Write("societe.asc", "\"NOM\",\"ATELIERS VELLORIN\"\n"
+                                            "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
+                                            "\"MOIS\",\"12\",\"12\",\"12\"\n"
+                                            "\"AA\",\"300\",\"200\",\"100\"\n"
+                                            "\"AB\",\"3.5\",\"\",\"1.5\"\n");
+  Write("notes.txt", "x");
+  FSink.Answer(ui::mrOk);
+  Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
+    EXPECT_EQ(d.lwFichiers->model()->rowCount(d.lwFichiers->rootIndex()), 1); // the ".asc" filter
+    d.SelectFile(path);
+    EXPECT_EQ(d.cb[2]->currentText(), QStringLiteral("31/12/2023"));
+    EXPECT_EQ(d.cb[0]->currentText(), QStringLiteral("31/12/2021"));
+    ASSERT_TRUE(d.Button1->isEnabled());
+    d.Button1->click();
+  });
+  EXPECT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
+  EXPECT_EQ(Figures("AB"), (QList<double>{1.5, 0, 3.5}));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  EXPECT_EQ(history->Text(1, 17, 5), QStringLiteral("31/12/2023"));
+  EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("ATELIERS VELLORIN"));
+  EXPECT_TRUE(app::Zelvane().Modified);
+  EXPECT_FALSE(app::ShellFlags().BulkOperation);
+}
+
+// Another dossier's column 2 into column 3; a file that is no dossier says so and offers nothing.
+TEST_F(ImportWindow, AnotherDossierColumnIntoColumnThree) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  const QString path = Write("societe.asc", "\"NOM\",\"ATELIERS VELLORIN\"\n"
+                                            "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
+                                            "\"AA\",\"300\",\"200\",\"100\"\n");
+  FSink.Answer(ui::mrOk);
+  Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    d.Button1->click();
+  });
+  ASSERT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
+  dossier::TXmlZelvane file;
+  file.FileName = FDir.filePath("autre.zt7");
+  ASSERT_TRUE(file.SaveDossier());
+  dossier::DossierServices().RazHistoColumn(3);
+  app::Zelvane().SetModified(false);
+
+  TImporterDLG dialog;
+  dialog.SelectFile(Write("faux.zt7", "not xml"));
+  EXPECT_FALSE(dialog.cbHisto[0]->isEnabled());
+  EXPECT_FALSE(dialog.Button1->isEnabled());
+  EXPECT_TRUE(dialog.FileError->text().contains(QStringLiteral("faux.zt7")));
+  dialog.SelectFile(FDir.filePath("autre.zt7"));
+  ASSERT_TRUE(dialog.Button1->isEnabled());
+  ASSERT_EQ(dialog.cbHisto[2]->count(), 5);
+  EXPECT_EQ(dialog.cbHisto[2]->itemText(3), QStringLiteral("31/12/2022"));
+  dialog.cbHisto[0]->setCurrentIndex(0);
+  dialog.cbHisto[1]->setCurrentIndex(0);
+  dialog.cbHisto[2]->setCurrentIndex(3);
+  ASSERT_TRUE(dialog.Import());
+  EXPECT_EQ(Figures("AA"), (QList<double>{100, 200, 200}));
+  EXPECT_TRUE(app::Zelvane().Modified);
+}
+
+// The model switches only after the confirmation; Cancel leaves the normal history.
+TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  ASSERT_TRUE(shared::Modules().NormalHistory);
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("L'ÉCHOPPE");
+  r.Amounts = {{QStringLiteral("2033A"), QStringLiteral("FA"), QStringLiteral("5000")}};
+  const QString path = Write("liasse.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r}));
+  Write("vide.edi", "UNB+UNOC:3+S'UNZ+0+R'");
+  FSink.Answer(ui::mrCancel);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+    d.SelectFile(FDir.filePath("in/vide.edi"));
+    EXPECT_FALSE(d.Button1->isEnabled());
+    EXPECT_TRUE(d.FileError->text().contains(QStringLiteral("vide.edi")));
+    d.SelectFile(path);
+    EXPECT_TRUE(tdfc.Simplified());
+    EXPECT_EQ(d.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
+    ASSERT_TRUE(d.Button1->isEnabled());
+    d.Button1->click();
+  });
+  EXPECT_TRUE(shared::Modules().NormalHistory);
+  FSink.Answer(ui::mrOk); // our confirmation
+  FSink.Answer(ui::mrOk); // the history switch's own
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    d.Button1->click();
+  });
+  EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("L'ÉCHOPPE"));
+}
+
+// A damaged database is named in the window and offers nothing to load.
+TEST_F(ImportWindow, DamagedBeicDatabaseIsNamed) {
+  TAccessForm form;
+  EXPECT_FALSE(form.OpenDatabase(Write("abime.mdb", QByteArray(5000, 'x'))));
+  EXPECT_TRUE(form.Status->text().contains(QStringLiteral("abime.mdb"))) << form.Status->text().toStdString();
+  EXPECT_FALSE(form.Button2->isEnabled());
+  EXPECT_EQ(form.Companies->rowCount(), 0);
+}
+
+// The interchange test window lists the returns and their values; "Charger" asks before column 2
+// changes.
+TEST_F(ImportWindow, InterchangeTestWindow) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn a, b;
+  a.Name = QStringLiteral("ALPHA");
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  b.Name = QStringLiteral("BETA");
+  const QString path = Write("cga.edi", imports::testing::TEdiWriter().Interchange({a, b}));
+  TfrmTestEdiCga window;
+  EXPECT_FALSE(window.LoadFile(Write("faux.edi", "rien")));
+  EXPECT_TRUE(window.Memo1->toPlainText().contains(QStringLiteral("faux.edi")));
+  ASSERT_TRUE(window.LoadFile(path));
+  ASSERT_EQ(window.ListBox1->count(), 2);
+  EXPECT_EQ(window.ListBox1->item(0)->text(), QStringLiteral("Réel : ALPHA\t31/12/2023"));
+  window.ListBox1->setCurrentRow(0);
+  EXPECT_EQ(window.Memo1->toPlainText(), QStringLiteral("0001 : 2050-AA = 1500"));
+  FSink.Answer(ui::mrCancel);
+  EXPECT_FALSE(window.Charger());
+  EXPECT_TRUE(Figures("AA").value(1) == 0);
+  FSink.Answer(ui::mrOk);
+  EXPECT_TRUE(window.Charger());
+  EXPECT_EQ(Figures("AA"), (QList<double>{0, 1500, 0}));
+}

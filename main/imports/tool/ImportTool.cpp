@@ -1,0 +1,259 @@
+#include "main/imports/tool/ImportTool.h"
+
+#include "main/dossier/DossierLock.h"
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/DossierTool.h"
+#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/imports/AccountFileReaders.h"
+#include "main/imports/AnotherDossier.h"
+#include "main/imports/FileInfos.h"
+#include "main/imports/ImportError.h"
+#include "main/imports/ImportIntoDossier.h"
+#include "main/imports/TdfcParser.h"
+#include "main/imports/VendorExport.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/params/DossierParams.h"
+#include "main/shell/ShellFlags.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+#include "shared/ExpertPacket.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zelvane::imports {
+
+namespace {
+
+// The company load's host over the books, without windows or dialogs.
+class TToolHost : public forms::TShellCompanyLoadHost {
+public:
+  explicit TToolHost(QTextStream& err) : TShellCompanyLoadHost(1), FErr(err) {}
+  QStringList Errors;
+  void SetHourglass(bool) override {}
+  void StartProgress(const QString&, int) override {}
+  void ProgressLine(const QString&) override {}
+  void ProgressStep() override {}
+  void FinishProgress() override {}
+  void SetGauge(bool) override {}
+  bool AskOkCancel(const QString&) override { return true; }
+  bool AskYesNo(const QString&) override { return true; }
+  void ShowError(const QString& message) override {
+    Errors << message;
+    FErr << message << '\n';
+  }
+
+private:
+  QTextStream& FErr;
+};
+
+class TToolExtras : public IImportExtras {
+public:
+  explicit TToolExtras(QTextStream& err) : FErr(err) {}
+  bool VendorMode() override { return false; }
+  void ResetDossierParams() override { dossier::DossierServices().RazDossierParams(); }
+  void SetBulkUpdate(bool on) override { app::ShellFlags().BulkOperation = on; }
+  void ShowVendorWindow() override {}
+  void CheckMultiCompany() override {}
+  void Trace(const QString& text) override { FErr << text << '\n'; }
+
+private:
+  QTextStream& FErr;
+};
+
+struct TToolServices : dossier::TResetServices {
+  void Recalculate() override {
+    for (const shared::TBookRef& book : shared::Books())
+      if (book) book->RecalcAll();
+  }
+};
+
+QString KindOf(const QString& file) {
+  const QFileInfo info(file);
+  if (info.isDir()) return QStringLiteral("winners");
+  const QString ext = info.suffix().toLower();
+  if (ext == QLatin1String("edi") || ext == QLatin1String("tdfc")) return QStringLiteral("tdfc");
+  if (ext == QLatin1String("zt7")) return QStringLiteral("dossier");
+  if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) return QStringLiteral("beic");
+  if (ext == QLatin1String("plq")) return QStringLiteral("winners");
+  return QStringLiteral("vendor");
+}
+
+// Column items from "--years": one entry a column (column 1 first), a closing date or its year,
+// "-" to leave the column.
+std::array<int, 5> YearItems(const QString& list, const TFileInfos& infos) {
+  std::array<int, 5> items = PreselectYears(infos);
+  if (list.isEmpty()) return items;
+  const QStringList entries = list.split(u',');
+  if (entries.size() > 3) throw EImportError(QStringLiteral("--years : trois colonnes au plus"));
+  for (int i = 0; i < 3; ++i) {
+    if (i >= entries.size()) {
+      items[i] = kNoYear;
+      continue;
+    }
+    const QString e = entries[i].trimmed();
+    if (e == QLatin1String("-")) {
+      items[i] = kNoYear;
+      continue;
+    }
+    int found = -1;
+    for (int d = 0; d < infos.Dates.size() && found < 0; ++d)
+      if (infos.Dates[d].Date == e || infos.Dates[d].Date.endsWith(e)) found = d + 2;
+    if (found < 0) throw EImportError(QStringLiteral("--years : l'exercice %1 n'est pas dans le fichier").arg(e));
+    items[i] = found;
+  }
+  return items;
+}
+
+int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
+  const QString file = QFileInfo(a[1]).absoluteFilePath();
+  dossier::LoadDossierForTool(file, programFolder);
+  const QString path = a.size() > 2 ? a[2] : QDir(QFileInfo(file).absolutePath()).filePath(QStringLiteral("expert.xml"));
+  const shared::TModules& m = shared::Modules();
+  const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
+  const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
+  QString error;
+  shared::TExpertPacketResult result;
+  if (!shared::WriteExpertXml(path, {forecast ? &forecast->Workbook() : nullptr, annual ? &annual->Workbook() : nullptr,
+                                     m.HistoryModule, m.ForecastModule},
+                              error, &result)) {
+    err << error << '\n';
+    return 1;
+  }
+  for (const QString& t : result.Traces) err << t << '\n';
+  out << path << '\t' << result.Rows << " lignes\n";
+  return 0;
+}
+
+int Import(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
+  const QString file = QFileInfo(a[1]).absoluteFilePath();
+  const QString target = QFileInfo(a[2]).absoluteFilePath();
+  QString kind, years;
+  int returnIndex = 0;
+  for (int i = 3; i < a.size(); ++i) {
+    if (a[i] == QLatin1String("--kind") && i + 1 < a.size()) kind = a[++i];
+    else if (a[i] == QLatin1String("--years") && i + 1 < a.size()) years = a[++i];
+    else if (a[i] == QLatin1String("--return") && i + 1 < a.size()) returnIndex = a[++i].toInt() - 1;
+    else {
+      err << "argument inconnu : " << a[i] << '\n';
+      return 2;
+    }
+  }
+  if (kind.isEmpty()) kind = KindOf(file);
+  static const QStringList kinds = {"tdfc", "etafi", "winners", "beic", "dossier", "vendor"};
+  if (!kinds.contains(kind)) {
+    err << "--kind : " << kind << " inconnu (" << kinds.join(u'|') << ")\n";
+    return 2;
+  }
+  const bool exists = QFileInfo::exists(target);
+  if (exists)
+    if (const auto holder = dossier::TDossierLock::OtherHolder(target)) {
+      err << dossier::LockedDossierText(target, *holder) << " Rien n'est écrit.\n";
+      return 1;
+    }
+  // The return decides the history variant of a new dossier; an existing one must have it.
+  TEdiInterchange interchange;
+  TTDFC_Parseur parser(file, true);
+  bool normal = true;
+  if (kind == QLatin1String("tdfc")) {
+    interchange.LoadFile(file);
+    if (returnIndex < 0 || returnIndex >= interchange.Count())
+      throw EImportError(QStringLiteral("%1 : pas de liasse n° %2 (le fichier en a %3)").arg(file).arg(returnIndex + 1).arg(interchange.Count()));
+    interchange.ParseMessage(returnIndex, parser);
+    if (!parser.HasReturn()) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
+    normal = !parser.IsSimplified();
+  }
+  if (exists) {
+    dossier::RazStore().LoadFiles();
+    dossier::LoadDossierForTool(target, programFolder);
+    if (kind == QLatin1String("tdfc") && shared::Modules().NormalHistory != normal)
+      throw EImportError(QStringLiteral("Le dossier %1 a l'historique %2 ; la liasse est %3.")
+                             .arg(target, shared::Modules().NormalHistory ? QStringLiteral("normal") : QStringLiteral("simplifié"),
+                                  normal ? QStringLiteral("normale") : QStringLiteral("simplifiée")));
+  } else
+    OpenNewDossier(programFolder, normal);
+  if (!shared::Modules().HistoryModule) throw EImportError(QStringLiteral("Le dossier %1 n'a pas d'historique.").arg(target));
+
+  TToolHost host(err);
+  TToolExtras extras(err);
+  if (kind == QLatin1String("dossier")) {
+    std::array<int, 3> items{2, 3, 4};
+    LoadDossierColumns(file, items);
+    host.FinalFormatting(1);
+  } else {
+    TImportDictionary& d = ImportDictionary();
+    QStringList warnings;
+    if (kind == QLatin1String("tdfc")) StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
+    else if (kind == QLatin1String("etafi")) warnings = ReadEtafiFile(file, d);
+    else if (kind == QLatin1String("beic")) warnings = ReadBeicFile(file, d);
+    else if (kind == QLatin1String("vendor")) ReadVendorExport(file, d);
+    else {
+      const QFileInfo info(file);
+      const QString folder = info.isDir() ? file : info.absolutePath();
+      const QStringList plq = QDir(folder).entryList({QStringLiteral("*.plq")}, QDir::Files, QDir::Name);
+      if (plq.isEmpty()) throw EImportError(QStringLiteral("Aucun fichier WINNER dans %1").arg(folder));
+      warnings = ReadWinnersFolder(folder, plq.first().at(0), d);
+    }
+    for (const QString& w : warnings) err << QFileInfo(file).fileName() << " : " << w << '\n';
+    const TFileInfos infos = ReadFileInfos(d);
+    if (infos.Nom.isEmpty() || infos.Dates.isEmpty())
+      throw EImportError(QStringLiteral("Le fichier %1 ne donne ni entreprise ni exercice.").arg(file));
+    TImportChoice choice;
+    choice.Items = YearItems(years, infos);
+    choice.Dates = infos.Dates;
+    choice.Nom = infos.Nom;
+    TImportIntoDossier(host, extras, d).Run(choice, true);
+    if (!host.Errors.isEmpty()) return 1;
+  }
+  dossier::DossierState().Name = QFileInfo(target).completeBaseName();
+  dossier::TXmlZelvane dossier;
+  dossier.FileName = target;
+  if (!dossier.SaveDossier()) {
+    err << "Impossible d'écrire " << target << '\n';
+    return 1;
+  }
+  out << target << '\n';
+  return 0;
+}
+
+} // namespace
+
+std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err) { return std::make_unique<TToolHost>(err); }
+std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err) { return std::make_unique<TToolExtras>(err); }
+
+void OpenNewDossier(const QString& programFolder, bool normalHistory) {
+  static TToolServices services;
+  dossier::SetDossierServices(&services);
+  dossier::RazStore().LoadFiles();
+  shared::Modules() = shared::TModules{};
+  shared::Modules().NormalHistory = normalHistory;
+  shared::Modules().HistoryModule = true;
+  dossier::OpenDossierModels(programFolder, normalHistory);
+  if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
+  services.Recalculate();
+}
+
+bool IsImportToolCommand(const QStringList& arguments) {
+  return !arguments.isEmpty() && (arguments[0] == QLatin1String("import") || arguments[0] == QLatin1String("expert-xml"));
+}
+
+int RunImportTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
+  const bool import = arguments.size() >= 3 && arguments[0] == QLatin1String("import");
+  const bool expert = (arguments.size() == 2 || arguments.size() == 3) && arguments[0] == QLatin1String("expert-xml");
+  if (!import && !expert) {
+    err << "usage: zvdossier import FILE OUT.zt7 [--kind tdfc|etafi|winners|beic|dossier|vendor] [--return N]"
+           " [--years LIST] | zvdossier expert-xml DOSSIER [OUT]\n";
+    return 2;
+  }
+  try {
+    return import ? Import(arguments, programFolder, out, err) : ExpertXml(arguments, programFolder, out, err);
+  } catch (const EImportError& e) {
+    err << e.Message() << '\n';
+  } catch (const std::exception& e) {
+    err << arguments[1] << " : " << QString::fromUtf8(e.what()) << '\n';
+  }
+  return 1;
+}
+
+} // namespace zelvane::imports
