@@ -12,6 +12,7 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/output/print/forms/PrintInstall.h"
+#include "main/output/graphs/forms/GraphInstall.h"
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
@@ -42,7 +43,10 @@ namespace {
 // The forms that live from start-up to exit, in their order of creation; later parts of the
 // program add theirs here.
 // The shell's table of outputs: printing, graphs, mosaic and reports add their entries here.
-void InstallOutputs() { print::forms::InstallPrint(); }
+void InstallOutputs() {
+  print::forms::InstallPrint();
+  graphs::forms::InstallGraphs();
+}
 
 std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& parameters) {
   std::vector<std::unique_ptr<QWidget>> forms;

@@ -12,6 +12,12 @@ IOutputs& Outputs() {
       .ShowMosaic = [] { ShowNotAvailableYet(QStringLiteral("Mosaïque")); },
       .MosaicGoTo = [](int, const QString&) { return TMosaicJump::NotActive; },
       .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
+      .GraphRedraw =
+          [](bool on) {
+            DebugTrace(on ? QStringLiteral("ShowRecalcResult: graph windows come with the graphs module")
+                          : QStringLiteral("btCalcClick: graph windows come with the graphs module"));
+          },
+      .RefreshGraphs = [] { DebugTrace(QStringLiteral("RefreshGraphs: graph windows come with the graphs module")); },
   };
   return outputs;
 }

@@ -28,6 +28,10 @@ struct IOutputs {
   // The report's comment box of a row after the comment store changed (`rtf` empty: removed).
   std::function<void(const QString& rowCode, const QString& sheetName, const QString& bookName, const QString& rtf)>
       UpdateReportComment;
+  // Repainting of every graph window off while the model recalculates, and on after it.
+  std::function<void(bool on)> GraphRedraw;
+  // Every open graph window redrawn in its current kind (after a recalculation or a history load).
+  std::function<void()> RefreshGraphs;
 };
 
 // The one table; its entries start as the defaults.

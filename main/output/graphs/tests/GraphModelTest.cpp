@@ -1,9 +1,9 @@
 // Graph loading, labels, scale, zero points and hints on the real model books of the example
 // dossier, through the real chart and its link to the parameter book.
-#include "main/dossier/DossierTool.h"
 #include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/GraphLabels.h"
 #include "main/output/graphs/GraphModel.h"
+#include "GraphTestSupport.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/commands/DossierSettings.h"
@@ -25,26 +25,11 @@ using namespace zelvane::graphs;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-QString ExampleDossier() { return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"); }
-
-class GraphModelTest : public ::testing::Test {
+class GraphModelTest : public test::TDossierTest {
 public:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "main_graphs_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
-    qputenv("ZELVANE_CONFIG_DIR", Config.path().toUtf8());
-    qputenv("XDG_DATA_HOME", Data.path().toUtf8());
-    ini::SetProgramFolder(kProgramDir);
-    if (!QFileInfo::exists(ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-    dossier::LoadDossierForTool(ExampleDossier(), kProgramDir);
+    if (!LoadExample()) GTEST_SKIP() << "no example dossier built";
     Params = shared::GetBookByIndex(shared::biParams);
-    app::Zelvane().DisplayMode = 0;
-    app::GraphPercentageMode() = false;
     Chart.resize(1200, 800);
   }
   void TearDown() override {
@@ -67,8 +52,6 @@ public:
     Params->Recalc();
   }
 
-  text::TFormatSettingsScope French{text::FrenchFormatSettings()};
-  QTemporaryDir Config, Data;
   shared::TBookRef Params;
   chart::TChart Chart;
   std::unique_ptr<TGraphModel> Model;
