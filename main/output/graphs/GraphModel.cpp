@@ -438,7 +438,11 @@ int TGraphModel::RowsPerPeriod() const {
   return mode == 1 || mode == 2 ? int(std::lround(rows / 3.0)) : rows / 6;
 }
 
-QString TGraphModel::FindLabelFrom(int row, int level) const {
+QString TGraphModel::FindLabelFrom(int row, int level, int point) const {
+  // The nearest label of the point's period at or before the point (its own item), else the
+  // first one from the period's start.
+  for (int r = std::min(point, FChart.PointCount()); r >= std::max(1, row); --r)
+    if (const QString label = FChart.PointLabel(r, level); !label.trimmed().isEmpty()) return label;
   for (int r = std::max(1, row); r <= FChart.PointCount(); ++r)
     if (const QString label = FChart.PointLabel(r, level); !label.trimmed().isEmpty()) return label;
   return {};
@@ -556,7 +560,7 @@ void TGraphModel::AddPeriodLines(int series, int point, QStringList& lines) {
     const int to = FInMosaic ? 1 : last;
     for (int level = from; level <= to; ++level) {
       if (level == 1 && FKind == 3) continue;
-      QString label = FindLabelFrom(start, level).trimmed();
+      QString label = FindLabelFrom(start, level, point).trimmed();
       label.remove(QStringLiteral("Clôture : "));
       if (label.isEmpty()) continue;
       const QString own = FChart.PointLabel(point, 1).trimmed();
@@ -566,7 +570,7 @@ void TGraphModel::AddPeriodLines(int series, int point, QStringList& lines) {
     const QString whole = lines.join(u'\n');
     if (!whole.contains(u'(') || (FKind != 3 && series != FChart.SeriesCount())) return;
     for (int level = 2; level <= levels; ++level) {
-      const QString label = FindLabelFrom(start, level).trimmed();
+      const QString label = FindLabelFrom(start, level, point).trimmed();
       if (!label.isEmpty()) lines.prepend(label);
     }
   }

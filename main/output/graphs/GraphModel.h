@@ -121,7 +121,7 @@ private:
   void ComposeBreakEvenLines(int series, int point, QStringList& lines);
   void AddPeriodLines(int series, int point, QStringList& lines);
   int RowsPerPeriod() const;
-  QString FindLabelFrom(int row, int level) const;
+  QString FindLabelFrom(int row, int level, int point) const;
 
   chart::TChart& FChart;
   bool FInMosaic;

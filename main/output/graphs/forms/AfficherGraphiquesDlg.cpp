@@ -77,6 +77,7 @@ TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
   FScroll = new QScrollArea(frame);
   FScroll->setFrameShape(QFrame::NoFrame);
   FScroll->setWidgetResizable(true);
+  FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(FScroll);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(2, 2, 2, 2);
@@ -159,7 +160,7 @@ TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
   connect(FBtAucun, &QPushButton::clicked, this, [this] { BtAucunClick(); });
   connect(FbtOk, &QPushButton::clicked, this, [this] { btOkClick(); });
   connect(FbtFermer, &QPushButton::clicked, this, &QDialog::reject);
-  resize(386, 594);
+  resize(460, 594);
   setMinimumHeight(190);
   Traduire();
 
@@ -218,8 +219,6 @@ void TAfficherGraphiquesDlg::showEvent(QShowEvent* event) {
   FClicksActive = true;
   FDirectMode = true;
   ArrangeForModules();
-  const int room = full.height() - y();
-  if (room < height()) resize(width(), std::max(minimumHeight(), room));
   app::TZelvaneForm::showEvent(event);
 }
 
@@ -235,7 +234,14 @@ void TAfficherGraphiquesDlg::ArrangeForModules() {
 }
 
 void TAfficherGraphiquesDlg::FitHeight() {
-  if (FScroll->widget()) FScroll->widget()->adjustSize();
+  QWidget* content = FScroll->widget();
+  if (!content) return;
+  content->adjustSize();
+  // The dialog is as high as its groups, within the screen below its top.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int bottom = screen ? screen->availableGeometry().bottom() : 768;
+  const int wanted = std::max(minimumHeight(), content->sizeHint().height() + 16);
+  resize(width(), std::min(wanted, std::max(minimumHeight(), bottom - y())));
 }
 
 void TAfficherGraphiquesDlg::ChooseGroup(int group) {

@@ -115,7 +115,6 @@ TGraphForm::TGraphForm(int kind, TGraphPlace place, QWidget* parent) : app::TZel
   if (shared.BatchCount >= 1) {
     --shared.BatchCount;
     if (app::InfoDlg() && app::InfoDlg()->isVisible()) app::InfoDlg()->Step();
-    if (shared.BatchCount == 0) DebugTrace(QStringLiteral("TGraphForm: batch done"));
   }
   FIdle = new QTimer(this);
   FIdle->setInterval(250);
@@ -254,15 +253,15 @@ void TGraphForm::BuildControls() {
   FPanel1->hide();
   FSeriesPanel = new app::TMyJvSizeablePanel(FpnChart);
   FSeriesPanel->setObjectName(QStringLiteral("MyJvSizeablePanel1"));
-  auto* seriesLayout = new QVBoxLayout(FSeriesPanel);
-  seriesLayout->setContentsMargins(2, 20, 2, 2);
+  // Above the panel's own stretch and size grip.
+  auto* seriesLayout = qobject_cast<QBoxLayout*>(FSeriesPanel->layout());
   FSpeedButton1 = Button(FSeriesPanel, "SpeedButton1", QStringLiteral("x"));
   FSpeedButton1->setGeometry(0, 0, 18, 18);
   FlbCheck = new QListWidget(FSeriesPanel);
   FlbCheck->setObjectName(QStringLiteral("lbCheck"));
   FlbCheck->setMouseTracking(true);
   FlbCheck->installEventFilter(this);
-  seriesLayout->addWidget(FlbCheck);
+  if (seriesLayout) seriesLayout->insertWidget(0, FlbCheck, 1);
   FSeriesPanel->hide();
 
   FTimer1 = new QTimer(this);
@@ -322,7 +321,11 @@ void TGraphForm::BuildControls() {
   connect(FcbSDR, &QComboBox::activated, this, [this] { cbSdrChange(); });
   connect(FlbCheck, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) { lbCheckClickCheck(FlbCheck->row(it)); });
 
-  FChart->SetOnPaintAfter([this](QPainter& p, const chart::TChartGeometry&) { PaintOverlays(p); });
+  FChart->SetOnPaintAfter([this](QPainter& p, const chart::TChartGeometry& geometry) {
+    FPainted = geometry;
+    FPaintedSize = FChart->size();
+    PaintOverlays(p);
+  });
   FChart->SetOnPointSelected([this](int s, int p, bool& cancel) { PointSelected(s, p, cancel); });
   FChart->SetOnPlotSelected([](bool& cancel) { cancel = true; });
   FChart->SetOnTitleSelected([](bool& cancel) { cancel = true; });
@@ -750,8 +753,29 @@ void TGraphForm::SaveTemplate(const QString& fileName) {
 // ------------------------------------------------------------------------------------------------
 // Mouse, keys, painting
 
+chart::THitResult TGraphForm::PointAt(const QPointF& position) const {
+  // The points as last painted answer at once; before any painting the chart lays itself out.
+  if (!FPainted || FPaintedSize != FChart->size()) return FChart->HitTest(position);
+  const chart::TPointShape* best = nullptr;
+  double bestDistance = 1e300;
+  for (auto it = FPainted->Points.rbegin(); it != FPainted->Points.rend(); ++it) {
+    if (!it->Rect.contains(position)) continue;
+    if (it->IsBar) {
+      best = &*it;
+      break;
+    }
+    const double d = std::hypot(it->Center.x() - position.x(), it->Center.y() - position.y());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &*it;
+    }
+  }
+  if (best) return {chart::cpPoint, best->Series, best->Point, 0};
+  return {FPainted->PlotRect.contains(position) ? chart::cpPlot : chart::cpChart, 0, 0, 0};
+}
+
 void TGraphForm::ChartMouseMove(const QPointF& position) {
-  const chart::THitResult hit = FChart->HitTest(position);
+  const chart::THitResult hit = PointAt(position);
   DebugTrace(QStringLiteral("ChartPart = %1:%2").arg(hit.Part).arg(hit.Series));
   if (hit.Part != chart::cpPoint) {
     FChart->SetHint(QString());

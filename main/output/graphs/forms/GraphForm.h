@@ -6,7 +6,10 @@
 #include "main/output/graphs/GraphModel.h"
 #include "main/shell/ZelvaneForm.h"
 
+#include "platform/chart/ChartGeometry.h"
+
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 
 class QComboBox;
@@ -98,6 +101,8 @@ public:
   QTimer* Timer1() const { return FTimer1; }
   app::TGradButton* gbColor() const { return FgbColor; }
 
+  // The part of the chart at a position (pixels), points as last painted.
+  chart::THitResult PointAt(const QPointF& position) const;
   // The mouse over the chart at a position (pixels): the hint of the point there.
   void ChartMouseMove(const QPointF& position);
   // Scale list change by the user: every graph window follows.
@@ -146,6 +151,8 @@ private:
   bool FStale = false;
   int FSeriesListWidth = 0;
   bool FResizeAttached = true;
+  std::optional<chart::TChartGeometry> FPainted;
+  QSize FPaintedSize;
 
   QWidget* FToolbar = nullptr;
   QLabel *FLabel1 = nullptr, *FlbEchelle = nullptr, *FlbDMCC = nullptr, *FlbMois = nullptr;

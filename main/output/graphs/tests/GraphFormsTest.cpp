@@ -41,46 +41,11 @@ using namespace zelvane::graphs::forms;
 
 namespace {
 
-class TMainWindow : public QMainWindow, public app::IMainWindow {
-public:
-  TMainWindow() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    Pages1 = new QTabWidget(central);
-    Pages1->setObjectName("PageControl1");
-    Pages1->addTab(new QWidget, "Historique");
-    Pages2 = new QTabWidget(central);
-    Pages2->setObjectName("PageControl2");
-    Pages2->hide();
-    layout->addWidget(Pages1);
-    layout->addWidget(Pages2);
-    setCentralWidget(central);
-    resize(1200, 800);
-    app::SetMainWindow(this);
-  }
-  ~TMainWindow() override { app::SetMainWindow(nullptr); }
-  void SetStatusText(const QString&) override {}
-  void SetCurrentDocument(app::TMDIChildForm*) override {}
-  app::TMDIChildForm* CurrentDocument() const override { return nullptr; }
-  void SelectKindTab(int) override {}
-  bool SheetHeadersShown() const override { return false; }
-  int MainZoom() const override { return 100; }
-  void ShowZoom(int) override {}
-  bool FitColumnsOnZoom() const override { return false; }
-  bool IasIfrsView() const override { return false; }
-  void ShowDeveloperMode(bool) override {}
-  void Recalculate() override { ++Recalculations; }
-  app::TMDIChildForm* CreateModelChild(int, QObject*) override { return nullptr; }
-  QWidget* Widget() override { return this; }
-  QTabWidget *Pages1, *Pages2;
-  int Recalculations = 0;
-};
-
 class GraphFormsTest : public test::TDossierTest {
 public:
   void SetUp() override {
     if (!LoadExample()) GTEST_SKIP() << "no example dossier built";
-    Main = std::make_unique<TMainWindow>();
+    Main = std::make_unique<test::TMainWindow>();
     Info = new app::TInfoDlg;
     app::SetInfoDlg(Info);
     Main->show();
@@ -109,7 +74,7 @@ public:
 
   ui::TScriptedMessageSink Messages;
   ui::TMessageSinkScope MessagesScope{Messages};
-  std::unique_ptr<TMainWindow> Main;
+  std::unique_ptr<test::TMainWindow> Main;
   app::TInfoDlg* Info = nullptr;
 };
 
@@ -279,6 +244,16 @@ TEST_F(GraphFormsTest, HintsFollowTheMouse) {
   const chart::TPointShape& point = geometry.Points.front();
   g->ChartMouseMove(point.Rect.center());
   EXPECT_FALSE(g->Chart()->Hint().isEmpty());
+  // A point's lines name its own item and its period, then its value.
+  for (const auto& p : geometry.Points)
+    if (p.Series == 5 && p.Point == 2) {
+      g->ChartMouseMove(p.Rect.center());
+      const QStringList lines = g->Chart()->Hint().split('\n');
+      ASSERT_GE(lines.size(), 3) << g->Chart()->Hint().toStdString();
+      EXPECT_EQ(lines[0], g->Chart()->PointLabel(2, 3).trimmed());
+      EXPECT_TRUE(lines[2].startsWith(g->Chart()->LegendText(5) + " : ")) << lines[2].toStdString();
+    }
+  g->ChartMouseMove(point.Rect.center());
   EXPECT_EQ(g->Model().LastHintSeries, point.Series);
   g->ChartMouseMove(QPointF(1, 1));
   EXPECT_TRUE(g->Chart()->Hint().isEmpty());
