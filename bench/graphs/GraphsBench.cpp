@@ -50,15 +50,6 @@ bool Skip(benchmark::State& state) {
   return true;
 }
 
-void CloseAll() {
-  const auto list = GraphForms();
-  for (const auto& g : list)
-    if (g) {
-      TGraphTabSheet* sheet = g->TabSheet();
-      delete g.data();
-      delete sheet;
-    }
-}
 
 // LoadGraph to the first painted image.
 void BM_LoadGraph(benchmark::State& state) {
@@ -100,7 +91,7 @@ void BM_RefreshGraphs(benchmark::State& state) {
     RefreshGraphs();
     QApplication::processEvents();
   }
-  CloseAll();
+  FreeGraphWindows();
 }
 BENCHMARK(BM_RefreshGraphs)->Unit(benchmark::kMillisecond);
 
@@ -116,13 +107,13 @@ void BM_ComposeHint(benchmark::State& state) {
   for (const chart::TPointShape& p : geometry.Points) points.push_back(p.Rect.center());
   if (points.size() < 2) {
     state.SkipWithError("no points");
-    CloseAll();
+    FreeGraphWindows();
     return;
   }
   std::size_t i = 0;
   for (auto _ : state) graph->ChartMouseMove(points[i++ % points.size()]);
   state.counters["hint_chars"] = graph->Model().HintText.size();
-  CloseAll();
+  FreeGraphWindows();
 }
 BENCHMARK(BM_ComposeHint)->Arg(4)->Arg(5)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -139,7 +130,7 @@ void BM_OpenAllGraphs(benchmark::State& state) {
     QApplication::processEvents();
     state.PauseTiming();
     opened = int(GraphForms().size());
-    CloseAll();
+    FreeGraphWindows();
     state.ResumeTiming();
   }
   state.counters["windows"] = opened;

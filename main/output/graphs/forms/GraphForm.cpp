@@ -756,20 +756,7 @@ void TGraphForm::SaveTemplate(const QString& fileName) {
 chart::THitResult TGraphForm::PointAt(const QPointF& position) const {
   // The points as last painted answer at once; before any painting the chart lays itself out.
   if (!FPainted || FPaintedSize != FChart->size()) return FChart->HitTest(position);
-  const chart::TPointShape* best = nullptr;
-  double bestDistance = 1e300;
-  for (auto it = FPainted->Points.rbegin(); it != FPainted->Points.rend(); ++it) {
-    if (!it->Rect.contains(position)) continue;
-    if (it->IsBar) {
-      best = &*it;
-      break;
-    }
-    const double d = std::hypot(it->Center.x() - position.x(), it->Center.y() - position.y());
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = &*it;
-    }
-  }
+  const chart::TPointShape* best = FPainted->PointAt(position);
   if (best) return {chart::cpPoint, best->Series, best->Point, 0};
   return {FPainted->PlotRect.contains(position) ? chart::cpPlot : chart::cpChart, 0, 0, 0};
 }

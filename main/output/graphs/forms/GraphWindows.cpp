@@ -97,6 +97,16 @@ void ForEachGraph(const std::function<void(TGraphForm&)>& f, bool dockedOnly) {
     if (*it && (!dockedOnly || (*it)->Place() == TGraphPlace::Docked)) f(**it);
 }
 
+void FreeGraphWindows() {
+  const auto list = GraphForms();
+  for (const QPointer<TGraphForm>& g : list)
+    if (g) {
+      TGraphTabSheet* sheet = g->TabSheet();
+      delete g.data();
+      delete sheet;
+    }
+}
+
 void UpdateAllTitles() {
   ForEachGraph([](TGraphForm& g) { g.UpdateTitles(); });
 }

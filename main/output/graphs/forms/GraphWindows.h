@@ -50,6 +50,8 @@ TGraphHooks& GraphHooks();
 // Runs `f` for every graph window, last first (the docked ones only when asked), with the main
 // window's display locked while it runs.
 void ForEachGraph(const std::function<void(TGraphForm&)>& f, bool dockedOnly = false);
+// Frees every graph window and its tab page, without a question (the dossier closes).
+void FreeGraphWindows();
 // Every graph window's titles (after a scenario or column-title change).
 void UpdateAllTitles();
 // TZelvaneHistPrev.RefreshGraphs: every graph window in its current kind, with the display locked

@@ -51,20 +51,11 @@ public:
     Main->show();
   }
   void TearDown() override {
-    CloseAll();
+    FreeGraphWindows();
     app::SetInfoDlg(nullptr);
     delete Info;
     Main.reset();
     shared::ReleaseBooks();
-  }
-  void CloseAll() {
-    const auto list = GraphForms();
-    for (const auto& g : list)
-      if (g) {
-        TGraphTabSheet* sheet = g->TabSheet();
-        delete g.data();
-        delete sheet;
-      }
   }
   int Docked() const {
     int n = 0;
@@ -99,7 +90,7 @@ TEST_F(GraphFormsTest, ChoiceDialogProgressOnlyFromThreeGraphs) {
   EXPECT_EQ(Main->Pages2->count(), 2);
   EXPECT_TRUE(Main->Pages2->isVisible());
   EXPECT_EQ(CurrentGraph(), qobject_cast<TGraphTabSheet*>(Main->Pages2->widget(0))->Tag());
-  CloseAll();
+  FreeGraphWindows();
   EXPECT_FALSE(Main->Pages2->isVisible()) << "the last page gone, the strip hides";
 
   const int steps = RunChoice({20, 120, 30}, progress);
