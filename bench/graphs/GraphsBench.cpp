@@ -68,12 +68,14 @@ void BM_LoadGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGraph)->DenseRange(1, kGraphKindCount)->Unit(benchmark::kMillisecond);
 
-// Eleven docked windows, one history input and its recalculation (not timed), then the refresh.
-void BM_RefreshGraphs(benchmark::State& state) {
+// One history input, the recalculation of the books that feed the graphs and the refresh of the
+// graph windows; with eleven docked windows (one shown) `recalculated` excludes the recalculation.
+void InputAndRefresh(benchmark::State& state, bool withGraphs, bool timeRecalculation) {
   if (Skip(state)) return;
-  for (int kind = 1; kind <= kGraphKindCount; ++kind) CreateDockedGraph(kind);
-  Fixture().Main->Pages2->show();
-  Fixture().Main->Pages2->setCurrentIndex(3);
+  if (withGraphs)
+    for (int kind = 1; kind <= kGraphKindCount; ++kind) CreateDockedGraph(kind);
+  Fixture().Main->Pages2->setVisible(withGraphs);
+  if (withGraphs) Fixture().Main->Pages2->setCurrentIndex(3);
   QApplication::processEvents();
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
@@ -81,19 +83,25 @@ void BM_RefreshGraphs(benchmark::State& state) {
   while (row < history->SheetObject(1).LastRow() && history->Type(1, row, 3) != sheet::ctNumber) ++row;
   double value = history->Number(1, row, 3);
   for (auto _ : state) {
-    state.PauseTiming();
+    if (!timeRecalculation) state.PauseTiming();
     history->SetNumber(1, row, 3, value += 1);
     history->Recalc();
     for (int book : {shared::biDecision, shared::biAnnual, shared::biTreasury})
       if (const shared::TBookRef b = shared::GetBookByIndex(book)) b->Recalc();
     params->Recalc();
-    state.ResumeTiming();
+    if (!timeRecalculation) state.ResumeTiming();
     RefreshGraphs();
     QApplication::processEvents();
   }
   FreeGraphWindows();
 }
+
+void BM_RefreshGraphs(benchmark::State& state) { InputAndRefresh(state, true, false); }
 BENCHMARK(BM_RefreshGraphs)->Unit(benchmark::kMillisecond);
+
+// The same input with its recalculation timed: without graph windows, then with eleven.
+void BM_RecalcAfterInput(benchmark::State& state) { InputAndRefresh(state, state.range(0) != 0, true); }
+BENCHMARK(BM_RecalcAfterInput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A mouse move onto a new point: hit test and hint (balance and break-even kinds).
 void BM_ComposeHint(benchmark::State& state) {

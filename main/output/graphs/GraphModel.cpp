@@ -144,14 +144,14 @@ bool TGraphModel::HistoryColumnShown() const {
 
 int TGraphModel::TitleColumn() const { return FKind == 1 ? FRangeFirstCol - 1 : 4; }
 
-bool TGraphModel::LoadGraph(int kind, bool loadTemplate) {
+bool TGraphModel::LoadGraph(int kind, bool loadTemplate, bool recalculated) {
   FLastError.clear();
   FChart.SetOnDataUpdated({});
   FParams = shared::GetBookByIndex(shared::biParams);
   {
     TKeepSelection keep(FParams.get());
     try {
-      Load(kind, loadTemplate);
+      Load(kind, loadTemplate, recalculated);
     } catch (const std::exception& e) {
       FLastError = QString::fromUtf8(e.what());
       if (FLastError.isEmpty()) FLastError = QStringLiteral("Erreur au chargement du graphique");
@@ -164,7 +164,7 @@ bool TGraphModel::LoadGraph(int kind, bool loadTemplate) {
   return FLastError.isEmpty();
 }
 
-void TGraphModel::Load(int kind, bool loadTemplate) {
+void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   const int k = kind ? kind : FKind;
   const TKindControls controls = KindControls(k);
   FToolbar.PercentVisible = controls.PercentButton;
@@ -217,7 +217,7 @@ void TGraphModel::Load(int kind, bool loadTemplate) {
   case 3: link = periodRows(QStringLiteral("AffGrafCount"), 8, true); break;
   case 4:
   case 5:
-    FParams->Recalc();
+    if (!recalculated) FParams->Recalc();
     link = periodRows(QStringLiteral("AffGrafCount"), 5, true);
     FToolbar.MassesImage = FKind == 4 ? 1 : 0;
     FToolbar.MassesVisible = true;

@@ -66,8 +66,9 @@ public:
   TGraphModel& operator=(const TGraphModel&) = delete;
 
   // Loads `kind` (0 keeps the current one). False when a step failed: LastError says why, the
-  // chart keeps what was loaded so far and repaints again.
-  bool LoadGraph(int kind, bool loadTemplate = true);
+  // chart keeps what was loaded so far and repaints again. `recalculated`: the parameter book has
+  // just been recalculated (the balance kinds then skip their own recalculation).
+  bool LoadGraph(int kind, bool loadTemplate = true, bool recalculated = false);
   void UpdateTitles();
   void ApplyLineWidth();
   // The first successful load's scale choice; the scale change then runs for this window only.
@@ -111,7 +112,7 @@ public:
   std::function<void()> OnDataUpdated;
 
 private:
-  void Load(int kind, bool loadTemplate);
+  void Load(int kind, bool loadTemplate, bool recalculated);
   QString ReadNamedText(const QString& name);
   int ReadCount(const QString& name);
   void SelectRange(const QString& name);

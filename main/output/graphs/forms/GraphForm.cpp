@@ -414,10 +414,15 @@ void TGraphForm::BuildMenus() {
 // ------------------------------------------------------------------------------------------------
 // Loading
 
-void TGraphForm::LoadGraph(int kind, bool loadTemplate) {
-  const bool ok = FModel->LoadGraph(kind, loadTemplate);
+void TGraphForm::LoadGraph(int kind, bool loadTemplate, bool recalculated) {
+  const bool ok = FModel->LoadGraph(kind, loadTemplate, recalculated);
   AfterLoad();
   FStale = false;
+  // Out of sight, the window waits for its next showing to follow the figures.
+  if (!isVisible() && FPlace != TGraphPlace::Unseen && FChart->LinkMode() == chart::lmAutomatic) {
+    FChart->SetLinkMode(chart::lmManual);
+    FStale = true;
+  }
   if (!ok) ui::ShowMessage(FModel->LastError());
 }
 
@@ -526,7 +531,7 @@ void TGraphForm::Refresh() {
     FStale = true;
     return;
   }
-  LoadGraph(Kind());
+  LoadGraph(Kind(), true, true);
   ResizeHandling();
 }
 
@@ -924,6 +929,15 @@ void TGraphForm::showEvent(QShowEvent* event) {
   if (FStale) {
     LoadGraph(Kind());
     ResizeHandling();
+  }
+}
+
+void TGraphForm::hideEvent(QHideEvent* event) {
+  app::TZelvaneForm::hideEvent(event);
+  // A window out of sight stops following the recalculations; it reloads when shown again.
+  if (FPlace != TGraphPlace::Unseen && FModel && FModel->Loaded() && FChart->LinkMode() == chart::lmAutomatic) {
+    FChart->SetLinkMode(chart::lmManual);
+    FStale = true;
   }
 }
 

@@ -52,7 +52,7 @@ public:
   TGraphForm(int kind, TGraphPlace place, QWidget* parent = nullptr);
   ~TGraphForm() override;
 
-  void LoadGraph(int kind, bool loadTemplate = true);
+  void LoadGraph(int kind, bool loadTemplate = true, bool recalculated = false);
   void UpdateTitles();
   void ApplyLineWidth();
   bool IsAvailable();
@@ -124,6 +124,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
