@@ -240,7 +240,8 @@ void TAfficherGraphiquesDlg::FitHeight() {
   // The dialog is as high as its groups, within the screen below its top.
   QScreen* screen = QGuiApplication::primaryScreen();
   const int bottom = screen ? screen->availableGeometry().bottom() : 768;
-  const int wanted = std::max(minimumHeight(), content->sizeHint().height() + 16);
+  const int chrome = isVisible() ? height() - FScroll->viewport()->height() : 40;
+  const int wanted = std::max(minimumHeight(), content->sizeHint().height() + chrome);
   resize(width(), std::min(wanted, std::max(minimumHeight(), bottom - y())));
 }
 

@@ -138,7 +138,7 @@ void TGraphForm::BuildControls() {
   FMainMenu = new QMenuBar(this);
   FMainMenu->setObjectName(QStringLiteral("MainMenu1"));
   FMainMenu->setNativeMenuBar(false);
-  FMainMenu->hide(); // the main window shows the graph commands through the window's menu button
+  FMainMenu->hide(); // shown at the maker's site, where it carries the template commands
   layout->addWidget(FMainMenu);
 
   auto* toolbar = new app::TMyPanel(this);
@@ -395,6 +395,7 @@ void TGraphForm::BuildMenus() {
   QMenu* graphs2 = FMainMenu->addMenu(QStringLiteral("&Graphiques"));
   graphs2->setObjectName(QStringLiteral("mnGraphiques"));
   if (app::ShellFlags().MakerSite) {
+    FMainMenu->show();
     connect(graphs2->addAction(QStringLiteral("&Ouvrir..")), &QAction::triggered, this, [this] {
       const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Chart (*.vtc)"));
       if (!file.isEmpty()) OpenTemplate(file);

@@ -294,3 +294,26 @@ TEST_F(GraphFormsTest, CloseAllLeavesMosaicGraphs) {
   m->ColorMenu(2);
   EXPECT_EQ(m->Chart()->Backdrop().BrushColor, QColor(Qt::white));
 }
+
+// "Enregistrer sous" writes the chosen file, which becomes the chart's; "Enregistrer" of a shipped
+// template writes the user's copy and leaves the program folder alone.
+TEST_F(GraphFormsTest, TemplatesAreWrittenWhereTheUserChose) {
+  TGraphForm* g = CreateDockedGraph(3);
+  const QString shipped = g->Chart()->FileName();
+  ASSERT_TRUE(ini::InProgramFolder(shipped)) << shipped.toStdString();
+  QFile original(shipped);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  g->Chart()->Title().Style.Size = 17;
+  g->SaveTemplate();
+  EXPECT_TRUE(g->Chart()->FileName().startsWith(Data.path())) << g->Chart()->FileName().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(g->Chart()->FileName()));
+  const QString chosen = Data.filePath("mes-marges.vtc");
+  g->SaveTemplate(chosen);
+  EXPECT_EQ(g->Chart()->FileName(), chosen);
+  EXPECT_EQ(g->windowTitle(), chosen);
+  EXPECT_TRUE(QFileInfo::exists(chosen));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before) << "the shipped template is unchanged";
+}

@@ -2,9 +2,14 @@
 // labels, the unit text of hints, the zoom arithmetic and the series list.
 #include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/GraphLabels.h"
+#include "main/output/graphs/GraphModel.h"
 #include "main/output/graphs/GraphZoom.h"
 #include "main/output/graphs/SeriesList.h"
+#include "platform/ini/Folders.h"
 #include "platform/text/FormatSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +131,23 @@ TEST(SeriesList, SkipsHelpersAndDefaultNames) {
   EXPECT_EQ(items[2].Series, 4);
   EXPECT_EQ(items[3].Series, 5);
   for (const auto& i : items) EXPECT_TRUE(i.Checked);
+}
+
+TEST(GraphTemplates, TheUsersCopyIsReadAndWrittenInsteadOfTheShippedOne) {
+  QTemporaryDir program, data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  zelvane::ini::SetProgramFolder(program.path());
+  QFile shipped(program.filePath("marges.vtc"));
+  ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+  shipped.close();
+  EXPECT_EQ(GraphTemplatePath("marges.vtc"), shipped.fileName());
+  const QString copy = GraphTemplateSavePath(shipped.fileName());
+  EXPECT_TRUE(copy.startsWith(data.path())) << copy.toStdString();
+  EXPECT_TRUE(copy.endsWith("/charts/marges.vtc"));
+  QFile user(copy);
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.close();
+  EXPECT_EQ(GraphTemplatePath("marges.vtc"), copy) << "the user's copy wins";
+  const QString own = data.filePath("mine.vtc");
+  EXPECT_EQ(GraphTemplateSavePath(own), own) << "a file chosen by the user is written where it is";
 }
