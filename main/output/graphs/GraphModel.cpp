@@ -180,9 +180,12 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   FChart.SetLinkMode(chart::lmNone);
   if (FChart.DataGrid().ColumnCount() > 0) FChart.DataGrid().DeleteColumns(1, FChart.DataGrid().ColumnCount());
   if (!FParams) throw std::runtime_error("Aucun dossier ouvert");
-  if (!FReader || FRecalcLink == nullptr) {
+  // A new dossier brings a new parameter book: the link follows it.
+  if (!FReader || !FRecalcLink || FLinkedBook != FParams) {
+    FRecalcLink.reset();
     FReader = std::make_unique<chart::TBookRangeReader>(FParams->Workspace());
     FRecalcLink = std::make_unique<chart::TChartRecalcLink>(FChart, *FParams);
+    FLinkedBook = FParams;
   }
   FChart.SetRangeReader(FReader.get());
 

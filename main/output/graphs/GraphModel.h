@@ -127,6 +127,7 @@ private:
   chart::TChart& FChart;
   bool FInMosaic;
   std::shared_ptr<sheet::TBook> FParams;
+  std::shared_ptr<sheet::TBook> FLinkedBook; // the book the reader and the recalculation link serve
   std::unique_ptr<chart::TBookRangeReader> FReader;
   std::unique_ptr<chart::TChartRecalcLink> FRecalcLink;
   int FKind = 0;

@@ -249,3 +249,25 @@ TEST_F(GraphModelTest, UnitTextShortensTheColumnUnitLabel) {
   const QString unit = m.PointUnitText(1);
   EXPECT_FALSE(unit.contains(QStringLiteral("x 1"))) << unit.toStdString();
 }
+
+// Another dossier opened over the same window: the link reads the new parameter book.
+TEST_F(GraphModelTest, ANewDossierIsFollowed) {
+  TGraphModel& m = Make(3);
+  const shared::TBookRef first = Params;
+  const double before = [&] {
+    double v = 0;
+    for (int p = 1; p <= Chart.PointCount(); ++p)
+      if (Chart.GetPointValue(1, p, v)) return v;
+    return 0.0;
+  }();
+  shared::ReleaseBooks();
+  dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
+  Params = shared::GetBookByIndex(shared::biParams);
+  ASSERT_NE(Params, first);
+  SetNamed("FacteurEchelle", "0.000001");
+  ASSERT_TRUE(m.LoadGraph(3));
+  double after = 0;
+  for (int p = 1; p <= Chart.PointCount(); ++p)
+    if (Chart.GetPointValue(1, p, after)) break;
+  EXPECT_NE(after, before) << "the figures come from the new book";
+}
