@@ -12,6 +12,7 @@
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/Korva16Dlg.h"
+#include "main/output/graphs/forms/GraphInstall.h"
 #include "main/output/print/forms/PrintInstall.h"
 #include "main/output/reports/forms/MosaiqueForm.h"
 #include "main/output/reports/forms/ReportInstall.h"
@@ -48,6 +49,7 @@ namespace {
 // The shell's table of outputs: printing, graphs, mosaic and reports add their entries here.
 void InstallOutputs() {
   print::forms::InstallPrint();
+  graphs::forms::InstallGraphs();
   reports::forms::InstallReports();
   reports::forms::InstallReport();
   reports::forms::InstallMosaic();

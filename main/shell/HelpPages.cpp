@@ -31,7 +31,9 @@ const std::vector<THelpContextPage>& HelpContextPages() {
       {138, "", "traductions.html"},     {149, "", "styles.html"},
       {154, "", "preferences.html"},     {158, "", "affichage.html"},
       {159, "", "controles.html"},       {160, "", "intitules.html"},
-      {161, "", "archives-historique.html"}, {166, "", "identite.html"},
+      {161, "", "archives-historique.html"}, {164, "", "zoom-graphique.html"},
+      {166, "TColorDlg", "couleur-graphique.html"}, {166, "", "identite.html"},
+      {185, "", "graphiques.html"},
       {369, "", "exporter-excel.html"},      {370, "", "envoyer-email.html"},
   };
   return pages;

@@ -17,6 +17,12 @@ IOutputs& Outputs() {
       .ShowReport = [](QWidget*) { DebugTrace(QStringLiteral("not available yet: tsRapport")); },
       .SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); },
       .ShowNotesReport = [] { ShowNotAvailableYet(QStringLiteral("Imprime les notes du dossier")); },
+      .GraphRedraw =
+          [](bool on) {
+            DebugTrace(on ? QStringLiteral("ShowRecalcResult: graph windows come with the graphs module")
+                          : QStringLiteral("btCalcClick: graph windows come with the graphs module"));
+          },
+      .RefreshGraphs = [] { DebugTrace(QStringLiteral("RefreshGraphs: graph windows come with the graphs module")); },
   };
   return outputs;
 }

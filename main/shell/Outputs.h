@@ -40,6 +40,10 @@ struct IOutputs {
   std::function<void()> SelectAllReportParts;
   // The notes report of the dossier, previewed with printing and PDF.
   std::function<void()> ShowNotesReport;
+  // Repainting of every graph window off while the model recalculates, and on after it.
+  std::function<void(bool on)> GraphRedraw;
+  // Every open graph window redrawn in its current kind (after a recalculation or a history load).
+  std::function<void()> RefreshGraphs;
 };
 
 // The one table; its entries start as the defaults.

@@ -243,22 +243,7 @@ TChartGeometry TChart::Geometry(const QSizeF& size) const { return FRenderer->La
 THitResult TChart::HitTest(const QPointF& position) const {
   const TChartGeometry g = Geometry();
   THitResult hit;
-  // Points: the last drawn wins; lines and areas take the nearest point.
-  const TPointShape* best = nullptr;
-  double bestDistance = 1e300;
-  for (auto it = g.Points.rbegin(); it != g.Points.rend(); ++it) {
-    if (!it->Rect.contains(position)) continue;
-    if (it->IsBar) {
-      best = &*it;
-      break;
-    }
-    const double d = std::hypot(it->Center.x() - position.x(), it->Center.y() - position.y());
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = &*it;
-    }
-  }
-  if (best) return {cpPoint, best->Series, best->Point, 0};
+  if (const TPointShape* best = g.PointAt(position)) return {cpPoint, best->Series, best->Point, 0};
   if (!g.Slices.empty()) {
     const double dx = position.x() - g.PieCenter.x(), dy = position.y() - g.PieCenter.y();
     if (std::hypot(dx, dy) <= g.PieRadius) {

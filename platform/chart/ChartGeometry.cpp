@@ -1,5 +1,7 @@
 #include "platform/chart/ChartGeometry.h"
 
+#include <cmath>
+
 namespace zelvane::chart {
 
 double TChartGeometry::PointToX(double index) const {
@@ -22,6 +24,22 @@ const TPointShape* TChartGeometry::FindPoint(int series, int point) const {
   for (const TPointShape& p : Points)
     if (p.Series == series && p.Point == point) return &p;
   return nullptr;
+}
+
+const TPointShape* TChartGeometry::PointAt(const QPointF& position) const {
+  // The last drawn wins; lines and areas take the nearest point.
+  const TPointShape* best = nullptr;
+  double bestDistance = 1e300;
+  for (auto it = Points.rbegin(); it != Points.rend(); ++it) {
+    if (!it->Rect.contains(position)) continue;
+    if (it->IsBar) return &*it;
+    const double d = std::hypot(it->Center.x() - position.x(), it->Center.y() - position.y());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &*it;
+    }
+  }
+  return best;
 }
 
 } // namespace zelvane::chart

@@ -66,6 +66,9 @@ struct TChartGeometry {
   double YToValue(double y) const;
   // The shape of a point, or nullptr.
   const TPointShape* FindPoint(int series, int point) const;
+  // The point at a position: the last drawn bar that holds it, else the nearest line or area
+  // point whose mark holds it; nullptr when none.
+  const TPointShape* PointAt(const QPointF& position) const;
 };
 
 } // namespace zelvane::chart

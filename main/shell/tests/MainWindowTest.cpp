@@ -176,7 +176,6 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
     const char* caption;
   };
   const TCase cases[] = {
-      {"acGraphiques", "« Graphiques"},
       {"FormatULMEX1", "« Format ULMEX"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
       {"Envoyerundossierparemail1", "« Envoyer un dossier par email"},

@@ -202,7 +202,6 @@ void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
       "menuOuvrirTrevix",
-      "acGraphiques",
       "FormatULMEX1",
       "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
       "Partouslescritres1", "A2jouteruneentreprisedanslabaseQEV1",

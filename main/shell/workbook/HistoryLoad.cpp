@@ -1,6 +1,6 @@
 #include "main/shell/workbook/HistoryLoad.h"
 
-#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/Outputs.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -87,7 +87,7 @@ void FinishHistoryLoad(const TPristineLookup& pristine, const std::function<void
   if (recalculate) recalculate();
   DossierServices().UpdateCompanyNameRows();
   DossierServices().OfferMultiCompanyDetection();
-  DebugTrace(QStringLiteral("FinishHistoryLoad: graph windows come with the graphs module"));
+  Outputs().RefreshGraphs();
 }
 
 } // namespace zelvane::app

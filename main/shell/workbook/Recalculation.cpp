@@ -2,6 +2,7 @@
 
 #include "main/shell/workbook/CalcLog.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/Outputs.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -104,7 +105,7 @@ void TRecalculation::BtCalcClick(bool userStarted) {
   FStable = false;
   {
     TRecalcCleanUp cleanUp(FHost);
-    DebugTrace(QStringLiteral("btCalcClick: graph windows come with the graphs module"));
+    Outputs().GraphRedraw(false);
     const int calcIter = CalcIterSetting();
     Call(FHost.StartGauge);
     Call(FHost.StatusText, QStringLiteral("Recalcul du modèle en cours..."));
@@ -233,7 +234,8 @@ void TRecalculation::ShowRecalcResult(sheet::TBook& params) {
     Call(FHost.CheckPanel, -1, false);
   }
   Call(FHost.StopGauge);
-  DebugTrace(QStringLiteral("ShowRecalcResult: graph windows come with the graphs module"));
+  Outputs().GraphRedraw(true);
+  Outputs().RefreshGraphs();
   Call(FHost.PostStatusRefresh);
 }
 

@@ -1,0 +1,92 @@
+#include "main/output/graphs/GraphLabels.h"
+
+#include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
+
+#include <cmath>
+
+namespace zelvane::graphs {
+
+namespace {
+const QChar kNbsp(0x00A0);
+}
+
+QStringList ScaleItems() {
+  return {QStringLiteral("Unités"), QStringLiteral("Milliers"), QStringLiteral("Millions"), QStringLiteral("Milliards")};
+}
+
+QString ScaleText(int item) {
+  switch (item) {
+  case 1: return QStringLiteral("1000");
+  case 2: return QStringLiteral("1000000");
+  case 3: return QStringLiteral("1000000000");
+  default: return QStringLiteral("1");
+  }
+}
+
+int ScaleItemOfFactor(double factor) {
+  if (factor < 0.0000001) return 3;
+  if (factor < 0.0001) return 2;
+  if (factor < 0.01) return 1;
+  return 0;
+}
+
+int AutoScaleItem(double axisMaximum, int currentItem) {
+  const double plain = std::round(axisMaximum) * std::pow(10.0, 3 * std::clamp(currentItem, 0, 3));
+  const long long m = std::isfinite(plain) && std::fabs(plain) < 9.2e18 ? static_cast<long long>(plain) : 9'999'999'999'999LL;
+  if (m < 9'999) return 0;
+  if (m < 9'999'999) return 1;
+  if (m < 9'999'999'999LL) return 2;
+  return 3;
+}
+
+QString FirstScaleItem(const QStringList& currencyCaptions) {
+  if (currencyCaptions.isEmpty()) return ScaleItems().front();
+  for (const QString& c : currencyCaptions)
+    if (c != currencyCaptions.front()) return ScaleItems().front();
+  return currencyCaptions.front();
+}
+
+QString GroupedInteger(double value) {
+  QString text = text::FormatFloat(QStringLiteral("#,##0"), value);
+  const QChar separator = text::FormatSettings().ThousandSeparator;
+  if (separator == QLatin1Char(' ')) text.replace(separator, kNbsp);
+  return text;
+}
+
+QString UnitLabel(const QString& power, int scaleItem, double factor, const QString& caption) {
+  if (power.trimmed() == QLatin1String("0") && scaleItem == 0) return caption;
+  bool ok = false;
+  const int e = power.trimmed().toInt(&ok);
+  const int p = ok ? e : 0;
+  // A zero factor would give an endless number: the unit stays plain.
+  const double f = factor > 0 && std::isfinite(factor) ? factor : 1.0;
+  return (p >= 0 ? QStringLiteral("x ") : QStringLiteral("/ ")) + GroupedInteger(std::round(std::pow(10.0, std::abs(p)) / f)) +
+         QLatin1Char(' ') + caption;
+}
+
+QString PeriodRowLabel(const QString& label, int level) {
+  QString text = QLatin1Char(' ') + label;
+  if (text.contains(QStringLiteral("Clôture"))) {
+    const int keep = std::max<qsizetype>(0, text.trimmed().size() - 16);
+    text = QStringLiteral("  ") + text.right(keep);
+    if (level == 3) text.prepend(QLatin1Char(' '));
+  }
+  return text;
+}
+
+QString ShortUnitText(QString text) {
+  const auto pattern = [](const char* s) { return QString::fromLatin1(s).replace(QLatin1Char('_'), kNbsp); };
+  text.replace(pattern("x 1_000_000_000"), QStringLiteral("Mds"));
+  text.replace(pattern("x 1_000_000"), QStringLiteral("M"));
+  text.replace(pattern("x 1_000"), QStringLiteral("K"));
+  text.replace(QStringLiteral("x 1"), QString());
+  return text;
+}
+
+QString ValueAxisFormat() {
+  const QString part = QStringLiteral("###") + kNbsp + QStringLiteral("### ### ##0");
+  return part + QStringLiteral(";[Red](") + part + QLatin1Char(')');
+}
+
+} // namespace zelvane::graphs

@@ -1,0 +1,43 @@
+#pragma once
+// Scale items, unit labels, "Clôture" labels and the unit text of hints: plain text rules of the
+// graph windows.
+#include <QString>
+#include <QStringList>
+
+namespace zelvane::graphs {
+
+// The scale list: "Unités", "Milliers", "Millions", "Milliards".
+QStringList ScaleItems();
+// "1", "1000", "1000000", "1000000000" for the items 0 to 3 ("1" otherwise).
+QString ScaleText(int item);
+// The item a "FacteurEchelle" number stands for: below 1e-7 3, below 1e-4 2, below 0.01 1, else 0.
+int ScaleItemOfFactor(double factor);
+// The automatic choice on a first load: the axis maximum in plain units (maximum × 1000^item)
+// below 9 999 gives 0, below 9 999 999 1, below 9 999 999 999 2, else 3.
+int AutoScaleItem(double axisMaximum, int currentItem);
+// Item 0 of the scale list: the caption when all six currency captions are equal, else "Unités".
+QString FirstScaleItem(const QStringList& currencyCaptions);
+
+// The unit label of a period column: `power` is the column's unit-power parameter, `factor` the
+// "FacteurEchelle" number; `caption` the column's own caption or currency caption.
+// "x " (power ≥ 0) or "/ " (power < 0), round(10^|power| / factor) with thousands separators and a
+// space, then the caption; only the caption when the power is "0" under "Unités".
+QString UnitLabel(const QString& power, int scaleItem, double factor, const QString& caption);
+
+// A row label as the margin and balance graphs show it: a space in front; a label holding
+// "Clôture" becomes two spaces and its last (trimmed length − 16) characters, three spaces at
+// level 3.
+QString PeriodRowLabel(const QString& label, int level);
+
+// The unit text of a hint: "x 1 000 000 000" → "Mds", "x 1 000 000" → "M", "x 1 000" → "K",
+// "x 1" removed, every occurrence in this order.
+QString ShortUnitText(QString text);
+
+// The value axis's number format: negatives in red between parentheses.
+QString ValueAxisFormat();
+
+// Integer with the thousands separators of the unit labels: a no-break space where the regional
+// separator is a space.
+QString GroupedInteger(double value);
+
+} // namespace zelvane::graphs

@@ -1,0 +1,319 @@
+// The graph window, the zoom dialog and the choice dialog on the example dossier, driven through
+// their widgets under the offscreen platform, inside a small main window with both tab strips.
+#include "main/output/graphs/GraphKinds.h"
+#include "GraphTestSupport.h"
+#include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
+#include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphTools.h"
+#include "main/output/graphs/forms/GraphWindows.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/OwnControls.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneForm.h"
+#include "platform/chart/Chart.h"
+#include "platform/ini/Folders.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::graphs;
+using namespace zelvane::graphs::forms;
+
+namespace {
+
+class GraphFormsTest : public test::TDossierTest {
+public:
+  void SetUp() override {
+    if (!LoadExample()) GTEST_SKIP() << "no example dossier built";
+    Main = std::make_unique<test::TMainWindow>();
+    Info = new app::TInfoDlg;
+    app::SetInfoDlg(Info);
+    Main->show();
+  }
+  void TearDown() override {
+    FreeGraphWindows();
+    app::SetInfoDlg(nullptr);
+    delete Info;
+    Main.reset();
+    shared::ReleaseBooks();
+  }
+  int Docked() const {
+    int n = 0;
+    for (const auto& g : GraphForms()) n += g && g->Place() == TGraphPlace::Docked ? 1 : 0;
+    return n;
+  }
+
+  ui::TScriptedMessageSink Messages;
+  ui::TMessageSinkScope MessagesScope{Messages};
+  std::unique_ptr<test::TMainWindow> Main;
+  app::TInfoDlg* Info = nullptr;
+};
+
+// Runs "&Ok" with the boxes of `tags` checked; returns the progress bar's maximum when it showed.
+int RunChoice(const std::vector<int>& tags, bool& progressShown) {
+  TAfficherGraphiquesDlg dialog;
+  dialog.show();
+  for (int tag : tags) dialog.GraphBox(tag)->setChecked(true);
+  progressShown = false;
+  QObject::connect(app::InfoDlg()->ProgressBar1(), &QProgressBar::valueChanged, [&] { progressShown = true; });
+  QTest::mouseClick(dialog.btOk(), Qt::LeftButton);
+  return app::InfoDlg()->ProgressBar1()->maximum();
+}
+
+} // namespace
+
+TEST_F(GraphFormsTest, ChoiceDialogProgressOnlyFromThreeGraphs) {
+  bool progress = false;
+  RunChoice({20, 120}, progress);
+  EXPECT_FALSE(progress);
+  EXPECT_EQ(Docked(), 2);
+  EXPECT_EQ(Main->Pages2->count(), 2);
+  EXPECT_TRUE(Main->Pages2->isVisible());
+  EXPECT_EQ(CurrentGraph(), qobject_cast<TGraphTabSheet*>(Main->Pages2->widget(0))->Tag());
+  FreeGraphWindows();
+  EXPECT_FALSE(Main->Pages2->isVisible()) << "the last page gone, the strip hides";
+
+  const int steps = RunChoice({20, 120, 30}, progress);
+  EXPECT_TRUE(progress);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(Info->ProgressBar1()->value(), 3);
+  EXPECT_EQ(Docked(), 3);
+  EXPECT_EQ(GraphShared().BatchCount, 0);
+}
+
+TEST_F(GraphFormsTest, ChoiceDialogReusesADockedKindAndFollowsModules) {
+  bool progress = false;
+  RunChoice({20}, progress);
+  ASSERT_EQ(Docked(), 1);
+  {
+    TAfficherGraphiquesDlg dialog;
+    dialog.show();
+    Main->Pages2->setCurrentIndex(0);
+    QTest::mouseClick(dialog.Picture(20), Qt::LeftButton);
+    EXPECT_EQ(Docked(), 1) << "the margins graph is brought forward, not doubled";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  // A graph shown only in a mosaic pane is not reused.
+  QWidget pane;
+  TGraphForm* mosaic = CreateGraph(3, &pane);
+  ASSERT_EQ(mosaic->Place(), TGraphPlace::Mosaic);
+  // Clicking a checked picture only unchecks it.
+  {
+    TAfficherGraphiquesDlg dialog;
+    dialog.show();
+    dialog.GraphBox(10)->setChecked(true);
+    ASSERT_TRUE(dialog.Picture(10)->isChecked());
+    QTest::mouseClick(dialog.Picture(10), Qt::LeftButton);
+    EXPECT_FALSE(dialog.GraphBox(10)->isChecked());
+    EXPECT_EQ(Docked(), 1);
+  }
+  // Without the treasury module the treasury group is absent and "&Tous" leaves its boxes.
+  shared::Modules().TreasuryModule = false;
+  {
+    TAfficherGraphiquesDlg dialog;
+    dialog.cbAffTout()->setChecked(true);
+    dialog.show();
+    EXPECT_FALSE(dialog.Panel5()->isVisible());
+    dialog.btTousClick();
+    EXPECT_TRUE(dialog.GraphBox(0)->isChecked());
+    EXPECT_FALSE(dialog.GraphBox(90)->isChecked());
+  }
+  // Forecast masked: margins and the two balance graphs only.
+  shared::Modules().TreasuryModule = true;
+  app::Zelvane().DisplayMode = 2;
+  {
+    TAfficherGraphiquesDlg dialog;
+    dialog.cbAffTout()->setChecked(true);
+    dialog.show();
+    for (int tag : {0, 10}) EXPECT_FALSE(dialog.GraphBox(tag)->isVisible()) << tag;
+    for (int tag : {20, 120, 30}) EXPECT_TRUE(dialog.GraphBox(tag)->isVisible()) << tag;
+    EXPECT_FALSE(dialog.Panel5()->isVisible());
+  }
+}
+
+TEST_F(GraphFormsTest, DisplayModeHidesForecastGraphsAndTheirTabs) {
+  bool progress = false;
+  RunChoice({0, 10, 20, 120, 90}, progress);
+  ASSERT_EQ(Docked(), 5);
+  app::Zelvane().DisplayMode = 2;
+  app::Broadcast(shared::WM_DISPLAY_MODE_CHANGED);
+  for (const auto& g : GraphForms()) {
+    const int index = Main->Pages2->indexOf(g->TabSheet());
+    EXPECT_EQ(Main->Pages2->isTabVisible(index), g->Kind() == 3 || g->Kind() == 4) << g->Kind();
+  }
+  app::Zelvane().DisplayMode = 0;
+  app::Broadcast(shared::WM_DISPLAY_MODE_CHANGED);
+  for (const auto& g : GraphForms()) EXPECT_TRUE(Main->Pages2->isTabVisible(Main->Pages2->indexOf(g->TabSheet())));
+}
+
+TEST_F(GraphFormsTest, WindowCommands) {
+  TGraphForm* g = CreateDockedGraph(1);
+  Main->Pages2->show();
+  Main->Pages2->setCurrentWidget(g->TabSheet());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g->cbSDR()->isVisibleTo(g));
+  EXPECT_FALSE(g->SpeedButton2()->isVisibleTo(g));
+  // Switching to the margins through the pop-up menu.
+  for (QAction* a : g->PopupMenu1()->actions())
+    if (a->text() == QString::fromUtf8("Structure des &marges")) a->trigger();
+  EXPECT_EQ(g->Kind(), 3);
+  EXPECT_FALSE(g->cbSDR()->isVisibleTo(g));
+  EXPECT_TRUE(g->SpeedButton2()->isVisibleTo(g));
+
+  // F11 three times comes back to normal; "Affichage &agrandi" from normal is one step.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(g->Chart(), Qt::Key_F11);
+  EXPECT_EQ(g->DisplaySize(), 0);
+  EXPECT_TRUE(g->Toolbar()->isVisible());
+  for (QAction* a : g->PopupMenu1()->actions())
+    if (a->text() == QStringLiteral("Affichage &agrandi")) a->trigger();
+  EXPECT_EQ(g->DisplaySize(), 1);
+  EXPECT_FALSE(g->Chart()->Title().Visible);
+  QTest::keyClick(g->Chart(), Qt::Key_F11);
+  EXPECT_EQ(g->DisplaySize(), 2);
+  EXPECT_FALSE(g->Toolbar()->isVisible());
+  QTest::keyClick(g->Chart(), Qt::Key_F11);
+
+  // Series list down to none: the last one stays in the plot, hidden; checking it shows it.
+  QListWidget* list = g->lbCheck();
+  ASSERT_GE(list->count(), 3);
+  for (int i = 1; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
+  const int last = list->item(list->count() - 1)->data(Qt::UserRole).toInt();
+  EXPECT_TRUE(g->Chart()->Series(last).Hidden);
+  EXPECT_FALSE(g->Chart()->Series(last).Excluded);
+  EXPECT_TRUE(g->Chart()->Series(list->item(1)->data(Qt::UserRole).toInt()).Excluded);
+  list->item(list->count() - 1)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(g->Chart()->Series(last).Hidden);
+  list->item(0)->setCheckState(Qt::Unchecked);
+  for (int i = 1; i < list->count(); ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked);
+  list->item(0)->setCheckState(Qt::Checked);
+  for (int i = 1; i < list->count(); ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
+  EXPECT_TRUE(g->Chart()->Repaint());
+
+  // Shift+Ctrl+F4 does nothing.
+  QTest::keyClick(g->Chart(), Qt::Key_F4, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(g->Kind(), 3);
+}
+
+TEST_F(GraphFormsTest, ScaleAndThicknessFollowEveryWindow) {
+  TGraphForm* a = CreateDockedGraph(3);
+  TGraphForm* b = CreateDockedGraph(7);
+  a->cbEchelleChange(1);
+  for (TGraphForm* g : {a, b}) EXPECT_EQ(g->cbEchelle()->currentIndex(), 1);
+  EXPECT_EQ(GraphShared().ScaleText, "1000");
+  b->cbTraitsChange(4);
+  for (int s = 1; s <= b->Chart()->SeriesCount(); ++s) EXPECT_EQ(b->Chart()->Series(s).PenWidth, 5);
+}
+
+TEST_F(GraphFormsTest, HintsFollowTheMouse) {
+  TGraphForm* g = CreateDockedGraph(4);
+  Main->Pages2->show();
+  Main->Pages2->setCurrentWidget(g->TabSheet());
+  g->TabSheet()->resize(1200, 700);
+  QCoreApplication::processEvents();
+  const chart::TChartGeometry geometry = g->Chart()->Geometry();
+  ASSERT_FALSE(geometry.Points.empty());
+  const chart::TPointShape& point = geometry.Points.front();
+  g->ChartMouseMove(point.Rect.center());
+  EXPECT_FALSE(g->Chart()->Hint().isEmpty());
+  // A point's lines name its own item and its period, then its value.
+  for (const auto& p : geometry.Points)
+    if (p.Series == 5 && p.Point == 2) {
+      g->ChartMouseMove(p.Rect.center());
+      const QStringList lines = g->Chart()->Hint().split('\n');
+      ASSERT_GE(lines.size(), 3) << g->Chart()->Hint().toStdString();
+      EXPECT_EQ(lines[0], g->Chart()->PointLabel(2, 3).trimmed());
+      EXPECT_TRUE(lines[2].startsWith(g->Chart()->LegendText(5) + " : ")) << lines[2].toStdString();
+    }
+  g->ChartMouseMove(point.Rect.center());
+  EXPECT_EQ(g->Model().LastHintSeries, point.Series);
+  g->ChartMouseMove(QPointF(1, 1));
+  EXPECT_TRUE(g->Chart()->Hint().isEmpty());
+  EXPECT_EQ(g->Model().LastHintSeries, -1);
+  g->ChartMouseMove(point.Rect.center());
+  EXPECT_FALSE(g->Chart()->Hint().isEmpty()) << "back on the same point, the hint shows again";
+}
+
+TEST_F(GraphFormsTest, ZoomDialogTypedLimits) {
+  TGraphForm* g = CreateDockedGraph(7);
+  ShowZoomDialog(g);
+  TZoomGraph* zoom = ZoomGraph();
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_TRUE(g->Chart()->ValueAxis().Auto) << "opening restores the automatic limits";
+  zoom->Zoom()->Model().SetMin(100);
+  zoom->Zoom()->Model().SetMax(1000);
+  zoom->Zoom()->Model().SetStart(100);
+  zoom->Zoom()->Model().SetFinish(1000);
+  zoom->Edit1()->setText("150");
+  QTest::keyClick(zoom->Edit1(), Qt::Key_Return);
+  EXPECT_FALSE(g->Chart()->ValueAxis().Auto);
+  EXPECT_EQ(g->Chart()->ValueAxisMinimum(), 150);
+  const double before = g->Chart()->ValueAxisMaximum();
+  zoom->Edit2()->setText("abc");
+  QTest::keyClick(zoom->Edit2(), Qt::Key_Return);
+  EXPECT_EQ(g->Chart()->ValueAxisMaximum(), before) << "a non-number applies nothing";
+  EXPECT_FALSE(Messages.Requests.empty());
+  QTest::mouseClick(zoom->findChild<QPushButton*>("oxButton1"), Qt::LeftButton);
+  EXPECT_TRUE(g->Chart()->ValueAxis().Auto);
+}
+
+TEST_F(GraphFormsTest, CloseAllLeavesMosaicGraphs) {
+  TGraphForm* a = CreateDockedGraph(3);
+  QWidget pane;
+  QPointer<TGraphForm> m = CreateGraph(4, &pane);
+  QPointer<TGraphForm> pa = a;
+  Messages.Answer(ui::mrNo);
+  TGraphForm::CloseAllGraphs();
+  EXPECT_TRUE(pa);
+  Messages.Answer(ui::mrYes);
+  TGraphForm::CloseAllGraphs();
+  EXPECT_FALSE(pa);
+  EXPECT_TRUE(m);
+  // White background: Cancel on the question still whitens this graph.
+  m->SetBackgroundColor(Qt::red, 1);
+  Messages.Answer(ui::mrCancel);
+  m->ColorMenu(2);
+  EXPECT_EQ(m->Chart()->Backdrop().BrushColor, QColor(Qt::white));
+}
+
+// "Enregistrer sous" writes the chosen file, which becomes the chart's; "Enregistrer" of a shipped
+// template writes the user's copy and leaves the program folder alone.
+TEST_F(GraphFormsTest, TemplatesAreWrittenWhereTheUserChose) {
+  TGraphForm* g = CreateDockedGraph(3);
+  const QString shipped = g->Chart()->FileName();
+  ASSERT_TRUE(ini::InProgramFolder(shipped)) << shipped.toStdString();
+  QFile original(shipped);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  g->Chart()->Title().Style.Size = 17;
+  g->SaveTemplate();
+  EXPECT_TRUE(g->Chart()->FileName().startsWith(Data.path())) << g->Chart()->FileName().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(g->Chart()->FileName()));
+  const QString chosen = Data.filePath("mes-marges.vtc");
+  g->SaveTemplate(chosen);
+  EXPECT_EQ(g->Chart()->FileName(), chosen);
+  EXPECT_EQ(g->windowTitle(), chosen);
+  EXPECT_TRUE(QFileInfo::exists(chosen));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before) << "the shipped template is unchanged";
+}
