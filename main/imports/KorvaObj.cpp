@@ -4,6 +4,7 @@
 #include "platform/vendor/VendorText.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace zelvane::imports {
 
@@ -34,7 +35,14 @@ QStringList TKorvaObj::BuildFields(const QStringList& histCodes) {
   QStringList fields;
   for (const QString& f : QString::fromLatin1(kIdentityFields).split(QLatin1Char(','), Qt::SkipEmptyParts))
     fields << f.trimmed();
-  auto add = [&](const QString& word) { fields << (word.contains(QLatin1Char('(')) ? word : word + QStringLiteral("()")); };
+  // A field asked twice would answer twice the same value: once is enough.
+  QSet<QString> asked;
+  for (const QString& f : fields) asked.insert(QString(f).remove(QStringLiteral("()")).toUpper());
+  auto add = [&](const QString& word) {
+    if (asked.contains(word.toUpper())) return;
+    asked.insert(word.toUpper());
+    fields << (word.contains(QLatin1Char('(')) ? word : word + QStringLiteral("()"));
+  };
   for (const QString& raw : histCodes) {
     const QString text = raw.trimmed();
     bool isNumber = false;

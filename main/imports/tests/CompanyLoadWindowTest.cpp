@@ -13,6 +13,8 @@
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ipc/Message.h"
+#include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/vendor/VendorStore.h"
@@ -189,6 +191,33 @@ TEST_F(CompanyLoadWindow, RegistrationNumberBoxLoadsThatCompany) {
   EXPECT_TRUE(FSink.Requests[before].text.startsWith("Etes-vous sûr de vouloir remplacer le dossier "));
   EXPECT_TRUE(Searches.isEmpty());
   EXPECT_EQ(Figures("AA"), (QList<double>{1000, 2000, 3000}));
+}
+
+// The vendor software's list of registration numbers: one source per number, an unknown one named
+// in a message, the others chosen in the selection and loaded through the sources.
+TEST_F(CompanyLoadWindow, VendorListLoadsThroughTheSources) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  QStringList names;
+  HistoryCompanyLoadHost().SelectYearsHook = [&](imports::TYearSelection& s) {
+    for (const auto& f : s.Frames()) names << f.Name;
+    s.Choose(0, 1, 2); // BORELIA's oldest year into column 1 only
+    s.Choose(0, 2, 0);
+    s.Choose(0, 3, 0);
+    s.SelectIdentity(0);
+    return true;
+  };
+  ipc::TMessage m;
+  m.Msg = ipc::WM_COPYDATA;
+  m.CopyData = ipc::MakeCopyDataText(7, QStringLiteral("987654321;555555555"));
+  main.WndProc(m);
+  EXPECT_EQ(names, QStringList{"BORELIA SARL"});
+  EXPECT_TRUE(Shown().contains("Entreprise introuvable : 555555555")) << Shown().join("\n").toStdString();
+  EXPECT_EQ(Figures("AA"), (QList<double>{7, 0, 0}));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  EXPECT_EQ(history->Text(1, 17, 3), "31/12/2001");
+  EXPECT_EQ(app::GetParamValue("10010000190"), "987654321");
+  EXPECT_FALSE(app::ShellFlags().SuppressSelectionExtras);
 }
 
 } // namespace

@@ -34,8 +34,9 @@ protected:
 
 TEST_F(KorvaSourceTest, QueryFieldsComeFromTheHistoryCodes) {
   const QStringList fields = TKorvaObj::BuildFields(FCodes);
-  const QStringList tail = fields.mid(fields.size() - 7);
-  EXPECT_EQ(tail, QStringList({"FL()", "GA()", "FL()", "TTN()", "A()", "B(1)", "C()"}));
+  const QStringList tail = fields.mid(fields.size() - 6);
+  EXPECT_EQ(tail, QStringList({"FL()", "GA()", "TTN()", "A()", "B(1)", "C()"}));
+  EXPECT_EQ(fields.count("nom"), 1);
   EXPECT_TRUE(TKorvaObj::BuildQuery(fields).startsWith("select  nom, consol, enseigne"));
   EXPECT_TRUE(TKorvaObj::BuildQuery(fields).endsWith("C() where siret=(siren)"));
 }

@@ -575,7 +575,8 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
       for (const QString& line : SplitCopiedCommandLine(text)) OpenFromCommandLine(line);
     } else {
       const QStringList companies = VendorCompanyList(text);
-      DebugTrace(QStringLiteral("not available yet: vendor company list %1").arg(companies.join(QLatin1Char(';'))));
+      if (!RunSourceRequestHook(0, 0, companies))
+        DebugTrace(QStringLiteral("not available yet: vendor company list %1").arg(companies.join(QLatin1Char(';'))));
     }
     return 1;
   }
@@ -589,7 +590,8 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     switch (request.Kind) {
     case TQevRequest::qkCompanyLoad:
       if (request.Source >= 12) {
-        DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+        if (!RunSourceRequestHook(request.Source, request.Identifier, {}))
+          DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
       } else {
         ui::TWaitCursor wait;
         if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + Zelvane().DossierName +
