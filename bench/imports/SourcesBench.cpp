@@ -1,0 +1,125 @@
+// Company data sources: the load of three years through the vendor database's query access, from
+// the sources' opening to the end of the common end of load, beside the company load of the same
+// tables in the same run; and one year's query of every history code.
+#include "main/dossier/RAZZelvane.h"
+#include "main/imports/KorvaObj.h"
+#include "main/imports/SourceLoad.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/SourceRequests.h"
+#include "main/imports/tests/ConvertedStore.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/vendor/VendorStore.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace zelvane;
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "imports_bench";
+  static char* argv[] = {name};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// The main window with its history model; one company carrying every vendor code of it.
+struct TSources {
+  QTemporaryDir Dir;
+  ui::TScriptedMessageSink Sink;
+  dossier::TResetServices Services;
+  std::unique_ptr<app::TZelvaneHistPrev> Main;
+  QStringList HistCodes;
+  int Codes = 0;
+  TSources() {
+    qputenv("ZELVANE_CONFIG_DIR", Dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", Dir.filePath("data").toLocal8Bit());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    ui::SetMessageSink(&Sink);
+    app::SetTerminateHandler([] {});
+    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+    Main = std::make_unique<app::TZelvaneHistPrev>();
+    QElapsedTimer t;
+    t.start();
+    while (app::ShellFlags().StartingUp && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    dossier::RazStore().LoadFiles();
+    app::SetDossierServices(&Services);
+    shared::Modules().HistoryModule = true;
+    Main->CreateModelChild(shared::ckHistory);
+    Main->EnableMenuItems();
+    imports::testing::TExportCompany company{"ATELIERS VELLORIN", "12345678900012", {}};
+    for (const QString& code : imports::forms::HistoryCodes()) {
+      const QByteArray first = code.section(QLatin1Char('/'), 0, 0).trimmed().toLatin1();
+      if (first.size() >= 2 && !first.contains('-') && !first.contains('.'))
+        company.Codes.append({first, {Codes * 3.0 + 1, Codes * 2.0 + 1, Codes + 1.0}});
+      ++Codes;
+    }
+    HistCodes = imports::forms::HistoryCodes();
+    imports::testing::WriteConvertedStore(Dir.filePath("in"), Dir.filePath("store/KorvaDVD"), {company});
+    vendor::SetVendorLibrary(std::make_unique<vendor::TVendorStore>(Dir.filePath("store")));
+    vendor::VendorLibrary().SetDatabase(QStringLiteral("KorvaDVD"));
+    imports::forms::InstallCompanyLoad(Main.get());
+    dynamic_cast<vendor::TVendorStore&>(vendor::VendorLibrary()).SetSearchHandler([](const QList<vendor::TVendorCompany>&, bool) {
+      return QList<int>{0};
+    });
+    imports::forms::HistoryCompanyLoadHost().SelectYearsHook = [](imports::TYearSelection&) { return true; };
+  }
+};
+
+TSources& Sources() {
+  static TSources* s = new TSources;
+  return *s;
+}
+
+void BM_CompanyLoad(benchmark::State& state) {
+  App();
+  TSources& s = Sources();
+  for (auto _ : state) {
+    s.Main->RunCommand(QStringLiteral("MenuKorva32"));
+    if (imports::forms::CompanyLoadTag() != 1) state.SkipWithError("nothing loaded");
+  }
+  state.counters["codes"] = s.Codes;
+}
+BENCHMARK(BM_CompanyLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSelectedCompanies(benchmark::State& state) {
+  App();
+  TSources& s = Sources();
+  for (auto _ : state) {
+    imports::TKorvaObj source(vendor::VendorLibrary(), s.HistCodes);
+    source.Open(QStringLiteral("123456789"));
+    imports::TYearSelection selection;
+    selection.BuildForSources({&source}, QStringLiteral("Dossier"));
+    if (!imports::TSourceLoad(imports::forms::HistoryCompanyLoadHost()).LoadSelectedCompanies(selection))
+      state.SkipWithError("nothing loaded");
+  }
+  state.counters["codes"] = s.Codes;
+}
+BENCHMARK(BM_LoadSelectedCompanies)->Unit(benchmark::kMillisecond);
+
+void BM_CorvaneYearQuery(benchmark::State& state) {
+  App();
+  TSources& s = Sources();
+  imports::TKorvaObj source(vendor::VendorLibrary(), s.HistCodes);
+  source.Open(QStringLiteral("123456789"));
+  for (auto _ : state) source.LoadExercice(QStringLiteral("31/12/2002"));
+  state.counters["fields"] = double(imports::TKorvaObj::BuildFields(s.HistCodes).size());
+}
+BENCHMARK(BM_CorvaneYearQuery)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
