@@ -1,5 +1,6 @@
 #include "main/imports/forms/SourceRequests.h"
 
+#include "main/imports/CGAObj.h"
 #include "main/imports/KorvaObj.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
@@ -39,9 +40,25 @@ bool LoadFromSources(std::vector<std::unique_ptr<TDataObj>> sources) {
   return TSourceLoad(host).LoadSelectedCompanies(selection);
 }
 
-bool RunSourceRequest(int source, qint64, const QStringList& companies) {
-  if (source != 0) return false;
+bool RunSourceRequest(int source, qint64 identifier, const QStringList& companies) {
   TShellCompanyLoadHost& host = HistoryCompanyLoadHost();
+  if (source == 13) {
+    std::vector<std::unique_ptr<TDataObj>> sources;
+    try {
+      auto centre = std::make_unique<TCGAObj>(TCGAObj::ReadSettings());
+      centre->SetDevise(QStringLiteral("EUR"));
+      centre->SetUnite(0);
+      // Opening loads the latest year, which the selection dialog describes.
+      centre->Open(QString::number(identifier));
+      sources.push_back(std::move(centre));
+    } catch (const EDataSource& e) {
+      host.ShowError(e.Message);
+      return true;
+    }
+    LoadFromSources(std::move(sources));
+    return true;
+  }
+  if (source != 0) return false;
   const QStringList codes = HistoryCodes();
   std::vector<std::unique_ptr<TDataObj>> sources;
   for (const QString& company : companies) {
