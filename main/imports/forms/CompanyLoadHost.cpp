@@ -1,5 +1,6 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/SourceRequests.h"
+#include "main/imports/forms/CGAForm.h"
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -409,6 +410,11 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
+  else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
+    TCGAForm& form = CGAForm();
+    form.show();
+    form.raise();
+  }
   else if (name == QLatin1String("Edit1")) {
     QLineEdit* box = Main() ? Main()->findChild<QLineEdit*>(name) : nullptr;
     commands.SirenEntered(box ? box->text() : QString());

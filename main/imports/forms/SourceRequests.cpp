@@ -1,6 +1,7 @@
 #include "main/imports/forms/SourceRequests.h"
 
 #include "main/imports/CGAObj.h"
+#include "main/imports/CGASimplifieObj.h"
 #include "main/imports/KorvaObj.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
@@ -51,6 +52,19 @@ bool RunSourceRequest(int source, qint64 identifier, const QStringList& companie
       // Opening loads the latest year, which the selection dialog describes.
       centre->Open(QString::number(identifier));
       sources.push_back(std::move(centre));
+    } catch (const EDataSource& e) {
+      host.ShowError(e.Message);
+      return true;
+    }
+    LoadFromSources(std::move(sources));
+    return true;
+  }
+  if (source == 14) {
+    std::vector<std::unique_ptr<TDataObj>> sources;
+    try {
+      auto member = std::make_unique<TCGASimplifieObj>();
+      member->Open(QString::number(identifier));
+      sources.push_back(std::move(member));
     } catch (const EDataSource& e) {
       host.ShowError(e.Message);
       return true;

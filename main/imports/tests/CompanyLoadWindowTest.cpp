@@ -9,6 +9,8 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/imports/CgaStore.h"
+#include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
@@ -25,7 +27,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -218,6 +223,53 @@ TEST_F(CompanyLoadWindow, VendorListLoadsThroughTheSources) {
   EXPECT_EQ(history->Text(1, 17, 3), "31/12/2001");
   EXPECT_EQ(app::GetParamValue("10010000190"), "987654321");
   EXPECT_FALSE(app::ShellFlags().SuppressSelectionExtras);
+}
+
+// A member of a management centre's database: chosen in the dialog, loaded by its button.
+TEST_F(CompanyLoadWindow, CgaMemberLoadsFromTheDialog) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  using mdb::TMdbKind;
+  imports::CgaStore().SetTables(
+      {"dbo_societe",
+       {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}, {"siret", TMdbKind::Text}, {"nom", TMdbKind::Text}},
+       {{"12", "2023-12-31 00:00:00", "11122233300011", "MOULIN"}, {"70000", "2023-12-31 00:00:00", "44455566600011", "FOURNIL"},
+        {"70000", "2022-12-31 00:00:00", "44455566600011", "FOURNIL"}}},
+      {"dbo_filiars", {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}},  {}}, "cga.mdb");
+  // The history's own codes of three characters read "L" + code: one of them, present in both years.
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  int row = 0;
+  for (int r = 20; r <= history->LastRow() && !row; ++r)
+    if (history->Text(1, r, 55).size() == 2 && !history->CellFormat(1, r, 5).Locked) row = r;
+  ASSERT_GT(row, 0);
+  const QString code = history->Text(1, row, 55);
+  mdb::TMdbTable filiars{"dbo_filiars", {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}}, {}};
+  imports::CgaStore().SetTables(imports::CgaStore().Societe(), filiars, "cga.mdb");
+  mdb::TMdbTable societe = imports::CgaStore().Societe();
+  societe.Columns.push_back({code, TMdbKind::Number});
+  societe.Rows[0] << "1";
+  societe.Rows[1] << "42.5";
+  societe.Rows[2] << "41";
+  imports::CgaStore().SetTables(societe, filiars, "cga.mdb");
+
+  QStringList names;
+  HistoryCompanyLoadHost().SelectYearsHook = [&](imports::TYearSelection& s) {
+    for (const auto& f : s.Frames()) names << f.Name;
+    return true;
+  };
+  main.RunCommand(QStringLiteral("ChargeruneentrepriseCGA"));
+  TCGAForm& form = CGAForm();
+  ASSERT_TRUE(form.isVisible());
+  form.Edit1()->setText("4445");
+  QTest::mouseClick(form.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+  EXPECT_EQ(form.Societe()->currentRow(), 1);
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(names, QStringList{"FOURNIL"});
+  // One company: its two years in columns 2 and 3, newest last.
+  EXPECT_EQ(history->Number(1, row, 4), 41);
+  EXPECT_EQ(history->Number(1, row, 5), 42.5);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+  delete &form;
 }
 
 } // namespace

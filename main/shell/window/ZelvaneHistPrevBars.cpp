@@ -205,7 +205,7 @@ bool PendingCommand(const QString& name) {
       "MenuKorva16", "MenuChargerKorva1", "A2jouteruneentreprisedanslabaseQEV1",
       "ChargeruneenytrepriuseNembra1", "mnKorvaNembra", "ChargerundossierTDFC1", "ChargeruneentrepriseETAFI1",
       "ChargerundossierMCC1", "ChargerundossierBeic", "ChargeruneentrepriseWINNERS1", "ChargeruneentrepriseBEICAccess1",
-      "ChargeruneentrepriseCGA", "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
+      "Expert71", "MenuConsultationFacteurs", "MenuAppreciationGlobale", "MenuSynthese",
       "RzToolbarButton3",
       "Button1",
   };
