@@ -1,6 +1,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/UlmexForm.h"
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -410,6 +411,7 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
+  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(Main());
   else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
     form.show();

@@ -11,6 +11,7 @@
 #include "main/shell/window/ZelvaneHistPrev.h"
 #include "main/imports/CgaStore.h"
 #include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/UlmexForm.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
@@ -20,6 +21,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/vendor/VendorStore.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -270,6 +273,37 @@ TEST_F(CompanyLoadWindow, CgaMemberLoadsFromTheDialog) {
   EXPECT_EQ(history->Number(1, row, 5), 42.5);
   EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
   delete &form;
+}
+
+// An international record: a click only selects, a double-click loads after the confirmation.
+TEST_F(CompanyLoadWindow, UlmexRecordLoadsOnDoubleClick) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  const QByteArray xml = "<TRANSFERED_DATA><RECORD consolidation=\"U\"><_CORVANEID>FR1</_CORVANEID><_NAME>GAMMA</_NAME>"
+                         "<ACCOUNTS_SECTION><ACCOUNTS><_CLOSINGDATE>20231231</_CLOSINGDATE><_NUMBERMONTHS>12</_NUMBERMONTHS>"
+                         "<_TURN>1234.5</_TURN></ACCOUNTS></ACCOUNTS_SECTION></RECORD></TRANSFERED_DATA>";
+  TUlmexForm form(imports::TUlmexExport::Parse(xml, "export.xml"));
+  form.show();
+  QListWidget* list = form.ListBox1();
+  ASSERT_EQ(list->count(), 1);
+  const QRect rect = list->visualItemRect(list->item(0));
+  const int before = int(FSink.Requests.size());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(int(FSink.Requests.size()), before); // a click asks nothing
+  FSink.Answer(ui::mrOk);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  ASSERT_GT(int(FSink.Requests.size()), before);
+  EXPECT_TRUE(FSink.Requests[before].text.startsWith("Etes-vous sûr de vouloir remplacer le dossier "));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  const int col = shared::FindCodeColumn(history.get(), "80000-7000");
+  ASSERT_GT(col, 0);
+  int row = 0;
+  for (int r = 20; r <= history->LastRow() && !row; ++r)
+    if (history->Text(1, r, col) == "TURN") row = r;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(history->Number(1, row, 5), 1234.5);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+  EXPECT_EQ(app::GetParamValue("10010000060"), "GAMMA");
 }
 
 } // namespace
