@@ -57,10 +57,6 @@ const QStringList& TTrevixMode::Countries() {
 void TTrevixMode::HidePresentationRows(sheet::TBook& book) { PresentationRows(book, true); }
 void TTrevixMode::ShowPresentationRows(sheet::TBook& book) { PresentationRows(book, false); }
 
-void TTrevixMode::SetServicePageFlag(sheet::TBook& params) {
-  if (const int s = SheetOf(params, QStringLiteral("Service"))) params.SetText(s, 56, 7, QStringLiteral("0"));
-}
-
 TTrevixParams TTrevixMode::ReadParams(sheet::TBook& book) {
   TTrevixParams p;
   const int s = SheetOf(book, kChoices);

@@ -30,8 +30,6 @@ public:
   // On sheet "Présentation" of the vendor-database book, from row 5: hidden exactly when column 12 is 0.
   static void HidePresentationRows(sheet::TBook& book);
   static void ShowPresentationRows(sheet::TBook& book);
-  // Sheet "Service" of the parameter book: "0" into row 56, column 7.
-  static void SetServicePageFlag(sheet::TBook& params);
 
   static TTrevixParams ReadParams(sheet::TBook& book);
   // True when the cell changed (the caller recalculates).

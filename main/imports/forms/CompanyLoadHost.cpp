@@ -2,6 +2,7 @@
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/UlmexForm.h"
+#include "main/imports/forms/TrevixForms.h"
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -412,6 +413,7 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
   else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(Main());
+  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(Main());
   else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
     form.show();
@@ -447,6 +449,7 @@ void InstallCompanyLoad(QWidget* mainWindow) {
   app::SetCompanyCommandHook(RunCompanyCommand);
   app::SetCompanyRequestHook(LoadPreselectedCompany);
   app::SetSourceRequestHook(RunSourceRequest);
+  app::SetVendorViewHook(InstallVendorViewMenu);
   if (!mainWindow) return;
   if (QAction* internet = static_cast<app::TZelvaneHistPrev*>(mainWindow)->Command(QStringLiteral("KorvaInternet1")))
     internet->setChecked(RemoteAccessMode());

@@ -5,6 +5,7 @@
 #include "main/imports/KorvaObj.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/TrevixForms.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
@@ -74,9 +75,10 @@ bool RunSourceRequest(int source, qint64 identifier, const QStringList& companie
   }
   if (source != 0) return false;
   const QStringList codes = HistoryCodes();
+  const TKorvaLogin login = KorvaInternetLogin();
   std::vector<std::unique_ptr<TDataObj>> sources;
   for (const QString& company : companies) {
-    auto korva = std::make_unique<TKorvaObj>(vendor::VendorLibrary(), codes);
+    auto korva = std::make_unique<TKorvaObj>(vendor::VendorLibrary(), codes, login);
     try {
       korva->SetDevise(QStringLiteral("EUR"));
       korva->SetUnite(0);

@@ -12,6 +12,7 @@
 #include "main/imports/CgaStore.h"
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/UlmexForm.h"
+#include "main/imports/forms/TrevixForms.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
@@ -29,7 +30,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -304,6 +307,31 @@ TEST_F(CompanyLoadWindow, UlmexRecordLoadsOnDoubleClick) {
   EXPECT_EQ(history->Number(1, row, 5), 1234.5);
   EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
   EXPECT_EQ(app::GetParamValue("10010000060"), "GAMMA");
+}
+
+// The vendor-database view gets its menu; "Paramètres Trevix" writes the country format and masks
+// the presentation rows at zero.
+TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  main.CreateModelChild(shared::ckVendorView);
+  QWidget* view = app::ChildForms()[shared::ckVendorView];
+  ASSERT_TRUE(view);
+  auto* bar = view->findChild<QMenuBar*>("TrevixMenu");
+  ASSERT_TRUE(bar);
+  QStringList items;
+  for (QAction* a : bar->actions().first()->menu()->actions())
+    if (a->isVisible() && !a->isSeparator()) items << a->text();
+  EXPECT_EQ(items, QStringList({"&Charger une entreprise à partir de Korva©...", "Charger une entreprise par &Internet", "Paramètres..."}));
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
+  ASSERT_TRUE(book);
+  TTrevixParamDlg dialog(*book);
+  EXPECT_EQ(dialog.cbPays()->count(), 6);
+  EXPECT_EQ(dialog.cbPays()->itemText(3), "Allemagne");
+  dialog.cbPays()->setCurrentIndex(4);
+  dialog.ApercuClick();
+  const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
+  EXPECT_EQ(book->Number(choices, 1, 2), 5);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace zelvane::app {
 
 // --- closing the main window
@@ -103,5 +105,9 @@ bool RunCompanyRequestHook(const QString& registration);
 using TSourceRequestHook = std::function<bool(int source, qint64 identifier, const QStringList& companies)>;
 void SetSourceRequestHook(TSourceRequestHook hook);
 bool RunSourceRequestHook(int source, qint64 identifier, const QStringList& companies);
+// The vendor-database view's window, once made: the imports give it its menu.
+using TVendorViewHook = std::function<void(QWidget& window)>;
+void SetVendorViewHook(TVendorViewHook hook);
+void RunVendorViewHook(QWidget& window);
 
 } // namespace zelvane::app

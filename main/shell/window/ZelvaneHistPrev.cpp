@@ -320,6 +320,7 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     QWidget* page = forApplication ? KindTab(k) : nullptr;
     TMDIChildForm* w = k == shared::ckVendorView ? new TMDIChildForm2(page, forApplication, k) : new TMDIChildForm(page, forApplication, k);
     if (type) w->SetFileType(*type);
+    if (k == shared::ckVendorView) RunVendorViewHook(*w);
     if (page) {
       page->layout()->addWidget(w);
       FPageControl1->setTabVisible(FPageControl1->indexOf(page), true);
