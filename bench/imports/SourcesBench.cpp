@@ -2,7 +2,9 @@
 // the sources' opening to the end of the common end of load, beside the company load of the same
 // tables in the same run; and one year's query of every history code.
 #include "main/dossier/RAZZelvane.h"
+#include "main/imports/CGAObj.h"
 #include "main/imports/KorvaObj.h"
+#include "main/imports/UlmexExport.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/SourceRequests.h"
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace zelvane;
@@ -119,6 +123,70 @@ void BM_CorvaneYearQuery(benchmark::State& state) {
   state.counters["fields"] = double(imports::TKorvaObj::BuildFields(s.HistCodes).size());
 }
 BENCHMARK(BM_CorvaneYearQuery)->Unit(benchmark::kMillisecond);
+
+// An international export of 2,000 records of three years, about 20 MB: read and listed.
+void BM_UlmexList(benchmark::State& state) {
+  QByteArray xml = "<?xml version=\"1.0\"?><TRANSFERED_DATA>";
+  static const char* const elements[] = {"FIAS", "IFAS", "TFAS", "OFAS", "CUAS", "STOK", "DEBT", "OCAS", "CASH", "TOAS",
+                                         "SHFD", "CAPI", "OSFD", "NCLI", "LTDB", "ONCL", "PROV", "CULI", "LOAN", "CRED",
+                                         "OCLI", "TSHF", "WKCA", "NCAS", "ENVA", "EMPL", "OPRE", "TURN", "COST", "GROS"};
+  for (int r = 0; r < 2000; ++r) {
+    xml += "<RECORD CorvaneID=\"" + QByteArray::number(r) + "\" consolidation=\"U\"><_CORVANEID>FR" + QByteArray::number(r) +
+           "</_CORVANEID><_NAME>ENTREPRISE NUMERO " + QByteArray::number(r) + "</_NAME><_TRADEDESCR>" + QByteArray(8300, 'x') +
+           "</_TRADEDESCR><ACCOUNTS_SECTION>";
+    for (int y = 0; y < 3; ++y) {
+      xml += "<ACCOUNTS><_CLOSINGDATE>" + QByteArray::number(20231231 - y * 10000) + "</_CLOSINGDATE><_NUMBERMONTHS>12</_NUMBERMONTHS>";
+      for (const char* e : elements) xml += QByteArray("<_") + e + ">" + QByteArray::number(r * 1000 + y) + "</_" + e + ">";
+      xml += "</ACCOUNTS>";
+    }
+    xml += "</ACCOUNTS_SECTION></RECORD>";
+  }
+  xml += "</TRANSFERED_DATA>";
+  for (auto _ : state) {
+    const imports::TUlmexExport e = imports::TUlmexExport::Parse(xml, QStringLiteral("bench.xml"));
+    benchmark::DoNotOptimize(e.Filter(QString()).size());
+  }
+  state.counters["MB"] = double(xml.size()) / (1 << 20);
+}
+BENCHMARK(BM_UlmexList)->Unit(benchmark::kMillisecond);
+
+// The management centre's Firebird database, embedded: one year of a company (the first open apart).
+void BM_CgaYear(benchmark::State& state) {
+  static QTemporaryDir dir;
+  if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty()) {
+    state.SkipWithError("isql-fb is missing");
+    return;
+  }
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
+  QDir().mkpath(dir.filePath(QStringLiteral("lock")));
+  const QString base = dir.filePath(QStringLiteral("cga.fdb"));
+  if (!QFile::exists(base)) {
+    QByteArray sql = "CREATE DATABASE '" + base.toUtf8() + "' USER 'SYSDBA' PASSWORD 'x';\nCREATE TABLE tabledata (siret VARCHAR(14), dateclot DATE";
+    for (int i = 0; i < 200; ++i) sql += ", F" + QByteArray::number(i) + " DOUBLE PRECISION";
+    sql += ");\n";
+    for (int y = 0; y < 3; ++y) {
+      sql += "INSERT INTO tabledata (siret, dateclot, F0) VALUES ('123456789', '" + QByteArray::number(2023 - y) + "-12-31', 1);\n";
+      for (int c = 0; c < 300; ++c)
+        sql += "INSERT INTO tabledata (siret, dateclot, F0) VALUES ('" + QByteArray::number(100000000 + c) + "', '" +
+               QByteArray::number(2023 - y) + "-12-31', 1);\n";
+    }
+    sql += "COMMIT;\n";
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+    isql.waitForStarted();
+    isql.write(sql);
+    isql.closeWriteChannel();
+    isql.waitForFinished(120000);
+  }
+  QElapsedTimer first;
+  first.start();
+  imports::TCGAObj source({base, QStringLiteral("sysdba"), QStringLiteral("x")});
+  source.Open(QStringLiteral("123456789"));
+  state.counters["first_open_ms"] = double(first.nsecsElapsed()) / 1e6;
+  int i = 0;
+  for (auto _ : state) source.LoadExercice(source.Exercices[i++ % 3]);
+}
+BENCHMARK(BM_CgaYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

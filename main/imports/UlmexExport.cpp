@@ -6,9 +6,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 #include <pugixml.hpp>
 
 namespace zelvane::imports {
+
+// The parsed file, kept for the records' years.
+struct TUlmexExport::TDocument {
+  pugi::xml_document Document;
+  std::vector<pugi::xml_node> Records;
+};
 
 namespace {
 
@@ -45,7 +52,8 @@ TUlmexExport TUlmexExport::Read(const QString& path) {
 
 TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
   if (data.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
-  pugi::xml_document doc;
+  auto document = std::make_shared<TDocument>();
+  pugi::xml_document& doc = document->Document;
   // Without parse_doctype: a document type and its entities are skipped, never expanded or fetched.
   const pugi::xml_parse_result parsed =
       doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_auto);
@@ -63,24 +71,33 @@ TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
     rec.CorvaneId = Text(r.child("_CORVANEID"));
     rec.Name = Text(r.child("_NAME"));
     rec.Consolidation = QString::fromUtf8(r.attribute("consolidation").value()).trimmed();
-    for (pugi::xml_node a = r.child("ACCOUNTS_SECTION").child("ACCOUNTS"); a; a = a.next_sibling("ACCOUNTS")) {
-      TUlmexAccounts acc;
-      for (pugi::xml_node e = a.first_child(); e; e = e.next_sibling()) {
-        QString key = QString::fromUtf8(e.name());
-        if (!key.startsWith(QLatin1Char('_'))) continue;
-        key = key.mid(1).toUpper();
-        if (!acc.Elements.contains(key)) acc.Elements.insert(key, Text(e));
-      }
-      acc.ClosingDate = ClosingDate(acc.Value(QStringLiteral("CLOSINGDATE")));
-      acc.Months = acc.Value(QStringLiteral("NUMBERMONTHS"));
-      if (!acc.ClosingDate.isEmpty()) rec.Accounts << acc;
-    }
-    std::stable_sort(rec.Accounts.begin(), rec.Accounts.end(), [](const TUlmexAccounts& a, const TUlmexAccounts& b) {
-      return QDate::fromString(a.ClosingDate, QStringLiteral("dd/MM/yyyy")) > QDate::fromString(b.ClosingDate, QStringLiteral("dd/MM/yyyy"));
-    });
+    document->Records.push_back(r);
     out.FRecords << rec;
   }
+  out.FDocument = std::move(document);
   return out;
+}
+
+TUlmexRecord TUlmexExport::Record(int index) const {
+  if (index < 0 || index >= FRecords.size() || !FDocument) return {};
+  TUlmexRecord rec = FRecords[index];
+  const pugi::xml_node r = FDocument->Records[size_t(index)];
+  for (pugi::xml_node a = r.child("ACCOUNTS_SECTION").child("ACCOUNTS"); a; a = a.next_sibling("ACCOUNTS")) {
+    TUlmexAccounts acc;
+    for (pugi::xml_node e = a.first_child(); e; e = e.next_sibling()) {
+      QString key = QString::fromUtf8(e.name());
+      if (!key.startsWith(QLatin1Char('_'))) continue;
+      key = key.mid(1).toUpper();
+      if (!acc.Elements.contains(key)) acc.Elements.insert(key, Text(e));
+    }
+    acc.ClosingDate = ClosingDate(acc.Value(QStringLiteral("CLOSINGDATE")));
+    acc.Months = acc.Value(QStringLiteral("NUMBERMONTHS"));
+    if (!acc.ClosingDate.isEmpty()) rec.Accounts << acc;
+  }
+  std::stable_sort(rec.Accounts.begin(), rec.Accounts.end(), [](const TUlmexAccounts& a, const TUlmexAccounts& b) {
+    return QDate::fromString(a.ClosingDate, QStringLiteral("dd/MM/yyyy")) > QDate::fromString(b.ClosingDate, QStringLiteral("dd/MM/yyyy"));
+  });
+  return rec;
 }
 
 QList<int> TUlmexExport::Filter(const QString& country) const {

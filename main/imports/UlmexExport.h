@@ -39,11 +39,16 @@ public:
   static TUlmexExport Read(const QString& path);
   static TUlmexExport Parse(const QByteArray& data, const QString& name);
 
+  // The records' names, numbers and consolidation; their years come with Record.
   const QList<TUlmexRecord>& Records() const { return FRecords; }
+  // One record with its years, newest first.
+  TUlmexRecord Record(int index) const;
   // Indexes of the records of a country ("" for all), in file order.
   QList<int> Filter(const QString& country) const;
 
 private:
+  struct TDocument;
+  std::shared_ptr<const TDocument> FDocument;
   QList<TUlmexRecord> FRecords;
 };
 

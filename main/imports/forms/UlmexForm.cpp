@@ -65,7 +65,7 @@ bool TUlmexForm::LoadSelected() {
   if (!item) return false;
   const int i = item->data(Qt::UserRole).toInt();
   if (i < 0 || i >= FExport.Records().size()) return false;
-  return TUlmexLoad(HistoryCompanyLoadHost()).LoadRecord(FExport.Records()[i]);
+  return TUlmexLoad(HistoryCompanyLoadHost()).LoadRecord(FExport.Record(i));
 }
 
 void OpenUlmexExport(QWidget* parent) {

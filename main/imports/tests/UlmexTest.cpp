@@ -26,7 +26,8 @@ const QByteArray kExport = "<?xml version=\"1.0\"?><TRANSFERED_DATA xmlns=\"urn:
 TEST(UlmexExportTest, RecordsYearsByClosingDateAndCountryFilter) {
   const TUlmexExport e = TUlmexExport::Parse(kExport, "export.xml");
   ASSERT_EQ(e.Records().size(), 2);
-  const TUlmexRecord& alpha = e.Records()[0];
+  const TUlmexRecord alpha = e.Record(0);
+  EXPECT_TRUE(e.Records()[0].Accounts.isEmpty()); // the list does not read the years
   EXPECT_EQ(alpha.Name, "ALPHA & CIE");
   ASSERT_EQ(alpha.Accounts.size(), 4);
   EXPECT_EQ(alpha.Accounts[0].ClosingDate, "30/06/2023");
@@ -61,6 +62,7 @@ TEST(UlmexExportTest, HostileFilesAreRefusedOrReadInert) {
   const TUlmexExport e = TUlmexExport::Parse(xxe, "xxe.xml");
   ASSERT_EQ(e.Records().size(), 1);
   EXPECT_FALSE(e.Records()[0].Name.contains("root"));
+  EXPECT_TRUE(e.Record(0).Accounts.isEmpty());
   EXPECT_FALSE(e.Records()[0].Name.contains("aaaa"));
 }
 
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(UlmexLoadTest, LatestYearsGoRightToLeftAndNaLeavesTheCell) {
   FHost.OkCancel = [](const QString&) { return true; };
-  ASSERT_TRUE(TUlmexLoad(FHost).LoadRecord(FExport.Records()[0]));
+  ASSERT_TRUE(TUlmexLoad(FHost).LoadRecord(FExport.Record(0)));
   EXPECT_EQ(FHost.Log.first(), "Etes-vous sûr de vouloir remplacer le dossier Ancien par les nouvelles données ?");
   EXPECT_EQ(FHost.At(17, 5).Text, "30/06/2023");
   EXPECT_EQ(FHost.At(17, 3).Text, "30/06/2021");
@@ -95,11 +97,11 @@ TEST_F(UlmexLoadTest, LatestYearsGoRightToLeftAndNaLeavesTheCell) {
 }
 
 TEST_F(UlmexLoadTest, TwoYearsFillTheLastTwoColumnsAndCancelChangesNothing) {
-  ASSERT_FALSE(TUlmexLoad(FHost).LoadRecord(FExport.Records()[1]));
+  ASSERT_FALSE(TUlmexLoad(FHost).LoadRecord(FExport.Record(1)));
   EXPECT_TRUE(FHost.Resets.isEmpty());
   EXPECT_EQ(FHost.Params[10010000060], "Ancien");
   FHost.OkCancel = [](const QString&) { return true; };
-  ASSERT_TRUE(TUlmexLoad(FHost).LoadRecord(FExport.Records()[1]));
+  ASSERT_TRUE(TUlmexLoad(FHost).LoadRecord(FExport.Record(1)));
   EXPECT_EQ(FHost.At(20, 5).Number, 7);
   EXPECT_EQ(FHost.At(20, 4).Number, 9);
   EXPECT_EQ(FHost.At(17, 3).Text, "");
