@@ -1,7 +1,9 @@
 #pragma once
-// Passwords of the settings: never in zelvane7.ini, logs or messages. They live in secrets.ini of
-// the configuration folder, readable by the user only; a value still found in zelvane7.ini moves
-// there at its first read and leaves that file.
+// Passwords of the settings: never in zelvane7.ini, logs or messages. They live in the desktop's
+// Secret Service (service "zelvane", through qtkeychain, never its plain fallback) when a session
+// bus and the program's event loop reach it; else in secrets.ini of the configuration folder,
+// readable by the user only. A value still found in zelvane7.ini moves to the store at its first
+// read and leaves that file.
 #include <QString>
 
 namespace zelvane::ini {
