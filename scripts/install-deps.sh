@@ -12,6 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
   python3 python3-openpyxl python3-aiosmtpd openssl python3-xlwt mdbtools poppler-utils unzip xvfb xauth fonts-dejavu-core locales \
   desktop-file-utils shared-mime-info fonts-symbola \
+  libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qtkeychain-qt6-dev gnome-keyring dbus \
   > /dev/null
 # Desktop locales with a decimal comma, for the tests that run the analysis under them.
 for loc in fr_FR de_DE; do

@@ -166,11 +166,3 @@ void BM_ImportIntoDossier(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportIntoDossier)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

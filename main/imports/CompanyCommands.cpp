@@ -1,6 +1,7 @@
 #include "main/imports/CompanyCommands.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/Secrets.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QRegularExpression>
@@ -54,7 +55,7 @@ void TCompanyCommands::Run(int remoteTag, bool european) {
   if (shared::ReadIniString(QStringLiteral("Internet"), QStringLiteral("IP"), QStringLiteral("0")) == QLatin1String("1")) {
     const QUrl page = LoginPage(shared::ReadIniString(QStringLiteral("Internet"), QStringLiteral("Adresse"), QString()),
                                 shared::ReadIniString(QStringLiteral("Internet"), QStringLiteral("User"), QString()),
-                                shared::ReadIniString(QStringLiteral("Internet"), QStringLiteral("Password"), QString()));
+                                ini::ReadSecret(QStringLiteral("Internet"), QStringLiteral("Password")));
     if (!page.isEmpty()) FHost.OpenPage(page);
   }
   FHost.Load(european, false, true);

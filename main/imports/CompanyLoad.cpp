@@ -33,11 +33,7 @@ struct TFinal {
 
 } // namespace
 
-bool TCompanyLoad::ReadNumber(const QString& value, double& number) {
-  bool ok = false;
-  number = QLocale::c().toDouble(value.trimmed(), &ok);
-  return ok && std::isfinite(number);
-}
+bool TCompanyLoad::ReadNumber(const QString& value, double& number) { return THistoryValues::ReadNumber(value, number); }
 
 QString TCompanyLoad::UnitLabel(int scale) {
   switch (scale) {
@@ -179,13 +175,7 @@ void TCompanyLoad::ReleaseAfterFailure() {
   FHost.SetSelectionSuppressed(false);
 }
 
-void TCompanyLoad::WriteEntry(int row, int column, const QString& value) {
-  double number = 0;
-  if (ReadNumber(value, number))
-    FHost.SetCellNumber(row, column, number);
-  else
-    FHost.SetCellText(row, column, value);
-}
+void TCompanyLoad::WriteEntry(int row, int column, const QString& value) { THistoryValues::WriteEntry(FHost, row, column, value); }
 
 void TCompanyLoad::LoadYear(int kind, const TExercice& year, int firstData, int codeColumn, int years, int lastRow,
                             const QString& db) {
@@ -240,32 +230,17 @@ void TCompanyLoad::LoadYear(int kind, const TExercice& year, int firstData, int 
   FHost.ProgressStep();
 
   const int divisor = std::max(1, lastRow * years / 14);
-  for (int r = 20; r <= lastRow; ++r) {
-    if ((r + (FLoaded - 1) * lastRow) % divisor == 0) FHost.ProgressStep();
-    const bool locked = FHost.CellLocked(r, target);
-    const QString codes = FHost.CellText(r, codeColumn);
-    if (codes.trimmed().isEmpty() || codes.startsWith(QLatin1String("Div"))) continue;
-    for (QString code : codes.split(QLatin1Char('/'))) {
-      code = code.trimmed();
-      const QString value = Get(db, year, year.Scale, code);
-      if (NoValue(value)) continue;
-      double number = 0;
-      if ((code.size() == 3 && code[2] == QLatin1Char('N')) || (BrisantMode && r < FEndRow)) {
-        FHost.Recalc();
-        if (FHost.CellNumber(r, target) == 0 && ReadNumber(value, number) && number != 0) {
-          FHost.Unprotect(r, target);
-          WriteEntry(r, target, value);
-        }
-      }
-      if (!locked) {
-        if (code == QLatin1String("-41"))
-          FHost.SetCellText(r, target, value);
-        else
-          WriteEntry(r, target, value);
-      }
-      break;
-    }
-  }
+  THistoryColumnJob job;
+  job.LastRow = lastRow;
+  job.CodeColumn = codeColumn;
+  job.Column = target;
+  job.ZeroMissing = false;
+  job.DeferAllBefore = BrisantMode ? FEndRow : 0;
+  THistoryValues::WriteColumn(
+      FHost, job, [&](const QString& code) { return Get(db, year, year.Scale, code); },
+      [&](int r) {
+        if ((r + (FLoaded - 1) * lastRow) % divisor == 0) FHost.ProgressStep();
+      });
 }
 
 void TCompanyLoad::WriteIdentity(const TExercice& year, const QString& db) {

@@ -1,6 +1,7 @@
 #pragma once
 // Loading companies' identity and accounts from the vendor database into the history (kind 1) or
 // the vendor-database view (kind 7): the whole routine, over the document window it fills.
+#include "main/imports/HistoryValues.h"
 #include "main/imports/YearSelection.h"
 #include "platform/vendor/VendorLibrary.h"
 
@@ -10,9 +11,8 @@ namespace zelvane::imports {
 
 // What the routine needs from the main window, the document window, its workbooks and dialogs.
 // Cells are addressed on the sheet the load works on (history sheet 1, or "Comptes").
-class ICompanyLoadHost {
+class ICompanyLoadHost : public IHistoryCells {
 public:
-  virtual ~ICompanyLoadHost() = default;
 
   // Workbook and dossier.
   virtual bool HistoryAllowed() = 0;                           // administrator "Historique"
@@ -26,14 +26,7 @@ public:
   virtual QString HistCodeValue(const QString& code, int column) = 0;
   virtual void SetCountry(int family) = 0;                     // kind 7: "Choix et menus" row 1 column 2
   virtual int LastRow() = 0;
-  virtual QString CellText(int row, int column) = 0;
-  virtual double CellNumber(int row, int column) = 0;
-  virtual bool CellLocked(int row, int column) = 0;
   virtual bool CellHidden(int row, int column) = 0;
-  virtual void Unprotect(int row, int column) = 0;
-  virtual void SetCellNumber(int row, int column, double value) = 0;
-  virtual void SetCellText(int row, int column, const QString& text) = 0;  // kept as text
-  virtual void Recalc() = 0;
   virtual void RestorePresentation() = 0;                      // parameter 10010006270 as last kept, recalculated
   virtual void SetDossierName(const QString& name) = 0;
   virtual void SetModified() = 0;
@@ -64,6 +57,12 @@ public:
   virtual void ShowError(const QString& message) = 0;
   // Shows the selection modally; true for OK.
   virtual bool SelectYears(TYearSelection& selection) = 0;
+
+  // The load from company data sources.
+  virtual int ClosingDateRow() { return 17; }               // the row coded "17000"
+  virtual bool IdentityOnLoad() { return true; }             // "IdentiteOnLoad" of "Preferences"
+  virtual void ShowIdentity() {}
+  virtual void ShowImbalances() {}                           // when the main window allows them
 };
 
 class TCompanyLoad {

@@ -1,9 +1,12 @@
 #include "main/imports/YearSelection.h"
 
+#include "main/imports/DataObj.h"
 #include "platform/vendor/VendorText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace zelvane::imports {
 
@@ -97,6 +100,36 @@ void TYearSelection::BuildForCompany(vendor::IVendorLibrary& lib, const QString&
   Finish(dossierName);
 }
 
+void TYearSelection::BuildForSources(const QList<TDataObj*>& sources, const QString& dossierName) {
+  FFrames.clear();
+  for (TDataObj* source : sources) {
+    if (!source) continue;
+    TCompanyFrame f;
+    f.Source = source;
+    f.Name = source->Nom;
+    f.ShortName = ShortNameOf(source->Nom);
+    f.Id = source->Siren;
+    f.Info << source->Adresse;
+    QString line = source->Exercices.isEmpty() ? QStringLiteral("Pas d'exercice disponible")
+                                               : QStringLiteral("Dernière clôture : ") + source->Exercices.first();
+    bool ok = false;
+    const double turnover = QLocale::c().toDouble(source->GetValue(QStringLiteral("FL")).trimmed(), &ok);
+    if (ok && std::isfinite(turnover))
+      line += QStringLiteral(" - CA : ") + QLocale().toString(turnover / 1000, 'f', 0) + QStringLiteral(" k") + source->Devise;
+    f.Info << line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    f.Info << QStringLiteral("Numéro SIREN : ") + source->Siren + QStringLiteral(" - NAF : ") +
+                  source->GetValue(QStringLiteral("NAF")) + QStringLiteral(" (") + source->GetValue(QStringLiteral("LIBNAF")) +
+                  QLatin1Char(')');
+    f.Consolidation = source->Consolide ? QStringLiteral("Comptes consolidés") : QStringLiteral("Comptes non consolidés");
+    f.Items << TYearItem{kNone, 0} << TYearItem{kErase, 0};
+    for (qsizetype i = source->Exercices.size() - 1; i >= 0; --i)
+      f.Items << TYearItem{source->Exercices[i], int(i) + 10};
+    if (f.Items.size() == 2) f.Items = {TYearItem{kNoYear, 0}};
+    FFrames << f;
+  }
+  Finish(dossierName);
+}
+
 void TYearSelection::Finish(const QString& dossierName) {
   FNames = {dossierName};
   for (const TCompanyFrame& f : FFrames) FNames << f.Name;
@@ -141,7 +174,7 @@ QList<TExercice> TYearSelection::CollectExercices() const {
       const int index = f.Choice[n - 1];
       if (index <= 0 || index >= f.Items.size()) continue;
       TExercice e{f.Name, f.ShortName, f.Id, QString(), CurrencyOf[n - 1], QString(), n, ScaleIndex[n - 1] * 3,
-                  IdentityFrame == i};
+                  IdentityFrame == i, f.Source};
       if (index == 1 && f.Items[1].Object == 0 && f.Items[1].Text == kErase) {
         e.Choice = QStringLiteral("0");
       } else {

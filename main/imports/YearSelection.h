@@ -9,6 +9,8 @@
 
 namespace zelvane::imports {
 
+class TDataObj;
+
 // One chosen year: which company gives which column, in which currency and scale.
 struct TExercice {
   QString Name, ShortName, Id;
@@ -18,6 +20,7 @@ struct TExercice {
   int Column = 0;       // 1..5
   int Scale = 0;        // decimal exponent
   bool Identity = false;
+  TDataObj* Source = nullptr; // none for library companies
 };
 
 struct TYearItem {
@@ -31,6 +34,7 @@ struct TCompanyFrame {
   QString Consolidation;
   QList<TYearItem> Items;    // "<Aucun>", "<Effacer>", then the years oldest first
   int Choice[5] = {0, 0, 0, 0, 0};  // selected item of each column's combo
+  TDataObj* Source = nullptr;
 };
 
 class TYearSelection {
@@ -43,6 +47,9 @@ public:
   // The one company of the single search, known by `id`.
   void BuildForCompany(vendor::IVendorLibrary& library, const QString& database, const QString& id,
                        const QString& dossierName);
+
+  // One frame per opened source (owned by the caller), its years the source's closing dates.
+  void BuildForSources(const QList<TDataObj*>& sources, const QString& dossierName);
 
   QList<TCompanyFrame>& Frames() { return FFrames; }
   const QList<TCompanyFrame>& Frames() const { return FFrames; }

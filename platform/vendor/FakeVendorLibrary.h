@@ -1,6 +1,7 @@
 #pragma once
 // A scripted vendor library for tests: databases it accepts, the companies its searches choose,
 // values by company, year and item, and a record of every value asked for.
+#include "platform/vendor/CorvaneQuery.h"
 #include "platform/vendor/VendorLibrary.h"
 #include "platform/vendor/VendorStore.h"
 
@@ -41,13 +42,16 @@ public:
   QString GetItemLabelById(const QString&) const override { return QString(); }
   QString GetDataAccess(const QString& database, const QString& company, const QString& currency, int scale,
                         const QString& yearChoice, const QString& item) override;
-  int Corvane_Open(int& handle, const QString&, const QString&) override { return handle = -1; }
-  int Corvane_Evaluate(int, const QString&, int& rows, int& columns) override { return rows = columns = -1; }
-  QString Corvane_GetRow(int, int) override { return QString(); }
-  QString Corvane_GetCell(int, int, int) override { return QString(); }
-  int Corvane_Close(int) override { return -1; }
+  int Corvane_Open(int& handle, const QString&, const QString& database) override { return FQuery.Open(handle, database); }
+  int Corvane_Evaluate(int handle, const QString& query, int& rows, int& columns) override {
+    return FQuery.Evaluate(handle, query, rows, columns);
+  }
+  QString Corvane_GetRow(int handle, int row) override { return FQuery.GetRow(handle, row); }
+  QString Corvane_GetCell(int handle, int row, int column) override { return FQuery.GetCell(handle, row, column); }
+  int Corvane_Close(int handle) override { return FQuery.Close(handle); }
 
 private:
+  TCorvaneQuery FQuery{*this};
   static QString Key(const QString& company, const QString& yearChoice, const QString& item);
   QString FDatabase;
   QList<TVendorCompany> FChosen;

@@ -354,14 +354,4 @@ QString TVendorStore::GetCyLabelById(const QString& id) const {
   return QString();
 }
 
-int TVendorStore::Corvane_Open(int& handle, const QString&, const QString&) {
-  handle = 0;
-  return -1;
-}
-
-int TVendorStore::Corvane_Evaluate(int, const QString&, int& rows, int& columns) {
-  rows = columns = 0;
-  return -1;
-}
-
 } // namespace zelvane::vendor

@@ -2,6 +2,7 @@
 // The vendor library answered from a local store of year tables written by the export converter:
 // one sub-folder per database, a company being its "<company>_<date>.zhf" tables. The store is
 // setting "Tables" of section "addin" in korva32.ini, else "korva" in the user data folder.
+#include "platform/vendor/CorvaneQuery.h"
 #include "platform/vendor/VendorLibrary.h"
 
 #include <QDate>
@@ -52,13 +53,16 @@ public:
   QString GetItemLabelById(const QString&) const override { return QString(); }
   QString GetDataAccess(const QString& database, const QString& company, const QString& currency, int scale,
                         const QString& yearChoice, const QString& item) override;
-  int Corvane_Open(int& handle, const QString&, const QString&) override;
-  int Corvane_Evaluate(int, const QString&, int& rows, int& columns) override;
-  QString Corvane_GetRow(int, int) override { return QString(); }
-  QString Corvane_GetCell(int, int, int) override { return QString(); }
-  int Corvane_Close(int) override { return -1; }
+  int Corvane_Open(int& handle, const QString&, const QString& database) override { return FQuery.Open(handle, database); }
+  int Corvane_Evaluate(int handle, const QString& query, int& rows, int& columns) override {
+    return FQuery.Evaluate(handle, query, rows, columns);
+  }
+  QString Corvane_GetRow(int handle, int row) override { return FQuery.GetRow(handle, row); }
+  QString Corvane_GetCell(int handle, int row, int column) override { return FQuery.GetCell(handle, row, column); }
+  int Corvane_Close(int handle) override { return FQuery.Close(handle); }
 
 private:
+  TCorvaneQuery FQuery{*this};
   struct TYearData;
   struct TCompany;
   struct TDatabase;

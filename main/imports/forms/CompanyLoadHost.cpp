@@ -1,4 +1,8 @@
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/SourceRequests.h"
+#include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/UlmexForm.h"
+#include "main/imports/forms/TrevixForms.h"
 
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -14,6 +18,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/panes/SidePanes.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
 #include "main/settings/AdminSettings.h"
@@ -227,6 +232,24 @@ void TShellCompanyLoadHost::ResetDossierParts() {
   if (m.ValuationModule) services.RazPart(5);
 }
 
+bool TShellCompanyLoadHost::IdentityOnLoad() {
+  return shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), true);
+}
+
+void TShellCompanyLoadHost::ShowIdentity() { app::DossierServices().ShowIdentityCard(); }
+
+void TShellCompanyLoadHost::ShowImbalances() {
+  app::TZelvaneHistPrev* main = Main();
+  const QAction* allowed = main ? main->Command(QStringLiteral("mnAutoriserDesequilibre")) : nullptr;
+  if (!allowed || !allowed->isChecked()) return;
+  if (app::IInfoPanel* panel = main->InfoPanel()) {
+    const bool any = panel->ImbalanceCount() > 0;
+    if (any)
+      if (QWidget* history = app::ChildForms()[shared::ckHistory]) history->raise();
+    panel->ShowImbalances(any);
+  }
+}
+
 void TShellCompanyLoadHost::ResetHistoryColumn(int column) { app::DossierServices().RazHistoColumn(column); }
 
 void TShellCompanyLoadHost::StoreColumnCurrency(int column, const QString& currency, int) {
@@ -389,6 +412,13 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
+  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(Main());
+  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(Main());
+  else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
+    TCGAForm& form = CGAForm();
+    form.show();
+    form.raise();
+  }
   else if (name == QLatin1String("Edit1")) {
     QLineEdit* box = Main() ? Main()->findChild<QLineEdit*>(name) : nullptr;
     commands.SirenEntered(box ? box->text() : QString());
@@ -418,6 +448,8 @@ void InstallCompanyLoad(QWidget* mainWindow) {
     });
   app::SetCompanyCommandHook(RunCompanyCommand);
   app::SetCompanyRequestHook(LoadPreselectedCompany);
+  app::SetSourceRequestHook(RunSourceRequest);
+  app::SetVendorViewHook(InstallVendorViewMenu);
   if (!mainWindow) return;
   if (QAction* internet = static_cast<app::TZelvaneHistPrev*>(mainWindow)->Command(QStringLiteral("KorvaInternet1")))
     internet->setChecked(RemoteAccessMode());

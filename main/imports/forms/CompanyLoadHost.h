@@ -58,6 +58,9 @@ public:
   void SetDossierName(const QString& name) override;
   void SetModified() override;
   void ResetDossierParts() override;
+  bool IdentityOnLoad() override;
+  void ShowIdentity() override;
+  void ShowImbalances() override;
   void ResetHistoryColumn(int column) override;
   void StoreColumnCurrency(int column, const QString& currency, int scale) override;
   void KeepYear(const TExercice& year, const QString& unit, const QString& yearText) override;

@@ -9,13 +9,20 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/imports/CgaStore.h"
+#include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/UlmexForm.h"
+#include "main/imports/forms/TrevixForms.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ipc/Message.h"
+#include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/vendor/VendorStore.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -23,7 +30,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -189,6 +202,136 @@ TEST_F(CompanyLoadWindow, RegistrationNumberBoxLoadsThatCompany) {
   EXPECT_TRUE(FSink.Requests[before].text.startsWith("Etes-vous sûr de vouloir remplacer le dossier "));
   EXPECT_TRUE(Searches.isEmpty());
   EXPECT_EQ(Figures("AA"), (QList<double>{1000, 2000, 3000}));
+}
+
+// The vendor software's list of registration numbers: one source per number, an unknown one named
+// in a message, the others chosen in the selection and loaded through the sources.
+TEST_F(CompanyLoadWindow, VendorListLoadsThroughTheSources) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  QStringList names;
+  HistoryCompanyLoadHost().SelectYearsHook = [&](imports::TYearSelection& s) {
+    for (const auto& f : s.Frames()) names << f.Name;
+    s.Choose(0, 1, 2); // BORELIA's oldest year into column 1 only
+    s.Choose(0, 2, 0);
+    s.Choose(0, 3, 0);
+    s.SelectIdentity(0);
+    return true;
+  };
+  ipc::TMessage m;
+  m.Msg = ipc::WM_COPYDATA;
+  m.CopyData = ipc::MakeCopyDataText(7, QStringLiteral("987654321;555555555"));
+  main.WndProc(m);
+  EXPECT_EQ(names, QStringList{"BORELIA SARL"});
+  EXPECT_TRUE(Shown().contains("Entreprise introuvable : 555555555")) << Shown().join("\n").toStdString();
+  EXPECT_EQ(Figures("AA"), (QList<double>{7, 0, 0}));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  EXPECT_EQ(history->Text(1, 17, 3), "31/12/2001");
+  EXPECT_EQ(app::GetParamValue("10010000190"), "987654321");
+  EXPECT_FALSE(app::ShellFlags().SuppressSelectionExtras);
+}
+
+// A member of a management centre's database: chosen in the dialog, loaded by its button.
+TEST_F(CompanyLoadWindow, CgaMemberLoadsFromTheDialog) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  using mdb::TMdbKind;
+  imports::CgaStore().SetTables(
+      {"dbo_societe",
+       {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}, {"siret", TMdbKind::Text}, {"nom", TMdbKind::Text}},
+       {{"12", "2023-12-31 00:00:00", "11122233300011", "MOULIN"}, {"70000", "2023-12-31 00:00:00", "44455566600011", "FOURNIL"},
+        {"70000", "2022-12-31 00:00:00", "44455566600011", "FOURNIL"}}},
+      {"dbo_filiars", {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}},  {}}, "cga.mdb");
+  // The history's own codes of three characters read "L" + code: one of them, present in both years.
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  int row = 0;
+  for (int r = 20; r <= history->LastRow() && !row; ++r)
+    if (history->Text(1, r, 55).size() == 2 && !history->CellFormat(1, r, 5).Locked) row = r;
+  ASSERT_GT(row, 0);
+  const QString code = history->Text(1, row, 55);
+  mdb::TMdbTable filiars{"dbo_filiars", {{"Code_adh", TMdbKind::Number}, {"dateclot", TMdbKind::Date}}, {}};
+  imports::CgaStore().SetTables(imports::CgaStore().Societe(), filiars, "cga.mdb");
+  mdb::TMdbTable societe = imports::CgaStore().Societe();
+  societe.Columns.push_back({code, TMdbKind::Number});
+  societe.Rows[0] << "1";
+  societe.Rows[1] << "42.5";
+  societe.Rows[2] << "41";
+  imports::CgaStore().SetTables(societe, filiars, "cga.mdb");
+
+  QStringList names;
+  HistoryCompanyLoadHost().SelectYearsHook = [&](imports::TYearSelection& s) {
+    for (const auto& f : s.Frames()) names << f.Name;
+    return true;
+  };
+  main.RunCommand(QStringLiteral("ChargeruneentrepriseCGA"));
+  TCGAForm& form = CGAForm();
+  ASSERT_TRUE(form.isVisible());
+  form.Edit1()->setText("4445");
+  QTest::mouseClick(form.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+  EXPECT_EQ(form.Societe()->currentRow(), 1);
+  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(names, QStringList{"FOURNIL"});
+  // One company: its two years in columns 2 and 3, newest last.
+  EXPECT_EQ(history->Number(1, row, 4), 41);
+  EXPECT_EQ(history->Number(1, row, 5), 42.5);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+  delete &form;
+}
+
+// An international record: a click only selects, a double-click loads after the confirmation.
+TEST_F(CompanyLoadWindow, UlmexRecordLoadsOnDoubleClick) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  const QByteArray xml = "<TRANSFERED_DATA><RECORD consolidation=\"U\"><_CORVANEID>FR1</_CORVANEID><_NAME>GAMMA</_NAME>"
+                         "<ACCOUNTS_SECTION><ACCOUNTS><_CLOSINGDATE>20231231</_CLOSINGDATE><_NUMBERMONTHS>12</_NUMBERMONTHS>"
+                         "<_TURN>1234.5</_TURN></ACCOUNTS></ACCOUNTS_SECTION></RECORD></TRANSFERED_DATA>";
+  TUlmexForm form(imports::TUlmexExport::Parse(xml, "export.xml"));
+  form.show();
+  QListWidget* list = form.ListBox1();
+  ASSERT_EQ(list->count(), 1);
+  const QRect rect = list->visualItemRect(list->item(0));
+  const int before = int(FSink.Requests.size());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  EXPECT_EQ(int(FSink.Requests.size()), before); // a click asks nothing
+  FSink.Answer(ui::mrOk);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  ASSERT_GT(int(FSink.Requests.size()), before);
+  EXPECT_TRUE(FSink.Requests[before].text.startsWith("Etes-vous sûr de vouloir remplacer le dossier "));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  const int col = shared::FindCodeColumn(history.get(), "80000-7000");
+  ASSERT_GT(col, 0);
+  int row = 0;
+  for (int r = 20; r <= history->LastRow() && !row; ++r)
+    if (history->Text(1, r, col) == "TURN") row = r;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(history->Number(1, row, 5), 1234.5);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+  EXPECT_EQ(app::GetParamValue("10010000060"), "GAMMA");
+}
+
+// The vendor-database view gets its menu; "Paramètres Trevix" writes the country format and masks
+// the presentation rows at zero.
+TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  main.CreateModelChild(shared::ckVendorView);
+  QWidget* view = app::ChildForms()[shared::ckVendorView];
+  ASSERT_TRUE(view);
+  auto* bar = view->findChild<QMenuBar*>("TrevixMenu");
+  ASSERT_TRUE(bar);
+  QStringList items;
+  for (QAction* a : bar->actions().first()->menu()->actions())
+    if (a->isVisible() && !a->isSeparator()) items << a->text();
+  EXPECT_EQ(items, QStringList({"&Charger une entreprise à partir de Korva©...", "Charger une entreprise par &Internet", "Paramètres..."}));
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
+  ASSERT_TRUE(book);
+  TTrevixParamDlg dialog(*book);
+  EXPECT_EQ(dialog.cbPays()->count(), 6);
+  EXPECT_EQ(dialog.cbPays()->itemText(3), "Allemagne");
+  dialog.cbPays()->setCurrentIndex(4);
+  dialog.ApercuClick();
+  const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
+  EXPECT_EQ(book->Number(choices, 1, 2), 5);
 }
 
 } // namespace

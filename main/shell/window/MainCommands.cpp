@@ -109,12 +109,28 @@ TCompanyRequestHook& CompanyRequestHook() {
   static TCompanyRequestHook hook;
   return hook;
 }
+TSourceRequestHook& SourceRequestHook() {
+  static TSourceRequestHook hook;
+  return hook;
+}
+TVendorViewHook& VendorViewHook() {
+  static TVendorViewHook hook;
+  return hook;
+}
 } // namespace
 
 void SetCompanyCommandHook(TCompanyCommandHook hook) { CompanyCommandHook() = std::move(hook); }
 bool RunCompanyCommandHook(const QString& name, bool checked) { return CompanyCommandHook() && CompanyCommandHook()(name, checked); }
 void SetCompanyRequestHook(TCompanyRequestHook hook) { CompanyRequestHook() = std::move(hook); }
 bool RunCompanyRequestHook(const QString& registration) { return CompanyRequestHook() && CompanyRequestHook()(registration); }
+void SetVendorViewHook(TVendorViewHook hook) { VendorViewHook() = std::move(hook); }
+void RunVendorViewHook(QWidget& window) {
+  if (VendorViewHook()) VendorViewHook()(window);
+}
+void SetSourceRequestHook(TSourceRequestHook hook) { SourceRequestHook() = std::move(hook); }
+bool RunSourceRequestHook(int source, qint64 identifier, const QStringList& companies) {
+  return SourceRequestHook() && SourceRequestHook()(source, identifier, companies);
+}
 
 void SetShellDialogHook(TDialogHook hook) { DialogHook() = std::move(hook); }
 

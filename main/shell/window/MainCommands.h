@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace zelvane::app {
 
 // --- closing the main window
@@ -98,5 +100,14 @@ using TCompanyRequestHook = std::function<bool(const QString& registration)>;
 void SetCompanyRequestHook(TCompanyRequestHook hook);
 // False without a hook (nothing loaded).
 bool RunCompanyRequestHook(const QString& registration);
+// A load from company data sources asked by another program: source 12 to 14 with its identifier,
+// or the vendor software's list of registration numbers. False when no hook took it.
+using TSourceRequestHook = std::function<bool(int source, qint64 identifier, const QStringList& companies)>;
+void SetSourceRequestHook(TSourceRequestHook hook);
+bool RunSourceRequestHook(int source, qint64 identifier, const QStringList& companies);
+// The vendor-database view's window, once made: the imports give it its menu.
+using TVendorViewHook = std::function<void(QWidget& window)>;
+void SetVendorViewHook(TVendorViewHook hook);
+void RunVendorViewHook(QWidget& window);
 
 } // namespace zelvane::app

@@ -322,6 +322,7 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     QWidget* page = forApplication ? KindTab(k) : nullptr;
     TMDIChildForm* w = k == shared::ckVendorView ? new TMDIChildForm2(page, forApplication, k) : new TMDIChildForm(page, forApplication, k);
     if (type) w->SetFileType(*type);
+    if (k == shared::ckVendorView) RunVendorViewHook(*w);
     if (page) {
       page->layout()->addWidget(w);
       FPageControl1->setTabVisible(FPageControl1->indexOf(page), true);
@@ -577,7 +578,8 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
       for (const QString& line : SplitCopiedCommandLine(text)) OpenFromCommandLine(line);
     } else {
       const QStringList companies = VendorCompanyList(text);
-      DebugTrace(QStringLiteral("not available yet: vendor company list %1").arg(companies.join(QLatin1Char(';'))));
+      if (!RunSourceRequestHook(0, 0, companies))
+        DebugTrace(QStringLiteral("not available yet: vendor company list %1").arg(companies.join(QLatin1Char(';'))));
     }
     return 1;
   }
@@ -591,7 +593,8 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     switch (request.Kind) {
     case TQevRequest::qkCompanyLoad:
       if (request.Source >= 12) {
-        DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
+        if (!RunSourceRequestHook(request.Source, request.Identifier, {}))
+          DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
       } else {
         ui::TWaitCursor wait;
         if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + Zelvane().DossierName +

@@ -198,15 +198,19 @@ void NotAvailable(const TZelvaneHistPrev& window, const QString& name) {
   ShowNotAvailableYet(QStringLiteral("« %1 »").arg(ItemCaption(window, name)));
 }
 
+// When the history or the vendor-database page shows: "0" into row 56, column 7 of the parameter
+// book's sheet "Service".
+void SetServicePageFlag() {
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  if (!params) return;
+  if (const int sheet = shared::FindSheetIndexNoCase(params.get(), QStringLiteral("Service")); sheet >= 1)
+    params->SetText(sheet, 56, 7, QStringLiteral("0"));
+}
+
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
-      "menuOuvrirTrevix",
-      "FormatULMEX1",
-      "MenuKorva32", "MenuKorvannET", "ChargeruneentrepriseBRISANT1", "ChargeruneentreprisepartirdeKorva32bitparlenom1",
-      "Partouslescritres1", "A2jouteruneentreprisedanslabaseQEV1",
-      "ChargeruneenytrepriuseNembra1", "mnKorvaNembra",
-      "ChargeruneentrepriseCGA",
+      "A2jouteruneentreprisedanslabaseQEV1", "ChargeruneenytrepriuseNembra1", "mnKorvaNembra",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;
@@ -871,11 +875,11 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     }
     if (FEvalDefs) FEvalDefs->FormResize();
   } else if (name == QLatin1String("tsTrevix") && window && window->Book()) {
-    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(7)"));
+    SetServicePageFlag();
     const int sheet = shared::FindSheetIndexNoCase(window->Book(), QString::fromUtf8("Présentation"));
     if (sheet >= 1) window->F1Book()->SetSheet(sheet);
   } else if (name == QLatin1String("tsHistorique")) {
-    DebugTrace(QStringLiteral("not available yet: SetServicePageFlag(1)"));
+    SetServicePageFlag();
   }
   UpdateSidePanels();
 }

@@ -203,3 +203,42 @@ TEST_F(VendorStoreTest, SearchesChooseFromTheCompaniesOfTheDatabase) {
 }
 
 } // namespace
+
+// Query access over the converter's tables: the latest year, years back, calendar years, scale words.
+TEST_F(VendorStoreTest, QueriesAnswerOneQuotedRowPerCompany) {
+  TVendorStore store(FStore);
+  ASSERT_EQ(store.SetDatabase("KorvaDVD"), 1);
+  int handle = 0, rows = -1, columns = -1;
+  ASSERT_EQ(store.Corvane_Open(handle, "", "KORVADVD"), 0);
+  ASSERT_EQ(store.Corvane_Evaluate(handle,
+                                   "select nom, codepostal, dateclot(0), dateclot(1),dateclot(2), FL(0) TH EUR, "
+                                   "fl(1), FL(2002) TH, NMOIS(1), ga(), GA(2003) where siret=123456789",
+                                   rows, columns),
+            0);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(columns, 11);
+  EXPECT_EQ(store.Corvane_GetRow(handle, 0),
+            "\"ACME S.A.\";\"75001\";\"31/12/2003\";\"31/12/2002\";\"\";\"1.6\";\"1500.5\";\"1.5005\";\"9\";\"\";\"\"");
+  EXPECT_EQ(store.Corvane_GetCell(handle, 0, 2), "31/12/2003");
+  EXPECT_EQ(store.Corvane_GetRow(handle, 1), "");
+
+  // An unknown company answers no row; a query the library does not read fails.
+  ASSERT_EQ(store.Corvane_Evaluate(handle, "select nom where siret=987654321", rows, columns), 0);
+  EXPECT_EQ(rows, 0);
+  for (const char* bad : {"select nom where siret='123456789'", "select nom where siret=12345678",
+                          "select nom where siret=123456789 or 1=1", "select nom, where siret=123456789",
+                          "delete where siret=123456789", "select nom;drop where siret=123456789"})
+    EXPECT_EQ(store.Corvane_Evaluate(handle, bad, rows, columns), -1) << bad;
+  EXPECT_EQ(store.Corvane_Close(handle), 0);
+  EXPECT_EQ(store.Corvane_Close(handle), -1);
+  EXPECT_EQ(store.Corvane_Evaluate(handle, "select nom where siret=123456789", rows, columns), -1);
+}
+
+TEST(CorvaneRowTest, QuotedFieldsKeepQuotesSeparatorsAndSigns) {
+  using vendor::TCorvaneQuery;
+  const QStringList values = {"a;b", "say \"hi\"", "", "x\xC2\xA4y", "\"\""};
+  const QString row = TCorvaneQuery::QuoteRow(values);
+  EXPECT_EQ(row, "\"a;b\";\"say \"\"hi\"\"\";\"\";\"x\xC2\xA4y\";\"\"\"\"\"\"");
+  EXPECT_EQ(TCorvaneQuery::SplitRow(row), values);
+  for (const char* bad : {"a", "\"a", "\"a\"b", "\"a\";", "\"a\";b"}) EXPECT_FALSE(TCorvaneQuery::SplitRow(bad)) << bad;
+}

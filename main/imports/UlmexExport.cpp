@@ -1,0 +1,110 @@
+#include "main/imports/UlmexExport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+#include <pugixml.hpp>
+
+namespace zelvane::imports {
+
+// The parsed file, kept for the records' years.
+struct TUlmexExport::TDocument {
+  pugi::xml_document Document;
+  std::vector<pugi::xml_node> Records;
+};
+
+namespace {
+
+QString Text(const pugi::xml_node& n) { return QString::fromUtf8(n.text().get()).trimmed(); }
+
+// "YYYYMMDD" as "dd/MM/yyyy"; empty when it is no date.
+QString ClosingDate(const QString& digits) {
+  const QDate d = QDate::fromString(digits, QStringLiteral("yyyyMMdd"));
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+int Depth(const pugi::xml_node& root) {
+  int deepest = 0;
+  std::vector<std::pair<pugi::xml_node, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (deepest > TUlmexExport::kMaxDepth) return deepest;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) stack.push_back({child, depth + 1});
+  }
+  return deepest;
+}
+
+} // namespace
+
+TUlmexExport TUlmexExport::Read(const QString& path) {
+  QFile f(path);
+  const QString name = QDir::toNativeSeparators(path);
+  if (!f.open(QIODevice::ReadOnly)) throw EUlmexError(QStringLiteral("Impossible d'ouvrir le fichier ") + name);
+  if (f.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
+  return Parse(f.read(kMaxBytes + 1), name);
+}
+
+TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
+  if (data.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
+  auto document = std::make_shared<TDocument>();
+  pugi::xml_document& doc = document->Document;
+  // Without parse_doctype: a document type and its entities are skipped, never expanded or fetched.
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_auto);
+  if (!parsed)
+    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2, octet %3)")
+                          .arg(name, QString::fromUtf8(parsed.description()))
+                          .arg(parsed.offset));
+  if (Depth(doc) > kMaxDepth) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
+  const pugi::xml_node root = doc.document_element();
+  if (std::string_view(root.name()) != "TRANSFERED_DATA")
+    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export de la base internationale").arg(name));
+  TUlmexExport out;
+  for (pugi::xml_node r = root.child("RECORD"); r; r = r.next_sibling("RECORD")) {
+    TUlmexRecord rec;
+    rec.CorvaneId = Text(r.child("_CORVANEID"));
+    rec.Name = Text(r.child("_NAME"));
+    rec.Consolidation = QString::fromUtf8(r.attribute("consolidation").value()).trimmed();
+    document->Records.push_back(r);
+    out.FRecords << rec;
+  }
+  out.FDocument = std::move(document);
+  return out;
+}
+
+TUlmexRecord TUlmexExport::Record(int index) const {
+  if (index < 0 || index >= FRecords.size() || !FDocument) return {};
+  TUlmexRecord rec = FRecords[index];
+  const pugi::xml_node r = FDocument->Records[size_t(index)];
+  for (pugi::xml_node a = r.child("ACCOUNTS_SECTION").child("ACCOUNTS"); a; a = a.next_sibling("ACCOUNTS")) {
+    TUlmexAccounts acc;
+    for (pugi::xml_node e = a.first_child(); e; e = e.next_sibling()) {
+      QString key = QString::fromUtf8(e.name());
+      if (!key.startsWith(QLatin1Char('_'))) continue;
+      key = key.mid(1).toUpper();
+      if (!acc.Elements.contains(key)) acc.Elements.insert(key, Text(e));
+    }
+    acc.ClosingDate = ClosingDate(acc.Value(QStringLiteral("CLOSINGDATE")));
+    acc.Months = acc.Value(QStringLiteral("NUMBERMONTHS"));
+    if (!acc.ClosingDate.isEmpty()) rec.Accounts << acc;
+  }
+  std::stable_sort(rec.Accounts.begin(), rec.Accounts.end(), [](const TUlmexAccounts& a, const TUlmexAccounts& b) {
+    return QDate::fromString(a.ClosingDate, QStringLiteral("dd/MM/yyyy")) > QDate::fromString(b.ClosingDate, QStringLiteral("dd/MM/yyyy"));
+  });
+  return rec;
+}
+
+QList<int> TUlmexExport::Filter(const QString& country) const {
+  QList<int> out;
+  for (int i = 0; i < FRecords.size(); ++i)
+    if (country.isEmpty() || FRecords[i].Country().compare(country, Qt::CaseInsensitive) == 0) out << i;
+  return out;
+}
+
+} // namespace zelvane::imports

@@ -1,0 +1,96 @@
+#include "main/imports/forms/SourceRequests.h"
+
+#include "main/imports/CGAObj.h"
+#include "main/imports/CGASimplifieObj.h"
+#include "main/imports/KorvaObj.h"
+#include "main/imports/SourceLoad.h"
+#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/TrevixForms.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+namespace zelvane::imports::forms {
+
+QStringList HistoryCodes() {
+  QStringList codes;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!history || !history->NameExists(QStringLiteral("hist_codes"))) return codes;
+  const int sheet = history->Sheet();
+  history->SetSelection(QStringLiteral("hist_codes"));
+  const int col = history->SelStartCol();
+  for (int r = history->SelStartRow(); r <= history->SelEndRow(); ++r) codes << history->Text(r, col);
+  // Our history keeps its vendor codes in the column coded "71000" of its first sheet.
+  history->SetSheet(1);
+  int vendor = shared::FindCodeColumn(history.get(), QStringLiteral("71000"));
+  if (vendor <= 0) vendor = 55;
+  for (int r = 20; r <= history->LastRow(); ++r)
+    if (const QString code = history->Text(r, vendor); !code.startsWith(QLatin1String("Div"))) codes << code;
+  history->SetSheet(sheet);
+  return codes;
+}
+
+bool LoadFromSources(std::vector<std::unique_ptr<TDataObj>> sources) {
+  if (sources.empty()) return false;
+  QList<TDataObj*> opened;
+  for (const auto& s : sources) opened << s.get();
+  TShellCompanyLoadHost& host = HistoryCompanyLoadHost();
+  TYearSelection selection;
+  selection.BuildForSources(opened, app::GetParamValue(QStringLiteral("10010000060")));
+  if (!host.SelectYears(selection)) return false;
+  return TSourceLoad(host).LoadSelectedCompanies(selection);
+}
+
+bool RunSourceRequest(int source, qint64 identifier, const QStringList& companies) {
+  TShellCompanyLoadHost& host = HistoryCompanyLoadHost();
+  if (source == 13) {
+    std::vector<std::unique_ptr<TDataObj>> sources;
+    try {
+      auto centre = std::make_unique<TCGAObj>(TCGAObj::ReadSettings());
+      centre->SetDevise(QStringLiteral("EUR"));
+      centre->SetUnite(0);
+      // Opening loads the latest year, which the selection dialog describes.
+      centre->Open(QString::number(identifier));
+      sources.push_back(std::move(centre));
+    } catch (const EDataSource& e) {
+      host.ShowError(e.Message);
+      return true;
+    }
+    LoadFromSources(std::move(sources));
+    return true;
+  }
+  if (source == 14) {
+    std::vector<std::unique_ptr<TDataObj>> sources;
+    try {
+      auto member = std::make_unique<TCGASimplifieObj>();
+      member->Open(QString::number(identifier));
+      sources.push_back(std::move(member));
+    } catch (const EDataSource& e) {
+      host.ShowError(e.Message);
+      return true;
+    }
+    LoadFromSources(std::move(sources));
+    return true;
+  }
+  if (source != 0) return false;
+  const QStringList codes = HistoryCodes();
+  const TKorvaLogin login = KorvaInternetLogin();
+  std::vector<std::unique_ptr<TDataObj>> sources;
+  for (const QString& company : companies) {
+    auto korva = std::make_unique<TKorvaObj>(vendor::VendorLibrary(), codes, login);
+    try {
+      korva->SetDevise(QStringLiteral("EUR"));
+      korva->SetUnite(0);
+      korva->Open(company);
+      korva->LoadExercice(QStringLiteral("0"));
+      sources.push_back(std::move(korva));
+    } catch (const EDataSource& e) {
+      host.ShowError(e.Message);
+    }
+  }
+  LoadFromSources(std::move(sources));
+  return true;
+}
+
+} // namespace zelvane::imports::forms

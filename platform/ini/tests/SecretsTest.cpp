@@ -1,0 +1,42 @@
+#include "platform/ini/IniFile.h"
+#include "platform/ini/Secrets.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane::ini;
+
+TEST(SecretsTest, ValuesMoveOutOfTheSettingsIntoAStoreForTheUserOnly) {
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+  EXPECT_EQ(ReadSecret("CGA", "Password", "défaut"), "défaut");
+  TIniFile("zelvane7.ini").WriteString("Nembra", "password", "s3cr=t;x");
+  TIniFile("zelvane7.ini").WriteString("Nembra", "user", "moi");
+  EXPECT_EQ(ReadSecret("Nembra", "password"), "s3cr=t;x");
+  EXPECT_FALSE(TIniFile("zelvane7.ini").ValueExists("Nembra", "password"));
+  EXPECT_EQ(TIniFile("zelvane7.ini").ReadString("Nembra", "user", ""), "moi");
+  EXPECT_EQ(ReadSecret("nembra", "PASSWORD"), "s3cr=t;x"); // read again from the store
+  EXPECT_EQ(QFile::permissions(SecretsFilePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+  ASSERT_TRUE(WriteSecret("CGA", "Password", "nouveau"));
+  EXPECT_EQ(ReadSecret("CGA", "Password", "défaut"), "nouveau");
+  EXPECT_EQ(QFile::permissions(SecretsFilePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+}
+
+// With a session bus (run under dbus-run-session with an unlocked keyring), values go to the
+// desktop's Secret Service and leave no file behind; without one this test has nothing to check.
+TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+  int argc = 1;
+  char name[] = "secrets_test";
+  char* argv[] = {name};
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+  const QString value = "v" + QString::number(QDateTime::currentMSecsSinceEpoch());
+  ASSERT_TRUE(WriteSecret("ZelvaneTest", "password", value));
+  EXPECT_EQ(ReadSecret("ZelvaneTest", "password"), value);
+  EXPECT_FALSE(TIniFile(SecretsFilePath()).ValueExists("ZelvaneTest", "password"));
+}
