@@ -2,6 +2,7 @@
 // The example dossier "Ateliers Vellorin - liasse normale" loaded once for a benchmark program,
 // with the analysis tools installed, a private configuration folder and a folder for outputs; and
 // the main of a benchmark program that runs offscreen.
+#include "bench/OffscreenMain.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/DossierTool.h"
 #include "platform/ui/Dialogs.h"
@@ -43,13 +44,6 @@ inline bool SkipWithoutExample(benchmark::State& state) {
 }
 
 // The benchmarks of the program under an offscreen application (the body of its main).
-inline int RunOffscreenBenchmarks(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+inline int RunOffscreenBenchmarks(int argc, char** argv) { return RunOffscreen<QGuiApplication>(argc, argv); }
 
 } // namespace zelvane::bench

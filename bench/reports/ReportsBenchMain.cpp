@@ -1,12 +1,7 @@
 // The reports benchmarks run under an offscreen application with widgets (the mosaic makes windows).
+#include "bench/OffscreenMain.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelvane::bench::RunOffscreen<QApplication>(argc, argv); }

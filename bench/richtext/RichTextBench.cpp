@@ -1,5 +1,6 @@
 // Building a report of about 50 pages with 30 tables through the selection interface, then
 // paginating it.
+#include "bench/OffscreenMain.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QApplication>
@@ -77,11 +78,4 @@ BENCHMARK(BM_PaginateOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zelvane::bench::RunOffscreen<QApplication>(argc, argv); }

@@ -1,6 +1,7 @@
 #include "platform/mdb/MdbReader.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/ipc/ChildLimits.h"
 #include "platform/mdb/MdbStream.h"
 
 #include <QDeadlineTimer>
@@ -12,23 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace zelvane::mdb {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAsan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAsan = true;
-#else
-constexpr bool kUnderAsan = false;
-#endif
-#else
-constexpr bool kUnderAsan = false;
-#endif
 
 // Parses the whole output of the reading process; nothing in it is trusted.
 class TOutput {
@@ -107,17 +95,7 @@ QByteArray RunReader(const QString& path, const QStringList& extra, const TMdbLi
   process.setProgram(program);
   process.setArguments(QStringList{QFileInfo(path).absoluteFilePath(), QString::number(limits.MaxRows)} + extra);
   process.setStandardErrorFile(QProcess::nullDevice());
-  const rlim_t cpuSeconds = rlim_t(limits.CpuSeconds), memory = rlim_t(limits.MemoryBytes);
-  process.setChildProcessModifier([cpuSeconds, memory] {
-    const rlimit cpu{cpuSeconds, cpuSeconds};
-    setrlimit(RLIMIT_CPU, &cpu);
-    const rlimit core{0, 0};
-    setrlimit(RLIMIT_CORE, &core);
-    if (!kUnderAsan) {
-      const rlimit space{memory, memory};
-      setrlimit(RLIMIT_AS, &space);
-    }
-  });
+  ipc::LimitChildProcess(process, limits.CpuSeconds, limits.MemoryBytes);
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted(10000))
     throw EMdbError(path, QStringLiteral("the reader of .mdb files cannot start (%1)").arg(process.errorString()));

@@ -1,5 +1,6 @@
 #include "platform/sheet/io/XlsReader.h"
 #include "platform/ini/Folders.h"
+#include "platform/ipc/ChildLimits.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/XlsValueStream.h"
@@ -11,23 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace zelvane::sheet {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Takes the records of the reading process as they come; everything is checked, nothing trusted.
 class TStreamReader {
@@ -137,17 +125,7 @@ void ReadXlsValues(const QString& path, TWorkbook& book, const TXlsLimits& limit
   process.setProgram(program);
   process.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.MaxCells)});
   process.setStandardErrorFile(QProcess::nullDevice());
-  const rlim_t cpuSeconds = rlim_t(limits.CpuSeconds), memory = rlim_t(limits.MemoryBytes);
-  process.setChildProcessModifier([cpuSeconds, memory] {
-    const rlimit cpu{cpuSeconds, cpuSeconds};
-    setrlimit(RLIMIT_CPU, &cpu);
-    const rlimit core{0, 0};
-    setrlimit(RLIMIT_CORE, &core);
-    if (!kAddressSanitizer) { // the sanitizer reserves address space far beyond any limit
-      const rlimit space{memory, memory};
-      setrlimit(RLIMIT_AS, &space);
-    }
-  });
+  ipc::LimitChildProcess(process, limits.CpuSeconds, limits.MemoryBytes);
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted(10000))
     throw EBookFileError(path, QString(), QStringLiteral("the reader of binary workbooks cannot start (%1)").arg(process.errorString()));
