@@ -212,6 +212,92 @@ TEST(BuiltModels, DumpShowsTheSource) {
   EXPECT_EQ(tool.Recalc(ProgramFile("admin.ztw"), dir.filePath("admin.ztw")), 0) << err.toStdString();
 }
 
+// The IAS/IFRS windows: the masking switch (7000) and the restatement flags (11000) are input cells
+// of the history sheet; the typology lists standards whose title formula points at a history cell
+// with the standard's flag one row below; the input dialog reads seven texts from 1285000.
+TEST_P(ModelBooks, IfrsChoicesCellsTheWindowsRead) {
+  TDossier d(GetParam());
+  TSheet& h = d.History();
+  auto unlocked = [&](int r, int c) { return !d.HistoFormat.Styles.Format(h.Style(r, c)).Locked; };
+  const int key = TDossier::ColOfCode(h, "72000-38000"), sw = TDossier::RowOfCode(h, "7000");
+  ASSERT_GT(key, 0);
+  ASSERT_GT(sw, 0);
+  EXPECT_EQ(h.Number(sw, key), 1);
+  EXPECT_TRUE(unlocked(sw, key));
+  const int blocks = TDossier::RowOfCode(h, "11000");
+  const struct {
+    const char* code;
+    double value;
+  } flags[] = {{"59000", 1},      {"60000", 1},      {"61000", 1},      {"62000", 1},      {"63000", 1},
+               {"64000", 1},      {"65000", 1},      {"65000-1000", 1}, {"66000", 1},      {"66000-1000", 1},
+               {"66000-2000", 1}, {"66000-3000", 1}, {"68000", 0}};
+  for (const auto& f : flags) {
+    const int c = TDossier::ColOfCode(h, f.code);
+    ASSERT_GT(c, 0) << f.code;
+    EXPECT_EQ(h.Number(blocks, c), f.value) << f.code;
+    EXPECT_TRUE(unlocked(blocks, c)) << f.code;
+  }
+
+  // The typology, read as the windows read it: every row up to the last used one.
+  TSheet* t = d.Histo->FindSheet("Typologie IFRS");
+  ASSERT_NE(t, nullptr);
+  QStringList categories, refs;
+  std::map<QString, int> flagRow; // reference -> history row of its flag
+  const QRegularExpression target(QStringLiteral("^=?'?Historique'?!\\$?([A-Z]+)\\$?(\\d+)$"));
+  for (int r = 1; r <= t->LastRow(); ++r) {
+    if (!t->Text(r, 1).isEmpty()) categories << t->Text(r, 1);
+    if (t->Text(r, 3).isEmpty()) continue;
+    const QString ref = t->Text(r, 2);
+    refs << ref;
+    const QRegularExpressionMatch m = target.match(t->Formula(r, 3));
+    ASSERT_TRUE(m.hasMatch()) << ref.toStdString() << ": " << t->Formula(r, 3).toStdString();
+    int col = 0;
+    for (QChar ch : m.captured(1)) col = col * 26 + (ch.unicode() - 'A' + 1);
+    const int row = m.captured(2).toInt();
+    EXPECT_EQ(col, key) << ref.toStdString();
+    EXPECT_EQ(h.Text(row, key), t->Text(r, 3)) << ref.toStdString();
+    EXPECT_EQ(h.Number(row + 1, key), 1) << ref.toStdString() << ": applies by default";
+    EXPECT_TRUE(unlocked(row + 1, key)) << ref.toStdString();
+    EXPECT_EQ(h.Text(row + 1, 2), ref) << "the flag row's box is the key";
+    for (const QString& c : t->Text(r, 4).split(';')) EXPECT_TRUE(categories.contains(c)) << c.toStdString();
+    flagRow[ref] = row + 1;
+  }
+  EXPECT_EQ(categories, (QStringList{"Actif", "Passif", "Courant", "Non courant"}));
+  EXPECT_EQ(refs, (QStringList{"IAS1-NC", "IAS1-C", "IAS1-EQ", "IAS1-NCL", "IAS1-CL"}));
+
+  // Every key of the history rows names a listed standard; a standard not applied hides its rows
+  // (level column 22) while the switch is 1, and only those.
+  std::map<QString, std::vector<int>> keyed;
+  for (int r = 20; r < h.LastRow(); ++r)
+    if (h.Text(r, key).startsWith(QLatin1String("IAS1-"))) keyed[h.Text(r, key)].push_back(r);
+  for (const auto& [k, rows] : keyed) EXPECT_TRUE(flagRow.count(k)) << k.toStdString();
+  if (std::string(GetParam()) == "histo.ztw") {
+    ASSERT_EQ(keyed.size(), 5u);
+    const int cl = keyed["IAS1-CL"].front(), nc = keyed["IAS1-NC"].front(), fl = TDossier::RowOfCode(h, "401000");
+    const double clLevel = h.Number(cl, 22);
+    EXPECT_NE(clLevel, -1);
+    h.SetNumber(flagRow["IAS1-CL"], key, -1);
+    d.Space.FullRecalc();
+    for (int r : keyed["IAS1-CL"]) EXPECT_EQ(h.Number(r, 22), -1) << r;
+    EXPECT_NE(h.Number(nc, 22), -1);
+    EXPECT_NE(h.Number(fl, 22), -1);
+    h.SetNumber(sw, key, -1); // the box unticked: every row shown
+    d.Space.FullRecalc();
+    EXPECT_EQ(h.Number(cl, 22), clLevel);
+  } else {
+    EXPECT_TRUE(keyed.empty()) << "the simplified forms carry no IAS 1 class";
+  }
+
+  TSheet* lang = d.Histo->FindSheet("hist.langues");
+  ASSERT_NE(lang, nullptr);
+  const int first = TDossier::RowOfCode(*lang, "1285000");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(lang->Text(first + i, lang->LastCol()), QStringLiteral("128500%1").arg(i));
+    EXPECT_FALSE(lang->Text(first + i, 2).isEmpty()) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Histories, ModelBooks, ::testing::Values("histo.ztw", "histo-s.ztw"));
 
 TEST(ParameterBook, ParametersByCodeWithTheirDefaults) {

@@ -514,7 +514,15 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
     else if (m.Kind == "zero") applies = amount && r.Level >= 4, whenZero = true;
     else if (m.Kind == "calc") applies = r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio;
     else if (m.Kind == "ending") applies = r.Code.endsWith(m.Digits);
-    else {
+    else if (m.Kind == "standard") {
+      if (!map.Cols.count(m.Column)) Fail(m.Pos, QStringLiteral("unknown column code %1").arg(m.Column));
+      if (!map.Rows.count(m.Code)) Fail(m.Pos, QStringLiteral("unknown row code %1").arg(m.Code));
+      // The key names a standard when a row of the sheet carries it as its box: its flag row.
+      const auto key = r.Extra.find(m.Column);
+      if (key == r.Extra.end() || key->second.startsWith('=') || !map.Boxes.count(key->second)) continue;
+      terms << QStringLiteral("AND({%1@%3}=1,{#%2@%3}=-1)").arg(m.Code, key->second, m.Column);
+      continue;
+    } else {
       const auto from = map.Rows.find(m.From), to = map.Rows.find(m.To);
       if (from == map.Rows.end() || to == map.Rows.end()) Fail(m.Pos, QStringLiteral("unknown row code in mask"));
       applies = r.SheetRow >= from->second && r.SheetRow <= to->second;

@@ -45,6 +45,11 @@
 //                                  detail: level-5 rows, zero: amount rows at zero, calc: computed
 //                                  rows, rows: every row of the range, ending: the rows whose code
 //                                  ends with the digits
+//   mask ROWCODE standard column=COLCODE
+//                                  a row whose key (its value in column COLCODE) is the box of
+//                                  a row of the sheet gives -1 while the cell (ROWCODE, COLCODE)
+//                                  is 1 and that row's cell in COLCODE is -1 (a standard the
+//                                  dossier does not apply)
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -124,6 +129,7 @@ struct TModelObject {
 struct TModelMask {
   TSourcePos Pos;
   QString Code, Kind, From, To, Digits;
+  QString Column; // standard: the key column
 };
 
 struct TModelPrint {
