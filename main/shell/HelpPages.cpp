@@ -27,6 +27,7 @@ const std::vector<THelpContextPage>& HelpContextPages() {
       {111, "", "enregistrer.html"},     {114, "TLibelleEntierDlg", "libelle-entier.html"},
       {114, "", "archiver.html"},        {115, "", "archiver.html"},
       {116, "", "supprimer.html"},       {117, "", "proprietes.html"},
+      {118, "", "impression.html"},
       {136, "", "identite.html"},        {137, "", "intitules.html"},
       {138, "", "traductions.html"},     {149, "", "styles.html"},
       {154, "", "preferences.html"},     {158, "", "affichage.html"},

@@ -41,7 +41,21 @@ QString JoinPages(const QStringList& pages) { return pages.join(text::FormatSett
 
 int TPageCutter::Height(int first, int last) const {
   if (last < first) return 0;
+  const int i = first - FTopsFirst, j = last + 1 - FTopsFirst;
+  if (i >= 0 && j < int(FTops.size())) return int(FTops[size_t(j)] - FTops[size_t(i)]);
   return FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
+}
+
+void TPageCutter::MeasureRows(int first, int end) {
+  FTops.clear();
+  FTopsFirst = first;
+  if (end < first) return;
+  FTops.reserve(size_t(end - first + 2));
+  long long top = 0;
+  FTops.push_back(0);
+  for (int r = first; r <= end; ++r) FTops.push_back(top += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r));
+  // The whole range measured by the engine: rows measured otherwise fall back to it block by block.
+  if (top != FBook.RangeRect(first, FFirstCol, end, FLastCol).Height) FTops.clear();
 }
 
 bool TPageCutter::Blank(int row) const { return FBook.RowHidden(row) || FBook.Text(row, FFirstCol).trimmed().isEmpty(); }
@@ -76,6 +90,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const int first = FBook.SelStartRow(), end = FBook.SelEndRow();
   FFirstCol = valuation ? 2 : 1;
   FLastCol = valuation ? FContext.LastColumn : FContext.BookIndex == biHistory ? 5 : decision ? 8 : 15;
+  MeasureRows(first, end);
   // 6.
   FBook.SetPrintScale(400, true, 1, 1);
   // 7. The page height.

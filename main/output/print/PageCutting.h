@@ -3,6 +3,7 @@
 // the model marks in its code column ("1" a forced break before the row, "0" an allowed one).
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include <functional>
 
@@ -38,10 +39,14 @@ private:
   void AddPageRange(int first, int last);
   int Height(int first, int last) const;
   bool Blank(int row) const;
+  void MeasureRows(int first, int end);
 
   sheet::TBook& FBook;
   TCutContext FContext;
   int FFirstCol = 1, FLastCol = 15, FLimit = 0;
+  // Tops of the range's rows from its first row (twips), so that a block's height is one subtraction.
+  int FTopsFirst = 0;
+  std::vector<long long> FTops;
   QStringList FPages;
 };
 

@@ -1,4 +1,5 @@
 #include "main/output/print/forms/ImprimerDlg.h"
+#include "main/output/print/forms/PrintToolIcons.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/output/print/PdfOutput.h"
@@ -192,23 +193,27 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   ebLigne2->installEventFilter(this);
   // Tools.
   auto* tools = new QHBoxLayout;
-  auto tool = [&](const char* name, const QString& text, bool checkable) {
+  auto tool = [&](const char* name, const QString& text, TPrintTool picture, bool checkable) {
     auto* b = new QToolButton(tab);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
+    b->setIcon(PrintToolIcon(picture));
+    b->setIconSize(QSize(16, 16));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setCheckable(checkable);
     b->setFocusPolicy(Qt::NoFocus);
     tools->addWidget(b);
     return b;
   };
-  tbPage = tool("tbPage", QStringLiteral("#"), true);
-  tbTitre = tool("tbTitre", QStringLiteral("T"), true);
-  tbChamp = tool("tbChamp", QStringLiteral("?"), true);
+  tbPage = tool("tbPage", QStringLiteral("#"), TPrintTool::PageNumber, true);
+  tbTitre = tool("tbTitre", QStringLiteral("T"), TPrintTool::SheetTitle, true);
+  tbChamp = tool("tbChamp", QStringLiteral("?"), TPrintTool::AreaName, true);
   tbChamp->setVisible(app::ShellFlags().DeveloperMode);
-  tbDate = tool("tbDate", QStringLiteral("D"), false);
+  tbDate = tool("tbDate", QStringLiteral("D"), TPrintTool::Date, false);
   const char* styleNames[4] = {"tbGras", "tbItalique", "tbSouligne", "tbBarre"};
   const char* styleTexts[4] = {"G", "I", "S", "B"};
-  for (int i = 0; i < 4; ++i) tbStyles[size_t(i)] = tool(styleNames[i], QString::fromLatin1(styleTexts[i]), true);
+  const TPrintTool stylePictures[4] = {TPrintTool::Bold, TPrintTool::Italic, TPrintTool::Underline, TPrintTool::StrikeOut};
+  for (int i = 0; i < 4; ++i) tbStyles[size_t(i)] = tool(styleNames[i], QString::fromLatin1(styleTexts[i]), stylePictures[i], true);
   udTaille = new QSpinBox(tab);
   udTaille->setObjectName(QStringLiteral("udTaille"));
   udTaille->setRange(8, 39);

@@ -47,7 +47,7 @@ private:
 TPrintPreviewForm::TPrintPreviewForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PrintPreviewForm"));
   setWindowTitle(QStringLiteral("Prévisualisation impression"));
-  resize(700, 740);
+  resize(660, 700); // room for the window frame on a 768-pixel screen
   auto* root = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   btPrevious = new QPushButton(QStringLiteral("<"), this);

@@ -4,8 +4,12 @@
 #include "main/output/print/forms/PrintPreviewForm.h"
 #include "main/output/print/forms/ShellPrintHost.h"
 #include "main/output/print/PrintRun.h"
+#include "main/shell/HelpPages.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/ZelvaneForm.h"
 #include "PrintTestSupport.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/LaptopScreen.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -24,6 +28,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -35,12 +41,8 @@ namespace {
 
 class PrintForms : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "main_print_forms_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  // One 1366 x 768 screen, so that every window here is also checked at the size of a laptop.
+  static void SetUpTestSuite() { ui::test::LaptopApplication(); }
   void SetUp() override {
     if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
     dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
@@ -184,4 +186,45 @@ TEST_F(PrintForms, PrinterRunIsOneJob) {
   const QString text = QString::fromUtf8(info.readAllStandardOutput());
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(output.PageCount())))) << text.toStdString();
   EXPECT_GE(output.PageCount(), 2);
+}
+
+
+// The dialog (each page, the developer's field tool shown) and the history preview fit a laptop
+// screen; the header and footer tools show pictures, not letters.
+TEST_F(PrintForms, FitALaptopScreenWithPicturedTools) {
+  app::ShellFlags().DeveloperMode = true;
+  {
+    TImprimerDlg dialog;
+    for (int tab = 0; tab < dialog.PageControl->count(); ++tab) {
+      SCOPED_TRACE(tab);
+      dialog.PageControl->setCurrentIndex(tab);
+      EXPECT_EQ(ui::test::ShownOffScreen(&dialog).join(", ").toStdString(), "");
+      if (const QByteArray shot = qgetenv("ZELVANE_PRINT_SHOTS"); !shot.isEmpty())
+        dialog.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/imprimer-%1.png").arg(tab));
+    }
+    for (QToolButton* tool : {dialog.tbPage, dialog.tbTitre, dialog.tbChamp, dialog.tbDate, dialog.tbStyles[0], dialog.tbStyles[1], dialog.tbStyles[2], dialog.tbStyles[3]}) {
+      SCOPED_TRACE(tool->objectName().toStdString());
+      EXPECT_FALSE(tool->isHidden());
+      EXPECT_FALSE(tool->icon().isNull());
+      EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    // Its help: the page of the print dialog, beside the program.
+    static app::THelpRequest asked;
+    app::SetHelpHandler([](const app::THelpRequest& r) { asked = r; });
+    dialog.btAide()->click();
+    app::SetHelpHandler(nullptr);
+    const QString page = app::HelpPageOfContext(asked.context, asked.formClass);
+    EXPECT_EQ(page, "impression.html");
+    EXPECT_TRUE(QFileInfo(app::HelpPageFile(test::kProgramDir, page)).isFile());
+    dialog.hide();
+  }
+  app::ShellFlags().DeveloperMode = false;
+  TPrintPreviewForm form;
+  form.PreviewHistory();
+  EXPECT_EQ(ui::test::ShownOffScreen(&form).join(", ").toStdString(), "");
+  const QRect frame = form.frameGeometry(), screen = form.screen()->availableGeometry();
+  EXPECT_EQ(form.findChild<QScrollArea*>(), nullptr) << "the preview had to scroll";
+  EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height() << "+" << frame.x() << "+" << frame.y();
+  if (const QByteArray shot = qgetenv("ZELVANE_PRINT_SHOTS"); !shot.isEmpty()) form.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/apercu.png"));
+  form.hide();
 }

@@ -7,6 +7,7 @@
 #include "main/shell/ShellFlags.h"
 #include "PrintTestSupport.h"
 #include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 
 using namespace zelvane;
 using namespace zelvane::print;
@@ -46,6 +52,36 @@ QStringList PdfPageTexts(const QString& file) {
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
 }
+
+// The page numbers printed on each page ("Page N" of the footer), -1 where a page has none.
+std::vector<int> PdfPageNumbers(const QString& file) {
+  std::vector<int> numbers;
+  static const QRegularExpression page(QStringLiteral("Page (\\d+)"));
+  for (const QString& text : PdfPageTexts(file)) {
+    int n = -1;
+    for (auto it = page.globalMatch(text); it.hasNext();) n = it.next().captured(1).toInt();
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+// Keeps, at each output, what the book is printed with, and writes nothing.
+class TRecordingOutput : public IPageOutput {
+public:
+  struct TShot {
+    int Kind, Sheet;
+    QString Area;
+    bool Landscape;
+    int Col2;
+    std::function<bool()> Probe;
+    bool Probed;
+  };
+  void Output(sheet::TBook& book, int kind) override {
+    Shots.push_back({kind, book.Sheet(), book.PrintArea(), book.Print().Landscape, book.ColWidthTwips(2), {}, Probe ? Probe() : false});
+  }
+  std::vector<TShot> Shots;
+  std::function<bool()> Probe;
+};
 
 class PrintRun : public ::testing::Test {
 protected:
@@ -220,4 +256,196 @@ TEST(ZvdossierPdf, EndToEnd) {
   EXPECT_NE(p.exitCode(), 0);
   EXPECT_FALSE(p.readAllStandardError().isEmpty());
   EXPECT_FALSE(QFile::exists(out.filePath("bad.pdf")));
+}
+
+
+// The treasury elements in their two- and three-page layouts: the areas of each output and its
+// orientation (the two-page layout and the summary are landscape, the others keep the dialog's).
+TEST_F(PrintRun, TreasuryLayouts) {
+  struct TCase {
+    bool ThreePages;
+    int Code;
+    int Areas;
+    bool Landscape; // with the dialog on portrait
+  } cases[] = {
+      {false, ecTreasuryOp, 6, true},     {false, ecTreasuryNonOp, 4, true}, {false, ecTreasurySummary, 2, true},
+      {true, ecTreasuryOp, 9, false},     {true, ecTreasuryNonOp, 6, false}, {true, ecTreasurySummary, 3, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.Code << (c.ThreePages ? " three pages" : " two pages"));
+    TPrintOptions o = Options;
+    o.Treasury3Pages = c.ThreePages;
+    o.Landscape = false;
+    o.Continuous = true;
+    shared::GetBookByIndex(shared::biTreasury)->SetPrintLandscape(false); // what "keeps" keeps
+    o.Covers = false;
+    TElementList list;
+    list.Build(ListInputsOfDossier(true));
+    list.SetAll(false);
+    list.CheckThem({c.Code}, true);
+    struct THost : IPrintHost {
+      void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
+    } host;
+    TRecordingOutput output;
+    TPrintRun run(host, o, list, output);
+    run.Run();
+    ASSERT_EQ(output.Shots.size(), 1u);
+    const TRecordingOutput::TShot& shot = output.Shots[0];
+    EXPECT_EQ(shot.Kind, shared::ckTreasury);
+    EXPECT_EQ(CountAreas(shot.Area), c.Areas) << shot.Area.toStdString();
+    EXPECT_EQ(shot.Landscape, c.Landscape);
+    EXPECT_EQ(run.Counter().PageCounter(), c.Areas);
+    if (c.ThreePages) {
+      // Three blocks of twelve months side by side, from column I: I..T, U..AF, AG..AR.
+      const QStringList refs = shot.Area.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+      ASSERT_EQ(refs.size(), c.Areas);
+      for (int i = 0; i < refs.size(); ++i)
+        EXPECT_TRUE(refs[i].contains(QStringList{"$I$", "$U$", "$AG$"}[i % 3], Qt::CaseInsensitive)) << refs[i].toStdString();
+    }
+    EXPECT_FALSE(app::ShellFlags().PrintRunInProgress);
+  }
+}
+
+// The valuation blocks of the example's table "IM_EVAL2": the special names widen column 2 while
+// printing ("im_evalportrait80" twice, "IM_EvalPortrait115" 1.5 times) and "IM_EvalPortrait290" hides
+// the row "9000-1000" for its own output; afterwards column 2 has its width after printing and the
+// row its state before.
+TEST_F(PrintRun, ValuationSpecialNamesOnTheRealBlocks) {
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation);
+  ASSERT_TRUE(book);
+  book->SetSelection(QStringLiteral("IM_EVAL2"));
+  const sheet::TArea table = book->SelectionArea();
+  std::map<QString, TEvalRec> records;
+  for (int row = table.Row1 + 1; row <= table.Row2; ++row) {
+    book->SetSelection(QStringLiteral("IM_EVAL2"));
+    const TEvalRec rec = ReadEvalRec(*book, row, table.Col1);
+    if (!rec.RangeName.isEmpty()) records[rec.RangeName] = rec;
+  }
+  for (const char* name : {"im_evalportrait80", "IM_EvalPortrait115", "IM_EvalPortrait290"})
+    ASSERT_TRUE(records.count(QString::fromLatin1(name))) << name << " missing from the example's table";
+  // The row "9000-1000" of the block "IM_EvalPortrait290", shown before the run.
+  book->SetSelection(QStringLiteral("IM_EvalPortrait290"));
+  const int sheet290 = book->Sheet();
+  const int row9000 = shared::FindCodeRow(book.get(), QStringLiteral("9000-1000"));
+  ASSERT_GT(row9000, 0);
+  book->SetRowHidden(row9000, row9000, false);
+  // The three blocks' methods chosen: their sheets' first row flagged in column AA.
+  for (const char* name : {"im_evalportrait80", "IM_EvalPortrait115", "IM_EvalPortrait290"}) {
+    book->SetSelection(QString::fromLatin1(name));
+    book->SetText(1, 27, QStringLiteral("1"));
+  }
+
+  Options.Covers = false;
+  TElementList list;
+  list.Build(ListInputsOfDossier(true));
+  list.SetAll(false);
+  list.CheckThem({ecValuation}, true);
+  struct THost : IPrintHost {
+    void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
+  } host;
+  TRecordingOutput output;
+  output.Probe = [&] { return book->Sheet() == sheet290 && book->RowHidden(row9000); };
+  TPrintRun run(host, Options, list, output);
+  run.Run();
+  // Each block's output (one per sheet), matched to its table row by the sheet of its reference.
+  std::map<QString, const TRecordingOutput::TShot*> shots;
+  for (const auto& [name, rec] : records) {
+    book->SetSelection(rec.Reference);
+    for (const TRecordingOutput::TShot& shot : output.Shots)
+      if (shot.Kind == shared::ckValuation && shot.Sheet == book->Sheet()) shots[name] = &shot;
+  }
+  struct TCase {
+    const char* Name;
+    double Factor;
+    bool Hides9000;
+  } cases[] = {{"im_evalportrait80", 2, false}, {"IM_EvalPortrait115", 1.5, false}, {"IM_EvalPortrait290", 1, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TEvalRec& rec = records[QString::fromLatin1(c.Name)];
+    ASSERT_TRUE(shots.count(QString::fromLatin1(c.Name))) << "no output";
+    const TRecordingOutput::TShot& shot = *shots[QString::fromLatin1(c.Name)];
+    ASSERT_GT(rec.WidthPrinting, 0);
+    EXPECT_EQ(shot.Col2, int(std::lround(rec.WidthPrinting * c.Factor)));
+    EXPECT_EQ(shot.Probed, c.Hides9000);
+  }
+  // Put back: the row shown again, column 2 of each block at its width after printing.
+  book->SetSheet(sheet290);
+  EXPECT_FALSE(book->RowHidden(row9000));
+  for (const TCase& c : cases) {
+    const TEvalRec& rec = records[QString::fromLatin1(c.Name)];
+    book->SetSelection(QString::fromLatin1(c.Name));
+    ASSERT_GT(rec.WidthAfter, 0) << c.Name;
+    EXPECT_EQ(book->ColWidthTwips(2), rec.WidthAfter) << c.Name;
+  }
+}
+
+// Page numbers end to end: `zvdossier pdf` on the example dossier, the numbers read back from the
+// PDF. Continuous numbering counts what prints from the first page; complete numbering gives each
+// page the number it has in the complete dossier, whatever else is ticked.
+TEST(ZvdossierPdf, PageNumbering) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  test::TConfigFolder config;
+  config.WriteIni("[Impression]\nRightBasStyle=32\n");
+  QTemporaryDir out;
+  auto print = [&](const QString& name, const QStringList& options) {
+    const QString file = out.filePath(name);
+    QProcess p;
+    p.setProgram(test::kProgramDir + "/zvdossier");
+    p.setArguments(QStringList{"pdf", test::ExampleDossier(), file} + options);
+    p.start();
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(PdfPages(file), int(PdfPageNumbers(file).size()));
+    return PdfPageNumbers(file);
+  };
+  auto from = [](int first, size_t n) {
+    std::vector<int> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = first + int(i);
+    return v;
+  };
+  // Continuous numbering: a run of numbers from the first page, covers included.
+  struct TCase {
+    const char* Name;
+    QStringList Options;
+    int First;
+  } continuous[] = {
+      {"bilans-5.pdf", {"--elements", "12", "--covers", "--continuous", "--first", "5"}, 5},
+      {"bilans-1.pdf", {"--elements", "12", "--continuous"}, 1},
+      {"resultat-bilans.pdf", {"--elements", "11,12", "--covers", "--continuous", "--first", "3"}, 3},
+      {"tresorerie.pdf", {"--elements", "18", "--covers", "--continuous"}, 1},
+  };
+  for (const TCase& c : continuous) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<int> numbers = print(QString::fromLatin1(c.Name), c.Options);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers, from(c.First, numbers.size()));
+  }
+  // Complete numbering: the balance sheets keep their numbers alone, after the income statement, and
+  // in the whole dossier; they come after the pages of the elements before them.
+  const std::vector<int> alone = print("complet-bilans.pdf", {"--elements", "12"});
+  const std::vector<int> pair = print("complet-resultat-bilans.pdf", {"--elements", "11,12"});
+  const std::vector<int> whole = print("complet-tout.pdf", {});
+  ASSERT_FALSE(alone.empty());
+  ASSERT_GT(pair.size(), alone.size());
+  EXPECT_GT(alone.front(), 1);
+  EXPECT_EQ(std::vector<int>(pair.end() - long(alone.size()), pair.end()), alone);
+  EXPECT_EQ(from(alone.front(), alone.size()), alone);
+  const auto at = std::search(whole.begin(), whole.end(), alone.begin(), alone.end());
+  EXPECT_NE(at, whole.end()) << "the balance sheets' numbers are not in the complete dossier";
+  EXPECT_EQ(whole, from(1, whole.size()));
+  // The treasury cover prints with "Trésorerie synthèse" alone, numbered as in the complete dossier
+  // with covers: dossier cover, treasury cover, then the summary's pages.
+  const std::vector<int> summary = print("complet-tres-synthese.pdf", {"--elements", "18", "--covers"});
+  const std::vector<int> withCovers = print("complet-tout-gardes.pdf", {"--covers"});
+  EXPECT_EQ(withCovers, from(1, withCovers.size()));
+  ASSERT_EQ(summary.size(), 4u);
+  EXPECT_EQ(summary[0], 1);
+  EXPECT_EQ(summary[3], summary[2] + 1);
+  EXPECT_LT(summary[1], summary[2]);
+  ASSERT_LE(summary[3], int(withCovers.size()));
+  const QStringList summaryTexts = PdfPageTexts(out.filePath("complet-tres-synthese.pdf"));
+  const QStringList wholeTexts = PdfPageTexts(out.filePath("complet-tout-gardes.pdf"));
+  for (int i = 1; i < 4; ++i) // the same page under the same number: its first line
+    EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
+  EXPECT_TRUE(summaryTexts[1].contains(QString::fromUtf8("Trésorerie")));
 }
