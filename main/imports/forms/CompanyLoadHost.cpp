@@ -2,6 +2,7 @@
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/NembraForm.h"
+#include "main/imports/forms/KorvaNembraForms.h"
 #include "main/imports/forms/UlmexForm.h"
 #include "main/imports/forms/TrevixForms.h"
 
@@ -418,6 +419,9 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("ChargeruneenytrepriuseNembra1")) {
     TfrmNembra form(Main());
     form.exec();
+  } else if (name == QLatin1String("mnKorvaNembra")) {
+    auto* window = new TKorvaNembra(Main());
+    window->show();
   } else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
     form.show();

@@ -15,6 +15,8 @@
 #include "main/imports/forms/TrevixForms.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/NembraForm.h"
+#include "main/imports/forms/KorvaNembraForms.h"
+#include <QPlainTextEdit>
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/tests/NembraService.h"
 #include "platform/ini/Secrets.h"
@@ -52,7 +54,7 @@ namespace {
 
 const imports::testing::TExportCompany kAtelier{
     "ATELIERS VELLORIN", "12345678900012", {{"AA", {3000, 2000, 1000}}, {"AB", {33.5, 22.5, 11.5}}, {"AF", {0, 7, 0}}}};
-const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}}};
+const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}, {"AF", {40.75, 30, 20}}}};
 
 class CompanyLoadWindow : public ::testing::Test {
 protected:
@@ -451,4 +453,47 @@ TEST_F(CompanyLoadWindow, NembraLoadMessageFailuresLeaveTheHistory) {
   EXPECT_FALSE(Shown().isEmpty());
   RunSourceRequest(12, 123456789, {});
   EXPECT_EQ(Figures("AA"), (QList<double>{12.5, 11.5, 10.5}));
+}
+
+// The comparison window over the vendor store and the loopback service, then the list run: a
+// company whose dates differ is skipped with a message, the next one stops at a difference.
+TEST_F(CompanyLoadWindow, KorvaNembraComparisonAndListRun) {
+  imports::testing::TNembraService service({QStringLiteral(ZELVANE_PROGRAM_DIR "/nembra/equivalence.xml")});
+  ASSERT_GT(service.Port, 0);
+  app::TZelvaneHistPrev main;
+  Start(main, 1); // the vendor search chooses BORELIA SARL (987654321)
+  UseNembraService(service);
+  main.RunCommand(QStringLiteral("mnKorvaNembra"));
+  auto* window = main.findChild<TKorvaNembra*>();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+  QTest::mouseClick(window->findChild<QPushButton*>("Button1"), Qt::LeftButton); // Chercher
+  EXPECT_EQ(window->Label1()->text(), "BORELIA SARL");
+  const QTableWidget* grid = window->Grid();
+  ASSERT_GT(grid->rowCount(), 3) << Shown().join("\n").toStdString();
+  EXPECT_EQ(grid->item(0, 1)->text(), "NEMBRA");
+  EXPECT_EQ(grid->item(1, 1)->text(), "31/12/2003");
+  EXPECT_EQ(grid->item(1, 2)->text(), "31/12/2003");
+  QHash<QString, QStringList> rows;
+  for (int r = 3; r < grid->rowCount(); ++r)
+    rows.insert(grid->item(r, 0)->text(), {grid->item(r, 1)->text(), grid->item(r, 2)->text(), grid->item(r, 3)->text()});
+  // From row 23: AA (row 21) is not compared. A vendor value counts by its integer part; a code
+  // the vendor store leaves empty is marked "X".
+  EXPECT_FALSE(rows.contains("AA"));
+  ASSERT_EQ(rows.value("AF").size(), 3);
+  EXPECT_EQ(rows.value("AF")[1], "40");
+  EXPECT_EQ(rows.value("AF")[2], QString::number(rows.value("AF")[0].toDouble() - 40, 'g', 15));
+  EXPECT_EQ(rows.value("AB"), (QStringList{"20.5", "", "X"}));
+
+  FSink.Requests.clear();
+  TfrmListeKorvaNembra list(*window);
+  list.Memo1()->setPlainText("123456789 ATELIERS\n987654321 BORELIA\n");
+  list.Edit1()->setText("5");
+  list.Button1Click();
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+  EXPECT_EQ(shown[0], "Les dates de clôtures pour 123456789 sont diffétntes. Comparaison ignorée");
+  EXPECT_EQ(shown[1], "Différence trouvée pour SIREN : 987654321 BORELIA");
+  EXPECT_EQ(window->Label1()->text(), shown[1]);
+  window->close();
 }

@@ -1,11 +1,13 @@
 // The Nembra exchange and source against the loopback service of nembra_service.py: answers,
 // proxy authentication, and every way an exchange can fail.
+#include "main/imports/KorvaNembraCompare.h"
 #include "main/imports/NembraObj.h"
 #include "main/imports/tests/NembraService.h"
 #include "platform/ini/Folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,25 @@ TEST_F(NembraTest, HostileAnswersAreRefused) {
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
     EXPECT_FALSE(message.contains("root:")) << message.toStdString();
   }
+}
+
+// Differences read with "." whatever the user's locale; a side without value is "X".
+TEST(KorvaNembraCompare, DifferencesOfValueTexts) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German));
+  struct TCase {
+    const char *nembra, *korva, *difference;
+  } const cases[] = {
+      {"10", "10", ""}, {"", "5", "X"}, {"7", "", "X"}, {"12.5", "10", "2.5"}, {"-3", "2", "-5"},
+      {"abc", "1", ""}, {"1e999", "1", ""}, {"1,5", "1", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CompareValues(c.nembra, c.korva), c.difference) << c.nembra << " " << c.korva;
+  QLocale::setDefault(before);
+  TComparison comparison;
+  comparison.Rows = {{"AA", "", "3", "X"}, {"AB", "1", "2", "-1"}, {"AC", "100", "90", "10"}, {"AD", "", "", ""}};
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 5), 2);
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 10), -1);
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 0.5), 1);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 Prints the port on the first line, then serves until killed. A request whose target is an absolute
 address went through it as a proxy: the proxy user name says what it demands ("basic", "digest";
 "refuse" answers 407 whatever comes). The SIREN of a request chooses the answer:
-000000000 unknown, 111111111 not available, 222222222 malformed, 333333333 silent, 444444444
+987654321 closes in 2001 to 2003, 000000000 unknown, 111111111 not available, 222222222 malformed, 333333333 silent, 444444444
 status 500, 555555555 simplified accounts, 666666666 a year missing, others three full years.
 Argument: the code map whose codes get values, and how many elements a year holds.
 """
@@ -15,6 +15,8 @@ NS = 'nembra:_'
 CODES = []
 PER_YEAR = 0
 YEARS = ['20231231', '20221231', '20211231']
+# The vendor store of the tests closes 987654321's years in 2001 to 2003.
+OLD_YEARS = ['20031231', '20021231', '20011231']
 LOGIN = ('zelvane', 'secret')
 PROXY_PASSWORD = 'proxypass'
 REALM = 'loopback'
@@ -30,13 +32,17 @@ def field(body, code):
     return m.group(1) if m else ''
 
 
+def years_of(siren):
+    return OLD_YEARS if siren == '987654321' else YEARS
+
+
 def showcase(siren):
     if siren == '000000000':
         return el('2', el('2', ''))
     state = 'INDISPONIBLE' if siren == '111111111' else 'DISPONIBLE'
     offer = el('Offre', el('109104002', state) + el('120000026', 'A') + el('120000027', 'B') + el('120000028', 'C') +
                el('120000029', 'Comptes annuels complets') + el('120000031', '2000'))
-    dates = ''.join(el('Exercice', el('103000021', '%s/%s/%s' % (y[6:], y[4:6], y[:4]))) for y in YEARS)
+    dates = ''.join(el('Exercice', el('103000021', '%s/%s/%s' % (y[6:], y[4:6], y[:4]))) for y in years_of(siren))
     return el('2', el('2', offer + el('2000', el('100', dates))))
 
 
@@ -46,7 +52,7 @@ def service(siren, period):
     name = el('80000000', el('130000300', 'ATELIERS VELLORIN'))
     years = ''
     wanted = period[2:] + period[:2]
-    for i, y in enumerate(YEARS):
+    for i, y in enumerate(years_of(siren)):
         if siren == '666666666' and y[:6] == wanted:
             continue
         values = el('103000021', y)
