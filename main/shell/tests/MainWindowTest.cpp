@@ -178,7 +178,6 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
   const TCase cases[] = {
       {"A2jouteruneentreprisedanslabaseQEV1", "« Ajouter une entreprise dans la base QEV"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
-      {"Envoyerundossierparemail1", "« Envoyer un dossier par email"},
       {"Button1", "« Test »"},
       {"MenuImporter", "« Importer à partir d'un autre dossier ZELVANE 7 sur disque »"},
   };
