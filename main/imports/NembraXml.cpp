@@ -85,9 +85,12 @@ QString TNembraXml::MissingSettingsMessage() {
 }
 
 QString TNembraXml::TemplatePath(const QString& name) {
-  const QString user = QDir(ini::UserDataFolder()).filePath(QStringLiteral("nembra/") + name);
-  // The user's copy of a template or of the code map; never the support copies of the requests.
-  if (QFileInfo::exists(user) && !name.startsWith(QLatin1String("Reponse"))) return user;
+  // The user's code map wins; the request templates share their names with the support copies of
+  // the user data folder, so they always come from the program folder.
+  if (name == QLatin1String("equivalence.xml")) {
+    const QString user = QDir(ini::UserDataFolder()).filePath(QStringLiteral("nembra/") + name);
+    if (QFileInfo::exists(user)) return user;
+  }
   return QDir(ini::ProgramFolder()).filePath(QStringLiteral("nembra/") + name);
 }
 

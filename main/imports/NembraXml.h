@@ -40,7 +40,7 @@ public:
   TNembraXml& operator=(const TNembraXml&) = delete;
 
   static QString MissingSettingsMessage();
-  // A file of nembra/: the user data folder's copy wins over the program folder's.
+  // A file of nembra/ of the program folder; for the code map, the user data folder's copy wins.
   static QString TemplatePath(const QString& name);
 
   void SetSiren(const QString& siren) { FSiren = siren; }

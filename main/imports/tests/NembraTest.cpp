@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,6 +103,33 @@ TEST_F(NembraTest, FailedExchangesGiveAClearErrorAndNoValues) {
     if (c.atOpen && QByteArray(c.siren).size() == 9) EXPECT_TRUE(source.Exercices.isEmpty()) << c.siren;
     if (QByteArray(c.siren) != "12345678" && QByteArray(c.siren) != "12345678'") EXPECT_EQ(source.GetValue("FL"), "") << c.siren;
   }
+}
+
+// The user's code map wins over the shipped one; an unreadable one is named.
+TEST_F(NembraTest, UserCodeMapWins) {
+  const QString path = QDir(ini::UserDataFolder()).filePath("nembra/equivalence.xml");
+  QDir().mkpath(QFileInfo(path).path());
+  const auto write = [&](const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  write("<m><nembra:_ComptesComplets><nembra:_FL>DA</nembra:_FL></nembra:_ComptesComplets></m>");
+  {
+    TNembraObj source(Service->Settings());
+    source.Open("123456789");
+    source.LoadExercice("31/12/2022");
+    EXPECT_EQ(source.GetValue("FL"), "21.5");
+    EXPECT_EQ(source.GetValue("DA"), "");
+  }
+  write("<m><unclosed>");
+  try {
+    TNembraObj source(Service->Settings());
+    ADD_FAILURE();
+  } catch (const EDataSource& e) {
+    EXPECT_TRUE(e.Message.contains("equivalence.xml")) << e.Message.toStdString();
+  }
+  QFile::remove(path);
 }
 
 TEST_F(NembraTest, SimplifiedAccountsAreReported) {
