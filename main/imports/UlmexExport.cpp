@@ -1,4 +1,5 @@
 #include "main/imports/UlmexExport.h"
+#include "main/imports/XmlLimits.h"
 
 #include <QDate>
 #include <QDir>
@@ -27,19 +28,6 @@ QString ClosingDate(const QString& digits) {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-int Depth(const pugi::xml_node& root) {
-  int deepest = 0;
-  std::vector<std::pair<pugi::xml_node, int>> stack{{root, 0}};
-  while (!stack.empty()) {
-    const auto [node, depth] = stack.back();
-    stack.pop_back();
-    deepest = std::max(deepest, depth);
-    if (deepest > TUlmexExport::kMaxDepth) return deepest;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) stack.push_back({child, depth + 1});
-  }
-  return deepest;
-}
-
 } // namespace
 
 TUlmexExport TUlmexExport::Read(const QString& path) {
@@ -54,14 +42,10 @@ TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
   if (data.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
   auto document = std::make_shared<TDocument>();
   pugi::xml_document& doc = document->Document;
-  // Without parse_doctype: a document type and its entities are skipped, never expanded or fetched.
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_auto);
-  if (!parsed)
-    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2, octet %3)")
-                          .arg(name, QString::fromUtf8(parsed.description()))
-                          .arg(parsed.offset));
-  if (Depth(doc) > kMaxDepth) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
+  const TXmlLoad loaded = LoadLimitedXml(doc, data, kMaxBytes, kMaxDepth);
+  if (loaded.Fault == TXmlFault::Unreadable)
+    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2)").arg(name, loaded.Detail));
+  if (loaded.Fault == TXmlFault::TooDeep) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
   const pugi::xml_node root = doc.document_element();
   if (std::string_view(root.name()) != "TRANSFERED_DATA")
     throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export de la base internationale").arg(name));

@@ -41,6 +41,22 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// An answer body with a size cap: returning less than given makes libcurl stop.
+struct TCappedBody {
+  QByteArray* Body;
+  qint64 Max;
+  bool Over = false;
+};
+size_t WriteCappedBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<TCappedBody*>(user);
+  if (sink->Body->size() + qint64(size * count) > sink->Max) {
+    sink->Over = true;
+    return 0;
+  }
+  sink->Body->append(data, static_cast<qsizetype>(size * count));
+  return size * count;
+}
+
 // A host name or address only: nothing that could change the rest of the URL.
 bool IsPlainHost(const QString& host) {
   if (host.isEmpty() || host.size() > 253) return false;
@@ -158,16 +174,42 @@ THttpResponse HttpPost(const THttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.Body.constData());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.Body);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
+  TCappedBody capped{&response.Body, request.MaxResponseBytes};
+  if (request.MaxResponseBytes > 0) {
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteCappedBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &capped);
+  } else {
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.Body);
+  }
+  if (request.TimeoutMs > 0) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.TimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TimeoutMs));
+  } else {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
+  }
+  const QByteArray proxyUser = request.Proxy ? request.Proxy->User.toUtf8() : QByteArray();
+  const QByteArray proxyPassword = request.Proxy ? request.Proxy->Password.toUtf8() : QByteArray();
+  if (request.Proxy && !proxyUser.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+    curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    const unsigned long auth = request.Proxy->Auth == TProxyAuth::Basic    ? CURLAUTH_BASIC
+                               : request.Proxy->Auth == TProxyAuth::Digest ? CURLAUTH_DIGEST
+                                                                          : CURLAUTH_ANY;
+    curl_easy_setopt(c, CURLOPT_PROXYAUTH, auth);
+  }
+  // libcurl answers a 407 once with the credentials; no redirection is followed either, so a
+  // proxy that keeps refusing ends the request.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
   response.Ok = code == CURLE_OK && response.Status >= 200 && response.Status < 300;
-  if (code != CURLE_OK) response.Error = CurlError(code, error);
+  if (capped.Over) response.Error = QStringLiteral("Réponse trop volumineuse (plus de %1 octets)").arg(request.MaxResponseBytes);
+  else if (code != CURLE_OK) response.Error = CurlError(code, error);
+  else if (response.Status == 407) response.Error = QStringLiteral("Le proxy refuse l'authentification (réponse HTTP 407)");
   else if (!response.Ok) response.Error = QStringLiteral("Réponse HTTP %1").arg(response.Status);
   return response;
 }

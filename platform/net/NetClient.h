@@ -36,9 +36,19 @@ struct TSmtpSettings {
 // recipients must be plain addresses and the host a host name or address.
 TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message);
 
+enum class TProxyAuth {
+  Any,    // what the proxy offers (libcurl's choice)
+  Basic,
+  Digest,
+};
+
 struct THttpProxy {
   QString Host;
   int Port = 8080;
+  // Sent only when the proxy asks (407); a second 407 ends the request with an error.
+  QString User;
+  QString Password;
+  TProxyAuth Auth = TProxyAuth::Any;
 };
 
 struct THttpRequest {
@@ -46,6 +56,8 @@ struct THttpRequest {
   QByteArray Body;
   QString ContentType = QStringLiteral("text/xml; charset=utf-8");
   int TimeoutSecs = 30;
+  int TimeoutMs = 0; // above 0: replaces TimeoutSecs (connection and whole exchange)
+  qint64 MaxResponseBytes = 0; // above 0: a longer answer ends the request with an error
   std::optional<THttpProxy> Proxy; // none: no proxy at all, whatever the environment says
 };
 

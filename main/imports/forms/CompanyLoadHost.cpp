@@ -1,6 +1,8 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/NembraForm.h"
+#include "main/imports/forms/KorvaNembraForms.h"
 #include "main/imports/forms/UlmexForm.h"
 #include "main/imports/forms/TrevixForms.h"
 
@@ -414,7 +416,13 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
   else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(Main());
   else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(Main());
-  else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
+  else if (name == QLatin1String("ChargeruneenytrepriuseNembra1")) {
+    TfrmNembra form(Main());
+    form.exec();
+  } else if (name == QLatin1String("mnKorvaNembra")) {
+    auto* window = new TKorvaNembra(Main());
+    window->show();
+  } else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
     form.show();
     form.raise();

@@ -3,6 +3,7 @@
 #include "main/imports/CGAObj.h"
 #include "main/imports/CGASimplifieObj.h"
 #include "main/imports/KorvaObj.h"
+#include "main/imports/NembraObj.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/TrevixForms.h"
@@ -10,6 +11,8 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+
+#include <functional>
 
 namespace zelvane::imports::forms {
 
@@ -42,37 +45,52 @@ bool LoadFromSources(std::vector<std::unique_ptr<TDataObj>> sources) {
   return TSourceLoad(host).LoadSelectedCompanies(selection);
 }
 
+namespace {
+
+// One source opened on the requested company, then its years chosen and loaded; a source that
+// cannot be opened is named in a message and nothing is loaded.
+bool LoadOneSource(const std::function<std::unique_ptr<TDataObj>()>& open) {
+  std::vector<std::unique_ptr<TDataObj>> sources;
+  try {
+    sources.push_back(open());
+  } catch (const EDataSource& e) {
+    HistoryCompanyLoadHost().ShowError(e.Message);
+    return true;
+  }
+  LoadFromSources(std::move(sources));
+  return true;
+}
+
+} // namespace
+
 bool RunSourceRequest(int source, qint64 identifier, const QStringList& companies) {
   TShellCompanyLoadHost& host = HistoryCompanyLoadHost();
-  if (source == 13) {
-    std::vector<std::unique_ptr<TDataObj>> sources;
-    try {
+  if (source == 12)
+    return LoadOneSource([&] {
+      auto nembra = std::make_unique<TNembraObj>();
+      nembra->SetDevise(QStringLiteral("EUR"));
+      nembra->SetUnite(0);
+      nembra->Open(QStringLiteral("%1").arg(identifier, 9, 10, QLatin1Char('0')));
+      if (nembra->Exercices.isEmpty()) throw EDataSource(QStringLiteral("Pas d'exercice disponible pour l'entreprise ") + nembra->Siren);
+      // The latest year, which the selection dialog describes.
+      nembra->LoadExercice(nembra->Exercices.first());
+      return std::unique_ptr<TDataObj>(std::move(nembra));
+    });
+  if (source == 13)
+    return LoadOneSource([&] {
       auto centre = std::make_unique<TCGAObj>(TCGAObj::ReadSettings());
       centre->SetDevise(QStringLiteral("EUR"));
       centre->SetUnite(0);
       // Opening loads the latest year, which the selection dialog describes.
       centre->Open(QString::number(identifier));
-      sources.push_back(std::move(centre));
-    } catch (const EDataSource& e) {
-      host.ShowError(e.Message);
-      return true;
-    }
-    LoadFromSources(std::move(sources));
-    return true;
-  }
-  if (source == 14) {
-    std::vector<std::unique_ptr<TDataObj>> sources;
-    try {
+      return std::unique_ptr<TDataObj>(std::move(centre));
+    });
+  if (source == 14)
+    return LoadOneSource([&] {
       auto member = std::make_unique<TCGASimplifieObj>();
       member->Open(QString::number(identifier));
-      sources.push_back(std::move(member));
-    } catch (const EDataSource& e) {
-      host.ShowError(e.Message);
-      return true;
-    }
-    LoadFromSources(std::move(sources));
-    return true;
-  }
+      return std::unique_ptr<TDataObj>(std::move(member));
+    });
   if (source != 0) return false;
   const QStringList codes = HistoryCodes();
   const TKorvaLogin login = KorvaInternetLogin();

@@ -14,6 +14,12 @@
 #include "main/imports/forms/UlmexForm.h"
 #include "main/imports/forms/TrevixForms.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/NembraForm.h"
+#include "main/imports/forms/KorvaNembraForms.h"
+#include <QPlainTextEdit>
+#include "main/imports/forms/SourceRequests.h"
+#include "main/imports/tests/NembraService.h"
+#include "platform/ini/Secrets.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
@@ -36,6 +42,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QLabel>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -46,7 +54,7 @@ namespace {
 
 const imports::testing::TExportCompany kAtelier{
     "ATELIERS VELLORIN", "12345678900012", {{"AA", {3000, 2000, 1000}}, {"AB", {33.5, 22.5, 11.5}}, {"AF", {0, 7, 0}}}};
-const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}}};
+const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}, {"AF", {40.75, 30, 20}}}};
 
 class CompanyLoadWindow : public ::testing::Test {
 protected:
@@ -335,3 +343,157 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
 }
 
 } // namespace
+
+namespace {
+
+// The loopback service as the Nembra settings of the test's configuration.
+void UseNembraService(const imports::testing::TNembraService& service) {
+  shared::WriteIniString(QStringLiteral("Nembra"), QStringLiteral("url"), service.Url());
+  shared::WriteIniString(QStringLiteral("Nembra"), QStringLiteral("username"), QStringLiteral("zelvane"));
+  ASSERT_TRUE(ini::WriteSecret(QStringLiteral("Nembra"), QStringLiteral("password"), QStringLiteral("secret")));
+  shared::WriteIniString(QStringLiteral("Internet"), QStringLiteral("TimeOut"), QStringLiteral("1000"));
+}
+
+} // namespace
+
+// Two companies searched (letters typed are dropped), added, a fourth refused, then loaded: the
+// service's three years into the history, oldest in column 1.
+TEST_F(CompanyLoadWindow, NembraCompaniesLoadFromTheDialog) {
+  imports::testing::TNembraService service({QStringLiteral(ZELVANE_PROGRAM_DIR "/nembra/equivalence.xml")});
+  ASSERT_GT(service.Port, 0);
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  UseNembraService(service);
+  QStringList names;
+  HistoryCompanyLoadHost().SelectYearsHook = [&](imports::TYearSelection& s) {
+    for (const auto& f : s.Frames()) names << f.Name;
+    // The first company's three years, oldest into column 1, and its identity.
+    for (int column = 1; column <= 3; ++column) s.Choose(0, column, column + 1);
+    s.SelectIdentity(0);
+    return true;
+  };
+  QStringList seen, listed;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TfrmNembra*>(QApplication::activeModalWidget());
+    if (!form) return;
+    const auto search = [&](const char* typed) {
+      form->Edit1()->clear();
+      QTest::keyClicks(form->Edit1(), QString::fromLatin1(typed));
+      QTest::mouseClick(form->Chercher(), Qt::LeftButton);
+    };
+    QTest::keyClicks(form->Edit1(), "1234a5678");
+    seen << QString::number(form->Chercher()->isEnabled()); // eight digits: no search
+    search("12345678x9");
+    seen << form->Edit1()->text() << form->Label4()->text() << form->Nom()->text() << form->AdresseLabel()->text()
+         << form->ExercicesLabel()->text();
+    QTest::mouseClick(form->Ajouter(), Qt::LeftButton);
+    search("222222222"); // a malformed answer: a message, nothing to add, the first company kept
+    seen << QString::number(form->Ajouter()->isEnabled()) << form->Nom()->text();
+    for (const char* siren : {"987654321", "111222333", "444555666"}) {
+      search(siren);
+      QTest::mouseClick(form->Ajouter(), Qt::LeftButton);
+    }
+    for (int i = 0; i < form->Entreprises()->count(); ++i) listed << form->Entreprises()->item(i)->text();
+    form->Entreprises()->setCurrentRow(2);
+    QTest::mouseClick(form->Enlever(), Qt::LeftButton);
+    QTest::mouseClick(form->Charger(), Qt::LeftButton);
+  });
+  main.RunCommand(QStringLiteral("ChargeruneenytrepriuseNembra1"));
+  ASSERT_EQ(seen.size(), 8) << Shown().join("\n").toStdString();
+  EXPECT_EQ(seen[0], "0");
+  EXPECT_EQ(seen[1], "123456789");
+  EXPECT_EQ(seen[2], "Comptes annuels complets");
+  EXPECT_EQ(seen[3], "ATELIERS VELLORIN");
+  EXPECT_EQ(seen[4], "1 rue des Tests 75001 PARIS");
+  EXPECT_EQ(seen[5], "31/12/2023;31/12/2022;31/12/2021");
+  EXPECT_EQ(seen[6], "0");
+  EXPECT_EQ(seen[7], "");
+  EXPECT_EQ(listed.size(), 3);
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown[0].contains("réponse illisible")) << shown[0].toStdString();
+  EXPECT_TRUE(shown[1].startsWith("Vous ne pouvez pas charger plus de 3 entreprises")) << shown[1].toStdString();
+  EXPECT_EQ(names, QStringList({"ATELIERS VELLORIN", "ATELIERS VELLORIN"}));
+  EXPECT_EQ(Figures("AA"), (QList<double>{12.5, 11.5, 10.5}));
+  EXPECT_EQ(Figures("AB"), (QList<double>{22.5, 21.5, 20.5}));
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+}
+
+// The load message for source 12: a sound company loads; a silent service, a malformed answer, a
+// missing year or an unknown company leave the history as it was, with a message naming the cause.
+TEST_F(CompanyLoadWindow, NembraLoadMessageFailuresLeaveTheHistory) {
+  imports::testing::TNembraService service({QStringLiteral(ZELVANE_PROGRAM_DIR "/nembra/equivalence.xml")});
+  ASSERT_GT(service.Port, 0);
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  UseNembraService(service);
+  struct TCase {
+    qint64 siren;
+    const char* message;
+  };
+  const TCase cases[] = {{333333333, "Service Nembra"},
+                         {222222222, "réponse illisible"},
+                         {0, "Entreprise introuvable : 000000000"},
+                         {111111111, "n'est pas disponible"}};
+  for (const TCase& c : cases) {
+    FSink.Requests.clear();
+    Selections.clear();
+    EXPECT_TRUE(RunSourceRequest(12, c.siren, {}));
+    EXPECT_TRUE(Selections.isEmpty()) << c.siren;
+    ASSERT_EQ(Shown().size(), 1) << c.siren;
+    EXPECT_TRUE(Shown().front().contains(QString::fromUtf8(c.message))) << Shown().front().toStdString();
+    EXPECT_EQ(Figures("AA"), (QList<double>{0, 0, 0})) << c.siren;
+    EXPECT_FALSE(app::Zelvane().Modified) << c.siren;
+  }
+  // A year missing from the service's answer: nothing of that company is written.
+  FSink.Requests.clear();
+  RunSourceRequest(12, 666666666, {});
+  EXPECT_EQ(Figures("AA"), (QList<double>{0, 0, 0}));
+  EXPECT_FALSE(Shown().isEmpty());
+  RunSourceRequest(12, 123456789, {});
+  EXPECT_EQ(Figures("AA"), (QList<double>{12.5, 11.5, 10.5}));
+}
+
+// The comparison window over the vendor store and the loopback service, then the list run: a
+// company whose dates differ is skipped with a message, the next one stops at a difference.
+TEST_F(CompanyLoadWindow, KorvaNembraComparisonAndListRun) {
+  imports::testing::TNembraService service({QStringLiteral(ZELVANE_PROGRAM_DIR "/nembra/equivalence.xml")});
+  ASSERT_GT(service.Port, 0);
+  app::TZelvaneHistPrev main;
+  Start(main, 1); // the vendor search chooses BORELIA SARL (987654321)
+  UseNembraService(service);
+  main.RunCommand(QStringLiteral("mnKorvaNembra"));
+  auto* window = main.findChild<TKorvaNembra*>();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+  QTest::mouseClick(window->findChild<QPushButton*>("Button1"), Qt::LeftButton); // Chercher
+  EXPECT_EQ(window->Label1()->text(), "BORELIA SARL");
+  const QTableWidget* grid = window->Grid();
+  ASSERT_GT(grid->rowCount(), 3) << Shown().join("\n").toStdString();
+  EXPECT_EQ(grid->item(0, 1)->text(), "NEMBRA");
+  EXPECT_EQ(grid->item(1, 1)->text(), "31/12/2003");
+  EXPECT_EQ(grid->item(1, 2)->text(), "31/12/2003");
+  QHash<QString, QStringList> rows;
+  for (int r = 3; r < grid->rowCount(); ++r)
+    rows.insert(grid->item(r, 0)->text(), {grid->item(r, 1)->text(), grid->item(r, 2)->text(), grid->item(r, 3)->text()});
+  // From row 23: AA (row 21) is not compared. A vendor value counts by its integer part; a code
+  // the vendor store leaves empty is marked "X".
+  EXPECT_FALSE(rows.contains("AA"));
+  ASSERT_EQ(rows.value("AF").size(), 3);
+  EXPECT_EQ(rows.value("AF")[1], "40");
+  EXPECT_EQ(rows.value("AF")[2], QString::number(rows.value("AF")[0].toDouble() - 40, 'g', 15));
+  EXPECT_EQ(rows.value("AB"), (QStringList{"20.5", "", "X"}));
+
+  FSink.Requests.clear();
+  TfrmListeKorvaNembra list(*window);
+  list.Memo1()->setPlainText("123456789 ATELIERS\n987654321 BORELIA\n");
+  list.Edit1()->setText("5");
+  list.Button1Click();
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+  EXPECT_EQ(shown[0], "Les dates de clôtures pour 123456789 sont diffétntes. Comparaison ignorée");
+  EXPECT_EQ(shown[1], "Différence trouvée pour SIREN : 987654321 BORELIA");
+  EXPECT_EQ(window->Label1()->text(), shown[1]);
+  window->close();
+}

@@ -176,7 +176,6 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
     const char* caption;
   };
   const TCase cases[] = {
-      {"ChargeruneenytrepriuseNembra1", "« Charger une entreprise Nembra"},
       {"A2jouteruneentreprisedanslabaseQEV1", "« Ajouter une entreprise dans la base QEV"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
       {"Button1", "« Test »"},

@@ -210,7 +210,7 @@ void SetServicePageFlag() {
 // The names whose click belongs to a subsystem that is not in this version yet.
 bool PendingCommand(const QString& name) {
   static const char* const names[] = {
-      "A2jouteruneentreprisedanslabaseQEV1", "ChargeruneenytrepriuseNembra1", "mnKorvaNembra",
+      "A2jouteruneentreprisedanslabaseQEV1",
   };
   for (const char* n : names)
     if (name == QLatin1String(n)) return true;

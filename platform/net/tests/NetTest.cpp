@@ -274,3 +274,30 @@ TEST(Http, TimeOutsAndBadAddressesFail) {
     EXPECT_FALSE(HttpPost(req).Ok) << url;
   }
 }
+
+// A cap on the answer's size and a time-out in milliseconds end the request with an error.
+TEST(Http, AnswerSizeCapAndMillisecondTimeOut) {
+  {
+    TLoopbackServer big([](int fd) {
+      for (std::string h; !(h = TLoopbackServer::ReadLine(fd)).empty();) {}
+      TLoopbackServer::Write(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\nConnection: close\r\n\r\n" + std::string(4096, 'x'));
+    });
+    THttpRequest req;
+    req.Url = QStringLiteral("http://127.0.0.1:%1/").arg(big.Port());
+    req.MaxResponseBytes = 1000;
+    const THttpResponse r = HttpPost(req);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.contains("trop volumineuse")) << r.Error.toStdString();
+    EXPECT_LE(r.Body.size(), 1000);
+  }
+  {
+    TLoopbackServer silent([](int fd) { TLoopbackServer::ReadLine(fd); char c; while (::read(fd, &c, 1) == 1) {} });
+    THttpRequest req;
+    req.Url = QStringLiteral("http://127.0.0.1:%1/").arg(silent.Port());
+    req.TimeoutSecs = 600; // replaced by the milliseconds
+    req.TimeoutMs = 300;
+    const THttpResponse r = HttpPost(req);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Error.isEmpty());
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The loopback Nembra service and proxy of nembra_service.py, started for a test or a benchmark.
+#include "main/imports/NembraXml.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#ifndef ZELVANE_NEMBRA_SERVICE
+#define ZELVANE_NEMBRA_SERVICE ZELVANE_TEST_SOURCE_DIR "/tests/nembra_service.py"
+#endif
+
+namespace zelvane::imports::testing {
+
+class TNembraService {
+public:
+  // Arguments: the code map whose codes get values, elements per year (see the script).
+  explicit TNembraService(const QStringList& arguments = {}) {
+    FProcess.start(QStringLiteral("python3"),
+                   QStringList{QStringLiteral(ZELVANE_NEMBRA_SERVICE)} + arguments);
+    if (FProcess.waitForStarted(10000) && FProcess.waitForReadyRead(10000)) Port = FProcess.readLine().trimmed().toInt();
+  }
+  ~TNembraService() {
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/nembra").arg(Port); }
+  TNembraSettings Settings(int timeoutMs = 5000) const {
+    TNembraSettings s;
+    s.Url = Url();
+    s.UserName = QStringLiteral("zelvane");
+    s.Password = QStringLiteral("secret");
+    s.TimeOut = timeoutMs;
+    return s;
+  }
+  int Port = 0;
+
+private:
+  QProcess FProcess;
+};
+
+} // namespace zelvane::imports::testing

@@ -1,0 +1,249 @@
+// The Nembra exchange and source against the loopback service of nembra_service.py: answers,
+// proxy authentication, and every way an exchange can fail.
+#include "main/imports/KorvaNembraCompare.h"
+#include "main/imports/NembraObj.h"
+#include "main/imports/tests/NembraService.h"
+#include "platform/ini/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::imports;
+
+namespace {
+
+class NembraTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Home = new QTemporaryDir;
+    qputenv("XDG_DATA_HOME", Home->filePath("data").toLocal8Bit());
+    qputenv("ZELVANE_CONFIG_DIR", Home->filePath("config").toLocal8Bit());
+    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    Service = new imports::testing::TNembraService;
+  }
+  static void TearDownTestSuite() {
+    delete Service;
+    delete Home;
+  }
+  void SetUp() override { ASSERT_GT(Service->Port, 0) << "python3 is needed for the loopback service"; }
+  static QString SupportCopy(const QString& name) {
+    QFile f(QDir(ini::UserDataFolder()).filePath("nembra/" + name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  static inline QTemporaryDir* Home = nullptr;
+  static inline imports::testing::TNembraService* Service = nullptr;
+};
+
+TEST_F(NembraTest, OpensAndLoadsTheRequestedYearNotTheFirstOne) {
+  TNembraObj source(Service->Settings());
+  source.Open("123456789");
+  EXPECT_EQ(source.Exercices, QStringList({"31/12/2023", "31/12/2022", "31/12/2021"}));
+  EXPECT_EQ(source.Xml.GetAccountsLabel(), "Comptes annuels complets");
+  source.LoadExercice("31/12/2022");
+  EXPECT_EQ(source.Nom, "ATELIERS VELLORIN");
+  EXPECT_EQ(source.Adresse, "1 rue des Tests");
+  EXPECT_EQ(source.GetCodePostal(), "75001");
+  EXPECT_EQ(source.GetVille(), "PARIS");
+  EXPECT_EQ(source.GetSigle(), "AVL"); // 130110015 empty: the acronym of 130120015
+  EXPECT_FALSE(source.Simplifie);
+  // The service's first year node is 2023; the values are those of 2022 (second node: n*10 + 1).
+  EXPECT_EQ(source.GetValue("FL"), "11.5");
+  EXPECT_EQ(source.GetValue("da"), "21.5");
+  EXPECT_EQ(source.GetValue("ZZ"), ""); // not in the code map
+  EXPECT_EQ(source.GetValue("AA"), ""); // mapped, absent from the answer
+  // The request carried the period, currency and scale; its support copy holds no login.
+  const QString request = SupportCopy("Requete_Prestation.xml");
+  EXPECT_TRUE(request.contains("<nembra:_190000025>122022</nembra:_190000025>")) << request.toStdString();
+  EXPECT_TRUE(request.contains("<nembra:_109103000>EUR</nembra:_109103000>"));
+  EXPECT_FALSE(request.contains("secret"));
+  EXPECT_FALSE(request.contains("zelvane<"));
+  EXPECT_TRUE(QString::fromUtf8(source.Xml.Request()).contains("secret"));
+  EXPECT_EQ(QFile::permissions(QDir(ini::UserDataFolder()).filePath("nembra/Requete_Prestation.xml")) & 0x0777, 0x0600 & 0x0777);
+}
+
+// Every failure names the service and the cause; nothing of an older answer survives.
+TEST_F(NembraTest, FailedExchangesGiveAClearErrorAndNoValues) {
+  struct TCase {
+    const char* siren;
+    bool atOpen;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"000000000", true, "Entreprise introuvable : 000000000"},
+      {"111111111", true, "L'entreprise dont le SIREN est 111111111 n'est pas disponible"},
+      {"222222222", true, "réponse illisible"},
+      {"333333333", true, "Service Nembra"},
+      {"444444444", true, "Réponse HTTP 500"},
+      {"12345678", true, "Numéro SIREN invalide"},
+      {"12345678'", true, "Numéro SIREN invalide"},
+      {"666666666", false, "L'exercice clos le 31/12/2022 de l'entreprise 666666666 est absent"},
+  };
+  for (const TCase& c : cases) {
+    TNembraObj source(Service->Settings(500));
+    // A sound answer first: a failure must not leave its values readable.
+    source.Open("123456789");
+    source.LoadExercice("31/12/2022");
+    ASSERT_EQ(source.GetValue("FL"), "11.5");
+    QString message;
+    try {
+      if (c.atOpen) source.Open(QString::fromLatin1(c.siren));
+      else {
+        source.Open(QString::fromLatin1(c.siren));
+        source.LoadExercice("31/12/2022");
+      }
+    } catch (const EDataSource& e) {
+      message = e.Message;
+    }
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.siren << ": " << message.toStdString();
+    if (c.atOpen && QByteArray(c.siren).size() == 9) EXPECT_TRUE(source.Exercices.isEmpty()) << c.siren;
+    if (QByteArray(c.siren) != "12345678" && QByteArray(c.siren) != "12345678'") EXPECT_EQ(source.GetValue("FL"), "") << c.siren;
+  }
+}
+
+// The user's code map wins over the shipped one; an unreadable one is named.
+TEST_F(NembraTest, UserCodeMapWins) {
+  const QString path = QDir(ini::UserDataFolder()).filePath("nembra/equivalence.xml");
+  QDir().mkpath(QFileInfo(path).path());
+  const auto write = [&](const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  write("<m><nembra:_ComptesComplets><nembra:_FL>DA</nembra:_FL></nembra:_ComptesComplets></m>");
+  {
+    TNembraObj source(Service->Settings());
+    source.Open("123456789");
+    source.LoadExercice("31/12/2022");
+    EXPECT_EQ(source.GetValue("FL"), "21.5");
+    EXPECT_EQ(source.GetValue("DA"), "");
+  }
+  write("<m><unclosed>");
+  try {
+    TNembraObj source(Service->Settings());
+    ADD_FAILURE();
+  } catch (const EDataSource& e) {
+    EXPECT_TRUE(e.Message.contains("equivalence.xml")) << e.Message.toStdString();
+  }
+  QFile::remove(path);
+}
+
+TEST_F(NembraTest, SimplifiedAccountsAreReported) {
+  TNembraObj source(Service->Settings());
+  source.Open("555555555");
+  source.LoadExercice(source.Exercices.first());
+  EXPECT_TRUE(source.Simplifie);
+}
+
+TEST_F(NembraTest, MissingSettingsAndWrongLoginAreNamed) {
+  TNembraSettings none = Service->Settings();
+  none.Password.clear();
+  TNembraObj a(none);
+  try {
+    a.Open("123456789");
+    ADD_FAILURE();
+  } catch (const EDataSource& e) {
+    EXPECT_EQ(e.Message, TNembraXml::MissingSettingsMessage());
+  }
+  TNembraSettings wrong = Service->Settings();
+  wrong.Password = "other";
+  TNembraObj b(wrong);
+  try {
+    b.Open("123456789");
+    ADD_FAILURE();
+  } catch (const EDataSource& e) {
+    EXPECT_TRUE(e.Message.contains("Réponse HTTP 403")) << e.Message.toStdString();
+  }
+}
+
+// Through the loopback proxy: Basic and Digest with the right password pass; a proxy that keeps
+// answering 407 ends with an error instead of asking forever.
+TEST_F(NembraTest, ProxyAuthenticationBasicDigestAndEndless407) {
+  struct TCase {
+    const char* user;
+    const char* password;
+    const char* scheme;
+    bool passes;
+  };
+  const TCase cases[] = {
+      {"basic", "proxypass", "Basic", true},   {"digest", "proxypass", "Digest", true}, {"basic", "wrong", "Basic", false},
+      {"digest", "wrong", "Digest", false},    {"refuse", "x", "", false},
+  };
+  for (const TCase& c : cases) {
+    TNembraSettings s = Service->Settings(2000);
+    s.Url = QStringLiteral("http://127.0.0.1:%1/nembra").arg(Service->Port);
+    s.Proxy = "127.0.0.1";
+    s.ProxyPort = Service->Port;
+    s.ProxyUser = c.user;
+    s.ProxyPassword = c.password;
+    s.ProxyAuthentication = c.scheme;
+    TNembraObj source(s);
+    QString message;
+    try {
+      source.Open("123456789");
+    } catch (const EDataSource& e) {
+      message = e.Message;
+    }
+    if (c.passes) EXPECT_EQ(message, "") << c.user;
+    else EXPECT_TRUE(message.contains("407")) << c.user << ": " << message.toStdString();
+  }
+}
+
+// Hostile answers: a document type with entities is never expanded; a deep nest is refused.
+TEST_F(NembraTest, HostileAnswersAreRefused) {
+  struct TCase {
+    QByteArray answer;
+    const char* message;
+  };
+  const QByteArray deep = QByteArray("<a>").repeated(100) + QByteArray("</a>").repeated(100);
+  const TCase cases[] = {
+      {"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+       "<r><nembra:_2><nembra:_2><o><nembra:_109104002>&x;</nembra:_109104002></o></nembra:_2></nembra:_2></r>",
+       "n'est pas disponible"},
+      {deep, "imbriquée trop profondément"},
+      {"<r/>", "réponse sans données d'entreprise"},
+  };
+  for (const TCase& c : cases) {
+    TNembraObj source(Service->Settings());
+    source.Xml.SetTransport([&](const net::THttpRequest&) {
+      net::THttpResponse r;
+      r.Ok = true;
+      r.Status = 200;
+      r.Body = c.answer;
+      return r;
+    });
+    QString message;
+    try {
+      source.Open("123456789");
+    } catch (const EDataSource& e) {
+      message = e.Message;
+    }
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+    EXPECT_FALSE(message.contains("root:")) << message.toStdString();
+  }
+}
+
+// Differences read with "." whatever the user's locale; a side without value is "X".
+TEST(KorvaNembraCompare, DifferencesOfValueTexts) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German));
+  struct TCase {
+    const char *nembra, *korva, *difference;
+  } const cases[] = {
+      {"10", "10", ""}, {"", "5", "X"}, {"7", "", "X"}, {"12.5", "10", "2.5"}, {"-3", "2", "-5"},
+      {"abc", "1", ""}, {"1e999", "1", ""}, {"1,5", "1", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CompareValues(c.nembra, c.korva), c.difference) << c.nembra << " " << c.korva;
+  QLocale::setDefault(before);
+  TComparison comparison;
+  comparison.Rows = {{"AA", "", "3", "X"}, {"AB", "1", "2", "-1"}, {"AC", "100", "90", "10"}, {"AD", "", "", ""}};
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 5), 2);
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 10), -1);
+  EXPECT_EQ(FirstDifferenceAbove(comparison, 0.5), 1);
+}
+
+} // namespace
