@@ -3,8 +3,11 @@
 namespace zelvane::imports {
 
 bool TImportDictionary::Add(const QString& code, const QString& value) {
-  if (FValues.contains(code)) return false;
-  FValues.insert(code, value);
+  // One look-up: a code already there keeps its value.
+  const qsizetype before = FValues.size();
+  QString& slot = FValues[code];
+  if (FValues.size() == before) return false;
+  slot = value;
   return true;
 }
 

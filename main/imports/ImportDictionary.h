@@ -17,6 +17,7 @@ public:
   bool Contains(const QString& code) const { return FValues.contains(code); }
   QString Value(const QString& code) const { return FValues.value(code); }
   void Clear() { FValues.clear(); }
+  void Reserve(int count) { FValues.reserve(count); }
   int Count() const { return int(FValues.size()); }
   QStringList Codes() const { return FValues.keys(); }
 
