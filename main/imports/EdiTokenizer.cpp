@@ -2,6 +2,8 @@
 
 #include "main/imports/ImportError.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace zelvane::imports {
@@ -84,7 +86,10 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
   if (syntaxOut) *syntaxOut = syntax;
   store = std::make_shared<TEdiComponents>();
   TEdiComponents& out = *store;
-  out.Chars.reserve(text.size());
+  // Releases only shorten the text: the components fit in its size.
+  out.Chars.resize(text.size());
+  QChar* written = out.Chars.data();
+  qsizetype used = 0;
   const qsizetype terminators = text.count(syntax.Segment);
   out.Spans.reserve(std::size_t(terminators) * 4);
   out.ElementStarts.reserve(std::size_t(terminators) * 3);
@@ -94,14 +99,21 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
   bool atStart = true;
   qsizetype start = i, from = i, componentStart = 0;
   int segmentElement = 0; // the tag's element in ElementStarts
+  const QChar* chars = text.constData();
+  auto copy = [&](qsizetype end) {
+    std::copy(chars + from, chars + end, written + used);
+    used += end - from;
+  };
   auto endComponent = [&](qsizetype end) {
-    out.Chars += QStringView(text).mid(from, end - from);
-    out.Spans.emplace_back(componentStart, out.Chars.size() - componentStart);
-    componentStart = out.Chars.size();
+    copy(end);
+    out.Spans.emplace_back(componentStart, used - componentStart);
+    componentStart = used;
     from = end + 1;
   };
   const QChar release = syntax.Release, comp = syntax.Component, elem = syntax.Element, seg = syntax.Segment;
-  const QChar* chars = text.constData();
+  // The four service characters, all Latin-1 as the text is.
+  std::array<bool, 256> service{};
+  for (QChar c : {release, comp, elem, seg}) service[c.unicode() & 0xFF] = true;
   for (; i < text.size(); ++i) {
     const QChar c = chars[i];
     if (atStart) {
@@ -111,12 +123,12 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
       segmentElement = int(out.ElementStarts.size());
       out.ElementStarts.push_back(int(out.Spans.size()));
     }
-    if (c != release && c != comp && c != elem && c != seg) continue;
+    if (!service[c.unicode() & 0xFF]) continue;
     if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
     if (c == release) {
       if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));
-      out.Chars += QStringView(text).mid(from, i - from);
-      out.Chars += chars[i + 1];
+      copy(i);
+      written[used++] = chars[i + 1];
       ++i;
       from = i + 1;
     } else if (c == comp)
@@ -127,7 +139,7 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
       if (c == seg) {
         TEdiSegment segment;
         const auto& [tagStart, tagLength] = out.Spans[std::size_t(out.ElementStarts[std::size_t(segmentElement)])];
-        segment.Tag = SegmentTag(QStringView(out.Chars).mid(tagStart, tagLength));
+        segment.Tag = SegmentTag(QStringView(written + tagStart, tagLength));
         segment.FFirstElement = segmentElement + 1;
         segment.FElementCount = int(out.ElementStarts.size()) - segmentElement - 2;
         segments << std::move(segment);
@@ -137,6 +149,7 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
   }
   if (!atStart && text.size() - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
   if (!atStart) Refuse(source, QStringLiteral("le dernier segment n'a pas de terminateur (fichier tronqué)"));
+  out.Chars.truncate(used);
   for (TEdiSegment& segment : segments) segment.FText = store;
   return segments;
 }

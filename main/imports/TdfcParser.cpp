@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace zelvane::imports {
 
 namespace {
@@ -18,23 +20,42 @@ bool IsNormalForm(QStringView form) {
 }
 
 // The form of an IND text: its first ten characters without blanks.
-QString FormOf(const QString& indText) {
-  const QStringView head = QStringView(indText).left(10);
+QString FormOf(QStringView indText) {
+  const QStringView head = indText.left(10);
   return head.contains(u' ') ? head.toString().remove(u' ') : head.toString();
 }
 
-bool IsSimplifiedInd(const QString& indText) {
-  const QStringView head = QStringView(indText).left(10);
+bool IsSimplifiedInd(QStringView indText) {
+  const QStringView head = indText.left(10);
   if (!head.contains(u' ')) return IsSimplifiedForm(head);
   return IsSimplifiedForm(head.toString().remove(u' '));
 }
 
 // The IND segment as fixed-width text after "IND++": form at 0..9, box at 20..21, tag at 22..24.
-QString IndText(const TEdiSegment& ind, const TEdiSyntax& syntax) {
-  if (ind.ElementCount() == 2 && ind.ComponentCount(2) == 1) return ind.Value(2);
+// A view of the segment when it is one component, else of Buffer.
+QStringView IndText(const TEdiSegment& ind, const TEdiSyntax& syntax, QString& buffer) {
+  if (ind.ElementCount() == 2 && ind.ComponentCount(2) == 1) return ind.ValueView(2);
   QStringList elements;
   for (int e = 2; e <= ind.ElementCount(); ++e) elements << ind.Joined(e, syntax.Component);
-  return elements.join(syntax.Element);
+  buffer = elements.join(syntax.Element);
+  return buffer;
+}
+
+// Box codes of two letters or digits share one text each.
+QString BoxCode(QStringView code) {
+  static const std::vector<QString> codes = [] {
+    std::vector<QString> all;
+    const QString chars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (QChar a : chars)
+      for (QChar b : chars) all.push_back(QString(a) + b);
+    return all;
+  }();
+  auto index = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : c >= u'A' && c <= u'Z' ? 10 + c.unicode() - u'A' : -1; };
+  if (code.size() == 2) {
+    const int a = index(code[0]), b = index(code[1]);
+    if (a >= 0 && b >= 0) return codes[std::size_t(a * 36 + b)];
+  }
+  return code.toString();
 }
 
 // An amount as a number text with ".".
@@ -102,11 +123,17 @@ void TTDFC_Parseur::Store(const TDFC_Valeur& value) {
 }
 
 void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data, const TEdiSyntax& syntax) {
-  const QString text = IndText(ind, syntax);
-  if (QStringView(text).mid(22, 3) != data.Tag) return;
+  const QStringView text = IndText(ind, syntax, FBuffer);
+  if (text.mid(22, 3) != data.Tag) return;
   TDFC_Valeur value;
-  value.Formulaire = FormOf(text);
-  value.Code = text.mid(20, 2);
+  // Consecutive boxes mostly belong to one form: its text is shared.
+  const QStringView head = text.left(10);
+  if (FLastFormHead != head) {
+    FLastFormHead = head.toString();
+    FLastForm = FormOf(text);
+  }
+  value.Formulaire = FLastForm;
+  value.Code = BoxCode(text.mid(20, 2));
   value.Tag = data.Tag;
   if (IsSimplifiedForm(value.Formulaire)) FSimplified = true;
   const bool zzz = data.ValueView(1, 0) == u"ZZZ";
@@ -160,10 +187,11 @@ void TEdiInterchange::Split() {
     // identity groups are parsed.
     TEdiMessage identity;
     bool simplified = false;
+    QString buffer;
     const QList<TEdiSegment>& s = message.Segments;
     for (int i = 0; i + 1 < s.size(); ++i) {
       if (s[i].Tag != QLatin1String("IND")) continue;
-      if (!simplified && IsSimplifiedInd(IndText(s[i], FData.Syntax))) simplified = true;
+      if (!simplified && IsSimplifiedInd(IndText(s[i], FData.Syntax, buffer))) simplified = true;
       if (s[i + 1].Tag == QLatin1String("NAD") || s[i + 1].Tag == QLatin1String("DTM")) identity.Segments << s[i] << s[i + 1];
     }
     TTDFC_Parseur parser(QString(), false);
