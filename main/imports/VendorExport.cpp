@@ -76,13 +76,14 @@ QString NormalizeExportLine(const QString& line, bool accountsStarted) {
 
 void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary) {
   dictionary.Clear();
-  dictionary.Reserve(int(data.count('\n')) + 2);
-  dictionary.Add(QStringLiteral("EUR"), QStringLiteral(" "));
+  dictionary.Reserve(int(data.count('\n')) + 2, data.size());
+  dictionary.Add(QStringLiteral("EUR"), u" ");
   const QString text = text::DecodeText(data);
-  bool accounts = false;
   const QStringView all(text);
+  // The accounts start on the line of the first "AA" field.
+  const qsizetype firstAccount = all.indexOf(u"\"AA\"");
   qsizetype start = 0;
-  QString code;
+  QString code, value;
   while (start < all.size()) {
     qsizetype end = all.indexOf(u'\n', start);
     if (end < 0) end = all.size();
@@ -90,19 +91,15 @@ void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary)
     start = end + 1;
     if (line.endsWith(u'\r')) line.chop(1);
     if (line.trimmed().isEmpty()) continue;
-    if (!accounts && line.contains(u"\"AA\"")) accounts = true;
+    const bool accounts = firstAccount >= 0 && firstAccount < end;
     code.clear();
     const qsizetype next = AppendField(line, 0, code);
     code = RenamedCode(code.remove(u',').trimmed());
     if (code.isEmpty() || dictionary.Contains(code)) continue;
-    QString value;
-    value.reserve(line.size());
-    if (next >= 0) {
-      // The first word has no mark before it.
-      AppendWords(line, next, accounts, value);
-      value.remove(0, 1);
-    }
-    dictionary.Add(code, value);
+    value.clear();
+    // The first word has no mark before it.
+    if (next >= 0) AppendWords(line, next, accounts, value);
+    dictionary.Add(code, QStringView(value).mid(1));
   }
 }
 
