@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <string_view>
+
 namespace zelvane::imports {
 
 namespace {
@@ -80,26 +83,29 @@ void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary)
   dictionary.Add(QStringLiteral("EUR"), u" ");
   const QString text = text::DecodeText(data);
   const QStringView all(text);
-  // The accounts start on the line of the first "AA" field.
-  const qsizetype firstAccount = all.indexOf(u"\"AA\"");
-  qsizetype start = 0;
+  // The accounts start on the line of the first "AA" field (lines end alike in bytes and text).
+  const std::string_view bytes(data.constData(), std::size_t(data.size()));
+  const std::size_t at = bytes.find("\"AA\"");
+  const qsizetype firstAccountLine = at == std::string_view::npos ? -1 : qsizetype(std::count(bytes.begin(), bytes.begin() + qsizetype(at), '\n'));
+  qsizetype start = 0, lineIndex = -1;
   QString code, value;
   while (start < all.size()) {
     qsizetype end = all.indexOf(u'\n', start);
     if (end < 0) end = all.size();
     QStringView line = all.mid(start, end - start);
     start = end + 1;
+    ++lineIndex;
     if (line.endsWith(u'\r')) line.chop(1);
     if (line.trimmed().isEmpty()) continue;
-    const bool accounts = firstAccount >= 0 && firstAccount < end;
+    const bool accounts = firstAccountLine >= 0 && lineIndex >= firstAccountLine;
     code.clear();
     const qsizetype next = AppendField(line, 0, code);
     code = RenamedCode(code.remove(u',').trimmed());
-    if (code.isEmpty() || dictionary.Contains(code)) continue;
+    if (code.isEmpty()) continue;
     value.clear();
     // The first word has no mark before it.
     if (next >= 0) AppendWords(line, next, accounts, value);
-    dictionary.Add(code, QStringView(value).mid(1));
+    dictionary.Add(code, QStringView(value).mid(1)); // the first value of a code wins
   }
 }
 
