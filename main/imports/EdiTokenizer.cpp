@@ -2,18 +2,33 @@
 
 #include "main/imports/ImportError.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace zelvane::imports {
 
-QString TEdiSegment::Value(int element, int component) const {
-  if (element < 1 || element > Elements.size()) return {};
-  const QStringList& c = Elements[element - 1];
-  return component >= 0 && component < c.size() ? c[component] : QString();
+int TEdiSegment::ComponentCount(int element) const {
+  if (element < 1 || element > FElementCount) return 0;
+  const int e = FFirstElement + element - 1;
+  return FText->ElementStarts[std::size_t(e) + 1] - FText->ElementStarts[std::size_t(e)];
+}
+
+QStringView TEdiSegment::ValueView(int element, int component) const {
+  if (component < 0 || component >= ComponentCount(element)) return {};
+  const auto& [start, length] = FText->Spans[std::size_t(FText->ElementStarts[std::size_t(FFirstElement + element - 1)] + component)];
+  return QStringView(FText->Chars).mid(start, length);
 }
 
 QString TEdiSegment::Joined(int element, QChar separator) const {
-  return element < 1 || element > Elements.size() ? QString() : Elements[element - 1].join(separator);
+  const int n = ComponentCount(element);
+  if (n == 1) return Value(element);
+  QString joined;
+  for (int c = 0; c < n; ++c) {
+    if (c) joined += separator;
+    joined += ValueView(element, c);
+  }
+  return joined;
 }
 
 namespace {
@@ -24,17 +39,36 @@ namespace {
 
 bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
+// The tags met in every interchange share one text each.
+QString SegmentTag(QStringView text) {
+  static const QString known[] = {QStringLiteral("IND"), QStringLiteral("MOA"), QStringLiteral("DTM"), QStringLiteral("NAD"),
+                                  QStringLiteral("RFF"), QStringLiteral("QTY"), QStringLiteral("UNH"), QStringLiteral("UNT")};
+  const QStringView tag = text.trimmed();
+  for (const QString& k : known)
+    if (tag == k) return k;
+  return tag.toString();
+}
+
 // Components of the character set: UNOW/UNOY are UTF-8, the others single-byte (Latin-1).
-void DecodeCharacterSet(QList<TEdiSegment>& segments, const QString& set) {
+void DecodeCharacterSet(TEdiComponents& text, const QString& set) {
   if (set != QLatin1String("UNOW") && set != QLatin1String("UNOY")) return;
-  for (TEdiSegment& s : segments)
-    for (QStringList& e : s.Elements)
-      for (QString& c : e) c = QString::fromUtf8(c.toLatin1());
+  QString chars;
+  chars.reserve(text.Chars.size());
+  for (auto& [start, length] : text.Spans) {
+    const QString c = QString::fromUtf8(QStringView(text.Chars).mid(start, length).toLatin1());
+    start = chars.size();
+    length = c.size();
+    chars += c;
+  }
+  text.Chars = chars;
 }
 
 } // namespace
 
-QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TEdiSyntax* syntaxOut) {
+namespace {
+
+QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiSyntax* syntaxOut,
+                            std::shared_ptr<TEdiComponents>& store) {
   // Bytes as Latin-1 first: separators are ASCII, components are decoded once the set is known.
   const QString text = QString::fromLatin1(data);
   TEdiSyntax syntax;
@@ -50,51 +84,64 @@ QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TE
     i += 9;
   }
   if (syntaxOut) *syntaxOut = syntax;
+  store = std::make_shared<TEdiComponents>();
+  TEdiComponents& out = *store;
+  // Releases only shorten the text: the components fit in its size.
+  out.Chars.resize(text.size());
+  QChar* written = out.Chars.data();
+  qsizetype used = 0;
+  const qsizetype terminators = text.count(syntax.Segment);
+  out.Spans.reserve(std::size_t(terminators) * 4);
+  out.ElementStarts.reserve(std::size_t(terminators) * 3);
   QList<TEdiSegment> segments;
-  QList<QStringList> elements;
-  QStringList element;
-  // A component is a slice of the text unless a release character made a copy necessary.
-  QString released;
-  bool copied = false;
+  segments.reserve(terminators);
+  // A component is copied into Chars with its releases undone.
   bool atStart = true;
-  qsizetype start = i, from = i;
+  qsizetype start = i, from = i, componentStart = 0;
+  int segmentElement = 0; // the tag's element in ElementStarts
+  const QChar* chars = text.constData();
+  auto copy = [&](qsizetype end) {
+    std::copy(chars + from, chars + end, written + used);
+    used += end - from;
+  };
   auto endComponent = [&](qsizetype end) {
-    if (copied) {
-      released += QStringView(text).mid(from, end - from);
-      element << std::exchange(released, QString());
-      copied = false;
-    } else
-      element << text.mid(from, end - from);
+    copy(end);
+    out.Spans.emplace_back(componentStart, used - componentStart);
+    componentStart = used;
     from = end + 1;
   };
   const QChar release = syntax.Release, comp = syntax.Component, elem = syntax.Element, seg = syntax.Segment;
-  const QChar* chars = text.constData();
+  // The four service characters, all Latin-1 as the text is.
+  std::array<bool, 256> service{};
+  for (QChar c : {release, comp, elem, seg}) service[c.unicode() & 0xFF] = true;
   for (; i < text.size(); ++i) {
     const QChar c = chars[i];
     if (atStart) {
       if (IsBreak(c) || c == u' ') continue;
       atStart = false;
       start = from = i;
+      segmentElement = int(out.ElementStarts.size());
+      out.ElementStarts.push_back(int(out.Spans.size()));
     }
-    if (c != release && c != comp && c != elem && c != seg) continue;
+    if (!service[c.unicode() & 0xFF]) continue;
     if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
     if (c == release) {
       if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));
-      released += QStringView(text).mid(from, i - from);
-      released += chars[i + 1];
-      copied = true;
+      copy(i);
+      written[used++] = chars[i + 1];
       ++i;
       from = i + 1;
     } else if (c == comp)
       endComponent(i);
     else {
       endComponent(i);
-      elements << std::exchange(element, QStringList());
+      out.ElementStarts.push_back(int(out.Spans.size())); // the next element, or the end of this segment's
       if (c == seg) {
         TEdiSegment segment;
-        segment.Tag = elements.first().first().trimmed();
-        elements.removeFirst();
-        segment.Elements = std::exchange(elements, {});
+        const auto& [tagStart, tagLength] = out.Spans[std::size_t(out.ElementStarts[std::size_t(segmentElement)])];
+        segment.Tag = SegmentTag(QStringView(written + tagStart, tagLength));
+        segment.FFirstElement = segmentElement + 1;
+        segment.FElementCount = int(out.ElementStarts.size()) - segmentElement - 2;
         segments << std::move(segment);
         atStart = true;
       }
@@ -102,20 +149,30 @@ QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TE
   }
   if (!atStart && text.size() - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
   if (!atStart) Refuse(source, QStringLiteral("le dernier segment n'a pas de terminateur (fichier tronqué)"));
+  out.Chars.truncate(used);
+  for (TEdiSegment& segment : segments) segment.FText = store;
   return segments;
+}
+
+} // namespace
+
+QList<TEdiSegment> TokenizeEdi(const QByteArray& data, const QString& source, TEdiSyntax* syntax) {
+  std::shared_ptr<TEdiComponents> store;
+  return Tokenize(data, source, syntax, store);
 }
 
 TEdiInterchangeData ReadEdiInterchange(const QByteArray& data, const QString& source) {
   TEdiInterchangeData result;
-  QList<TEdiSegment> segments = TokenizeEdi(data, source, &result.Syntax);
+  std::shared_ptr<TEdiComponents> store;
+  QList<TEdiSegment> segments = Tokenize(data, source, &result.Syntax, store);
   if (segments.isEmpty() || segments.first().Tag != QLatin1String("UNB"))
     Refuse(source, QStringLiteral("pas de segment UNB au début"));
   result.CharacterSet = segments.first().Value(1, 0);
-  DecodeCharacterSet(segments, result.CharacterSet);
+  DecodeCharacterSet(*store, result.CharacterSet);
   if (segments.last().Tag != QLatin1String("UNZ")) Refuse(source, QStringLiteral("pas de segment UNZ à la fin"));
   TEdiMessage* message = nullptr;
   for (int s = 1; s + 1 < segments.size(); ++s) {
-    const TEdiSegment& seg = segments[s];
+    TEdiSegment& seg = segments[s];
     if (seg.Tag == QLatin1String("UNH")) {
       if (message) Refuse(source, QStringLiteral("message %1 sans segment UNT").arg(result.Messages.size()));
       result.Messages.append(TEdiMessage());
@@ -125,13 +182,14 @@ TEdiInterchangeData ReadEdiInterchange(const QByteArray& data, const QString& so
       if (seg.Tag == QLatin1String("UNG") || seg.Tag == QLatin1String("UNE")) continue;
       Refuse(source, QStringLiteral("segment %1 hors d'un message").arg(seg.Tag));
     }
-    message->Segments << seg;
-    if (seg.Tag == QLatin1String("UNT")) {
+    message->Segments << std::move(seg);
+    const TEdiSegment& last = message->Segments.last();
+    if (last.Tag == QLatin1String("UNT")) {
       bool ok = false;
-      const int count = seg.Value(1).toInt(&ok);
+      const int count = last.Value(1).toInt(&ok);
       if (!ok || count != message->Segments.size())
         Refuse(source, QStringLiteral("le segment UNT du message %1 compte %2 segments, le message en a %3")
-                           .arg(result.Messages.size()).arg(seg.Value(1)).arg(message->Segments.size()));
+                           .arg(result.Messages.size()).arg(last.Value(1)).arg(message->Segments.size()));
       message = nullptr;
     }
   }

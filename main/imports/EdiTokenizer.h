@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace zelvane::imports {
 
@@ -17,13 +19,27 @@ struct TEdiSyntax {
   QChar Segment = u'\'';
 };
 
+// The components of a tokenized text, releases undone, one after another in Chars; the segments
+// of that text share it.
+struct TEdiComponents {
+  QString Chars;
+  std::vector<std::pair<qsizetype, qsizetype>> Spans; // start and length of each component in Chars
+  std::vector<int> ElementStarts; // first component of each element; one more at the end
+};
+
 struct TEdiSegment {
   QString Tag;
-  QList<QStringList> Elements; // elements after the tag, each a list of components, releases undone
+  // Number of elements after the tag.
+  int ElementCount() const { return FElementCount; }
+  int ComponentCount(int element) const;
   // Component Index (from 0) of element Element (from 1); empty when absent.
-  QString Value(int element, int component = 0) const;
+  QString Value(int element, int component = 0) const { return ValueView(element, component).toString(); }
+  QStringView ValueView(int element, int component = 0) const;
   // Element Element's components joined by Separator.
   QString Joined(int element, QChar separator = u':') const;
+
+  std::shared_ptr<const TEdiComponents> FText;
+  int FFirstElement = 0, FElementCount = 0; // into FText->ElementStarts
 };
 
 struct TEdiMessage {

@@ -2,10 +2,20 @@
 
 namespace zelvane::imports {
 
-bool TImportDictionary::Add(const QString& code, const QString& value) {
-  if (FValues.contains(code)) return false;
-  FValues.insert(code, value);
+bool TImportDictionary::Add(const QString& code, QStringView value) {
+  // One look-up: a code already there keeps its value.
+  const qsizetype before = FValues.size();
+  std::pair<qsizetype, qsizetype>& slot = FValues[code];
+  if (FValues.size() == before) return false;
+  slot = {FText.size(), value.size()};
+  FText += value;
   return true;
+}
+
+QString TImportDictionary::Value(const QString& code) const {
+  const auto it = FValues.constFind(code);
+  if (it == FValues.constEnd()) return {};
+  return FText.mid(it->first, it->second);
 }
 
 TImportDictionary& ImportDictionary() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace zelvane::imports {
 
@@ -13,15 +14,25 @@ inline constexpr QChar kWordMark = QChar(0x00A4);
 class TImportDictionary {
 public:
   // False when Code is already there: the first value stored under a code wins.
-  bool Add(const QString& code, const QString& value);
+  bool Add(const QString& code, QStringView value);
   bool Contains(const QString& code) const { return FValues.contains(code); }
-  QString Value(const QString& code) const { return FValues.value(code); }
-  void Clear() { FValues.clear(); }
+  QString Value(const QString& code) const;
+  void Clear() {
+    FValues.clear();
+    FText.clear();
+  }
+  // Room for Count codes whose values hold Chars characters in all.
+  void Reserve(int count, qsizetype chars) {
+    FValues.reserve(count);
+    FText.reserve(chars);
+  }
   int Count() const { return int(FValues.size()); }
   QStringList Codes() const { return FValues.keys(); }
 
 private:
-  QHash<QString, QString> FValues;
+  // The values one after another in FText, each code with the start and length of its value.
+  QHash<QString, std::pair<qsizetype, qsizetype>> FValues;
+  QString FText;
 };
 
 // The one dictionary the dialogs of the family share (one of them is open at a time).

@@ -4,27 +4,58 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace zelvane::imports {
 
 namespace {
 
-bool IsSimplifiedForm(const QString& form) {
+bool IsSimplifiedForm(QStringView form) {
   return form.size() == 5 && form.startsWith(QLatin1String("2033")) && form[4] >= u'A' && form[4] <= u'E';
 }
 
-bool IsNormalForm(const QString& form) {
-  static const QStringList forms = {QStringLiteral("2050"), QStringLiteral("2051"), QStringLiteral("2052"),
-                                    QStringLiteral("2053"), QStringLiteral("2054"), QStringLiteral("2055"),
-                                    QStringLiteral("2056"), QStringLiteral("2057"), QStringLiteral("2058C")};
-  return forms.contains(form);
+bool IsNormalForm(QStringView form) {
+  if (form == u"2058C") return true;
+  return form.size() == 4 && form.startsWith(u"205") && form[3] >= u'0' && form[3] <= u'7';
+}
+
+// The form of an IND text: its first ten characters without blanks.
+QString FormOf(QStringView indText) {
+  const QStringView head = indText.left(10);
+  return head.contains(u' ') ? head.toString().remove(u' ') : head.toString();
+}
+
+bool IsSimplifiedInd(QStringView indText) {
+  const QStringView head = indText.left(10);
+  if (!head.contains(u' ')) return IsSimplifiedForm(head);
+  return IsSimplifiedForm(head.toString().remove(u' '));
 }
 
 // The IND segment as fixed-width text after "IND++": form at 0..9, box at 20..21, tag at 22..24.
-QString IndText(const TEdiSegment& ind, const TEdiSyntax& syntax) {
-  if (ind.Elements.size() == 2 && ind.Elements[1].size() == 1) return ind.Elements[1].first();
+// A view of the segment when it is one component, else of Buffer.
+QStringView IndText(const TEdiSegment& ind, const TEdiSyntax& syntax, QString& buffer) {
+  if (ind.ElementCount() == 2 && ind.ComponentCount(2) == 1) return ind.ValueView(2);
   QStringList elements;
-  for (int e = 2; e <= ind.Elements.size(); ++e) elements << ind.Joined(e, syntax.Component);
-  return elements.join(syntax.Element);
+  for (int e = 2; e <= ind.ElementCount(); ++e) elements << ind.Joined(e, syntax.Component);
+  buffer = elements.join(syntax.Element);
+  return buffer;
+}
+
+// Box codes of two letters or digits share one text each.
+QString BoxCode(QStringView code) {
+  static const std::vector<QString> codes = [] {
+    std::vector<QString> all;
+    const QString chars = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (QChar a : chars)
+      for (QChar b : chars) all.push_back(QString(a) + b);
+    return all;
+  }();
+  auto index = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : c >= u'A' && c <= u'Z' ? 10 + c.unicode() - u'A' : -1; };
+  if (code.size() == 2) {
+    const int a = index(code[0]), b = index(code[1]);
+    if (a >= 0 && b >= 0) return codes[std::size_t(a * 36 + b)];
+  }
+  return code.toString();
 }
 
 // An amount as a number text with ".".
@@ -72,8 +103,10 @@ void TTDFC_Parseur::Parse() {
 void TTDFC_Parseur::ParseMessage(const TEdiMessage& message, const TEdiSyntax& syntax) {
   Reset();
   const QList<TEdiSegment>& s = message.Segments;
+  FIndex.reserve(s.size() / 2);
+  FValues.reserve(s.size() / 2);
   for (int i = 0; i < s.size(); ++i) {
-    if (s[i].Tag != QLatin1String("IND") || s[i].Elements.size() < 2 || !s[i].Joined(1).isEmpty()) continue;
+    if (s[i].Tag != QLatin1String("IND") || s[i].ElementCount() < 2 || !s[i].Joined(1).isEmpty()) continue;
     if (i + 1 >= s.size()) break;
     HandleGroup(s[i], s[i + 1], syntax);
     ++i;
@@ -81,35 +114,44 @@ void TTDFC_Parseur::ParseMessage(const TEdiMessage& message, const TEdiSyntax& s
 }
 
 void TTDFC_Parseur::Store(const TDFC_Valeur& value) {
-  if (FIndex.contains(value.Key())) return;
-  FIndex.insert(value.Key(), int(FValues.size()));
+  // One look-up: the first value of a key wins.
+  const qsizetype before = FIndex.size();
+  int& slot = FIndex[value.Key()];
+  if (FIndex.size() == before) return;
+  slot = int(FValues.size());
   FValues << value;
 }
 
 void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data, const TEdiSyntax& syntax) {
-  const QString text = IndText(ind, syntax);
+  const QStringView text = IndText(ind, syntax, FBuffer);
+  if (text.mid(22, 3) != data.Tag) return;
   TDFC_Valeur value;
-  value.Formulaire = text.left(10).remove(u' ');
-  value.Code = text.mid(20, 2);
-  value.Tag = text.mid(22, 3);
-  if (value.Tag != data.Tag) return;
+  // Consecutive boxes mostly belong to one form: its text is shared.
+  const QStringView head = text.left(10);
+  if (FLastFormHead != head) {
+    FLastFormHead = head.toString();
+    FLastForm = FormOf(text);
+  }
+  value.Formulaire = FLastForm;
+  value.Code = BoxCode(text.mid(20, 2));
+  value.Tag = data.Tag;
   if (IsSimplifiedForm(value.Formulaire)) FSimplified = true;
-  const bool zzz = data.Value(1, 0) == QLatin1String("ZZZ");
+  const bool zzz = data.ValueView(1, 0) == u"ZZZ";
   if (value.Tag == QLatin1String("MOA")) {
     if (!zzz) return;
     const QString amount = AmountText(data.Value(1, 1), syntax);
     if (amount.isEmpty()) return;
-    const QString sign = data.Value(1, 4);
-    value.Valeur = (sign == QLatin1String("65") || sign == QLatin1String("62")) && !amount.startsWith(u'-') ? u'-' + amount : amount;
+    const QStringView sign = data.ValueView(1, 4);
+    value.Valeur = (sign == u"65" || sign == u"62") && !amount.startsWith(u'-') ? u'-' + amount : amount;
     const bool wanted = FSimplified || IsNormalForm(value.Formulaire);
     if (wanted && !(value.Formulaire == QLatin1String("2053") && value.Code == QLatin1String("NA"))) Store(value);
   } else if (value.Tag == QLatin1String("DTM")) {
     if (!zzz) return;
-    const QString format = data.Value(1, 2);
-    if (format == QLatin1String("102") && value.Code == QLatin1String("CB") && FLiasse.DateCloture.isEmpty()) {
+    const QStringView format = data.ValueView(1, 2);
+    if (format == u"102" && value.Code == QLatin1String("CB") && FLiasse.DateCloture.isEmpty()) {
       const QString d = data.Value(1, 1);
       if (d.size() == 8) FLiasse.DateCloture = d.mid(6, 2) + u'/' + d.mid(4, 2) + u'/' + d.left(4);
-    } else if (format == QLatin1String("802") && value.Code == QLatin1String("CC") && FLiasse.Duree.isEmpty())
+    } else if (format == u"802" && value.Code == QLatin1String("CC") && FLiasse.Duree.isEmpty())
       FLiasse.Duree = data.Value(1, 1);
   } else if (value.Tag == QLatin1String("NAD")) {
     if (value.Code != QLatin1String("AA") || data.Value(1, 0) != QLatin1String("ZZZ") || !FLiasse.Nom.isEmpty()) return;
@@ -117,7 +159,7 @@ void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data,
     FLiasse.Nom = data.Value(4, 0);
     FLiasse.Adresse = data.Joined(5).trimmed();
     FLiasse.Ville = data.Joined(6);
-    for (int e = 7; e <= data.Elements.size(); ++e)
+    for (int e = 7; e <= data.ElementCount(); ++e)
       if (!data.Joined(e).isEmpty()) FLiasse.CodePostal = data.Joined(e);
   } else if (value.Tag == QLatin1String("RFF")) {
     if (value.Formulaire == QLatin1String("F-IDENTIF") && value.Code == QLatin1String("AB") && zzz &&
@@ -145,11 +187,11 @@ void TEdiInterchange::Split() {
     // identity groups are parsed.
     TEdiMessage identity;
     bool simplified = false;
+    QString buffer;
     const QList<TEdiSegment>& s = message.Segments;
     for (int i = 0; i + 1 < s.size(); ++i) {
       if (s[i].Tag != QLatin1String("IND")) continue;
-      const QString text = IndText(s[i], FData.Syntax);
-      if (IsSimplifiedForm(text.left(10).remove(u' '))) simplified = true;
+      if (!simplified && IsSimplifiedInd(IndText(s[i], FData.Syntax, buffer))) simplified = true;
       if (s[i + 1].Tag == QLatin1String("NAD") || s[i + 1].Tag == QLatin1String("DTM")) identity.Segments << s[i] << s[i + 1];
     }
     TTDFC_Parseur parser(QString(), false);

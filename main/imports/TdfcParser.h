@@ -59,6 +59,7 @@ private:
   QHash<QString, int> FIndex;
   bool FSimplified = false;
   int FReturnCount = 0;
+  QString FBuffer, FLastFormHead, FLastForm; // scratch of HandleGroup
 };
 
 class TEdiInterchange {

@@ -254,12 +254,10 @@ void TShellCompanyLoadHost::ShowImbalances() {
 
 void TShellCompanyLoadHost::ResetHistoryColumn(int column) { app::DossierServices().RazHistoColumn(column); }
 
-void TShellCompanyLoadHost::StoreColumnCurrency(int column, const QString& currency, int) {
-  // The column's own output currency and option stay; the input currency is the year's.
-  const int k = 10 * (column - 1);
-  const int out = app::GetParamValue(Code(10010004930 + k)).toInt() >> 16;
-  const bool option = app::GetParamValue(Code(10010004750 + k)).toInt() != 0;
-  app::TZelvane::StoreColumnCurrencies(app::Currencies().GetDeviseCode(currency), out, option, {column});
+void TShellCompanyLoadHost::StoreColumnCurrency(int column, const QString& currency, int scale) {
+  // The column's own output currency stays; the input currency and the entry scale are the year's.
+  const int out = app::GetParamValue(Code(10010004930 + 10 * (column - 1))).toInt() >> 16;
+  app::TZelvane::StoreColumnCurrencies(app::Currencies().GetDeviseCode(currency), out, scale, {column});
 }
 
 void TShellCompanyLoadHost::KeepYear(const TExercice& year, const QString& unit, const QString& yearText) {

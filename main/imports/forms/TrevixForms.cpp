@@ -1,6 +1,7 @@
 #include "main/imports/forms/TrevixForms.h"
 
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/Korva16Dlg.h"
 #include "main/shell/HelpPages.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
@@ -134,9 +135,7 @@ void InstallVendorViewMenu(QWidget& window) {
   });
   QAction* internet = menu->addAction(QStringLiteral("Charger une entreprise par &Internet"));
   internet->setObjectName(QStringLiteral("ChargeruneentrepriseparInternet1"));
-  QObject::connect(internet, &QAction::triggered, &window, [] {
-    if (auto* main = dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow())) main->RunCommand(QStringLiteral("MenuKorvannET"));
-  });
+  QObject::connect(internet, &QAction::triggered, &window, [] { RunImportCommand(QStringLiteral("MenuKorva16")); });
   QAction* params = menu->addAction(QStringLiteral("Paramètres..."));
   params->setObjectName(QStringLiteral("Paramtres1"));
   QObject::connect(params, &QAction::triggered, &window, [&window, book] {

@@ -331,6 +331,22 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
   for (QAction* a : bar->actions().first()->menu()->actions())
     if (a->isVisible() && !a->isSeparator()) items << a->text();
   EXPECT_EQ(items, QStringList({"&Charger une entreprise à partir de Korva©...", "Charger une entreprise par &Internet", "Paramètres..."}));
+  // "Charger une entreprise par &Internet" opens the export file dialog.
+  QString opened;
+  QTimer probe;
+  probe.setInterval(20);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = modal->metaObject()->className();
+      modal->close();
+    }
+  });
+  probe.start();
+  QAction* internet = bar->findChild<QAction*>("ChargeruneentrepriseparInternet1");
+  ASSERT_TRUE(internet);
+  internet->trigger();
+  probe.stop();
+  EXPECT_EQ(opened, QStringLiteral("zelvane::imports::forms::TKorva16Dlg"));
   const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
   ASSERT_TRUE(book);
   TTrevixParamDlg dialog(*book);

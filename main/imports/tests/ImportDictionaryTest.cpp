@@ -32,6 +32,8 @@ TEST(VendorExport, ReadsIdentityAndAccounts) {
                           "\"AA\",\"100\",\"\",\"300\"\r\n"
                           "AB,1,2,3\r\n"
                           "\"AC\",\"1 000,5\",\"x\"\r\n"
+                          "\"AD\",\"a\"\"b\",  \"c\",\r\n"
+                          "\"AE\"\r\n"
                           "\"AA\",\"9\",\"9\",\"9\"\r\n";
   TImportDictionary d;
   ReadVendorExportText(file, d);
@@ -43,6 +45,9 @@ TEST(VendorExport, ReadsIdentityAndAccounts) {
   EXPECT_EQ(d.Value(QStringLiteral("AA")), QStringLiteral("100") + M + QStringLiteral("0") + M + QStringLiteral("300"));
   EXPECT_EQ(d.Value(QStringLiteral("AB")), QStringLiteral("1") + M + QStringLiteral("2") + M + QStringLiteral("3"));
   EXPECT_EQ(d.Value(QStringLiteral("AC")), QStringLiteral("1 000,5") + M + QStringLiteral("x"));
+  EXPECT_EQ(d.Value(QStringLiteral("AD")), QStringLiteral("a\"b") + M + QStringLiteral("c") + M + QStringLiteral("0"));
+  EXPECT_TRUE(d.Contains(QStringLiteral("AE")));
+  EXPECT_TRUE(d.Value(QStringLiteral("AE")).isEmpty());
 
   // Windows-1252 bytes read as such.
   ReadVendorExportText("\"NOM\",\"CAF\xC9\"\n", d);

@@ -13,6 +13,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -152,6 +153,33 @@ TEST_F(ImportWindow, VendorExportIntoThreeColumns) {
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("ATELIERS VELLORIN"));
   EXPECT_TRUE(app::Zelvane().Modified);
   EXPECT_FALSE(app::ShellFlags().BulkOperation);
+}
+
+// An export in thousands of euros: every imported column's entry currency is the euro, its entry
+// scale the unit's exponent, and the conversion is on.
+TEST_F(ImportWindow, ThousandsUnitGivesTheColumnsEntryScale) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  const QString path = Write("milliers.asc", "\"NOM\",\"ATELIERS VELLORIN\"\n"
+                                             "\"kEUR\",\"1\"\n"
+                                             "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
+                                             "\"AA\",\"300\",\"200\",\"100\"\n");
+  FSink.Answer(ui::mrOk);
+  Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    ASSERT_TRUE(d.Button1->isEnabled());
+    d.Button1->click();
+  });
+  ASSERT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
+  const int euro = app::Currencies().GetDeviseCode(QStringLiteral("EUR"));
+  for (int c = 1; c <= 3; ++c) {
+    const int k = 10 * (c - 1);
+    auto code = [k](qint64 n) { return QString::number(n + k); };
+    EXPECT_EQ(params::GetParamInt(code(10010004750)), 3) << c;
+    EXPECT_EQ(params::GetParamInt(code(10010004690)) >> 16, euro) << c;
+    EXPECT_EQ(app::GetParamValue(code(10010004510)), QStringLiteral("1")) << c;
+  }
+  EXPECT_EQ(params::GetParamInt(QStringLiteral("10010004780")), 0); // column 4 is no history column
 }
 
 // Another dossier's column 2 into column 3; a file that is no dossier says so and offers nothing.
