@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QImageReader>
 #include <QListWidget>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +148,12 @@ TEST_F(GraphLinks, ExpertChartPicturesAreWrittenTurned) {
     QImageReader reader(written.front());
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), kChartPictureSize.transposed()) << "a quarter turn";
+    // A drawn chart, not a blank page.
+    const QImage image = reader.read();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << file;
   }
   EXPECT_TRUE(graphs::forms::GraphForms().empty() || std::none_of(graphs::forms::GraphForms().begin(), graphs::forms::GraphForms().end(),
                                                                    [](const auto& g) { return !g.isNull(); }))
