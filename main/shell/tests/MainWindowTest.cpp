@@ -179,7 +179,7 @@ TEST_F(MainWindow, CommandsNotThereYetAreNamedByTheirCaptions) {
       {"ChargeruneenytrepriuseNembra1", "« Charger une entreprise Nembra"},
       {"A2jouteruneentreprisedanslabaseQEV1", "« Ajouter une entreprise dans la base QEV"},
       {"RzToolbarButton3", "« Permet de convertir le montant des cellules sélectionnées dans une nouvelle devise »"},
-      {"Envoyerundossierparemail1", "« Envoyer un dossier par email"},
+      {"mnKorvaNembra", "« Comparer Korva/Nembra"},
       {"Button1", "« Test »"},
       {"MenuImporter", "« Importer à partir d'un autre dossier ZELVANE 7 sur disque »"},
   };
