@@ -49,16 +49,21 @@ QWidget* CreatePaneGraph(const TGraphPaneRequest& request) {
 std::vector<TGraphPrintEntry> GraphPrintEntries() {
   static const char* const kScenarios[] = {" optimiste", " probable", " pessimiste"};
   std::vector<TGraphPrintEntry> entries;
-  for (const QPointer<TGraphForm>& g : graphs::forms::GraphForms()) {
+  const auto& graphs = graphs::forms::GraphForms();
+  for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) { // last window first
+    const QPointer<TGraphForm> g = *it;
     if (!g || g->Place() != TGraphPlace::Docked) continue;
+    QString caption = g->Caption();
+    caption.replace(QLatin1String("&&"), QLatin1String("&"));
     if (g->Kind() != 1) {
-      entries.push_back({g->Caption(), g->Chart(), {}});
-      continue;
+      entries.push_back({caption, g->Chart(), {}});
+    } else {
+      for (int choice = 0; choice < 3; ++choice)
+        entries.push_back({caption + QLatin1String(kScenarios[choice]), g->Chart(), [graph = g, choice] {
+                             if (graph) SelectBreakEven(*graph, choice);
+                           }});
     }
-    for (int choice = 0; choice < 3; ++choice)
-      entries.push_back({g->Caption() + QLatin1String(kScenarios[choice]), g->Chart(), [graph = g, choice] {
-                           if (graph) SelectBreakEven(*graph, choice);
-                         }});
+    entries.back().Checked = true; // the window's last entry
   }
   return entries;
 }
@@ -83,7 +88,7 @@ void InstallGraphLinks() {
     if (graphs::forms::CurrentGraph() == &graph) graphs::forms::CurrentGraph() = nullptr;
     graph.deleteLater();
   };
-  hooks.PrintGraphs = [](TGraphForm& graph) { PrintGraphEntries(GraphPrintEntries(), &graph); };
+  hooks.PrintGraphs = [](TGraphForm& graph) { PrintGraphEntries(GraphPrintEntries(), &graph, graph.btPrint()); };
   hooks.ShowWorkingCapitalDetail = [](TGraphForm&) { ShowWorkingCapitalDetail(); };
   hooks.WorkingCapitalDetailOpen = [] { return WorkingCapitalDetailOpen(); };
 

@@ -123,20 +123,25 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
   ASSERT_TRUE(breakEven && balance);
   const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].Text, breakEven->Caption() + " optimiste");
-  EXPECT_EQ(entries[2].Text, breakEven->Caption() + " pessimiste");
-  EXPECT_EQ(entries[3].Text, balance->Caption());
-  EXPECT_EQ(entries[3].Chart, balance->Chart());
-  entries[2].Show();
+  EXPECT_EQ(entries[0].Text, balance->Caption()) << "the last window first";
+  EXPECT_EQ(entries[0].Chart, balance->Chart());
+  EXPECT_EQ(entries[1].Text, breakEven->Caption() + " optimiste");
+  EXPECT_EQ(entries[3].Text, breakEven->Caption() + " pessimiste");
+  const bool checked[] = {true, false, false, true};
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].Checked, checked[i]) << i;
+  entries[3].Show();
   EXPECT_EQ(breakEven->cbSDR()->currentIndex(), 2);
-  EXPECT_FALSE(entries[3].Show) << "one graph, nothing to choose";
+  EXPECT_FALSE(entries[0].Show) << "one graph, nothing to choose";
 
   OnModal([&] { balance->btPrint()->click(); },
           [&](QWidget* w) {
             auto* dialog = qobject_cast<TGraphPrint*>(w);
             ASSERT_TRUE(dialog) << "the graph print dialog";
             ASSERT_EQ(dialog->CheckListBox1->count(), 4);
-            EXPECT_EQ(dialog->CheckListBox1->item(3)->text(), balance->Caption());
+            EXPECT_EQ(dialog->CheckListBox1->item(0)->text(), balance->Caption());
+            EXPECT_EQ(dialog->CheckListBox1->item(3)->checkState(), Qt::Checked);
+            EXPECT_TRUE(dialog->btImprimer->isEnabled());
+            EXPECT_GE(dialog->y(), balance->btPrint()->mapToGlobal(QPoint(0, 0)).y()) << "below the button";
           });
 }
 
