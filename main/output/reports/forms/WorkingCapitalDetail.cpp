@@ -116,6 +116,9 @@ TfrmBFRH::TfrmBFRH(QWidget* parent) : app::TZelvaneForm(parent) {
   } else {
     resize(1200, 700);
   }
+  // The graph a third of the width, the table the rest.
+  FSplitter->setStretchFactor(0, 2);
+  FSplitter->setStretchFactor(1, 1);
   FSplitter->setSizes({width() - width() / 3, width() / 3});
 
   if (sheet::TBook* book = AnnualBook()) {
@@ -133,6 +136,7 @@ TfrmBFRH::TfrmBFRH(QWidget* parent) : app::TZelvaneForm(parent) {
 
   FGraph = graphs::forms::CreateGraph(5, RzSizePanel2);
   if (FGraph) {
+    FGraph->setMinimumSize(120, 120); // the tool bar folds rather than widen the panel
     right->addWidget(FGraph);
     ShowTitleOnly(*FGraph);
     FGraph->show();
@@ -148,6 +152,12 @@ graphs::forms::TGraphForm* TfrmBFRH::Graph() const { return FGraph; }
 void TfrmBFRH::FitColumns() {
   if (app::ShellFlags().AdministratorMode || !F1->Book() || F1->width() <= 0) return;
   if (app::AnalysisTools().FitAnnualView) app::AnalysisTools().FitAnnualView(*F1);
+}
+
+void TfrmBFRH::showEvent(QShowEvent* event) {
+  app::TZelvaneForm::showEvent(event);
+  FSplitter->setSizes({width() - width() / 3, width() / 3});
+  FitColumns();
 }
 
 bool TfrmBFRH::eventFilter(QObject* watched, QEvent* event) {
