@@ -14,6 +14,7 @@
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/output/graphs/forms/GraphInstall.h"
 #include "main/output/print/forms/PrintInstall.h"
+#include "main/output/reports/forms/GraphLinks.h"
 #include "main/output/reports/forms/MosaiqueForm.h"
 #include "main/output/reports/forms/ReportInstall.h"
 #include "main/output/reports/forms/ReportsInstall.h"
@@ -53,6 +54,7 @@ void InstallOutputs() {
   reports::forms::InstallReports();
   reports::forms::InstallReport();
   reports::forms::InstallMosaic();
+  reports::forms::InstallGraphLinks();
 }
 
 std::vector<std::unique_ptr<QWidget>> CreateLongLivedForms(const QStringList& parameters) {

@@ -23,6 +23,8 @@ IOutputs& Outputs() {
                           : QStringLiteral("btCalcClick: graph windows come with the graphs module"));
           },
       .RefreshGraphs = [] { DebugTrace(QStringLiteral("RefreshGraphs: graph windows come with the graphs module")); },
+      .ChartPicture = [](int, const QString&) { return false; },
+      .FreeGraphWindows = [] {},
   };
   return outputs;
 }

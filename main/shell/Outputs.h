@@ -44,6 +44,10 @@ struct IOutputs {
   std::function<void(bool on)> GraphRedraw;
   // Every open graph window redrawn in its current kind (after a recalculation or a history load).
   std::function<void()> RefreshGraphs;
+  // A chart picture of graph `kind` for the expert note, written to `fileName`: false when none was.
+  std::function<bool(int kind, const QString& fileName)> ChartPicture;
+  // Every graph window freed (the dossier closes).
+  std::function<void()> FreeGraphWindows;
 };
 
 // The one table; its entries start as the defaults.

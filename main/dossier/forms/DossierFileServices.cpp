@@ -8,6 +8,7 @@
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/shell/Outputs.h"
 #include "main/dossier/forms/ArchiveHistoDlg.h"
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/CopieForm.h"
@@ -167,6 +168,11 @@ void TDossierFileServices::CancelDossierChange() {
     main->pnBlanc()->hide();
     app::LockWindowUpdateNested(nullptr, true);
   }
+}
+
+void TDossierFileServices::ResetMosaic() {
+  IDossierServices::ResetMosaic();
+  app::Outputs().FreeGraphWindows();
 }
 
 void TDossierFileServices::SetReadOnly(bool value) { app::Zelvane().SetReadOnly(value); }

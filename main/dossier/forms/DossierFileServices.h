@@ -47,6 +47,8 @@ public:
 
   void BeginDossierChange() override;
   void CancelDossierChange() override;
+  // The open dossier closes: its mosaic is emptied and its graph windows freed.
+  void ResetMosaic() override;
   void SetReadOnly(bool value) override;
   void SetDossierName(const QString& name) override;
   void SetModified(bool value) override;

@@ -26,6 +26,7 @@ struct TGraphPrintEntry {
   QString Text;
   chart::TChart* Chart = nullptr;
   std::function<void()> Show;
+  bool Checked = false; // checked when the list opens
 };
 
 struct TGraphPrintJob {

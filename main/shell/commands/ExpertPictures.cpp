@@ -4,6 +4,7 @@
 #include "platform/sheet/api/Book.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Outputs.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -176,6 +177,11 @@ QStringList WriteExpertPictures(int request, const QString& folder) {
       {{"IM_HistoPaysage91", "annexe7.jpg"}},
       {{"IM_HistoPaysage10", "annexe8.jpg"}, {"IM_HistoPaysage11", "annexe81.jpg"}},
       {{"IM_HistoPaysage12", "annexe11.jpg"}}};
+  if (request == 6 || request == 7) { // charts of graph kinds 3 and 5, drawn by the outputs
+    const QString file = QDir(folder).filePath(request == 6 ? QStringLiteral("chart_sig.jpg") : QStringLiteral("chart_bilan.jpg"));
+    if (!QDir().mkpath(folder) || !Outputs().ChartPicture(request == 6 ? 3 : 5, file)) return {};
+    return {file};
+  }
   const std::vector<TRangePicture>* pictures = nullptr;
   int bookIndex = shared::biAnnual;
   const char* title = "IM_TitreComptesAnnuels";

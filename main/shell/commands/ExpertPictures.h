@@ -44,7 +44,8 @@ QImage RenderRangeBitmap(sheet::TBook& book, const QString& rangeName, const QSt
 // is not defined or the file cannot be written.
 bool ExportRangeToJpeg(sheet::TBook& book, const QString& fileName, const QString& rangeName, const QString& titleRangeName);
 // Writes the files of request `request` into `folder` (each through a temporary file); the
-// files written. The graph requests 6 and 7 and any other number write nothing.
+// files written. The chart requests 6 and 7 go to the outputs' chart picture; any other number
+// writes nothing.
 QStringList WriteExpertPictures(int request, const QString& folder);
 
 } // namespace zelvane::app

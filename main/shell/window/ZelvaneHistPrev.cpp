@@ -755,6 +755,7 @@ void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
   }
   ShellFlags().Closing = true;
   SaveCommandSettings();
+  Outputs().FreeGraphWindows(); // the dossier closes with the program
   QMainWindow::closeEvent(event);
 }
 

@@ -416,7 +416,10 @@ void TGraphForm::BuildMenus() {
 // Loading
 
 void TGraphForm::LoadGraph(int kind, bool loadTemplate, bool recalculated) {
+  // A break-even graph loaded again keeps the scenario chosen (mosaic panes, graph printing).
+  const int scenario = kind == 1 && FModel->Loaded() && Kind() == 1 ? FModel->Toolbar().ScenarioIndex : -1;
   const bool ok = FModel->LoadGraph(kind, loadTemplate, recalculated);
+  if (ok && scenario >= 0 && scenario != FModel->Toolbar().ScenarioIndex) FModel->SelectScenario(scenario);
   AfterLoad();
   FStale = false;
   // Out of sight, the window waits for its next showing to follow the figures.

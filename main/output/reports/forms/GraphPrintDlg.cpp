@@ -69,7 +69,7 @@ void TGraphPrint::SetEntries(std::vector<TGraphPrintEntry> entries) {
   for (const TGraphPrintEntry& e : FEntries) {
     auto* item = new QListWidgetItem(e.Text, CheckListBox1);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
+    item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
   }
   CheckBox1->setChecked(false);
   UpdatePrintButton();
@@ -112,10 +112,15 @@ void TGraphPrint::btImprimerClick() {
   if (main) main->setUpdatesEnabled(true);
 }
 
-void PrintGraphEntries(std::vector<TGraphPrintEntry> entries, QWidget* parent) {
+void PrintGraphEntries(std::vector<TGraphPrintEntry> entries, QWidget* parent, QWidget* anchor) {
   static QPointer<TGraphPrint> dialog;
   if (!dialog) dialog = new TGraphPrint(parent);
   dialog->SetEntries(std::move(entries));
+  if (anchor) {
+    dialog->CheckBox1->setChecked(true);
+    dialog->adjustSize();
+    dialog->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+  }
   dialog->exec();
 }
 

@@ -40,7 +40,8 @@ private:
   std::vector<TGraphPrintEntry> FEntries;
 };
 
-void PrintGraphEntries(std::vector<TGraphPrintEntry> entries, QWidget* parent);
+// From a graph window's print button `anchor`: the dialog below it, "&Tous" checked.
+void PrintGraphEntries(std::vector<TGraphPrintEntry> entries, QWidget* parent, QWidget* anchor = nullptr);
 void PrintGraphs(const std::vector<chart::TChart*>& charts, QWidget* parent);
 
 } // namespace zelvane::reports::forms
