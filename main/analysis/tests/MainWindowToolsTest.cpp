@@ -89,25 +89,30 @@ protected:
   std::vector<std::unique_ptr<QWidget>> FForms;
 };
 
-// Made at start-up but hidden until "&Tableaux" (Ctrl+W), whatever the row-positioning switch
-// "AllerVers" says; Ctrl+W then shows it docked and hides it again.
-TEST_F(MainWindowTools, GoToWindowStaysHiddenUntilAsked) {
-  for (const char* goToRowFirst : {"0", "1"}) {
-    SCOPED_TRACE(goToRowFirst);
-    shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), QString::fromLatin1(goToRowFirst));
+// Made at start-up and shown by the first dossier load unless "AlertesTraduction" is on, whatever
+// the row-positioning switch "AllerVers" says; Ctrl+W then hides or shows it, docked.
+TEST_F(MainWindowTools, GoToWindowShownAfterTheLoadUnlessAlertesTraduction) {
+  struct TCase {
+    const char* GoToRowFirst;
+    const char* Alerts; // "AlertesTraduction"
+    bool Shown;
+  };
+  for (const TCase c : {TCase{"0", "0", true}, TCase{"1", "0", true}, TCase{"0", "1", false}}) {
+    SCOPED_TRACE(std::string(c.GoToRowFirst) + c.Alerts);
+    shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), QString::fromLatin1(c.GoToRowFirst));
+    app::ShellFlags().Strict = *c.Alerts == '1'; // "AlertesTraduction" as start-up reads it
     Start();
     TAllerVersDlg* goTo = TAllerVersDlg::Instance();
     ASSERT_TRUE(goTo);
-    EXPECT_FALSE(goTo->Frame()->isVisible());
-    EXPECT_FALSE(goTo->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), c.Shown);
+    EXPECT_EQ(goTo->isVisible(), c.Shown);
     QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(goTo->Frame()->isVisible());
-    EXPECT_TRUE(goTo->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), !c.Shown);
     EXPECT_TRUE(goTo->Docked());
     QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_FALSE(goTo->Frame()->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), c.Shown);
     // Without the window, Ctrl+W makes it and shows it.
     FForms.clear();
     ASSERT_FALSE(TAllerVersDlg::Instance());
