@@ -170,3 +170,40 @@ TEST_F(YearShiftTest, DialogShiftsAndAppliesAfterTheQuestion) {
 }
 
 } // namespace
+
+namespace {
+
+// The default names of the parameter rows 10010005980.. and 10010006030.. (labels in column 1 of the
+// parameter sheet, codes in column 4) follow the history column they stand in; other names stay.
+TEST_F(YearShiftTest, DefaultNamesFollowTheirColumn) {
+  auto params = std::make_shared<sheet::TBook>(nullptr, QStringLiteral("admin.ztw"));
+  params->SetSheetName(1, QStringLiteral("Param Sav"));
+  const char* rows[][2] = {{"10010005980", "Nom long par défaut 1"},           {"10010005990", "Nom long par défaut 2"},
+                           {"10010006000", "Nom long par défaut 3"},           {"10010006030", "Nom de l'entreprise, exercice 1"},
+                           {"10010006040", "Nom de l'entreprise, exercice 2"}, {"10010006050", "Nom de l'entreprise, exercice 3"}};
+  for (int i = 0; i < 6; ++i) {
+    params->SetText(1, 2 + i, 4, QString::fromLatin1(rows[i][0]));
+    params->SetText(1, 2 + i, 1, QString::fromUtf8(rows[i][1]));
+  }
+  params->DefineName(QStringLiteral("PARAM_CODES"), QStringLiteral("'Param Sav'!$D$2:$D$7"));
+  shared::Books()[shared::biParams] = params;
+  // Div1010 on row 3, Div1020 on row 4 of "hist_codes"; history columns 1..3 in sheet columns 3..5.
+  struct TCase {
+    int Row;
+    const char* Before[3];
+    const char* After[3];
+  };
+  const TCase cases[] = {
+      {3, {"Nom long par défaut 3", "Nom long par défaut 1", "Autre nom"}, {"Nom long par défaut 1", "Nom long par défaut 2", "Autre nom"}},
+      {4,
+       {"Nom de l'entreprise, exercice 2", "SARL Durand", "Nom de l'entreprise, exercice 3"},
+       {"Nom de l'entreprise, exercice 1", "SARL Durand", "Nom de l'entreprise, exercice 3"}},
+  };
+  for (const TCase& c : cases)
+    for (int k = 0; k < 3; ++k) History->SetText(2, c.Row, 3 + k, QString::fromUtf8(c.Before[k]));
+  ApplyYears(*History, ReadYears(*History, 17), 17, Hooks);
+  for (const TCase& c : cases)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(History->Text(2, c.Row, 3 + k), QString::fromUtf8(c.After[k])) << "row " << c.Row << " column " << k + 1;
+}
+
+} // namespace
