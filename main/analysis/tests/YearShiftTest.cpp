@@ -1,6 +1,9 @@
 #include "main/analysis/YearShift.h"
 #include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Workspace.h"
@@ -204,6 +207,53 @@ TEST_F(YearShiftTest, DefaultNamesFollowTheirColumn) {
   ApplyYears(*History, ReadYears(*History, 17), 17, Hooks);
   for (const TCase& c : cases)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(History->Text(2, c.Row, 3 + k), QString::fromUtf8(c.After[k])) << "row " << c.Row << " column " << k + 1;
+}
+
+} // namespace
+
+namespace {
+
+// "Déca&ler auto >>", OK and Oui on a coded history, then the dossier's own save and load: the years
+// come back in their new columns and the dossier was marked modified.
+TEST_F(YearShiftTest, OuiThenTheDossierSaveKeepsTheShiftedYears) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  auto params = dossier::test::MakeBook(space, "admin.ztw", {{"Param sav", {"3000"}, {"10010000060"}}});
+  History = dossier::test::MakeBook(space, "histo.ztw", {{"Historique", {"3000", "4000", "5000"}, {"17000", "20000", "21000"}}});
+  History->SetText(1, 4, 6, QStringLiteral("55000")); // the code column's own code
+  for (int c = 3; c <= 5; ++c) {
+    History->SetText(1, 1, c, QStringLiteral("31/12/200%1").arg(c));
+    History->SetNumber(1, 2, c, 100 * c);
+    History->SetNumber(1, 3, c, 10 * c);
+  }
+  shared::Books()[shared::biParams] = params;
+  shared::Books()[shared::biHistory] = History;
+  shared::Modules().HistoryModule = true;
+  Hooks.ResetColumn = [this](int k) {
+    for (int row = 2; row <= 3; ++row) History->SetText(1, row, k + 2, QString());
+  };
+  app::Zelvane().SetModified(false);
+  forms::THistoDecal dialog(nullptr, Hooks);
+  dialog.findChild<QPushButton*>("Button3")->click();
+  FSink.Answer(ui::mrYes);
+  dialog.Button1Click();
+  EXPECT_TRUE(app::Zelvane().Modified);
+
+  EXPECT_EQ(History->Text(1, 2, 3), QString()) << "the new year";
+  dossier::TXmlZelvane file;
+  file.FileName = FConfig.filePath("decale.zt7");
+  ASSERT_TRUE(file.SaveDossier()) << Shown().join(" / ").toStdString();
+  for (int row = 2; row <= 3; ++row)
+    for (int c = 3; c <= 5; ++c) History->SetText(1, row, c, QString()); // as a fresh dossier before the load
+  dossier::TXmlZelvane reader;
+  reader.FileName = file.FileName;
+  reader.LoadDossier();
+  EXPECT_EQ(History->Number(1, 2, 4), 300);
+  EXPECT_EQ(History->Number(1, 2, 5), 400);
+  EXPECT_EQ(History->Number(1, 3, 4), 30);
+  EXPECT_EQ(History->Number(1, 3, 5), 40);
+  EXPECT_EQ(History->Text(1, 1, 3), QStringLiteral("31/12/2002"));
+  EXPECT_EQ(History->Text(1, 1, 5), QStringLiteral("31/12/2004"));
+  shared::Modules().HistoryModule = false;
 }
 
 } // namespace
