@@ -3,6 +3,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace zelvane::analysis::forms {
@@ -123,6 +125,25 @@ TEST_F(MainWindowTools, GoToWindowShownAfterTheLoadUnlessAlertesTraduction) {
     EXPECT_TRUE(TAllerVersDlg::Instance()->Docked());
     Stop();
   }
+}
+
+// The products drop-down of the forecast windows offers the outline dialog, as the Options item.
+TEST_F(MainWindowTools, ProductsDropDownOpensTheOutlineDialog) {
+  Start();
+  QAction* outline = FMain->findChild<QAction*>(QStringLiteral("sbProduitsOutline"));
+  ASSERT_TRUE(outline);
+  bool shown = false;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TMasquerAffDlg*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->close();
+    }
+  });
+  closer.start();
+  outline->trigger();
+  EXPECT_TRUE(shown);
 }
 
 // Ctrl+F12 shows the search window while the cells of a document window have the focus.
