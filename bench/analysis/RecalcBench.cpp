@@ -1,9 +1,9 @@
 // A recalculation after one history input in the main window, with the shell's own table of the
 // analysis tools (0) and with every pass of the tools installed (1): masking, go-to tree, data
 // check, valuation errors and the windows they refresh. The normal example is loaded when built.
+#include "bench/analysis/NormalExample.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/RAZZelvane.h"
-#include "main/dossier/XmlZelvane.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -50,23 +50,9 @@ struct TMainDossier {
       const int index = shared::ChildKindToBookIndex(kind, -1);
       if (QFile::exists(kProgram + QLatin1Char('/') + shared::ModelFileName(index, true))) Main->CreateModelChild(kind);
     }
-    const QStringList examples = QDir(kProgram + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*normal*")}, QDir::Files);
-    if (!examples.isEmpty()) {
-      try {
-        dossier::RazStore().LoadFiles();
-        dossier::TXmlZelvane x;
-        x.FileName = kProgram + QStringLiteral("/Dossiers exemples/") + examples.first();
-        x.LoadDossier();
-        Example = true;
-      } catch (const std::exception&) {
-      }
-    }
-    shared::TModules& m = shared::Modules();
-    const auto& books = shared::Books();
-    m.HistoryModule = books[shared::biHistory] != nullptr;
-    m.ForecastModule = books[shared::biDecision] != nullptr;
-    m.TreasuryModule = books[shared::biTreasury] != nullptr;
-    m.ValuationModule = books[shared::biValuation] != nullptr;
+    dossier::RazStore().LoadFiles();
+    Example = bench::LoadNormalExample(kProgram);
+    bench::ModulesFromBooks();
     Forms = analysis::forms::CreateAnalysisForms(Main.get());
     QApplication::processEvents();
   }

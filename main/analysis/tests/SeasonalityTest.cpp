@@ -39,6 +39,14 @@ protected:
     for (int y = 1; y <= 4; ++y)
       for (int c = 3; c <= 11; ++c) t.SetNumber(2, 15 * y + 12, c, 1.0);
   }
+  // The window's grid anchor and the months 15..26 of columns 3..5 open to typing.
+  void UnlockedGrid() {
+    sheet::TBook& t = *Treasury();
+  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
+  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
+  unlocked.Locked = false;
+  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  }
 };
 
 TEST_F(SeasonalityTest, ItemsAndTheirFlagRows) {
@@ -136,10 +144,7 @@ TEST_F(SeasonalityTest, UndoPutsBackTheFirstValuesAndFlags) {
 
 TEST_F(SeasonalityTest, WindowEditsChecksAndUndoes) {
   sheet::TBook& t = *Treasury();
-  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
-  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
-  unlocked.Locked = false;
-  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  UnlockedGrid();
   t.SetNumber(2, 15, 3, 0.08);
   SetFlag(t, 19, true);
   QPointer<forms::TSaisonnaliteDlg> window = forms::TSaisonnaliteDlg::ShowWindow(nullptr);
@@ -183,10 +188,7 @@ namespace {
 // cell (the total row) is refused as a whole with the box; Annuler takes the pasted cells back.
 TEST_F(SeasonalityTest, CopyPasteRefusesABlockReachingALockedCell) {
   sheet::TBook& t = *Treasury();
-  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
-  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
-  unlocked.Locked = false;
-  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  UnlockedGrid();
   t.SetNumber(2, 15, 3, 0.25);
   t.SetNumber(2, 16, 3, 0.5);
   t.SetNumber(2, 26, 4, 0.125);
