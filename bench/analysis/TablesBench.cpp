@@ -1,6 +1,7 @@
 // The passes of the analysis tools over the models of a dossier with every module (the normal
 // example when it is built): row masking, data check, go-to tree, valuation errors, value search,
 // note search, and the typing rules of the numeric edit.
+#include "bench/analysis/NormalExample.h"
 #include "main/analysis/DataCheck.h"
 #include "main/analysis/GoToTree.h"
 #include "main/analysis/RowMasking.h"
@@ -41,22 +42,10 @@ struct TFixture {
     dossier::RazStore().LoadFiles();
     static dossier::TResetServices services;
     dossier::SetDossierServices(&services);
-    const QStringList examples = QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*normal*")}, QDir::Files);
-    if (!examples.isEmpty()) {
-      try {
-        dossier::TXmlZelvane x;
-        x.FileName = kProgramDir + QStringLiteral("/Dossiers exemples/") + examples.first();
-        x.LoadDossier();
-        Example = true;
-      } catch (const std::exception&) {
-      }
-    }
-    shared::TModules& m = shared::Modules();
+    Example = bench::LoadNormalExample(kProgramDir);
+    bench::ModulesFromBooks();
+    const shared::TModules& m = shared::Modules();
     const auto& books = shared::Books();
-    m.HistoryModule = books[shared::biHistory] != nullptr;
-    m.ForecastModule = books[shared::biDecision] != nullptr;
-    m.TreasuryModule = books[shared::biTreasury] != nullptr;
-    m.ValuationModule = books[shared::biValuation] != nullptr;
     for (const auto& book : books)
       if (book) book->Recalc();
     // The valuation titles come with the valuation routines: not counted here.

@@ -1,5 +1,6 @@
 #include "main/analysis/RowMasking.h"
 
+#include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
@@ -25,6 +26,12 @@ private:
   bool FWas;
 };
 
+// The last list made on the history sheet follows the rows just masked (normal layout only).
+void MoveHistoryList() {
+  if (!shared::Modules().HistoryModule || !shared::Modules().NormalHistory || !HistoryLastList()) return;
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) MoveHistoryLastList(*history);
+}
+
 } // namespace
 
 int& MaskingThreshold() {
@@ -46,7 +53,10 @@ void ApplyRowMasking(bool inhibited) {
   {
     TBulkUpdate bulk;
     MaskingThreshold() = ThresholdFor(inhibited, app::ShellFlags().DeveloperMode);
-    for (const dossier::TMaskedBook& b : dossier::kMaskedBooks) ApplyRowMaskingToBook(b.Kind, b.Sheet, b.LevelColumn);
+    for (const dossier::TMaskedBook& b : dossier::kMaskedBooks) {
+      ApplyRowMaskingToBook(b.Kind, b.Sheet, b.LevelColumn);
+      if (b.Kind == 1) MoveHistoryList();
+    }
     if (shared::Modules().ValuationModule && app::ChildForms()[shared::ckValuation]) app::AnalysisTools().ApplyEvaluationRowMasking();
   }
   app::AnalysisTools().FillGoToTree();

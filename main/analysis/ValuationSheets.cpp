@@ -233,15 +233,34 @@ void RepositionDropDowns(sheet::TBook& valuation) {
     valuation.SetSheet(r.Sheet);
     for (int id = valuation.ObjFirst(r.Sheet); id; id = valuation.ObjNext(id)) {
       if (valuation.ObjKind(id) != sheet::TSheetObjectKind::DropDown) continue;
-      TCellRect rect = ObjectCellRect(valuation, id);
-      const int ownRow = int(std::lround(rect.Y1 + 1));
-      const bool shown = !valuation.RowHidden(ownRow);
-      if (shown) {
-        rect.Y2 = RowAfterVisibleRows(valuation, int(std::lround(rect.Y1)) + 5);
-        SetObjectCellRect(valuation, id, rect);
-      }
+      const bool shown = MoveListBottom(valuation, id);
       if (valuation.ObjVisible(id) != shown) valuation.SetObjVisible(id, shown);
     }
+  }
+}
+
+bool MoveListBottom(sheet::TBook& book, int id) {
+  TCellRect rect = ObjectCellRect(book, id);
+  const bool shown = !book.RowHidden(int(std::lround(rect.Y1 + 1)));
+  if (shown) {
+    rect.Y2 = RowAfterVisibleRows(book, int(std::lround(rect.Y1)) + 5);
+    SetObjectCellRect(book, id, rect);
+  }
+  return shown;
+}
+
+void MoveHistoryLastList(sheet::TBook& history) {
+  const int id = HistoryLastList();
+  if (!id) return;
+  try {
+    if (history.ObjKind(id) != sheet::TSheetObjectKind::DropDown) return;
+    const int sheet = history.Sheet(), own = history.ObjSheet(id);
+    if (own != sheet) history.SetSheet(own);
+    MoveListBottom(history, id);
+    if (own != sheet) history.SetSheet(sheet);
+  } catch (const std::exception& e) {
+    // a list of a book since closed or remade is no longer there
+    qDebug().noquote() << QStringLiteral("history list %1: %2").arg(id).arg(QString::fromUtf8(e.what()));
   }
 }
 

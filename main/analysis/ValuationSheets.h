@@ -50,6 +50,12 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold);
 // Every list whose own row is visible gets its bottom three visible rows below round(y1) + 5, and
 // each list is shown exactly when its own row is.
 void RepositionDropDowns(sheet::TBook& valuation);
+// One list on the active sheet: when its own row is visible its bottom goes to the row after three
+// visible rows below round(y1) + 5; true when its own row is visible.
+bool MoveListBottom(sheet::TBook& book, int id);
+// The last list made on the history sheet (`HistoryLastList`) follows the masked rows the same way;
+// its visibility is left alone. Nothing when none is remembered or it is gone.
+void MoveHistoryLastList(sheet::TBook& history);
 // The "Evaluation" branch: one title per marked row ("1", "2", "3" in the column coded 27000) of the
 // sheets whose row 1000 holds "1" there, hidden rows (from row 2) left out.
 void FillValuationTree(sheet::TBook& valuation, std::vector<app::TTreeTitle>& titles);

@@ -125,8 +125,15 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
   history.SetSheet(keep);
   // Identification codes shared by the three columns are given to the new years.
   auto code = [](const char* name, int k) { return app::GetHistCodeValue(QString::fromLatin1(name), k).toString(); };
-  const bool identity = code("Div1010", 1) == code("Div1010", 2) && code("Div1010", 1) == code("Div1010", 3) &&
-                        code("Div1020", 1) == code("Div1020", 2) && code("Div1020", 1) == code("Div1020", 3);
+  bool identity = false, identityCodes = false;
+  try {
+    code("Div1010", 1);
+    identityCodes = true;
+    identity = code("Div1010", 1) == code("Div1010", 2) && code("Div1010", 1) == code("Div1010", 3) &&
+               code("Div1020", 1) == code("Div1020", 2) && code("Div1020", 1) == code("Div1020", 3);
+  } catch (const std::exception& e) { // a history without its code sheet: no identity to copy
+    app::DebugTrace(QStringLiteral("ApplyYears: %1").arg(QString::fromUtf8(e.what())));
+  }
   for (int k = 0; k < 3; ++k) {
     if (choices[std::size_t(k)].Column != 0) continue;
     const int c = k + 3;
@@ -139,11 +146,11 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
   }
   history.Recalc();
   // Labels that are one of the parameter rows' texts follow their column.
-  if (const shared::TBookRef paramBook = shared::GetBookByIndex(shared::biParams)) {
+  if (const shared::TBookRef paramBook = shared::GetBookByIndex(shared::biParams); paramBook && identityCodes) {
     const int s = shared::FindSheetIndexNoCase(paramBook.get(), QStringLiteral("Param Sav"));
     for (const auto& [name, param] : {std::pair{"Div1010", "10010005980"}, std::pair{"Div1020", "10010006030"}}) {
       const int r = params::GetParamRow(QString::fromLatin1(param));
-      if (r == 0 || s > paramBook->NumSheets()) continue;
+      if (r == 0 || s < 1 || s > paramBook->NumSheets()) continue;
       for (int k = 1; k <= 3; ++k) {
         const QString label = code(name, k);
         for (int i = 0; i < 3; ++i)

@@ -44,6 +44,7 @@ IAnalysisTools& AnalysisTools() {
       .ApplyEvaluationRowHeights = [] { DebugTrace(QStringLiteral("not available yet: ApplyEvaluationRowHeights")); },
       .CreateSheetObjects = [](bool) { DebugTrace(QStringLiteral("not available yet: CreateSheetObjects")); },
       .ShowMethodUpdate = [] { DebugTrace(QStringLiteral("not available yet: ShowMethodUpdate")); },
+      .ShowGoToWindow = [] {},
   };
   return tools;
 }

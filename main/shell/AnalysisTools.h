@@ -56,6 +56,8 @@ struct IAnalysisTools {
   std::function<void(bool historyOnly)> CreateSheetObjects;
   // After a full recalculation started by the user on the valuation: the method update window.
   std::function<void()> ShowMethodUpdate;
+  // After a dossier load, unless "AlertesTraduction" is on: the go-to window is shown.
+  std::function<void()> ShowGoToWindow;
 };
 
 // The one table; its entries start as the defaults.

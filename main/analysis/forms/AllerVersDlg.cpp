@@ -7,6 +7,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
@@ -253,6 +254,9 @@ void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm*
     view->setUpdatesEnabled(true);
   });
   if (title.Sheet >= 1) view->SetSheet(title.Sheet);
+  // The valuation's third sheet opens on the view kept for it.
+  if (title.Kind == shared::ckValuation && title.Sheet == 3 && window->Book()->TableName().endsWith(QLatin1String("eval.ztw"), Qt::CaseInsensitive))
+    if (const std::optional<app::TInfoRec> record = app::ValuationViewOf(3)) app::ApplyChildView(*window, *record);
   view->setUpdatesEnabled(false);
   const int firstRow = view->FixedRows() + 1, firstCol = view->FixedCols() + 1;
   const int row = std::max(title.Row, 1);

@@ -55,6 +55,12 @@ namespace {
 
 QWidget* MainWidget() { return app::MainWindow() ? app::MainWindow()->Widget() : nullptr; }
 
+// The go-to window, made when missing (owned by the main window's dock).
+TAllerVersDlg& GoToWindow() {
+  if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget());
+  return *TAllerVersDlg::Instance();
+}
+
 // The mark of one of the main window's commands.
 bool CommandChecked(const char* name) {
   QWidget* main = MainWidget();
@@ -153,10 +159,7 @@ std::vector<TRoute> Routes() {
       {QStringLiteral("F6"), [] { TFormFilter::Toggle(); }},
       {QStringLiteral("Ajouterunfichierutilisateur2"), [] { TRPForm::Ajouterunfichierutilisateur(MainWidget()); }},
       {QStringLiteral("acTableaux"),
-       [] {
-         if (!TAllerVersDlg::Instance()) new TAllerVersDlg(MainWidget()); // owned by the main window's dock
-         TAllerVersDlg::Instance()->Toggle();
-       }},
+       [] { GoToWindow().Toggle(); }},
   };
 }
 
@@ -201,6 +204,7 @@ void InstallAnalysisTools() {
     app::TEvalDefs* defs = main ? main->findChild<app::TEvalDefs*>() : nullptr;
     return defs ? &defs->Busy : nullptr;
   };
+  tools.ShowGoToWindow = [] { GoToWindow().Frame()->show(); };
   tools.GoToPageShown = [](int kind) {
     if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);
   };

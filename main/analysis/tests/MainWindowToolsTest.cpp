@@ -3,6 +3,7 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/window/ZelvaneHistPrev.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace zelvane::analysis::forms {
@@ -89,25 +91,30 @@ protected:
   std::vector<std::unique_ptr<QWidget>> FForms;
 };
 
-// Made at start-up but hidden until "&Tableaux" (Ctrl+W), whatever the row-positioning switch
-// "AllerVers" says; Ctrl+W then shows it docked and hides it again.
-TEST_F(MainWindowTools, GoToWindowStaysHiddenUntilAsked) {
-  for (const char* goToRowFirst : {"0", "1"}) {
-    SCOPED_TRACE(goToRowFirst);
-    shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), QString::fromLatin1(goToRowFirst));
+// Made at start-up and shown by the first dossier load unless "AlertesTraduction" is on, whatever
+// the row-positioning switch "AllerVers" says; Ctrl+W then hides or shows it, docked.
+TEST_F(MainWindowTools, GoToWindowShownAfterTheLoadUnlessAlertesTraduction) {
+  struct TCase {
+    const char* GoToRowFirst;
+    const char* Alerts; // "AlertesTraduction"
+    bool Shown;
+  };
+  for (const TCase c : {TCase{"0", "0", true}, TCase{"1", "0", true}, TCase{"0", "1", false}}) {
+    SCOPED_TRACE(std::string(c.GoToRowFirst) + c.Alerts);
+    shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("AllerVers"), QString::fromLatin1(c.GoToRowFirst));
+    app::ShellFlags().Strict = *c.Alerts == '1'; // "AlertesTraduction" as start-up reads it
     Start();
     TAllerVersDlg* goTo = TAllerVersDlg::Instance();
     ASSERT_TRUE(goTo);
-    EXPECT_FALSE(goTo->Frame()->isVisible());
-    EXPECT_FALSE(goTo->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), c.Shown);
+    EXPECT_EQ(goTo->isVisible(), c.Shown);
     QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(goTo->Frame()->isVisible());
-    EXPECT_TRUE(goTo->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), !c.Shown);
     EXPECT_TRUE(goTo->Docked());
     QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_FALSE(goTo->Frame()->isVisible());
+    EXPECT_EQ(goTo->Frame()->isVisible(), c.Shown);
     // Without the window, Ctrl+W makes it and shows it.
     FForms.clear();
     ASSERT_FALSE(TAllerVersDlg::Instance());
@@ -118,6 +125,25 @@ TEST_F(MainWindowTools, GoToWindowStaysHiddenUntilAsked) {
     EXPECT_TRUE(TAllerVersDlg::Instance()->Docked());
     Stop();
   }
+}
+
+// The products drop-down of the forecast windows offers the outline dialog, as the Options item.
+TEST_F(MainWindowTools, ProductsDropDownOpensTheOutlineDialog) {
+  Start();
+  QAction* outline = FMain->findChild<QAction*>(QStringLiteral("sbProduitsOutline"));
+  ASSERT_TRUE(outline);
+  bool shown = false;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<TMasquerAffDlg*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->close();
+    }
+  });
+  closer.start();
+  outline->trigger();
+  EXPECT_TRUE(shown);
 }
 
 // Ctrl+F12 shows the search window while the cells of a document window have the focus.

@@ -1,11 +1,15 @@
 #include "main/analysis/RowMasking.h"
 
+#include "main/analysis/ValuationSheets.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace zelvane::analysis {
 namespace {
@@ -27,6 +31,7 @@ protected:
     app::ShellFlags() = app::TShellFlags{};
     app::AnalysisTools().FillGoToTree = [] {};
     MaskingThreshold() = 0;
+    HistoryLastList() = 0;
   }
   std::shared_ptr<sheet::TBook> FHistory;
   int FTreeFills = 0;
@@ -89,6 +94,38 @@ TEST_F(RowMasking, BooksOfAbsentModulesAndOtherSheetsAreLeftAlone) {
   EXPECT_FALSE(annual->RowHidden(1)) << "sheet 2 has no levels";
   annual->SetSheet(1);
   EXPECT_TRUE(annual->RowHidden(1));
+}
+
+TEST_F(RowMasking, TheLastHistoryListFollowsTheMaskedRows) {
+  // A list on row 10 of the history (y1 9, bottom 11); rows with level -1 are hidden by the pass.
+  struct TCase {
+    const char* What;
+    std::vector<int> HiddenRows;
+    bool Normal;
+    int Bottom;
+  };
+  const TCase cases[] = {
+      {"nothing hidden", {}, true, 17},
+      {"two hidden rows below", {15, 16}, true, 19},
+      {"its own row hidden", {10}, true, 11},
+      {"simplified layout", {15, 16}, false, 11},
+  };
+  for (const TCase& c : cases) {
+    FHistory = std::make_shared<sheet::TBook>();
+    shared::Books()[shared::biHistory] = FHistory;
+    shared::Modules().NormalHistory = c.Normal;
+    FHistory->SetNumber(30, 1, 1);
+    for (int row : c.HiddenRows) FHistory->SetNumber(row, 22, -1);
+    const int id = FHistory->ObjCreate(1, sheet::TSheetObjectKind::DropDown, QStringLiteral("hist9000"), {});
+    SetObjectCellRect(*FHistory, id, {3, 9, 5, 11});
+    HistoryLastList() = id;
+    ApplyRowMasking(false);
+    EXPECT_EQ(int(std::lround(ObjectCellRect(*FHistory, id).Y2)), c.Bottom) << c.What;
+    EXPECT_EQ(int(std::lround(ObjectCellRect(*FHistory, id).Y1)), 9) << c.What;
+  }
+  // A remembered list the book no longer holds is passed over.
+  HistoryLastList() = 999;
+  EXPECT_NO_THROW(ApplyRowMasking(false));
 }
 
 TEST_F(RowMasking, RowAfterVisibleRowsCountsThreeVisibleRowsThenSkipsHiddenOnes) {

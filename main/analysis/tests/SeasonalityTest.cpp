@@ -39,6 +39,14 @@ protected:
     for (int y = 1; y <= 4; ++y)
       for (int c = 3; c <= 11; ++c) t.SetNumber(2, 15 * y + 12, c, 1.0);
   }
+  // The window's grid anchor and the months 15..26 of columns 3..5 open to typing.
+  void UnlockedGrid() {
+    sheet::TBook& t = *Treasury();
+  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
+  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
+  unlocked.Locked = false;
+  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  }
 };
 
 TEST_F(SeasonalityTest, ItemsAndTheirFlagRows) {
@@ -136,10 +144,7 @@ TEST_F(SeasonalityTest, UndoPutsBackTheFirstValuesAndFlags) {
 
 TEST_F(SeasonalityTest, WindowEditsChecksAndUndoes) {
   sheet::TBook& t = *Treasury();
-  t.DefineName(QStringLiteral("F_SAISONN_A1"), QString::fromUtf8("'Saisonnalité'!$A$1"));
-  sheet::TCellFormat unlocked = t.CellFormat(2, 15, 3);
-  unlocked.Locked = false;
-  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, unlocked);
+  UnlockedGrid();
   t.SetNumber(2, 15, 3, 0.08);
   SetFlag(t, 19, true);
   QPointer<forms::TSaisonnaliteDlg> window = forms::TSaisonnaliteDlg::ShowWindow(nullptr);
@@ -173,6 +178,43 @@ TEST_F(SeasonalityTest, WindowEditsChecksAndUndoes) {
   delete window.data();
   EXPECT_FALSE(t.ColHidden(6));
   EXPECT_FALSE(t.RowHidden(3));
+}
+
+} // namespace
+
+namespace {
+
+// Copier then Coller: the copied block lands at the active cell; a paste that would reach a locked
+// cell (the total row) is refused as a whole with the box; Annuler takes the pasted cells back.
+TEST_F(SeasonalityTest, CopyPasteRefusesABlockReachingALockedCell) {
+  sheet::TBook& t = *Treasury();
+  UnlockedGrid();
+  t.SetNumber(2, 15, 3, 0.25);
+  t.SetNumber(2, 16, 3, 0.5);
+  t.SetNumber(2, 26, 4, 0.125);
+  QPointer<forms::TSaisonnaliteDlg> window = forms::TSaisonnaliteDlg::ShowWindow(nullptr);
+  sheet::view::TBookView* grid = window->Grid();
+  grid->SetSelection(15, 3, 16, 3);
+  window->findChild<QPushButton*>("btCopier")->click();
+  grid->SetActiveCell(15, 5);
+  window->findChild<QPushButton*>("btColler")->click();
+  EXPECT_EQ(t.Number(2, 15, 5), 0.25);
+  EXPECT_EQ(t.Number(2, 16, 5), 0.5);
+
+  // From row 26 the second row of the block is the locked total row 27: nothing pasted.
+  const int before = int(Shown().size());
+  grid->SetActiveCell(26, 4);
+  window->findChild<QPushButton*>("btColler")->click();
+  ASSERT_EQ(int(Shown().size()), before + 1);
+  EXPECT_TRUE(Shown().last().contains(QString::fromUtf8("verrouillée")));
+  EXPECT_EQ(t.Number(2, 26, 4), 0.125);
+  EXPECT_EQ(t.Number(2, 27, 4), 1.0);
+
+  window->findChild<QPushButton*>("btAnnuler")->click();
+  EXPECT_EQ(t.Number(2, 15, 5), 0.0) << "the pasted cells come back empty";
+  EXPECT_EQ(t.Number(2, 16, 5), 0.0);
+  EXPECT_EQ(t.Number(2, 15, 3), 0.25);
+  delete window.data();
 }
 
 } // namespace

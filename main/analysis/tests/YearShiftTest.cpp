@@ -1,6 +1,9 @@
 #include "main/analysis/YearShift.h"
 #include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Workspace.h"
@@ -167,6 +170,90 @@ TEST_F(YearShiftTest, DialogShiftsAndAppliesAfterTheQuestion) {
   dialog.Button1Click();
   EXPECT_EQ(YearIn(20, 4), 3);
   EXPECT_EQ(Resets, std::vector<int>{1});
+}
+
+} // namespace
+
+namespace {
+
+// The default names of the parameter rows 10010005980.. and 10010006030.. (labels in column 1 of the
+// parameter sheet, codes in column 4) follow the history column they stand in; other names stay.
+TEST_F(YearShiftTest, DefaultNamesFollowTheirColumn) {
+  auto params = std::make_shared<sheet::TBook>(nullptr, QStringLiteral("admin.ztw"));
+  params->SetSheetName(1, QStringLiteral("Param Sav"));
+  const char* rows[][2] = {{"10010005980", "Nom long par défaut 1"},           {"10010005990", "Nom long par défaut 2"},
+                           {"10010006000", "Nom long par défaut 3"},           {"10010006030", "Nom de l'entreprise, exercice 1"},
+                           {"10010006040", "Nom de l'entreprise, exercice 2"}, {"10010006050", "Nom de l'entreprise, exercice 3"}};
+  for (int i = 0; i < 6; ++i) {
+    params->SetText(1, 2 + i, 4, QString::fromLatin1(rows[i][0]));
+    params->SetText(1, 2 + i, 1, QString::fromUtf8(rows[i][1]));
+  }
+  params->DefineName(QStringLiteral("PARAM_CODES"), QStringLiteral("'Param Sav'!$D$2:$D$7"));
+  shared::Books()[shared::biParams] = params;
+  // Div1010 on row 3, Div1020 on row 4 of "hist_codes"; history columns 1..3 in sheet columns 3..5.
+  struct TCase {
+    int Row;
+    const char* Before[3];
+    const char* After[3];
+  };
+  const TCase cases[] = {
+      {3, {"Nom long par défaut 3", "Nom long par défaut 1", "Autre nom"}, {"Nom long par défaut 1", "Nom long par défaut 2", "Autre nom"}},
+      {4,
+       {"Nom de l'entreprise, exercice 2", "SARL Durand", "Nom de l'entreprise, exercice 3"},
+       {"Nom de l'entreprise, exercice 1", "SARL Durand", "Nom de l'entreprise, exercice 3"}},
+  };
+  for (const TCase& c : cases)
+    for (int k = 0; k < 3; ++k) History->SetText(2, c.Row, 3 + k, QString::fromUtf8(c.Before[k]));
+  ApplyYears(*History, ReadYears(*History, 17), 17, Hooks);
+  for (const TCase& c : cases)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(History->Text(2, c.Row, 3 + k), QString::fromUtf8(c.After[k])) << "row " << c.Row << " column " << k + 1;
+}
+
+} // namespace
+
+namespace {
+
+// "Déca&ler auto >>", OK and Oui on a coded history, then the dossier's own save and load: the years
+// come back in their new columns and the dossier was marked modified.
+TEST_F(YearShiftTest, OuiThenTheDossierSaveKeepsTheShiftedYears) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  auto params = dossier::test::MakeBook(space, "admin.ztw", {{"Param sav", {"3000"}, {"10010000060"}}});
+  History = dossier::test::MakeBook(space, "histo.ztw", {{"Historique", {"3000", "4000", "5000"}, {"17000", "20000", "21000"}}});
+  History->SetText(1, 4, 6, QStringLiteral("55000")); // the code column's own code
+  for (int c = 3; c <= 5; ++c) {
+    History->SetText(1, 1, c, QStringLiteral("31/12/200%1").arg(c));
+    History->SetNumber(1, 2, c, 100 * c);
+    History->SetNumber(1, 3, c, 10 * c);
+  }
+  shared::Books()[shared::biParams] = params;
+  shared::Books()[shared::biHistory] = History;
+  shared::Modules().HistoryModule = true;
+  Hooks.ResetColumn = [this](int k) {
+    for (int row = 2; row <= 3; ++row) History->SetText(1, row, k + 2, QString());
+  };
+  app::Zelvane().SetModified(false);
+  forms::THistoDecal dialog(nullptr, Hooks);
+  dialog.findChild<QPushButton*>("Button3")->click();
+  FSink.Answer(ui::mrYes);
+  dialog.Button1Click();
+  EXPECT_TRUE(app::Zelvane().Modified);
+
+  EXPECT_EQ(History->Text(1, 2, 3), QString()) << "the new year";
+  dossier::TXmlZelvane file;
+  file.FileName = FConfig.filePath("decale.zt7");
+  ASSERT_TRUE(file.SaveDossier()) << Shown().join(" / ").toStdString();
+  for (int row = 2; row <= 3; ++row)
+    for (int c = 3; c <= 5; ++c) History->SetText(1, row, c, QString()); // as a fresh dossier before the load
+  dossier::TXmlZelvane reader;
+  reader.FileName = file.FileName;
+  reader.LoadDossier();
+  EXPECT_EQ(History->Number(1, 2, 4), 300);
+  EXPECT_EQ(History->Number(1, 2, 5), 400);
+  EXPECT_EQ(History->Number(1, 3, 4), 30);
+  EXPECT_EQ(History->Number(1, 3, 5), 40);
+  EXPECT_EQ(History->Text(1, 1, 3), QStringLiteral("31/12/2002"));
+  EXPECT_EQ(History->Text(1, 1, 5), QStringLiteral("31/12/2004"));
+  shared::Modules().HistoryModule = false;
 }
 
 } // namespace

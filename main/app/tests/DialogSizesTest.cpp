@@ -1,4 +1,5 @@
 // Every dialog and window of the program fits a 1366 x 768 laptop screen with its buttons on it.
+#include "main/analysis/forms/SaisonnaliteDlg.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/forms/ArchiveHistoDlg.h"
 #include "main/dossier/forms/ArchiverDlg.h"
@@ -39,10 +40,14 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/messages/ExceptionForm.h"
 #include "main/shell/window/AffichageDlg.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/tests/LaptopScreen.h"
+#include "shared/Books.h"
 
+#include <QListWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -136,4 +141,19 @@ TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
     EXPECT_EQ(ui::test::ShownOffScreen(window.get()).join(", ").toStdString(), "");
     window->hide();
   }
+}
+
+// The seasonality window over the treasury and parameter models as built.
+TEST_F(DialogSizes, SeasonalityWindowFitsALaptopScreen) {
+  ASSERT_TRUE(app::OpenModelBook(shared::biParams));
+  ASSERT_TRUE(app::OpenModelBook(shared::biTreasury));
+  QPointer<analysis::forms::TSaisonnaliteDlg> window = analysis::forms::TSaisonnaliteDlg::ShowWindow(nullptr);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(ui::test::ShownOffScreen(window.data()).join(", ").toStdString(), "");
+  const QRect frame = window->frameGeometry();
+  EXPECT_GT(window->Liste()->count(), 0) << "the items of the parameter model";
+  EXPECT_LE(frame.width(), 1366);
+  EXPECT_LE(frame.height(), 768);
+  delete window.data();
+  shared::ReleaseBooks();
 }

@@ -429,6 +429,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
         break;
       }
     FPageControl1->show();
+    if (!ShellFlags().Strict) AnalysisTools().ShowGoToWindow();
     StopStatusGauge();
     if (FCurrent) FCurrent->FitColumns();
   } catch (const std::exception& e) {

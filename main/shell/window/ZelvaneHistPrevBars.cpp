@@ -417,6 +417,11 @@ void TZelvaneHistPrev::BuildPopupMenus() {
       Recalculate();
     });
   }
+  // The outline of the block at the active row, the same command as the Options item.
+  FPopupMenu5->addSeparator();
+  QAction* outline = FPopupMenu5->addAction(QStringLiteral("Masquer/Afficher..."));
+  outline->setObjectName(QStringLiteral("sbProduitsOutline"));
+  connect(outline, &QAction::triggered, this, [this] { RunCommand(QStringLiteral("mnMasquerAfficher")); });
   connect(FPopupMenu5, &QMenu::aboutToShow, this, [this] { PopupMenu5Popup(); });
 }
 
