@@ -18,6 +18,7 @@
 #include "main/imports/forms/KorvaNembraForms.h"
 #include <QPlainTextEdit>
 #include "main/imports/forms/SourceRequests.h"
+#include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/NembraService.h"
 #include "platform/ini/Secrets.h"
 #include "main/imports/tests/ConvertedStore.h"
@@ -58,22 +59,10 @@ const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", 
 
 class CompanyLoadWindow : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "company_load_window";
-    static char* argv[] = {name};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { imports::testing::StartWindowApplication("company_load_window"); }
   void SetUp() override {
-    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
-    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    imports::testing::ResetWindowState(FDir);
     FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
-    shared::ReleaseBooks();
-    shared::Modules() = shared::TModules{};
-    app::ShellFlags() = app::TShellFlags{};
-    app::SetTerminateHandler([] {});
-    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
     ASSERT_TRUE(imports::testing::WriteConvertedStore(FDir.filePath("in"), FDir.filePath("store/KorvaDVD"), {kAtelier, kOther}));
     vendor::SetVendorLibrary(std::make_unique<vendor::TVendorStore>(FDir.filePath("store")));
   }

@@ -7,6 +7,7 @@
 #include "main/imports/forms/AccessForm.h"
 #include "main/imports/forms/TestEdiCga.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -47,22 +48,10 @@ namespace {
 
 class ImportWindow : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "import_window";
-    static char* argv[] = {name};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { imports::testing::StartWindowApplication("import_window"); }
   void SetUp() override {
-    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
-    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+    imports::testing::ResetWindowState(FDir);
     FScope = std::make_unique<ui::TMessageSinkScope>(FSink);
-    shared::ReleaseBooks();
-    shared::Modules() = shared::TModules{};
-    app::ShellFlags() = app::TShellFlags{};
-    app::SetTerminateHandler([] {});
-    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
     QDir().mkpath(FDir.filePath("in"));
   }
   void TearDown() override {
