@@ -26,6 +26,8 @@ struct TBridge {
   QList<QStringList> Starts;
   int Writes = 0;
   TBridge() {
+    // Windows that tests running at the same time register stay out of sight.
+    qputenv("ZELVANE_IPC_DIR", Dir.filePath(QStringLiteral("ipc")).toLocal8Bit());
     Host.MainHandle = 4242;
     Host.ExchangeFolder = Dir.filePath(QStringLiteral("expert"));
     Host.ProgramFolder = Dir.filePath(QStringLiteral("program"));
