@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -75,10 +76,12 @@ bool InProgramFolder(const QString& path) {
 QString FindFileNoCase(const QString& folder, const QString& name) {
   const QString exact = QDir(folder).filePath(name);
   if (QFileInfo::exists(exact)) return exact;
-  const QDir dir(folder);
-  const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  // Unsorted, names compared as they come: no listing is built or sorted for one look-up.
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName().compare(name, Qt::CaseInsensitive) == 0) return path;
+  }
   return exact;
 }
 
