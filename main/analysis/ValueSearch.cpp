@@ -2,6 +2,7 @@
 
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
+#include "platform/text/NumberText.h"
 #include "shared/Books.h"
 
 #include <QFileInfo>
@@ -28,12 +29,8 @@ int SearchLimit(const QString& text) {
 }
 
 double ReadSearchNumber(const QString& text, double fallback) {
-  QString t = text.trimmed();
-  t.remove(QChar(0x00A0)).remove(QChar(0x202F)).remove(QLatin1Char(' '));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  return ok ? v : fallback;
+  double v = 0;
+  return text::ReadInvariantAmount(text, v) ? v : fallback;
 }
 
 int HitWindowKind(const TSearchHit& hit) {

@@ -4,6 +4,7 @@
 #include "main/imports/TdfcParser.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Sheet.h"
+#include "platform/text/NumberText.h"
 #include "shared/BookLookups.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace zelvane::imports {
 
@@ -93,14 +93,8 @@ QString CellDate(const sheet::TSheet& sheet, int row, int col) {
 } // namespace
 
 bool AmountOfText(const QString& text, QString& amount) {
-  QString t = text;
-  t.remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
-  if (t.isEmpty()) return false;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  amount = t;
-  return true;
+  double value = 0;
+  return text::ReadInvariantAmount(text, value, &amount);
 }
 
 QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary) {

@@ -210,6 +210,18 @@ int StrToIntDef(const QString& text, int defaultValue) {
 
 bool ReadNumber(const QString& text, double& value) { return ReadNumber(text, value, FormatSettings()); }
 
+bool ReadInvariantAmount(const QString& text, double& value, QString* cleaned) {
+  QString t = text.trimmed();
+  t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  value = v;
+  if (cleaned) *cleaned = t;
+  return true;
+}
+
 namespace {
 
 // The common case without a copy: optional "-", ASCII digits, at most one decimal separator of the

@@ -38,6 +38,11 @@ int StrToIntDef(const QString& text, int defaultValue);
 bool ReadNumber(const QString& text, double& value);
 bool ReadNumber(const QString& text, double& value, const TFormatSettings& settings);
 
+// Reading that ignores the regional settings, for stored and imported amounts: blanks (also the
+// non-breaking ones) dropped, "," read as the decimal point. False when no finite number remains;
+// `cleaned`, when given, receives the text as read ("1 234,5" gives "1234.5").
+bool ReadInvariantAmount(const QString& text, double& value, QString* cleaned = nullptr);
+
 // The ";"-separated sections of a number format or a format mask. A ";" inside quotes ("..." and,
 // with SingleQuotes, '...'), inside brackets ([Red], with Brackets) or after a backslash (with
 // Backslash) stays in its section.

@@ -4,13 +4,13 @@
 #include "main/output/reports/ReportRows.h"
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
+#include "shared/XmlFile.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 
 namespace zelvane::reports {
@@ -95,10 +95,7 @@ bool TCommentModels::Save(const QString& folder, const QString& name, const TRep
     c.append_child("Ligne").text().set(r.RowCode.toUtf8().constData());
     c.append_child("Texte").text().set(store.GetCommentaire(r.RowCode, r.Sheet, r.Book).toUtf8().constData());
   }
-  std::ostringstream out;
-  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  const std::string bytes = out.str();
-  return text::WriteFileAtomic(FileOf(folder, name), QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
+  return shared::SaveXmlFile(doc, FileOf(folder, name), error);
 }
 
 bool TCommentModels::Load(const QString& folder, const QString& name, dossier::TZelvaneCommentaires& store, QString& error) {
@@ -114,9 +111,9 @@ bool TCommentModels::Load(const QString& folder, const QString& name, dossier::T
   }
   const QByteArray bytes = f.readAll();
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
-  if (!parsed || !doc.document_element()) {
-    error = QStringLiteral("Le modèle de commentaires ") + file + QStringLiteral(" est endommagé : ") + QString::fromUtf8(parsed.description());
+  QString fault;
+  if (!shared::LoadXmlText(doc, bytes, QFileInfo(file).fileName(), fault)) {
+    error = QStringLiteral("Le modèle de commentaires ") + file + QStringLiteral(" est endommagé : ") + fault;
     return false;
   }
   struct TEntry {

@@ -3,25 +3,16 @@
 #include "main/shell/messages/DebugTrace.h"
 #include "platform/ini/Folders.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cmath>
 
 namespace zelvane::app {
 
-bool ReadAmount(const QString& text, double& value) {
-  QString t = text.trimmed();
-  t.remove(QChar(0xA0)).remove(QLatin1Char(' '));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
+bool ReadAmount(const QString& text, double& value) { return text::ReadInvariantAmount(text, value); }
 
 bool TCurrencyList::Load(const QString& path, QString& error) {
   FItems.clear();

@@ -73,6 +73,27 @@ TEST(NumberText, LenientReading) {
   }
 }
 
+// Stored and imported amounts read the same under any regional settings.
+TEST(NumberText, InvariantAmounts) {
+  TFormatSettingsScope scope(FrenchFormatSettings());
+  struct Case { const char* text; bool ok; double value; const char* cleaned; };
+  const Case cases[] = {
+      {" 1 234,5 ", true, 1234.5, "1234.5"}, {"1\xc2\xa0" "234.5", true, 1234.5, "1234.5"},
+      {"-0,25", true, -0.25, "-0.25"},       {"1\xe2\x80\xaf" "000", true, 1000, "1000"},
+      {"", false, 0, ""},                    {"1,234.5", false, 0, ""},
+      {"inf", false, 0, ""},                 {"12 abc", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    double v = 0;
+    QString cleaned;
+    EXPECT_EQ(ReadInvariantAmount(QString::fromUtf8(c.text), v, &cleaned), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+      EXPECT_EQ(cleaned, QString::fromLatin1(c.cleaned)) << c.text;
+    }
+  }
+}
+
 TEST(DateText, FourDigitYearsAndConversions) {
   EXPECT_EQ(FourDigitYearFormat("dd/mm/yy", '/'), "dd/mm/yyyy");
   EXPECT_EQ(FourDigitYearFormat("dd/MM/YY", '/'), "dd/MM/yyyy");
