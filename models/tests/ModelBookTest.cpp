@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -128,6 +129,24 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
                            "HistProportionActif", "IFRSRaz", "IM_HistoTitre", "IM_HistoPaysage1", "IM_HistoPaysage91",
                            "IM_HistoPaysage12", "L_FR", "L_GB", "L_RFA", "L_LANGUE"})
     EXPECT_NE(d.Histo->FindName(name), nullptr) << name;
+  // The expert program's pictures: each one page of one form, starting on a heading or where the
+  // page before ends, none twice.
+  const int level = TDossier::ColOfCode(h, "60000");
+  std::vector<std::pair<int, int>> pictures;
+  for (const char* name : {"IM_HistoPaysage1", "IM_HistoPaysage2", "IM_HistoPaysage3", "IM_HistoPaysage4", "IM_HistoPaysage5",
+                           "IM_HistoPaysage6", "IM_HistoPaysage7", "IM_HistoPaysage8", "IM_HistoPaysage91", "IM_HistoPaysage10",
+                           "IM_HistoPaysage11", "IM_HistoPaysage12"}) {
+    TSheet* s = nullptr;
+    TArea a;
+    ASSERT_TRUE(d.Histo->NameArea(name, s, a)) << name;
+    EXPECT_EQ(s, &h) << name;
+    const bool continued = !pictures.empty() && pictures.back().second + 1 == a.Row1;
+    EXPECT_TRUE(continued || h.Text(a.Row1, level) == "1" || h.Text(a.Row1, level) == "2") << name;
+    EXPECT_LE(a.Row2 - a.Row1, 150) << name;
+    for (int r = a.Row1 + 1; r <= a.Row2; ++r) EXPECT_NE(h.Text(r, level), "1") << name << " row " << r;
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), std::pair(a.Row1, a.Row2)), 0) << name;
+    pictures.emplace_back(a.Row1, a.Row2);
+  }
   for (const char* name : {"PARAM_CODES", "calc_verif", "CalcCheck11", "CalcCheck12", "CalcCheck21", "CalcCheck22",
                            "CalcCheck31", "CalcCheck32", "HintFilter", "L_LANGUE", "styEntete", "styLigneVide",
                            "fiMarges", "fiBilansMasses", "fiStructBilans", "fiSdr1", "fiSdr2", "fiSdr3", "fiCouts",
