@@ -142,9 +142,10 @@ BENCHMARK(BM_BeicDatabaseImport)->Unit(benchmark::kMillisecond);
 } // namespace
 
 
-// From OK to the end of the load's finish, three years of a vendor export into the real models.
+// From OK to the end of the load's finish, three years of a vendor export into the real models,
+// through the windowless host of the dossier tool.
 namespace {
-void BM_ImportIntoDossier(benchmark::State& state) {
+void BM_ImportIntoDossierWindowless(benchmark::State& state) {
   QString sink;
   QTextStream err(&sink);
   imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
@@ -164,5 +165,5 @@ void BM_ImportIntoDossier(benchmark::State& state) {
   for (auto _ : state) TImportIntoDossier(*host, *extras, d).Run(choice, true);
   shared::ReleaseBooks();
 }
-BENCHMARK(BM_ImportIntoDossier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoDossierWindowless)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,10 +3,13 @@
 // tables in the same run; and one year's query of every history code.
 #include "main/dossier/RAZZelvane.h"
 #include "main/imports/CGAObj.h"
+#include "main/imports/ImportIntoDossier.h"
 #include "main/imports/KorvaObj.h"
+#include "main/imports/VendorExport.h"
 #include "main/imports/UlmexExport.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/forms/Korva16Dlg.h"
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "main/shell/ShellFlags.h"
@@ -83,16 +86,28 @@ TSources& Sources() {
   return *s;
 }
 
+// Argument 1: the forecast, treasury and valuation windows opened beside the history (once; they
+// stay open for the benchmarks after).
+TSources& Dossier(const benchmark::State& state) {
+  TSources& s = Sources();
+  static bool allModules = false;
+  if (state.range(0) == 1 && !allModules) {
+    for (const int kind : {shared::ckComponents, shared::ckTreasury, shared::ckValuation}) s.Main->CreateModelChild(kind);
+    allModules = true;
+  }
+  return s;
+}
+
 void BM_CompanyLoad(benchmark::State& state) {
   App();
-  TSources& s = Sources();
+  TSources& s = Dossier(state);
   for (auto _ : state) {
     s.Main->RunCommand(QStringLiteral("MenuKorva32"));
     if (imports::forms::CompanyLoadTag() != 1) state.SkipWithError("nothing loaded");
   }
   state.counters["codes"] = s.Codes;
 }
-BENCHMARK(BM_CompanyLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompanyLoad)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSelectedCompanies(benchmark::State& state) {
   App();
@@ -118,6 +133,33 @@ void BM_CorvaneYearQuery(benchmark::State& state) {
   state.counters["fields"] = double(imports::TKorvaObj::BuildFields(s.HistCodes).size());
 }
 BENCHMARK(BM_CorvaneYearQuery)->Unit(benchmark::kMillisecond);
+
+// The vendor-export import as the dialog's OK runs it in the program: three years of 36 codes into
+// the history window, from OK to the end of the load's finish; a dossier of the history alone (0),
+// then one with the forecast, treasury and valuation windows open too (1), the company load of the
+// same dossier beside it.
+void BM_ImportIntoDossier(benchmark::State& state) {
+  App();
+  Dossier(state);
+  imports::TImportDictionary d;
+  QByteArray data = "\"NOM\",\"SOCIETE\"\n\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n\"MOIS\",\"12\",\"12\",\"12\"\n";
+  for (const char* code : {"AA", "AB", "AC", "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL", "AM", "AN", "AO", "AP", "FA", "FB",
+                           "FC", "FD", "FE", "FF", "FG", "FH", "FI", "FJ", "FK", "FL", "FM", "FN", "FO", "FP", "FQ", "FR", "FS", "FT"})
+    data += "\"" + QByteArray(code) + "\",\"300\",\"200\",\"100\"\n";
+  imports::ReadVendorExportText(data, d);
+  const imports::TFileInfos infos = imports::ReadFileInfos(d);
+  imports::TImportChoice choice;
+  choice.Items = imports::PreselectYears(infos);
+  choice.Dates = infos.Dates;
+  choice.Nom = infos.Nom;
+  for (auto _ : state) {
+    imports::forms::TShellImportExtras extras;
+    imports::forms::TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1);
+    imports::TImportIntoDossier(host, extras, d).Run(choice, true);
+  }
+}
+BENCHMARK(BM_ImportIntoDossier)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompanyLoad)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An international export of 2,000 records of three years, about 20 MB: read and listed.
 void BM_UlmexList(benchmark::State& state) {
