@@ -194,6 +194,7 @@ TEST_F(GraphLinks, DetailWindowShowsTheDetailRowsAndGivesTheBookBack) {
   const int width = book->ColWidthTwips(1);
   int recalculations = 0;
 
+  Main->resize(1366, 740); // the detail covers the main window's client area
   TGraphForm* balance = graphs::forms::CreateDockedGraph(5);
   OnModal([&] { graphs::forms::GraphHooks().ShowWorkingCapitalDetail(*balance); },
           [&](QWidget* w) {
@@ -208,6 +209,13 @@ TEST_F(GraphLinks, DetailWindowShowsTheDetailRowsAndGivesTheBookBack) {
             EXPECT_EQ(detail->Graph()->parentWidget(), detail->RzSizePanel2);
             EXPECT_TRUE(detail->Graph()->Chart()->Title().Visible);
             EXPECT_FALSE(detail->Graph()->Chart()->Legend().Visible);
+            // The label column is widened until the table fills the view (less the scroll bar and
+            // half the fourth column), not left at its minimum.
+            const int heading = detail->F1->ShowRowHeading() ? detail->F1->Geometry().HeadingWidth : 0;
+            const int table = detail->F1->RangeWidthPixels(1, 9) + heading;
+            EXPECT_GT(book->ColWidthTwips(1), 1500);
+            EXPECT_LE(table, detail->F1->width());
+            EXPECT_GE(table, detail->F1->width() * 8 / 10) << "table " << table << " view " << detail->F1->width();
             recalculations = Main->Recalculations;
           });
   EXPECT_FALSE(graphs::forms::GraphHooks().WorkingCapitalDetailOpen());
