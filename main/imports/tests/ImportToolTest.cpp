@@ -1,11 +1,13 @@
 // The road without a window: a generated tax return into a new dossier, into an existing one
-// (refused while another program holds it), then the dossier's expert.xml.
+// (refused while another program holds it), the dossier's expert.xml, then the expert program's
+// batch run of the note to PDF on it.
 #include "main/dossier/DossierLock.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "shared/ExpertXml.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,14 +20,17 @@ struct TRun {
   QString Out, Err;
 };
 
-TRun Tool(const QTemporaryDir& dir, const QStringList& arguments) {
+// A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`.
+TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier")) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("ZELVANE_IPC_DIR"), dir.filePath(QStringLiteral("ipc")));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), arguments);
+  p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/") + program, arguments);
   if (!p.waitForFinished(120000)) return {};
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -40,7 +45,7 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data
 
 } // namespace
 
-TEST(ImportTool, TaxReturnToDossierToExpertXml) {
+TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   QTemporaryDir dir;
   imports::testing::TEdiReturn a, b;
   a.Name = QStringLiteral("PREMIÈRE");
@@ -95,4 +100,23 @@ TEST(ImportTool, TaxReturnToDossierToExpertXml) {
   ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
   EXPECT_GT(doc.RowCount(), 0);
   EXPECT_EQ(doc.FieldCount(), 8); // history only: V1 to R3
+
+  // Into the exchange folder the expert program reads, then its batch run to a PDF note.
+  r = Tool(dir, {QStringLiteral("expert-xml"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("data/zelvane/expert/expert.xml"))));
+  const QString note = dir.filePath(QStringLiteral("note/r"));
+  r = Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+           QStringLiteral("ZelvaneExpert"));
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  ASSERT_TRUE(QFile::exists(note + QStringLiteral(".pdf")));
+  if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {note + QStringLiteral(".pdf"), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("1. Appréciation globale"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("La situation de PREMIÈRE"))) << "the imported company, not the sample";
+    EXPECT_FALSE(text.contains(QStringLiteral("Maison Ferrand")));
+  }
 }

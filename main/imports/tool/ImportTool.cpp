@@ -15,6 +15,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/commands/ExpertPictures.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 #include "shared/ExpertPacket.h"
@@ -109,7 +110,9 @@ std::array<int, 5> YearItems(const QString& list, const TFileInfos& infos) {
 int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
   dossier::LoadDossierForTool(file, programFolder);
-  const QString path = a.size() > 2 ? a[2] : QDir(QFileInfo(file).absolutePath()).filePath(QStringLiteral("expert.xml"));
+  // By default where the expert program reads it, as the program's hand-over writes it.
+  const QString path = a.size() > 2 ? a[2] : app::ExpertExchangeFolder() + QStringLiteral("expert.xml");
+  QDir().mkpath(QFileInfo(path).absolutePath());
   const shared::TModules& m = shared::Modules();
   const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
   const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
