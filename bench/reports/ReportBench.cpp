@@ -7,6 +7,7 @@
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 using namespace zelvane;
 using namespace zelvane::reports;
@@ -34,10 +35,19 @@ void Generate(benchmark::State& state, TReportRadio radio) {
   richtext::TRichTextDocument tx;
   TReportWriter writer(tx, dossier::DossierComments());
   int pages = 0;
+  double writing = 0, layout = 0; // the breakdown, milliseconds per run
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     writer.GenerateAll(Sources(), choices, page);
+    writing += double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
     pages = tx.CurrentPages(); // laid out, as the page shows it
+    layout += double(clock.nsecsElapsed()) / 1e6;
   }
+  const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["write_ms"] = writing / runs;
+  state.counters["layout_ms"] = layout / runs;
   state.counters["rows"] = writer.Rows().Count();
   state.counters["pages"] = pages;
 }
