@@ -21,6 +21,16 @@ using namespace zelvane::app;
 
 namespace {
 class HelpCommands : public shelltest::TShellTest {};
+
+// The pages and pictures a help page points to, relative to its folder, in the page's order.
+QStringList LinkTargets(const QString& file) {
+  QFile f(file);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+  static const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
+  QStringList found;
+  for (auto m = link.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) found << m.next().captured(1);
+  return found;
+}
 } // namespace
 
 TEST_F(HelpCommands, TopicsOfRows) {
@@ -89,19 +99,35 @@ TEST_F(HelpCommands, EveryRouteOpensAnExistingPage) {
     const QString dir = shelltest::BuiltProgramFolder() + folder;
     const QStringList pages = QDir(dir).entryList({"*.html"});
     EXPECT_GE(pages.size(), 25);
-    const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
     for (const QString& page : pages) {
-      QFile f(dir + page);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      const QString html = QString::fromUtf8(f.readAll());
-      for (auto m = link.globalMatch(html); m.hasNext();) {
-        const QString target = m.next().captured(1);
+      for (const QString& target : LinkTargets(dir + page))
         EXPECT_TRUE(QFileInfo(dir + target).isFile()) << page.toStdString() << " -> " << target.toStdString();
-      }
     }
   }
   shared::SetLanguageIndex(1);
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+}
+
+// Every French page has a German twin and the reverse, and both link to the same pages and pictures.
+TEST_F(HelpCommands, FrenchAndGermanHelpHoldTheSamePages) {
+  const QString root = shelltest::BuiltProgramFolder() + "/help/";
+  const QStringList french = QDir(root + "fr").entryList({"*.html"}, QDir::Files, QDir::Name);
+  const QStringList german = QDir(root + "de").entryList({"*.html"}, QDir::Files, QDir::Name);
+  EXPECT_GE(french.size(), 25);
+  for (const QString& page : french) EXPECT_TRUE(german.contains(page)) << "no German page for " << page.toStdString();
+  for (const QString& page : german) EXPECT_TRUE(french.contains(page)) << "no French page for " << page.toStdString();
+
+  const auto targets = [](const QString& file) {
+    QStringList found = LinkTargets(file);
+    found.removeDuplicates();
+    found.sort();
+    return found;
+  };
+  for (const QString& page : french) {
+    if (!german.contains(page)) continue;
+    EXPECT_EQ(targets(root + "de/" + page).join(' ').toStdString(), targets(root + "fr/" + page).join(' ').toStdString())
+        << page.toStdString();
+  }
 }
 
 // F1 in a document window: the row's topic, else the window's page; outside one, the contents.
