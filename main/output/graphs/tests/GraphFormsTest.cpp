@@ -16,6 +16,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,31 @@ TEST_F(GraphFormsTest, ChoiceDialogReusesADockedKindAndFollowsModules) {
     for (int tag : {20, 120, 30}) EXPECT_TRUE(dialog.GraphBox(tag)->isVisible()) << tag;
     EXPECT_FALSE(dialog.Panel5()->isVisible());
   }
+}
+
+TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1)); // the group captions come from the library
+  struct TFree {
+    ~TFree() { shared::FreeLanguageLibrary(); }
+  } free;
+  TAfficherGraphiquesDlg dialog;
+  dialog.cbAffTout()->setChecked(true);
+  dialog.show();
+  QApplication::processEvents();
+  auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  QList<QAbstractButton*> buttons;
+  for (const char* name : {"rbExploitation", "ckExploitation", "rbBilan", "ckBilan", "rbTresorerie", "ckTresorerie"})
+    buttons << dialog.findChild<QAbstractButton*>(name);
+  for (int tag : {0, 10, 20, 120, 30, 90, 70, 80, 60, 100, 110}) buttons << dialog.GraphBox(tag);
+  ASSERT_EQ(buttons[1]->text(), "Graphiques de l'&exploitation");
+  for (QAbstractButton* b : buttons) {
+    ASSERT_TRUE(b);
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    const QPoint right = b->mapTo(scroll->viewport(), QPoint(b->width(), 0));
+    EXPECT_LE(right.x(), scroll->viewport()->width()) << b->text().toStdString();
+  }
+  EXPECT_LE(dialog.width(), 1366);
 }
 
 TEST_F(GraphFormsTest, DisplayModeHidesForecastGraphsAndTheirTabs) {
