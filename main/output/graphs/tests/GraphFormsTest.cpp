@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,37 @@ TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
     EXPECT_LE(right.x(), scroll->viewport()->width()) << b->text().toStdString();
   }
   EXPECT_LE(dialog.width(), 1366);
+}
+
+// In a pane narrower than its tool bar (half a mosaic, the working-capital detail) every tool shows whole,
+// on a second row; wide, they keep one row.
+TEST_F(GraphFormsTest, ToolsShowWholeInANarrowPane) {
+  QWidget pane;
+  auto* layout = new QVBoxLayout(&pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  TGraphForm* graph = CreateGraph(5, &pane);
+  layout->addWidget(graph);
+  graph->tbClose()->show(); // as in a mosaic pane
+  for (int width : {1300, 540, 380}) {
+    pane.resize(width, 500);
+    pane.show();
+    QApplication::processEvents();
+    auto* bar = graph->findChild<QWidget*>(QStringLiteral("pnToolbar"));
+    ASSERT_TRUE(bar);
+    EXPECT_LE(graph->width(), width) << "the tools do not widen the pane";
+    QSet<int> rows;
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QToolButton*>(w) || qobject_cast<QComboBox*>(w))) continue;
+      EXPECT_GE(w->width(), w->sizeHint().width()) << width << " " << w->objectName().toStdString();
+      const QRect at(w->mapTo(graph, QPoint()), w->size());
+      EXPECT_LE(at.right(), graph->width()) << width << " " << w->objectName().toStdString();
+      EXPECT_LT(at.bottom(), graph->findChild<QWidget*>(QStringLiteral("Chart"))->mapTo(graph, QPoint()).y())
+          << width << " " << w->objectName().toStdString();
+      if (w != graph->tbClose()) rows.insert(at.top());
+    }
+    EXPECT_EQ(rows.size() == 1, width == 1300) << width;
+    EXPECT_EQ(graph->tbClose()->mapTo(graph, QPoint(graph->tbClose()->width(), 0)).x(), bar->width() - 4) << width;
+  }
 }
 
 TEST_F(GraphFormsTest, DisplayModeHidesForecastGraphsAndTheirTabs) {
