@@ -97,13 +97,18 @@ bool SaveDossierFile() {
   const QString previous = state.CurrentDossierFile;
   const bool previousHasFile = state.DossierHasFile;
   QString replaced;
-  if (state.DossierHasFile && QFileInfo(previous).completeBaseName().compare(state.Name, Qt::CaseInsensitive) != 0) {
+  const bool renamed = state.DossierHasFile && QFileInfo(previous).completeBaseName().compare(state.Name, Qt::CaseInsensitive) != 0;
+  if (renamed) {
     const int choice = services.AskRenameChoice();
     if (choice == ui::mrOk) replaced = previous;
     else if (choice != ui::mrYes) return false;
   }
   const QString folder = QFileInfo(previous).absolutePath();
   const QString target = DossierFilePath(folder, state.Name);
+  // Under its new name the dossier would write over another dossier's file: only when asked.
+  if (renamed && QFileInfo::exists(target) &&
+      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+    return false;
   // Another has the target open: never written over.
   if (const std::optional<TLockHolder> other = TDossierLock::OtherHolder(target)) {
     ui::MessageDlg(LockedDossierText(target, *other) + QStringLiteral("\rEnregistrez-le sous un autre nom."),
@@ -185,8 +190,7 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
   }
   const QString target = DossierFilePath(directory, dossierName);
   if (QFileInfo::exists(target) &&
-      services.Ask(QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?"),
-                   int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
   // Until the new file is written the dossier keeps its name, file, fields and modified state.
   TDossierState& state = DossierState();

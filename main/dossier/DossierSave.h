@@ -9,6 +9,9 @@ namespace zelvane::dossier {
 // Below this many bytes available to the user, the save asks first.
 constexpr qint64 kMinFreeSpace = 1457664;
 
+// Asked before a dossier file already on disk is written over by another dossier.
+inline const QString kDossierExistsText = QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?");
+
 // Free bytes the file system grants the user in `folder`, and the mount point holding it
 // (-1 when unknown). Replaceable for tests.
 struct TFreeSpace {

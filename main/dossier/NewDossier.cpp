@@ -81,7 +81,7 @@ bool AcceptWizardStep2(const TNewDossierChoices& c) {
     return false;
   }
   if (QFileInfo::exists(NewDossierFile(c)) &&
-      services.Ask(QStringLiteral("Le dossier existe déjà dans ce répertoire. Voulez-vous le remplacer ?"), int(ui::TMsgDlgType::mtWarning),
+      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning),
                    ui::mbYesNo) != ui::mrYes)
     return false;
   return true;

@@ -63,11 +63,20 @@ TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
   ASSERT_EQ(view.Sheet(), 1);
   ASSERT_TRUE(book.NameExists(QStringLiteral("MAXS_COL")));
 
-  // The fitted widths, from a first F3.
+  // The fitted widths, from a first F3: a year column shows its heading's closing date whole.
+  book.SetText(1, 17, 3, QStringLiteral("31/12/2022"));
+  book.Recalc();
+  QApplication::processEvents();
   QTest::keyClick(view.focusProxy(), Qt::Key_F3);
   const int fitted = book.ColWidthTwips(3);
   const int label = book.ColWidthTwips(1);
   ASSERT_GT(label, 2000); // the label column takes what the years leave of the window
+  {
+    const int kept = book.ColWidthTwips(3);
+    book.AutoFitCols(11, 3, 11, 3);
+    EXPECT_GE(fitted, book.ColWidthTwips(3)) << "the year heading shows whole";
+    book.SetColWidthTwips(3, 3, kept);
+  }
 
   // The label column and a year column narrowed by hand come back on F3.
   book.SetColWidthTwips(3, 3, 40);

@@ -287,6 +287,34 @@ TEST_F(Lifecycle, RenamedDossierKeepsOrReplacesThePreviousFile) {
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Bilan 2.1.zt7"))));
 }
 
+// Two dossiers of one company saved from files of other names both take the company's name: the
+// second never writes over the first unasked.
+TEST_F(Lifecycle, RenamedDossierAsksBeforeWritingOverAnotherDossier) {
+  const QString other = WriteDossier(QStringLiteral("Nouveau"));
+  QFile file(other);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  file.close();
+  for (const int answer : {ui::mrNo, ui::mrYes}) {
+    const QString old = WriteDossier(QStringLiteral("Ancien"));
+    DossierState().CurrentDossierFile = old;
+    DossierState().DossierHasFile = true;
+    DossierState().Name = QStringLiteral("Nouveau");
+    DossierState().Modified = true;
+    Services.RenameChoice = ui::mrYes; // "Conserver"
+    Sink.Requests.clear();
+    Sink.Answer(answer);
+    EXPECT_EQ(SaveDossierFile(), answer == ui::mrYes);
+    ASSERT_EQ(Sink.Requests.size(), 1u) << answer;
+    EXPECT_EQ(Sink.Requests[0].text, kDossierExistsText);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll() == kept, answer == ui::mrNo) << answer;
+    file.close();
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_EQ(DossierState().CurrentDossierFile, answer == ui::mrYes ? other : old);
+  }
+}
+
 // The archives of past years live only in the file: a save under another name takes them along.
 TEST_F(Lifecycle, SavingUnderANewNameKeepsTheArchivesOfTheFile) {
   const auto archives = [](const QString& path) {

@@ -31,6 +31,12 @@ const TLayoutItem* FindLayoutItem(const QString& name) {
   return nullptr;
 }
 
+const TLayoutItem* FindLayoutItem(TOxOrientation orientation, int panes) {
+  for (const TLayoutItem& item : LayoutItems())
+    if (item.Panes == panes && item.Orientation == orientation) return &item;
+  return nullptr;
+}
+
 const std::vector<TMenuItemDef>& MosaicMenuItems() {
   using A = TMenuAction;
   static const std::vector<TMenuItemDef> items{

@@ -26,6 +26,8 @@ struct TLayoutItem {
 const std::vector<TLayoutItem>& LayoutItems();
 // The layout item of that name (without regard to case), null for any other name.
 const TLayoutItem* FindLayoutItem(const QString& name);
+// The item that shows this many panes in this orientation; none when no item does.
+const TLayoutItem* FindLayoutItem(TOxOrientation orientation, int panes);
 
 // What an item of the table and graph menu does.
 enum class TMenuAction { Heading, Table, Graph, BreakEven, AllBreakEven, Designer, SectorStatistics };

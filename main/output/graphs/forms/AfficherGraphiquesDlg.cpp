@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -188,6 +189,23 @@ void TAfficherGraphiquesDlg::Traduire() {
     FRadios[g]->setToolTip(Text(6046, "Cliquez pour afficher les éléments"));
     FGroupChecks[g]->setToolTip(Text(6046, "Cliquez pour afficher les éléments"));
   }
+  FitWidth();
+}
+
+void TAfficherGraphiquesDlg::FitWidth() {
+  QWidget* content = FScroll->widget();
+  if (!content) return;
+  // The scroll box never scrolls across: it is as wide as its widest row, the group headers included
+  // (their captions were just set, so their rows are measured afresh).
+  int need = content->sizeHint().width();
+  const QMargins margins = content->layout()->contentsMargins();
+  for (QFrame* panel : FPanels)
+    if (QLayout* header = panel->layout()->itemAt(0)->layout()) {
+      header->invalidate();
+      need = std::max(need, header->sizeHint().width() + margins.left() + margins.right());
+    }
+  FScroll->setMinimumWidth(need + FScroll->verticalScrollBar()->sizeHint().width());
+  if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
 }
 
 void TAfficherGraphiquesDlg::done(int result) {

@@ -62,6 +62,7 @@ private:
   void BoxChanged(int tag);
   void UpdateOk();
   void FitHeight();
+  void FitWidth();
 
   QWidget* FAnchor;
   QList<TGraphItem> FItems;

@@ -17,6 +17,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FlowLayout.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
@@ -144,9 +145,16 @@ void TGraphForm::BuildControls() {
   auto* toolbar = new app::TMyPanel(this);
   toolbar->setObjectName(QStringLiteral("pnToolbar"));
   FToolbar = toolbar;
-  auto* bar = new QHBoxLayout(toolbar);
-  bar->setContentsMargins(4, 2, 4, 2);
-  bar->setSpacing(2);
+  // The tools flow onto further rows when the window is narrower than they are (a mosaic pane, the
+  // working-capital detail); the close button stays at the right end.
+  auto* row = new QHBoxLayout(toolbar);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(2);
+  auto* tools = new QWidget(toolbar);
+  tools->setObjectName(QStringLiteral("pnTools"));
+  auto* bar = new ui::TFlowLayout(tools, 2);
+  bar->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(tools, 1);
   FLabel1 = new QLabel(QStringLiteral("Options :"), toolbar);
   bar->addWidget(FLabel1);
   Fbt3D = Button(toolbar, "bt3D", QStringLiteral("3D"), {}, true);
@@ -213,10 +221,9 @@ void TGraphForm::BuildControls() {
   FToolButton6 = Button(toolbar, "ToolButton6", QStringLiteral("Bulles"), QStringLiteral("Affiche les valeurs sous la souris"), true);
   FToolButton6->setChecked(true);
   bar->addWidget(FToolButton6);
-  bar->addStretch(1);
   FtbClose = Button(toolbar, "tbClose", QStringLiteral("x"), QStringLiteral("Fermer le graphique"));
   FtbClose->hide();
-  bar->addWidget(FtbClose);
+  row->addWidget(FtbClose, 0, Qt::AlignTop);
   layout->addWidget(toolbar);
 
   FpnChart = new QWidget(this);

@@ -16,6 +16,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +151,62 @@ TEST_F(GraphFormsTest, ChoiceDialogReusesADockedKindAndFollowsModules) {
     for (int tag : {0, 10}) EXPECT_FALSE(dialog.GraphBox(tag)->isVisible()) << tag;
     for (int tag : {20, 120, 30}) EXPECT_TRUE(dialog.GraphBox(tag)->isVisible()) << tag;
     EXPECT_FALSE(dialog.Panel5()->isVisible());
+  }
+}
+
+TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1)); // the group captions come from the library
+  struct TFree {
+    ~TFree() { shared::FreeLanguageLibrary(); }
+  } free;
+  TAfficherGraphiquesDlg dialog;
+  dialog.cbAffTout()->setChecked(true);
+  dialog.show();
+  QApplication::processEvents();
+  auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  QList<QAbstractButton*> buttons;
+  for (const char* name : {"rbExploitation", "ckExploitation", "rbBilan", "ckBilan", "rbTresorerie", "ckTresorerie"})
+    buttons << dialog.findChild<QAbstractButton*>(name);
+  for (int tag : {0, 10, 20, 120, 30, 90, 70, 80, 60, 100, 110}) buttons << dialog.GraphBox(tag);
+  ASSERT_EQ(buttons[1]->text(), "Graphiques de l'&exploitation");
+  for (QAbstractButton* b : buttons) {
+    ASSERT_TRUE(b);
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    const QPoint right = b->mapTo(scroll->viewport(), QPoint(b->width(), 0));
+    EXPECT_LE(right.x(), scroll->viewport()->width()) << b->text().toStdString();
+  }
+  EXPECT_LE(dialog.width(), 1366);
+}
+
+// In a pane narrower than its tool bar (half a mosaic, the working-capital detail) every tool shows whole,
+// on a second row; wide, they keep one row.
+TEST_F(GraphFormsTest, ToolsShowWholeInANarrowPane) {
+  QWidget pane;
+  auto* layout = new QVBoxLayout(&pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  TGraphForm* graph = CreateGraph(5, &pane);
+  layout->addWidget(graph);
+  graph->tbClose()->show(); // as in a mosaic pane
+  for (int width : {1300, 540, 380}) {
+    pane.resize(width, 500);
+    pane.show();
+    QApplication::processEvents();
+    auto* bar = graph->findChild<QWidget*>(QStringLiteral("pnToolbar"));
+    ASSERT_TRUE(bar);
+    EXPECT_LE(graph->width(), width) << "the tools do not widen the pane";
+    QSet<int> rows;
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QToolButton*>(w) || qobject_cast<QComboBox*>(w))) continue;
+      EXPECT_GE(w->width(), w->sizeHint().width()) << width << " " << w->objectName().toStdString();
+      const QRect at(w->mapTo(graph, QPoint()), w->size());
+      EXPECT_LE(at.right(), graph->width()) << width << " " << w->objectName().toStdString();
+      EXPECT_LT(at.bottom(), graph->findChild<QWidget*>(QStringLiteral("Chart"))->mapTo(graph, QPoint()).y())
+          << width << " " << w->objectName().toStdString();
+      if (w != graph->tbClose()) rows.insert(at.top());
+    }
+    EXPECT_EQ(rows.size() == 1, width == 1300) << width;
+    EXPECT_EQ(graph->tbClose()->mapTo(graph, QPoint(graph->tbClose()->width(), 0)).x(), bar->width() - 4) << width;
   }
 }
 

@@ -99,25 +99,20 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   auto* print = tool("BtnPrint", QStringLiteral("⎙"), QStringLiteral("Imprimer le rapport"));
   connect(print, &QToolButton::clicked, this, &TFrmReport::PrintDocument);
 
+  // Two rows, the text tools above the report and comment-model ones, so that the page fits a small screen.
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(2, 2, 2, 2);
-  bar->addWidget(save);
-  bar->addWidget(print);
-  bar->addWidget(FBar);
-  bar->addWidget(FBullets);
-  bar->addWidget(colour);
-  bar->addWidget(FZoom);
-  bar->addWidget(generer);
-  bar->addWidget(inserer);
-  bar->addWidget(FModelBox);
-  bar->addWidget(charger);
-  bar->addWidget(enregistrerModele);
-  bar->addWidget(FDefault);
+  for (QWidget* w : std::initializer_list<QWidget*>{save, print, FBar, FBullets, colour, FZoom}) bar->addWidget(w);
   bar->addStretch();
+  auto* models = new QHBoxLayout;
+  models->setContentsMargins(2, 0, 2, 2);
+  for (QWidget* w : std::initializer_list<QWidget*>{generer, inserer, FModelBox, charger, enregistrerModele, FDefault}) models->addWidget(w);
+  models->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addLayout(bar);
+  layout->addLayout(models);
   layout->addWidget(ruler);
   layout->addWidget(FTX, 1);
   layout->addWidget(status);

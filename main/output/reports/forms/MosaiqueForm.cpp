@@ -499,6 +499,11 @@ void TMosaiqueForm::SpeedButton1Click() {
 
 void TMosaiqueForm::SpeedButton2Click() {
   FSplit->Rotate();
+  // The layout item follows the turned panes, so that a layout saved now comes back as shown.
+  if (const TLayoutItem* item = FindLayoutItem(FSplit->Orientation(), int(FSplit->VisiblePanes().size()))) {
+    FCurrentLayoutItem = QLatin1String(item->Name);
+    FLayoutButton->setIcon(LayoutIcon(*item));
+  }
   SpeedButton1Click();
 }
 

@@ -196,6 +196,30 @@ TEST_F(Mosaic, RotationButtonTurnsThePanesClockwise) {
   EXPECT_EQ(Contents(), (QStringList{"Bilandtaill1", "mHisto"})); // the top pane went to the right
 }
 
+TEST_F(Mosaic, ALayoutSavedAfterARotationComesBackAsItWasShown) {
+  struct TCase {
+    const char* item;
+    int turns;
+    const char* saved;
+  } cases[] = {{"n300", 1, "n600"}, {"n300", 3, "n400"}, {"n100", 1, "n200"}, {"n700", 1, "n700"}};
+  for (const TCase& c : cases) {
+    FForm->hcbNamesSelectionChange(kEmptyLayoutName);
+    Settle();
+    FForm->mn1Click(c.item);
+    Fill(QStringList{"mHisto", "Bilandtaill1", "mAnnuels", "Structuredescouts1"}.mid(0, FForm->oxSplit1()->VisiblePanes().size()));
+    for (int i = 0; i < c.turns; ++i) QTest::mouseClick(FForm->findChild<QToolButton*>("SpeedButton2"), Qt::LeftButton);
+    const TOxOrientation shown = FForm->oxSplit1()->Orientation();
+    const QStringList contents = Contents();
+    FForm->hcbNames()->setEditText("Tournée");
+    QTest::keyClick(FForm->hcbNames()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Ini().ReadString("hcb.Tournée", "Index", ""), c.saved) << c.item << " " << c.turns;
+    FForm->hcbNamesSelectionChange("Tournée");
+    Settle();
+    EXPECT_EQ(FForm->oxSplit1()->Orientation(), shown) << c.item << " " << c.turns;
+    EXPECT_EQ(Contents(), contents) << c.item << " " << c.turns;
+  }
+}
+
 TEST_F(Mosaic, DefaultLayoutOfADossierWithoutHistory) {
   shared::Modules().HistoryModule = false;
   FForm->hcbNamesSelectionChange(kDefaultLayoutName);

@@ -19,6 +19,8 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -134,6 +136,26 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   EXPECT_GT(report.Writer().Rows().Count(), 0);
   EXPECT_LT(report.Writer().Rows().Count(), full);
   EXPECT_FALSE(report.Generating());
+}
+
+// The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole
+// there, and it never asks the main window's pages to be wider than that.
+TEST_F(ReportExample, ToolsFitThePageOfASmallScreen) {
+  forms::TFrmReport report;
+  constexpr int kPageWidth = 1100;
+  EXPECT_LE(report.minimumSizeHint().width(), kPageWidth);
+  report.resize(kPageWidth, 600);
+  report.show();
+  QApplication::processEvents();
+  int tools = 0;
+  for (QWidget* w : report.findChildren<QWidget*>()) {
+    if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))) continue;
+    if (w->parentWidget() != &report) continue; // the tools of the report's own bars
+    ++tools;
+    EXPECT_LE(w->mapTo(&report, QPoint(w->width(), 0)).x(), kPageWidth) << w->objectName().toStdString();
+    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+  }
+  EXPECT_GE(tools, 10);
 }
 
 TEST_F(ReportExample, DialogRefusesMarginsAndInsertsFieldsAtTheCaret) {
