@@ -252,7 +252,23 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
-    MeasureAndApply(*book, visible, TMeasure::OneWidth, {3, 4, 5, r0}, c1, c2);
+    int one = 0;
+    for (int row : {3, 4, 5, r0}) {
+      AutoFitColumnsOnRow(*book, visible, row, c1, c2);
+      MeasureMaxColWidth(*book, visible, c1, c2, one);
+    }
+    // A year column is never narrower than what it shows: the headings and closing dates down to
+    // the row after the range, then the figures below (the label column keeps out of it).
+    const int first = std::max(c1, 2);
+    if (first <= c2 && r0 >= 1) {
+      book->AutoFitCols(1, first, r0 + 1, c2);
+      MeasureMaxColWidth(*book, visible, first, c2, one);
+      if (book->LastRow() > r0 + 1) {
+        book->AutoFitCols(r0 + 2, first, book->LastRow(), c2, false, true);
+        MeasureMaxColWidth(*book, visible, first, c2, one);
+      }
+    }
+    ApplyColWidth(*book, visible, c1, c2, one);
     const int wt = book->RangeRect(1, std::max(1, c1 - 1), 1, c2).Width;
     const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch - wt;
     const int scale = std::max(1, view.ViewScale());

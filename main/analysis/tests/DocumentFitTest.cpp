@@ -96,3 +96,30 @@ TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
   EXPECT_EQ(book.ColWidthTwips(3), fitted);
   EXPECT_EQ(book.ColWidthTwips(1), label);
 }
+
+// A dossier without column names still shows its closing dates and figures whole after F3: the
+// year columns are as wide as their widest content, and the label column takes the rest.
+TEST_F(DocumentFit, F3GivesTheYearColumnsTheWidthOfTheirDatesAndFigures) {
+  FMain = std::make_unique<TZelvaneHistPrev>();
+  FMain->resize(1000, 700);
+  FMain->show();
+  shelltest::WaitForStartUp();
+  shared::Modules().HistoryModule = true;
+  TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+  ASSERT_TRUE(window);
+  window->ShowDocument(false);
+  QApplication::processEvents();
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *window->Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  book.SetText(17, 3, QStringLiteral("31/12/2023"));
+  book.SetNumber(21, 4, -123456789.0);
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  const int fitted = book.ColWidthTwips(3);
+  EXPECT_EQ(book.ColWidthTwips(4), fitted);
+  EXPECT_GT(book.ColWidthTwips(1), 2000);
+  for (const auto& [row, col] : {std::pair{17, 3}, std::pair{21, 4}}) {
+    book.AutoFitCols(row, col, row, col);
+    EXPECT_LE(book.ColWidthTwips(col), fitted) << row;
+  }
+}
