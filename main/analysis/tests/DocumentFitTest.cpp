@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +118,10 @@ TEST_F(DocumentFit, F3GivesTheYearColumnsTheWidthOfTheirDatesAndFigures) {
   QTest::keyClick(view.focusProxy(), Qt::Key_F3);
   const int fitted = book.ColWidthTwips(3);
   EXPECT_EQ(book.ColWidthTwips(4), fitted);
-  EXPECT_GT(book.ColWidthTwips(1), 2000);
+  // The labels, the codes and the year columns fill the view.
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_NEAR(view.RangeWidthPixels(1, 7) + bar, view.width(), 8);
+  EXPECT_GT(book.ColWidthTwips(1), 2 * fitted);
   for (const auto& [row, col] : {std::pair{17, 3}, std::pair{21, 4}}) {
     book.AutoFitCols(row, col, row, col);
     EXPECT_LE(book.ColWidthTwips(col), fitted) << row;
