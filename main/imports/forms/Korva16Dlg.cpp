@@ -191,6 +191,7 @@ void TKorva16Dlg::SelectFolder(const QString& folder) {
   FCurrentFile.clear();
   const QModelIndex root = FFiles->setRootPath(folder);
   auto* filter = static_cast<TFileFilter*>(lwFichiers->model());
+  filter->Refresh(); // the filter hid the folders of the former root, this one among them
   lwFichiers->setRootIndex(filter->mapFromSource(root));
   const QModelIndex tree = FFolders->index(folder);
   if (tree.isValid() && twRepertoires->currentIndex() != tree) {

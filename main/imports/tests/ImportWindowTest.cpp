@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,6 +226,7 @@ TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
     EXPECT_TRUE(d.FileError->text().contains(QStringLiteral("vide.edi")));
     d.SelectFile(path);
     EXPECT_TRUE(tdfc.Simplified());
+    EXPECT_EQ(d.StaticText1->text(), QStringLiteral("Historique simplifié"));
     EXPECT_EQ(d.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
     ASSERT_TRUE(d.Button1->isEnabled());
     d.Button1->click();
@@ -273,4 +275,31 @@ TEST_F(ImportWindow, InterchangeTestWindow) {
   FSink.Answer(ui::mrOk);
   EXPECT_TRUE(window.Charger());
   EXPECT_EQ(Figures("AA"), (QList<double>{0, 1500, 0}));
+}
+
+// A folder chosen in the tree below the folder listed before lists its own files, not the disk's root.
+TEST_F(ImportWindow, SubFolderChosenInTheTreeListsItsFiles) {
+  QDir().mkpath(FDir.filePath("in/korva"));
+  Write("notes.asc", "x");
+  Write("korva/societe.asc", "x");
+  TKorva16Dlg dialog;
+  auto* folders = qobject_cast<QFileSystemModel*>(dialog.twRepertoires->model());
+  ASSERT_TRUE(folders);
+  auto firstName = [&] {
+    const QModelIndex root = dialog.lwFichiers->rootIndex();
+    return dialog.lwFichiers->model()->index(0, 0, root).data().toString();
+  };
+  auto waitFor = [&](const QString& name) {
+    QElapsedTimer t;
+    t.start();
+    while (firstName() != name && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  for (const char* folder : {"in", "in/korva"}) {
+    const QModelIndex index = folders->index(FDir.filePath(QLatin1String(folder)));
+    ASSERT_TRUE(index.isValid()) << folder;
+    dialog.twRepertoires->setCurrentIndex(index); // as the arrow keys and the mouse do
+    waitFor(QLatin1String(folder) == QLatin1String("in") ? QStringLiteral("notes.asc") : QStringLiteral("societe.asc"));
+  }
+  EXPECT_EQ(firstName(), QStringLiteral("societe.asc"));
+  EXPECT_EQ(dialog.lwFichiers->model()->rowCount(dialog.lwFichiers->rootIndex()), 1);
 }
