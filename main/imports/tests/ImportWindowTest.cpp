@@ -303,3 +303,33 @@ TEST_F(ImportWindow, SubFolderChosenInTheTreeListsItsFiles) {
   EXPECT_EQ(firstName(), QStringLiteral("societe.asc"));
   EXPECT_EQ(dialog.lwFichiers->model()->rowCount(dialog.lwFichiers->rootIndex()), 1);
 }
+
+// The other-dossier window lists the dossiers of its start folder, also once the tree has the focus,
+// and of the folder chosen after.
+TEST_F(ImportWindow, AnotherDossierWindowListsTheFolderDossiers) {
+  QDir().mkpath(FDir.filePath("in/sous"));
+  Write("a.zt7", "x");
+  Write("notes.txt", "x");
+  Write("sous/b.zt7", "x");
+  // The dossiers' folder, as the settings keep it.
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), FDir.filePath("in") + u'/');
+  TImporterDLG dialog;
+  dialog.show();
+  dialog.StShellTreeView1->setFocus(); // the focus makes a row of the tree current
+  QApplication::processEvents();
+  auto names = [&] {
+    QStringList list;
+    const QModelIndex root = dialog.StShellListView1->rootIndex();
+    for (int r = 0; r < dialog.StShellListView1->model()->rowCount(root); ++r)
+      list << dialog.StShellListView1->model()->index(r, 0, root).data().toString();
+    return list;
+  };
+  for (const auto& [folder, expected] : {std::pair{"", QStringList{QStringLiteral("a.zt7")}},
+                                         std::pair{"in/sous", QStringList{QStringLiteral("b.zt7")}}}) {
+    if (*folder) dialog.SelectFolder(FDir.filePath(QLatin1String(folder)));
+    QElapsedTimer t;
+    t.start();
+    while (names() != expected && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(names(), expected) << folder;
+  }
+}
