@@ -45,4 +45,13 @@ bool TFolderFiles::filterAcceptsRow(int row, const QModelIndex& parent) const {
   return !FFiles->isDir(index) && FPass(FFiles->fileName(index));
 }
 
+QTreeView* NewFileList(QWidget* parent, TFolderFiles* files) {
+  auto* list = new QTreeView(parent);
+  list->setModel(files);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  return list;
+}
+
 } // namespace zelvane::imports::forms

@@ -34,4 +34,7 @@ private:
   std::function<bool(const QString&)> FPass;
 };
 
+// The list of Files' folder: names whole, the other columns after them.
+QTreeView* NewFileList(QWidget* parent, TFolderFiles* files);
+
 } // namespace zelvane::imports::forms

@@ -77,11 +77,8 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   browse->addWidget(twRepertoires, 1);
   auto* filter = new TFolderFiles([this](const QString& name) { return FilterItem(name); }, this);
   FFiles = filter->Files();
-  lwFichiers = new QTreeView(this);
+  lwFichiers = NewFileList(this, filter);
   lwFichiers->setObjectName(QStringLiteral("lwFichiers"));
-  lwFichiers->setModel(filter);
-  lwFichiers->setRootIsDecorated(false);
-  lwFichiers->setSelectionMode(QAbstractItemView::SingleSelection);
   browse->addWidget(lwFichiers, 2);
   layout->addLayout(browse, 1);
   auto* ext = new QHBoxLayout;

@@ -39,9 +39,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   auto* browse = new QHBoxLayout;
   StShellTreeView1 = NewFolderTree(this, FFolders);
   FFiles = new TFolderFiles([](const QString& name) { return name.endsWith(QLatin1String(".zt7"), Qt::CaseInsensitive); }, this);
-  StShellListView1 = new QTreeView(this);
-  StShellListView1->setModel(FFiles);
-  StShellListView1->setRootIsDecorated(false);
+  StShellListView1 = NewFileList(this, FFiles);
   browse->addWidget(StShellTreeView1, 1);
   browse->addWidget(StShellListView1, 2);
   layout->addLayout(browse, 1);

@@ -311,6 +311,7 @@ TEST_F(ImportWindow, AnotherDossierWindowListsTheFolderDossiers) {
   Write("a.zt7", "x");
   Write("notes.txt", "x");
   Write("sous/b.zt7", "x");
+  Write("sous/Ateliers Vellorin - liasse normale.zt7", "x");
   // The dossiers' folder, as the settings keep it.
   shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), FDir.filePath("in") + u'/');
   TImporterDLG dialog;
@@ -325,11 +326,15 @@ TEST_F(ImportWindow, AnotherDossierWindowListsTheFolderDossiers) {
     return list;
   };
   for (const auto& [folder, expected] : {std::pair{"", QStringList{QStringLiteral("a.zt7")}},
-                                         std::pair{"in/sous", QStringList{QStringLiteral("b.zt7")}}}) {
+                                         std::pair{"in/sous", QStringList{QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("b.zt7")}}}) {
     if (*folder) dialog.SelectFolder(FDir.filePath(QLatin1String(folder)));
     QElapsedTimer t;
     t.start();
     while (names() != expected && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(names(), expected) << folder;
   }
+  // Names are shown whole.
+  QApplication::processEvents();
+  const QTreeView& list = *dialog.StShellListView1;
+  EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(QStringLiteral("Ateliers Vellorin - liasse normale.zt7")));
 }
