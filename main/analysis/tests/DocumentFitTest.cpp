@@ -42,6 +42,18 @@ protected:
     ShellFlags() = TShellFlags{};
     TShellTest::TearDown();
   }
+  // The main window at 1000 x 700 with the history window shown.
+  TMDIChildForm* OpenHistory() {
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    shelltest::WaitForStartUp();
+    shared::Modules().HistoryModule = true;
+    TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+    if (window) window->ShowDocument(false);
+    QApplication::processEvents();
+    return window;
+  }
   QTemporaryDir FProgram;
   std::unique_ptr<TZelvaneHistPrev> FMain;
   IAnalysisTools FSavedTools;
@@ -50,15 +62,8 @@ protected:
 } // namespace
 
 TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
-  FMain = std::make_unique<TZelvaneHistPrev>();
-  FMain->resize(1000, 700);
-  FMain->show();
-  shelltest::WaitForStartUp();
-  shared::Modules().HistoryModule = true;
-  TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+  TMDIChildForm* window = OpenHistory();
   ASSERT_TRUE(window);
-  window->ShowDocument(false);
-  QApplication::processEvents();
   sheet::view::TBookView& view = *window->F1Book();
   sheet::TBook& book = *window->Book();
   ASSERT_EQ(view.Sheet(), 1);
@@ -101,15 +106,8 @@ TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
 // A dossier without column names still shows its closing dates and figures whole after F3: the
 // year columns are as wide as their widest content, and the label column takes the rest.
 TEST_F(DocumentFit, F3GivesTheYearColumnsTheWidthOfTheirDatesAndFigures) {
-  FMain = std::make_unique<TZelvaneHistPrev>();
-  FMain->resize(1000, 700);
-  FMain->show();
-  shelltest::WaitForStartUp();
-  shared::Modules().HistoryModule = true;
-  TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+  TMDIChildForm* window = OpenHistory();
   ASSERT_TRUE(window);
-  window->ShowDocument(false);
-  QApplication::processEvents();
   sheet::view::TBookView& view = *window->F1Book();
   sheet::TBook& book = *window->Book();
   ASSERT_EQ(view.Sheet(), 1);
