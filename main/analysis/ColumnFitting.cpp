@@ -249,14 +249,33 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     book->SetColWidthUnits(sheet::cuTwips);
     int r0 = 0, c1 = 0, c2 = 0;
     if (!RangeSpan(*book, QStringLiteral("MAXS_COL"), false, r0, c1, c2)) return;
+    // The labels (column 1) and the box codes (column 2) are no year columns, wherever the range starts.
+    c1 = std::max(c1, 3);
+    if (c1 > c2) return;
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
-    MeasureAndApply(*book, visible, TMeasure::OneWidth, {3, 4, 5, r0}, c1, c2);
+    int one = 0;
+    for (int row : {3, 4, 5, r0}) {
+      AutoFitColumnsOnRow(*book, visible, row, c1, c2);
+      MeasureMaxColWidth(*book, visible, c1, c2, one);
+    }
+    // A year column is never narrower than what it shows: the headings and closing dates down to
+    // the row after the range, then the figures below.
+    if (r0 >= 1) {
+      book->AutoFitCols(1, c1, r0 + 1, c2);
+      MeasureMaxColWidth(*book, visible, c1, c2, one);
+      if (book->LastRow() > r0 + 1) {
+        book->AutoFitCols(r0 + 2, c1, book->LastRow(), c2, false, true);
+        MeasureMaxColWidth(*book, visible, c1, c2, one);
+      }
+    }
+    ApplyColWidth(*book, visible, c1, c2, one);
     const int wt = book->RangeRect(1, std::max(1, c1 - 1), 1, c2).Width;
-    const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch - wt;
+    // The view's width in twips at its scale, less the columns right of the labels.
+    const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch;
     const int scale = std::max(1, view.ViewScale());
-    const int width = std::max(int(std::nearbyint(double(a) * 100.0 / scale)), context.ValMinColLib);
+    const int width = std::max(int(std::nearbyint(double(a) * 100.0 / scale)) - wt, context.ValMinColLib);
     book->SetColWidthTwips(1, 1, std::max(width, 0));
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting MAXS_COL: %1").arg(QString::fromUtf8(e.what())));

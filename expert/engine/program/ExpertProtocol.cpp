@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <exception>
+#include <utility>
 
 namespace zelvane::expert {
 
@@ -48,7 +49,10 @@ long long TExpertProtocol::Handle(long long wParam, long long lParam) {
   case 21:
   case 22:
   case 23:
-    FView.ShowView(int(wParam - 20));
+    // A view asked while the dossier reloads (the refresh window lets requests in) is shown once
+    // the reload has put its first page up.
+    if (FReloading) FPendingView = int(wParam - 20);
+    else FView.ShowView(int(wParam - 20));
     break;
   default: break;
   }
@@ -56,6 +60,7 @@ long long TExpertProtocol::Handle(long long wParam, long long lParam) {
 }
 
 void TExpertProtocol::Reload() {
+  FReloading = true;
   FView.HideViews();
   FView.ShowRefreshBar();
   QString error;
@@ -68,6 +73,8 @@ void TExpertProtocol::Reload() {
   FView.CloseRefreshBar();
   if (!ok) FView.LogMessage(error);
   FView.ShowViews();
+  FReloading = false;
+  if (const int view = std::exchange(FPendingView, 0)) FView.ShowView(view);
 }
 
 void TExpertProtocol::Batch() {

@@ -54,6 +54,8 @@ private:
   QString FKestranePath;
   long long FHandleZelvane = 0;
   bool FModeKestrane = false;
+  bool FReloading = false;
+  int FPendingView = 0; // asked during a reload
 };
 
 } // namespace zelvane::expert

@@ -8,6 +8,8 @@
 #include "expert/engine/program/ExpertSession.h"
 #include "expert/engine/knowledge/TemplateCopy.h"
 
+#include <functional>
+
 namespace zelvane::expert::testing {
 namespace {
 
@@ -238,11 +240,15 @@ public:
     return true;
   }
   void LogMessage(const QString& text) override { Calls << "log " + text; }
-  void ShowRefreshBar() override { Calls << "bar"; }
+  void ShowRefreshBar() override {
+    Calls << "bar";
+    if (WhileRefreshing) WhileRefreshing();
+  }
   void CloseRefreshBar() override { Calls << "bar closed"; }
   void ShowView(int view) override { Calls << QStringLiteral("view %1").arg(view); }
   QStringList Calls;
   bool Visible = true, ReloadOk = true, ReloadThrows = false;
+  std::function<void()> WhileRefreshing; // what arrives while the refresh window paints
 };
 
 TEST(Protocol, EveryWParamAnswersOne) {
@@ -312,6 +318,21 @@ TEST(Protocol, RefreshWindowClosedWhateverTheReloadDoes) {
   EXPECT_EQ(view.Calls.last(), QStringLiteral("show"));
   EXPECT_TRUE(view.Calls.contains(QStringLiteral("log objects.xml mal formé")));
   EXPECT_FALSE(protocol.ModeKestrane());
+}
+
+// The main application posts the reload, then the view: a view that arrives while the reload runs
+// is shown after it, not under the reload's first page.
+TEST(Protocol, ViewAskedDuringTheReloadIsShownAfterIt) {
+  QTemporaryDir dir;
+  FakeMainView view;
+  TExpertProtocol protocol(view, dir.filePath("kestrane.txt"));
+  view.WhileRefreshing = [&] { protocol.Handle(21, 0); };
+  EXPECT_EQ(protocol.Handle(0, 0), 1);
+  EXPECT_EQ(view.Calls, (QStringList{"hide", "bar", "reload", "bar closed", "show", "view 1"}));
+  view.WhileRefreshing = nullptr;
+  view.Calls.clear();
+  protocol.Handle(0, 0); // the view asked before is not shown again
+  EXPECT_EQ(view.Calls, (QStringList{"hide", "bar", "reload", "bar closed", "show"}));
 }
 
 // "/VUE=n" after the handle: the view the main application asks for at a start.

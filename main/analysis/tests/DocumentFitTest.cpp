@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,18 @@ protected:
     ShellFlags() = TShellFlags{};
     TShellTest::TearDown();
   }
+  // The main window at 1000 x 700 with the history window shown.
+  TMDIChildForm* OpenHistory() {
+    FMain = std::make_unique<TZelvaneHistPrev>();
+    FMain->resize(1000, 700);
+    FMain->show();
+    shelltest::WaitForStartUp();
+    shared::Modules().HistoryModule = true;
+    TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+    if (window) window->ShowDocument(false);
+    QApplication::processEvents();
+    return window;
+  }
   QTemporaryDir FProgram;
   std::unique_ptr<TZelvaneHistPrev> FMain;
   IAnalysisTools FSavedTools;
@@ -49,15 +62,8 @@ protected:
 } // namespace
 
 TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
-  FMain = std::make_unique<TZelvaneHistPrev>();
-  FMain->resize(1000, 700);
-  FMain->show();
-  shelltest::WaitForStartUp();
-  shared::Modules().HistoryModule = true;
-  TMDIChildForm* window = FMain->CreateModelChild(shared::ckHistory);
+  TMDIChildForm* window = OpenHistory();
   ASSERT_TRUE(window);
-  window->ShowDocument(false);
-  QApplication::processEvents();
   sheet::view::TBookView& view = *window->F1Book();
   sheet::TBook& book = *window->Book();
   ASSERT_EQ(view.Sheet(), 1);
@@ -104,4 +110,27 @@ TEST_F(DocumentFit, F3AndTheTabShownGiveANarrowedHistoryColumnItsWidthBack) {
   QApplication::processEvents();
   EXPECT_EQ(book.ColWidthTwips(3), fitted);
   EXPECT_EQ(book.ColWidthTwips(1), label);
+}
+
+// A dossier without column names still shows its closing dates and figures whole after F3: the
+// year columns are as wide as their widest content, and the label column takes the rest.
+TEST_F(DocumentFit, F3GivesTheYearColumnsTheWidthOfTheirDatesAndFigures) {
+  TMDIChildForm* window = OpenHistory();
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *window->Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  book.SetText(17, 3, QStringLiteral("31/12/2023"));
+  book.SetNumber(21, 4, -123456789.0);
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  const int fitted = book.ColWidthTwips(3);
+  EXPECT_EQ(book.ColWidthTwips(4), fitted);
+  // The labels, the codes and the year columns fill the view.
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_NEAR(view.RangeWidthPixels(1, 7) + bar, view.width(), 8);
+  EXPECT_GT(book.ColWidthTwips(1), 2 * fitted);
+  for (const auto& [row, col] : {std::pair{17, 3}, std::pair{21, 4}}) {
+    book.AutoFitCols(row, col, row, col);
+    EXPECT_LE(book.ColWidthTwips(col), fitted) << row;
+  }
 }

@@ -124,10 +124,15 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   cbLiasse->hide();
   layout()->addWidget(cbLiasse);
   connect(cbLiasse, &QComboBox::activated, this, [this](int index) {
-    if (!FCurrentFile.isEmpty()) {
+    if (FCurrentFile.isEmpty()) return;
+    SetFileError(QString());
+    try {
       ReadReturn(FCurrentFile, index);
-      ShowFileInfos();
+    } catch (const EImportError& e) {
+      ImportDictionary().Clear();
+      SetFileError(e.Message());
     }
+    ShowFileInfos();
   });
   Refilter();
 }
@@ -158,7 +163,7 @@ void TTDFCForm::ItemSelected(const QString& path) {
 
 void TTDFCForm::ReadInfosFromCurrentFile(const QString& path) {
   ImportDictionary().Clear();
-  StaticText1->clear();
+  FSimplified = false;
   if (path.isEmpty()) return;
   ReadReturn(path, std::max(0, cbLiasse->currentIndex()));
 }
@@ -182,7 +187,11 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   QList<std::pair<QString, QString>> mapping;
   if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
   StoreReturn(parser, mapping, ImportDictionary());
-  StaticText1->setText(FSimplified ? QStringLiteral("Historique simplifié") : QString());
+}
+
+void TTDFCForm::ShowFileInfos() {
+  TKorva16Dlg::ShowFileInfos();
+  if (FSimplified) StaticText1->setText(QStringLiteral("Historique simplifié"));
 }
 
 bool TTDFCForm::ImportIntoDossier(bool confirmed) {

@@ -46,6 +46,7 @@ class TTDFCForm : public TKorva16Dlg {
 public:
   explicit TTDFCForm(QWidget* parent = nullptr);
   void ReadInfosFromCurrentFile(const QString& path) override;
+  void ShowFileInfos() override;
   bool ImportIntoDossier(bool confirmed = false) override;
   bool Simplified() const { return FSimplified; }
   QComboBox* cbLiasse = nullptr; // the return, when the interchange holds several

@@ -1,5 +1,6 @@
 #include "main/imports/forms/FolderTree.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -16,6 +17,41 @@ QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel*& model) {
   for (int c = 1; c < model->columnCount(); ++c) tree->hideColumn(c);
   tree->header()->hide();
   return tree;
+}
+
+TFolderFiles::TFolderFiles(std::function<bool(const QString&)> pass, QObject* parent)
+    : QSortFilterProxyModel(parent), FFiles(new QFileSystemModel(this)), FPass(std::move(pass)) {
+  // Folders stay in the model: the path down to the listed folder must have its rows.
+  FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+  setSourceModel(FFiles);
+}
+
+void TFolderFiles::ShowFolder(QAbstractItemView& view, const QString& folder) {
+  const QModelIndex root = FFiles->setRootPath(folder);
+  Refresh();
+  view.setRootIndex(mapFromSource(root));
+}
+
+QString TFolderFiles::FilePath(const QModelIndex& index) const {
+  const QModelIndex source = mapToSource(index);
+  return source.isValid() && !FFiles->isDir(source) ? FFiles->filePath(source) : QString();
+}
+
+QModelIndex TFolderFiles::IndexOf(const QString& path) const { return mapFromSource(FFiles->index(path)); }
+
+bool TFolderFiles::filterAcceptsRow(int row, const QModelIndex& parent) const {
+  const QModelIndex index = FFiles->index(row, 0, parent);
+  if (parent != FFiles->index(FFiles->rootPath())) return true; // the path down to the folder
+  return !FFiles->isDir(index) && FPass(FFiles->fileName(index));
+}
+
+QTreeView* NewFileList(QWidget* parent, TFolderFiles* files) {
+  auto* list = new QTreeView(parent);
+  list->setModel(files);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  return list;
 }
 
 } // namespace zelvane::imports::forms

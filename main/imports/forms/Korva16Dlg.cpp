@@ -49,24 +49,6 @@ void TShellImportExtras::Trace(const QString& text) { app::DebugTrace(text); }
 
 namespace {
 
-// Files only, passing the dialog's filter.
-class TFileFilter : public QSortFilterProxyModel {
-public:
-  TFileFilter(std::function<bool(const QString&)> pass, QObject* parent) : QSortFilterProxyModel(parent), FPass(std::move(pass)) {}
-  void Refresh() { invalidateFilter(); }
-
-protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    auto* model = static_cast<QFileSystemModel*>(sourceModel());
-    const QModelIndex index = model->index(row, 0, parent);
-    if (parent != model->index(model->rootPath())) return true; // the path down to the folder
-    return !model->isDir(index) && FPass(model->fileName(index));
-  }
-
-private:
-  std::function<bool(const QString&)> FPass;
-};
-
 QString StartFolder(const QString& section) {
   QString folder;
   if (shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), false)) {
@@ -93,15 +75,10 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   twRepertoires = NewFolderTree(this, FFolders);
   twRepertoires->setObjectName(QStringLiteral("twRepertoires"));
   browse->addWidget(twRepertoires, 1);
-  FFiles = new QFileSystemModel(this);
-  FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
-  auto* filter = new TFileFilter([this](const QString& name) { return FilterItem(name); }, this);
-  filter->setSourceModel(FFiles);
-  lwFichiers = new QTreeView(this);
+  auto* filter = new TFolderFiles([this](const QString& name) { return FilterItem(name); }, this);
+  FFiles = filter->Files();
+  lwFichiers = NewFileList(this, filter);
   lwFichiers->setObjectName(QStringLiteral("lwFichiers"));
-  lwFichiers->setModel(filter);
-  lwFichiers->setRootIsDecorated(false);
-  lwFichiers->setSelectionMode(QAbstractItemView::SingleSelection);
   browse->addWidget(lwFichiers, 2);
   layout->addLayout(browse, 1);
   auto* ext = new QHBoxLayout;
@@ -173,8 +150,8 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
     if (QDir(path) == QDir(CurrentFolder())) ListFilled();
   });
   connect(lwFichiers->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, filter](const QModelIndex& index) {
-    const QString path = FFiles->filePath(filter->mapToSource(index));
-    if (index.isValid() && !FFiles->isDir(filter->mapToSource(index))) ItemSelected(path);
+    const QString path = filter->FilePath(index);
+    if (!path.isEmpty()) ItemSelected(path);
   });
   connect(lwFichiers, &QAbstractItemView::doubleClicked, this, [this] {
     if (!FCurrentFile.isEmpty() && Button1->isEnabled()) Button1->click();
@@ -189,9 +166,7 @@ QString TKorva16Dlg::CurrentFolder() const { return FFiles->rootPath(); }
 void TKorva16Dlg::SelectFolder(const QString& folder) {
   if (folder.isEmpty() || QDir(folder) == QDir(CurrentFolder())) return;
   FCurrentFile.clear();
-  const QModelIndex root = FFiles->setRootPath(folder);
-  auto* filter = static_cast<TFileFilter*>(lwFichiers->model());
-  lwFichiers->setRootIndex(filter->mapFromSource(root));
+  static_cast<TFolderFiles*>(lwFichiers->model())->ShowFolder(*lwFichiers, folder);
   const QModelIndex tree = FFolders->index(folder);
   if (tree.isValid() && twRepertoires->currentIndex() != tree) {
     twRepertoires->setCurrentIndex(tree);
@@ -201,7 +176,7 @@ void TKorva16Dlg::SelectFolder(const QString& folder) {
 }
 
 void TKorva16Dlg::Refilter() {
-  static_cast<TFileFilter*>(lwFichiers->model())->Refresh();
+  static_cast<TFolderFiles*>(lwFichiers->model())->Refresh();
   ListFilled();
 }
 
@@ -226,8 +201,7 @@ void TKorva16Dlg::ListFilled() {
 }
 
 void TKorva16Dlg::SelectFile(const QString& path) {
-  auto* filter = static_cast<TFileFilter*>(lwFichiers->model());
-  const QModelIndex index = filter->mapFromSource(FFiles->index(path));
+  const QModelIndex index = static_cast<TFolderFiles*>(lwFichiers->model())->IndexOf(path);
   if (index.isValid()) lwFichiers->setCurrentIndex(index);
   else ItemSelected(path);
 }

@@ -39,7 +39,7 @@ public:
   // Fills the dictionary from Path (empty: no file, the company cleared). Throws EImportError.
   virtual void ReadInfosFromCurrentFile(const QString& path);
   // Shows what the dictionary holds and preselects the years.
-  void ShowFileInfos();
+  virtual void ShowFileInfos();
   // The confirmation, then the chosen years into the dossier. False when cancelled.
   virtual bool ImportIntoDossier(bool confirmed = false);
 

@@ -38,13 +38,8 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* browse = new QHBoxLayout;
   StShellTreeView1 = NewFolderTree(this, FFolders);
-  FFiles = new QFileSystemModel(this);
-  FFiles->setFilter(QDir::Files);
-  FFiles->setNameFilters({QStringLiteral("*.zt7")});
-  FFiles->setNameFilterDisables(false);
-  StShellListView1 = new QTreeView(this);
-  StShellListView1->setModel(FFiles);
-  StShellListView1->setRootIsDecorated(false);
+  FFiles = new TFolderFiles([](const QString& name) { return name.endsWith(QLatin1String(".zt7"), Qt::CaseInsensitive); }, this);
+  StShellListView1 = NewFileList(this, FFiles);
   browse->addWidget(StShellTreeView1, 1);
   browse->addWidget(StShellListView1, 2);
   layout->addLayout(browse, 1);
@@ -75,7 +70,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   connect(StShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& i) { SelectFolder(FFolders->filePath(i)); });
   connect(StShellListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& i) { SelectFile(i.isValid() ? FFiles->filePath(i) : QString()); });
+          [this](const QModelIndex& i) { SelectFile(FFiles->FilePath(i)); });
   resize(760, 520);
   const QString start = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), QDir::homePath());
   SelectFolder(QDir(start).exists() ? start : QDir::homePath());
@@ -94,7 +89,13 @@ void TImporterDLG::ClearLists() {
 void TImporterDLG::SelectFolder(const QString& folder) {
   if (folder.isEmpty() || QDir(folder) == QDir(FFolder)) return;
   FFolder = folder;
-  StShellListView1->setRootIndex(FFiles->setRootPath(folder));
+  FFiles->ShowFolder(*StShellListView1, folder);
+  // The tree shows the folder: its first row would otherwise become current with the focus.
+  const QModelIndex tree = FFolders->index(QDir::cleanPath(folder));
+  if (tree.isValid() && StShellTreeView1->currentIndex() != tree) {
+    StShellTreeView1->setCurrentIndex(tree);
+    StShellTreeView1->scrollTo(tree);
+  }
   SelectFile(QString());
 }
 

@@ -16,6 +16,8 @@ class QTreeView;
 
 namespace zelvane::imports::forms {
 
+class TFolderFiles;
+
 class TImporterDLG : public QDialog {
   Q_OBJECT
 public:
@@ -33,7 +35,7 @@ public:
 private:
   void ClearLists();
   QFileSystemModel* FFolders = nullptr;
-  QFileSystemModel* FFiles = nullptr;
+  TFolderFiles* FFiles = nullptr;
   QString FFolder, FFile;
 };
 

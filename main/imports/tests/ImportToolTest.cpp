@@ -100,6 +100,11 @@ TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
   EXPECT_GT(doc.RowCount(), 0);
   EXPECT_EQ(doc.FieldCount(), 8); // history only: V1 to R3
+  // The expert program reads a history period's closing date after the first ":" of its title.
+  const shared::TXMLROWType title = doc.FindRow(299999964);
+  ASSERT_FALSE(title.IsNull());
+  EXPECT_EQ(title.V(2).section(u':', 1).trimmed(), QStringLiteral("31/12/2023")) << title.V(2).toStdString();
+  EXPECT_EQ(title.V(3).section(u':', 1).trimmed(), QStringLiteral("31/12/2022")) << title.V(3).toStdString();
 
   // Into the exchange folder the expert program reads, then its batch run to a PDF note.
   r = Tool(dir, {QStringLiteral("expert-xml"), out});

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,6 +226,7 @@ TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
     EXPECT_TRUE(d.FileError->text().contains(QStringLiteral("vide.edi")));
     d.SelectFile(path);
     EXPECT_TRUE(tdfc.Simplified());
+    EXPECT_EQ(d.StaticText1->text(), QStringLiteral("Historique simplifié"));
     EXPECT_EQ(d.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
     ASSERT_TRUE(d.Button1->isEnabled());
     d.Button1->click();
@@ -273,4 +275,66 @@ TEST_F(ImportWindow, InterchangeTestWindow) {
   FSink.Answer(ui::mrOk);
   EXPECT_TRUE(window.Charger());
   EXPECT_EQ(Figures("AA"), (QList<double>{0, 1500, 0}));
+}
+
+// A folder chosen in the tree below the folder listed before lists its own files, not the disk's root.
+TEST_F(ImportWindow, SubFolderChosenInTheTreeListsItsFiles) {
+  QDir().mkpath(FDir.filePath("in/korva"));
+  Write("notes.asc", "x");
+  Write("korva/societe.asc", "x");
+  TKorva16Dlg dialog;
+  auto* folders = qobject_cast<QFileSystemModel*>(dialog.twRepertoires->model());
+  ASSERT_TRUE(folders);
+  auto firstName = [&] {
+    const QModelIndex root = dialog.lwFichiers->rootIndex();
+    return dialog.lwFichiers->model()->index(0, 0, root).data().toString();
+  };
+  auto waitFor = [&](const QString& name) {
+    QElapsedTimer t;
+    t.start();
+    while (firstName() != name && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  for (const char* folder : {"in", "in/korva"}) {
+    const QModelIndex index = folders->index(FDir.filePath(QLatin1String(folder)));
+    ASSERT_TRUE(index.isValid()) << folder;
+    dialog.twRepertoires->setCurrentIndex(index); // as the arrow keys and the mouse do
+    waitFor(QLatin1String(folder) == QLatin1String("in") ? QStringLiteral("notes.asc") : QStringLiteral("societe.asc"));
+  }
+  EXPECT_EQ(firstName(), QStringLiteral("societe.asc"));
+  EXPECT_EQ(dialog.lwFichiers->model()->rowCount(dialog.lwFichiers->rootIndex()), 1);
+}
+
+// The other-dossier window lists the dossiers of its start folder, also once the tree has the focus,
+// and of the folder chosen after.
+TEST_F(ImportWindow, AnotherDossierWindowListsTheFolderDossiers) {
+  QDir().mkpath(FDir.filePath("in/sous"));
+  Write("a.zt7", "x");
+  Write("notes.txt", "x");
+  Write("sous/b.zt7", "x");
+  Write("sous/Ateliers Vellorin - liasse normale.zt7", "x");
+  // The dossiers' folder, as the settings keep it.
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), FDir.filePath("in") + u'/');
+  TImporterDLG dialog;
+  dialog.show();
+  dialog.StShellTreeView1->setFocus(); // the focus makes a row of the tree current
+  QApplication::processEvents();
+  auto names = [&] {
+    QStringList list;
+    const QModelIndex root = dialog.StShellListView1->rootIndex();
+    for (int r = 0; r < dialog.StShellListView1->model()->rowCount(root); ++r)
+      list << dialog.StShellListView1->model()->index(r, 0, root).data().toString();
+    return list;
+  };
+  for (const auto& [folder, expected] : {std::pair{"", QStringList{QStringLiteral("a.zt7")}},
+                                         std::pair{"in/sous", QStringList{QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("b.zt7")}}}) {
+    if (*folder) dialog.SelectFolder(FDir.filePath(QLatin1String(folder)));
+    QElapsedTimer t;
+    t.start();
+    while (names() != expected && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(names(), expected) << folder;
+  }
+  // Names are shown whole.
+  QApplication::processEvents();
+  const QTreeView& list = *dialog.StShellListView1;
+  EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(QStringLiteral("Ateliers Vellorin - liasse normale.zt7")));
 }
