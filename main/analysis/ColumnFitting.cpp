@@ -255,21 +255,13 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
+    // A year column is never narrower than what it shows: the sample rows 3 to 5, the headings and
+    // closing dates down to the row after the range, then the figures below (grown only).
+    const int heads = std::max(r0 + 1, 5);
+    book->AutoFitCols(1, c1, heads, c2);
+    if (book->LastRow() > heads) book->AutoFitCols(heads + 1, c1, book->LastRow(), c2, true, true);
     int one = 0;
-    for (int row : {3, 4, 5, r0}) {
-      AutoFitColumnsOnRow(*book, visible, row, c1, c2);
-      MeasureMaxColWidth(*book, visible, c1, c2, one);
-    }
-    // A year column is never narrower than what it shows: the headings and closing dates down to
-    // the row after the range, then the figures below.
-    if (r0 >= 1) {
-      book->AutoFitCols(1, c1, r0 + 1, c2);
-      MeasureMaxColWidth(*book, visible, c1, c2, one);
-      if (book->LastRow() > r0 + 1) {
-        book->AutoFitCols(r0 + 2, c1, book->LastRow(), c2, false, true);
-        MeasureMaxColWidth(*book, visible, c1, c2, one);
-      }
-    }
+    MeasureMaxColWidth(*book, visible, c1, c2, one);
     ApplyColWidth(*book, visible, c1, c2, one);
     const int wt = book->RangeRect(1, std::max(1, c1 - 1), 1, c2).Width;
     // The view's width in twips at its scale, less the columns right of the labels.
