@@ -7,7 +7,7 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"

@@ -6,7 +6,7 @@
 #include "main/analysis/ScenarioColumns.h"
 #include "main/analysis/TreasuryParams.h"
 #include "main/analysis/YearShift.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"

@@ -7,7 +7,7 @@
 #include "main/imports/tool/ImportTool.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 #include "main/imports/tests/EdiWriter.h"
-#include "main/shell/commands/ExpertBridge.h"
+#include "main/window/commands/ExpertBridge.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"

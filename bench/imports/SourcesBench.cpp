@@ -13,7 +13,7 @@
 #include "main/imports/forms/SourceRequests.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"

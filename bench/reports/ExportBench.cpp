@@ -2,7 +2,7 @@
 // an ".xlsx" file, and the expert program's range picture of the history.
 #include "bench/ExampleDossier.h"
 #include "main/output/reports/ExcelExport.h"
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"

@@ -4,7 +4,7 @@
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/tests/ConvertedStore.h"
 #include "platform/ini/Folders.h"

@@ -1,7 +1,7 @@
 #include "main/analysis/Proportion.h"
 
 #include "main/params/DossierParams.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "platform/sheet/api/Book.h"
 

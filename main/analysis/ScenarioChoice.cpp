@@ -1,6 +1,6 @@
 #include "main/analysis/ScenarioChoice.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/InfoDlg.h"

@@ -1,6 +1,6 @@
 #include "main/dossier/CellNotes.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"

@@ -1,7 +1,7 @@
 #include "main/dossier/DisplayProfileStep.h"
 
 #include "main/params/DossierParams.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/settings/DisplayProfiles.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"

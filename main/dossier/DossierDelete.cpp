@@ -1,7 +1,7 @@
 #include "main/dossier/DossierDelete.h"
 
 #include "main/dossier/DossierOpen.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
 #include "platform/ini/Folders.h"

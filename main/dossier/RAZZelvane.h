@@ -3,7 +3,7 @@
 // dictionary per workbook part, read at start-up from the ".raz" files; captures, restores and
 // the reset routines built on them.
 #include "main/dossier/ConvertClass.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/RazDict.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
-#include "main/dossier/BlankCellList.h"
+#include "main/shell/document/BlankCellList.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/text/DateText.h"

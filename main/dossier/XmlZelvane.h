@@ -3,7 +3,7 @@
 // of its workbooks, keyed by column and row codes.
 #include "main/dossier/ConvertClass.h"
 #include "main/dossier/DossierLock.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "main/imports/AnotherDossier.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/imports/ImportError.h"

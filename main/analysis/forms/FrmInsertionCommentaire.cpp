@@ -1,6 +1,6 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"

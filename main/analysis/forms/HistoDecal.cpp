@@ -1,7 +1,7 @@
 #include "main/analysis/forms/HistoDecal.h"
 
 #include "main/analysis/forms/DialogButtons.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"

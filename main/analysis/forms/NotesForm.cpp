@@ -3,7 +3,7 @@
 #include "main/analysis/forms/FormSupport.h"
 
 #include "main/dossier/CellNotes.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"

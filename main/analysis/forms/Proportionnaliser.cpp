@@ -3,7 +3,7 @@
 #include "main/analysis/forms/DialogButtons.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"

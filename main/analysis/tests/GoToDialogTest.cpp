@@ -18,7 +18,7 @@
 #include "main/analysis/forms/VerifDonneesDlg.h"
 
 #include "main/dossier/CellNotes.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/tests/NullMainWindow.h"
 #include "platform/ui/Dialogs.h"
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 #include "main/analysis/forms/TypologyPages.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/dossier/DossierModels.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"

@@ -6,7 +6,7 @@
 #include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"

@@ -2,7 +2,7 @@
 #include "main/analysis/forms/Proportionnaliser.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/params/DossierParams.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Workspace.h"
 

@@ -1,6 +1,6 @@
 #include "main/analysis/ScenarioChoice.h"
 #include "main/analysis/forms/ChoixScenarioDlg.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/DossierParams.h"

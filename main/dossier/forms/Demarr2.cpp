@@ -4,7 +4,7 @@
 
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/Z6Dossier.h"
 #include "main/settings/DisplayProfiles.h"
 #include "main/shell/ShellFlags.h"

@@ -1,6 +1,6 @@
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"

@@ -4,7 +4,7 @@
 #include "main/dossier/forms/VerifFormules.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"

@@ -10,7 +10,7 @@
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/FakeHosts.h"
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/tests/NullMainWindow.h"

@@ -1,7 +1,7 @@
 // The dossier file on the models the build produced.
-#include "main/dossier/BlankCellList.h"
+#include "main/shell/document/BlankCellList.h"
 #include "main/dossier/DossierModels.h"
-#include "main/dossier/DossierTool.h"
+#include "main/tool/DossierTool.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"

@@ -5,7 +5,7 @@
 #include "main/imports/forms/AccessForm.h"
 #include "main/imports/forms/TestEdiCga.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/commands/ImportCommandHook.h"
+#include "main/shell/ImportCommandHook.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace zelvane::imports::forms {

@@ -8,7 +8,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/imports/CgaStore.h"
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/UlmexForm.h"

@@ -13,7 +13,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/DossierServices.h"

@@ -2,7 +2,7 @@
 
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
-#include "main/dossier/DossierTool.h"
+#include "main/tool/DossierTool.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/imports/AccountFileReaders.h"
@@ -15,7 +15,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 #include "shared/ExpertPacket.h"

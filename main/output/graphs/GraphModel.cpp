@@ -4,7 +4,7 @@
 #include "main/output/graphs/GraphLabels.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "platform/chart/Chart.h"

@@ -1,6 +1,6 @@
 #include "main/settings/forms/LibelleEntierDlg.h"
 
-#include "main/shell/window/LabelLanguageHost.h"
+#include "main/settings/forms/LabelLanguageHost.h"
 #include "main/settings/forms/FormText.h"
 
 #include <QHBoxLayout>

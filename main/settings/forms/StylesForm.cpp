@@ -2,7 +2,7 @@
 
 #include "main/shell/document/CellCommands.h"
 
-#include "main/shell/commands/StyleHost.h"
+#include "main/settings/forms/StyleHost.h"
 #include "main/settings/StyleApplication.h"
 #include "main/settings/StyleModels.h"
 #include "main/settings/forms/FormText.h"

@@ -4,7 +4,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/commands/StyleHost.h"
+#include "main/settings/forms/StyleHost.h"
 #include "main/shell/Zelvane.h"
 #include "main/settings/StyleApplication.h"
 #include "main/settings/forms/FormText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The label language of the workbooks and the balance-sheet presentation (Anglo-Saxon or
 // European), with a preview of the current row's label in the three languages.
-#include "main/shell/window/LabelLanguageHost.h"
+#include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/ZelvaneForm.h"
 #include "main/settings/LabelLanguage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Blanked cells (the hidden-cells tool keeps them): one record per cell, and the colours they get
 // back.
-#include "main/dossier/BlankCellList.h"
+#include "main/shell/document/BlankCellList.h"
 
 #include <QList>
 #include <QtGlobal>

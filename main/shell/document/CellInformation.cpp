@@ -1,7 +1,7 @@
 #include "main/shell/document/CellInformation.h"
 
 #include "main/shell/workbook/F1Cell.h"
-#include "main/shell/window/HelpCommands.h"
+#include "main/shell/HelpCommands.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"

@@ -4,7 +4,7 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/messages/DebugTrace.h"
-#include "main/shell/window/HelpCommands.h"
+#include "main/shell/HelpCommands.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"

@@ -5,7 +5,7 @@
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/tests/ShellTestSupport.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"

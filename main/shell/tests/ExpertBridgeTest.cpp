@@ -1,4 +1,4 @@
-#include "main/shell/commands/ExpertBridge.h"
+#include "main/window/commands/ExpertBridge.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ui/Shell.h"

@@ -1,5 +1,5 @@
 // The pictures the expert program asks for: named ranges under their title rows into JPEG files.
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 

@@ -1,5 +1,5 @@
-#include "main/shell/window/HintWindows.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/shell/HintWindows.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/chart/Chart.h"
 #include "platform/sheet/view/BookView.h"

@@ -1,5 +1,5 @@
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/window/LabelTranslations.h"
+#include "main/window/LabelTranslations.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/tests/ShellTestSupport.h"

@@ -1,7 +1,7 @@
-#include "main/shell/window/MainCommands.h"
-#include "main/shell/window/MainMenus.h"
-#include "main/shell/window/MenuEnabling.h"
-#include "main/shell/window/MenuTranslations.h"
+#include "main/shell/MainCommands.h"
+#include "main/window/MainMenus.h"
+#include "main/window/MenuEnabling.h"
+#include "main/window/MenuTranslations.h"
 
 #include <QKeySequence>
 #include <gtest/gtest.h>

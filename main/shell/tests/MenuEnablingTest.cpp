@@ -1,5 +1,5 @@
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/window/MenuEnabling.h"
+#include "main/window/MenuEnabling.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"

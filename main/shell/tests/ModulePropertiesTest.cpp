@@ -1,6 +1,6 @@
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ModelBooks.h"
-#include "main/shell/commands/ModuleProperties.h"
+#include "main/window/commands/ModuleProperties.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/tests/ShellTestSupport.h"

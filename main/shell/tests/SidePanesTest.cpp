@@ -6,7 +6,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/panes/SidePanes.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/richtext/RichTextEditor.h"

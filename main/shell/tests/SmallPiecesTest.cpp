@@ -1,5 +1,5 @@
 #include "main/shell/document/BlankCells.h"
-#include "main/shell/window/AffichageDlg.h"
+#include "main/window/AffichageDlg.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/OwnControls.h"

@@ -1,4 +1,4 @@
-#include "main/shell/window/MenuTranslations.h"
+#include "main/window/MenuTranslations.h"
 #include "main/shell/ZelvaneForm.h"
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"

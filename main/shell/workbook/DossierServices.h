@@ -1,6 +1,6 @@
 #pragma once
 // The dossier subsystem's one service table, as the shell names it.
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 
 namespace zelvane::app {
 

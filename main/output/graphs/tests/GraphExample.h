@@ -1,9 +1,9 @@
 #pragma once
 // The example dossier loaded into the books, with private configuration and data folders, and a
 // main window with the graph tab strip: for the graph tests and benchmarks.
-#include "main/dossier/DossierTool.h"
+#include "main/tool/DossierTool.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "platform/ini/Folders.h"
 #include "platform/text/FormatSettings.h"
 #include "shared/Books.h"

@@ -6,7 +6,7 @@
 #include "GraphTestSupport.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "platform/chart/Chart.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"

@@ -1,6 +1,6 @@
 #include "main/output/reports/forms/MosaiqueForm.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/ShellFlags.h"

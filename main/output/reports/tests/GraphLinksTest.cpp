@@ -11,7 +11,7 @@
 #include "main/output/reports/forms/WorkingCapitalDetail.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/chart/Chart.h"
 #include "platform/sheet/api/Book.h"

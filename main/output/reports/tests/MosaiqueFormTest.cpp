@@ -1,7 +1,7 @@
 #include "main/output/reports/forms/ConfirmMosaiq.h"
 #include "main/output/reports/forms/MosaiqueForm.h"
 
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"

@@ -1,4 +1,4 @@
-#include "main/shell/window/LabelTranslations.h"
+#include "main/window/LabelTranslations.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/F1Cell.h"

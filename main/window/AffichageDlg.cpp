@@ -1,8 +1,8 @@
-#include "main/shell/window/AffichageDlg.h"
+#include "main/window/AffichageDlg.h"
 
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"

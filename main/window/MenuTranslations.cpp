@@ -1,6 +1,6 @@
-#include "main/shell/window/MenuTranslations.h"
+#include "main/window/MenuTranslations.h"
 
-#include "main/shell/window/MenuEnabling.h"
+#include "main/window/MenuEnabling.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/LanguageLibrary.h"
 

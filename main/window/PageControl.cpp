@@ -1,4 +1,4 @@
-#include "main/shell/window/PageControl.h"
+#include "main/window/PageControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

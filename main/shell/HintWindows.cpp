@@ -1,4 +1,4 @@
-#include "main/shell/window/HintWindows.h"
+#include "main/shell/HintWindows.h"
 
 #include "platform/sheet/view/BookView.h"
 

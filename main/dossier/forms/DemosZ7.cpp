@@ -1,4 +1,4 @@
-#include "main/settings/forms/DemosZ7.h"
+#include "main/dossier/forms/DemosZ7.h"
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/XmlZelvane.h"

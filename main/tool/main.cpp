@@ -1,7 +1,7 @@
 // zvdossier load FILE | zvdossier resave IN OUT | zvdossier pdf DOSSIER OUT.pdf [options]
 // | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]
 #include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/dossier/DossierTool.h"
+#include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
 

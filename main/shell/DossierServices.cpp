@@ -1,4 +1,4 @@
-#include "main/dossier/DossierServices.h"
+#include "main/shell/DossierServices.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "main/shell/window/MainCommands.h"
+#include "main/shell/MainCommands.h"
 
 #include "shared/LanguageLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "main/shell/window/DevelopmentControls.h"
+#include "main/window/DevelopmentControls.h"
 
 #include <QAction>
 #include <QMenu>

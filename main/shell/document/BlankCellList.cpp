@@ -1,4 +1,4 @@
-#include "main/dossier/BlankCellList.h"
+#include "main/shell/document/BlankCellList.h"
 
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"

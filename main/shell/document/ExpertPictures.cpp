@@ -1,4 +1,4 @@
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"

@@ -1,4 +1,4 @@
-#include "main/shell/window/HelpCommands.h"
+#include "main/shell/HelpCommands.h"
 
 #include "main/shell/HelpPages.h"
 #include "main/shell/messages/ZelvaneError.h"

@@ -1,4 +1,4 @@
-#include "main/shell/commands/ImportCommandHook.h"
+#include "main/shell/ImportCommandHook.h"
 
 namespace zelvane::app {
 

@@ -1,4 +1,4 @@
-#include "main/shell/commands/DossierSwitches.h"
+#include "main/shell/workbook/DossierSwitches.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"

@@ -1,4 +1,4 @@
-#include "main/shell/window/MenuEnabling.h"
+#include "main/window/MenuEnabling.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"

@@ -1,9 +1,9 @@
-#include "main/shell/window/LabelLanguageHost.h"
+#include "main/settings/forms/LabelLanguageHost.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/window/MenuTranslations.h"
+#include "main/window/MenuTranslations.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"

@@ -1,10 +1,10 @@
-#include "main/shell/commands/DossierSettings.h"
+#include "main/shell/workbook/DossierSettings.h"
 #include "main/shell/Outputs.h"
 
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/commands/DossierSwitches.h"
-#include "main/shell/window/LabelLanguageHost.h"
+#include "main/shell/workbook/DossierSwitches.h"
+#include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"

@@ -1,4 +1,4 @@
-#include "main/dossier/DossierTool.h"
+#include "main/tool/DossierTool.h"
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierLock.h"

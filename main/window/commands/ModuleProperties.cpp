@@ -1,4 +1,4 @@
-#include "main/shell/commands/ModuleProperties.h"
+#include "main/window/commands/ModuleProperties.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/InfoDlg.h"

@@ -1,9 +1,9 @@
-#include "main/shell/commands/ExpertBridge.h"
+#include "main/window/commands/ExpertBridge.h"
 
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/commands/ExpertPictures.h"
+#include "main/shell/document/ExpertPictures.h"
 #include "main/shell/messages/DebugTrace.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/Messaging.h"

@@ -6,7 +6,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/panes/SidePanes.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/shell/AnalysisTools.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"

@@ -1,11 +1,11 @@
-#include "main/shell/commands/StyleHost.h"
+#include "main/settings/forms/StyleHost.h"
 
 #include "main/shell/InfoDlg.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/WorkbookRanges.h"
-#include "main/shell/window/ZelvaneHistPrev.h"
+#include "main/window/ZelvaneHistPrev.h"
 #include "main/settings/StyleModels.h"
 #include "platform/ui/WaitCursor.h"
 

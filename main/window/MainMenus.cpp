@@ -1,4 +1,4 @@
-#include "main/shell/window/MainMenus.h"
+#include "main/window/MainMenus.h"
 
 #include <array>
 
