@@ -4,7 +4,7 @@
 // the main of a benchmark program that runs offscreen.
 #include "bench/OffscreenMain.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 

@@ -1,5 +1,6 @@
 // Zelvane7: the dossier workbench.
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/DemosZ7.h"
 #include "main/shell/messages/ExceptionForm.h"
 #include "main/shell/messages/FatalSignals.h"
 #include "main/shell/HintWindows.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[]) {
 
   auto forms = CreateLongLivedForms(parameters);
   settings::forms::InstallToolDialogs();
+  dossier::InstallDemosZ7();
   analysis::forms::InstallAnalysisTools();
   InstallOutputs();
   imports::forms::InstallCompanyLoad(forms.front().get());

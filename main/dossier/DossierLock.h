@@ -1,7 +1,8 @@
 #pragma once
 // Who has a dossier open: a lock file beside the dossier (".~lock.<name>#": user, host, process,
-// time) while it is open, and the state of the file on disk when it was read, which a save
-// compares with the file found there before writing over it.
+// time) while it is open.
+#include "main/shell/DossierState.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -47,18 +48,6 @@ private:
 
 // The lock of the open dossier, from start to exit.
 TDossierLock& OpenDossierLock();
-
-// A file as it was read: size, modification time and a hash of its contents.
-struct TDiskStamp {
-  QString Path; // absolute
-  qint64 Size = -1;
-  QDateTime Modified;
-  quint64 Hash = 0;
-  static TDiskStamp Of(const QString& path);
-  static TDiskStamp OfBytes(const QString& path, const QByteArray& bytes);
-  bool IsNull() const { return Size < 0; }
-  bool operator==(const TDiskStamp& other) const = default;
-};
 
 // The message of a dossier held by another: who and since when.
 QString LockedDossierText(const QString& dossierFile, const TLockHolder& holder);

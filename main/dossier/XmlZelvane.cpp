@@ -110,11 +110,6 @@ TLoadOptions& LoadOptions() {
   return options;
 }
 
-TDossierState& DossierState() {
-  static TDossierState state;
-  return state;
-}
-
 TXmlZelvane& DossierFile() {
   static TXmlZelvane file;
   return file;

@@ -36,23 +36,6 @@ struct TLoadOptions {
 };
 TLoadOptions& LoadOptions();
 
-// The open dossier as the files see it.
-struct TDossierState {
-  QString Name;
-  bool ReadOnly = false;
-  int DisplayMode = 0;
-  // The dossier has a file of its own that Save writes to.
-  bool DossierHasFile = false;
-  QString CurrentDossierFile;
-  bool Modified = false;
-  bool MakerSite = false;
-  // The dossier file as it was read or last written: a save over it first checks it is unchanged.
-  TDiskStamp Stamp;
-  // Opened read-only because another has it open: who (Save then means Save as).
-  QString LockedBy;
-};
-TDossierState& DossierState();
-
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
 bool& ProgressSilence();
 // Raises the flag for its lifetime and puts back what it was (operations nest: the save route

@@ -1,6 +1,6 @@
 #include "main/shell/DossierServices.h"
 
-#include "main/dossier/XmlZelvane.h"
+#include "main/shell/DossierState.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 
+class QAction;
 class QObject;
 class QWidget;
 
@@ -15,6 +16,8 @@ class TBook;
 namespace zelvane::app {
 
 class TMDIChildForm;
+class TRecalculation;
+class IInfoPanel;
 
 class IMainWindow {
 public:
@@ -47,6 +50,20 @@ public:
   virtual void DockInfoPanel(QWidget*) {}
   // The window whose display the nested lock freezes.
   virtual QWidget* Widget() = 0;
+  // A message into the main window's own queue (the suite's window messages).
+  virtual void PostMessage(unsigned message, qint64 wParam = 0, qint64 lParam = 0) {}
+  // The menu item or tool of that name; null when there is none.
+  virtual QAction* Command(const QString& name) const { return nullptr; }
+  // The progress gauge of the status bar.
+  virtual void StartStatusGauge() {}
+  virtual void StopStatusGauge() {}
+  virtual IInfoPanel* InfoPanel() const { return nullptr; }
+  // The recalculation of the dossier's books; null without a main window of the program.
+  virtual TRecalculation* Recalculator() { return nullptr; }
+  // The blank panel that covers the document pages while the dossier's windows are rebuilt.
+  virtual void ShowBlankPanel(bool shown) {}
+  // The style sheet of the selected tab of the document pages.
+  virtual void SetPageTabStyleSheet(const QString& styleSheet) {}
 };
 
 IMainWindow* MainWindow();

@@ -1,6 +1,6 @@
 #include "main/shell/Zelvane.h"
 
-#include "main/dossier/XmlZelvane.h"
+#include "main/shell/DossierState.h"
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierParams.h"

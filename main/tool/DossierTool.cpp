@@ -1,6 +1,7 @@
 #include "main/tool/DossierTool.h"
 
 #include "main/dossier/DossierFileError.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
@@ -14,7 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace zelvane::dossier {
+namespace zelvane::tool {
+
+using namespace dossier;
 
 namespace {
 
@@ -137,24 +140,6 @@ int WriteModelDossiers(const QString& programFolder, const QString& folder, QTex
 
 } // namespace
 
-void LoadDossierForTool(const QString& file, const QString& programFolder) {
-  pugi::xml_document document;
-  TXmlZelvane::LoadDossierDocument(file, document);
-  const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
-  shared::Modules().NormalHistory = normal;
-  OpenDossierModels(programFolder, normal);
-  // The resets run before each part is loaded, as in the program.
-  struct TToolServices : TResetServices {
-    void Recalculate() override { dossier::Recalculate(); }
-  };
-  static TToolServices services;
-  SetDossierServices(&services);
-  TXmlZelvane dossier;
-  dossier.FileName = file;
-  dossier.LoadDossier();
-  Recalculate();
-}
-
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const bool load = arguments.size() == 2 && arguments[0] == QLatin1String("load");
   const bool force = arguments.size() == 4 && arguments[3] == QLatin1String("--force");
@@ -203,4 +188,4 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   }
 }
 
-} // namespace zelvane::dossier
+} // namespace zelvane::tool

@@ -4,17 +4,13 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace zelvane::dossier {
+namespace zelvane::tool {
 
 // "load FILE", "resave IN OUT [--force]" (refused over a dossier another running program has open,
 // unless forced), "capture-raz FOLDER" (the reset files of the models) or
 // "example SOURCE OUT" (an example dossier from its source), with the
 // models of `programFolder`. Exit code: 0 done, 1 the
 // file was refused or not written, 2 bad arguments.
-// Loads a dossier file into the books as the tool does (models of `programFolder`, full
-// recalculation); errors raise EDossierFileError or the engine's error.
-void LoadDossierForTool(const QString& file, const QString& programFolder);
-
 int RunDossierTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err);
 
-} // namespace zelvane::dossier
+} // namespace zelvane::tool

@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
     zelvane::analysis::forms::InstallAnalysisTools();
     return zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
   }
-  return zelvane::dossier::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err);
+  return zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err);
 }

@@ -53,6 +53,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -198,7 +199,21 @@ void TZelvaneHistPrev::BuildTabs() {
   FPageControl1->setTabVisible(11, true); // QEV
 }
 
-void TZelvaneHistPrev::TranslateMenus() { ApplyMenuTranslations(*this, MainMenuTranslations()); }
+void TZelvaneHistPrev::TranslateMenus() {
+  ApplyMenuTranslations(*this, MainMenuTranslations());
+  if (TMDIChildForm* vendor = ChildForms()[shared::ckVendorView]) ApplyMenuTranslations(*vendor, VendorWindowMenuTranslations());
+}
+
+void TZelvaneHistPrev::ShowBlankPanel(bool shown) {
+  if (!FpnBlanc) return;
+  FpnBlanc->setVisible(shown);
+  if (shown) FpnBlanc->raise();
+}
+
+void TZelvaneHistPrev::SetPageTabStyleSheet(const QString& styleSheet) {
+  for (QTabWidget* tabs : {static_cast<QTabWidget*>(FPageControl1), FPageControl2})
+    if (tabs) tabs->tabBar()->setStyleSheet(styleSheet);
+}
 
 QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
   const QString version = QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);

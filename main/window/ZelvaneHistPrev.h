@@ -73,7 +73,7 @@ public:
   // --- messages of the suite
   ipc::LRESULT WndProc(const ipc::TMessage& message);
   // Posts a private message to this window (handled once the event loop runs).
-  void PostMessage(unsigned message, qint64 wParam = 0, qint64 lParam = 0);
+  void PostMessage(unsigned message, qint64 wParam = 0, qint64 lParam = 0) override;
   TOpenRouter& OpenRouter() { return FRouter; }
   void OpenFromCommandLine(const QString& text) { FRouter.OpenFromCommandLine(text); }
   void OpenArchive(const QString& archivePath);
@@ -86,8 +86,8 @@ public:
   void SetStatusTextById(int id);
   void SetStatusPanel(int panel, const QString& text, const QString& hint = QString());
   QString StatusPanelText(int panel) const;
-  void StartStatusGauge();
-  void StopStatusGauge();
+  void StartStatusGauge() override;
+  void StopStatusGauge() override;
 
   // --- IMainWindow
   void SetCurrentDocument(TMDIChildForm* window) override;
@@ -103,6 +103,7 @@ public:
   // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
   void btCalcClick(bool userStarted);
   TRecalculation& Recalculation() { return FRecalc; }
+  TRecalculation* Recalculator() override { return &FRecalc; }
 
   // --- menus kept in step with the dossier
   void EnableMenuItems();
@@ -118,7 +119,7 @@ public:
   void DockInfoPanel(QWidget* panel) override;
   // The docked information panel, null before one is docked.
   QWidget* frmInfos1() const { return FfrmInfos1; }
-  IInfoPanel* InfoPanel() const;
+  IInfoPanel* InfoPanel() const override;
   // The information modes: cell information in the panel, or as hints / not at all.
   void mnInfosFenetreClick();
   void mnInfosAucuneClick(const QString& sender);
@@ -130,7 +131,7 @@ public:
 
   // --- command bars (menus, actions, tool bars, status panels built from their tables)
   // The action, menu item or sub-menu's action of that object name; null when there is none.
-  QAction* Command(const QString& name) const;
+  QAction* Command(const QString& name) const override;
   // The action or widget of that object name among the window's own controls.
   QObject* Control(const QString& name) const;
   // Runs the handler of an item, action or button by object name.
@@ -184,6 +185,8 @@ public:
   TPageControl* PageTabs() const { return FPageControl1; }
   QTabWidget* PageControl2() const { return FPageControl2; }
   QWidget* pnBlanc() const { return FpnBlanc; }
+  void ShowBlankPanel(bool shown) override;
+  void SetPageTabStyleSheet(const QString& styleSheet) override;
   // The tab page of a window kind (0..7), null for others.
   QWidget* KindTab(int kind) const;
   static QString CaptionText(const QString& instanceSuffix = QString());

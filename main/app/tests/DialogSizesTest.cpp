@@ -112,7 +112,7 @@ TEST_F(DialogSizes, EveryDialogFitsALaptopScreen) {
       {"TChangementStyleDlg", Make<settings::forms::TChangementStyleDlg>()},
       {"TControleAnomalieForm", Make<settings::forms::TControleAnomalieForm>()},
       {"TDebugCalcul", Make<settings::forms::TDebugCalcul>()},
-      {"TDemosZ7", Make<settings::forms::TDemosZ7>()},
+      {"TDemosZ7", Make<dossier::TDemosZ7>()},
       {"TLibelleEntierDlg", Make<settings::forms::TLibelleEntierDlg>()},
       {"TParametresAdministrateurDlg", Make<settings::forms::TParametresAdministrateurDlg>()},
       {"TParametresGenerauxDlg", [&] { return std::unique_ptr<QWidget>(new settings::forms::TParametresGenerauxDlg(titles)); }},

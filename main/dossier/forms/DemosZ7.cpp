@@ -6,6 +6,7 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
+#include "main/settings/forms/ToolDialogs.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-namespace zelvane::settings::forms {
+namespace zelvane::dossier {
 
 void TShellDemosHost::SetMaximum(int count) {
   FBar->setRange(0, count);
@@ -80,4 +81,15 @@ void TDemosZ7::Button1Click() {
   TDemosBatch::Run(FMemo->toPlainText().split(QLatin1Char('\n')), host);
 }
 
-} // namespace zelvane::settings::forms
+int ShowDemosZ7(QWidget* owner) {
+  if (!owner)
+    if (app::IMainWindow* main = app::MainWindow()) owner = main->Widget();
+  TDemosZ7 dialog(owner);
+  return dialog.exec() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+void InstallDemosZ7() {
+  settings::forms::AddToolDialog(QStringLiteral("TDemosZ7"), [] { return ShowDemosZ7(); });
+}
+
+} // namespace zelvane::dossier

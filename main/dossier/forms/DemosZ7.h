@@ -6,10 +6,10 @@
 class QPlainTextEdit;
 class QProgressBar;
 
-namespace zelvane::settings::forms {
+namespace zelvane::dossier {
 
 // The dossier file object, the recalculation and the progress window of the shell.
-class TShellDemosHost : public IDemosBatchHost {
+class TShellDemosHost : public settings::IDemosBatchHost {
 public:
   explicit TShellDemosHost(QProgressBar* bar) : FBar(bar) {}
   void SetMaximum(int count) override;
@@ -38,4 +38,8 @@ private:
   QProgressBar* FBar;
 };
 
-} // namespace zelvane::settings::forms
+int ShowDemosZ7(QWidget* owner = nullptr);
+// Adds "TDemosZ7" to the dialogs the main window opens by class name.
+void InstallDemosZ7();
+
+} // namespace zelvane::dossier

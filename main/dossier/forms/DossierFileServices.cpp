@@ -23,7 +23,7 @@
 #include "main/dossier/forms/SaveAllDlg.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
-#include "main/shell/workbook/DossierSettings.h"
+#include "main/settings/forms/DossierSettingsHost.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -32,7 +32,6 @@
 #include "main/shell/ShellFlags.h"
 #include "main/settings/forms/StyleHost.h"
 #include "main/shell/Zelvane.h"
-#include "main/window/ZelvaneHistPrev.h"
 #include "main/settings/StyleApplication.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Abort.h"
@@ -151,21 +150,16 @@ void TDossierFileServices::AddRecentFile(const QString& path) {
   RecentDossiers().Save();
 }
 
-namespace {
-app::TZelvaneHistPrev* MainForm() { return dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow()); }
-} // namespace
-
 void TDossierFileServices::BeginDossierChange() {
-  if (app::TZelvaneHistPrev* main = MainForm()) {
-    main->pnBlanc()->show();
-    main->pnBlanc()->raise();
-    app::LockWindowUpdateNested(main);
+  if (app::IMainWindow* main = app::MainWindow()) {
+    main->ShowBlankPanel(true);
+    app::LockWindowUpdateNested(main->Widget());
   }
 }
 
 void TDossierFileServices::CancelDossierChange() {
-  if (app::TZelvaneHistPrev* main = MainForm()) {
-    main->pnBlanc()->hide();
+  if (app::IMainWindow* main = app::MainWindow()) {
+    main->ShowBlankPanel(false);
     app::LockWindowUpdateNested(nullptr, true);
   }
 }
@@ -191,7 +185,7 @@ void TDossierFileServices::StoreColumnCurrencies(int inIndex, int outIndex, int 
 void TDossierFileServices::UpdateApeStatusPanel() { app::Zelvane().UpdateApeStatusPanel(); }
 
 void TDossierFileServices::PostMainMessage(unsigned message, int wParam, int lParam) {
-  if (app::TZelvaneHistPrev* main = MainForm()) main->PostMessage(message, wParam, lParam);
+  if (app::IMainWindow* main = app::MainWindow()) main->PostMessage(message, wParam, lParam);
 }
 
 void TDossierFileServices::ProgressStart(const QString& caption, int steps) {

@@ -1,7 +1,6 @@
 // The dossier file on the models the build produced.
 #include "main/shell/document/BlankCellList.h"
 #include "main/dossier/DossierModels.h"
-#include "main/tool/DossierTool.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "platform/sheet/api/Book.h"

@@ -21,8 +21,8 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/panes/SidePanes.h"
+#include "main/shell/workbook/Recalculation.h"
 #include "main/shell/Zelvane.h"
-#include "main/window/ZelvaneHistPrev.h"
 #include "main/settings/AdminSettings.h"
 #include "main/settings/forms/FormButtons.h"
 #include "main/imports/forms/SelectTrevix.h"
@@ -54,7 +54,12 @@ namespace {
 
 QString Code(qint64 code) { return QString::number(code); }
 
-app::TZelvaneHistPrev* Main() { return dynamic_cast<app::TZelvaneHistPrev*>(app::MainWindow()); }
+app::IMainWindow* Main() { return app::MainWindow(); }
+// The main window as the parent of the windows the loads open.
+QWidget* MainWidget() {
+  app::IMainWindow* main = app::MainWindow();
+  return main ? main->Widget() : nullptr;
+}
 
 void RecalculateAll() {
   if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
@@ -129,7 +134,7 @@ void TShellCompanyLoadHost::PrepareDossier(int kind) {
   if (!app::ChildForms()[shared::ckHistory])
     if (app::IMainWindow* main = app::MainWindow()) main->CreateModelChild(shared::ckHistory);
   if (kind == 7)
-    if (app::TZelvaneHistPrev* main = Main())
+    if (app::IMainWindow* main = Main())
       if (QAction* hide = main->Command(QStringLiteral("mnMasquerPrevisionnel")); hide && !hide->isChecked()) hide->trigger();
 }
 
@@ -241,7 +246,7 @@ bool TShellCompanyLoadHost::IdentityOnLoad() {
 void TShellCompanyLoadHost::ShowIdentity() { app::DossierServices().ShowIdentityCard(); }
 
 void TShellCompanyLoadHost::ShowImbalances() {
-  app::TZelvaneHistPrev* main = Main();
+  app::IMainWindow* main = Main();
   const QAction* allowed = main ? main->Command(QStringLiteral("mnAutoriserDesequilibre")) : nullptr;
   if (!allowed || !allowed->isChecked()) return;
   if (app::IInfoPanel* panel = main->InfoPanel()) {
@@ -272,8 +277,8 @@ bool TShellCompanyLoadHost::ResetDuringLoad() {
 }
 
 void TShellCompanyLoadHost::FinalFormatting(int kind) {
-  app::TZelvaneHistPrev* main = Main();
-  QWidget* frozen = main ? static_cast<QWidget*>(main) : nullptr;
+  app::IMainWindow* main = Main();
+  QWidget* frozen = main ? main->Widget() : nullptr;
   if (frozen) app::LockWindowUpdateNested(frozen);
   struct TUnfreeze {
     bool On;
@@ -299,10 +304,10 @@ void TShellCompanyLoadHost::FinalFormatting(int kind) {
   RecalculateAll();
   ProgressStep();
   FinishProgress();
-  if (main) main->Recalculation().CheckYearLengths();
+  if (app::TRecalculation* recalc = main ? main->Recalculator() : nullptr) recalc->CheckYearLengths();
   if (shared::Modules().ValuationModule) {
     app::EvalViewRecalc();
-    if (main) main->Recalculation().LoadValuationMethods();
+    if (app::TRecalculation* recalc = main ? main->Recalculator() : nullptr) recalc->LoadValuationMethods();
   }
   if (shared::Modules().HistoryModule)
     if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
@@ -335,7 +340,7 @@ void TShellCompanyLoadHost::FinishProgress() {
 }
 
 void TShellCompanyLoadHost::SetGauge(bool on) {
-  if (app::TZelvaneHistPrev* main = Main()) on ? main->StartStatusGauge() : main->StopStatusGauge();
+  if (app::IMainWindow* main = Main()) on ? main->StartStatusGauge() : main->StopStatusGauge();
 }
 
 int TShellCompanyLoadHost::ChooseCountry() { return ChooseCountryHook ? ChooseCountryHook() : forms::ChooseCountry(); }
@@ -365,7 +370,7 @@ void TShellCompanyCommandsHost::ShowMessage(const QString& text) { ui::ShowMessa
 
 void TShellCompanyCommandsHost::OpenPage(const QUrl& address) {
   QDesktopServices::openUrl(address);
-  if (app::TZelvaneHistPrev* main = Main()) {
+  if (QWidget* main = MainWidget()) {
     main->raise();
     main->activateWindow();
   }
@@ -384,7 +389,7 @@ bool TShellCompanyCommandsHost::Load(bool european, bool preselected, bool singl
 void TShellCompanyCommandsHost::ShowIdentityCard() { app::DossierServices().ShowIdentityCard(); }
 
 void TShellCompanyCommandsHost::RequestSirenLoad(qint64 number) {
-  if (app::TZelvaneHistPrev* main = Main()) main->PostMessage(shared::WmQevVersZelvane(), 0, number);
+  if (app::IMainWindow* main = Main()) main->PostMessage(shared::WmQevVersZelvane(), 0, number);
 }
 
 TShellCompanyLoadHost& HistoryCompanyLoadHost() {
@@ -412,13 +417,13 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
-  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(Main());
-  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(Main());
+  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(MainWidget());
+  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(MainWidget());
   else if (name == QLatin1String("ChargeruneenytrepriuseNembra1")) {
-    TfrmNembra form(Main());
+    TfrmNembra form(MainWidget());
     form.exec();
   } else if (name == QLatin1String("mnKorvaNembra")) {
-    auto* window = new TKorvaNembra(Main());
+    auto* window = new TKorvaNembra(MainWidget());
     window->show();
   } else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
@@ -426,7 +431,7 @@ bool RunCompanyCommand(const QString& name, bool checked) {
     form.raise();
   }
   else if (name == QLatin1String("Edit1")) {
-    QLineEdit* box = Main() ? Main()->findChild<QLineEdit*>(name) : nullptr;
+    QLineEdit* box = MainWidget() ? MainWidget()->findChild<QLineEdit*>(name) : nullptr;
     commands.SirenEntered(box ? box->text() : QString());
   } else
     return false;
@@ -457,8 +462,8 @@ void InstallCompanyLoad(QWidget* mainWindow) {
   app::SetSourceRequestHook(RunSourceRequest);
   app::SetVendorViewHook(InstallVendorViewMenu);
   if (!mainWindow) return;
-  if (QAction* internet = static_cast<app::TZelvaneHistPrev*>(mainWindow)->Command(QStringLiteral("KorvaInternet1")))
-    internet->setChecked(RemoteAccessMode());
+  if (auto* main = dynamic_cast<app::IMainWindow*>(mainWindow))
+    if (QAction* internet = main->Command(QStringLiteral("KorvaInternet1"))) internet->setChecked(RemoteAccessMode());
   if (auto* box = mainWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))) box->installEventFilter(new TSirenBoxFilter(box));
 }
 

@@ -4,7 +4,7 @@
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/shell/HelpPages.h"
 #include "main/shell/ShellFlags.h"
-#include "main/window/ZelvaneHistPrev.h"
+#include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"

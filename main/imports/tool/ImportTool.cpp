@@ -2,7 +2,7 @@
 
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/imports/AccountFileReaders.h"

@@ -1,7 +1,7 @@
 #include "main/output/print/PdfCommand.h"
 
 #include "main/dossier/DossierFileError.h"
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
 #include "main/output/print/ValuationPages.h"

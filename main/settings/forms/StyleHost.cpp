@@ -5,7 +5,6 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/WorkbookRanges.h"
-#include "main/window/ZelvaneHistPrev.h"
 #include "main/settings/StyleModels.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -83,13 +82,12 @@ void TShellStyleHost::SaveView(sheet::TBook& book) { SaveViewPosition(book, FVie
 void TShellStyleHost::RestoreView(sheet::TBook& book) { RestoreViewPosition(book, FView->Position); }
 
 void TShellStyleHost::SetTabColours(std::uint32_t background, std::uint32_t text) {
-  auto* main = dynamic_cast<TZelvaneHistPrev*>(MainWindow());
+  IMainWindow* main = MainWindow();
   if (!main) return;
   const QString sheet = QStringLiteral("QTabBar::tab:selected { background: #%1; color: #%2; }")
                             .arg(background & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                             .arg(text & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-  for (QTabWidget* tabs : {main->PageControl1(), main->PageControl2()})
-    if (tabs) tabs->tabBar()->setStyleSheet(sheet);
+  main->SetPageTabStyleSheet(sheet);
 }
 
 } // namespace zelvane::app

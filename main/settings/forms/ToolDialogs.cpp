@@ -7,7 +7,6 @@
 #include "main/settings/forms/AProposDlg.h"
 #include "main/settings/forms/ControleAnomalieForm.h"
 #include "main/settings/forms/DebugCalcul.h"
-#include "main/dossier/forms/DemosZ7.h"
 #include "main/settings/forms/LibelleEntierDlg.h"
 #include "main/settings/forms/MRUMenu.h"
 #include "main/settings/forms/ParametresGenerauxDlg.h"
@@ -19,6 +18,9 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QPointer>
+
+#include <utility>
+#include <vector>
 
 namespace zelvane::settings::forms {
 
@@ -62,11 +64,25 @@ const TRoute kRoutes[] = {
     {"TParametresGenerauxDlg", [] { return ShowParametresGenerauxDlg(); }},
     {"TLibelleEntierDlg", [] { return ShowLibelleEntierDlg(); }},
     {"TTraductionDlg", [] { return ShowTraductionDlg(); }},
-    {"TDemosZ7", [] { return ShowDemosZ7(); }},
     {"TStylesForm", [] { return ShowStylesForm(); }},
 };
 
+// Dialogs of the rooms above, added at start-up.
+std::vector<std::pair<QString, int (*)()>>& AddedRoutes() {
+  static std::vector<std::pair<QString, int (*)()>> routes;
+  return routes;
+}
+
 } // namespace
+
+void AddToolDialog(const QString& className, int (*show)()) {
+  for (auto& route : AddedRoutes())
+    if (route.first == className) {
+      route.second = show;
+      return;
+    }
+  AddedRoutes().emplace_back(className, show);
+}
 
 int ShowPasswordDlg(QWidget* owner) { return ShowModal<TPasswordDlg>(owner); }
 int ShowAProposDlg(QWidget* owner) { return ShowModal<TAProposDlg>(owner); }
@@ -81,7 +97,6 @@ int ShowParametresGenerauxDlg(QWidget* owner) {
 }
 
 int ShowLibelleEntierDlg(QWidget* owner) { return ShowModal<TLibelleEntierDlg>(owner); }
-int ShowDemosZ7(QWidget* owner) { return ShowModal<TDemosZ7>(owner); }
 int ShowStylesForm(QWidget* owner) { return ShowModal<TStylesForm>(owner); }
 
 int ShowTraductionDlg(QWidget* owner) {
@@ -125,12 +140,16 @@ bool DebugCalculVisible() { return DebugWindow() && DebugWindow()->isVisible(); 
 bool HasToolDialog(const QString& className) {
   for (const TRoute& r : kRoutes)
     if (className == QLatin1String(r.Class)) return true;
+  for (const auto& route : AddedRoutes())
+    if (route.first == className) return true;
   return false;
 }
 
 int ShowToolDialog(const QString& className) {
   for (const TRoute& r : kRoutes)
     if (className == QLatin1String(r.Class)) return r.Show();
+  for (const auto& route : AddedRoutes())
+    if (route.first == className) return route.second();
   return ui::mrCancel;
 }
 

@@ -15,7 +15,6 @@ int ShowPreferencesDlg(QWidget* owner = nullptr);
 int ShowParametresAdministrateurDlg(QWidget* owner = nullptr);
 int ShowParametresGenerauxDlg(QWidget* owner = nullptr);
 int ShowLibelleEntierDlg(QWidget* owner = nullptr);
-int ShowDemosZ7(QWidget* owner = nullptr);
 int ShowStylesForm(QWidget* owner = nullptr);
 // The translation dialog: one, shown modeless and kept until closed (it then frees itself); the
 // result is always OK. The open one, null when closed.
@@ -31,5 +30,7 @@ void InstallToolDialogs();
 int ShowToolDialog(const QString& className);
 // Whether ShowToolDialog knows the class.
 bool HasToolDialog(const QString& className);
+// A dialog of another room that ShowToolDialog opens by its class name from now on.
+void AddToolDialog(const QString& className, int (*show)());
 
 } // namespace zelvane::settings::forms

@@ -160,7 +160,7 @@ TEST_F(ToolDialogsTest, LabelsWithAShortcutLeadToTheirControl) {
     dialogs.emplace_back(new TAProposDlg);
     dialogs.emplace_back(new TStylesForm);
     dialogs.emplace_back(new TControleAnomalieForm);
-    dialogs.emplace_back(new TDemosZ7);
+    dialogs.emplace_back(new dossier::TDemosZ7);
     dialogs.emplace_back(new TLibelleEntierDlg);
     dialogs.emplace_back(new TChangementStyleDlg);
     dialogs.emplace_back(new TTraductionDlg(languages));
@@ -310,7 +310,7 @@ TEST_F(ToolDialogsTest, TranslationDialogEnablesOkOnlyForAChange) {
 TEST_F(ToolDialogsTest, DemosBatchFormStartsEmptyAndStopsAtAnError) {
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
-  TDemosZ7 form;
+  dossier::TDemosZ7 form;
   EXPECT_TRUE(form.Memo1()->toPlainText().isEmpty());
   form.Memo1()->setPlainText(FConfig.filePath("absent.zt7") + "\n\n" + FConfig.filePath("autre.zt7"));
   form.Button1Click();
@@ -726,6 +726,7 @@ TEST_F(CurrentCellDialogs, TheTranslationDialogStaysOpenAndFollowsTheCell) {
 }
 
 TEST_F(ToolDialogsTest, DialogsByClassName) {
+  dossier::InstallDemosZ7();
   for (const char* name : {"TPasswordDlg", "TAProposDlg", "TControleAnomalieForm", "TPreferencesDlg", "TParametresAdministrateurDlg",
                            "TDebugCalcul", "TParametresGenerauxDlg", "TLibelleEntierDlg", "TTraductionDlg", "TDemosZ7", "TStylesForm"})
     EXPECT_TRUE(HasToolDialog(QString::fromLatin1(name))) << name;

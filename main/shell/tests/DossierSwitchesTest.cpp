@@ -1,5 +1,5 @@
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/workbook/DossierSettings.h"
+#include "main/settings/forms/DossierSettingsHost.h"
 #include "main/shell/workbook/DossierSwitches.h"
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/document/MDIChildForm.h"

@@ -1,15 +1,10 @@
 #include "main/shell/workbook/DossierSettings.h"
-#include "main/shell/Outputs.h"
 
-#include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierParams.h"
-#include "main/shell/workbook/DossierSwitches.h"
-#include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
-#include <QAction>
 
 namespace zelvane::app {
 
@@ -42,28 +37,6 @@ void ApplyDossierSettings(const TDossierSettingsHost& host) {
     host.CheckAndExecute(QStringLiteral("acCerfa2"), ParamWholeNumber(param::kCerfaCodesHidden) == 0);
   }
   if (host.SelectAllReportParts) host.SelectAllReportParts();
-}
-
-TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow) {
-  TDossierSettingsHost host;
-  QObject* window = &mainWindow;
-  host.CheckAndExecute = [window](const QString& item, bool checked) {
-    auto* action = window->findChild<QAction*>(item);
-    if (!action) {
-      DebugTrace(QStringLiteral("ApplyDossierSettings: no item %1").arg(item));
-      return;
-    }
-    action->setChecked(checked);
-    struct TGuard {
-      bool Before = RecalcGuard();
-      TGuard() { RecalcGuard() = true; }
-      ~TGuard() { RecalcGuard() = Before; }
-    } guard;
-    action->trigger();
-  };
-  host.SwitchLanguage = SwitchLabelLanguage;
-  host.SelectAllReportParts = [] { Outputs().SelectAllReportParts(); };
-  return host;
 }
 
 } // namespace zelvane::app

@@ -5,8 +5,6 @@
 #include <QString>
 #include <functional>
 
-class QObject;
-
 namespace zelvane::app {
 
 struct TDossierSettingsHost {
@@ -23,8 +21,5 @@ struct TDossierSettingsHost {
 bool& GraphPercentageMode();
 
 void ApplyDossierSettings(const TDossierSettingsHost& host);
-
-// The host over the main window's actions, the label language and the outputs' report parts.
-TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow);
 
 } // namespace zelvane::app

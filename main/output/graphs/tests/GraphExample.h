@@ -1,7 +1,7 @@
 #pragma once
 // The example dossier loaded into the books, with private configuration and data folders, and a
 // main window with the graph tab strip: for the graph tests and benchmarks.
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/workbook/DossierSettings.h"
 #include "platform/ini/Folders.h"

@@ -1,5 +1,5 @@
 // The print dialog driven with keys and clicks, offscreen, over the example dossier.
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
 #include "main/output/print/forms/ShellPrintHost.h"

@@ -1,5 +1,5 @@
 // The print run of the example dossier into PDF files, read back with pdfinfo and pdftotext.
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/PdfCommand.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"

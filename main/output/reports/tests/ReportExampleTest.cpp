@@ -3,7 +3,7 @@
 #include "ReportTestSupport.h"
 
 #include "main/dossier/CellNotes.h"
-#include "main/tool/DossierTool.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/output/reports/NotesReport.h"
