@@ -483,9 +483,14 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // 2 % inflation on the forecast column: turnover 1,224,000, 122,400 a month including VAT.
       {"inflation", {}, {{'P', "11000", 1, 122400}, {'R', "401000", 0, 1224000}}, {},
        {{"10010005150", "1"}, {"10010005210", "0.02"}}},
-      // A dividend of 50,000 in June (the default), or in September when typed.
-      {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
-      {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+      // A dividend of 50,000 in June (the default), or in September when typed: paid net of the
+      // 30 % withheld for shareholders who are persons (15,000), which is paid the month after;
+      // a dividend to companies only is paid whole.
+      {"June dividend", {{"760100", 50000}},
+       {{'P', "44000", 6, 35000}, {'P', "44000", 5, 0}, {'P', "44500", 7, 15000}, {'P', "44500", 6, 0}}},
+      {"September dividend", {{"760100", 50000}, {"760150", 9}},
+       {{'P', "44000", 9, 35000}, {'P', "44000", 6, 0}, {'P', "44500", 10, 15000}}},
+      {"dividend to companies", {{"760100", 50000}, {"760160", 0}}, {{'P', "44000", 6, 50000}, {'P', "44500", 7, 0}}},
       // Fixed charges of 120,000 (12,000 a month including VAT) due in the month, customers at 60
       // days: with the variable charges first, the fixed ones wait while the treasury is short
       // (month 1: nothing in hand; month 2: 18,000 of VAT paid), and months 1 to 3 are paid in
