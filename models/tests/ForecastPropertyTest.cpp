@@ -20,6 +20,8 @@ using namespace zelvane::model::test;
 namespace {
 
 constexpr double kCent = 0.005;
+// A generated input left empty.
+const double kEmpty = std::nan("");
 
 // Row lookups of the books by code, kept once found.
 class TCodes {
@@ -39,6 +41,9 @@ public:
   }
   void SetForecast(const char* sheet, const char* code, int column, double v) {
     D.Sheet(*D.Forecast, sheet).SetNumber(Row(*D.Forecast, sheet, code), 2 * column + 1, v);
+  }
+  void ClearForecast(const char* sheet, const char* code, int column) {
+    D.Sheet(*D.Forecast, sheet).SetValue(Row(*D.Forecast, sheet, code), 2 * column + 1, TValue());
   }
   // The schedule of forecast column 1 to 3, month 1 to 12.
   double Schedule(const char* code, int column, int month) {
@@ -130,6 +135,17 @@ TForecastCase Generate(std::uint32_t seed) {
     fact("750500", pick(0, 3) == 0 ? pick(0, 3) : 1);
     fact("760100", pick(0, 1) ? pick(0, 100000) : 0);
     fact("760150", pick(1, 12));
+    // Pay withholdings, the dividends' natural-person share, the corporation-tax calendar.
+    fact("720400", pick(0, 2) == 0 ? cents(uni(0, 0.35)) : 0.22);
+    fact("760160", pick(0, 2) == 0 ? cents(uni(0, 1)) : 1);
+    fact("760210", pick(1, 3));
+    fact("760220", pick(1, 12));
+    fact("760230", pick(0, 2) == 0 ? pick(0, 60000) : 3000);
+    // The opening tax and social liabilities: left empty (the history's split), typed, or typed
+    // wrong (negative, or more than the liabilities) so that the defaults stand.
+    const int split = pick(0, 3);
+    for (const char* code : {"810100", "810200", "810300"})
+      fact(code, split == 0 ? kEmpty : split == 3 && pick(0, 1) ? -pick(1, 5000) : pick(0, 30000));
   }
   for (int y = 1; y <= 3; ++y)
     for (auto* season : {&c.SalesSeason, &c.VariableSeason})
@@ -229,7 +245,9 @@ public:
     TSheet& treasury = D.Sheet(*D.Treasury, "Param tr\u00e9sor");
     for (const auto& [code, v] : c.Treasury) treasury.SetNumber(Codes.Row(*D.Treasury, "Param tr\u00e9sor", code.c_str()), 3, v);
     for (const auto& [key, v] : c.Components) Codes.SetForecast("Composantes", key.second.c_str(), key.first, v);
-    for (const auto& [key, v] : c.Factors) Codes.SetForecast("Fact g\u00e9n\u00e9raux", key.second.c_str(), key.first, v);
+    for (const auto& [key, v] : c.Factors)
+      if (std::isnan(v)) Codes.ClearForecast("Fact g\u00e9n\u00e9raux", key.second.c_str(), key.first);
+      else Codes.SetForecast("Fact g\u00e9n\u00e9raux", key.second.c_str(), key.first, v);
     TSheet& season = D.Sheet(*D.Treasury, "Saisonnalit\u00e9");
     for (int y = 1; y <= 3; ++y)
       for (int m = 1; m <= 12; ++m) {
@@ -291,7 +309,7 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
       return fail(column, "supplier payments against opening debts + purchases incl. VAT - closing debts", payments,
                   k.Schedule("4700", column, 1) + purchases - k.Forecast("R\u00e9sultats", "449000", column));
     const double vatPaid = sum("30600"), vatDue = sum("30500");
-    const double vatOpen = column > 1 && mode == 0 ? k.Schedule("30700", column - 1, 12) : 0;
+    const double vatOpen = column > 1 && mode == 0 ? k.Schedule("30700", column - 1, 12) : k.Schedule("5061", column, 1);
     if (differs(vatPaid, vatOpen + vatDue - k.Schedule("30700", column, 12)))
       return fail(column, "VAT paid against opening VAT due + returns - VAT due at the close", vatPaid,
                   vatOpen + vatDue - k.Schedule("30700", column, 12));
@@ -315,11 +333,59 @@ std::string CheckInvariants(TForecastBench& b, int mode) {
                   k.Forecast("R\u00e9sultats", "716000", column));
     }
   }
+  // The tax and social debts month by month: VAT, social charges with the pay withholdings and
+  // corporation tax each stand at their opening plus what the months charge less what they pay;
+  // instalments fall only in their months and above the threshold, the balance in its month; the
+  // dividends' withholding is paid the month after. Schedule columns 4 and 5 go on from the
+  // scenario the plan shows.
+  std::vector<int> columns{1, 2, 3};
+  if (mode != 0) columns.insert(columns.end(), {4, 5});
+  for (int column : columns) {
+    const bool chained = k.Schedule("2300", column, 1) == 1;
+    const int before = column == 4 ? mode : column - 1;
+    double vat = chained ? k.Schedule("30700", before, 12) : k.Schedule("5061", column, 1);
+    double social = chained ? k.Schedule("40310", before, 12) : k.Schedule("5062", column, 1);
+    double tax = chained ? k.Schedule("40900", before, 12) : k.Schedule("5063", column, 1);
+    double withheld = chained ? k.Schedule("55205", before, 12) : 0;
+    if (!chained) {
+      const double split = k.Schedule("5061", column, 1) + k.Schedule("5062", column, 1) + k.Schedule("5063", column, 1);
+      if (k.Schedule("5061", column, 1) < 0 || k.Schedule("5062", column, 1) < 0 || k.Schedule("5063", column, 1) < 0 ||
+          split > std::max(0.0, k.Schedule("5060", column, 1)) + kCent)
+        return fail(column, "opening VAT, social and tax split against the opening tax and social liabilities", split, k.Schedule("5060", column, 1));
+    }
+    const double first = k.Schedule("5071", column, 1), balanceMonth = k.Schedule("5072", column, 1);
+    const double base = k.Schedule("5070", column, 1), threshold = k.Schedule("5073", column, 1);
+    for (int m = 1; m <= 12; ++m) {
+      const std::string at = "month " + std::to_string(m) + ": ";
+      vat += k.Schedule("30500", column, m) - k.Schedule("30600", column, m);
+      if (differs(vat, k.Schedule("30700", column, m))) return fail(column, at + "VAT due: opening + returns - paid", vat, k.Schedule("30700", column, m));
+      social += k.Schedule("40220", column, m) - k.Schedule("40300", column, m);
+      if (differs(social, k.Schedule("40310", column, m)))
+        return fail(column, at + "social debts: opening + charges and withholdings - paid", social, k.Schedule("40310", column, m));
+      const double instalment = k.Schedule("40700", column, m), balance = k.Schedule("40800", column, m);
+      tax += (m == 12 ? k.Schedule("5080", column, m) : 0) - instalment - balance - k.Schedule("5720", column, m);
+      if (differs(tax, k.Schedule("40900", column, m))) return fail(column, at + "tax due: opening + tax - instalments - balance", tax, k.Schedule("40900", column, m));
+      const bool due = m >= first && (m - first) / 3 == std::floor((m - first) / 3) && base >= threshold;
+      if (differs(instalment, due ? std::max(0.0, base) / 4 : 0)) return fail(column, at + "instalment", instalment, due ? base / 4 : 0);
+      if (m != balanceMonth && differs(balance, 0)) return fail(column, at + "tax balance outside its month", balance, 0);
+      const double gross = k.Schedule("40100", column, m);
+      if (differs(k.Schedule("40110", column, m) + k.Schedule("40210", column, m), gross))
+        return fail(column, at + "net pay + withholdings against gross pay", k.Schedule("40110", column, m) + k.Schedule("40210", column, m), gross);
+      if (differs(k.Schedule("55210", column, m), withheld)) return fail(column, at + "dividend withholding paid against last month's", k.Schedule("55210", column, m), withheld);
+      withheld = k.Schedule("55205", column, m);
+    }
+    if (column <= 3) {
+      const double sheet = social + k.Schedule("30700", column, 12) + std::max(0.0, tax) + withheld;
+      if (differs(k.Forecast("R\u00e9sultats", "450000", column), sheet))
+        return fail(column, "tax and social debts of the balance sheet against the schedule's at month 12", k.Forecast("R\u00e9sultats", "450000", column), sheet);
+    }
+  }
   // The plan follows the schedule month by month, and month 12 of each shown year meets the
   // balance sheet.
   const std::pair<const char*, const char*> pairs[] = {
       {"11000", "10100"}, {"12000", "10200"}, {"21000", "20100"}, {"22000", "20200"}, {"26200", "30600"},
-      {"61000", "10300"}, {"62000", "20300"}, {"54000", "60300"}};
+      {"61000", "10300"}, {"62000", "20300"}, {"54000", "60300"}, {"23000", "40110"}, {"24000", "40300"},
+      {"27000", "40600"}, {"44000", "55200"}, {"44500", "55210"}};
   for (const auto& [column, year] : shown) {
     for (int m = 1; m <= 12; ++m)
       for (const auto& [plan, schedule] : pairs) {
@@ -483,9 +549,14 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
       // 2 % inflation on the forecast column: turnover 1,224,000, 122,400 a month including VAT.
       {"inflation", {}, {{'P', "11000", 1, 122400}, {'R', "401000", 0, 1224000}}, {},
        {{"10010005150", "1"}, {"10010005210", "0.02"}}},
-      // A dividend of 50,000 in June (the default), or in September when typed.
-      {"June dividend", {{"760100", 50000}}, {{'P', "44000", 6, 50000}, {'P', "44000", 5, 0}}},
-      {"September dividend", {{"760100", 50000}, {"760150", 9}}, {{'P', "44000", 9, 50000}, {'P', "44000", 6, 0}}},
+      // A dividend of 50,000 in June (the default), or in September when typed: paid net of the
+      // 30 % withheld for shareholders who are persons (15,000), which is paid the month after;
+      // a dividend to companies only is paid whole.
+      {"June dividend", {{"760100", 50000}},
+       {{'P', "44000", 6, 35000}, {'P', "44000", 5, 0}, {'P', "44500", 7, 15000}, {'P', "44500", 6, 0}}},
+      {"September dividend", {{"760100", 50000}, {"760150", 9}},
+       {{'P', "44000", 9, 35000}, {'P', "44000", 6, 0}, {'P', "44500", 10, 15000}}},
+      {"dividend to companies", {{"760100", 50000}, {"760160", 0}}, {{'P', "44000", 6, 50000}, {'P', "44500", 7, 0}}},
       // Fixed charges of 120,000 (12,000 a month including VAT) due in the month, customers at 60
       // days: with the variable charges first, the fixed ones wait while the treasury is short
       // (month 1: nothing in hand; month 2: 18,000 of VAT paid), and months 1 to 3 are paid in
@@ -541,6 +612,78 @@ TEST(ForecastHandCases, FiguresWorkedByHand) {
   }
 }
 
+// What the company owes, paid when it owes it, over one year worked by hand. The last history
+// year: cash 200,000; capital 140,000; tax and social debts (DY) 60,000, of which (2057) the
+// December VAT 12,000, the December social charges 18,000, the corporation-tax balance 4,000 and
+// other taxes 26,000; that year's tax 20,000 (its instalments were 16,000). The forecast year:
+// 1,200,000 of cash sales (120,000 a month with 20 % VAT: 20,000 of VAT a month, paid the month
+// after); ten people at 36,000 gross (30,000 a month), social charges 40 % (12,000), withholdings
+// 20 % (6,000), so 24,000 net in the month and 18,000 on the 15th of the next; a dividend of
+// 40,000 in June, half to persons: 30 % of 20,000 (6,000) withheld and paid in July, 34,000 paid
+// in June; instalments of a quarter of 20,000 in March, June, September and December, the balance
+// of 4,000 in May; the year's tax on 696,000 is 6,375 + 163,375 = 169,750.
+//
+//  month | receipts | net pay | social | VAT    | other  | tax    | dividend | cash    | VAT due | social due | tax due
+//  open  |          |         |        |        |        |        |          | 200,000 |  12,000 |     18,000 |    4,000
+//    1   |  120,000 |  24,000 | 18,000 | 12,000 | 26,000 |        |          | 240,000 |  20,000 |     18,000 |    4,000
+//    2   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |          | 298,000 |  20,000 |     18,000 |    4,000
+//    3   |  120,000 |  24,000 | 18,000 | 20,000 |        |  5,000 |          | 351,000 |  20,000 |     18,000 |   -1,000
+//    4   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |          | 409,000 |  20,000 |     18,000 |   -1,000
+//    5   |  120,000 |  24,000 | 18,000 | 20,000 |        |  4,000 |          | 463,000 |  20,000 |     18,000 |   -5,000
+//    6   |  120,000 |  24,000 | 18,000 | 20,000 |        |  5,000 |   34,000 | 482,000 |  20,000 |     18,000 |  -10,000
+//    7   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |    6,000 | 534,000 |  20,000 |     18,000 |  -10,000
+//    8   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |          | 592,000 |  20,000 |     18,000 |  -10,000
+//    9   |  120,000 |  24,000 | 18,000 | 20,000 |        |  5,000 |          | 645,000 |  20,000 |     18,000 |  -15,000
+//   10   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |          | 703,000 |  20,000 |     18,000 |  -15,000
+//   11   |  120,000 |  24,000 | 18,000 | 20,000 |        |        |          | 761,000 |  20,000 |     18,000 |  -15,000
+//   12   |  120,000 |  24,000 | 18,000 | 20,000 |        |  5,000 |          | 814,000 |  20,000 |     18,000 |  149,750
+//
+// The balance sheet: equity 140,000 + 526,250 - 40,000 = 626,250; debts 20,000 + 18,000 +
+// 149,750; cash 814,000. With the instalment threshold above 20,000 none falls: the tax due at
+// the close is 169,750 and the cash 834,000.
+TEST(ForecastHandCases, WhatTheCompanyOwesWorkedByHand) {
+  TForecastBench b(TOpening::None);
+  const std::pair<const char*, double> boxes[] = {{"CF", 200000}, {"DA", 140000}, {"DY", 60000}, {"HK", 20000},
+                                                  {"VW", 12000},  {"8D", 18000},  {"8E", 4000},  {"VQ", 26000}};
+  for (const auto& [box, v] : boxes) b.D.SetBox(box, 1, v);
+  b.Codes.SetParam("10010001200", "1");
+  b.Codes.SetForecast("Composantes", "110100", 1, 10000);
+  b.Codes.SetForecast("Composantes", "110200", 1, 120);
+  const std::pair<const char*, double> factors[] = {{"720100", 10},   {"720200", 36000}, {"720300", 0.4}, {"720400", 0.2},
+                                                    {"750100", 0},    {"740600", 0},     {"760100", 40000}, {"760160", 0.5}};
+  for (const auto& [code, v] : factors) b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", code, 1, v);
+  b.D.Settle();
+  const double cash[] = {240000, 298000, 351000, 409000, 463000, 482000, 534000, 592000, 645000, 703000, 761000, 814000};
+  const double tax[] = {4000, 4000, -1000, -1000, -5000, -10000, -10000, -10000, -15000, -15000, -15000, 149750};
+  const double taxPaid[] = {0, 0, 5000, 0, 4000, 5000, 0, 0, 5000, 0, 0, 5000};
+  for (int m = 1; m <= 12; ++m) {
+    const std::string at = "month " + std::to_string(m);
+    EXPECT_NEAR(b.Codes.Plan("54000", m), cash[m - 1], 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("12000", m), 120000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("23000", m), 24000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("24000", m), 18000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("26200", m), m == 1 ? 12000 : 20000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("27000", m), m == 1 ? 26000 : 0, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("28000", m), taxPaid[m - 1], 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("44000", m), m == 6 ? 34000 : 0, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Plan("44500", m), m == 7 ? 6000 : 0, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Schedule("30700", 1, m), 20000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Schedule("40310", 1, m), 18000, 0.01) << at;
+    EXPECT_NEAR(b.Codes.Schedule("40900", 1, m), tax[m - 1], 0.01) << at;
+  }
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "423000", 1), 169750, 0.01);
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "450000", 1), 20000 + 18000 + 149750, 0.01);
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "443000", 1), 626250, 0.01);
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "716000", 1), 814000, 0.01);
+  EXPECT_EQ(CheckInvariants(b, 1), "");
+  b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "760230", 1, 25000);
+  b.D.Settle();
+  for (int m : {3, 6, 9, 12}) EXPECT_NEAR(b.Codes.Plan("28000", m), 0, 0.01) << m;
+  EXPECT_NEAR(b.Codes.Schedule("40900", 1, 12), 169750, 0.01);
+  EXPECT_NEAR(b.Codes.Plan("54000", 12), 834000, 0.01);
+  EXPECT_EQ(CheckInvariants(b, 1), "");
+}
+
 // The history's borrowings and repayments (2057 boxes VJ and VK) stand gross in the funding table;
 // what they leave of the change in debts goes to the side it increases.
 TEST(ForecastHandCases, FundingTableShowsHistoryBorrowingsGross) {
@@ -568,12 +711,18 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
     const char* Text; // typed as text when not empty
     double Value;
     const char* Message;
+    const char* Used = nullptr; // the schedule row of the value the plan takes instead, month 1
+    double Default = 0;
   };
   const TBad cases[] = {{"750100", "", -30, "0 à 180 jours"},   {"750200", "", 400, "0 à 180 jours"},
                         {"730400", "", 0, "de 1 à 12"},         {"760150", "", 13, "de 1 à 12"},
                         {"740200", "", -1, "0 à 100 %"},         {"740200", "", 10, "0 à 100 %"},
                         {"740900", "", 6, "12, 4 ou 1"},         {"750500", "", 7, "0 à 3 mois"},
-                        {"740100", "cent mille", 0, "pas un nombre"}, {"750400", "20 %", 0, "pas un nombre"}};
+                        {"740100", "cent mille", 0, "pas un nombre"}, {"750400", "20 %", 0, "pas un nombre"},
+                        // The history's split, 22 %, 100 % (30 % withheld), month 3 and month 5 stand instead.
+                        {"810100", "", 1e7, "plus grands ensemble", "5061", 0}, {"810300", "", -100, "plus grands ensemble", "5063", 1500},
+                        {"720400", "", -0.1, "22 % et 100 %", "5065", 0.22},  {"760160", "", 2, "22 % et 100 %", "5055", 0.3},
+                        {"760210", "", 13, "premier acompte", "5071", 3},     {"760220", "", 0, "premier acompte", "5072", 5}};
   TForecastBench b;
   const TForecastCase c = Generate(7);
   b.Apply(c, true);
@@ -589,6 +738,7 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
     EXPECT_TRUE(fact.Text(check, 3).contains(QString::fromUtf8(bad.Message))) << bad.Code << ": " << fact.Text(check, 3).toStdString();
     for (TWorkbook* book : b.D.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << bad.Code;
     EXPECT_EQ(CheckInvariants(b, c.Mode), "") << bad.Code;
+    if (bad.Used) EXPECT_NEAR(b.Codes.Schedule(bad.Used, 1, 1), bad.Default, 1e-9) << bad.Code;
     fact.SetValue(r, 3, before);
   }
   b.D.Settle(false);
@@ -606,6 +756,21 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
   b.D.Settle(false);
   EXPECT_TRUE(fact.Text(check, 3).startsWith(QStringLiteral("Payment terms from 0 to 180 days"))) << fact.Text(check, 3).toStdString();
   fact.SetValue(days, 3, before);
+  // The checks of the opening split, the withholdings and the tax calendar in the three languages.
+  const std::pair<const char*, double> wrong[] = {{"810100", 1e7}, {"720400", -0.1}, {"760210", 13}};
+  for (const auto& [code, v] : wrong) fact.SetNumber(b.Codes.Row(*b.D.Forecast, "Fact g\u00e9n\u00e9raux", code), 3, v);
+  const std::pair<const char*, std::vector<const char*>> languages[] = {
+      {"L_FR", {"TVA, charges sociales et solde d'imp\u00f4t dus", "Retenues sur salaires et part", "Imp\u00f4t sur les soci\u00e9t\u00e9s : premier acompte"}},
+      {"L_GB", {"VAT, social charges and tax balance due", "Pay withholdings and share", "Corporation tax: first instalment"}},
+      {"L_RFA", {"Umsatzsteuer, Sozialabgaben und Steuerrestzahlung", "Lohnabz\u00fcge und Anteil", "K\u00f6rperschaftsteuer: erste Vorauszahlung"}}};
+  for (const auto& [name, texts] : languages) {
+    TSheet* language = nullptr;
+    TArea area;
+    ASSERT_TRUE(b.D.Forecast->NameArea(QString::fromLatin1(name), language, area));
+    for (int r = 0; r < shownArea.Rows(); ++r) shown->SetValue(shownArea.Row1 + r, shownArea.Col1, language->Value(area.Row1 + r, area.Col1));
+    b.D.Settle(false);
+    for (const char* text : texts) EXPECT_TRUE(fact.Text(check, 3).contains(QString::fromUtf8(text))) << name << ": " << fact.Text(check, 3).toStdString();
+  }
 }
 
 // The shipped example with a forecast, typed as its source says, under the three-year plan and

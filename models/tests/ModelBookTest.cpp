@@ -1054,7 +1054,9 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   LoadHandWorkedYear(d);
   EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
   // Stocks fall from 136,000 to 30 days of purchases (30,000); corporation tax 15 % of 42,500 and
-  // 25 % of the rest of 46,000; the loan's annuity is 23,097.48, its first interest 5,000.
+  // 25 % of the rest of 46,000; the loan's annuity is 23,097.48, its first interest 5,000. The tax
+  // and social debt at the close holds December's social charges (10,500), the withholdings on
+  // December's pay (22 % of 25,000: 5,500) and the VAT due.
   const double principal = 100000 * 0.05 / (1 - std::pow(1.05, -5)) - 5000;
   const std::pair<const char*, double> figures[] = {
       {"401000", 1200000}, {"411000", 106000}, {"412000", 160000}, {"415000", 126000}, {"416000", 70000},
@@ -1062,15 +1064,15 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
       {"423000", 7250}, {"520000", 38750}, {"606000", 108750},
       {"430000", 870000}, {"431000", 470000}, {"433000", 30000}, {"435000", 240000}, {"436000", 35000 + 22750},
       {"443000", 448750}, {"446000", 330000 - 20000 - principal}, {"447000", 0}, {"449000", 104000},
-      {"6660", 7250 - 30000}, {"6680", 22750}, {"450000", (126000 + 240000 - 104000) / 12.0},
-      {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 7250 - 30000 - 705000 + (18097.48 - principal)},
+      {"6660", 7250 - 30000}, {"6680", 22750}, {"450000", (126000 + 240000 - 104000) / 12.0 + 5500},
+      {"438000", 925652.52 - 46000 + (126000 + 240000 - 104000) / 12.0 + 5500 + 7250 - 30000 - 705000 + (18097.48 - principal)},
       {"901000", 0}};
   for (const auto& [code, v] : figures) EXPECT_NEAR(d.ForecastValue("Résultats", code, 1).AsNumber(), v, 0.01) << code;
   EXPECT_NEAR(principal, 18097.48, 0.01);
   // The instalments paid on last year's tax (30,000) exceed this year's 7,250: the balance sheet
   // shows the 22,750 overpaid among the other receivables, not as a negative tax debt; the cash is
   // what it was (both sides grow by the same amount).
-  EXPECT_NEAR(d.AnnualNumber("518000", 4), 21833.33, 0.01);
+  EXPECT_NEAR(d.AnnualNumber("518000", 4), 27333.33, 0.01);
   EXPECT_NEAR(d.AnnualNumber("505000", 4), 57750, 0.01);
   // The annual tables show it as period 4, after history year 1; the chained years 2 and 3 carry
   // the volume on; every forecast balance sheet balances and its funding table meets the change in
@@ -1094,10 +1096,10 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   // Everything exported: no VAT collected, the year's deductible VAT (104,000 on the purchases and
   // charges, 10,000 on the investment) is carried forward from return to return, never paid out: a
   // credit of 114,000 at the close, a receivable beside the overpaid tax; the debt keeps the social
-  // charges alone.
+  // charges and the withholdings alone.
   d.SetForecast("Composantes", "110700", 1, 1);
   d.Settle();
-  EXPECT_NEAR(d.ForecastValue("Résultats", "450000", 1).AsNumber(), 10500, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "450000", 1).AsNumber(), 10500 + 5500, 0.01);
   EXPECT_NEAR(d.ForecastValue("Résultats", "6680", 1).AsNumber(), 22750 + 114000, 0.01);
   EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
 }
@@ -1192,7 +1194,8 @@ TEST(Forecast, SwappingScenariosSwapsResults) {
 // The treasury plan of the hand-worked year: sales of 1,440,000 including VAT, 60 days of credit,
 // so the opening receivables (194,000) come in over months 1 and 2 and month 1's sales in month 3;
 // VAT of a month (collected 20,000; deductible 8,666.67, and 10,000 on the investment in month 1)
-// is paid the month after; the loan comes in in month 1 and both loans are repaid by twelfths;
+// is paid the month after; pay is paid net (22 % withheld), the withholdings and the social
+// charges the month after; the loan comes in in month 1 and both loans are repaid by twelfths;
 // the twelfth month closes on the balance sheet's net treasury.
 TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
   TDossier d("histo.ztw");
@@ -1208,7 +1211,7 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
       {"26200", 1, 0}, {"26200", 2, 20000 - 520000 * 0.2 / 12 - 10000}, {"26200", 3, 20000 - 520000 * 0.2 / 12},
       {"41000", 1, 100000}, {"41000", 2, 0}, {"42000", 5, 20000 / 12.0}, {"42000", 12, principal + 20000 / 12.0}, {"29000", 7, 7000 / 12.0},
       {"29000", 12, 5000 + 7000 / 12.0},
-      {"24000", 1, 0}, {"24000", 2, 10500}, {"27000", 1, 60000}, {"28000", 3, 7500}, {"28000", 4, 0},
+      {"23000", 1, 19500}, {"24000", 1, 0}, {"24000", 2, 16000}, {"27000", 1, 60000}, {"28000", 3, 7500}, {"28000", 4, 0},
       {"43000", 1, 60000}, {"53000", 1, 40000}};
   for (const auto& c : cases) EXPECT_NEAR(d.Month(c.code, c.month), c.value, 0.01) << c.code << " month " << c.month;
   const double closing = d.ForecastValue("Résultats", "716000", 1).AsNumber();
@@ -1256,8 +1259,8 @@ TEST(Treasury, MonthsOfTheHandWorkedYearMeetTheBalanceSheet) {
 TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
   // Receipts: opening receivables 194,000 over the two months of credit, then month 1's sales
   // 1,200,000 / 12 x 1.2. Payments: opening supplier debts 90,000 over two months, then month 1's
-  // purchases and external charges 520,000 / 12 x 1.2; pay 10 x 30,000 / 12; social charges 42 %
-  // the month after; taxes 20,000 / 12; opening tax and social debts 60,000 in month 1; net VAT the
+  // purchases and external charges 520,000 / 12 x 1.2; pay 10 x 30,000 / 12 net of the 22 %
+  // withheld (19,500), the withholdings (5,500) and social charges 42 % (10,500) the month after; taxes 20,000 / 12; opening tax and social debts 60,000 in month 1; net VAT the
   // month after (20,000 collected less 8,666.67 deductible, less 10,000 on the investment in month
   // 1); a quarter of last year's corporation tax (30,000) in month 3; the old loans' interest
   // 7,000 / 12 (the new loan's falls with its yearly instalment, in month 12).
@@ -1265,9 +1268,9 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
   // twelfth of the old loans' principal (20,000).
   const double principal = 20000 / 12.0, interest = 7000 / 12.0;
   const double receipts[] = {97000, 97000, 120000};
-  const double payments[] = {45000 + 25000 + 20000.0 / 12 + 60000 + interest,
-                             45000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 18666.67) + interest,
-                             52000 + 25000 + 10500 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + interest};
+  const double payments[] = {45000 + 19500 + 20000.0 / 12 + 60000 + interest,
+                             45000 + 19500 + 16000 + 20000.0 / 12 + (20000 - 18666.67) + interest,
+                             52000 + 19500 + 16000 + 20000.0 / 12 + (20000 - 8666.67) + 7500 + interest};
   const double nonOperating[] = {100000 - 60000 - principal, -principal, -principal};
   struct TCase {
     const char* mode; // 10010001200
@@ -1285,11 +1288,12 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
       cash += receipts[month - 1] - payments[month - 1] + nonOperating[month - 1];
       EXPECT_NEAR(d.Month("54000", month), cash, 0.01) << c.mode << " month " << month;
     }
-    EXPECT_NEAR(cash, 64083.33, 0.01);
-    // Month 12 meets the hand-worked balance sheet's net treasury, and so do the annual tables.
-    EXPECT_NEAR(d.Month("54000", 12), 173735.85, 0.01) << c.mode;
-    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 173735.85, 0.01) << c.mode;
-    EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 173735.85, 0.01) << c.mode; // its period
+    EXPECT_NEAR(cash, 69583.33, 0.01);
+    // Month 12 meets the hand-worked balance sheet's net treasury, and so do the annual tables
+    // (December's withholdings, 5,500, are still owed).
+    EXPECT_NEAR(d.Month("54000", 12), 179235.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "716000", c.column).AsNumber(), 179235.85, 0.01) << c.mode;
+    EXPECT_NEAR(d.AnnualNumber("607000", 3 + c.column), 179235.85, 0.01) << c.mode; // its period
     // The seasonality sheet shows January's twelfth of the sales of the column the year reads.
     EXPECT_NEAR(d.Sheet(*d.Treasury, "Saisonnalit\u00e9").Number(15, 4), 100000, 0.01) << c.mode;
   }
