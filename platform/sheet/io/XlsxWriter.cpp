@@ -128,33 +128,30 @@ QString SheetAreaText(const QString& sheet, const QString& areas) {
   return parts.join(QLatin1Char(','));
 }
 
-// The sheets' text and compressed bytes, one pair of buffers per sheet written at once: a sheet
-// waits for a free pair, and the pairs go from one sheet to the next.
-class TSheetBufferPairs {
+// The sheets' text, one buffer per sheet written at once: a sheet waits for a free one, and the
+// buffers go from one sheet to the next.
+class TSheetTexts {
 public:
-  struct TPair {
-    std::string Text, Packed;
-  };
-  explicit TSheetBufferPairs(std::size_t count) : FPairs(std::max<std::size_t>(count, 1)), FFree(FPairs.size()) {
+  explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
     std::iota(FFree.begin(), FFree.end(), std::size_t(0));
   }
-  TPair& Take() {
+  std::string& Take() {
     std::unique_lock lock(FMutex);
     FReady.wait(lock, [this] { return !FFree.empty(); });
     const std::size_t i = FFree.back();
     FFree.pop_back();
-    return FPairs[i];
+    return FTexts[i];
   }
-  void Give(TPair& pair) {
+  void Give(std::string& text) {
     {
       std::lock_guard lock(FMutex);
-      FFree.push_back(std::size_t(&pair - FPairs.data()));
+      FFree.push_back(std::size_t(&text - FTexts.data()));
     }
     FReady.notify_one();
   }
 
 private:
-  std::vector<TPair> FPairs;
+  std::vector<std::string> FTexts;
   std::vector<std::size_t> FFree;
   std::mutex FMutex;
   std::condition_variable FReady;
@@ -164,7 +161,7 @@ private:
 constexpr std::size_t kTextPerCell = 96;
 
 // How many sheets are written at once: as many as there are threads, unless their text (held
-// whole until deflated) would pass a quarter of the book's, or 32 MiB when more.
+// whole until deflated) would pass a quarter of the book's, or 8 MiB when more.
 std::size_t SheetsAtOnce(const TWorkbook& book) {
   std::size_t total = 0, largest = 0;
   for (int i = 1; i <= book.SheetCount(); ++i) {
@@ -174,7 +171,7 @@ std::size_t SheetsAtOnce(const TWorkbook& book) {
     total += cells * kTextPerCell;
     largest = std::max(largest, cells * kTextPerCell);
   }
-  const std::size_t budget = std::max<std::size_t>(32u << 20, total / 4);
+  const std::size_t budget = std::max<std::size_t>(8u << 20, total / 4);
   const std::size_t threads = std::size_t(std::min(book.SheetCount(), std::max(1, WorkerThreads())));
   return std::clamp<std::size_t>(budget / std::max<std::size_t>(largest, 1), 1, std::max<std::size_t>(threads, 1));
 }
@@ -183,7 +180,7 @@ class TWriter {
 public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
       : FBook(book), FFormat(format), FFile(fileName),
-        FBuffers(SheetsAtOnce(book)) {}
+        FTexts(SheetsAtOnce(book)) {}
   // Every part of the book, ready for TZipWriter::Finish.
   void Run(TZipWriter& zip);
 
@@ -217,7 +214,7 @@ private:
   };
   std::vector<TExternal> FExternals;
   std::mutex FLock; // shared strings and external books, filled by the sheets
-  TSheetBufferPairs FBuffers;
+  TSheetTexts FTexts;
 };
 
 int TWriter::ExternalIndex(const QString& book, const QString& sheet) {
@@ -415,13 +412,12 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   // compressor a chunk at a time. Its CRC is taken every kCrcStep bytes, while they are at hand.
   constexpr std::size_t kWhole = 64u << 20, kChunk = 256u << 10, kCrcStep = 64u << 10;
   TSheetPart part;
-  TSheetBufferPairs::TPair& buffers = FBuffers.Take();
+  std::string& out = FTexts.Take();
   struct TGiveBack {
-    TSheetBufferPairs& Pairs;
-    TSheetBufferPairs::TPair& Pair;
-    ~TGiveBack() { Pairs.Give(Pair); }
-  } giveBack{FBuffers, buffers};
-  std::string& out = buffers.Text;
+    TSheetTexts& Texts;
+    std::string& Text;
+    ~TGiveBack() { Texts.Give(Text); }
+  } giveBack{FTexts, out};
   out.clear();
   out.reserve(std::min<std::size_t>(total * kTextPerCell + 4096, kWhole + (16u << 10)));
   std::uint32_t crc = 0;
@@ -630,7 +626,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     part.Packed->Finish();
   } else {
     crc = PartCrc(crc, std::string_view(out).substr(crcDone));
-    part.Whole = DeflateWhole(out, 1, &crc, &buffers.Packed);
+    part.Whole = DeflateWhole(out, 1, &crc);
   }
   out.clear();
   return part;

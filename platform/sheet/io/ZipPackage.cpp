@@ -452,24 +452,26 @@ TWholeDeflaters& WholeDeflaters() {
 
 } // namespace
 
-TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t* crc, std::string* room) {
+TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t* crc) {
   level = std::clamp(level, 1, 9);
   TDeflatedPart p;
   p.Size = text.size();
   p.Crc = crc ? *crc : PartCrc(0, text);
   libdeflate_compressor* c = WholeDeflaters().Take(level);
-  // Room for the bound, written into once; the bytes then go to a block of their own size.
-  std::string own;
-  if (!room) room = &own;
-  const std::size_t bound = libdeflate_deflate_compress_bound(c, text.size());
-  if (room->size() < bound) room->resize(bound);
-  const std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), room->data(), room->size());
+  // Straight into the part's block, with room for a quarter of the text (a workbook's XML packs to
+  // an eighth or less); a text that does not fit is packed again with room for the bound.
+  p.Data.resize(text.size() / 4 + 4096);
+  std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+  if (n == 0) {
+    p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
+    n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+  }
   WholeDeflaters().Give(level, c);
   if (n == 0 || n >= text.size()) {
     p.Data.assign(text);
     p.Stored = true;
   } else {
-    p.Data.assign(*room, 0, n);
+    p.Data.resize(n);
   }
   return p;
 }

@@ -127,11 +127,9 @@ struct TDeflatedPart {
   std::uint64_t Size = 0; // of the text
   bool Stored = false;
 };
-// Crc: the text's CRC-32 when the caller has it already (see PartCrc); Room: a buffer kept by the
-// caller for the compressed bytes, grown as needed. Throws std::runtime_error when the compressor
-// cannot be made.
-TDeflatedPart DeflateWhole(std::string_view text, int level = 1, const std::uint32_t* crc = nullptr,
-                           std::string* room = nullptr);
+// Crc: the text's CRC-32 when the caller has it already (see PartCrc). Throws std::runtime_error
+// when the compressor cannot be made.
+TDeflatedPart DeflateWhole(std::string_view text, int level = 1, const std::uint32_t* crc = nullptr);
 // The CRC-32 of a part's text carried on over its next bytes (0 to begin).
 std::uint32_t PartCrc(std::uint32_t crc, std::string_view text);
 
