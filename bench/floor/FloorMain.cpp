@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <malloc.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ void Put(std::string& out, std::uint32_t v, int bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Freed blocks kept for the next part rather than mapped and faulted in again for each.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 64 << 20);
   if (argc != 4) {
     std::fprintf(stderr, "usage: race_floor IN.xlsx STORED_REFERENCE.zip OUT.zip\n");
     return 2;

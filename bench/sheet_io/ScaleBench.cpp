@@ -2,7 +2,8 @@
 // formulas, no cached values) and on copies of 2, 4 and 8 times its rows, each run a process of its
 // own as the race runs it; beside it the floor (race_floor: the same parts inflated, parsed,
 // deflated at zlib level 1 and written, on one thread). Figures: wall time, CPU time, minor page
-// faults and peak memory of the process; the CPU-time exponent from 1x to 8x.
+// faults of the process (its peak memory is left to race.sh: a spawned child's peak counts the
+// spawning process's); the CPU-time exponent from 1x to 8x.
 #include "bench/RaceBook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookFile.h"
@@ -32,7 +33,7 @@ const std::string kZvsheet = ZELVANE_PROGRAM_DIR "/zvsheet";
 const std::string kFloor = ZELVANE_BENCH_DIR "/race_floor";
 
 struct TChildRun {
-  double Wall = 0, Cpu = 0, PeakMiB = 0, Faults = 0;
+  double Wall = 0, Cpu = 0, Faults = 0;
   bool Ok = false;
 };
 
@@ -49,7 +50,6 @@ TChildRun RunChild(const std::vector<std::string>& args) {
   if (wait4(pid, &status, 0, &usage) != pid) return run;
   run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.PeakMiB = double(usage.ru_maxrss) / 1024;
   run.Faults = double(usage.ru_minflt);
   run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
@@ -115,7 +115,6 @@ void Report(benchmark::State& state, const TScaleFiles& f, const std::vector<TCh
   state.counters["cpu_ms"] = median.Cpu * 1000;
   state.counters["faults"] = median.Faults;
   state.counters["faults/MB"] = median.Faults / f.InMB;
-  state.counters["peak_MiB"] = median.PeakMiB;
   state.counters["file_MiB"] = f.InMB;
 }
 
