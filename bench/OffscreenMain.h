@@ -4,7 +4,19 @@
 #include <QByteArray>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace zelvane::bench {
+
+// What a fixture kept in a static must undo while the application still stands (its windows):
+// done by RunOffscreen once the benchmarks have run, the last given first.
+inline std::vector<std::function<void()>>& BeforeAppEndsList() {
+  static std::vector<std::function<void()>> list;
+  return list;
+}
+inline void BeforeAppEnds(std::function<void()> undo) { BeforeAppEndsList().push_back(std::move(undo)); }
 
 template <class TApp>
 int RunOffscreen(int argc, char** argv) {
@@ -13,6 +25,11 @@ int RunOffscreen(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (auto& list = BeforeAppEndsList(); !list.empty();) {
+    const std::function<void()> undo = std::move(list.back());
+    list.pop_back();
+    undo();
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The mosaic's "<Défaut>" layout on the normal example dossier: the panes, the document windows of
 // the history and the annual accounts with their column fitting, and two graph panes (plain widgets
 // here: the graphs' own drawing is measured with the graph window).
+#include "bench/OffscreenMain.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
@@ -93,12 +94,22 @@ struct TFixture {
     Form->show();
     Ready = m.HistoryModule;
   }
+  ~TFixture() {
+    Form.reset();
+    app::SetMainWindow(nullptr);
+    ui::SetMessageSink(nullptr);
+  }
 };
 
+// The form is a window: it goes before the application does.
 TFixture& Fixture(benchmark::State& state) {
-  static TFixture fixture;
-  if (!fixture.Ready) state.SkipWithError("no models or example dossier built");
-  return fixture;
+  static TFixture* const fixture = [] {
+    auto* f = new TFixture;
+    bench::BeforeAppEnds([f] { delete f; });
+    return f;
+  }();
+  if (!fixture->Ready) state.SkipWithError("no models or example dossier built");
+  return *fixture;
 }
 
 void BM_ApplyLayout(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -153,15 +154,44 @@ private:
     std::vector<std::shared_ptr<TFormula>> PlacedFormulas; // placed, not yet numbered
     std::size_t Written = 0;                  // cells placed with a value or formula
   };
+  // Rooms to unpack the sheets' parts into, one per part read at once, each as large as the
+  // largest part and in large pages (a fault per 4 KiB of a fresh buffer costs more than unpacking
+  // it on some machines): a part takes a free one and gives it back for the next.
+  class TUnpackRooms {
+  public:
+    TUnpackRooms(std::size_t count, std::size_t bytes) {
+      for (std::size_t i = 0; i < count; ++i) FFree.push_back(std::make_unique<TLargeBlock>(std::max<std::size_t>(bytes, 1)));
+    }
+    std::unique_ptr<TLargeBlock> Take() {
+      std::lock_guard lock(FMutex);
+      std::unique_ptr<TLargeBlock> room = std::move(FFree.back()); // never empty: one per part read at once
+      FFree.pop_back();
+      return room;
+    }
+    void Give(std::unique_ptr<TLargeBlock> room) {
+      std::lock_guard lock(FMutex);
+      FFree.push_back(std::move(room));
+    }
+
+  private:
+    std::mutex FMutex;
+    std::vector<std::unique_ptr<TLargeBlock>> FFree;
+  };
+
   // A part's stored bytes unpacked and read into cells and compiled formulas (on any thread).
-  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed) {
+  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed, TUnpackRooms& rooms) {
     const QString part = packed.Part;
     TParsed p;
-    // In large pages: a fault per 4 KiB of a fresh buffer costs more than unpacking it on some machines.
-    auto block = std::make_unique<TLargeBlock>(std::size_t(packed.Size));
-    FZip.Unpack(packed, block->Data());
-    const char* bytes = block->Data();
-    const std::size_t size = block->Size();
+    struct TRoom {
+      TUnpackRooms& Rooms;
+      std::unique_ptr<TLargeBlock> Block = Rooms.Take();
+      ~TRoom() {
+        if (Block) Rooms.Give(std::move(Block));
+      }
+    } room{rooms};
+    FZip.Unpack(packed, room.Block->Data());
+    const char* bytes = room.Block->Data();
+    const std::size_t size = std::size_t(packed.Size);
     packed.Data = QByteArray(); // not held while the part is read
     std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
     if (FindSheetData(bytes, size, outerBegin, outerEnd, innerBegin, innerEnd)) {
@@ -176,7 +206,7 @@ private:
     } else {
       p.Bytes = QByteArray(bytes, qsizetype(size));
     }
-    block.reset(); // the cells are scanned: the part's text is not held while they are compiled
+    rooms.Give(std::move(room.Block)); // the cells are scanned: the room goes to the next part
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
     CompileFormulas(sheet, part, p);
@@ -261,8 +291,11 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   packed.reserve(sheets.size());
   for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
   std::vector<TParsed> parsed(sheets.size());
+  std::size_t largest = 0;
+  for (const TZipReader::TPacked& p : packed) largest = std::max(largest, std::size_t(p.Size));
+  TUnpackRooms rooms(std::min<std::size_t>(sheets.size(), std::size_t(std::max(1, WorkerThreads()))), largest);
   ForEachOnWorkers(sheets.size(), [&](std::size_t i) {
-    parsed[i] = Parse(*sheets[i].first, packed[i]);
+    parsed[i] = Parse(*sheets[i].first, packed[i], rooms);
   });
   return parsed;
 }

@@ -7,8 +7,12 @@
 #include "platform/sheet/io/XlsxCommon.h"
 #include "platform/sheet/io/ZipPackage.h"
 
+#include "platform/sheet/core/WorkerThreads.h"
+
 #include <QHash>
 #include <array>
+#include <condition_variable>
+#include <numeric>
 #include <charconv>
 #include <cmath>
 #include <future>
@@ -124,18 +128,68 @@ QString SheetAreaText(const QString& sheet, const QString& areas) {
   return parts.join(QLatin1Char(','));
 }
 
+// The sheets' text, one buffer per sheet written at once: a sheet waits for a free one, and the
+// buffers go from one sheet to the next.
+class TSheetTexts {
+public:
+  explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
+    std::iota(FFree.begin(), FFree.end(), std::size_t(0));
+  }
+  std::string& Take() {
+    std::unique_lock lock(FMutex);
+    FReady.wait(lock, [this] { return !FFree.empty(); });
+    const std::size_t i = FFree.back();
+    FFree.pop_back();
+    return FTexts[i];
+  }
+  void Give(std::string& text) {
+    {
+      std::lock_guard lock(FMutex);
+      FFree.push_back(std::size_t(&text - FTexts.data()));
+    }
+    FReady.notify_one();
+  }
+
+private:
+  std::vector<std::string> FTexts;
+  std::vector<std::size_t> FFree;
+  std::mutex FMutex;
+  std::condition_variable FReady;
+};
+
+// About the bytes of text a cell takes (a formula cell with its value).
+constexpr std::size_t kTextPerCell = 96;
+
+// How many sheets are written at once: as many as there are threads, unless their text (held
+// whole until deflated) would pass a quarter of the book's, or 8 MiB when more.
+std::size_t SheetsAtOnce(const TWorkbook& book) {
+  std::size_t total = 0, largest = 0;
+  for (int i = 1; i <= book.SheetCount(); ++i) {
+    const TSheet& sheet = book.Sheet(i);
+    std::size_t cells = 0;
+    for (int c = 1; c <= sheet.ColumnCount(); ++c) cells += std::size_t(sheet.ColumnLength(c));
+    total += cells * kTextPerCell;
+    largest = std::max(largest, cells * kTextPerCell);
+  }
+  const std::size_t budget = std::max<std::size_t>(8u << 20, total / 4);
+  const std::size_t threads = std::size_t(std::min(book.SheetCount(), std::max(1, WorkerThreads())));
+  return std::clamp<std::size_t>(budget / std::max<std::size_t>(largest, 1), 1, std::max<std::size_t>(threads, 1));
+}
+
 class TWriter {
 public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
-      : FBook(book), FFormat(format), FFile(fileName) {}
+      : FBook(book), FFormat(format), FFile(fileName),
+        FTexts(SheetsAtOnce(book)) {}
   // Every part of the book, ready for TZipWriter::Finish.
   void Run(TZipWriter& zip);
 
 private:
   std::string Styles();
-  // A sheet's text; a large one is compressed as it is written (Packed) and its text left empty.
+  // A sheet's part: deflated whole once written (Whole), or, too large to be held whole,
+  // compressed as it is written (Packed).
   struct TSheetPart {
-    std::string Xml;
+    TDeflatedPart Whole;
     std::unique_ptr<TPartDeflater> Packed;
   };
   TSheetPart SheetXml(const TSheet& sheet, int index);
@@ -160,6 +214,7 @@ private:
   };
   std::vector<TExternal> FExternals;
   std::mutex FLock; // shared strings and external books, filled by the sheets
+  TSheetTexts FTexts;
 };
 
 int TWriter::ExternalIndex(const QString& book, const QString& sheet) {
@@ -353,11 +408,20 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   for (int r = 1; r <= maxRow && !firstRow; ++r)
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
-  // Rows are handed to the compressor a chunk at a time once the text grows past this.
-  constexpr std::size_t kChunk = 256u << 10;
+  // A sheet's text is held whole up to kWhole and deflated at once; past it, rows are handed to the
+  // compressor a chunk at a time. Its CRC is taken every kCrcStep bytes, while they are at hand.
+  constexpr std::size_t kWhole = 64u << 20, kChunk = 256u << 10, kCrcStep = 64u << 10;
   TSheetPart part;
-  std::string& out = part.Xml;
-  out.reserve(std::min<std::size_t>(total * 96 + 4096, kChunk + (16u << 10))); // a formula cell with its value takes about 96
+  std::string& out = FTexts.Take();
+  struct TGiveBack {
+    TSheetTexts& Texts;
+    std::string& Text;
+    ~TGiveBack() { Texts.Give(Text); }
+  } giveBack{FTexts, out};
+  out.clear();
+  out.reserve(std::min<std::size_t>(total * kTextPerCell + 4096, kWhole + (16u << 10)));
+  std::uint32_t crc = 0;
+  std::size_t crcDone = 0;
 
   out += kXmlHead;
   out += "<worksheet xmlns=\"";
@@ -507,10 +571,13 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
       out += "</c>";
     }
     out += "</row>";
-    if (out.size() >= kChunk) {
+    if (part.Packed ? out.size() >= kChunk : out.size() >= kWhole) {
       if (!part.Packed) part.Packed = std::make_unique<TPartDeflater>();
       part.Packed->Feed(out);
       out.clear();
+    } else if (!part.Packed && out.size() - crcDone >= kCrcStep) {
+      crc = PartCrc(crc, std::string_view(out).substr(crcDone));
+      crcDone = out.size();
     }
   }
   while (rowInfo != rowEnd) openRow(rowInfo->first, true);
@@ -557,8 +624,11 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   if (part.Packed) {
     part.Packed->Feed(out);
     part.Packed->Finish();
-    out = std::string();
+  } else {
+    crc = PartCrc(crc, std::string_view(out).substr(crcDone));
+    part.Whole = DeflateWhole(out, 1, &crc);
   }
+  out.clear();
   return part;
 }
 
@@ -768,7 +838,7 @@ void TWriter::Run(TZipWriter& zip) {
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
     if (sheets[i].Packed) zip.Add(name, std::move(*sheets[i].Packed));
-    else zip.Add(name, std::move(sheets[i].Xml));
+    else zip.Add(name, std::move(sheets[i].Whole));
   }
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <zip.h>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -134,7 +135,7 @@ TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
     FTotal->fetch_sub(entry.Size);
     p.Data = Read(part);
     p.Size = p.Data.size();
-    p.Crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(p.Data.constData()), uInt(p.Data.size())));
+    p.Crc = PartCrc(0, std::string_view(p.Data.constData(), std::size_t(p.Data.size())));
     return p;
   }
   TUncount uncount{*FTotal, entry.Size};
@@ -170,6 +171,45 @@ QByteArray TZipReader::Unpack(const TPacked& packed) const {
   return out;
 }
 
+namespace {
+
+// libdeflate's decompressors, kept for the next part: making one costs more than a small part.
+class TInflaters {
+public:
+  libdeflate_decompressor* Take() {
+    {
+      std::lock_guard lock(FMutex);
+      if (!FFree.empty()) {
+        libdeflate_decompressor* d = FFree.back();
+        FFree.pop_back();
+        return d;
+      }
+    }
+    return libdeflate_alloc_decompressor();
+  }
+  void Give(libdeflate_decompressor* d) {
+    std::lock_guard lock(FMutex);
+    if (FFree.size() < 16) FFree.push_back(d);
+    else libdeflate_free_decompressor(d);
+  }
+  ~TInflaters() {
+    for (libdeflate_decompressor* d : FFree) libdeflate_free_decompressor(d);
+  }
+
+private:
+  std::mutex FMutex;
+  std::vector<libdeflate_decompressor*> FFree;
+};
+
+TInflaters& Inflaters() {
+  static TInflaters inflaters;
+  return inflaters;
+}
+
+} // namespace
+
+std::uint32_t PartCrc(std::uint32_t crc, std::string_view text) { return libdeflate_crc32(crc, text.data(), text.size()); }
+
 void TZipReader::Unpack(const TPacked& packed, char* out) const {
   auto damaged = [&] { return EBookFileError(FFileName, packed.Part, QStringLiteral("the part is damaged or truncated")); };
   const char* bytes = packed.Data.constData();
@@ -177,38 +217,34 @@ void TZipReader::Unpack(const TPacked& packed, char* out) const {
     if (packed.Data.size() != packed.Size) throw damaged();
     if (out) std::memcpy(out, bytes, std::size_t(packed.Size));
   } else {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw damaged();
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
-    z.avail_in = uInt(packed.Data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out);
-    z.avail_out = uInt(packed.Size);
-    int rc = inflate(&z, Z_FINISH);
-    // The stored size must not lie: the stream ends exactly there.
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
-      char extra;
-      z.next_out = reinterpret_cast<Bytef*>(&extra);
-      z.avail_out = 1;
-      rc = inflate(&z, Z_FINISH);
-      if (rc != Z_STREAM_END || z.avail_out == 0) rc = Z_DATA_ERROR;
-    }
-    const bool whole = rc == Z_STREAM_END && qint64(z.total_out) == packed.Size;
-    inflateEnd(&z);
-    if (!whole) throw damaged();
+    libdeflate_decompressor* d = Inflaters().Take();
+    if (!d) throw damaged();
+    // The stored size must not lie: the stream fills exactly that room and nothing follows it.
+    std::size_t used = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress_ex(d, bytes, std::size_t(packed.Data.size()), out,
+                                                                 std::size_t(packed.Size), &used, nullptr);
+    Inflaters().Give(d);
+    if (r != LIBDEFLATE_SUCCESS || used != std::size_t(packed.Data.size())) throw damaged();
     bytes = out;
   }
-  if (std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes), uInt(packed.Size))) != packed.Crc) throw damaged();
+  if (PartCrc(0, std::string_view(bytes, std::size_t(packed.Size))) != packed.Crc) throw damaged();
 }
 
 void TZipWriter::Add(const QString& part, std::string data, int level) {
   const std::uint64_t size = data.size();
-  FParts.push_back({part, std::move(data), level, nullptr, 0, size});
+  FParts.push_back({part, std::move(data), level, nullptr, 0, size, false, {}});
+}
+
+void TZipWriter::Add(const QString& part, TDeflatedPart&& packed) {
+  const std::uint32_t crc = packed.Crc;
+  const std::uint64_t size = packed.Size;
+  FParts.push_back({part, std::string(), 0, nullptr, crc, size, true, std::move(packed)});
 }
 
 void TZipWriter::Add(const QString& part, TPartDeflater&& packed) {
   const std::uint32_t crc = packed.FCrc;
   const std::uint64_t size = packed.FSize;
-  FParts.push_back({part, std::string(), 0, std::make_unique<TPartDeflater>(std::move(packed)), crc, size});
+  FParts.push_back({part, std::string(), 0, std::make_unique<TPartDeflater>(std::move(packed)), crc, size, false, {}});
 }
 
 namespace {
@@ -274,7 +310,7 @@ TPartDeflater::TPiece DeflatePiece(const std::string& text, std::size_t dictiona
   TPartDeflater::TPiece piece;
   const auto* in = reinterpret_cast<const Bytef*>(text.data());
   piece.Size = text.size() - dictionary;
-  piece.Crc = std::uint32_t(crc32(0L, in + dictionary, uInt(piece.Size)));
+  piece.Crc = PartCrc(0, std::string_view(text).substr(dictionary));
   std::unique_ptr<TDeflateState> state = DeflateStates().Take(level);
   z_stream& z = state->Z;
   if (dictionary && deflateSetDictionary(&z, in, uInt(dictionary)) != Z_OK) throw std::runtime_error("deflate");
@@ -378,23 +414,69 @@ void TPartDeflater::Finish() {
 
 namespace {
 
-struct TPacked {
-  std::string Data;
-  std::uint32_t Crc = 0;
-  bool Stored = false; // kept as is when deflate does not make it smaller
+// libdeflate's compressors by level, kept for the next part.
+class TWholeDeflaters {
+public:
+  libdeflate_compressor* Take(int level) {
+    {
+      std::lock_guard lock(FMutex);
+      for (auto it = FFree.begin(); it != FFree.end(); ++it)
+        if (it->first == level) {
+          libdeflate_compressor* c = it->second;
+          FFree.erase(it);
+          return c;
+        }
+    }
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (!c) throw std::runtime_error("deflate");
+    return c;
+  }
+  void Give(int level, libdeflate_compressor* c) {
+    std::lock_guard lock(FMutex);
+    if (FFree.size() < 16) FFree.emplace_back(level, c);
+    else libdeflate_free_compressor(c);
+  }
+  ~TWholeDeflaters() {
+    for (auto& [level, c] : FFree) libdeflate_free_compressor(c);
+  }
+
+private:
+  std::mutex FMutex;
+  std::vector<std::pair<int, libdeflate_compressor*>> FFree;
 };
 
-TPacked Pack(const std::string& data, int level) {
-  TPacked p;
-  TPartDeflater::TPiece piece = DeflatePiece(data, 0, true, std::clamp(level, 1, 9));
-  p.Crc = piece.Crc;
-  p.Data = std::move(piece.Packed);
-  if (p.Data.size() >= data.size()) {
-    p.Data = data;
+TWholeDeflaters& WholeDeflaters() {
+  static TWholeDeflaters deflaters;
+  return deflaters;
+}
+
+} // namespace
+
+TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t* crc) {
+  level = std::clamp(level, 1, 9);
+  TDeflatedPart p;
+  p.Size = text.size();
+  p.Crc = crc ? *crc : PartCrc(0, text);
+  libdeflate_compressor* c = WholeDeflaters().Take(level);
+  // Straight into the part's block, with room for a quarter of the text (a workbook's XML packs to
+  // an eighth or less); a text that does not fit is packed again with room for the bound.
+  p.Data.resize(text.size() / 4 + 4096);
+  std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+  if (n == 0) {
+    p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
+    n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+  }
+  WholeDeflaters().Give(level, c);
+  if (n == 0 || n >= text.size()) {
+    p.Data.assign(text);
     p.Stored = true;
+  } else {
+    p.Data.resize(n);
   }
   return p;
 }
+
+namespace {
 
 void Put16(QByteArray& out, unsigned v) {
   out += char(v & 255);
@@ -419,20 +501,20 @@ QByteArray TZipWriter::Finish(const QString& fileName) {
 
 void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
   // Parts are compressed side by side; the archive is then laid out in order.
-  std::vector<std::future<TPacked>> jobs;
+  std::vector<std::future<TDeflatedPart>> jobs;
   for (TPart& p : FParts) {
     if (p.Size >= 0xFFFFFFFFull || FParts.size() >= 0xFFFF)
       throw EBookFileError(fileName, p.Name, QStringLiteral("the part is too large for a workbook package"));
-    if (p.Packed)
-      jobs.push_back(std::async(std::launch::deferred, [] { return TPacked{}; }));
+    if (p.Packed || p.Deflated)
+      jobs.push_back(std::async(std::launch::deferred, [] { return TDeflatedPart{}; }));
     else
       jobs.push_back(std::async(p.Data.size() > (256u << 10) ? std::launch::async : std::launch::deferred,
-                                [&p] { return Pack(p.Data, p.Level); }));
+                                [&p] { return DeflateWhole(p.Data, p.Level); }));
   }
-  std::vector<TPacked> packed;
+  std::vector<TDeflatedPart> packed;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     try {
-      packed.push_back(jobs[i].get());
+      packed.push_back(FParts[i].Deflated ? std::move(FParts[i].Whole) : jobs[i].get());
     } catch (const std::exception&) {
       for (std::size_t j = i + 1; j < jobs.size(); ++j) jobs[j].wait();
       throw EBookFileError(fileName, FParts[i].Name, QStringLiteral("cannot compress the part"));
@@ -447,7 +529,7 @@ void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
   };
   for (std::size_t i = 0; i < FParts.size(); ++i) {
     const TPart& part = FParts[i];
-    const TPacked& p = packed[i];
+    const TDeflatedPart& p = packed[i];
     const std::uint64_t packedSize = part.Packed ? part.Packed->FPacked : p.Data.size();
     const QByteArray name = part.Name.toUtf8();
     if (offset + packedSize + 30 + std::uint64_t(name.size()) >= 0xFFFFFFFFull)

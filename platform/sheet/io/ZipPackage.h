@@ -119,10 +119,26 @@ private:
   std::uint64_t FSize = 0;
 };
 
+// A part's text deflated whole on the calling thread (libdeflate), or kept as is when deflate does
+// not make it smaller.
+struct TDeflatedPart {
+  std::string Data;
+  std::uint32_t Crc = 0;
+  std::uint64_t Size = 0; // of the text
+  bool Stored = false;
+};
+// Crc: the text's CRC-32 when the caller has it already (see PartCrc). Throws std::runtime_error
+// when the compressor cannot be made.
+TDeflatedPart DeflateWhole(std::string_view text, int level = 1, const std::uint32_t* crc = nullptr);
+// The CRC-32 of a part's text carried on over its next bytes (0 to begin).
+std::uint32_t PartCrc(std::uint32_t crc, std::string_view text);
+
 class TZipWriter {
 public:
   // Level: deflate level 1..9.
   void Add(const QString& part, std::string data, int level = 1);
+  // A part already deflated whole.
+  void Add(const QString& part, TDeflatedPart&& packed);
   // A part already compressed (TPartDeflater::Finish called).
   void Add(const QString& part, TPartDeflater&& packed);
   // Takes the archive's bytes in order; throws to stop the writing.
@@ -135,12 +151,14 @@ public:
 private:
   struct TPart {
     QString Name;
-    std::string Data;
+    std::string Data; // the text, deflated in Finish
     int Level;
     // Set for a part compressed as it was written: Packed then holds its compressed bytes.
     std::unique_ptr<TPartDeflater> Packed;
     std::uint32_t Crc = 0;
     std::uint64_t Size = 0;
+    bool Deflated = false; // Whole holds it already
+    TDeflatedPart Whole;
   };
   std::vector<TPart> FParts;
 };

@@ -1088,3 +1088,79 @@ TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
     }
   }
 }
+
+// Sheets large enough to be deflated on threads of their own come back with the same values in
+// independent readers: openpyxl, and LibreOffice when it is installed.
+TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
+  QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+  if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("large.xlsx"));
+  constexpr int kRows = 30000;
+  for (int s = 1; s <= 3; ++s) {
+    TSheet& sheet = book.AddSheet(QStringLiteral("S%1").arg(s));
+    for (int r = 1; r <= kRows / s; ++r) {
+      sheet.SetNumber(r, 1, r * 0.25 - s);
+      sheet.SetText(r, 2, QStringLiteral("t%1 & <%2>").arg(r % 89).arg(s));
+      sheet.SetFormula(r, 3, QStringLiteral("A%1*%2+1").arg(r).arg(s));
+    }
+  }
+  space.FullRecalc();
+  TBookFormat format;
+  const QString path = Path(QStringLiteral("large.xlsx"));
+  WriteBookFile(path, book, format, TBookFileType::Xlsx);
+  // Per sheet: rows, the sums of columns A and C, the texts of rows 1 and 7777.
+  auto expected = [&] {
+    QStringList lines;
+    for (int s = 1; s <= 3; ++s) {
+      const TSheet& sheet = book.Sheet(s);
+      double a = 0, c = 0;
+      for (int r = 1; r <= kRows / s; ++r) {
+        a += sheet.Number(r, 1);
+        c += sheet.Number(r, 3);
+      }
+      lines << QStringLiteral("%1 %2 %3 %4 %5").arg(kRows / s).arg(a, 0, 'f', 2).arg(c, 0, 'f', 2).arg(sheet.Text(1, 2), sheet.Text(7777, 2));
+    }
+    return lines;
+  }();
+  const char* script = R"(
+import sys
+try:
+    import openpyxl
+except ImportError:
+    print("NO-OPENPYXL"); sys.exit(0)
+wb = openpyxl.load_workbook(sys.argv[1], data_only=True, read_only=True)
+for name in ("S1", "S2", "S3"):
+    rows = list(wb[name].iter_rows(values_only=True))
+    print(len(rows), "%.2f" % sum(r[0] for r in rows), "%.2f" % sum(r[2] for r in rows), rows[0][1], rows[7776][1])
+)";
+  QProcess p;
+  p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  if (out.contains(QLatin1String("NO-OPENPYXL"))) GTEST_SKIP() << "openpyxl is not installed";
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(out.trimmed().split(QLatin1Char('\n')), expected);
+
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) return; // a peer to check against where installed, never needed
+  QProcess lo;
+  lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("lo-profile")), QStringLiteral("--headless"),
+                     QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"),
+                     Path(QStringLiteral("lo")), path});
+  ASSERT_TRUE(lo.waitForFinished(300000));
+  QFile csv(Path(QStringLiteral("lo/large.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << lo.readAllStandardError().toStdString();
+  const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), kRows); // the first sheet
+  const TSheet& first = book.Sheet(1);
+  for (int r : {1, 2, 7777, kRows}) {
+    SCOPED_TRACE(r);
+    const QStringList cells = rows[r - 1].split(QLatin1Char(','));
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_DOUBLE_EQ(cells[0].toDouble(), first.Number(r, 1));
+    EXPECT_EQ(cells[1], first.Text(r, 2));
+    EXPECT_DOUBLE_EQ(cells[2].toDouble(), first.Number(r, 3));
+  }
+}

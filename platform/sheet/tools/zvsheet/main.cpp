@@ -3,28 +3,44 @@
 #include "platform/sheet/tools/SheetTool.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// The heap a run takes, per byte of the workbook file it reads (measured on the race's workbook
+// and its 2x, 4x and 8x copies: 18 to 21 times the file at the peak).
+constexpr std::size_t kHeapPerFileByte = 24;
+constexpr std::size_t kLeastHeap = 20u << 20;
+
 // Memory for one run of the tool. A page fault on fresh memory costs more than filling the page on
-// some (virtual) machines, so: one arena for all threads, freed memory kept for reuse rather than
-// given back and faulted in again, and the heap grown once by kHeap and asked for large pages.
-// Buffers over 256 KiB (a part's text, a sheet's cells) are still mapped apart and given back
-// when freed, which keeps the peak low.
-void PrepareMemory() {
-  constexpr std::size_t kHeap = 20u << 20;
+// some (virtual) machines, so: one arena for all threads; every block from the heap, none mapped
+// apart, and freed memory kept for reuse rather than given back and faulted in again; the heap
+// grown once by a measure of the input file and asked for large pages. Growth past it (other
+// books read) comes in large steps. Together these took the page faults of the 8x copy from 124 k
+// to 1.3 k and its CPU time from 8.1 to 3.7 s.
+void PrepareMemory(int argc, char** argv) {
+  std::size_t fileBytes = 0;
+  struct stat st;
+  for (int i = 1; i < argc; ++i)
+    if (stat(argv[i], &st) == 0 && S_ISREG(st.st_mode)) {
+      fileBytes = std::size_t(st.st_size); // the first file named: the one read
+      break;
+    }
+  const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t heap = std::clamp(fileBytes * kHeapPerFileByte, kLeastHeap, std::max(kLeastHeap, physical / 4));
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20); // the growth below comes from the heap, not a mapping
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TOP_PAD, 64 << 20);
   char* const before = static_cast<char*>(sbrk(0));
-  void* volatile grow = std::malloc(kHeap);
+  void* volatile grow = std::malloc(heap);
   std::free(grow);
   char* const after = static_cast<char*>(sbrk(0));
-  mallopt(M_MMAP_THRESHOLD, 256 << 10);
   if (before != reinterpret_cast<char*>(-1) && after > before)
     zelvane::sheet::AdviseLargePages(before, std::size_t(after - before));
 }
@@ -32,7 +48,7 @@ void PrepareMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
-  PrepareMemory();
+  PrepareMemory(argc, argv);
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
