@@ -106,7 +106,7 @@ function(zelvane_add_child_directories)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
-# Build speed: precompiled headers shared through a few holder targets.
+# Build speed: precompiled headers shared through a few holder targets, unity batches.
 # zelvane_speed_up_targets() at the end of the top CMakeLists.txt applies them to every library
 # and program of the tree, so that the folders' CMakeLists.txt only list their sources.
 
@@ -155,6 +155,12 @@ if(ZELVANE_PCH)
   target_precompile_headers(zv_pch_test PRIVATE ${headers})
 endif()
 
+# Unity builds: a target's sources compile in batches of this many files (a target may set its own
+# UNITY_BUILD_BATCH_SIZE); a changed file rebuilds only its batch.
+option(ZELVANE_UNITY "Compile the sources of each target in unity batches" ON)
+set(ZELVANE_UNITY_LIBRARY_BATCH 8 CACHE STRING "Files per unity batch of a library")
+set(ZELVANE_UNITY_TEST_BATCH 8 CACHE STRING "Files per unity batch of a test program")
+
 # _zelvane_reach(out links...): the targets among links and all they pass on to those that link them;
 # a static library's private links ($<LINK_ONLY:...>) reach only link lines, not compilations.
 function(_zelvane_reach out)
@@ -195,7 +201,8 @@ function(_zelvane_targets dir out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# zelvane_speed_up_targets(): gives every library and program of the tree its precompiled header.
+# zelvane_speed_up_targets(): gives every library and program of the tree its unity batches and its
+# precompiled header.
 function(zelvane_speed_up_targets)
   _zelvane_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(t ${targets})
@@ -207,6 +214,19 @@ function(zelvane_speed_up_targets)
     get_target_property(fuzzer ${t} ZELVANE_FUZZER)
     if(fuzzer)
       continue()
+    endif()
+    if(ZELVANE_UNITY)
+      get_target_property(is_test ${t} ZELVANE_TEST)
+      get_target_property(batch ${t} UNITY_BUILD_BATCH_SIZE)
+      if(NOT batch OR batch EQUAL 8)
+        # 8 is CMake's default: the target did not choose.
+        if(is_test)
+          set(batch ${ZELVANE_UNITY_TEST_BATCH})
+        else()
+          set(batch ${ZELVANE_UNITY_LIBRARY_BATCH})
+        endif()
+      endif()
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch})
     endif()
     if(ZELVANE_PCH)
       get_target_property(links ${t} LINK_LIBRARIES)

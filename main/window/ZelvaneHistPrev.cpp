@@ -75,7 +75,7 @@ const TTabDef kTabs[] = {
     {"TabSheet1", "Mosaïque graphique", -1}, {"tsRapport", "Rapport", -1},
 };
 
-constexpr int kQevTab = 11;
+constexpr int kHistPrevQevTab = 11;
 
 // The vendor-database view window: the document window of kind 7.
 class TMDIChildForm2 : public TMDIChildForm {
@@ -476,7 +476,7 @@ void TZelvaneHistPrev::btCalcClick(bool userStarted) { FRecalc.BtCalcClick(userS
 
 void TZelvaneHistPrev::BindRecalculation() {
   TRecalcHost host;
-  host.QevTabActive = [this] { return FPageControl1->currentIndex() == kQevTab; };
+  host.QevTabActive = [this] { return FPageControl1->currentIndex() == kHistPrevQevTab; };
   host.SetKeyPreview = [this](bool on) { FKeyPreview = on; };
   host.WaitCursor = [](bool on) {
     if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
