@@ -106,9 +106,31 @@ function(zelvane_add_child_directories)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
-# Build speed: precompiled headers shared through a few holder targets, unity batches.
-# zelvane_speed_up_targets() at the end of the top CMakeLists.txt applies them to every library
-# and program of the tree, so that the folders' CMakeLists.txt only list their sources.
+# Build speed: precompiled headers shared through a few holder targets, unity batches, a fast
+# linker. zelvane_speed_up_targets() at the end of the top CMakeLists.txt applies them to every
+# library and program of the tree, so that the folders' CMakeLists.txt only list their sources.
+
+# The linker: mold when installed, else lld, else the compiler's own; links are most of a one-file
+# rebuild.
+option(ZELVANE_FAST_LINKER "Link with mold, else lld, when installed" ON)
+if(ZELVANE_FAST_LINKER)
+  include(CheckLinkerFlag)
+  set(ZELVANE_LINKER_FLAG)
+  foreach(linker mold lld)
+    find_program(ZELVANE_${linker}_PROGRAM NAMES ${linker} ld.${linker})
+    if(ZELVANE_${linker}_PROGRAM)
+      check_linker_flag(CXX -fuse-ld=${linker} ZELVANE_LINKS_WITH_${linker})
+      if(ZELVANE_LINKS_WITH_${linker})
+        set(ZELVANE_LINKER_FLAG -fuse-ld=${linker})
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(ZELVANE_LINKER_FLAG)
+    message(STATUS "Linking with ${ZELVANE_LINKER_FLAG}")
+    add_link_options(${ZELVANE_LINKER_FLAG})
+  endif()
+endif()
 
 option(ZELVANE_PCH "Precompile the common standard, Qt and GoogleTest headers" ON)
 
