@@ -2,6 +2,11 @@
 // The main window: the tab strip of the document windows, the blank panel that covers the client
 // area while windows are rebuilt, the status bar, the deferred second half of start-up, the factory
 // of document windows and the answers to the suite's other programs.
+// Its members are defined by role, each file calling only those listed before it:
+// ZelvaneHistPrev.cpp (state, lookups, tabs, status bar), ...Panes.cpp (page changes, side panes),
+// ...Cells.cpp (cell followers, hints, keys), ...Documents.cpp (document windows, messages),
+// ...Enabling.cpp, ...Commands.cpp, ...Menus.cpp, ...ToolBars.cpp, and ...Setup.cpp, which puts
+// the window together.
 #include "main/shell/panes/DefinitionWindows.h"
 #include "main/shell/panes/FrmCommentaires.h"
 #include "main/shell/MainCommands.h"

@@ -3,6 +3,7 @@
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -58,6 +59,7 @@ void TLabelLanguageHost::ReloadInterface() {
   shared::LoadLanguageLibrary(shared::LanguageIndex());
   ui::SetPlatformLanguage(shared::LanguageIndex());
   if (IMainWindow* main = MainWindow()) main->TranslateMenus();
+  if (TMDIChildForm* vendor = ChildForms()[shared::ckVendorView]) ApplyMenuTranslations(*vendor, VendorWindowMenuTranslations());
 }
 
 void TLabelLanguageHost::CopyLanguageColumn(int index) {

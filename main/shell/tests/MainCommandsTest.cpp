@@ -1,7 +1,7 @@
 #include "main/shell/MainCommands.h"
 #include "main/window/MainMenus.h"
 #include "main/window/MenuEnabling.h"
-#include "main/window/MenuTranslations.h"
+#include "main/shell/MenuTranslations.h"
 
 #include <QKeySequence>
 #include <gtest/gtest.h>

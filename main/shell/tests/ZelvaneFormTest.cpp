@@ -1,4 +1,4 @@
-#include "main/window/MenuTranslations.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/ZelvaneForm.h"
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"

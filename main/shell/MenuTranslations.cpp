@@ -1,6 +1,5 @@
-#include "main/window/MenuTranslations.h"
+#include "main/shell/MenuTranslations.h"
 
-#include "main/window/MenuEnabling.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/LanguageLibrary.h"
 

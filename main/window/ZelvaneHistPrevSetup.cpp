@@ -1,0 +1,246 @@
+// The main window put together: its widgets and bars built in order, the recalculation and the
+// idle pass bound to them, and the close. It stands above the window's other files and uses them all.
+#include "main/window/ZelvaneHistPrev.h"
+
+#include "main/shell/InfoDlg.h"
+#include "main/shell/MainCommands.h"
+#include "main/shell/Outputs.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/CellCommands.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/messages/InstanceControl.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "main/settings/CommandLine.h"
+#include "main/settings/forms/LabelLanguageHost.h"
+#include "main/window/DevelopmentControls.h"
+#include "main/window/MainWindowItems.h"
+#include "platform/ini/Folders.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+#include "shared/WindowMessages.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <exception>
+#include <unistd.h>
+
+namespace zelvane::app {
+
+TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* parent)
+    : QMainWindow(parent), FParameters(parameters) {
+  setObjectName(kMainWindowClass);
+  SetMainWindow(this);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* pagesAndPanes = new QSplitter(Qt::Horizontal, central);
+  pagesAndPanes->setObjectName(QStringLiteral("PagesAndPanes"));
+  auto* pages = new QWidget(pagesAndPanes);
+  auto* pagesLayout = new QVBoxLayout(pages);
+  pagesLayout->setContentsMargins(0, 0, 0, 0);
+  FPageControl1 = new TPageControl(pages);
+  FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+  FPageControl2 = new QTabWidget(pages);
+  FPageControl2->setObjectName(QStringLiteral("PageControl2"));
+  FPageControl2->hide();
+  pagesLayout->addWidget(FPageControl1);
+  pagesLayout->addWidget(FPageControl2);
+  BuildSidePanes(pagesAndPanes);
+  FInfoSplitter = new QSplitter(Qt::Vertical, central);
+  FInfoSplitter->setObjectName(QStringLiteral("InfoSplitter"));
+  FInfoSplitter->setChildrenCollapsible(false);
+  FInfoSplitter->addWidget(pagesAndPanes);
+  FInfoSplitter->setStretchFactor(0, 1);
+  layout->addWidget(FInfoSplitter);
+  setCentralWidget(central);
+  FpnBlanc = new QWidget(central);
+  FpnBlanc->setObjectName(QStringLiteral("pnBlanc"));
+  FpnBlanc->setAutoFillBackground(true);
+  FpnBlanc->setPalette(QPalette(Qt::white));
+  BuildTabs();
+  BuildMenus();
+  BuildToolBars();
+  qApp->installEventFilter(this);
+  Zelvane().AfterDisplayModeBroadcast = [this] { WMDisplayModeChanged(); };
+  connect(FPageControl1, &QTabWidget::currentChanged, this, [this](int index) { tsComposantesShow(index); });
+  RestoreCommandSettings();
+  IndexControls();
+  BuildStatusBar();
+
+  FEndpoint = new ipc::TWindowEndpoint(kMainWindowClass, this);
+  FEndpoint->SetWindow(this);
+  FEndpoint->SetHandler([this](const ipc::TMessage& m) { return WndProc(m); });
+  // Acknowledged at once, run afterwards: the open may ask questions, and the sender must not wait
+  // for the user (it would time out and start a second instance).
+  FEndpoint->SetMacroHandler([this](const QStringList& lines) {
+    QMetaObject::invokeMethod(this, [this, lines] { FRouter.ExecuteMacroLines(lines); }, Qt::QueuedConnection);
+  });
+
+  FRouter.OpenDossier = [](const QString& path) { return DossierServices().OpenDossier(path, true); };
+  FRouter.OpenArchive = [this](const QString& path) { OpenArchive(path); };
+  FRouter.ShowStartWindow = [] { DossierServices().ShowStartWindow(true); };
+  FRouter.Confirm = [](const QString& question) {
+    return ui::MessageDlg(question, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) == ui::mrOk;
+  };
+  FRouter.BringToFront = [this] {
+    raise();
+    activateWindow();
+    repaint();
+  };
+  FRouter.DossierName = [] { return Zelvane().DossierName; };
+  FRouter.DossierModified = [] { return Zelvane().Modified; };
+  FRouter.DossierFolder = ini::UserDataFolder() + QStringLiteral("/Dossiers ZELVANE");
+  FRouter.TempFolder = ini::UserDataFolder() + QStringLiteral("/temp");
+
+  Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) { SetStatusPanel(panel, text, hint); };
+  resize(1024, 700);
+  FormCreate();
+}
+
+void TZelvaneHistPrev::FormCreate() {
+  FpnBlanc->raise();
+  FRouter.DdeReady = true;
+  RegisterFileTypes();
+  const TShellFlags& f = ShellFlags();
+  if (!f.MakerSite) {
+    shared::SharedTexts().ValuationRecalcOn = true;
+    FPanels[14]->hide();
+  }
+  FInfoDlg = new TInfoDlg(this);
+  SetInfoDlg(FInfoDlg);
+  BindRecalculation();
+  FPhysicalMemory = quint64(sysconf(_SC_PHYS_PAGES)) * quint64(sysconf(_SC_PAGESIZE));
+  // Idle: the event loop is about to wait; one pass per wake-up.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { FIdleDue = true; });
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (!FIdleDue) return;
+      FIdleDue = false;
+      try {
+        ApplicationEvents1Idle();
+      } catch (const std::exception& e) {
+        DebugTrace(QStringLiteral("ApplicationEvents1Idle: %1").arg(QString::fromUtf8(e.what())));
+      }
+    });
+  }
+  ShellFlags().CalcAdmin = shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("CalcAdmin"), false);
+  FZoom = 100;
+  FStartupOpenPending = true;
+  Zelvane().SetDossierName(QString());
+  setWindowTitle(CaptionText(FInstanceSuffix));
+  FPageControl1->setTabVisible(13, f.MakerSite); // Rapport
+  ShowDevelopmentControls(*this, f.MakerSite);
+  // Settings read at creation.
+  if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))
+    shared::Modules().PersonnelModule = true;
+  const bool affmap = f.MakerSite && shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupAffmap"), false);
+  FPageControl1->setTabVisible(0, affmap);
+  try {
+    TLabelLanguageHost language;
+    settings::ApplyLabelLanguage(language, settings::TLanguageScope::Interface);
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("language: %1").arg(QString::fromUtf8(e.what())));
+  }
+  StartStatusGauge();
+  PostMessage(shared::WM_DEFERRED_START);
+}
+
+void TZelvaneHistPrev::RegisterFileTypes() {
+  QString error;
+  if (!settings::RefreshFileTypes(QCoreApplication::applicationFilePath(), &error)) DebugTrace(QStringLiteral("RegisterFileTypes: ") + error);
+}
+
+void TZelvaneHistPrev::BindRecalculation() {
+  TRecalcHost host;
+  host.QevTabActive = [this] { return FPageControl1->currentIndex() == kQevTab; };
+  host.SetKeyPreview = [this](bool on) { FKeyPreview = on; };
+  host.WaitCursor = [](bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  };
+  host.StartGauge = [this] { StartStatusGauge(); };
+  host.StopGauge = [this] { StopStatusGauge(); };
+  host.StatusText = [this](const QString& text) { SetStatusText(text); };
+  host.CheckPanel = [this](int image, bool enabled) {
+    FPanels[4]->setEnabled(enabled);
+    FPanels[4]->setProperty("image", image);
+  };
+  host.Broadcast = [this] {
+    for (const auto& child : ChildForms())
+      if (child) {
+        TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
+        QApplication::sendEvent(child, &done);
+        sheet::view::TBookView::RefreshBook(child->Book());
+      }
+    RefreshImbalances();
+  };
+  host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
+  host.ApplyRowHeights = [this] {
+    if (auto* rowHeights = qobject_cast<QCheckBox*>(Control(QStringLiteral("ckHauteurLignes"))); rowHeights && rowHeights->isChecked())
+      ApplyAllRowHeights();
+  };
+  host.ShowHistoryTab = [this] { SelectKindTab(shared::ckHistory); };
+  host.ValuationDocumentCurrent = [this] {
+    return FCurrent && FCurrent->Kind() == shared::ckValuation;
+  };
+  host.ProgressVisible = [this] { return FInfoDlg && FInfoDlg->isVisible(); };
+  FRecalc.SetHost(std::move(host));
+}
+
+void TZelvaneHistPrev::ApplicationEvents1Idle() {
+  if (!isActiveWindow()) return;
+  if (FInfoDlg && FInfoDlg->isVisible() && FInfoDlg->IsFinished()) FInfoDlg->close();
+  const TShellFlags& f = ShellFlags();
+  const shared::TModules& m = shared::Modules();
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (f.MakerSite && m.HistoryModule && m.NormalHistory && history) {
+    const int row = shared::FindCodeRow(history.get(), QStringLiteral("827000"));
+    bool empty = false;
+    for (int col = 3; row > 0 && col <= 5; ++col) empty = empty || history->Text(1, row, col).isEmpty();
+    if (empty && FAlertTag == 0)
+      ui::ShowMessage(QStringLiteral("ALERTE (ApplicationEvents1Idle) ! Une ou plusieurs celulles DIV1030 dans Histo.ztw sont vides !!!!!!"));
+    if (empty) FAlertTag = 1;
+  }
+  if (m.HistoryModule && history && history->NumSheets() >= 1) {
+    // Column 2 (the CERFA codes) follows the layout; the parameter is written by the command only.
+    const bool hidden = CerfaCodesHidden(HistoryLayout(), GetParamValue(QString::fromLatin1(param::kCerfaCodesHidden)));
+    const int sheetBefore = history->Sheet();
+    history->SetSheet(1);
+    if (history->ColHidden(2) != hidden) history->SetColHidden(2, 2, hidden);
+    history->SetSheet(sheetBefore);
+  }
+  IdleCommandBars();
+  SetStatusPanel(7, ShellFlags().RecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+  if (const QScreen* screen = this->screen())
+    SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
+  if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();
+}
+
+void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
+  if (!FCloseAccepted && !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  ShellFlags().Closing = true;
+  SaveCommandSettings();
+  Outputs().FreeGraphWindows(); // the dossier closes with the program
+  QMainWindow::closeEvent(event);
+}
+
+} // namespace zelvane::app

@@ -1,0 +1,389 @@
+// The main window's tool bars, zoom box and status bar, built from their tables, and their handlers.
+#include "main/window/ZelvaneHistPrev.h"
+
+#include "main/shell/MainCommands.h"
+#include "main/shell/Outputs.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/panes/SidePanes.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "main/window/MainMenus.h"
+#include "main/window/MainWindowItems.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/WaitCursor.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <map>
+
+namespace zelvane::app {
+
+QIcon ToolImage(const QString& bar, int index) {
+  static const std::map<int, QStyle::StandardPixmap> speed = {
+      {0, QStyle::SP_FileIcon},          {1, QStyle::SP_DialogOpenButton}, {2, QStyle::SP_DialogSaveButton},
+      {3, QStyle::SP_FileDialogDetailedView}, {4, QStyle::SP_FileDialogContentsView}, {5, QStyle::SP_DialogApplyButton},
+      {6, QStyle::SP_BrowserReload},     {7, QStyle::SP_DriveNetIcon},     {8, QStyle::SP_ArrowRight},
+      {9, QStyle::SP_FileDialogListView}, {10, QStyle::SP_DirHomeIcon},    {11, QStyle::SP_FileDialogInfoView},
+      {12, QStyle::SP_TitleBarShadeButton}, {13, QStyle::SP_FileDialogNewFolder}, {14, QStyle::SP_DialogCloseButton},
+      {15, QStyle::SP_DialogYesButton},
+  };
+  static const std::map<int, QStyle::StandardPixmap> assistant = {
+      {0, QStyle::SP_ArrowUp},  {1, QStyle::SP_ToolBarVerticalExtensionButton}, {2, QStyle::SP_DialogHelpButton},
+      {3, QStyle::SP_MessageBoxQuestion}, {4, QStyle::SP_FileDialogDetailedView}, {5, QStyle::SP_FileDialogInfoView},
+      {9, QStyle::SP_FileIcon}, {10, QStyle::SP_MessageBoxInformation}, {11, QStyle::SP_FileLinkIcon},
+  };
+  const auto& table = bar == QLatin1String("Toolbar") ? assistant : speed;
+  const auto it = table.find(index);
+  return it == table.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+}
+
+namespace {
+
+// A status panel: its text, an optional picture, its click. A panel with a width keeps at least that
+// width; a fitted one asks for its text's width and, when the bar lacks room, narrows down to a few
+// letters with its text cut short, so that no panel runs over the next.
+class TStatusPanel : public QLabel {
+public:
+  TStatusPanel(int index, int width, QWidget* parent) : QLabel(parent), FIndex(index), FWidth(width) {
+    setObjectName(QStringLiteral("StatusPanel%1").arg(index));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+  }
+  std::function<void(int)> Click;
+  std::function<void(QPainter&, const QRect&)> Draw;
+  std::function<int()> Wanted; // the content width an owner-drawn panel asks for
+  bool Whole = false;          // a short text that never gives way (keyboard state, date, time)
+
+  QSize sizeHint() const override {
+    QSize size = QLabel::sizeHint();
+    if (Wanted) size.setWidth(Wanted() + 2 * frameWidth());
+    size.setWidth(std::max(size.width(), FWidth));
+    return size;
+  }
+  QSize minimumSizeHint() const override {
+    QSize size = QLabel::minimumSizeHint();
+    const int few = 2 * frameWidth() + fontMetrics().horizontalAdvance(QStringLiteral("W…"));
+    size.setWidth(FWidth > 0 ? FWidth : Whole ? sizeHint().width() : std::min(sizeHint().width(), few));
+    return size;
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    QLabel::mousePressEvent(event);
+    if (Click) Click(FIndex);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect r = contentsRect();
+    if (Draw) Draw(painter, r);
+    else painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+
+private:
+  int FIndex;
+  int FWidth;
+};
+
+// An up-down without its own text: the zoom box shows the number.
+class TUpDown : public QSpinBox {
+public:
+  explicit TUpDown(QWidget* parent) : QSpinBox(parent) {
+    lineEdit()->setReadOnly(true);
+    setFixedWidth(18);
+  }
+  std::function<void()> Hovered;
+
+protected:
+  void enterEvent(QEnterEvent* event) override {
+    QSpinBox::enterEvent(event);
+    if (Hovered) Hovered();
+  }
+};
+
+} // namespace
+
+void TZelvaneHistPrev::BuildToolBars() {
+  FSpeedpanel = addToolBar(QStringLiteral("Speedpanel"));
+  FSpeedpanel->setObjectName(QStringLiteral("Speedpanel"));
+  FSpeedpanel->setMovable(false);
+  FSpeedpanel->setIconSize(QSize(20, 20));
+  addToolBarBreak();
+  FToolbar = addToolBar(QStringLiteral("Toolbar"));
+  FToolbar->setObjectName(QStringLiteral("Toolbar"));
+  FToolbar->setIconSize(QSize(16, 16));
+  FToolbar->hide();
+  FpnMirtolan = new QWidget(this);
+  FpnMirtolan->setObjectName(QStringLiteral("pnMirtolan"));
+  auto* mirtolan = new QHBoxLayout(FpnMirtolan);
+  mirtolan->setContentsMargins(4, 0, 0, 0);
+  for (const TToolButtonDef& d : MainToolButtons()) {
+    const QString name = QString::fromLatin1(d.Name);
+    const QString barName = QString::fromLatin1(d.Bar);
+    if (name == QLatin1String("Panel2")) {
+      BuildZoomBox(FSpeedpanel);
+      continue;
+    }
+    if (name == QLatin1String("ToolButton16") || name == QLatin1String("ToolButton26")) {
+      FSpeedpanel->addSeparator()->setObjectName(name);
+      continue;
+    }
+    QWidget* control = nullptr;
+    if (barName == QLatin1String("pnMirtolan") && (name.startsWith(QLatin1String("CheckBox")) || name.startsWith(QLatin1String("ck")))) {
+      auto* box = new QCheckBox(QString::fromUtf8(d.Caption), FpnMirtolan);
+      box->setChecked(d.Checked);
+      connect(box, &QCheckBox::clicked, this, [this, name] { RunCommand(name); });
+      control = box;
+    } else if (name == QLatin1String("Edit1")) {
+      auto* edit = new QLineEdit(FpnMirtolan);
+      edit->setPlaceholderText(QString::fromUtf8(d.Caption));
+      edit->setMaximumWidth(110);
+      connect(edit, &QLineEdit::returnPressed, this, [this, name] { RunCommand(name); });
+      control = edit;
+    } else {
+      auto* button = new QToolButton(barName == QLatin1String("pnMirtolan") ? FpnMirtolan : nullptr);
+      button->setAutoRaise(true);
+      if (*d.Action) {
+        button->setDefaultAction(Command(QString::fromLatin1(d.Action)));
+      } else {
+        button->setCheckable(d.Checkable);
+        button->setChecked(d.Checked);
+        button->setText(QString::fromUtf8(d.Caption));
+        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
+      }
+      if (d.Image >= 0) {
+        if (QAction* action = button->defaultAction(); action && action->icon().isNull()) action->setIcon(ToolImage(barName, d.Image));
+        button->setIcon(ToolImage(barName, d.Image));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      }
+      if (*d.Hint) button->setToolTip(QString::fromUtf8(d.Hint));
+      if (name == QLatin1String("ToolButton1")) {
+        button->setMenu(FPopupMenu2);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+      } else if (name == QLatin1String("tbCerfa")) {
+        button->setMenu(FPopupMenu1);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+      } else if (name == QLatin1String("sbProduits")) {
+        button->setMenu(FPopupMenu5);
+        button->setPopupMode(QToolButton::InstantPopup);
+      }
+      control = button;
+    }
+    control->setObjectName(name);
+    if (barName == QLatin1String("pnMirtolan")) {
+      mirtolan->addWidget(control);
+    } else {
+      QToolBar* bar = barName == QLatin1String("Toolbar") ? FToolbar : FSpeedpanel;
+      // The tool bar's own action carries the visibility of the button.
+      QAction* holder = bar->addWidget(control);
+      holder->setObjectName(name + QStringLiteral("Holder"));
+      holder->setVisible(!d.MakerSiteOnly || ShellFlags().MakerSite);
+    }
+    if (name == QLatin1String("ToolButton17")) FSpeedpanel->addWidget(FpnMirtolan)->setObjectName(QStringLiteral("pnMirtolanHolder"));
+  }
+  if (auto* down = findChild<QToolButton*>(QStringLiteral("RzToolbarButton4"))) down->setChecked(shared::SharedTexts().ValuationRecalcOn);
+}
+
+void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {
+  auto* panel = new QWidget(bar);
+  panel->setObjectName(QStringLiteral("Panel2"));
+  auto* l = new QHBoxLayout(panel);
+  l->setContentsMargins(4, 0, 4, 0);
+  l->setSpacing(1);
+  l->addWidget(new QLabel(QStringLiteral("Zoom"), panel));
+  auto* coarse = new TUpDown(panel);
+  coarse->setObjectName(QStringLiteral("UpDown1"));
+  coarse->setRange(kZoomMin, kZoomMax);
+  coarse->setSingleStep(10);
+  coarse->setWrapping(true);
+  FZoomBox = new QComboBox(panel);
+  FZoomBox->setObjectName(QStringLiteral("ebzoom"));
+  FZoomBox->setEditable(true);
+  FZoomBox->addItems(ZoomChoices());
+  FZoomBox->setMaxVisibleItems(20);
+  FZoomBox->setCurrentText(QStringLiteral("100"));
+  FZoomBox->setInsertPolicy(QComboBox::NoInsert);
+  FZoomBox->lineEdit()->installEventFilter(this);
+  auto* fine = new TUpDown(panel);
+  fine->setObjectName(QStringLiteral("UpZoom"));
+  fine->setRange(kZoomMin, kZoomMax);
+  fine->setSingleStep(1);
+  FcbF3Zoom = new QCheckBox(panel);
+  FcbF3Zoom->setObjectName(QStringLiteral("cbF3Zoom"));
+  FcbF3Zoom->setToolTip(QStringLiteral("Ajuster automatiquement la largeur des colonnes\nen fonction du taux de zoom"));
+  for (TUpDown* upDown : {coarse, fine}) {
+    upDown->setValue(100);
+    upDown->Hovered = [this, upDown] {
+      if (const std::optional<int> z = ZoomOfText(FZoomBox->currentText())) {
+        const QSignalBlocker block(upDown);
+        upDown->setValue(std::clamp(*z, kZoomMin, kZoomMax));
+      }
+    };
+    connect(upDown, &QSpinBox::valueChanged, this, [this](int value) {
+      if (FZoomBox->currentText() != QString::number(value)) FZoomBox->setCurrentText(QString::number(value));
+    });
+  }
+  l->addWidget(coarse);
+  l->addWidget(FZoomBox);
+  l->addWidget(fine);
+  l->addWidget(FcbF3Zoom);
+  bar->addWidget(panel)->setObjectName(QStringLiteral("Panel2Holder"));
+  FTimer1 = new QTimer(this);
+  FTimer1->setObjectName(QStringLiteral("Timer1"));
+  FTimer1->setSingleShot(true);
+  FTimer1->setInterval(500);
+  connect(FTimer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(FZoomBox, &QComboBox::currentTextChanged, this, [this] { ebZoomChange(); });
+}
+
+void TZelvaneHistPrev::BuildStatusBar() {
+  for (int i = 0; i < kStatusPanels; ++i) {
+    const TStatusPanelDef& def = StatusPanelDef(i);
+    auto* panel = new TStatusPanel(i, def.Width, this);
+    if (*def.Hint) panel->setToolTip(QString::fromUtf8(def.Hint));
+    panel->Click = [this](int index) { StatusPanelClick(index); };
+    statusBar()->addWidget(panel, i == kStatusPanels - 1 ? 1 : 0);
+    FPanels.push_back(panel);
+  }
+  auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
+  static const QString prefix = QStringLiteral(" Dossier : ");
+  auto boldFont = [dossier] {
+    QFont bold = dossier->font();
+    bold.setBold(true);
+    return bold;
+  };
+  dossier->Wanted = [dossier, boldFont] {
+    const QString name = dossier->text();
+    if (name.isEmpty()) return 0;
+    return dossier->fontMetrics().horizontalAdvance(prefix) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
+  };
+  dossier->Draw = [dossier, boldFont](QPainter& painter, const QRect& r) {
+    const QString name = dossier->text();
+    if (name.isEmpty()) return;
+    const int prefixWidth = painter.fontMetrics().horizontalAdvance(prefix);
+    painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, prefix);
+    const QFont bold = boldFont();
+    painter.setFont(bold);
+    const QRect rest = r.adjusted(prefixWidth, 0, 0, 0);
+    painter.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(bold).elidedText(name, Qt::ElideRight, rest.width()));
+  };
+  static_cast<TStatusPanel*>(FPanels[5])->Draw = [this](QPainter& painter, const QRect& r) {
+    const QStyle::StandardPixmap icon = InfoPanelImage(InfoMode()) == 18 ? QStyle::SP_DialogNoButton : QStyle::SP_MessageBoxInformation;
+    painter.drawPixmap(r.center() - QPoint(8, 8), style()->standardIcon(icon).pixmap(16, 16));
+  };
+  static_cast<TStatusPanel*>(FPanels[6])->Draw = [](QPainter& painter, const QRect& r) {
+    // The flag of the interface language (French: blue, white, red).
+    const QRect flag(r.center().x() - 8, r.center().y() - 5, 16, 11);
+    const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
+    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    painter.drawRect(flag);
+  };
+  static_cast<TStatusPanel*>(FPanels[kDemonstrationPanel])->Draw = [](QPainter& painter, const QRect& r) {
+    const bool on = ShellFlags().DemonstrationMode;
+    painter.drawPixmap(r.center() - QPoint(8, 8),
+                       QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
+  };
+  for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
+  FPanels[9]->setText(QStringLiteral(" CAPS "));
+  FPanels[10]->setText(QStringLiteral(" NUM "));
+  FPanels[11]->setText(QStringLiteral(" SCROLL "));
+  FGauge = new QProgressBar(this);
+  FGauge->setObjectName(QStringLiteral("StatusGauge"));
+  FGauge->setMaximumHeight(14);
+  FGauge->setTextVisible(false);
+  FGauge->hide();
+  statusBar()->insertWidget(3, FGauge);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  FClock = new QTimer(this);
+  FClock->setInterval(1000);
+  auto tick = [this] {
+    FPanels[12]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    FPanels[13]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+  };
+  connect(FClock, &QTimer::timeout, this, tick);
+  tick();
+  FClock->start();
+}
+
+void TZelvaneHistPrev::StatusPanelClick(int panel) {
+  switch (panel) {
+  case 0: RunCommand(QStringLiteral("MenuIdentite")); break;
+  case 4: FPanels[4]->setEnabled(false); break;
+  case 5: SetInfoMode(InfoModeAfterPanelClick(InfoMode())); break;
+  case 6: RunCommand(QStringLiteral("acTraduction")); break;
+  case 7:
+    if (QAction* item = Command(QStringLiteral("mnRecalcAuto"))) item->trigger();
+    break;
+  case 8: RunCommand(QStringLiteral("MenuAPropos")); break;
+  case kDemonstrationPanel:
+    if (ShellFlags().MakerSite) {
+      ShellFlags().DemonstrationMode = !ShellFlags().DemonstrationMode;
+      FPanels[kDemonstrationPanel]->setToolTip(ShellFlags().DemonstrationMode ? QStringLiteral("Le mode démonstration est activé")
+                                                                              : QStringLiteral("Le mode démonstration n'est pas activé"));
+      FPanels[kDemonstrationPanel]->update();
+    }
+    break;
+  default: break;
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Zoom
+
+void TZelvaneHistPrev::ebZoomChange() {
+  if (!FcbF3Zoom || !FcbF3Zoom->isChecked()) {
+    Timer1Timer();
+    return;
+  }
+  FTimer1->stop();
+  FTimer1->start();
+}
+
+void TZelvaneHistPrev::Timer1Timer() {
+  FTimer1->stop();
+  const std::optional<int> z = ZoomOfText(FZoomBox->currentText());
+  if (!z || *z < kZoomMin || *z > kZoomMax) return; // letters or a number being typed
+  ui::TWaitCursor wait;
+  LockWindowUpdateNested(this);
+  struct TRelease {
+    ~TRelease() { LockWindowUpdateNested(nullptr); }
+  } release;
+  if (ShellFlags().MosaicActive && Outputs().MosaicZoom(*z)) { // the mosaic's own zoom and its panes
+    Recalculate();
+    return;
+  }
+  TMDIChildForm* current = FCurrent;
+  const bool history = current && current->Kind() == shared::ckHistory;
+  if (history && IasIfrsView()) shared::WriteIniString(QStringLiteral("Affichage"), QStringLiteral("zoomIAS"), FZoomBox->currentText());
+  else FZoom = *z;
+  if (current) current->SetZoom(*z, false);
+  if (history && FIFRSDefs) FIFRSDefs->ApplyZoom(*z);
+  else if (current && shared::Modules().ValuationModule && FEvalDefs) {
+    FEvalDefs->ApplyZoom(FZoom);
+    FEvalDefs->FormResize();
+  }
+  Recalculate();
+  // While the user types in the zoom box the focus stays there: the next digits belong to the zoom,
+  // not to a cell.
+  const bool typing = FZoomBox->lineEdit() && FZoomBox->lineEdit()->hasFocus();
+  if (current && current->F1Book() && !typing) current->F1Book()->setFocus();
+}
+
+} // namespace zelvane::app
