@@ -132,6 +132,17 @@ if(ZELVANE_FAST_LINKER)
   endif()
 endif()
 
+# Unity builds: a target's sources compile in batches of this many files (a target may set its own
+# UNITY_BUILD_BATCH_SIZE); a changed file rebuilds only its batch.
+option(ZELVANE_UNITY "Compile the sources of each target in unity batches" ON)
+set(ZELVANE_UNITY_LIBRARY_BATCH 8 CACHE STRING "Files per unity batch of a library")
+set(ZELVANE_UNITY_TEST_BATCH 8 CACHE STRING "Files per unity batch of a test program")
+if(ZELVANE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch the sources are included files, where GCC warns of each class that derives from a
+  # type of an anonymous namespace (the tests' fixtures); in a source compiled alone it does not.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 option(ZELVANE_PCH "Precompile the common standard, Qt and GoogleTest headers" ON)
 
 # The standard headers most of the sources include.
@@ -176,12 +187,6 @@ if(ZELVANE_PCH)
   list(APPEND headers ${ZELVANE_PCH_TEST})
   target_precompile_headers(zv_pch_test PRIVATE ${headers})
 endif()
-
-# Unity builds: a target's sources compile in batches of this many files (a target may set its own
-# UNITY_BUILD_BATCH_SIZE); a changed file rebuilds only its batch.
-option(ZELVANE_UNITY "Compile the sources of each target in unity batches" ON)
-set(ZELVANE_UNITY_LIBRARY_BATCH 8 CACHE STRING "Files per unity batch of a library")
-set(ZELVANE_UNITY_TEST_BATCH 8 CACHE STRING "Files per unity batch of a test program")
 
 # _zelvane_reach(out links...): the targets among links and all they pass on to those that link them;
 # a static library's private links ($<LINK_ONLY:...>) reach only link lines, not compilations.
