@@ -200,4 +200,12 @@ void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& t
   }
 }
 
+QString HintStatusText(const QString& hint) {
+  const qsizetype bar = hint.indexOf(u'|');
+  QString text = (bar >= 0 ? hint.mid(bar + 1) : hint).left(255);
+  text.remove(u'\n');
+  text.replace(u'\r', u' ');
+  return text;
+}
+
 } // namespace zelvane::app

@@ -25,4 +25,8 @@ const std::vector<TMenuTranslation>& VendorWindowMenuTranslations();
 // current language library; names without a child and untranslated texts are left alone.
 void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& table);
 
+// The long part of a hint ("short|long"), at most 255 characters, line feeds removed, carriage
+// returns as blanks.
+QString HintStatusText(const QString& hint);
+
 } // namespace zelvane::app

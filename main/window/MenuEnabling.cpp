@@ -168,14 +168,6 @@ void SetParamValues(bool propagateHistoryChecked) {
                                                                                    : QStringLiteral("2"));
 }
 
-QString HintStatusText(const QString& hint) {
-  const qsizetype bar = hint.indexOf(u'|');
-  QString text = (bar >= 0 ? hint.mid(bar + 1) : hint).left(255);
-  text.remove(u'\n');
-  text.replace(u'\r', u' ');
-  return text;
-}
-
 QString ScreenMemoryText(int width, int height, quint64 physicalBytes) {
   return QStringLiteral("%1x%2 - %3 Mo").arg(width).arg(height).arg(physicalBytes / 1024 / 1024);
 }
