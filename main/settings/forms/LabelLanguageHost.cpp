@@ -16,6 +16,8 @@ namespace zelvane::app {
 
 namespace {
 
+sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
+
 // Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
 // the language range's first row down to the sheet's last row - 1.
 void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
@@ -63,7 +65,7 @@ void TLabelLanguageHost::ReloadInterface() {
 }
 
 void TLabelLanguageHost::CopyLanguageColumn(int index) {
-  if (shared::GetBookByIndex(shared::biParams)) SetParamValue(QString::fromLatin1(param::kDossierLanguage), QString::number(index));
+  if (BookAt(shared::biParams)) SetParamValue(QString::fromLatin1(param::kDossierLanguage), QString::number(index));
   CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
   if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
   if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && ChildForms()[shared::ckVendorView])
