@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config \
+  build-essential cmake ninja-build ccache pkg-config mold \
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
   libpugixml-dev libzip-dev libdeflate-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \

@@ -28,6 +28,12 @@ int FindCodeColumn(const sheet::TBook* book, const QString& code) {
   return 0;
 }
 
+sheet::TBook* BookOfTable(const QString& table) {
+  for (const TBookRef& book : Books())
+    if (book && book->TableName().compare(table, Qt::CaseInsensitive) == 0) return book.get();
+  return nullptr;
+}
+
 namespace {
 // Upper-cases the letters a to z only, as the sheet look-up compares names.
 QString UpperAscii(const QString& text) {

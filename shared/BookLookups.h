@@ -19,6 +19,8 @@ int FindCodeColumn(const sheet::TBook* book, const QString& code);
 // The first sheet whose name equals `name` once both have a–z upper-cased; the sheet count + 1 when
 // none does (0 for a book without sheets or without a book).
 int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name);
+// The loaded book of the dossier whose table name is `table` (case ignored); null when none.
+sheet::TBook* BookOfTable(const QString& table);
 // Recalculates the valuation book while `ValuationRecalcOn` is set.
 void RecalcValuationBook();
 

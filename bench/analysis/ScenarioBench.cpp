@@ -7,6 +7,7 @@
 #include "main/analysis/TreasuryParams.h"
 #include "main/analysis/YearShift.h"
 #include "main/shell/DossierServices.h"
+#include "bench/analysis/AnalysisBench.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
@@ -31,11 +32,8 @@ using namespace zelvane;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-struct TQuietServices : dossier::TResetServices {
-  void Recalculate() override {}
-};
+using bench::kProgramDir;
+using bench::TQuietServices;
 
 // The example loaded once into the model books; a copy of its file to switch scenarios in.
 struct TDossier {

@@ -6,6 +6,7 @@
 #include "main/analysis/GoToTree.h"
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/ValueSearch.h"
+#include "bench/analysis/AnalysisBench.h"
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
@@ -25,7 +26,7 @@ using namespace zelvane;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+using bench::kProgramDir;
 
 struct TFixture {
   QTemporaryDir Config;

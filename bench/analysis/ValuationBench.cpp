@@ -4,6 +4,7 @@
 #include "main/analysis/ValuationSheets.h"
 #include "main/analysis/forms/DevisesForm.h"
 #include "main/analysis/forms/MethUpdateFrm.h"
+#include "bench/analysis/AnalysisBench.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
@@ -24,11 +25,8 @@ using namespace zelvane;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-struct TQuietServices : dossier::TResetServices {
-  void Recalculate() override {}
-};
+using bench::kProgramDir;
+using bench::TQuietServices;
 
 struct TValuationFixture {
   QTemporaryDir Config;
@@ -68,14 +66,14 @@ struct TValuationFixture {
   }
 };
 
-TValuationFixture& Fixture(benchmark::State& state) {
+TValuationFixture& ValuationFixture(benchmark::State& state) {
   static TValuationFixture fixture;
   if (!fixture.Ready) state.SkipWithError("no example with its valuation book");
   return fixture;
 }
 
 void BM_ApplyEvaluationRowMasking(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   int sheets = 0, rows = 0;
   for (const app::TEvaluationSheet& r : app::EvaluationSheetTable())
@@ -88,7 +86,7 @@ BENCHMARK(BM_ApplyEvaluationRowMasking)->Unit(benchmark::kMillisecond);
 
 // The three valuation recalculations that precede the masking pass after every recalculation.
 void BM_ValuationRecalculations(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   // As the pass runs them (each recalculates what changed), and in full.
   const bool full = state.range(0) != 0;
@@ -100,14 +98,14 @@ void BM_ValuationRecalculations(benchmark::State& state) {
 BENCHMARK(BM_ValuationRecalculations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyEvaluationRowHeights(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   for (auto _ : state) analysis::ApplyEvaluationRowHeights(*f.Valuation);
 }
 BENCHMARK(BM_ApplyEvaluationRowHeights)->Unit(benchmark::kMillisecond);
 
 void BM_FillValuationTree(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   std::size_t count = 0;
   for (auto _ : state) {
@@ -120,7 +118,7 @@ void BM_FillValuationTree(benchmark::State& state) {
 BENCHMARK(BM_FillValuationTree)->Unit(benchmark::kMillisecond);
 
 void BM_CreateSheetObjects(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   for (auto _ : state) analysis::CreateValuationObjects(*f.Valuation);
 }
@@ -129,7 +127,7 @@ BENCHMARK(BM_CreateSheetObjects)->Unit(benchmark::kMillisecond);
 // One method's confirmed state moved away from its recommendation, as a parameter change does: the
 // window is made, its steps run (one recalculation each).
 void BM_MethodUpdate(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   params::TMethodList& methods = params::ValuationMethods();
   if (methods.Count() == 0) {
@@ -151,7 +149,7 @@ void BM_MethodUpdate(benchmark::State& state) {
 BENCHMARK(BM_MethodUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_CurrencyDialogOpen(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   for (auto _ : state) {
     analysis::forms::TDevisesForm form;
@@ -162,7 +160,7 @@ BENCHMARK(BM_CurrencyDialogOpen)->Unit(benchmark::kMillisecond);
 
 // One standard ticked and unticked in turn: its flag, then the history's full recalculation.
 void BM_TypologyTick(benchmark::State& state) {
-  TValuationFixture& f = Fixture(state);
+  TValuationFixture& f = ValuationFixture(state);
   if (!f.Ready) return;
   const analysis::TTypology typology = analysis::ReadTypology(*f.History);
   // Without standards in the model, the tick is the history flag and its recalculation.

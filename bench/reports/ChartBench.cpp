@@ -15,11 +15,11 @@ using namespace zelvane;
 
 namespace {
 
-bool Skip(benchmark::State& state) { return bench::ExampleDossier().Ready ? false : bench::SkipWithoutExample(state); }
+bool NoExample(benchmark::State& state) { return bench::ExampleDossier().Ready ? false : bench::SkipWithoutExample(state); }
 
 // The whole request: window made, loaded with title, legend and note, drawn, turned, written, freed.
 void BM_ChartPicture(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (NoExample(state)) return;
   const QString file = bench::ExampleDossier().Out.filePath(QStringLiteral("chart_bilan.jpg"));
   for (auto _ : state)
     if (!reports::forms::SaveGraphPicture(5, file)) state.SkipWithError("no picture");
@@ -29,7 +29,7 @@ BENCHMARK(BM_ChartPicture)->Unit(benchmark::kMillisecond);
 
 // The part after the loading: drawing at the picture size, the quarter turn and the JPEG file.
 void BM_ChartPictureDrawOnly(benchmark::State& state) {
-  if (Skip(state)) return;
+  if (NoExample(state)) return;
   const std::unique_ptr<graphs::forms::TGraphForm> graph(graphs::forms::CreateUnseenGraph(5));
   graph->sbAllClick();
   const QString file = bench::ExampleDossier().Out.filePath(QStringLiteral("chart_bilan_draw.jpg"));

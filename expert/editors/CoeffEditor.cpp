@@ -15,7 +15,7 @@
 namespace zelvane::expert::editors {
 
 namespace {
-const QString kNS = QStringLiteral("NS");
+const QString kCoeffNS = QStringLiteral("NS");
 QString F3(Extended v) { return text::FormatFloat(QStringLiteral("#0.000"), double(v)); }
 Extended Lit(const QString& text) {
   Extended v = 0;
@@ -108,13 +108,13 @@ void TCoeffEditor::CalculeTotaux() {
     FHaut.SetCell(n + 2, ColonneEnVigueur(b), text::FloatToStr(double(coeffs)));
     FHaut.SetCell(n + 2, 4 * b - 3, F3(notes));
     FHaut.SetCell(n + 2, 4 * b, F3(totaux));
-    FHaut.SetCell(n + 3, 4 * b, n != 0 ? F3(notes / n) : kNS);
+    FHaut.SetCell(n + 3, 4 * b, n != 0 ? F3(notes / n) : kCoeffNS);
     TCriteres* k = Critere(b);
     FHaut.SetCell(n + 5, 4 * b, k ? text::FormatFloat(QStringLiteral("#0"), k->RangEtendu) : QString());
     FHaut.SetCell(n + 8, 4 * b, k ? F3(k->Favorable) : QString());
     if (coeffs == 0) {
       // No weighted factor: no mean.
-      for (int row : {n + 4, n + 6, n + 7}) FHaut.SetCell(row, 4 * b, kNS);
+      for (int row : {n + 4, n + 6, n + 7}) FHaut.SetCell(row, 4 * b, kCoeffNS);
       continue;
     }
     const Extended moyenne = totaux / coeffs;

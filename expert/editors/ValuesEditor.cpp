@@ -14,7 +14,7 @@
 namespace zelvane::expert::editors {
 
 namespace {
-const QString kNS = QStringLiteral("NS");
+const QString kValeurNS = QStringLiteral("NS");
 // The lists of the trend grid's list columns: column, direction, list, header words.
 struct TListe {
   int Colonne;
@@ -82,7 +82,7 @@ void TValuesEditor::Affiche(TElementaire* objet, int nbPeriodes) {
         v = comp->GetValeur(Periode(c - 1));
       } catch (const EExpertError&) {
       }
-      FValeurs.SetCell(j, c, comp->NonSignificatif || IsNS(v) ? kNS : text::FormatFloat(QStringLiteral("###0.00"), double(v)));
+      FValeurs.SetCell(j, c, comp->NonSignificatif || IsNS(v) ? kValeurNS : text::FormatFloat(QStringLiteral("###0.00"), double(v)));
     }
   }
   FValeurs.SetCell(k + 1, 0, QStringLiteral("Valeur du facteur"));
@@ -104,12 +104,12 @@ void TValuesEditor::Affiche(TElementaire* objet, int nbPeriodes) {
     try {
       objet->SetPeriode(Periode(i));
       const Extended v = objet->GetValeur(Periode(i));
-      FValeurs.SetCell(k + 1, i + 1, objet->NonSignificatif || IsNS(v) ? kNS
+      FValeurs.SetCell(k + 1, i + 1, objet->NonSignificatif || IsNS(v) ? kValeurNS
                                                                        : text::FormatFloat(QStringLiteral("#,##0.00"), double(v * objet->MultiplyBy)));
       FValeurs.SetCell(k + 2, i + 1, i == 0 ? QStringLiteral("-") : taux(i - 1, i));
       FValeurs.SetCell(k + 3, i + 1, i == 0 ? QStringLiteral("-") : mots(i - 1, i));
     } catch (const EExpertError& e) {
-      FValeurs.SetCell(k + 1, i + 1, kNS);
+      FValeurs.SetCell(k + 1, i + 1, kValeurNS);
     }
   }
   try {
@@ -183,7 +183,7 @@ bool TValuesEditor::Appliquer(QString& error) {
       if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue; // only what the user changed
       TObjBase* comp = facteur->Composantes->Items(j - 1);
       Extended v = NS;
-      if (cell != kNS) {
+      if (cell != kValeurNS) {
         if (!TryStrToFloatLenient(cell, v)) v = 0;
         if (auto* e = dynamic_cast<TElementaire*>(comp); e && e->IsMonetaire) v *= Extended(Defs().DiviseurMonetaire);
       }

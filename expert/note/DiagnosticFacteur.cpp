@@ -51,8 +51,6 @@ private:
   int FSection = 0;
 };
 
-bool PlusEstPire(const TFacteur& f) { return f.TransversFavo != 0 && f.TransversFavo != 2; }
-
 QString Mask(const TFacteur& f) { return f.GetMask(); }
 
 void FormateCellule(TRichTextDocument& doc, int table, int row, int col, bool gras, bool italique, const QColor& couleur,
@@ -236,5 +234,7 @@ int TDiagnosticFacteur::Ecrit(TRichTextDocument& doc, TFacteur& f, bool zonesAcc
   doc.SetSelLength(0);
   return idTableau;
 }
+
+bool PlusEstPire(const TFacteur& f) { return f.TransversFavo != 0 && f.TransversFavo != 2; }
 
 } // namespace zelvane::expert::note

@@ -34,4 +34,7 @@ public:
   static QColor CouleurTitre();
 };
 
+// A factor whose higher values are the worse ones.
+bool PlusEstPire(const TFacteur& f);
+
 } // namespace zelvane::expert::note

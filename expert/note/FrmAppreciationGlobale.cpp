@@ -26,7 +26,7 @@ namespace zelvane::expert::note {
 
 namespace {
 
-const QString kSection = QStringLiteral("frmAppreciationGlobale");
+const QString kSectionAppreciation = QStringLiteral("frmAppreciationGlobale");
 
 // The profile on screen, kept square.
 class TPaintBox : public QWidget {
@@ -59,7 +59,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   const ini::TIniFile reglages(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
   FTxSynthese = NouveauTexte(this);
   CkMetaphore = new QCheckBox(QStringLiteral("Métaphore"));
-  CkMetaphore->setChecked(reglages.ReadBool(kSection, QStringLiteral("ckMetaphore"), true));
+  CkMetaphore->setChecked(reglages.ReadBool(kSectionAppreciation, QStringLiteral("ckMetaphore"), true));
   FVue.Metaphore = CkMetaphore->isChecked();
   FCriteres = new QListWidget;
   QFont arial(QStringLiteral("Arial"));
@@ -164,7 +164,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   });
   connect(CkMetaphore, &QCheckBox::toggled, this, [this](bool on) {
     FVue.Metaphore = on;
-    ini::TIniFile(Defs().RepertoireDonnees + QStringLiteral("expert7.ini")).WriteBool(kSection, QStringLiteral("ckMetaphore"), on);
+    ini::TIniFile(Defs().RepertoireDonnees + QStringLiteral("expert7.ini")).WriteBool(kSectionAppreciation, QStringLiteral("ckMetaphore"), on);
     if (Diffuse) Diffuse();
     else ModeleChange(1);
   });

@@ -35,7 +35,7 @@ namespace zelvane::expert::note {
 
 namespace {
 
-const QString kSection = QStringLiteral("ConsultationFacteur");
+const QString kSectionConsultation = QStringLiteral("ConsultationFacteur");
 
 TScenario* ScenarioCourant() {
   TExpertBuilder* b = BuilderCourant();
@@ -143,7 +143,7 @@ void TfrmConsultationFacteur::Construit() {
   auto* ld = new QVBoxLayout(droite);
   ld->setContentsMargins(2, 2, 2, 2);
   CkOptions = new QCheckBox(QStringLiteral("Options d'affichage"));
-  CkOptions->setChecked(reglages.ReadBool(kSection, QStringLiteral("ckOptions"), true));
+  CkOptions->setChecked(reglages.ReadBool(kSectionConsultation, QStringLiteral("ckOptions"), true));
   FOptions = new QWidget;
   auto* lo = new QHBoxLayout(FOptions);
   lo->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +180,7 @@ void TfrmConsultationFacteur::Construit() {
   FOptions->setVisible(CkOptions->isChecked());
 
   CkDefinition = new QCheckBox(QStringLiteral("Définition du facteur"));
-  CkDefinition->setChecked(reglages.ReadBool(kSection, QStringLiteral("ckDefinition"), true));
+  CkDefinition->setChecked(reglages.ReadBool(kSectionConsultation, QStringLiteral("ckDefinition"), true));
   FTxDefinition = NouveauTexte(this);
   FTxDefinition->setVisible(CkDefinition->isChecked());
 
@@ -319,8 +319,8 @@ void TfrmConsultationFacteur::Construit() {
 
 void TfrmConsultationFacteur::Sauve() const {
   ini::TIniFile reglages = Reglages();
-  reglages.WriteBool(kSection, QStringLiteral("ckOptions"), CkOptions->isChecked());
-  reglages.WriteBool(kSection, QStringLiteral("ckDefinition"), CkDefinition->isChecked());
+  reglages.WriteBool(kSectionConsultation, QStringLiteral("ckOptions"), CkOptions->isChecked());
+  reglages.WriteBool(kSectionConsultation, QStringLiteral("ckDefinition"), CkDefinition->isChecked());
 }
 
 void TfrmConsultationFacteur::ChoisitNomenclature(bool naf2003) {

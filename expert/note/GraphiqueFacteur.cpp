@@ -7,6 +7,7 @@
 #include "expert/engine/knowledge/SectorStats.h"
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/CodesNaf.h"
+#include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/ImagesFacteur.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/NumberText.h"
@@ -21,9 +22,7 @@ using namespace zelvane::chart;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-bool PlusEstPire(const TFacteur& f) { return f.TransversFavo != 0 && f.TransversFavo != 2; }
+const QString kFinLigne = QStringLiteral("\r\n");
 
 TScenario* Scenario(int periode) {
   TExpertBuilder* b = BuilderCourant();
@@ -415,7 +414,7 @@ QString TGraphiqueFacteur::TexteBulle(const QPointF& pos) {
     barre = true;
     const int periode = GetPeriodeAffichee(hit.Point - 1);
     TScenario* s = Scenario(periode);
-    texte = (s ? s->GetTitre() : QString()) + kCrLf + QStringLiteral("Valeur : ") + text::FormatFloat(f.GetMask(), v);
+    texte = (s ? s->GetTitre() : QString()) + kFinLigne + QStringLiteral("Valeur : ") + text::FormatFloat(f.GetMask(), v);
     if (f.IsMonetaire && s) texte += QLatin1Char(' ') + s->GetUniteMonetaire();
     const int avant = f.PeriodeObjet;
     try {
@@ -446,13 +445,13 @@ QString TGraphiqueFacteur::TexteBulle(const QPointF& pos) {
   }
   Q_UNUSED(barre);
   if (LigneMoyenne().Active && std::abs(pos.y() - g.ValueToY(LigneMoyenne().Value)) <= 3) {
-    texte = LegendeMoyenne().Text + kCrLf + LegendeEcart().Text;
+    texte = LegendeMoyenne().Text + kFinLigne + LegendeEcart().Text;
     FSurMoyenne = true;
   } else {
     FSurMoyenne = false;
   }
-  while (texte.contains(kCrLf + kCrLf)) texte.replace(kCrLf + kCrLf, kCrLf);
-  if (texte.endsWith(kCrLf)) texte.chop(2);
+  while (texte.contains(kFinLigne + kFinLigne)) texte.replace(kFinLigne + kFinLigne, kFinLigne);
+  if (texte.endsWith(kFinLigne)) texte.chop(2);
   FBulle = texte;
   return texte;
 }

@@ -13,16 +13,10 @@ namespace {
 
 QString Attribute(const pugi::xml_node& node, const char* name) { return QString::fromUtf8(node.attribute(name).value()); }
 
-// The open book of a table name, null when none.
-const sheet::TBook* BookOfTable(const QString& table) {
-  for (const shared::TBookRef& book : shared::Books())
-    if (book && book->TableName().compare(table, Qt::CaseInsensitive) == 0) return book.get();
-  return nullptr;
-}
 
 // Whether the sheet of the book holds both codes.
 bool Placed(const TNoteKey& key) {
-  const sheet::TBook* book = BookOfTable(key.Book);
+  const sheet::TBook* book = shared::BookOfTable(key.Book);
   const int sheet = book ? shared::FindSheetIndexNoCase(book, key.Sheet) : 0;
   if (sheet < 1) return false;
   const sheet::TSheet& cells = book->SheetObject(sheet);

@@ -14,7 +14,7 @@ namespace zelvane::dossier {
 
 namespace {
 
-const QString kSection = QStringLiteral("ConfigVostrel");
+const QString kCopySection = QStringLiteral("ConfigVostrel");
 
 QString Canonical(const QString& path) {
   const QFileInfo info(path);
@@ -61,7 +61,7 @@ bool TDossierCopy::CanCopy() const {
 namespace {
 // A remembered folder, unless it lies in the program folder: then the user's dossiers folder.
 QString StoredFolder(const QString& key) {
-  const QString folder = shared::ReadIniString(kSection, key, QString());
+  const QString folder = shared::ReadIniString(kCopySection, key, QString());
   return folder.isEmpty() || ini::InProgramFolder(folder) ? ini::DossiersFolder() : folder;
 }
 } // namespace
@@ -111,8 +111,8 @@ bool TDossierCopy::MakeDestination(TResult& result) {
 
 TDossierCopy::TResult TDossierCopy::Run() {
   TResult result;
-  shared::WriteIniString(kSection, QStringLiteral("Path"), SourceFolder);
-  shared::WriteIniString(kSection, QStringLiteral("DestPath"), FDestination);
+  shared::WriteIniString(kCopySection, QStringLiteral("Path"), SourceFolder);
+  shared::WriteIniString(kCopySection, QStringLiteral("DestPath"), FDestination);
   if (Mode == Restore) Compress = HasExtension(SelectedFile, ".ztz");
   if (Compress) CompressedCopy(result);
   else PlainCopy(result);

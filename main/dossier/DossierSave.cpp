@@ -18,8 +18,8 @@ namespace zelvane::dossier {
 
 namespace {
 constexpr qint64 kParamFirm = 10010000030LL;
-constexpr qint64 kParamConsultant = 10010000040LL;
-constexpr qint64 kParamDossierName = 10010000060LL;
+constexpr qint64 kSaveParamConsultant = 10010000040LL;
+constexpr qint64 kSaveParamDossierName = 10010000060LL;
 
 QString Canonical(QString path) {
   // The nearest existing folder, canonical, with the missing levels appended.
@@ -195,7 +195,7 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
   // Until the new file is written the dossier keeps its name, file, fields and modified state.
   TDossierState& state = DossierState();
   const TDossierState before = state;
-  const QString codes[] = {QString::number(kParamConsultant), QString::number(kParamFirm), QString::number(kParamDossierName)};
+  const QString codes[] = {QString::number(kSaveParamConsultant), QString::number(kParamFirm), QString::number(kSaveParamDossierName)};
   QStringList fields;
   for (const QString& code : codes) fields << params::GetParamTextAt(code, 0);
   params::SetParamTextAt(codes[0], 0, consultant);

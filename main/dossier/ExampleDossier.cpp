@@ -35,12 +35,6 @@ bool ReadFile(const QString& path, std::vector<TExampleDossier::TLine>& lines, Q
   return true;
 }
 
-sheet::TBook* BookOfTable(const QString& table) {
-  for (const shared::TBookRef& book : shared::Books())
-    if (book && book->TableName().compare(table, Qt::CaseInsensitive) == 0) return book.get();
-  return nullptr;
-}
-
 int BoxRow(sheet::TBook& history, const QString& box) {
   for (int r = 1; r <= history.LastRow(); ++r)
     if (history.Text(1, r, 2) == box) return r;
@@ -141,7 +135,7 @@ bool TExampleDossier::Write(const QString& source, const QString& programFolder,
       if (row <= 0) return fail(l, QStringLiteral("code inconnu ") + t.at(1));
       setColumns(l, row);
     } else if (key == QLatin1String("cell") && t.size() == 6) {
-      sheet::TBook* book = BookOfTable(t.at(1));
+      sheet::TBook* book = shared::BookOfTable(t.at(1));
       const int sheet = book ? shared::FindSheetIndexNoCase(book, t.at(2)) : 0;
       if (!book || sheet < 1 || sheet > book->NumSheets()) return fail(l, QStringLiteral("feuille inconnue ") + t.at(1) + ' ' + t.at(2));
       book->SetSheet(sheet);

@@ -32,7 +32,7 @@ namespace zelvane::dossier {
 
 namespace {
 
-const QString kParamSheet = QStringLiteral("Param sav");
+const QString kXmlParamSheet = QStringLiteral("Param sav");
 const QString kHistoSheet = QStringLiteral("Historique");
 const QString kTreasurySheet = QStringLiteral("Trésorerie");
 const QString kSeasonSheet = QStringLiteral("Saisonnalité");
@@ -229,7 +229,7 @@ const std::vector<TXmlZelvane::TSheetColumns>& TXmlZelvane::ValuationSheets() {
 
 std::vector<TXmlZelvane::TSavedSheet> TXmlZelvane::SavedSheets() {
   std::vector<TSavedSheet> sheets = {
-      {shared::biParams, kParamSheet, {QStringLiteral("3000")}},
+      {shared::biParams, kXmlParamSheet, {QStringLiteral("3000")}},
       {shared::biHistory, kHistoSheet, kHistoCodes + kIfrsFlagCodes},
       {shared::biDecision, QStringLiteral("Composantes"), {QStringLiteral("3000"), QStringLiteral("5000"), QStringLiteral("7000")}},
       {shared::biDecision, QStringLiteral("Fact généraux"), CodeRange(3000, 8000)},
@@ -693,7 +693,7 @@ void TXmlZelvane::LoadDossier() {
 
   CurrentBook = BookAt(shared::biParams);
   GetParam(QStringLiteral("Nom"));
-  LoadSheet(kParamSheet, {QStringLiteral("3000")}, true);
+  LoadSheet(kXmlParamSheet, {QStringLiteral("3000")}, true);
   if (FileVersion < 1) params::SetParamNumber(kParamFileLevel, 0);
   state.Name = GetParam(QStringLiteral("Nom"));
 
@@ -961,7 +961,7 @@ bool TXmlZelvane::SaveDossier() {
 
     SectionNode = params;
     CurrentBook = BookAt(shared::biParams);
-    SaveSheet(kParamSheet, {QStringLiteral("3000")});
+    SaveSheet(kXmlParamSheet, {QStringLiteral("3000")});
     services.ProgressStep();
     if (modules.HistoryModule && BookAt(shared::biHistory)) {
       SectionNode = root.append_child(kHistoSection);

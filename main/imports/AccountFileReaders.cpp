@@ -21,12 +21,6 @@ namespace zelvane::imports {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
-  return file.readAll();
-}
 
 QStringList TextLines(const QByteArray& data) {
   QStringList lines = text::DecodeText(data).split(u'\n');
@@ -139,7 +133,7 @@ QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary)
 }
 
 QStringList ReadEtafiFile(const QString& path, TImportDictionary& dictionary) {
-  const QByteArray data = ReadAll(path);
+  const QByteArray data = ReadImportFile(path);
   if (data.contains('\0')) throw EImportError(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(path));
   return ReadEtafiText(data, dictionary);
 }
@@ -187,7 +181,7 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
     throw EImportError(QStringLiteral("Fichiers WINNER absents du répertoire %1 : %2").arg(folder, missing.join(QStringLiteral(", "))));
   QStringList warnings;
   dictionary.Add(QStringLiteral("NMOIS"), QStringLiteral("12"));
-  const QStringList identity = TextLines(ReadAll(FindInFolder(folder, QString(prefix) + QLatin1String(kWinnersIdentity))));
+  const QStringList identity = TextLines(ReadImportFile(FindInFolder(folder, QString(prefix) + QLatin1String(kWinnersIdentity))));
   auto word = [&](int line, int n) {
     if (line >= identity.size()) return QString();
     QStringList words = identity[line].split(u'\t');
@@ -211,7 +205,7 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
   add("VILLE", aIsCode ? b : a);
   for (const TWinnersFile& f : kWinnersValues) {
     const QString path = FindInFolder(folder, QString(prefix) + QLatin1String(f.Name));
-    const QStringList lines = TextLines(ReadAll(path));
+    const QStringList lines = TextLines(ReadImportFile(path));
     for (int l = 0; l < lines.size(); ++l) {
       const QStringList words = lines[l].split(u'\t');
       for (int k : f.Keys) {

@@ -1,5 +1,7 @@
 #pragma once
 // A file the import family refuses: the message names the file and the fault.
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <stdexcept>
 
@@ -13,5 +15,13 @@ public:
 private:
   QString FMessage;
 };
+
+// The whole of a file the import family reads; EImportError when it cannot be read.
+inline QByteArray ReadImportFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
+  return file.readAll();
+}
 
 } // namespace zelvane::imports

@@ -65,12 +65,6 @@ QString AmountText(QString amount, const TEdiSyntax& syntax) {
   return amount;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
-  return file.readAll();
-}
 
 } // namespace
 
@@ -91,7 +85,7 @@ QString TTDFC_Parseur::GetValue(const QString& key) const {
 void TTDFC_Parseur::Parse() {
   Reset();
   const QString name = FFromFile ? FSource : QStringLiteral("(texte)");
-  const TEdiInterchangeData data = ReadEdiInterchange(FFromFile ? ReadAll(FSource) : FSource.toLatin1(), name);
+  const TEdiInterchangeData data = ReadEdiInterchange(FFromFile ? ReadImportFile(FSource) : FSource.toLatin1(), name);
   FReturnCount = int(data.Messages.size());
   if (data.Messages.isEmpty())
     throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(name));
@@ -173,7 +167,7 @@ void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data,
   }
 }
 
-void TEdiInterchange::LoadFile(const QString& fileName) { LoadData(ReadAll(fileName), fileName); }
+void TEdiInterchange::LoadFile(const QString& fileName) { LoadData(ReadImportFile(fileName), fileName); }
 
 void TEdiInterchange::LoadData(const QByteArray& data, const QString& source) {
   FData = ReadEdiInterchange(data, source);

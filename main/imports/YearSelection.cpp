@@ -19,7 +19,7 @@ namespace {
 
 const QString kNone = QStringLiteral("<Aucun>");
 const QString kErase = QStringLiteral("<Effacer>");
-const QString kNoYear = QStringLiteral("<Aucun exercice disponible");
+const QString kNoYearText = QStringLiteral("<Aucun exercice disponible");
 
 bool Missing(const QString& v) { return v.isEmpty() || v.contains(QLatin1String("n.d")); }
 
@@ -79,7 +79,7 @@ TCompanyFrame TYearSelection::ReadFrame(vendor::IVendorLibrary& lib, const QStri
     f.Items << TYearItem{(d.isValid() ? ShortDate(d) : date) + QStringLiteral(" (") + months + QStringLiteral(" mois)"),
                          offset + 10};
   }
-  if (f.Items.size() == 2) f.Items = {TYearItem{kNoYear, 0}};
+  if (f.Items.size() == 2) f.Items = {TYearItem{kNoYearText, 0}};
   return f;
 }
 
@@ -124,7 +124,7 @@ void TYearSelection::BuildForSources(const QList<TDataObj*>& sources, const QStr
     f.Items << TYearItem{kNone, 0} << TYearItem{kErase, 0};
     for (qsizetype i = source->Exercices.size() - 1; i >= 0; --i)
       f.Items << TYearItem{source->Exercices[i], int(i) + 10};
-    if (f.Items.size() == 2) f.Items = {TYearItem{kNoYear, 0}};
+    if (f.Items.size() == 2) f.Items = {TYearItem{kNoYearText, 0}};
     FFrames << f;
   }
   Finish(dossierName);

@@ -12,6 +12,8 @@ IMainWindow* GMainWindow = nullptr;
 }
 
 IMainWindow* MainWindow() { return GMainWindow; }
+
+QWidget* MainWindowWidget() { return GMainWindow ? GMainWindow->Widget() : nullptr; }
 void SetMainWindow(IMainWindow* window) { GMainWindow = window; }
 
 std::array<QPointer<TMDIChildForm>, 9>& ChildForms() {

@@ -67,6 +67,8 @@ public:
 };
 
 IMainWindow* MainWindow();
+// The main window's widget, the parent of the program's dialogs; null without a main window.
+QWidget* MainWindowWidget();
 void SetMainWindow(IMainWindow* window);
 
 // The document window of each kind 0..8 (empty until it exists).

@@ -6,7 +6,7 @@ namespace zelvane::script {
 
 namespace {
 
-using TArgs = std::vector<TValue>;
+using TValueArgs = std::vector<TValue>;
 using T = TValueType;
 
 TScriptParameter Param(const char* name, TValueType type) { return {QString::fromLatin1(name), type}; }
@@ -44,28 +44,28 @@ void RegisterNoteScriptFunctions(TScriptUnit& unit, INoteScriptHost& host) {
   unit.AddConstant(QStringLiteral("RapportCourt"), TValue(true));
 
   unit.AddFunction(QStringLiteral("TauxCroissance"), {Param("Facteur", T::String), Param("Periode", T::String)},
-                   T::Float, [h](const TArgs& a) {
+                   T::Float, [h](const TValueArgs& a) {
                      if (!h->ElementExists(a[0].AsString()))
                        return TValue(0.0);
                      const auto [from, to] = GrowthPositions(a[1].AsString(), h->NbPeriodesSelectionnees());
                      return TValue(h->TauxCroissance(a[0].AsString(), from, to));
                    });
-  unit.AddFunction(QStringLiteral("Sign"), {Param("Valeur", T::Float)}, T::Integer, [](const TArgs& a) {
+  unit.AddFunction(QStringLiteral("Sign"), {Param("Valeur", T::Float)}, T::Integer, [](const TValueArgs& a) {
     const double v = a[0].AsFloat();
     return TValue(qint64(v > 0 ? 1 : v < 0 ? -1 : 0));
   });
   unit.AddFunction(QStringLiteral("QualifTendance"), {Param("Facteur", T::String), Param("Periode", T::String)},
-                   T::String, [h](const TArgs& a) {
+                   T::String, [h](const TValueArgs& a) {
                      if (!h->ElementExists(a[0].AsString()))
                        return TValue(QString());
                      const auto [from, to] = GrowthPositions(a[1].AsString(), h->NbPeriodesSelectionnees());
                      return TValue(h->QualifTendance(a[0].AsString(), from, to));
                    });
-  unit.AddFunction(QStringLiteral("NbrMois"), {Param("Periode", T::String)}, T::Integer, [h](const TArgs& a) {
+  unit.AddFunction(QStringLiteral("NbrMois"), {Param("Periode", T::String)}, T::Integer, [h](const TValueArgs& a) {
     return TValue(qint64(h->NbrMois(PeriodIndex(a[0].AsString(), *h))));
   });
   unit.AddFunction(QStringLiteral("Qualificatif"), {Param("Facteur", T::String), Param("Periode", T::String)},
-                   T::String, [h](const TArgs& a) {
+                   T::String, [h](const TValueArgs& a) {
                      if (!h->ElementExists(a[0].AsString())) {
                        MissingFactor(*h, QStringLiteral("Fonction DansIntervalle"), a[0].AsString());
                        return TValue(QString());
@@ -74,7 +74,7 @@ void RegisterNoteScriptFunctions(TScriptUnit& unit, INoteScriptHost& host) {
                    });
   unit.AddFunction(QStringLiteral("DansIntervalle"),
                    {Param("Facteur", T::String), Param("Periode", T::String), Param("Min", T::Float), Param("Max", T::Float)},
-                   T::Boolean, [h](const TArgs& a) {
+                   T::Boolean, [h](const TValueArgs& a) {
                      if (!h->ElementExists(a[0].AsString())) {
                        MissingFactor(*h, QStringLiteral("Fonction DansIntervalle"), a[0].AsString());
                        return TValue(false);
@@ -83,14 +83,14 @@ void RegisterNoteScriptFunctions(TScriptUnit& unit, INoteScriptHost& host) {
                      return TValue(a[2].AsFloat() <= v && v <= a[3].AsFloat());
                    });
   unit.AddFunction(QStringLiteral("NotZero"), {Param("Facteur", T::String), Param("Periode", T::String)}, T::Boolean,
-                   [h](const TArgs& a) {
+                   [h](const TValueArgs& a) {
                      if (!h->ElementExists(a[0].AsString())) {
                        MissingFactor(*h, QStringLiteral("Fonction Diff"), a[0].AsString());
                        return TValue(false);
                      }
                      return TValue(h->Valeur(a[0].AsString(), PeriodIndex(a[1].AsString(), *h)) != 0);
                    });
-  unit.AddFunction(QStringLiteral("EstVrai"), {Param("Nom", T::String)}, T::Boolean, [h](const TArgs& a) {
+  unit.AddFunction(QStringLiteral("EstVrai"), {Param("Nom", T::String)}, T::Boolean, [h](const TValueArgs& a) {
     return TValue(a[0].AsString() == QStringLiteral("Métaphore") && h->MetaphoreChecked() && !h->ModeKestrane());
   });
 }

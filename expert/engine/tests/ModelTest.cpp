@@ -37,7 +37,7 @@ const QByteArray kLang = R"(<lang>
   <elementaire nom="Turnover"><Libelle><Fra>CA</Fra><Eng>Turnover</Eng><Ger>Umsatzerlöse</Ger></Libelle></elementaire>
 </lang>)";
 
-const QByteArray kRows = R"(<ROW CODE="240100010" V1="2 500 000" V2="" V3="abc" V4="12.5" V5="-999999999999999" V6=",1,2"/>
+const QByteArray kModelRows = R"(<ROW CODE="240100010" V1="2 500 000" V2="" V3="abc" V4="12.5" V5="-999999999999999" V6=",1,2"/>
   <ROW CODE="240100020" V1="1" R1="10" V2="2" R2="20" V3="3" R3="30"/>
   <ROW CODE="240100030" V1="5"/>)";
 
@@ -45,7 +45,7 @@ const QByteArray kRows = R"(<ROW CODE="240100010" V1="2 500 000" V2="" V3="abc" 
 
 class ModelTest : public EngineTest {
 protected:
-  void Load(int periods, const QByteArray& rows = kRows) {
+  void Load(int periods, const QByteArray& rows = kModelRows) {
     Write("objects.xml", kObjects);
     Write("lang.xml", kLang);
     Write("expert.xml", ExpertXml(periods, rows));
@@ -126,7 +126,7 @@ TEST_F(ModelTest, DossierDataWithoutValueColumnsFailsClearly) {
   Load(3);
   TElementaire* e = Get("Valeurs lues");
   // A dossier reloaded without periods: the load refuses it and the values stay readable.
-  Write("expert.xml", ExpertXml(0, kRows));
+  Write("expert.xml", ExpertXml(0, kModelRows));
   EXPECT_THROW(Module().ChargeExpert(), EKnowledgeError);
   EXPECT_EQ(e->GetValeur(2), 3);
   // An object whose values cannot be loaded at all says so.
@@ -148,7 +148,7 @@ TEST_F(ModelTest, DisplayOfMonetaryValues) {
   scenarios.Load(6);
   Defs().Scenarios = &scenarios;
   TElementaire* ca = Get("Chiffre d'affaires HT");
-  Write("expert.xml", ExpertXml(6, QByteArray(kRows).replace("<ROW CODE=\"240100010\"",
+  Write("expert.xml", ExpertXml(6, QByteArray(kModelRows).replace("<ROW CODE=\"240100010\"",
                                                               "<ROW CODE=\"299999963\" V1=\"EUR\"/><ROW CODE=\"240100010\"")));
   Module().ChargeExpert();
   scenarios.Load(6);

@@ -38,7 +38,7 @@ const QString kDockedGlyph = QStringLiteral("\u25B6");   // "4": float it
 const QString kFloatingGlyph = QStringLiteral("\u25C0"); // "3": dock it
 constexpr int kEntryRole = Qt::UserRole + 1;
 
-QPointer<TAllerVersDlg>& TheWindow() {
+QPointer<TAllerVersDlg>& AllerVersDlgWindow() {
   static QPointer<TAllerVersDlg> window;
   return window;
 }
@@ -50,11 +50,11 @@ void RunMainCommand(const char* name) {
 
 } // namespace
 
-TAllerVersDlg* TAllerVersDlg::Instance() { return TheWindow(); }
+TAllerVersDlg* TAllerVersDlg::Instance() { return AllerVersDlgWindow(); }
 
 TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   setObjectName(QStringLiteral("AllerVersDlg"));
-  TheWindow() = this;
+  AllerVersDlgWindow() = this;
   FTree = new QTreeWidget(this);
   FTree->setObjectName(QStringLiteral("tvArbre"));
   FTree->setHeaderHidden(true);

@@ -19,7 +19,7 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
-QPointer<TBlankCellsForm>& TheWindow() {
+QPointer<TBlankCellsForm>& BlankCellsFormWindow() {
   static QPointer<TBlankCellsForm> window;
   return window;
 }
@@ -28,12 +28,12 @@ void Restore(const app::TBlankCellColl& cells) { app::RestoreBlankCellColors(cel
 
 } // namespace
 
-TBlankCellsForm* TBlankCellsForm::Instance() { return TheWindow(); }
+TBlankCellsForm* TBlankCellsForm::Instance() { return BlankCellsFormWindow(); }
 
 TBlankCellsForm::TBlankCellsForm(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("BlankCellsForm"));
   setWindowTitle(QStringLiteral("Cellules masquées"));
-  TheWindow() = this;
+  BlankCellsFormWindow() = this;
   FNames = new QComboBox(this);
   FNames->setObjectName(QStringLiteral("ComboBox1"));
   FName = new QLineEdit(this);

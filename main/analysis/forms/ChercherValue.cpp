@@ -33,7 +33,7 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
-QPointer<TChercherValue>& TheWindow() {
+QPointer<TChercherValue>& ChercherValueWindow() {
   static QPointer<TChercherValue> window;
   return window;
 }
@@ -43,14 +43,14 @@ const QString kRegistryKey = QStringLiteral("SOFTWARE\\MIRTOLAN\\ZELVANE 5\\5.0.
 
 } // namespace
 
-TChercherValue* TChercherValue::Instance() { return TheWindow(); }
+TChercherValue* TChercherValue::Instance() { return ChercherValueWindow(); }
 
 TChercherValue* TChercherValue::ShowWindow(QWidget* owner) {
-  if (!TheWindow()) TheWindow() = new TChercherValue(owner);
-  TheWindow()->show();
-  TheWindow()->raise();
-  TheWindow()->activateWindow();
-  return TheWindow();
+  if (!ChercherValueWindow()) ChercherValueWindow() = new TChercherValue(owner);
+  ChercherValueWindow()->show();
+  ChercherValueWindow()->raise();
+  ChercherValueWindow()->activateWindow();
+  return ChercherValueWindow();
 }
 
 TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
@@ -58,7 +58,7 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   setWindowTitle(QStringLiteral("Chercher"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  TheWindow() = this;
+  ChercherValueWindow() = this;
 
   auto number = [this](const char* name) {
     auto* e = new ui::TFnpNumericEdit(this, 4);

@@ -27,7 +27,7 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
-QPointer<TNotesForm>& TheWindow() {
+QPointer<TNotesForm>& NotesFormWindow() {
   static QPointer<TNotesForm> window;
   return window;
 }
@@ -57,20 +57,20 @@ TActiveCell ActiveCell() {
 
 } // namespace
 
-TNotesForm* TNotesForm::Instance() { return TheWindow(); }
+TNotesForm* TNotesForm::Instance() { return NotesFormWindow(); }
 
 TNotesForm* TNotesForm::ShowWindow(QWidget* owner) {
-  if (!TheWindow()) TheWindow() = new TNotesForm(owner);
-  TheWindow()->show();
-  TheWindow()->raise();
-  return TheWindow();
+  if (!NotesFormWindow()) NotesFormWindow() = new TNotesForm(owner);
+  NotesFormWindow()->show();
+  NotesFormWindow()->raise();
+  return NotesFormWindow();
 }
 
 TNotesForm::TNotesForm(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("NotesForm"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  TheWindow() = this;
+  NotesFormWindow() = this;
   auto tool = [this](const char* name, const char* text, const char* hint) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));

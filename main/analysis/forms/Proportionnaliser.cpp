@@ -23,7 +23,7 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
-QPointer<TProportionnaliser>& Instance() {
+QPointer<TProportionnaliser>& ProportionnaliserInstance() {
   static QPointer<TProportionnaliser> instance;
   return instance;
 }
@@ -35,11 +35,11 @@ QString Amount(double value) { return text::FormatFloat(QStringLiteral("#,##0"),
 } // namespace
 
 TProportionnaliser* TProportionnaliser::ShowWindow(QWidget* parent) {
-  if (!Instance()) Instance() = new TProportionnaliser(parent);
-  Instance()->FormShow();
-  Instance()->show();
-  Instance()->raise();
-  return Instance();
+  if (!ProportionnaliserInstance()) ProportionnaliserInstance() = new TProportionnaliser(parent);
+  ProportionnaliserInstance()->FormShow();
+  ProportionnaliserInstance()->show();
+  ProportionnaliserInstance()->raise();
+  return ProportionnaliserInstance();
 }
 
 TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 141) {

@@ -30,7 +30,7 @@ namespace zelvane::analysis::forms {
 using settings::forms::Tr;
 
 namespace {
-QPointer<TSaisonnaliteDlg>& Instance() {
+QPointer<TSaisonnaliteDlg>& SaisonnaliteInstance() {
   static QPointer<TSaisonnaliteDlg> instance;
   return instance;
 }
@@ -38,13 +38,13 @@ sheet::TBook* TreasuryBook() { return shared::GetBookByIndex(shared::biTreasury)
 } // namespace
 
 TSaisonnaliteDlg* TSaisonnaliteDlg::ShowWindow(QWidget* parent) {
-  if (!Instance()) {
-    Instance() = new TSaisonnaliteDlg(parent);
-    Instance()->setAttribute(Qt::WA_DeleteOnClose);
+  if (!SaisonnaliteInstance()) {
+    SaisonnaliteInstance() = new TSaisonnaliteDlg(parent);
+    SaisonnaliteInstance()->setAttribute(Qt::WA_DeleteOnClose);
   }
-  Instance()->show();
-  Instance()->raise();
-  return Instance();
+  SaisonnaliteInstance()->show();
+  SaisonnaliteInstance()->raise();
+  return SaisonnaliteInstance();
 }
 
 TSaisonnaliteDlg::TSaisonnaliteDlg(QWidget* parent) : TZelvaneForm(parent, 176) {

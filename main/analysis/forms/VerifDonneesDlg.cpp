@@ -20,7 +20,7 @@ namespace zelvane::analysis::forms {
 
 namespace {
 
-QPointer<TVerifDonneesDlg>& TheWindow() {
+QPointer<TVerifDonneesDlg>& VerifDonneesDlgWindow() {
   static QPointer<TVerifDonneesDlg> window;
   return window;
 }
@@ -37,13 +37,13 @@ QString HistoryPageCaption() {
 
 } // namespace
 
-TVerifDonneesDlg* TVerifDonneesDlg::Instance() { return TheWindow(); }
+TVerifDonneesDlg* TVerifDonneesDlg::Instance() { return VerifDonneesDlgWindow(); }
 
 TVerifDonneesDlg::TVerifDonneesDlg(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("VerifDonneesDlg"));
   setWindowTitle(QStringLiteral("Vérification des données et formules"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  TheWindow() = this;
+  VerifDonneesDlgWindow() = this;
   auto* label = new QLabel(QStringLiteral("ZELVANE à repéré certaines valeurs saisies ou résultats de formule qui sont incorrects :"), this);
   label->setWordWrap(true);
   FList = new QTreeWidget(this);

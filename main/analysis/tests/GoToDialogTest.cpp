@@ -1,4 +1,5 @@
 #include "main/analysis/forms/AllerVersDlg.h"
+#include "main/shell/tests/ShellTestSupport.h"
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/analysis/forms/FormFilter.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
@@ -42,19 +43,11 @@
 namespace zelvane::analysis::forms {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "analysis_forms_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
-  return *app;
-}
-
 // Two books (history and annual accounts) with titles on their second sheet, each in its window.
 class GoToDialog : public ::testing::Test {
 protected:
   void SetUp() override {
-    App();
+    zelvane::app::shelltest::EnsureApplication();
     qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
     shared::Modules() = shared::TModules{};
     shared::Modules().HistoryModule = true;

@@ -1,4 +1,5 @@
 #include "main/analysis/forms/DevelopperSimplifierDlg.h"
+#include "main/shell/tests/ShellTestSupport.h"
 
 #include "main/dossier/DossierModels.h"
 #include "main/params/DossierParams.h"
@@ -23,18 +24,10 @@
 namespace zelvane::analysis::forms {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "analysis_forms_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
-  return *app;
-}
-
 class SimplifierDialog : public ::testing::Test {
 protected:
   void SetUp() override {
-    App();
+    zelvane::app::shelltest::EnsureApplication();
     qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
     qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
     // Reference profiles of the test's own program folder.

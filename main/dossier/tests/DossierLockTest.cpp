@@ -1,4 +1,5 @@
 // Who has a dossier open: the lock file beside it, taken over when its process is gone, and the
+#include "main/dossier/tests/DossierTestSupport.h"
 // support tool that does not write over a dossier a running program holds.
 #include "main/dossier/DossierLock.h"
 
@@ -16,7 +17,7 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+using zelvane::dossier::test::kProgramDir;
 
 // A process of this host that lives until killed.
 struct TLiveProcess {

@@ -31,4 +31,17 @@ std::shared_ptr<sheet::TBook> MakeBook(const std::shared_ptr<sheet::TWorkspace>&
   return book;
 }
 
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "main_dossier_tests";
+  static char* argv[] = {name};
+  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
+  (void)app;
+}
+
 } // namespace zelvane::dossier::test

@@ -1,5 +1,6 @@
 #pragma once
 // Small workbooks laid out as the models are, for the dossier tests.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,5 +23,12 @@ struct TSheetSpec {
 
 std::shared_ptr<sheet::TBook> MakeBook(const std::shared_ptr<sheet::TWorkspace>& space, const QString& table,
                                        const std::vector<TSheetSpec>& sheets);
+
+// The program folder of the build: the models, the reset files, the example dossiers.
+inline const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+// The bytes of a file; empty when it cannot be read.
+QByteArray ReadAll(const QString& path);
+// The one application object of the test program (the windows need it).
+void EnsureApplication();
 
 } // namespace zelvane::dossier::test

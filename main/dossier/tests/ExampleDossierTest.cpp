@@ -1,4 +1,5 @@
 // The shipped example dossiers: they load on the built models with every code known, every
+#include "main/dossier/tests/DossierTestSupport.h"
 // history check at zero, and the normal and simplified forms give the same figures.
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/ExampleDossier.h"
@@ -24,7 +25,7 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+using zelvane::dossier::test::kProgramDir;
 const QString kExamples = kProgramDir + QStringLiteral("/Dossiers exemples");
 
 // The history amounts of a loaded example, by row code and column 1..3.

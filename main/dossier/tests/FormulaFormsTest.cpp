@@ -1,4 +1,5 @@
 #include "main/dossier/FormulaChecks.h"
+#include "main/dossier/tests/DossierTestSupport.h"
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/VerifFormules.h"
@@ -31,13 +32,7 @@ using namespace zelvane;
 using namespace zelvane::dossier;
 
 namespace {
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "dossier_forms_tests";
-  static char* argv[] = {name};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
+using zelvane::dossier::test::EnsureApplication;
 } // namespace
 
 TEST(ErreurFormules, ValiderSetsTheCorrectedFormulaOrSaysItIsWrong) {

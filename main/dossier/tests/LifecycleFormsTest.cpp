@@ -1,4 +1,5 @@
 // The identity card, reset and reset files windows over hosts that record what they are asked.
+#include "main/dossier/tests/DossierTestSupport.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/HistoryArchive.h"
 #include "main/dossier/forms/CopieForm.h"
@@ -42,13 +43,7 @@ using namespace zelvane::dossier;
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "lifecycle_forms_tests";
-  static char* argv[] = {name};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
+using zelvane::dossier::test::EnsureApplication;
 
 class LifecycleForms : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 // Opening, saving, the recent list, the start window's rules, deleting and creating dossiers, on
+#include "main/dossier/tests/DossierTestSupport.h"
 // the models the build produced.
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/dossier/DossierDelete.h"
@@ -41,7 +42,7 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
+using zelvane::dossier::test::kProgramDir;
 
 // The main window as the lifecycle sees it: records what it is asked, answers as told.
 class TFakeServices : public TResetServices {

@@ -1,4 +1,5 @@
 // The dossier file on the models the build produced.
+#include "main/dossier/tests/DossierTestSupport.h"
 #include "main/shell/document/BlankCellList.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/XmlZelvane.h"
@@ -25,12 +26,8 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zelvane::dossier::test::kProgramDir;
+using zelvane::dossier::test::ReadAll;
 
 // Empty when equal; else the first line that differs, with its number.
 std::string FirstDifference(const QByteArray& a, const QByteArray& b) {

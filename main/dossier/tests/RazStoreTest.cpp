@@ -22,12 +22,8 @@ using namespace zelvane::dossier::test;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zelvane::dossier::test::kProgramDir;
+using zelvane::dossier::test::ReadAll;
 
 class RazStoreTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 // The start window and the small lifecycle dialogs, driven without a display.
+#include "main/dossier/tests/DossierTestSupport.h"
 #include "main/dossier/DossierCopy.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/StartWindowRules.h"
@@ -33,15 +34,8 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "start_window_tests";
-  static char* argv[] = {name};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
+using zelvane::dossier::test::kProgramDir;
+using zelvane::dossier::test::EnsureApplication;
 
 class StartWindow : public ::testing::Test {
 protected:

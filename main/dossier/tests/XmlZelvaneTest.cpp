@@ -27,10 +27,7 @@ using namespace zelvane::dossier::test;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zelvane::dossier::test::ReadAll;
 
 void WriteAll(const QString& path, const QByteArray& content) {
   QFile f(path);

@@ -56,10 +56,6 @@ QString Code(qint64 code) { return QString::number(code); }
 
 app::IMainWindow* Main() { return app::MainWindow(); }
 // The main window as the parent of the windows the loads open.
-QWidget* MainWidget() {
-  app::IMainWindow* main = app::MainWindow();
-  return main ? main->Widget() : nullptr;
-}
 
 void RecalculateAll() {
   if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
@@ -370,7 +366,7 @@ void TShellCompanyCommandsHost::ShowMessage(const QString& text) { ui::ShowMessa
 
 void TShellCompanyCommandsHost::OpenPage(const QUrl& address) {
   QDesktopServices::openUrl(address);
-  if (QWidget* main = MainWidget()) {
+  if (QWidget* main = app::MainWindowWidget()) {
     main->raise();
     main->activateWindow();
   }
@@ -417,13 +413,13 @@ bool RunCompanyCommand(const QString& name, bool checked) {
   else if (name == QLatin1String("Partouslescritres1")) commands.LoadKorvaByAllCriteria();
   else if (name == QLatin1String("ChargeruneentrepriseBRISANT1")) commands.LoadBrisant();
   else if (name == QLatin1String("KorvaInternet1")) commands.SwitchInternet(checked);
-  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(MainWidget());
-  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(MainWidget());
+  else if (name == QLatin1String("FormatULMEX1")) OpenUlmexExport(app::MainWindowWidget());
+  else if (name == QLatin1String("menuOuvrirTrevix")) OpenTrevix(app::MainWindowWidget());
   else if (name == QLatin1String("ChargeruneenytrepriuseNembra1")) {
-    TfrmNembra form(MainWidget());
+    TfrmNembra form(app::MainWindowWidget());
     form.exec();
   } else if (name == QLatin1String("mnKorvaNembra")) {
-    auto* window = new TKorvaNembra(MainWidget());
+    auto* window = new TKorvaNembra(app::MainWindowWidget());
     window->show();
   } else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
     TCGAForm& form = CGAForm();
@@ -431,7 +427,7 @@ bool RunCompanyCommand(const QString& name, bool checked) {
     form.raise();
   }
   else if (name == QLatin1String("Edit1")) {
-    QLineEdit* box = MainWidget() ? MainWidget()->findChild<QLineEdit*>(name) : nullptr;
+    QLineEdit* box = app::MainWindowWidget() ? app::MainWindowWidget()->findChild<QLineEdit*>(name) : nullptr;
     commands.SirenEntered(box ? box->text() : QString());
   } else
     return false;

@@ -26,13 +26,6 @@ using settings::forms::OkCancelRow;
 using settings::forms::TOkCancel;
 using settings::forms::Tr;
 
-namespace {
-QWidget* MainWidget() {
-  app::IMainWindow* main = app::MainWindow();
-  return main ? main->Widget() : nullptr;
-}
-} // namespace
-
 TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelvaneForm(parent), FSelection(selection) {
   setObjectName(QStringLiteral("SelectTrevix"));
   setWindowTitle(QStringLiteral("Chargement d'entreprise(s) Korva"));
@@ -213,12 +206,12 @@ void TSelectPays::OKClick() {
 }
 
 bool SelectYears(TYearSelection& selection) {
-  TSelectTrevix dialog(selection, MainWidget());
+  TSelectTrevix dialog(selection, app::MainWindowWidget());
   return dialog.exec() == QDialog::Accepted;
 }
 
 int ChooseCountry() {
-  TSelectPays dialog(MainWidget());
+  TSelectPays dialog(app::MainWindowWidget());
   return dialog.exec() == QDialog::Accepted ? dialog.ListePays()->currentRow() : -1;
 }
 

@@ -13,7 +13,7 @@ using namespace zelvane::imports;
 
 namespace {
 
-const QString M(kWordMark);
+const QString kMark(kWordMark);
 
 // An ETAFI line: form, column at 33, box at 36, value from 53, a closing character.
 QString EtafiLine(const QString& form, const QString& column, const QString& box, const QString& value) {
@@ -50,14 +50,14 @@ TEST(EtafiReader, IdentityUnitsAndFilteredBoxes) {
   TImportDictionary d;
   const QStringList warnings = ReadEtafiText(lines.join(u'\n').toUtf8(), d);
   EXPECT_EQ(d.Value(QStringLiteral("Div1010")), QStringLiteral("SOCIETE X"));
-  EXPECT_EQ(d.Value(QStringLiteral("NMOIS")), M + QStringLiteral("12"));
+  EXPECT_EQ(d.Value(QStringLiteral("NMOIS")), kMark + QStringLiteral("12"));
   EXPECT_EQ(d.Value(QStringLiteral("DATECLOT")), QStringLiteral("31/12/2023"));
   EXPECT_TRUE(d.Contains(QStringLiteral("kFRF")));
   EXPECT_FALSE(d.Contains(QStringLiteral("EUR")));
-  EXPECT_EQ(d.Value(QStringLiteral("AA")), M + QStringLiteral("1500.25"));
+  EXPECT_EQ(d.Value(QStringLiteral("AA")), kMark + QStringLiteral("1500.25"));
   EXPECT_FALSE(d.Contains(QStringLiteral("AB")));
   EXPECT_FALSE(d.Contains(QStringLiteral("1A")));
-  EXPECT_EQ(d.Value(QStringLiteral("GA")), M + QStringLiteral("9"));
+  EXPECT_EQ(d.Value(QStringLiteral("GA")), kMark + QStringLiteral("9"));
   EXPECT_FALSE(d.Contains(QStringLiteral("CX")));
   EXPECT_FALSE(d.Contains(QStringLiteral("CY")));
   EXPECT_FALSE(d.Contains(QStringLiteral("ZZ")));
@@ -124,11 +124,11 @@ TEST(BeicReader, ReadsAnXlsWorkbook) {
   TImportDictionary d;
   const QStringList warnings = ReadBeicFile(path, d);
   EXPECT_EQ(d.Value(QStringLiteral("Div1010")), QStringLiteral("BEIC TEST"));
-  EXPECT_EQ(d.Value(QStringLiteral("DATECLOT")), M + QStringLiteral("31/12/2023") + M + QStringLiteral("31/12/2022") + M);
-  EXPECT_EQ(d.Value(QStringLiteral("NMOIS")), M + QStringLiteral("12") + M + QStringLiteral("12") + M);
-  EXPECT_EQ(d.Value(QStringLiteral("AA")), M + QStringLiteral("1234.5") + M + QStringLiteral("1000") + M);
+  EXPECT_EQ(d.Value(QStringLiteral("DATECLOT")), kMark + QStringLiteral("31/12/2023") + kMark + QStringLiteral("31/12/2022") + kMark);
+  EXPECT_EQ(d.Value(QStringLiteral("NMOIS")), kMark + QStringLiteral("12") + kMark + QStringLiteral("12") + kMark);
+  EXPECT_EQ(d.Value(QStringLiteral("AA")), kMark + QStringLiteral("1234.5") + kMark + QStringLiteral("1000") + kMark);
   EXPECT_FALSE(d.Contains(QStringLiteral("0")));
-  EXPECT_EQ(d.Value(QStringLiteral("AB")), M + QStringLiteral("1e+300") + M + M);
+  EXPECT_EQ(d.Value(QStringLiteral("AB")), kMark + QStringLiteral("1e+300") + kMark + kMark);
   EXPECT_EQ(warnings.size(), 1);
 
   WriteFile(dir.filePath(QStringLiteral("bad.xls")), QByteArray("\xD0\xCF\x11\xE0garbage", 12));

@@ -15,7 +15,7 @@ void EnsureApplication() {
   static char name[] = "shell_tests";
   static char* argv[] = {name};
   // Never destroyed: Qt's own statics may already be gone when the program's are.
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
   (void)app;
 }
 

@@ -38,13 +38,13 @@ void RecalcBook(int index) {
   if (const shared::TBookRef book = shared::GetBookByIndex(index)) book->Recalc();
 }
 
-bool WindowBook(int kind) {
+bool HasWindowBook(int kind) {
   const auto& form = ChildForms()[kind];
   return form && form->Book();
 }
 
 void RecalcWindowBook(int kind) {
-  if (WindowBook(kind)) ChildForms()[kind]->Book()->Recalc();
+  if (HasWindowBook(kind)) ChildForms()[kind]->Book()->Recalc();
 }
 
 // Restores the switches and the hourglass whatever way the recalculation ends.

@@ -9,7 +9,7 @@ using namespace zelvane::chart;
 
 namespace {
 
-bool Near(QRgb a, const QColor& b, int tolerance = 8) {
+bool NearPixel(QRgb a, const QColor& b, int tolerance = 8) {
   return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
          std::abs(qBlue(a) - b.blue()) <= tolerance;
 }
@@ -101,15 +101,15 @@ TEST(FactorChart, DrawsZonesTrendMeanAndBoxes) {
   EXPECT_EQ(g.FindPoint(1, 5), nullptr);
   // Bars take their own colours; the negative one is teal.
   const TPointShape* negative = g.FindPoint(1, 3);
-  EXPECT_TRUE(Near(image.pixel(QPointF(negative->Rect.left() + 3, negative->Rect.center().y()).toPoint()), QColor(0, 128, 128)));
+  EXPECT_TRUE(NearPixel(image.pixel(QPointF(negative->Rect.left() + 3, negative->Rect.center().y()).toPoint()), QColor(0, 128, 128)));
   // Zones behind: the lower band shows left of the first bar.
-  EXPECT_FALSE(Near(image.pixel(int(g.PlotRect.left() + 3), int(g.ValueToY(-50))), QColor(234, 225, 123)));
+  EXPECT_FALSE(NearPixel(image.pixel(int(g.PlotRect.left() + 3), int(g.ValueToY(-50))), QColor(234, 225, 123)));
   // The mean line crosses the plot at its value, and the captions are in the top margin.
-  EXPECT_TRUE(Near(image.pixel(int(g.PlotRect.right() - 2), int(g.ValueToY(300))), QColor(0, 0, 255), 60));
+  EXPECT_TRUE(NearPixel(image.pixel(int(g.PlotRect.right() - 2), int(g.ValueToY(300))), QColor(0, 0, 255), 60));
   int blue = 0;
   for (int x = 6; x < 200; ++x)
     for (int y = 0; y < 14; ++y)
-      if (Near(image.pixel(x, y), QColor(0, 0, 255), 60)) ++blue;
+      if (NearPixel(image.pixel(x, y), QColor(0, 0, 255), 60)) ++blue;
   EXPECT_GT(blue, 10);
   // A value box sits on top of the highest bar.
   const TPointShape* top = g.FindPoint(1, 4);

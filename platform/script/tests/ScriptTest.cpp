@@ -42,13 +42,13 @@ struct TScriptFixture : ::testing::Test {
   }
 };
 
-struct TCase {
+struct TScriptCase {
   const char* Source;
   const char* Output;
 };
 
 TEST_F(TScriptFixture, ProgramsPrintWhatTheyCompute) {
-  const TCase cases[] = {
+  const TScriptCase cases[] = {
       {"if 'toto' <> 'toto' then Print('Différent') else Print('Pareil')", "Pareil"},
       {"Print(True)", "True"},
       {"Print(1 < 2)", "True"},
@@ -93,7 +93,7 @@ TEST_F(TScriptFixture, ProgramsPrintWhatTheyCompute) {
 }
 
 TEST_F(TScriptFixture, CompileErrorsNameTheLineAndColumn) {
-  const TCase cases[] = {
+  const TScriptCase cases[] = {
       {"Print(x)", "Syntax Error: Unknown name \"x\" [line: 1, column: 7]"},
       {"Print(1)\nPrint(2)", "Syntax Error: \";\" expected [line: 2, column: 1]"},
       {"if 1 then Print(1)", "Syntax Error: Boolean expression expected, found Integer [line: 1, column: 4]"},
@@ -120,7 +120,7 @@ TEST_F(TScriptFixture, CompileErrorsNameTheLineAndColumn) {
 }
 
 TEST_F(TScriptFixture, RunErrorsStopTheScriptAndNameTheirPlace) {
-  const TCase cases[] = {
+  const TScriptCase cases[] = {
       {"Print('a');\nPrint(1 div 0)", "Runtime Error: Division by zero [line: 2, column: 9]"},
       {"var z: Float; Print(1 / z)", "Runtime Error: Division by zero [line: 1, column: 23]"},
       {"Print(1 mod 0)", "Runtime Error: Division by zero [line: 1, column: 9]"},

@@ -89,81 +89,81 @@ bool HasDateTokens(const QString& code) {
 
 // --- numbers
 
-struct TToken {
+struct TFormatToken {
   enum { Digit, Point, Comma, Percent, Exp, Literal, At } Kind;
   QChar Ch;
   QString Text;
 };
 
-std::vector<TToken> Tokens(const QString& code) {
-  std::vector<TToken> t;
+std::vector<TFormatToken> Tokens(const QString& code) {
+  std::vector<TFormatToken> t;
   for (int i = 0; i < code.size(); ++i) {
     const QChar c = code[i];
     switch (c.unicode()) {
-    case '0': case '#': case '?': t.push_back({TToken::Digit, c, {}}); break;
-    case '.': t.push_back({TToken::Point, c, {}}); break;
-    case ',': t.push_back({TToken::Comma, c, {}}); break;
-    case '%': t.push_back({TToken::Percent, c, {}}); break;
-    case '@': t.push_back({TToken::At, c, {}}); break;
+    case '0': case '#': case '?': t.push_back({TFormatToken::Digit, c, {}}); break;
+    case '.': t.push_back({TFormatToken::Point, c, {}}); break;
+    case ',': t.push_back({TFormatToken::Comma, c, {}}); break;
+    case '%': t.push_back({TFormatToken::Percent, c, {}}); break;
+    case '@': t.push_back({TFormatToken::At, c, {}}); break;
     case '"': {
       int j = code.indexOf(QLatin1Char('"'), i + 1);
       if (j < 0) j = int(code.size());
-      t.push_back({TToken::Literal, {}, code.mid(i + 1, j - i - 1)});
+      t.push_back({TFormatToken::Literal, {}, code.mid(i + 1, j - i - 1)});
       i = j;
       break;
     }
     case '\\':
-      if (i + 1 < code.size()) t.push_back({TToken::Literal, {}, QString(code[++i])});
+      if (i + 1 < code.size()) t.push_back({TFormatToken::Literal, {}, QString(code[++i])});
       break;
     case '_':
       ++i;
-      t.push_back({TToken::Literal, {}, QStringLiteral(" ")});
+      t.push_back({TFormatToken::Literal, {}, QStringLiteral(" ")});
       break;
     case '*': ++i; break;
     case 'E': case 'e':
       if (i + 1 < code.size() && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
-        t.push_back({TToken::Exp, code[i + 1], {}});
+        t.push_back({TFormatToken::Exp, code[i + 1], {}});
         ++i;
         break;
       }
-      t.push_back({TToken::Literal, {}, QString(c)});
+      t.push_back({TFormatToken::Literal, {}, QString(c)});
       break;
-    default: t.push_back({TToken::Literal, {}, QString(c)}); break;
+    default: t.push_back({TFormatToken::Literal, {}, QString(c)}); break;
     }
   }
   return t;
 }
 
 QString FormatNumber(double v, const QString& code, const text::TFormatSettings& fs, bool withSign) {
-  std::vector<TToken> toks = Tokens(code);
+  std::vector<TFormatToken> toks = Tokens(code);
   // Commas right after the last integer digit scale by 1000; between digits they group.
   int intDigits = 0, decDigits = 0, expDigits = 0, percents = 0, scale = 0;
   bool grouping = false, seenPoint = false, seenExp = false, anyDigit = false;
   int lastIntDigit = -1, pointIndex = -1;
   for (int i = 0; i < int(toks.size()); ++i) {
-    const TToken& t = toks[i];
-    if (t.Kind == TToken::Digit) {
+    const TFormatToken& t = toks[i];
+    if (t.Kind == TFormatToken::Digit) {
       anyDigit = true;
       if (seenExp) ++expDigits;
       else if (seenPoint) ++decDigits;
       else { ++intDigits; lastIntDigit = i; }
-    } else if (t.Kind == TToken::Point && !seenPoint && !seenExp) {
+    } else if (t.Kind == TFormatToken::Point && !seenPoint && !seenExp) {
       seenPoint = true;
       pointIndex = i;
-    } else if (t.Kind == TToken::Percent) {
+    } else if (t.Kind == TFormatToken::Percent) {
       ++percents;
-    } else if (t.Kind == TToken::Exp) {
+    } else if (t.Kind == TFormatToken::Exp) {
       seenExp = true;
     }
   }
   for (int i = 0; i < int(toks.size()); ++i) {
-    if (toks[i].Kind != TToken::Comma) continue;
+    if (toks[i].Kind != TFormatToken::Comma) continue;
     bool digitBefore = false, digitAfter = false;
     for (int j = i - 1; j >= 0 && !digitBefore; --j)
-      if (toks[j].Kind == TToken::Digit) digitBefore = true; else if (toks[j].Kind == TToken::Point) break;
+      if (toks[j].Kind == TFormatToken::Digit) digitBefore = true; else if (toks[j].Kind == TFormatToken::Point) break;
     for (int j = i + 1; j < int(toks.size()); ++j) {
-      if (toks[j].Kind == TToken::Digit) { digitAfter = true; break; }
-      if (toks[j].Kind != TToken::Comma) break;
+      if (toks[j].Kind == TFormatToken::Digit) { digitAfter = true; break; }
+      if (toks[j].Kind != TFormatToken::Comma) break;
     }
     if (digitBefore && digitAfter && (pointIndex < 0 || i < pointIndex)) grouping = true;
     else if (digitBefore && !digitAfter && i > lastIntDigit && (pointIndex < 0 || i < pointIndex || lastIntDigit < 0)) ++scale;
@@ -172,9 +172,9 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
   if (!anyDigit) {
     // Only literals: the number is not shown.
     QString out;
-    for (const TToken& t : toks)
-      if (t.Kind == TToken::Literal) out += t.Text;
-      else if (t.Kind == TToken::Percent) out += QLatin1Char('%');
+    for (const TFormatToken& t : toks)
+      if (t.Kind == TFormatToken::Literal) out += t.Text;
+      else if (t.Kind == TFormatToken::Percent) out += QLatin1Char('%');
     return (withSign && v < 0 ? QStringLiteral("-") : QString()) + out;
   }
   double x = std::fabs(v) * std::pow(100.0, percents) / std::pow(1000.0, scale);
@@ -203,10 +203,10 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
   std::vector<QChar> intPh;
   {
     bool sp = false, se = false;
-    for (const TToken& t : toks) {
-      if (t.Kind == TToken::Point && !se) sp = true;
-      else if (t.Kind == TToken::Exp) se = true;
-      else if (t.Kind == TToken::Digit && !se) (sp ? decPh : intPh).push_back(t.Ch);
+    for (const TFormatToken& t : toks) {
+      if (t.Kind == TFormatToken::Point && !se) sp = true;
+      else if (t.Kind == TFormatToken::Exp) se = true;
+      else if (t.Kind == TFormatToken::Digit && !se) (sp ? decPh : intPh).push_back(t.Ch);
     }
   }
   for (int k = int(frac.size()) - 1; k >= 0; --k) {
@@ -221,9 +221,9 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
   bool inFrac = false, inExp = false;
   const int nInt = int(intPh.size());
   const QString expText = QString::number(std::abs(exponent));
-  for (const TToken& t : toks) {
+  for (const TFormatToken& t : toks) {
     switch (t.Kind) {
-    case TToken::Digit:
+    case TFormatToken::Digit:
       if (inExp) {
         // All exponent digits at the first exponent placeholder, padded.
         if (expIndex++ == 0) out += expText.rightJustified(expDigits, QLatin1Char('0'));
@@ -244,7 +244,7 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
         ++intIndex;
       }
       break;
-    case TToken::Point:
+    case TFormatToken::Point:
       if (!inFrac && !inExp) {
         inFrac = true;
         out += fs.DecimalSeparator;
@@ -252,16 +252,16 @@ QString FormatNumber(double v, const QString& code, const text::TFormatSettings&
         out += QLatin1Char('.');
       }
       break;
-    case TToken::Comma: break;
-    case TToken::Percent: out += QLatin1Char('%'); break;
-    case TToken::Exp:
+    case TFormatToken::Comma: break;
+    case TFormatToken::Percent: out += QLatin1Char('%'); break;
+    case TFormatToken::Exp:
       inExp = true;
       out += QLatin1Char('E');
       if (exponent < 0) out += QLatin1Char('-');
       else if (t.Ch == QLatin1Char('+')) out += QLatin1Char('+');
       break;
-    case TToken::Literal: out += t.Text; break;
-    case TToken::At: break;
+    case TFormatToken::Literal: out += t.Text; break;
+    case TFormatToken::At: break;
     }
   }
   return out;
@@ -402,9 +402,9 @@ QString FormatDate(double serial, const QString& code, const text::TFormatSettin
 
 QString TextSection(const QString& code, const QString& text) {
   QString out;
-  for (const TToken& t : Tokens(code)) {
-    if (t.Kind == TToken::At) out += text;
-    else if (t.Kind == TToken::Literal) out += t.Text;
+  for (const TFormatToken& t : Tokens(code)) {
+    if (t.Kind == TFormatToken::At) out += text;
+    else if (t.Kind == TFormatToken::Literal) out += t.Text;
   }
   return out;
 }
@@ -444,8 +444,8 @@ bool IsDateFormat(const QString& code) {
 }
 
 bool IsPercentFormat(const QString& code) {
-  for (const TToken& t : Tokens(ReadSection(SplitSections(code).front()).Code))
-    if (t.Kind == TToken::Percent) return true;
+  for (const TFormatToken& t : Tokens(ReadSection(SplitSections(code).front()).Code))
+    if (t.Kind == TFormatToken::Percent) return true;
   return false;
 }
 
