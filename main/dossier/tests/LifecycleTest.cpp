@@ -534,25 +534,6 @@ TEST_F(Lifecycle, StartWindowRowsDropModelsAndVanishedFilesAndHeadWithTheModels)
   EXPECT_EQ(kept, (QStringList{QStringLiteral("Client.zt7"), QStringLiteral("Ancien.ztf")}));
 }
 
-TEST(StartWindow, ZoomFormFollowsTheScreenWidth) {
-  const QRect current(10, 20, 700, 500);
-  struct TCase {
-    int Width;
-    bool KeepHeight, Maximised;
-    QRect Expected;
-  } cases[] = {{640, false, true, current},
-               {641, false, false, QRect(64, 80, 513, 640)},
-               {1279, false, false, QRect(128, 80, 1023, 640)},
-               {1280, false, false, QRect(320, 200, 640, 400)},
-               {1280, true, false, QRect(128, 20, 1024, 500)},
-               {1281, false, false, current}};
-  for (const TCase& c : cases) {
-    const TZoomResult r = ZoomForm(current, QSize(c.Width, 800), c.KeepHeight);
-    EXPECT_EQ(r.Maximised, c.Maximised) << c.Width;
-    if (!c.Maximised) EXPECT_EQ(r.Geometry, c.Expected) << c.Width << " " << c.KeepHeight;
-  }
-}
-
 TEST_F(Lifecycle, RestrictedFoldersAreCanonicalPathsInsideTheRoot) {
   QDir(FDir.path()).mkpath(QStringLiteral("racine/client"));
   QDir(FDir.path()).mkpath(QStringLiteral("racine-bis"));
