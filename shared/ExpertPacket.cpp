@@ -51,6 +51,22 @@ void AddRows(TXMLROWDATAType rows, const sheet::TWorkbook& book, const TSource& 
   }
 }
 
+// The imposed rating: every exported period carries its cell, -1 (computed) where the dossier
+// gives none (the history years, a dossier without forecast).
+void ImposedRatingEverywhere(TXMLROWDATAType rows, int periods, TExpertPacketResult& result) {
+  TXMLROWType row;
+  for (int i = 0; i < rows.Count() && row.IsNull(); ++i)
+    if (rows.Items(i).CODE() == kImposedRatingCode) row = rows.Items(i);
+  if (row.IsNull()) {
+    row = rows.Add();
+    row.SetCODE(kImposedRatingCode);
+    row.SetLIBELLE(QStringLiteral("Note globale imposée (-1 : note calculée)"));
+    ++result.Rows;
+  }
+  for (int n = 1; n <= periods; ++n)
+    if (row.V(n).trimmed().isEmpty()) row.SetV(n, QStringLiteral("-1"));
+}
+
 } // namespace
 
 TExpertPacketResult BuildExpertPacket(TExpertXmlDocument& document, const TExpertPacketBooks& books) {
@@ -88,6 +104,7 @@ TExpertPacketResult BuildExpertPacket(TExpertXmlDocument& document, const TExper
     if (books.ForecastModule) groups.append({both ? 4 : 1, 10});
     AddRows(rows, *books.Annual, {2, "comptes_codes", 4}, groups, seen, result);
   }
+  ImposedRatingEverywhere(rows, both ? 6 : 3, result);
   return result;
 }
 

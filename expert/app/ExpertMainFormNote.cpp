@@ -14,6 +14,7 @@
 #include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/program/ExpertSession.h"
 #include "expert/note/EtatVues.h"
+#include "expert/note/FrmConsultationFacteur.h"
 #include "expert/note/NotePictures.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
@@ -52,6 +53,10 @@ void TfrmExpertMainform::WriteNote() {
   // A batch request keeps the length it asked for.
   if (FProtocol.ModeKestrane()) FConditions.Host.bRapportLong = FBatchRapportLong;
   generator.SetPictures(&pictures);
+  if (FConsultation) {
+    const note::TReferencesSectorielles& r = FConsultation->References();
+    generator.SetSecteur({!r.CodeSecteur.isEmpty(), r.Naf2003, r.CodeSecteur, r.NomSecteur});
+  }
   generator.SetProgress(Interactive() ? FProgress.get() : nullptr);
   // Escape stops the walk between concepts only in a program started with "ZELVANE7".
   TEscapeWatch escape(FLaunch.bZelvane7 && Interactive());

@@ -367,7 +367,7 @@ void TGraphiqueFacteur::DessineValeurs(QPainter& p, const TChartGeometry& g) {
   if (!FFacteur) return;
   p.save();
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
+  font.setPixelSize(TailleValeurs);
   p.setFont(font);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::white);

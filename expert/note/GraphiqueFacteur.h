@@ -69,6 +69,8 @@ public:
   QString TexteValeur(int position) const;
   // The value boxes drawn after the chart.
   void DessineValeurs(QPainter& painter, const chart::TChartGeometry& geometry);
+  // Pixels of the value labels drawn over the bars (the note's print size wants them larger).
+  int TailleValeurs = 11;
   // The hint at a position of the chart (pixels); empty to cancel the hint.
   QString TexteBulle(const QPointF& position);
   void SortieSouris() { FDernier = QPointF(-1, -1); }

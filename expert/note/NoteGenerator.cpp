@@ -288,7 +288,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
   ToEnd();
   if (type == QLatin1String("Notation")) {
     WriteAnalyse(a, 0);
-    if (FPictures) InsertPicture(FPictures->ScorePicture(), 2400);
+    if (FPictures) InsertPicture(FPictures->ScorePicture(), kLargeurProfil);
   } else if (type == QLatin1String("Tab") || type == QLatin1String("Bottom")) {
     const bool tab = type == QLatin1String("Tab");
     const int width = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();

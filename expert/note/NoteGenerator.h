@@ -57,6 +57,12 @@ public:
   virtual ~INotePictures() = default;
   virtual QImage FactorChart(const QString& code, const QString& type) = 0;
   virtual QImage ScorePicture() = 0;
+  // The score gauge: a bar as wide as the score out of 10, in the zone's colour.
+  virtual QImage ScoreGauge(double score, int zone) {
+    (void)score;
+    (void)zone;
+    return {};
+  }
   // Image `index` of the factor view's list (zones 0-6, trend classes 7-24) at 16 x 16.
   virtual QImage Icon(int index) {
     (void)index;
@@ -64,16 +70,31 @@ public:
   }
 };
 
+// The sector the factor view compares the company with, for the identity block. Not chosen: the
+// nomenclature of the company's codes (2008 when it has one) and its own code.
+struct TSecteurNote {
+  bool Choisi = false;
+  bool Naf2003 = false;
+  QString Code, Libelle;
+};
+
 // The global appreciation of one period of the list, taken when a generation starts.
 struct TAppGlobale {
   int Periode = 0;
   QString Libelle, Qualificatif, Score, Metaphore, Favorables, Defavorables;
   int Zone = 3;
-  QImage Graphique; // the criteria profile of that period
+  QImage Graphique;   // the criteria profile of that period
+  QImage ImageScore;  // the score gauge of that period
 };
 
 class TNoteGenerator {
 public:
+  // The screen resolution the room tests of the charts count with.
+  static constexpr int kPixelsParPouce = 96;
+  // Width of the criteria profile after a score paragraph: its texts print at 8 points or more.
+  static constexpr int kLargeurProfil = 4000;
+  // A table of this many rows or fewer is kept on one page.
+  static constexpr int kLignesInseparables = 15;
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
@@ -93,6 +114,10 @@ public:
   void SetCriteresOptions(const TCriteresOptions& options) { FCriteres = options; }
   const TNoteOptions& Options() const { return FOptions; }
   void SetPictures(INotePictures* pictures) { FPictures = pictures; }
+  void SetSecteur(const TSecteurNote& secteur) { FSecteur = secteur; }
+  // The share capital as the identity block writes it: an amount gets its thousands grouped and
+  // one currency after it (the text's own, else `devise`'s, else EUR); any other text stays.
+  static QString TexteCapital(const QString& texte, const QString& devise);
   void SetModeKestrane(bool on) { FModeKestrane = on; }
   // Where the walk reports its progress (none: nothing reported).
   void SetProgress(INoteProgress* progress) { FProgress = progress; }
@@ -142,7 +167,12 @@ private:
   // The text of a field, or of a table cell (`cellule`: the element's value in table form).
   QString FieldText(pugi::xml_node chp, bool cellule = false);
   QString Identification();
+  // Moves a table to the next page.
+  void TableauPageSuivante(int t);
   void Insert(const QString& text);
+  // A field's text: the article just before it elided when the text begins with a vowel.
+  void InsertElide(const QString& text);
+  static bool CommenceParVoyelle(const QString& text);
   void ToEnd();
   void TrimEnd();
   void StepProgress(int parts);
@@ -167,12 +197,16 @@ private:
   bool FWalking = false, FPending = false;
   bool FStop = false; // a short report ends after its criteria section
   TCriteresOptions FCriteres;
+  TSecteurNote FSecteur;
+  QString FFinTexte; // the last characters written through Insert
   std::vector<int> FPeriodList;
   const TImagesApplication* FImagesSource = nullptr;
   TImagesNote FImages;
   std::vector<TAppGlobale> FAppGlobales;
   bool FProfilsPeriodes = true; // the template shows a period's profile ("Graphique")
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
+  // The criteria whose rating stands above (1) or below (-1) the neutral word, as a sentence's end.
+  QString ListeCriteres(int sens) const;
   int FCriteresSize = 10;
   QStringList FTraces;
 };

@@ -9,12 +9,15 @@
 #include "expert/engine/analysis/Scenario.h"
 #include "expert/engine/model/Appreciation.h"
 #include "expert/engine/model/Criteres.h"
+#include "expert/engine/model/Facteur.h"
 #include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/NoteTemplateNodes.h"
 #include "platform/text/NumberText.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <cmath>
 
 namespace zelvane::expert {
 
@@ -51,6 +54,18 @@ QString Plain(const QString& s) {
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
 
+// The unit of a ratio as the note writes it after its value: a share in percent, a duration in
+// days of its reference flow, a debt in years of self-financing, else a number of times.
+QString UniteRatio(TObjBase* e) {
+  auto* f = dynamic_cast<TFacteur*>(e);
+  if (!f) return {};
+  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
+                    : f->FormuleId == 6                          ? QStringLiteral("jours")
+                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
+                                                                 : QStringLiteral("fois");
+  return QChar(0xA0) + u;
+}
+
 } // namespace
 
 void TNoteGenerator::WriteField(pugi::xml_node chp) {
@@ -63,7 +78,7 @@ void TNoteGenerator::WriteField(pugi::xml_node chp) {
       if (ok && n >= 1 && n <= 7) return WriteLegende(n);
     }
   }
-  Insert(FieldText(chp));
+  InsertElide(FieldText(chp));
   if (Has(chp, "Dossier")) {
     FTx.SetIndentL(0);
     FTx.SetIndentFL(0);
@@ -101,16 +116,29 @@ void TNoteGenerator::BuildAppGlobales() {
     if (FConditions.Host.NouveauRapport && !a.Qualificatif.isEmpty()) a.Qualificatif[0] = a.Qualificatif[0].toUpper();
     a.Score = app.ScoreTexte;
     a.Metaphore = app.Metaphore;
-    a.Favorables = app.Commentaire1;
-    a.Defavorables = app.Commentaire2;
+    a.Favorables = ListeCriteres(1);
+    a.Defavorables = ListeCriteres(-1);
     a.Zone = app.GetZone();
     if (FPictures && FProfilsPeriodes) a.Graphique = FPictures->ScorePicture();
+    if (FPictures) a.ImageScore = FPictures->ScoreGauge(app.Score, a.Zone);
     FAppGlobales.push_back(a);
   }
   // The note is written for the analysed period, not for the last one of the list.
   d.PeriodeCourante = avant;
   d.bScenarioHistorique = historique;
   if (calcule) FBuilder.Run();
+}
+
+QString TNoteGenerator::ListeCriteres(int sens) const {
+  // In the order of the profile texts, as they word it: "la robustesse et la rentabilité.".
+  QStringList noms;
+  for (TCriteres* c : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
+    if (!c || c->Sens != sens || (c == FBuilder.Critere2 && !Defs().bNormalite)) continue;
+    noms << QStringLiteral("la ") + c->GetLibelleLangue().section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+  }
+  if (noms.isEmpty()) return QStringLiteral("aucun.");
+  const QString dernier = noms.takeLast();
+  return (noms.isEmpty() ? dernier : noms.join(QStringLiteral(", ")) + QStringLiteral(" et ") + dernier) + QLatin1Char('.');
 }
 
 const TAppGlobale* TNoteGenerator::AppGlobaleAt(const QString& periode) const {
@@ -183,27 +211,55 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const QString code = Attr(chp, "Variable");
     TObjBase* e = TExpertNoteScriptHost::Element(code);
     if (!e) return QStringLiteral("???");
-    const auto& p = Defs().PeriodesSelectionnees;
-    const int last = p.empty() ? 0 : p.back();
-    const int from = periode == QLatin1String("1-N") ? (p.empty() ? 0 : p.front())
-                     : periode == QLatin1String("N-1") ? (p.size() > 1 ? p[p.size() - 2] : last) : -1;
-    if (type == QLatin1String("Libelle")) return e->GetLibelle();
+    // The trend operations count analysed positions (0 the first analysed period), not periods.
+    const int n = int(Defs().PeriodesSelectionnees.size());
+    const int last = n - 1;
+    const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : periode == QLatin1String("N-1") ? n - 2 : -1;
+    const bool plage = periode == QLatin1String("1-N") || periode == QLatin1String("N-1");
+    // The label the reader sees in the current language (its own name when it has none).
+    if (type == QLatin1String("Libelle")) return e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
     if (type == QLatin1String("QualifTendance")) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
-      if (from < 0) return {};
+      // Another period code, or a single analysed period: nothing to compare.
+      if (!plage || from < 0) return {};
+      if (FOptions.NoirEtBlanc)
+        FTx.SetForeColor(0);
+      else if (FOptions.Couleurs)
+        FTx.SetForeColor(int(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false)));
+      const QString modele = Francais(chp);
+      if (!modele.isEmpty()) {
+        // "#" marks a text that wants the feminine words.
+        const QString qualif = host.QualifTendance(code, from, last, modele.contains(QLatin1Char('#')));
+        return QString(modele).replace(QStringLiteral("%s"), qualif).remove(QLatin1Char('#'));
+      }
       // The word of the change after the word of its direction ("augmentation nette").
       const QString qualif = host.QualifTendance(code, from, last);
       const QString prefixe = host.MotEvolution(code, from, last);
       return (prefixe + QLatin1Char(' ') + qualif).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
-      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
+      // The analysis gives percent; the masks' "%" multiplies by 100. Beyond the scale: NS.
+      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last) / 100;
+      if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
       const QString mask = Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%");
       return NoBreak(text::FormatFloat(mask, v));
     }
     if (type == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
-      return host.Qualificatif(code, PeriodIndex(periode));
+      auto* f = dynamic_cast<TFacteur*>(e);
+      if (!f) return host.Qualificatif(code, PeriodIndex(periode));
+      // The factor at the period asked: its diagnostic sets what the qualifier reads, its note on
+      // axis 0 its zone; a field computes the note, a table cell reads the one the factor holds.
+      f->SetPeriode(PeriodIndex(periode));
+      f->GetDiagnostic();
+      if (!cellule) f->CalcNote(0);
+      const QString qualif = f->GetQualificatif();
+      if (FOptions.NoirEtBlanc)
+        FTx.SetForeColor(0);
+      else if (FOptions.Couleurs)
+        FTx.SetForeColor(int(TObjBase::GetCouleur(f->GetZone(), false)));
+      f->SetPeriode(Defs().PeriodeCourante);
+      return qualif;
     }
     if (type == QLatin1String("Valeur")) {
       const int index = PeriodIndex(periode);
@@ -213,6 +269,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       QString s = Has(chp, "Mask") && !cellule
                       ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(chp, "Mask"), QLatin1Char('#')), double(v * e->MultiplyBy)))
                       : ValueText(e, v, cellule);
+      if (!cellule && !Has(chp, "Mask")) s += UniteRatio(e); // a mask of the field gives its own format
       if (!Has(chp, "NoDevise") && IsMonetaire(e) && FBuilder.Scenarios.Count() > index && index >= 0)
         s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->GetUniteMonetaire(); // in the display unit
       return s;
@@ -240,6 +297,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const int index = PeriodIndex(periode);
     TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
     if (what == QLatin1String("PeriodeLibelle")) return s ? s->Libelle : QString();
+    if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
     for (TCriteres* critere : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
@@ -257,8 +315,8 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const TAppGlobale* a = AppGlobaleAt(periode);
     if (!a) {
       if (!app) return {};
-      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->Commentaire1, app->Commentaire2,
-                  app->GetZone(), QImage()};
+      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, ListeCriteres(1), ListeCriteres(-1),
+                  app->GetZone(), QImage(), QImage()};
       a = &courante;
     }
     if (what == QLatin1String("Qualificatif")) {
@@ -267,15 +325,16 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       return a->Qualificatif;
     }
     if (what == QLatin1String("Notation")) {
-      // The score picture after a blank, no text.
+      // The period's own score picture after a blank, no text.
+      FTx.SetBaseLine(100);
       Insert(QStringLiteral(" "));
-      if (FPictures) {
-        const QImage score = FPictures->ScorePicture();
-        if (!score.isNull()) {
-          FTx.InsertImage(score, -1, 100, 100);
-          ++FPicturesInserted;
-        }
+      FTx.SetBaseLine(0);
+      if (!a->ImageScore.isNull()) {
+        ToEnd();
+        FTx.InsertImage(a->ImageScore, -1, 100, 100);
+        ++FPicturesInserted;
       }
+      FTx.SetBaseLine(0);
       return {};
     }
     if (what == QLatin1String("Score")) {
@@ -286,10 +345,18 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (what == QLatin1String("Favorables")) return a->Favorables;
     if (what == QLatin1String("Defavorables")) return a->Defavorables;
     if (what == QLatin1String("Graphique") && !a->Graphique.isNull()) {
+      ToEnd();
+      // Too little room left on the page: the table that holds the chart goes to the next one.
+      const int y = FTx.RichTextInputPosition().y() - 567 - (FTx.CurrentPages() - 1) * (FTx.PageHeight() + 567);
+      const bool deplace = FCurrentTable != -1 && FTx.PageHeight() - FTx.PageMarginT() - y < 475200 / kPixelsParPouce;
+      if (deplace) {
+        TableauPageSuivante(FCurrentTable);
+        FTx.SetRichTextCellText(FCurrentTable, 1, 2, QStringLiteral(" "));
+        FTx.SetSelStart(FTx.RichTextCellStart(FCurrentTable, 1, 2));
+      }
       // Inserted directly at the input position (the user's clipboard is left alone).
       const int scale = FConditions.Host.NouveauRapport ? 65 : 80;
-      ToEnd();
-      FTx.InsertImage(a->Graphique, -1, scale, scale);
+      FTx.InsertImage(a->Graphique, deplace ? FTx.SelStart() : -1, scale, scale);
       ++FPicturesInserted;
     }
     return {};
@@ -300,7 +367,12 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
 QString TNoteGenerator::Identification() {
   TDataModule1& dm = DataModuleRef();
   const int index = Defs().PeriodeCourante;
-  TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
+  const int count = FBuilder.Scenarios.Count();
+  TScenario* s = index >= 0 && index < count ? FBuilder.Scenarios.GetScenario(index) : nullptr;
+  const int last = std::clamp(PeriodIndex(QStringLiteral("N")), 0, 5);
+  // A row of expert.xml: its label, or its value for the last analysed period.
+  const auto existe = [&dm](long long code) { return dm.FindCode(code); };
+  const auto v = [&dm, last](long long code) { return dm.FindCode(code) ? dm.GetChamp(2 * last + 2).trimmed() : QString(); };
   FTx.SetTabCurrent(2);
   FTx.SetTabPos(4500);
   FTx.SetTabCurrent(1);
@@ -309,17 +381,73 @@ QString TNoteGenerator::Identification() {
   FTx.SetIndentL(3700);
   FTx.SetIndentFL(-3700);
   const QString rn = QStringLiteral("\r\n");
+  const QString code2003 = s ? s->CodeNaf2003 : QString(), code2008 = s ? s->CodeNaf2008 : QString();
+  // The sector the factor view retained, unless it is the company's own code.
+  const auto retenu = [&](const QString& propre, const QString& nomenclature, const QString& avant) -> QString {
+    const auto compact = [](QString c) { return c.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]"))).toUpper(); };
+    if (FSecteur.Code.isEmpty() || compact(FSecteur.Code) == compact(propre)) return QString();
+    return avant + QStringLiteral("Code NAF ") + nomenclature + QStringLiteral(" (secteur retenu) :\t") + FSecteur.Code + rn + QLatin1Char('\t') +
+           FSecteur.Libelle + rn;
+  };
+  const auto ligne2003 = [&](const QString& code) -> QString {
+    QString c = QStringLiteral("Code APE 2003 :\t") + code;
+    if (existe(299999945) && !v(299999945).isEmpty()) c += rn + QLatin1Char('\t') + v(299999945);
+    return c;
+  };
   QString b = rn + QStringLiteral("Activité :\t") + dm.GetLibelle(299999919) + rn;
-  if (s && s->CodeNaf2008.size() > 2) b = QStringLiteral("Code APE 2008 :\t") + s->CodeNaf2008 + rn + b;
-  else if (s && s->CodeNaf2003.size() > 2) b = rn + QStringLiteral("Code APE 2003 :\t") + s->CodeNaf2003 + rn + b;
+  const bool naf2003 = FSecteur.Choisi ? FSecteur.Naf2003 : code2008.size() <= 2;
+  if (naf2003) {
+    if (code2003.size() > 2) {
+      b = rn + ligne2003(code2003) + rn + b;
+      b += retenu(code2003, QStringLiteral("2003"), rn);
+    }
+  } else if (code2008.size() > 2) {
+    QString c = QStringLiteral("Code APE 2008 :\t") + code2008;
+    if (existe(299999943) && !v(299999943).isEmpty()) c += rn + QLatin1Char('\t') + v(299999943);
+    if (code2003.size() > 2) c += rn + rn + ligne2003(code2003);
+    b = c + rn + b;
+    b += retenu(code2008, QStringLiteral("2008"), rn + rn);
+  } else if (existe(299999946) && !v(299999946).isEmpty() && v(299999946) != QLatin1String("0")) {
+    b = rn + ligne2003(v(299999946)) + rn + b;
+    b += retenu(code2003, QStringLiteral("2003"), rn);
+  }
   QString a;
   const QString rue = dm.GetLibelle(299999924);
   if (!rue.isEmpty()) a = QString(rue).replace(QLatin1Char('\n'), QChar(11)) + QChar(11);
   a += dm.GetLibelle(299999923) + QLatin1Char(' ') + dm.GetLibelle(299999922) + rn + rn;
   a.replace(QString(2, QChar(11)), QString(QChar(11)));
+  const bool consolide = s && s->Consolide;
   return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
-         dm.GetLibelle(299999921) + rn + rn + QStringLiteral("Adresse :\t") + a + QStringLiteral("Siret :\t") +
-         dm.GetLibelle(299999920) + rn + QLatin1Char('\t') + QStringLiteral("Comptes sociaux.") + rn + rn + b + rn;
+         TexteCapital(dm.GetLibelle(299999921), s ? s->Devise : QString()) + rn + rn + QStringLiteral("Adresse :\t") + a +
+         QStringLiteral("Siret :\t") + dm.GetLibelle(299999920) + rn + QLatin1Char('\t') +
+         (consolide ? QStringLiteral("Comptes consolidés.") : QStringLiteral("Comptes sociaux.")) + rn + rn + b + rn;
+}
+
+void TNoteGenerator::TableauPageSuivante(int t) {
+  // A page break in front of the table's first cell.
+  FTx.SetSelStart(std::max(0, FTx.RichTextCellStart(t, 1, 1) - 2));
+  FTx.SetSelText(QStringLiteral("\f\r\n"));
+}
+
+QString TNoteGenerator::TexteCapital(const QString& texte, const QString& devise) {
+  // An amount with or without its currency: grouped thousands and one currency after it.
+  static const QRegularExpression montant(QStringLiteral("^([0-9][0-9 \u00A0\u202F.,]*)\\s*([A-Za-z€]*)$"));
+  const QRegularExpressionMatch m = montant.match(texte.trimmed());
+  if (!m.hasMatch()) return texte.trimmed();
+  QString chiffres = m.captured(1);
+  chiffres.remove(QRegularExpression(QStringLiteral("[ \u00A0\u202F]")));
+  // "100.000" and "100,000" group thousands; "1500,50" carries cents.
+  static const QRegularExpression milliers(QStringLiteral("^\\d{1,3}([.,]\\d{3})+$"));
+  if (milliers.match(chiffres).hasMatch()) chiffres.remove(QRegularExpression(QStringLiteral("[.,]")));
+  bool ok = false;
+  const double v = QString(chiffres).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  if (!ok) return texte.trimmed();
+  QString unite = m.captured(2);
+  if (unite == QStringLiteral("€")) unite = QStringLiteral("EUR");
+  if (unite.isEmpty()) unite = devise.section(QLatin1Char(' '), -1).trimmed();
+  if (unite.isEmpty()) unite = QStringLiteral("EUR");
+  const QString mask = v == std::floor(v) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00");
+  return NoBreak(text::FormatFloat(mask, v)) + QChar(0xA0) + unite;
 }
 
 void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
@@ -408,6 +536,12 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   const int rows = FTx.RichTextRowCount(t);
   if (rows > 1 || borderless) {
     if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, 2, 0);
+    // No row alone on a page: a short table that a page end cuts after its first row or before
+    // its last goes whole to the next page.
+    if (rows >= 2 && rows <= kLignesInseparables) {
+      const auto page = [&](int r) { return FTx.PageOfPosition(FTx.RichTextCellStart(t, r, 1)); };
+      if (page(1) != page(2) || page(rows - 1) != page(rows)) TableauPageSuivante(t);
+    }
     ToEnd();
     if (!Has(tableau, "NoReturn")) Insert(QStringLiteral("\r\n"));
     FTx.SetIndentT(198);

@@ -4,6 +4,7 @@
 
 #include "expert/engine/conditions/ExpertConditions.h"
 
+#include <QRegularExpression>
 #include <cstring>
 
 namespace zelvane::expert {
@@ -44,6 +45,33 @@ void TNoteGenerator::ToEnd() {
 void TNoteGenerator::Insert(const QString& text) {
   ToEnd();
   FTx.SetSelText(text);
+  FFinTexte = (FFinTexte + text).right(6);
+}
+
+bool TNoteGenerator::CommenceParVoyelle(const QString& text) {
+  if (text.isEmpty()) return false;
+  const QChar c = text.at(0).toLower().decompositionTag() == QChar::NoDecomposition
+                      ? text.at(0).toLower()
+                      : text.at(0).toLower().decomposition().at(0);
+  return QStringLiteral("aeiouy").contains(c);
+}
+
+void TNoteGenerator::InsertElide(const QString& text) {
+  // "de", "le", "la", "que" just written before a word that begins with a vowel: "d'Ateliers".
+  static const QRegularExpression article(QStringLiteral("(^|[\\s(\\x{A0}])([DdLl]e|[Ll]a|[Qq]ue) $"));
+  if (!FInCell && CommenceParVoyelle(text) && article.match(FFinTexte).hasMatch()) {
+    ToEnd();
+    // The field's format, set before its text, stays.
+    const int couleur = FTx.ForeColor(), gras = FTx.FontBold(), italique = FTx.FontItalic();
+    const int end = FTx.SelStart();
+    FTx.SetSelStart(end - 2);
+    FTx.SetSelLength(2);
+    FTx.SetSelText(QStringLiteral("'"));
+    FTx.SetForeColor(couleur);
+    FTx.SetFontBold(gras);
+    FTx.SetFontItalic(italique);
+  }
+  Insert(text);
 }
 
 } // namespace zelvane::expert

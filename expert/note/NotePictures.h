@@ -22,6 +22,7 @@ class TNotePictures : public INotePictures {
 public:
   static constexpr int kLargeur = 2 * 550;
   static constexpr int kHauteur = 2 * 360;
+  static constexpr double kAgrandissementTextes = 1.5;
 
   // `choix` is the program's period table: the chart shows its analysed and visualised periods.
   TNotePictures(TExpertBuilder& builder, const TChoixPeriodes& choix);
@@ -30,6 +31,7 @@ public:
   // An empty picture for a code that names no factor.
   QImage FactorChart(const QString& code, const QString& type) override;
   QImage ScorePicture() override;
+  QImage ScoreGauge(double score, int zone) override;
   QImage Icon(int index) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/text/NumberText.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace zelvane::expert::note {
@@ -37,6 +38,10 @@ TProfil TProfilPainter::Depuis(TExpertBuilder& builder) {
   }
   if (builder.Appreciation) p.Couleur = CouleurWindows(TObjBase::GetCouleur(builder.Appreciation->GetSmiley(), false));
   return p;
+}
+
+int TProfilPainter::Dedans(const QRect& client, const QFontMetrics& fm, int x, const QString& texte) {
+  return std::clamp(x, client.left() + 1, std::max(client.left() + 1, client.right() - 1 - fm.horizontalAdvance(texte)));
 }
 
 void TProfilPainter::Degrade(QPainter& p, const QRect& r, const QColor& haut, const QColor& bas) {
@@ -73,11 +78,11 @@ void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil
   p.drawLine(X(10), Y(50), X(90), Y(50));
   p.drawLine(X(50), Y(10), X(50), Y(90));
 
-  // Scores: the text's top at the given point.
-  Police(p, image ? 8 : 10, !image);
+  // Scores: the text's top at the given point, kept inside the picture.
+  Police(p, image ? kTailleScoresImage : 10, !image);
   p.setPen(image ? Qt::black : Qt::white);
   const QFontMetrics fm = p.fontMetrics();
-  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(x, y + fm.ascent(), t); };
+  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(Dedans(client, fm, x, t), y + fm.ascent(), t); };
   Ecrit(gauche.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), Y(50), Score(nRen));
   Ecrit(X(50) + 5, haut.y() - fm.height(), Score(nRob));
   Ecrit(droite.x(), Y(50), Score(nSol));
@@ -134,9 +139,9 @@ void TProfilPainter::PaintProfil2(QPainter& p, const QRect& client, const TProfi
   p.drawText(cadre, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Solvabilité"));
   p.drawText(cadre, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Robustesse"));
 
-  Police(p, image ? 8 : 10, true);
+  Police(p, image ? kTailleScoresImage : 10, true);
   const QFontMetrics fm = p.fontMetrics();
-  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(x, y + fm.ascent(), t); };
+  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(Dedans(client, fm, x, t), y + fm.ascent(), t); };
   Ecrit(pSol.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), pSol.y() + 5, Score(nSol));
   Ecrit(pRob.x() + 5, pRob.y(), Score(nRob));
   p.setPen(Qt::black);
@@ -146,6 +151,9 @@ void TProfilPainter::PaintProfil2(QPainter& p, const QRect& client, const TProfi
 
 QImage TProfilPainter::Image(const TProfil& profil, bool normalite) {
   QImage img(kTailleImage, kTailleImage, QImage::Format_RGB32);
+  // Points of the screen (96 pixels an inch), as the views draw them.
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
   img.fill(Qt::white);
   QPainter p(&img);
   const QRect r(0, 0, kTailleImage, kTailleImage);
@@ -154,6 +162,38 @@ QImage TProfilPainter::Image(const TProfil& profil, bool normalite) {
   else
     PaintProfil2(p, r, profil, true, kTailleImage);
   return img;
+}
+
+int TProfilPainter::LargeurBarre(double score, int largeurEtoile) {
+  return int(std::lround(std::clamp(score, 0.0, 10.0) / 10.0 * largeurEtoile));
+}
+
+void TProfilPainter::PaintJauge(QPainter& p, const QRect& r, double score, const QColor& couleur, const QColor& fond) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(r, fond);
+  p.fillRect(QRect(r.left(), r.top(), LargeurBarre(score, r.width()), r.height()), couleur);
+  QPainterPath etoile;
+  const QPointF c = r.center();
+  const double R = r.height() / 2.0 - 1, ri = R * 0.45;
+  for (int k = 0; k < 10; ++k) {
+    const double a = -M_PI / 2 + k * M_PI / 5;
+    const QPointF pt = c + QPointF(std::cos(a), std::sin(a)) * (k % 2 ? ri : R);
+    if (k == 0) etoile.moveTo(pt);
+    else etoile.lineTo(pt);
+  }
+  etoile.closeSubpath();
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(etoile);
+  p.drawRect(r);
+}
+
+QImage TProfilPainter::ImageJauge(double score, const QColor& couleur) {
+  QImage image(110, 24, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  PaintJauge(p, image.rect().adjusted(1, 1, -1, -1), score, couleur, Qt::white);
+  return image;
 }
 
 } // namespace zelvane::expert::note

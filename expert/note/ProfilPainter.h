@@ -2,6 +2,7 @@
 // The profile of the global appreciation: the notes of the criteria on a diamond (four criteria)
 // or a triangle (three), on the view's paint box or into the 300 x 300 picture of the note.
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,8 @@ struct TProfil {
 class TProfilPainter {
 public:
   static constexpr int kTailleImage = 300;
+  // Points of the scores in the picture (its names take 10): readable at the note's print size.
+  static constexpr int kTailleScoresImage = 9;
 
   // Notes, labels and colour of the builder's criteria and appreciation.
   static TProfil Depuis(TExpertBuilder& builder);
@@ -36,6 +39,15 @@ public:
   static QImage Image(const TProfil& profil, bool normalite);
 
   static void Degrade(QPainter& painter, const QRect& r, const QColor& haut, const QColor& bas);
+  // The abscissa of a text moved as little as needed to lie wholly inside `client`.
+  static int Dedans(const QRect& client, const QFontMetrics& fm, int x, const QString& texte);
+
+  // The score gauge: on `fond`, a bar as wide as the score out of 10 (clamped) in the zone's
+  // colour, a star drawn over it and a frame.
+  static void PaintJauge(QPainter& painter, const QRect& r, double score, const QColor& couleur, const QColor& fond);
+  static int LargeurBarre(double score, int largeurEtoile);
+  // The gauge as the note inserts it, 110 x 24 on white.
+  static QImage ImageJauge(double score, const QColor& couleur);
 };
 
 } // namespace zelvane::expert::note

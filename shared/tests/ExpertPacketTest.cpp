@@ -36,10 +36,14 @@ struct TBooks {
     row(6, "Code texte", "CPT_ABCDEFGH");
     s.SetNumber(6, 4, 9);
     sheet::TSheet& f = Forecast.AddSheet(QStringLiteral("Décisions"));
-    Forecast.DefineName(QStringLiteral("decis_codes"), QStringLiteral("'Décisions'!$Z$2:$Z$2"));
+    Forecast.DefineName(QStringLiteral("decis_codes"), QStringLiteral("'Décisions'!$Z$2:$Z$3"));
     f.SetText(2, 1, QStringLiteral("Croissance"));
     f.SetText(2, 26, QStringLiteral("DEC00000042"));
     f.SetNumber(2, 3, 5);
+    f.SetText(3, 1, QStringLiteral("Note globale imposée"));
+    f.SetText(3, 26, QStringLiteral("FG-23456789"));
+    f.SetText(3, 3, QStringLiteral("-1,00"));
+    f.SetText(3, 5, QStringLiteral("6,5"));
   }
 };
 
@@ -53,9 +57,9 @@ TEST(ExpertPacket, RowsByModules) {
     int Fields;
     QList<long long> Codes;
   } cases[] = {
-      {"history only", true, false, 8, {210000001, 210000001}},
-      {"forecast only", false, true, 8, {100000042, 210000001}},
-      {"both", true, true, 14, {100000042, 210000001, 210000001}},
+      {"history only", true, false, 8, {210000001, 210000001, 123456789}},
+      {"forecast only", false, true, 8, {100000042, 123456789, 210000001}},
+      {"both", true, true, 14, {100000042, 123456789, 210000001, 210000001}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -78,6 +82,11 @@ TEST(ExpertPacket, RowsByModules) {
   EXPECT_FALSE(ca.HasAttribute("V2")); // an empty cell gives no attribute
   EXPECT_EQ(ca.V(4), QStringLiteral("1800"));
   EXPECT_EQ(doc.FindRow(100000042).V(4), QStringLiteral("5"));
+
+  // The imposed rating in every period: the history years and an empty scenario computed.
+  const TXMLROWType imposed = doc.FindRow(123456789);
+  const QStringList values{imposed.V(1), imposed.V(2), imposed.V(3), imposed.V(4), imposed.V(5), imposed.V(6)};
+  EXPECT_EQ(values, (QStringList{"-1", "-1", "-1", "-1,00", "6,5", "-1"}));
 
   // Written atomically and read back.
   QTemporaryDir dir;

@@ -12,6 +12,7 @@ namespace {
 enum : long long {
   kDevise = 299999963, kMois = 299999928, kTitre = 299999964, kScenario = 299999959, kLibelleHisto = 299999956,
   kFlag = 299999957, kNaf2003 = 299999946, kNaf2008 = 299999944, kActivitePeriode = 299999926, kActivite = 299999919,
+  kConsolide = 299999930,
 };
 
 } // namespace
@@ -61,6 +62,7 @@ TScenario::TScenario(int n) : Numero(n) {
   CodeNaf2008 = value(kNaf2008, found);
   if (CodeNaf2008 == QLatin1String("0")) CodeNaf2008.clear();
   Activite = value(kActivitePeriode, found).trimmed();
+  Consolide = value(kConsolide, found).trimmed() == QLatin1String("1");
 }
 
 QString TScenario::NomAbrege(const QString& nom) {

@@ -22,6 +22,7 @@ public:
   QString DateCloture;   // dd/mm/yyyy, historical periods only
   bool Charge = false;
   bool Flag299999957 = false;
+  bool Consolide = false; // consolidated accounts (code 299999930 "1")
   QString Libelle;
   QString CodeNaf2003;
   QString CodeNaf2008;

@@ -62,6 +62,18 @@ QString TExpertNoteScriptHost::QualifTendance(const QString& code, int from, int
   return Profil(Element(code)).GetQualifTendance(from, to);
 }
 
+QString TExpertNoteScriptHost::QualifTendance(const QString& code, int from, int to, bool feminin) {
+  TAnalyseTrans& profil = Profil(Element(code));
+  profil.Feminin = feminin;
+  const QString mot = profil.GetQualifTendance(from, to);
+  profil.Feminin = true;
+  return mot;
+}
+
+int TExpertNoteScriptHost::ClasseTendance(const QString& code, int from, int to) {
+  return Profil(Element(code)).GetClasseTendance(from, to);
+}
+
 QString TExpertNoteScriptHost::MotEvolution(const QString& code, int from, int to) {
   return Profil(Element(code)).GetMotEvolution(from, to);
 }

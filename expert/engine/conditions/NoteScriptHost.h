@@ -24,6 +24,10 @@ public:
   QString QualifTendance(const QString& code, int from, int to) override;
   // The word of the change's direction ("amélioration", "dégradation", "augmentation" ...).
   QString MotEvolution(const QString& code, int from, int to);
+  // The qualifier worded in the feminine or the masculine, and the trend class (7 to 23) of the
+  // change between two analysed positions.
+  QString QualifTendance(const QString& code, int from, int to, bool feminin);
+  int ClasseTendance(const QString& code, int from, int to);
   int NbrMois(int scenario) const override;
   QString Qualificatif(const QString& code, int scenario) override;
   double Valeur(const QString& code, int scenario) override;

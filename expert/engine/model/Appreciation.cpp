@@ -58,15 +58,13 @@ void TAppreciation::Calcule() {
   const QStringList l = EntreesVirgule(Score >= 0 ? NoteEtenduePos : NoteEtendueNeg);
   Score = EntreeEtendue(l, RangEtendu(std::fabs(Score * 100 / 2) / 10, int(l.size())));
 
-  // A forced score of the dossier for the analysed period.
+  // A rating the dossier imposes for the analysed period.
   TDataModule1& dm = DataModuleRef();
   const int periode = Defs().PeriodeCourante;
-  QString force = QStringLiteral("-1");
-  if (dm.FindCode(123456789)) force = dm.GetChamp(2 * periode + 2);
-  if (force != QLatin1String("-1")) {
-    const Extended v = StrToFloatLenient(DotToDecimal(force));
-    if (std::trunc(v * 100) != std::trunc(Score * 100)) Score = v;
-  }
+  Extended impose = 0;
+  if (dm.FindCode(kCodeNoteImposee) && LitNoteImposee(dm.GetChamp(2 * periode + 2), impose) &&
+      std::trunc(impose * 100) != std::trunc(Score * 100))
+    Score = impose;
 
   const std::vector<Extended> s = ReadCommaOnlyList(seuils);
   // An empty threshold list gives the first position.
@@ -101,6 +99,20 @@ void TAppreciation::Calcule() {
     if (Defs().Scenarios && periode < Defs().Scenarios->Count()) titre = Defs().Scenarios->GetScenario(periode)->GetTitre();
     MessageErreur(GetTexte(9371) + QStringLiteral(" : ") + titre);
   }
+}
+
+bool TAppreciation::LitNoteImposee(const QString& texte, Extended& note) {
+  // Computed: an empty cell, -1 or below in any decimal form, a text without digits; a rating
+  // outside 0 to 10 is no rating.
+  if (!std::any_of(texte.begin(), texte.end(), [](QChar c) { return c.isDigit(); })) return false;
+  Extended v = 0;
+  if (!TryStrToFloatLenient(DotToDecimal(texte.trimmed()), v) || v <= -1) return false;
+  if (v < 0 || v > 10) {
+    TraceDebug(QStringLiteral("Note globale imposée hors de 0 à 10 ignorée : %1").arg(texte));
+    return false;
+  }
+  note = v;
+  return true;
 }
 
 int TAppreciation::GetZone() {

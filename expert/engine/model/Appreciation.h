@@ -14,6 +14,8 @@ class TAppreciation : public TObjBase {
 public:
   static inline const QString kNom = QStringLiteral("Appréciation Globale");
   static inline const QString kCode = QStringLiteral("900000001");
+  // The row of expert.xml that imposes a rating per period.
+  static constexpr long long kCodeNoteImposee = 123456789;
 
   TAppreciation();
   explicit TAppreciation(const TXMLAppreciationType& node);
@@ -37,6 +39,9 @@ public:
   QString GetQualificatif() override { return QualificatifTexte; }
   Extended GetValeurCourante() override { return Score; }
 
+  // The imposed rating of a period's cell: true with the rating when it is one from 0 to 10;
+  // false (the computed rating stands) for an empty cell, -1 or below, a text without digits.
+  static bool LitNoteImposee(const QString& texte, Extended& note);
   // Text number of the metaphor of a profile 1 to 16 (10101, 10201 ... 11601).
   static int TexteProfil(int profil) { return 10001 + 100 * profil; }
   // A comment text as the analysed period reads it: "#" keeps its first part and the reduction

@@ -102,6 +102,8 @@ void TCriteres::Calc(const TComposantes& facteurs) {
       break;
     }
   QualificatifTexte = GetTexte(q + BaseQualif - 1);
+  // The middle position of the list is the neutral word ("moyenne").
+  Sens = s.empty() ? 0 : q > int(s.size()) / 2 + 1 ? 1 : q < int(s.size()) / 2 + 1 ? -1 : 0;
 }
 
 } // namespace zelvane::expert

@@ -152,7 +152,16 @@ TEST_F(AnalysisRunTest, ForcedScoreOfTheDossier) {
   } cases[] = {
       {R"(<ROW CODE="123456789" V3="6.25"/>)", 6.25},
       {R"(<ROW CODE="123456789" V3="-1"/>)", 6.7},
-      {R"(<ROW CODE="123456789" V1="5"/>)", 0}, // nothing for the analysed period
+      // Computed: no cell for the analysed period, -1 or below in any form, no number, out of 0 to 10.
+      {R"(<ROW CODE="123456789" V1="5"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3=""/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="-1,00"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="-1.0"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="-3"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="abc"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="12"/>)", 6.7},
+      {R"(<ROW CODE="123456789" V3="0"/>)", 0},
+      {R"(<ROW CODE="123456789" V3="10,00"/>)", 10},
   };
   for (const Case& c : cases) {
     FBuilder.reset();

@@ -109,6 +109,40 @@ TEST_F(NoteTest, FieldsOfTheModel) {
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
 }
 
+TEST_F(NoteTest, ArticlesElideBeforeAVowel) {
+  const QByteArray modele =
+      "<concept><Analyse><Francais>La situation de {1} ; le {1} ; la {2} ; que {1}.</Francais>"
+      "<chp id=\"1\" Dossier=\"Nom\"/><chp id=\"2\" Dossier=\"Nom\"/></Analyse></concept>";
+  struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"Ateliers Vellorin", "La situation d'Ateliers Vellorin ; l'Ateliers Vellorin ; l'Ateliers Vellorin ; qu'Ateliers Vellorin."},
+               {"Équipements Rivaud", "La situation d'Équipements Rivaud ;"},
+               {"Boulangerie Morel", "La situation de Boulangerie Morel ; le Boulangerie Morel ; la Boulangerie Morel"}};
+  for (const auto& c : cases) {
+    FBuilder->NomDossier = QString::fromUtf8(c.name);
+    const QString text = Generate(modele);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+  }
+}
+
+TEST(NoteCapital, GroupedThousandsAndOneCurrency) {
+  const QString nb(QChar(0xA0));
+  struct {
+    const char* text;
+    const char* devise;
+    QString expected;
+  } cases[] = {{"100000", "EUR", "100" + nb + "000" + nb + "EUR"},
+               {"500 000 EUR", "K EUR", "500" + nb + "000" + nb + "EUR"},
+               {"1.500.000", "", "1" + nb + "500" + nb + "000" + nb + "EUR"},
+               {"7622,50 €", "EUR", "7" + nb + "622,50" + nb + "EUR"},
+               {"15000", "K CHF", "15" + nb + "000" + nb + "CHF"},
+               {"variable", "EUR", "variable"},
+               {"", "EUR", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TNoteGenerator::TexteCapital(QString::fromUtf8(c.text), QString::fromUtf8(c.devise)), c.expected) << c.text;
+}
+
 TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   const QByteArray heading = "<Ligne><Cellule><Francais>Tête</Francais></Cellule><Cellule><Francais>Valeur</Francais></Cellule></Ligne>";
   const QByteArray failing = "<Ligne><condition Expression=\"Sup(NbrPeriodes,99)\"/><Cellule><Francais>x</Francais></Cellule></Ligne>";

@@ -6,10 +6,14 @@
 #include "shared/ExpertXml.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zelvane;
 
@@ -124,4 +128,187 @@ TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
     EXPECT_TRUE(text.contains(QStringLiteral("La situation de PREMIÈRE"))) << "the imported company, not the sample";
     EXPECT_FALSE(text.contains(QStringLiteral("Maison Ferrand")));
   }
+}
+
+namespace {
+
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The verdict's word for a rating out of 10: the qualifier thresholds of the appreciation on
+// 2 x rating - 10 (-6 -3 -1 1 3 6 at the average level).
+QString VerdictOf(double rating) {
+  static const double bounds[] = {-6, -3, -1, 1, 3, 6};
+  static const char* words[] = {"très fragile", "fragile", "un peu fragile", "équilibrée", "saine", "solide", "très solide"};
+  int q = 6;
+  for (int i = 0; i < 6; ++i)
+    if (bounds[i] > rating * 2 - 10) {
+      q = i;
+      break;
+    }
+  return QString::fromUtf8(words[q]);
+}
+
+double Number(QString s) { return s.remove(QChar(0xA0)).remove(u' ').replace(u',', u'.').toDouble(); }
+
+} // namespace
+
+// The note the client reads, made by the batch run from the dossier's packet and read back with
+// pdftotext: the verdict, the rating and the criteria from one computation; the identity block
+// from the dossier; every ratio with its unit; French elision. Also for a packet that lacks its
+// identity rows and imposes a rating that is no rating.
+TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  const QString examples = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/");
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("ESPACE BOULANGER");
+  r.Siret = QStringLiteral("51827439000017");
+  // The normal example's last year, box by box.
+  static const char* boxes = "FF 960000;FI 240000;FM 12000;FP 6000;FQ 1200;FU 360000;FV -6000;FW 180000;FX 24000;FY 300000;FZ 120000;"
+                             "GA 72000;GC 4800;GE 2400;GL 1200;GR 14400;HB 9600;HF 7200;HK 36000;AN 60000;AP 360000;AQ 144000;"
+                             "AR 480000;AS 300000;AT 72000;AU 36000;BF 12000;BL 96000;BR 72000;BS 4800;BX 240000;BY 7200;BZ 36000;"
+                             "CD 24000;CF 60000;CH 6000;DA 120000;DD 12000;DG 240000;DH 4800;DI 115200;DP 18000;DU 300000;EH 36000;"
+                             "DV 12000;DX 108000;DY 72000;DZ 6000;EA 12000;EB 6000";
+  for (const QString& box : QString::fromLatin1(boxes).split(u';')) {
+    const QString code = box.section(u' ', 0, 0), amount = box.section(u' ', 1);
+    const char* form = code[0] < u'D' ? "2050" : code[0] < u'F' ? "2051" : code[0] < u'H' ? "2052" : "2053";
+    r.Amounts.append({QString::fromLatin1(form), code, QString(amount).remove(u'-'), amount.startsWith(u'-')});
+  }
+  const QString edi = Write(dir, "boulangerie.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r}));
+  const QString imported = dir.filePath(QStringLiteral("importe.zt7"));
+  ASSERT_EQ(Tool(dir, {QStringLiteral("import"), edi, imported}).Code, 0);
+
+  struct TCase {
+    const char* Name;
+    QString Dossier;
+    QString Company, Siret;
+    bool Identity;    // the example's identity card: NAF, capital, address
+    bool Damaged;     // identity rows removed, the rating imposed as "abc" and 12
+  } cases[] = {
+      {"liasse normale", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin"),
+       QStringLiteral("51827439000017"), true, false},
+      {"liasse simplifiée", examples + QStringLiteral("Ateliers Vellorin - liasse simplifiée.zt7"), QStringLiteral("Ateliers Vellorin"),
+       QStringLiteral("51827439000017"), true, false},
+      {"liasse importée", imported, QStringLiteral("ESPACE BOULANGER"), QStringLiteral("51827439000017"), false, false},
+      {"paquet abîmé", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin"),
+       QString(), false, true},
+  };
+  const QString xml = dir.filePath(QStringLiteral("data/zelvane/expert/expert.xml"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRun run = Tool(dir, {QStringLiteral("expert-xml"), c.Dossier});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    if (c.Damaged) {
+      QFile f(xml);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      QString data = QString::fromUtf8(f.readAll());
+      f.close();
+      static const QRegularExpression identity(QStringLiteral("<ROW CODE=\"2999999(19|20|21|22|23|24|43|44|45|46)\"[^>]*/>"));
+      data.remove(identity);
+      static const QRegularExpression imposed(QStringLiteral("(<ROW CODE=\"123456789\"[^>]*)V3=\"[^\"]*\""));
+      data.replace(imposed, QStringLiteral("\\1V3=\"abc\""));
+      data.replace(QRegularExpression(QStringLiteral("(<ROW CODE=\"123456789\"[^>]*)V2=\"[^\"]*\"")), QStringLiteral("\\1V2=\"12\""));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(data.toUtf8());
+      f.close();
+    }
+    const QString note = dir.filePath(QStringLiteral("note/") + QString::fromUtf8(c.Name).replace(u' ', u'-'));
+    run = Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+               QStringLiteral("ZelvaneExpert"));
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString text = PdfText(note + QStringLiteral(".pdf"));
+    ASSERT_FALSE(text.isEmpty());
+
+    // Verdict, rating and criteria: one computation.
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .*? est (.+?)\\.\\s"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch v = verdict.match(text);
+    ASSERT_TRUE(v.hasMatch()) << text.toStdString();
+    EXPECT_EQ(v.captured(1).simplified(), c.Company);
+    static const QRegularExpression score(QStringLiteral("Note globale : ([\\d,]+)/10"));
+    const QRegularExpressionMatch s = score.match(text);
+    ASSERT_TRUE(s.hasMatch());
+    const double rating = Number(s.captured(1));
+    EXPECT_EQ(v.captured(2).simplified(), VerdictOf(rating)) << rating;
+    // The rating sums the criteria up: 5 + the weighted gaps of their notes to 5, within 0 to 10.
+    static const QRegularExpression criterion(QStringLiteral("(Robustesse|Normalité|Rentabilité|Solvabilité)[^\\n]* est [^\\n]*\\(note : ([\\d,]+)/10\\)"));
+    const QHash<QString, double> weights{{"Robustesse", 2.5}, {"Normalité", 2}, {"Rentabilité", 3}, {"Solvabilité", 2.5}};
+    double sum = 5;
+    int criteria = 0;
+    for (auto it = criterion.globalMatch(text); it.hasNext() && criteria < 4;) {
+      const auto m = it.next();
+      sum += weights.value(m.captured(1)) * (Number(m.captured(2)) - 5);
+      ++criteria;
+    }
+    ASSERT_EQ(criteria, 4) << text.toStdString();
+    EXPECT_NEAR(rating, std::clamp(sum, 0.0, 10.0), 0.3) << "criteria sum " << sum;
+
+    // "de" elided before a vowel, never written before one.
+    static const QRegularExpression noElision(QStringLiteral("\\b[Dd]e [AEIOUYÉÈaeiouyéè]"));
+    EXPECT_FALSE(noElision.match(text).hasMatch()) << noElision.match(text).captured(0).toStdString();
+
+    // Every ratio of the note with its unit: "label : value unit (qualifier)".
+    static const QRegularExpression ratio(QStringLiteral("\\n[^\\n:]+ : (-?[\\d\\x{A0} ]+(?:,\\d+)?)(\\x{A0}| )?(%|jours|fois|ans)? \\("));
+    int ratios = 0;
+    for (auto it = ratio.globalMatch(text); it.hasNext(); ++ratios) {
+      const auto m = it.next();
+      EXPECT_FALSE(m.captured(3).isEmpty()) << m.captured(0).toStdString();
+    }
+    EXPECT_GE(ratios, 5);
+
+    // The identity block's lines in their order.
+    if (c.Damaged) {
+      EXPECT_TRUE(text.contains(QStringLiteral("Siret :"))) << "the block stays, with what is there";
+      continue;
+    }
+    QStringList order{QStringLiteral("Dénomination sociale :"), QStringLiteral("Capital social :"), QStringLiteral("Adresse :"),
+                      QStringLiteral("Siret :"), QStringLiteral("Comptes sociaux."), QStringLiteral("Activité :")};
+    if (c.Identity) order.insert(5, QStringLiteral("Code APE 2008 :"));
+    qsizetype at = 0;
+    for (const QString& line : order) {
+      const qsizetype next = text.indexOf(line, at);
+      EXPECT_GT(next, at - 1) << line.toStdString();
+      if (next >= 0) at = next;
+    }
+    EXPECT_TRUE(text.contains(c.Siret));
+    if (c.Identity) {
+      EXPECT_TRUE(text.contains(QStringLiteral("2511Z")));
+      EXPECT_TRUE(text.contains(QStringLiteral("Fabrication de structures métalliques et de parties de structures")));
+      EXPECT_TRUE(text.contains(QStringLiteral("100") + QChar(0xA0) + QStringLiteral("000") + QChar(0xA0) + QStringLiteral("EUR")) ||
+                  text.contains(QStringLiteral("100 000 EUR")));
+    }
+    static const QRegularExpression activity(QStringLiteral("Activité :\\s*(\\S[^\\n]*)"));
+    EXPECT_TRUE(activity.match(text).hasMatch()) << "an activity label";
+  }
+}
+
+// A file of several returns: the latest by default, the one asked with --return, and the
+// others named.
+TEST(ImportTool, SeveralReturnsInOneFile) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn a, b;
+  a.Name = b.Name = QStringLiteral("BOULANGERIE");
+  a.Closing = QStringLiteral("20231231");
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1000")}};
+  b.Closing = QStringLiteral("20241231");
+  b.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("2000")}};
+  const QString edi = Write(dir, "deux.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({a, b}));
+  struct {
+    QStringList Extra;
+    const char* Taken;
+    const char* Other;
+  } cases[] = {{{}, "Liasse n° 2 sur 2", "n° 1 (--return 1)"}, {{QStringLiteral("--return"), QStringLiteral("1")}, "Liasse n° 1 sur 2", "n° 2 (--return 2)"}};
+  for (const auto& c : cases) {
+    const QString out = dir.filePath(QStringLiteral("d%1.zt7").arg(c.Extra.size()));
+    const TRun r = Tool(dir, QStringList{QStringLiteral("import"), edi, out} + c.Extra);
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QString::fromUtf8(c.Taken))) << r.Out.toStdString();
+    EXPECT_TRUE(r.Out.contains(QString::fromUtf8(c.Other))) << r.Out.toStdString();
+  }
+  EXPECT_EQ(Tool(dir, {QStringLiteral("import"), edi, dir.filePath(QStringLiteral("x.zt7")), QStringLiteral("--return"), QStringLiteral("zéro")}).Code, 2);
 }

@@ -20,6 +20,7 @@
 #include "shared/Books.h"
 #include "shared/ExpertPacket.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -107,6 +108,23 @@ std::array<int, 5> YearItems(const QString& list, const TFileInfos& infos) {
   return items;
 }
 
+// A return's closing date as the interchange's list of returns shows it (after its tab).
+QDate ClosingOf(const QString& item) {
+  const QString text = item.section(u'\t', 1).trimmed();
+  for (const char* format : {"yyyyMMdd", "dd/MM/yyyy", "yyyy-MM-dd", "ddMMyyyy"})
+    if (const QDate d = QDate::fromString(text, QLatin1String(format)); d.isValid()) return d;
+  return {};
+}
+
+// The return of the latest closing date; the last one of the file among equal or unread dates.
+int LatestReturn(const QStringList& items) {
+  int latest = int(items.size()) - 1;
+  for (int i = 0; i < items.size(); ++i)
+    if (ClosingOf(items[i]).isValid() && (!ClosingOf(items[latest]).isValid() || ClosingOf(items[i]) > ClosingOf(items[latest])))
+      latest = i;
+  return std::max(latest, 0);
+}
+
 int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
   dossier::LoadDossierForTool(file, programFolder);
@@ -133,11 +151,18 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   const QString file = QFileInfo(a[1]).absoluteFilePath();
   const QString target = QFileInfo(a[2]).absoluteFilePath();
   QString kind, years;
-  int returnIndex = 0;
+  int returnIndex = -1; // the latest by default
   for (int i = 3; i < a.size(); ++i) {
     if (a[i] == QLatin1String("--kind") && i + 1 < a.size()) kind = a[++i];
     else if (a[i] == QLatin1String("--years") && i + 1 < a.size()) years = a[++i];
-    else if (a[i] == QLatin1String("--return") && i + 1 < a.size()) returnIndex = a[++i].toInt() - 1;
+    else if (a[i] == QLatin1String("--return") && i + 1 < a.size()) {
+      bool ok = false;
+      returnIndex = a[++i].toInt(&ok) - 1;
+      if (!ok || returnIndex < 0) {
+        err << "--return : " << a[i] << " n'est pas un numéro de liasse (1, 2 ...)\n";
+        return 2;
+      }
+    }
     else {
       err << "argument inconnu : " << a[i] << '\n';
       return 2;
@@ -161,8 +186,14 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   bool normal = true;
   if (kind == QLatin1String("tdfc")) {
     interchange.LoadFile(file);
-    if (returnIndex < 0 || returnIndex >= interchange.Count())
+    if (returnIndex < 0) returnIndex = LatestReturn(interchange.Items());
+    if (returnIndex >= interchange.Count())
       throw EImportError(QStringLiteral("%1 : pas de liasse n° %2 (le fichier en a %3)").arg(file).arg(returnIndex + 1).arg(interchange.Count()));
+    // Which return is taken, and the others the file holds.
+    const auto item = [&interchange](int i) { return interchange.Items().value(i).replace(u'\t', QStringLiteral(", clôture ")); };
+    out << "Liasse n° " << returnIndex + 1 << " sur " << interchange.Count() << " : " << item(returnIndex) << '\n';
+    for (int i = 0; i < interchange.Count(); ++i)
+      if (i != returnIndex) out << "Autre liasse du fichier, n° " << i + 1 << " (--return " << i + 1 << ") : " << item(i) << '\n';
     interchange.ParseMessage(returnIndex, parser);
     if (!parser.HasReturn()) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
     normal = !parser.IsSimplified();
