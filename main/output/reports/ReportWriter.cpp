@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTextTable>
 #include <map>
 #include <memory>
@@ -228,6 +229,9 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
     break;
   default: break;
   }
+  // An amount written as text (a total) keeps the alignment of the amounts above it.
+  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?\\s*%?$"));
+  if (align == richtext::alLeft && tableCol > 1 && amount.match(text.trimmed()).hasMatch()) align = richtext::alRight;
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
   // A new cell has no borders and a white fill: only what differs is set.
