@@ -4,6 +4,7 @@
 #include "platform/text/AtomicFile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -168,10 +169,60 @@ void TPageRenderer::PaintPageOnDevice(QPainter& painter, int page) const {
   painter.restore();
 }
 
+namespace {
+
+// A PDF text string: UTF-16 with its byte-order mark, in hexadecimal.
+QByteArray PdfText(const QString& text) {
+  QByteArray hex = "<FEFF";
+  for (const QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+  return hex + ">";
+}
+
+// The document information appended as an incremental update: a new information dictionary, its
+// cross-reference section and a trailer pointing back to the previous one.
+bool AppendInfo(QByteArray& pdf, const TPdfInfo& info) {
+  const int at = pdf.lastIndexOf("startxref");
+  const int trailer = pdf.lastIndexOf("trailer");
+  if (at < 0 || trailer < 0) return false;
+  const QByteArray previous = pdf.mid(at + 9).trimmed().split('\n').value(0).trimmed();
+  const QByteArray tail = pdf.mid(trailer, at - trailer);
+  auto entry = [&](const char* key) {
+    const int k = tail.indexOf(key);
+    if (k < 0) return QByteArray();
+    int e = k + int(qstrlen(key));
+    while (e < tail.size() && tail[e] == ' ') ++e;
+    int end = e;
+    while (end < tail.size() && tail[end] != '/' && tail[end] != '>') ++end;
+    return tail.mid(e, end - e).trimmed();
+  };
+  const int size = entry("/Size").toInt();
+  const QByteArray root = entry("/Root");
+  if (size <= 0 || root.isEmpty() || previous.isEmpty()) return false;
+  if (!pdf.endsWith('\n')) pdf += '\n';
+  const qsizetype object = pdf.size();
+  pdf += QByteArray::number(size) + " 0 obj\n<<";
+  if (!info.Title.isEmpty()) pdf += " /Title " + PdfText(info.Title);
+  if (!info.Author.isEmpty()) pdf += " /Author " + PdfText(info.Author);
+  if (!info.Creator.isEmpty()) pdf += " /Creator " + PdfText(info.Creator);
+  pdf += " /Producer " + PdfText(info.Creator.isEmpty() ? QStringLiteral("Qt") : info.Creator) + " >>\nendobj\n";
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 1\n0000000000 65535 f \n" + QByteArray::number(size) + " 1\n" +
+         QByteArray::number(object).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(size + 1) + " /Root " + root + " /Info " + QByteArray::number(size) +
+         " 0 R /Prev " + previous + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  return true;
+}
+
+} // namespace
+
 bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
   QString why;
   const bool written = text::WriteFileAtomic(file, [&](QFile& out, QString* reason) {
-    QPdfWriter pdf(&out);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setTitle(FInfo.Title);
+    pdf.setCreator(FInfo.Creator);
     const TPageSetup& p = *FParts.Page;
     pdf.setPageSize(QPageSize(QSizeF(p.Width / 20.0, p.Height / 20.0), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -192,7 +243,9 @@ bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
         pdf.newPage();
     }
     painter.end();
-    return out.error() == QFileDevice::NoError;
+    QByteArray bytes = buffer.data();
+    if (!FInfo.Author.isEmpty()) AppendInfo(bytes, FInfo);
+    return out.write(bytes) == bytes.size() && out.error() == QFileDevice::NoError;
   }, &why);
   if (!written) {
     error = why.startsWith(QLatin1String("The PDF")) ? why : QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, why);

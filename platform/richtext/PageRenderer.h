@@ -7,8 +7,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 
 namespace zelvane::richtext {
+
+// The document information a written PDF carries.
+struct TPdfInfo {
+  QString Title;
+  QString Author;
+  QString Creator;
+};
 
 // What a view adds to a printed page.
 struct TPaintOptions {
@@ -30,8 +38,10 @@ public:
   int PageAt(double layoutY) const;
   QPointF LayoutToPage(const QPointF& layout, int& page) const;
   QPointF PageToLayout(const QPointF& inPage, int page) const;
-  // Writes every page to a PDF file (through a temporary file).
+  // Writes every page to a PDF file (through a temporary file), with the document information.
   bool WritePdf(const QString& file, QString& error) const;
+  void SetPdfInfo(const TPdfInfo& info) { FInfo = info; }
+  const TPdfInfo& PdfInfo() const { return FInfo; }
   // Draws page n on a painter of any device, scaled to its resolution.
   void PaintPageOnDevice(QPainter& painter, int page) const;
 
@@ -41,6 +51,7 @@ private:
   void PaintGrid(QPainter& painter, const QRectF& clip) const;
 
   TDocumentParts FParts;
+  TPdfInfo FInfo;
 };
 
 } // namespace zelvane::richtext

@@ -1,13 +1,19 @@
 #include "main/output/reports/ReportWriter.h"
 
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTextTable>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zelvane::reports {
@@ -134,6 +140,20 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.RichTextClear();
   page.AppliqueMarges(FTx);
   page.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
+  FTx.Renderer().SetPdfInfo({sources.Dossier.isEmpty() ? QStringLiteral("Rapport") : sources.Dossier + QStringLiteral(" – Rapport"),
+                             sources.Firm, QStringLiteral("Zelvane ") + app::GetVersionText()});
+  // The body ends a little above the footer's top, so that no row is drawn over it.
+  {
+    std::unique_ptr<QTextDocument> footer(FTx.Footer()->clone());
+    footer->setDocumentMargin(0);
+    footer->setTextWidth(richtext::TwipsToPixels(FTx.Page().BodyWidth()));
+    const int top = FTx.Page().FooterDistance + richtext::PixelsToTwips(footer->size().height()) + 120;
+    if ((FTx.HeaderFooter() & richtext::hfFooter) && !FTx.Footer()->isEmpty() && FTx.PageMarginB() < top) FTx.SetPageMarginB(top);
+  }
+  // Words are never cut: a label too long for its column goes to the next line whole.
+  QTextOption wrap = FTx.Main()->defaultTextOption();
+  wrap.setWrapMode(QTextOption::WordWrap);
+  FTx.Main()->setDefaultTextOption(wrap);
   FRows.Clear();
   FWritten = false;
   FRowsSinceProgress = 0;
@@ -209,6 +229,9 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
     break;
   default: break;
   }
+  // An amount written as text (a total) keeps the alignment of the amounts above it.
+  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?\\s*%?$"));
+  if (align == richtext::alLeft && tableCol > 1 && amount.match(text.trimmed()).hasMatch()) align = richtext::alRight;
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
   // A new cell has no borders and a white fill: only what differs is set.
@@ -242,6 +265,77 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetFontItalic(f.Font.Italic ? 1 : 0);
   FTx.SetFontUnderline(0);
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
+}
+
+std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
+                                             const std::vector<int>& firsts, int lastCol, int total) const {
+  const int n = int(firsts.size());
+  const int s = book.Sheet();
+  // The sheet's proportions, the label column giving up a part of its width.
+  std::vector<int> widths(n, 0);
+  for (int j = 0; j < n; ++j) {
+    const int to = j + 1 < n ? firsts[j + 1] - 1 : lastCol;
+    for (int c = firsts[j]; c <= to; ++c)
+      if (!book.ColHidden(c)) widths[j] += int(qint64(book.ColWidthTwips(c)) * FUsable / total);
+  }
+  if (n > 1) {
+    const int share = widths[0] * 30 / 100;
+    widths[0] -= share;
+    for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
+  }
+  // What each column's texts need, in the font each cell is written in; the label column also
+  // its longest word.
+  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
+  constexpr int kPadding = 120; // cell padding and borders, twips
+  std::vector<int> need(n, 0);
+  int longestWord = 0;
+  std::map<std::pair<QString, int>, QFontMetricsF> metrics;
+  for (int r = fromRow; r <= toRow; ++r) {
+    if (book.RowHidden(r)) continue;
+    const QString c = book.Text(s, r, codeCol);
+    if (c == QLatin1String("-1")) continue;
+    if (c != code) break;
+    for (int j = 0; j < n; ++j) {
+      if (book.ColHidden(firsts[j])) continue;
+      const QString text = book.Text(s, r, firsts[j]);
+      if (text.isEmpty()) continue;
+      const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
+      const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
+      const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
+      auto it = metrics.find(key);
+      if (it == metrics.end()) {
+        QFont font(f.Font.Name);
+        font.setPointSize(size);
+        font.setBold(f.Font.Bold);
+        it = metrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
+      }
+      const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
+      need[j] = std::max(need[j], twips);
+      if (j == 0)
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          longestWord = std::max(longestWord, richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
+    }
+  }
+  if (n == 1) return {std::max(15, widths[0])};
+  // Values never narrower than their widest text; the label takes what it needs up to half the
+  // text width, the rest going to the values in the sheet's proportions.
+  int valuesNeed = 0, valuesSheet = 0;
+  for (int j = 1; j < n; ++j) {
+    valuesNeed += need[j];
+    valuesSheet += widths[j];
+  }
+  int label = std::min(need[0], FUsable / 2);
+  label = std::max({label, longestWord, 15});
+  label = std::min(label, std::max(FUsable - valuesNeed, longestWord));
+  const int rest = std::max(FUsable - label, valuesNeed);
+  std::vector<int> out(n, 0);
+  out[0] = label;
+  int spare = rest - valuesNeed;
+  for (int j = 1; j < n; ++j) {
+    const int extra = valuesSheet > 0 ? int(qint64(spare) * widths[j] / valuesSheet) : spare / (n - 1);
+    out[j] = std::max(15, need[j] + extra);
+  }
+  return out;
 }
 
 void TReportWriter::CommentBoxAfter(const TReportRow& data, const QString& rtf) {
@@ -331,17 +425,7 @@ void TReportWriter::AppendSheet(TBook& book) {
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
       }
       table = NewTableAtEnd(n, std::max(planned, 1));
-      std::vector<int> widths(n, 0);
-      for (int j = 0; j < n; ++j) {
-        const int to = j + 1 < n ? firsts[j + 1] - 1 : lastCol;
-        for (int c = firsts[j]; c <= to; ++c)
-          if (!book.ColHidden(c)) widths[j] += int(qint64(book.ColWidthTwips(c)) * FUsable / total);
-      }
-      if (n > 1) {
-        const int share = widths[0] * 30 / 100;
-        widths[0] -= share;
-        for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
-      }
+      const std::vector<int> widths = ContentWidths(book, r, lastRow, codeCol, code, firsts, lastCol, total);
       for (int j = 0; j < n; ++j) FTx.SetRichTextCellAttribute(table, 1, j + 1, richtext::caWidth, std::max(15, widths[j]));
       state.TopPending = true;
       counter = 1;

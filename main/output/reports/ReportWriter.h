@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace zelvane::sheet {
 class TBook;
@@ -36,6 +37,7 @@ struct TReportSources {
   sheet::TBook* Forecast = nullptr;
   sheet::TBook* Valuation = nullptr;
   QString Dossier; // the name "{dossier}" stands for
+  QString Firm;    // the author of the written PDF
   QDate Today = QDate::currentDate();
 };
 
@@ -93,6 +95,9 @@ private:
   // The data row written at `row` of the sheet, with its comment box when the store holds one.
   TReportRow RecordRow(const sheet::TBook& book, int row, int table, int counter, bool& newTable);
   void CopyFont(const sheet::TCellFormat& format);
+  // The widths (twips) of a table's columns from the texts of its rows in the report's font.
+  std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
+                                 const std::vector<int>& firsts, int lastCol, int total) const;
   void CommentBoxAfter(const TReportRow& data, const QString& rtf);
   void SetBoxText(int table, const QByteArray& rtf);
 

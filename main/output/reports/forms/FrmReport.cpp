@@ -168,6 +168,7 @@ bool TFrmReport::GenerateAll() {
   sources.Forecast = forecast.get();
   sources.Valuation = valuation.get();
   sources.Dossier = dossier::DossierState().Name;
+  sources.Firm = shared::SharedTexts().UserCompany;
   const richtext::TMiseEnPage page = Choix().Values();
   FTimer.stop();
   FEscape = false;

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextTable>
@@ -43,6 +44,37 @@ QString PdfText(const QString& file) {
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
   p.waitForFinished(30000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString ToolOutput(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.start(program, arguments);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a PDF read by pdftotext -bbox, page by page.
+struct TPdfWord {
+  QString Text;
+  double Top = 0, Bottom = 0;
+};
+std::vector<std::vector<TPdfWord>> PdfWords(const QString& file) {
+  const QString xml = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+  std::vector<std::vector<TPdfWord>> pages;
+  static const QRegularExpression item(
+      QStringLiteral("<page |<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+  for (auto it = item.globalMatch(xml); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith(QLatin1String("<page"))) pages.emplace_back();
+    else if (!pages.empty()) {
+      QString text = m.captured(3);
+      text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+      text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+      text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+      pages.back().push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+  }
+  return pages;
 }
 
 class ReportExample : public ::testing::Test {
@@ -136,6 +168,51 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   EXPECT_GT(report.Writer().Rows().Count(), 0);
   EXPECT_LT(report.Writer().Rows().Count(), full);
   EXPECT_FALSE(report.Generating());
+}
+
+// The history written to PDF: its labels' words whole, nothing under the footer, the document's
+// title and author.
+TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
+  shared::SharedTexts().UserCompany = QStringLiteral("Cabinet Morvane & associés");
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  report.Choix().findChild<QLineEdit*>(QStringLiteral("ebPartieDroiteBas"))->setText(QStringLiteral("Page {page}"));
+  ReportChoices().Radio(TReportRadio::Historique);
+  ASSERT_TRUE(report.GenerateAll());
+  ReportChoices().SelectAll();
+  const QString pdf = Out.filePath(QStringLiteral("historique.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+
+  const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Ateliers Vellorin – Rapport\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author: +Cabinet Morvane & associés\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +Zelvane 7")))) << info.toStdString();
+
+  const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+  ASSERT_GE(pages.size(), 2u);
+  QSet<QString> words;
+  for (const auto& page : pages)
+    for (const TPdfWord& w : page) words.insert(w.Text);
+  richtext::TRichTextDocument& tx = report.Document();
+  int labels = 0;
+  for (const TReportRow& r : report.Writer().Rows().List()) {
+    if (r.Comment != 0 || r.Sheet != QStringLiteral("Historique") || labels >= 40) continue;
+    ++labels;
+    for (const QString& word : tx.RichTextCellText(r.Table, r.Row, 1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      EXPECT_TRUE(words.contains(word)) << "cut: " << word.toStdString();
+  }
+  EXPECT_EQ(labels, 40);
+  // The footer's line is the lowest "Page"; every other word ends above it.
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    double footer = -1;
+    for (const TPdfWord& w : pages[p])
+      if (w.Text == QStringLiteral("Page")) footer = std::max(footer, w.Top);
+    ASSERT_GT(footer, 0) << "page " << p + 1;
+    for (const TPdfWord& w : pages[p])
+      if (w.Top < footer - 1) {
+        EXPECT_LE(w.Bottom, footer + 0.5) << "page " << p + 1 << ": " << w.Text.toStdString();
+      }
+  }
 }
 
 // The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole

@@ -94,6 +94,23 @@ TEST_F(ReportWriterTest, TablesFollowLayoutSeparatorsAndPageBreaks) {
   EXPECT_EQ(Comments.Count(), 5);
 }
 
+// Amounts written as text (totals) stand right like the amounts above them; labels stay left.
+TEST_F(ReportWriterTest, TotalsWrittenAsTextKeepTheirColumnsAlignment) {
+  TFixture f({{"Ventes", "4", "200"}, {"TOTAL", "4", "300"}});
+  f.Book.SetText(1, 2, 3, QStringLiteral("1 016 000"));
+  f.Book.SetText(1, 2, 4, QStringLiteral("+10,0%"));
+  f.Book.SetText(1, 2, 5, QStringLiteral("n.s."));
+  Writer.AppendSheet(f.Book);
+  const int table = Writer.Rows().List()[1].Table;
+  const struct {
+    int Column, Alignment;
+  } cases[] = {{1, richtext::alLeft}, {2, richtext::alRight}, {3, richtext::alRight}, {4, richtext::alLeft}};
+  for (const auto& c : cases) {
+    Tx.SetCursor(Tx.Table(table)->cellAt(1, c.Column - 1).firstCursorPosition());
+    EXPECT_EQ(Tx.Alignment(), c.Alignment) << c.Column;
+  }
+}
+
 TEST_F(ReportWriterTest, TablesHoldAtMost49RowsAndHiddenThingsAreLeftOut) {
   std::vector<TFixture::TRow> rows;
   std::vector<std::string> codes;
