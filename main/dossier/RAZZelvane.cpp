@@ -98,6 +98,23 @@ int SelectSheet(sheet::TBook& book, const QString& sheetName) {
   return index;
 }
 
+// The values each history column keeps by code (company number, names, identity): not part of
+// the dossier file, so a reset empties them, or puts back the model's 0.
+void RazHistCodesColumn(sheet::TBook& book, int index) {
+  if (!book.NameExists(QStringLiteral("hist_codes"))) return;
+  const int keep = book.Sheet();
+  book.SetSelection(QStringLiteral("hist_codes"));
+  const sheet::TArea area = book.SelectionArea();
+  const int col = area.Col1 + 1 + index;
+  for (int r = area.Row1; r <= area.Row2 && col <= area.Col2; ++r) {
+    if (book.Type(r, col) < 0) continue;
+    const QString code = book.Text(r, area.Col1);
+    if (code == QLatin1String("Div1000") || code == QLatin1String("Div1030")) book.SetNumber(r, col, 0);
+    else book.ClearRange(book.Sheet(), sheet::TArea{r, col, r, col}, sheet::clContents);
+  }
+  book.SetSheet(keep);
+}
+
 } // namespace
 
 TRAZZelvane::TRAZZelvane() = default;
@@ -372,6 +389,7 @@ void TRAZZelvane::RazPart(int part) {
     const QStringList codes = PartSheets(1)[0].Codes;
     LoadSheet(kHistoSheet, codes, false);
     for (const QString& code : codes) RestoreHistoColumnFormat(code);
+    for (int index = 1; index <= 3; ++index) RazHistCodesColumn(*book, index);
     break;
   }
   case 2:
@@ -455,6 +473,7 @@ void RazHistoColumn(int index) {
     RazStore().RegisterBooks();
     sheet::TBook* book = BookAt(shared::biHistory);
     if (!book || index < 1 || index > 3) return;
+    RazHistCodesColumn(*book, index);
     book->SetSheet(1);
     if (shared::Modules().NormalHistory && book->NameExists(QStringLiteral("IFRSRaz"))) {
       book->SetSelection(QStringLiteral("IFRSRaz"));

@@ -74,14 +74,21 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
   TEdiSyntax syntax;
   qsizetype i = 0;
   while (i < text.size() && (IsBreak(text[i]) || text[i] == u' ')) ++i;
-  if (text.mid(i, 3) == QLatin1String("UNA")) {
-    if (text.size() < i + 9) Refuse(source, QStringLiteral("l'en-tête UNA est tronqué"));
-    syntax.Component = text[i + 3];
-    syntax.Element = text[i + 4];
-    syntax.Decimal = text[i + 5];
-    syntax.Release = text[i + 6];
-    syntax.Segment = text[i + 8];
-    i += 9;
+  // The nine characters of the service string advice, line breaks left out.
+  QString una;
+  qsizetype afterUna = i;
+  while (afterUna < text.size() && una.size() < 9) {
+    if (!IsBreak(text[afterUna])) una += text[afterUna];
+    ++afterUna;
+  }
+  if (una.startsWith(QLatin1String("UNA"))) {
+    if (una.size() < 9) Refuse(source, QStringLiteral("l'en-tête UNA est tronqué"));
+    syntax.Component = una[3];
+    syntax.Element = una[4];
+    syntax.Decimal = una[5];
+    syntax.Release = una[6];
+    syntax.Segment = una[8];
+    i = afterUna;
   }
   if (syntaxOut) *syntaxOut = syntax;
   store = std::make_shared<TEdiComponents>();
@@ -114,6 +121,10 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
   // The four service characters, all Latin-1 as the text is.
   std::array<bool, 256> service{};
   for (QChar c : {release, comp, elem, seg}) service[c.unicode() & 0xFF] = true;
+  // Line breaks are not data wherever they stand, unless released or a separator themselves.
+  std::array<bool, 256> special = service;
+  for (char b : {'\r', '\n'})
+    if (!service[std::size_t(b)]) special[std::size_t(b)] = true;
   for (; i < text.size(); ++i) {
     const QChar c = chars[i];
     if (atStart) {
@@ -123,7 +134,12 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
       segmentElement = int(out.ElementStarts.size());
       out.ElementStarts.push_back(int(out.Spans.size()));
     }
-    if (!service[c.unicode() & 0xFF]) continue;
+    if (!special[c.unicode() & 0xFF]) continue;
+    if (!service[c.unicode() & 0xFF]) {
+      copy(i);
+      from = i + 1;
+      continue;
+    }
     if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
     if (c == release) {
       if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));

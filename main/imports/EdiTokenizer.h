@@ -1,7 +1,7 @@
 #pragma once
 // EDIFACT syntax: the service string advice (UNA), segments, elements and components, the release
-// character before any separator, the character set named by UNB. Line breaks between segments
-// are not data.
+// character before any separator, the character set named by UNB. Line breaks are not data,
+// wherever they stand, unless released.
 #include <QByteArray>
 #include <QList>
 #include <QString>

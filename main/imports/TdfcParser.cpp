@@ -65,6 +65,25 @@ QString AmountText(QString amount, const TEdiSyntax& syntax) {
   return amount;
 }
 
+// A sign, digits and at most one decimal point: anything else is not an amount.
+bool IsAmount(QStringView amount) {
+  if (amount.startsWith(u'-') || amount.startsWith(u'+')) amount = amount.mid(1);
+  bool digit = false, point = false;
+  for (QChar c : amount) {
+    if (c.isDigit() && c.unicode() < 128) digit = true;
+    else if (c == u'.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
+// Refuses the return, naming Value's box, when Amount is not a number.
+void CheckAmount(const TDFC_Valeur& value, const QString& amount) {
+  if (!IsAmount(amount))
+    throw EImportError(QStringLiteral("La case %1 du formulaire %2 porte « %3 », qui n'est pas un montant.")
+                           .arg(value.Code, value.Formulaire, amount));
+}
+
 
 } // namespace
 
@@ -135,10 +154,12 @@ void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data,
     if (!zzz) return;
     const QString amount = AmountText(data.Value(1, 1), syntax);
     if (amount.isEmpty()) return;
+    const bool wanted = FSimplified || IsNormalForm(value.Formulaire);
+    if (!wanted || (value.Formulaire == QLatin1String("2053") && value.Code == QLatin1String("NA"))) return;
+    CheckAmount(value, amount);
     const QStringView sign = data.ValueView(1, 4);
     value.Valeur = (sign == u"65" || sign == u"62") && !amount.startsWith(u'-') ? u'-' + amount : amount;
-    const bool wanted = FSimplified || IsNormalForm(value.Formulaire);
-    if (wanted && !(value.Formulaire == QLatin1String("2053") && value.Code == QLatin1String("NA"))) Store(value);
+    Store(value);
   } else if (value.Tag == QLatin1String("DTM")) {
     if (!zzz) return;
     const QStringView format = data.ValueView(1, 2);
@@ -162,7 +183,9 @@ void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data,
   } else if (value.Tag == QLatin1String("QTY")) {
     if (value.Formulaire == QLatin1String("2058C") && zzz) {
       value.Valeur = AmountText(data.Value(1, 1), syntax);
-      if (!value.Valeur.isEmpty()) Store(value);
+      if (value.Valeur.isEmpty()) return;
+      CheckAmount(value, value.Valeur);
+      Store(value);
     }
   }
 }

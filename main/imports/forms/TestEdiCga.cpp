@@ -88,7 +88,13 @@ void TfrmTestEdiCga::ShowReturn(int index) {
   Memo1->clear();
   if (index < 0) return;
   TTDFC_Parseur parser(QString(), false);
-  const QList<TDFC_Valeur> keys = FInterchange.ParseMessage(index, parser);
+  QList<TDFC_Valeur> keys;
+  try {
+    keys = FInterchange.ParseMessage(index, parser);
+  } catch (const EImportError& e) {
+    Memo1->setPlainText(e.Message());
+    return;
+  }
   QStringList lines;
   for (int k = 0; k < keys.size(); ++k)
     lines << QStringLiteral("%1 : %2 = %3").arg(k + 1, 4, 10, QLatin1Char('0')).arg(keys[k].Key(), keys[k].Valeur);
@@ -99,7 +105,12 @@ bool TfrmTestEdiCga::Charger() {
   const int index = ListBox1->currentRow();
   if (index < 0) return false;
   TTDFC_Parseur parser(QString(), false);
-  FInterchange.ParseMessage(index, parser);
+  try {
+    FInterchange.ParseMessage(index, parser);
+  } catch (const EImportError& e) {
+    Memo1->setPlainText(e.Message());
+    return false;
+  }
   if (!parser.HasReturn()) return false;
   TImportDictionary dictionary;
   if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory))
@@ -129,7 +140,12 @@ void TfrmTestEdiCga::BatchRun() {
     for (int r = 0; r < std::min(21, interchange.Count()) && !FStop; ++r) {
       QApplication::processEvents();
       TTDFC_Parseur parser(QString(), false);
-      interchange.ParseMessage(r, parser);
+      try {
+        interchange.ParseMessage(r, parser);
+      } catch (const EImportError& e) {
+        app::DebugTrace(e.Message());
+        continue;
+      }
       setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" : ") + parser.Liasse().Nom);
       app::DebugTrace(QStringLiteral("%1 : liasse %2, %3 valeurs, clôture %4")
                           .arg(QFileInfo(path).fileName()).arg(r + 1).arg(parser.GetKeys().size()).arg(parser.GetDateCloture()));

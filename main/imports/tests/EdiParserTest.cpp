@@ -135,6 +135,85 @@ TEST(TdfcParser, RefusesFaultyInterchanges) {
   }
 }
 
+namespace {
+
+// Data with a line break every Width bytes, never right after a release character.
+QByteArray Wrapped(const QByteArray& data, char release, int width, const QByteArray& lineBreak) {
+  QByteArray out;
+  int column = 0;
+  for (char c : data) {
+    out += c;
+    if (++column >= width && c != release) {
+      out += lineBreak;
+      column = 0;
+    }
+  }
+  return out;
+}
+
+QStringList Read(const QByteArray& data) {
+  TEdiInterchange x;
+  x.LoadData(data, QStringLiteral("x.edi"));
+  QStringList read = x.Items();
+  for (int r = 0; r < x.Count(); ++r) {
+    TTDFC_Parseur p(QString(), false);
+    for (const TDFC_Valeur& v : x.ParseMessage(r, p)) read << v.Key() + u'=' + v.Valeur;
+    const TDFC_Liasse& l = p.Liasse();
+    read << QStringList{l.Nom, l.Siret, l.Adresse, l.Ville, l.CodePostal, l.CodeActivite, l.DateCloture, l.Duree}.join(u'|');
+  }
+  return read;
+}
+
+} // namespace
+
+// Line breaks anywhere are not data: a wrapped interchange reads as its unwrapped twin.
+TEST(TdfcParser, WrappedInterchangeReadsAsItsTwin) {
+  TEdiReturn simplified;
+  simplified.Name = QStringLiteral("BETA");
+  simplified.Amounts = {{QStringLiteral("2033A"), QStringLiteral("FA"), QStringLiteral("123456789")},
+                        {QStringLiteral("2033B"), QStringLiteral("GA"), QStringLiteral("30000"), true}};
+  TEdiReturn normal = NormalReturn();
+  normal.Address = QStringLiteral("3 RUE D'ALSACE+BIS:A");
+  const TEdiStyle styles[] = {{},
+                              {QStringLiteral(":+.? '")},
+                              {QStringLiteral("|*.!~'"), QStringLiteral("UNOC"), true},
+                              {QString(), QStringLiteral("UNOW"), true}};
+  for (const TEdiStyle& style : styles)
+    for (const QList<TEdiReturn>& returns : {QList<TEdiReturn>{normal}, QList<TEdiReturn>{simplified}, QList<TEdiReturn>{normal, simplified}}) {
+      const QByteArray data = TEdiWriter(style).Interchange(returns);
+      const char release = style.Una.size() == 6 ? style.Una[3].toLatin1() : '?';
+      const QStringList twin = Read(data);
+      for (const QByteArray& lineBreak : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")})
+        for (int width : {80, 7, 1}) {
+          SCOPED_TRACE(style.Una.toStdString() + " " + std::to_string(returns.size()) + " returns, width " + std::to_string(width));
+          EXPECT_EQ(Read(Wrapped(data, release, width, lineBreak)), twin);
+        }
+    }
+  // A break inside an amount, as a wrapping writer leaves it.
+  QByteArray data = TEdiWriter().Interchange({simplified});
+  data.replace("123456789", "1234\r\n56789");
+  EXPECT_EQ(ParseText(data).GetValue(QStringLiteral("2033A-FA")), QStringLiteral("123456789"));
+}
+
+// An amount that is not a number refuses the return, naming the box.
+TEST(TdfcParser, RefusesAnAmountThatIsNotANumber) {
+  for (const char* amount : {"30 000", "30?'000", "12.5.1", "EUR", "1e5"}) {
+    SCOPED_TRACE(amount);
+    TEdiReturn r;
+    r.Amounts = {{QStringLiteral("2033A"), QStringLiteral("FA"), QStringLiteral("1")},
+                 {QStringLiteral("2033B"), QStringLiteral("GA"), QStringLiteral("0")}};
+    QByteArray data = TEdiWriter().Interchange({r});
+    data.replace("GAMOA'MOA+ZZZ:0", QByteArray("GAMOA'MOA+ZZZ:") + amount);
+    ASSERT_NE(data.indexOf(amount), -1);
+    try {
+      ParseText(data);
+      ADD_FAILURE() << "accepted";
+    } catch (const EImportError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("case GA du formulaire 2033B"))) << e.Message().toStdString();
+    }
+  }
+}
+
 TEST(TdfcParser, FileSourceNamesTheFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("liasse.edi"));

@@ -996,7 +996,7 @@ void TBookView::ObjectClicked(int id) {
 
 // --- keys
 
-// Moves Delta visible lines from Pos within Min..Max.
+// Moves Delta visible lines from Pos within Min..Max; hidden and zero-size lines are stepped over.
 static int Step(int pos, int delta, int min, int max, const std::function<bool(int)>& hidden) {
   const int dir = delta > 0 ? 1 : -1;
   for (int left = std::abs(delta); left > 0; --left) {
@@ -1010,12 +1010,12 @@ static int Step(int pos, int delta, int min, int max, const std::function<bool(i
 
 int TBookView::StepRow(int row, int delta) const {
   const TSheetLayout* layout = FGeometry.Layout;
-  return Step(row, delta, FMinRow, FMaxRow, [layout](int r) { return layout && layout->RowHidden(r); });
+  return Step(row, delta, FMinRow, FMaxRow, [layout](int r) { return layout && (layout->RowHidden(r) || layout->RowHeight(r) <= 0); });
 }
 
 int TBookView::StepCol(int col, int delta) const {
   const TSheetLayout* layout = FGeometry.Layout;
-  return Step(col, delta, FMinCol, FMaxCol, [layout](int c) { return layout && layout->ColHidden(c); });
+  return Step(col, delta, FMinCol, FMaxCol, [layout](int c) { return layout && (layout->ColHidden(c) || layout->ColWidth(c) <= 0); });
 }
 
 void TBookView::MoveActive(int dRow, int dCol, bool extend) {

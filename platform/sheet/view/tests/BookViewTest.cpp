@@ -57,6 +57,8 @@ struct ViewFixture : ::testing::Test {
 
 TEST_F(ViewFixture, KeyboardMoves) {
   Book.SetRowHidden(4, 4, true);
+  Book.SetColWidthTwips(4, 4, 0);
+  Book.SetRowHeight(6, 6, 0);
   View->SetMaxCol(5);
   struct Case { int StartRow, StartCol; int Key; Qt::KeyboardModifiers Mods; int Row, Col; } cases[] = {
       {1, 1, Qt::Key_Down, Qt::NoModifier, 2, 1},
@@ -69,6 +71,9 @@ TEST_F(ViewFixture, KeyboardMoves) {
       {2, 2, Qt::Key_Backtab, Qt::ShiftModifier, 2, 1},
       {2, 2, Qt::Key_Return, Qt::NoModifier, 3, 2},
       {3, 2, Qt::Key_Return, Qt::ShiftModifier, 2, 2},
+      {2, 3, Qt::Key_Tab, Qt::NoModifier, 2, 5},   // the zero-width column is skipped
+      {2, 5, Qt::Key_Backtab, Qt::ShiftModifier, 2, 3},
+      {5, 2, Qt::Key_Return, Qt::NoModifier, 7, 2}, // and the zero-height row
       {30, 3, Qt::Key_Home, Qt::NoModifier, 30, 1},
       {30, 3, Qt::Key_Home, Qt::ControlModifier, 1, 1},
   };
