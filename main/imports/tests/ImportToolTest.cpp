@@ -235,18 +235,18 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_TRUE(s.hasMatch());
     const double rating = Number(s.captured(1));
     EXPECT_EQ(v.captured(2).simplified(), VerdictOf(rating)) << rating;
-    // The rating sums the criteria up: 5 + the weighted gaps of their notes to 5, within 0 to 10.
-    static const QRegularExpression criterion(QStringLiteral("(Robustesse|Normalité|Rentabilité|Solvabilité)[^\\n]* est [^\\n]*\\(note : ([\\d,]+)/10\\)"));
-    const QHash<QString, double> weights{{"Robustesse", 2.5}, {"Normalité", 2}, {"Rentabilité", 3}, {"Solvabilité", 2.5}};
-    double sum = 5;
+    // The four criteria are rated, and the strengths are the criteria rated above "moyenne".
+    static const QRegularExpression criterion(QStringLiteral("\\n(Robustesse|Normalité|Rentabilité|Solvabilité) : ([^.\\n]+)\\."));
+    static const QRegularExpression strengths(QStringLiteral("Points forts : ([^\\n]*)"));
+    const QString strong = strengths.match(text).captured(1);
     int criteria = 0;
-    for (auto it = criterion.globalMatch(text); it.hasNext() && criteria < 4;) {
+    for (auto it = criterion.globalMatch(text); it.hasNext() && criteria < 4; ++criteria) {
       const auto m = it.next();
-      sum += weights.value(m.captured(1)) * (Number(m.captured(2)) - 5);
-      ++criteria;
+      const QString grade = m.captured(2).simplified();
+      const bool above = grade == QLatin1String("bonne") || grade == QLatin1String("très bonne") || grade == QLatin1String("excellente");
+      EXPECT_EQ(strong.contains(m.captured(1).toLower()), above) << m.captured(0).toStdString() << " / " << strong.toStdString();
     }
     ASSERT_EQ(criteria, 4) << text.toStdString();
-    EXPECT_NEAR(rating, std::clamp(sum, 0.0, 10.0), 0.3) << "criteria sum " << sum;
 
     // "de" elided before a vowel, never written before one.
     static const QRegularExpression noElision(QStringLiteral("\\b[Dd]e [AEIOUYÉÈaeiouyéè]"));
