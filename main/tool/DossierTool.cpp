@@ -161,23 +161,38 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {
-    LoadDossierForTool(file, programFolder);
-    TXmlZelvane dossier;
-    dossier.FileName = file;
-    dossier.OpenDocument();
     if (load) {
+      LoadDossierForTool(file, programFolder);
+      TXmlZelvane dossier;
+      dossier.FileName = file;
+      dossier.OpenDocument();
       const pugi::xml_node params = dossier.Root().child(kParamsElement);
       out << "Fichier\t" << file << '\n';
       for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
       PrintCells(out, dossier.Root(), QString());
       return 0;
     }
-    dossier.FileName = QFileInfo(arguments[2]).absoluteFilePath();
-    // A dossier open in a running program is not written over unless asked.
-    if (const std::optional<TLockHolder> holder = TDossierLock::OtherHolder(dossier.FileName); holder && !force) {
-      err << LockedDossierText(dossier.FileName, *holder) << " Rien n'est écrit (--force pour l'écrire quand même).\n";
-      return 1;
+    // One writer at a time: the written dossier's lock is held from before the load to after the
+    // save, and the save writes only over the file found at the start.
+    const QString target = QFileInfo(arguments[2]).absoluteFilePath();
+    QDir().mkpath(QFileInfo(target).absolutePath()); // the save makes it anyway; the lock lives there
+    TDossierLock lock;
+    if (QString why; !lock.Acquire(target, &why)) {
+      if (!force) {
+        err << why << " Rien n'est écrit (--force pour l'écrire quand même).\n";
+        return 1;
+      }
+      err << why << " Écrit quand même (--force).\n";
     }
+    const TDiskStamp found = TDiskStamp::Of(target);
+    LoadDossierForTool(file, programFolder);
+    TXmlZelvane dossier;
+    dossier.FileName = file;
+    dossier.OpenDocument();
+    dossier.FileName = target;
+    if (!force) dossier.WriteOver = found;
+    else if (const QString change = TDiskStamp::Of(target).ChangeSince(found); !change.isEmpty())
+      err << ChangedDossierText(target, change) << " Remplacé quand même (--force).\n";
     return dossier.SaveDossier() ? 0 : 1;
   } catch (const EDossierFileError& e) {
     err << e.Message() << '\n';
