@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -499,6 +500,29 @@ TEST_F(XmlZelvaneTest, FailedSaveNamesTheReason) {
   EXPECT_EQ(text::KnownErrnoText(EPERM), QStringLiteral("accès refusé"));
   EXPECT_EQ(text::KnownErrnoText(EDQUOT), QStringLiteral("disque plein"));
   EXPECT_EQ(text::KnownErrnoText(EIO), QString());
+}
+
+// Opening a dossier removes the temporary files killed saves left beside it; a save under way in
+// a live process keeps its own.
+TEST_F(XmlZelvaneTest, OpeningRemovesTheTemporaryFilesOfDeadSaves) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("t.zt7"));
+  ASSERT_TRUE(Save(path));
+  QProcess gone, live;
+  gone.start(QStringLiteral("true"));
+  ASSERT_TRUE(gone.waitForFinished());
+  live.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(live.waitForStarted());
+  const QString mark = path + QStringLiteral(".zvtmp-") + text::HostName() + QLatin1Char('-');
+  const QString dead = mark + QString::number(gone.processId()) + QStringLiteral("-1");
+  const QString underWay = mark + QString::number(live.processId()) + QStringLiteral("-2");
+  WriteAll(dead, QByteArray(4096, 'x'));
+  WriteAll(underWay, QByteArray(4096, 'x'));
+  Load(path);
+  EXPECT_FALSE(QFile::exists(dead));
+  EXPECT_TRUE(QFile::exists(underWay));
+  live.kill();
+  live.waitForFinished();
 }
 
 // A writer killed at any moment leaves the old file or the new one, whole.
