@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace zelvane::tool {
 
 using namespace dossier;
@@ -36,14 +38,32 @@ void PrintSheet(QTextStream& out, const QString& section, pugi::xml_node sheetEl
     }
 }
 
-// Every element holding "data" is a sheet; the path of its parents names the section.
-void PrintCells(QTextStream& out, pugi::xml_node node, const QString& path) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+// Every element holding "data" is a sheet; the path of its parents names the section. Walked
+// with a stack of its own and one path grown and cut back, whatever the depth of the file.
+void PrintCells(QTextStream& out, pugi::xml_node root) {
+  struct TLevel {
+    pugi::xml_node Next; // the next child to visit
+    qsizetype PathLength;
+  };
+  std::vector<TLevel> levels{{root.first_child(), 0}};
+  QString path;
+  while (!levels.empty()) {
+    TLevel& level = levels.back();
+    const pugi::xml_node c = level.Next;
+    if (!c) {
+      levels.pop_back();
+      continue;
+    }
+    level.Next = c.next_sibling();
+    path.truncate(level.PathLength);
     if (c.type() != pugi::node_element) continue;
-    if (c.child(kDataElement))
+    if (c.child(kDataElement)) {
       PrintSheet(out, path, c);
-    else
-      PrintCells(out, c, path.isEmpty() ? QString::fromUtf8(c.name()) : path + u'/' + QString::fromUtf8(c.name()));
+      continue;
+    }
+    if (!path.isEmpty()) path += u'/';
+    path += QString::fromUtf8(c.name());
+    levels.push_back({c.first_child(), path.size()});
   }
 }
 
@@ -169,7 +189,7 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
       const pugi::xml_node params = dossier.Root().child(kParamsElement);
       out << "Fichier\t" << file << '\n';
       for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
-      PrintCells(out, dossier.Root(), QString());
+      PrintCells(out, dossier.Root());
       return 0;
     }
     // One writer at a time: the written dossier's lock is held from before the load to after the
