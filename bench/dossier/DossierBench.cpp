@@ -107,6 +107,8 @@ void BM_SaveDossier(benchmark::State& state) {
     DossierState().CurrentDossierFile = f.File;
     TXmlZelvane x;
     x.FileName = out;
+    // The program's save writes only over the file it found: stamped first, compared before the write.
+    x.WriteOver = TDiskStamp::Of(out);
     benchmark::DoNotOptimize(x.SaveDossier());
   }
   state.counters["file_kB"] = double(QFileInfo(out).size()) / 1024;

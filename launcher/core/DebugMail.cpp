@@ -44,9 +44,12 @@ QString DebugMailSummary(const TDebugMailSettings& s, const net::TMailMessage& m
     for (const net::TMailAttachment& a : m.Attachments)
       text += QStringLiteral("  %1 (%2 octets)\n").arg(a.FileName).arg(a.Content.size());
   }
+  if (SmtpSettingsOf(s).Security == net::TSmtpSecurity::None) text += QLatin1Char('\n') + net::ClearTextMailWarning(s.Server) + QLatin1Char('\n');
   return text + QStringLiteral("\nEnvoyer ce message ?");
 }
 
-net::TSmtpSettings SmtpSettingsOf(const TDebugMailSettings& s) { return net::TSmtpSettings{s.Server, s.Port, 60}; }
+net::TSmtpSettings SmtpSettingsOf(const TDebugMailSettings& s) {
+  return net::TSmtpSettings{s.Server, s.Port, 60, net::SmtpSecurityOf(s.Security)};
+}
 
 } // namespace zelvane::launcher

@@ -83,6 +83,7 @@ TDebugMailSettings ReadDebugMailSettings(const ini::TIniFile& ini) {
   s.Server = ini.ReadString(section, QStringLiteral("Serveur"), QString()).trimmed();
   s.Port = ini.ReadInteger(section, QStringLiteral("Port"), 25);
   s.Sender = ini.ReadString(section, QStringLiteral("Expediteur"), QString()).trimmed();
+  s.Security = ini.ReadString(section, QStringLiteral("Securite"), s.Security).trimmed();
   return s;
 }
 

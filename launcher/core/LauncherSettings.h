@@ -54,12 +54,14 @@ using shared::ReadSupportSettings;
 using shared::TSupportSettings;
 using shared::WebSiteAddress;
 
-// Debug e-mail: "DebugMail" "Adresse", "Serveur", "Port", "Expediteur". None is set by default.
+// Debug e-mail: "DebugMail" "Adresse", "Serveur", "Port", "Expediteur", "Securite". None is set by
+// default.
 struct TDebugMailSettings {
   QString Address;
   QString Server;
   int Port = 25; // also when the key cannot be read as an integer
   QString Sender;
+  QString Security = QStringLiteral("STARTTLS"); // "STARTTLS", "SSL/TLS" or "Aucune" (clear text, chosen)
 };
 TDebugMailSettings ReadDebugMailSettings(const ini::TIniFile& ini);
 

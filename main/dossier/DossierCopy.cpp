@@ -1,5 +1,6 @@
 #include "main/dossier/DossierCopy.h"
 
+#include "main/dossier/DossierLock.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
@@ -27,6 +28,25 @@ bool HasExtension(const QString& fileName, const char* ext) {
 }
 
 QString Join(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+
+// The dossiers among `targets`, locked while the copy writes them: one open in another program is
+// not written over (the failure names who has it). The dossier this program has open is its own.
+bool LockDossiers(const QStringList& targets, std::vector<TDossierLock>& locks, QStringList& failures) {
+  for (const QString& target : targets) {
+    // Where no folder stands yet nobody has a dossier open.
+    if (!HasExtension(target, ".zt7") || !QFileInfo(target).absoluteDir().exists()) continue;
+    const TDossierLock& own = OpenDossierLock();
+    if (own.Held() && own.File() == QFileInfo(target).absoluteFilePath()) continue;
+    QString why;
+    TDossierLock lock;
+    if (!lock.Acquire(target, &why)) {
+      failures << why + QStringLiteral(" Il n'est pas remplacé.");
+      return false;
+    }
+    locks.push_back(std::move(lock));
+  }
+  return true;
+}
 
 } // namespace
 
@@ -148,6 +168,16 @@ void TDossierCopy::CompressedCopy(TResult& result) {
     result.Copied << target;
     return;
   }
+  QStringList entries;
+  QString error;
+  std::vector<TDossierLock> locks;
+  if (archive::TZipArchive::List(file, entries, error)) {
+    QStringList targets;
+    // An entry that would land outside the folder is refused by the extraction itself.
+    for (const QString& entry : entries)
+      if (archive::TZipArchive::SafeEntryName(entry)) targets << Join(FDestination, entry);
+    if (!LockDossiers(targets, locks, result.Failures)) return;
+  }
   archive::TZipArchive::TExtractOptions options;
   options.MaxTotalSize = MaxExpandedSize;
   options.Overwrite = [](const QString& path) {
@@ -170,6 +200,8 @@ void TDossierCopy::PlainCopy(TResult& result) {
     return;
   }
   if (Canonical(source) == Canonical(target)) return;
+  std::vector<TDossierLock> locks;
+  if (!LockDossiers({target}, locks, result.Failures)) return;
   if (QFileInfo::exists(target) &&
       ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
                      ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {

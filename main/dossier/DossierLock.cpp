@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelvane::dossier {
@@ -28,6 +32,12 @@ QString Field(QString text) {
   text.replace(QLatin1Char(';'), QLatin1Char('_'));
   text.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return text;
+}
+
+// Held by a program that has not written its line yet.
+QString OpeningElsewhereText(const QString& dossierFile) {
+  return QStringLiteral("Le dossier %1 est ouvert par un autre programme, qui est en train de le prendre.")
+      .arg(QFileInfo(dossierFile).fileName());
 }
 
 } // namespace
@@ -78,36 +88,80 @@ std::optional<TLockHolder> TDossierLock::OtherHolder(const QString& dossierFile)
   return holder;
 }
 
+TDossierLock::TDossierLock(TDossierLock&& other) noexcept : FFile(std::move(other.FFile)), FHandle(other.FHandle) {
+  other.FFile.clear();
+  other.FHandle = -1;
+}
+
+TDossierLock& TDossierLock::operator=(TDossierLock&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  FFile = std::move(other.FFile);
+  FHandle = other.FHandle;
+  other.FFile.clear();
+  other.FHandle = -1;
+  return *this;
+}
+
 bool TDossierLock::Acquire(const QString& dossierFile, QString* error) {
   const QString file = QFileInfo(dossierFile).absoluteFilePath();
-  if (const std::optional<TLockHolder> other = OtherHolder(file)) {
-    if (error) *error = LockedDossierText(file, *other);
-    return false;
-  }
-  if (file != FFile) Release();
-  const QString line = Field(UserName()) + QLatin1Char(',') + Field(text::HostName()) + QLatin1Char(',') +
-                       QString::number(::getpid()) + QLatin1Char(',') +
-                       QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(";\n");
-  QString why;
-  // Advisory and written anew at each open: a lock lost in a power cut costs nothing, no sync.
-  if (!text::WriteFileAtomic(LockPath(file), line.toUtf8(), &why, {}, text::TSync::Unsynced)) {
+  if (Held() && file == FFile) return true;
+  auto refuse = [&](const QString& why) {
     if (error) *error = why;
     return false;
+  };
+  const QString lockPath = LockPath(file);
+  const QByteArray name = QFile::encodeName(lockPath);
+  // A line of another host or of a program that writes it without the flock still counts.
+  if (const std::optional<TLockHolder> other = OtherHolder(file)) return refuse(LockedDossierText(file, *other));
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(errno)));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int why = errno;
+      ::close(fd);
+      if (why != EWOULDBLOCK) return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(why)));
+      const std::optional<TLockHolder> holder = ReadHolder(file);
+      return refuse(holder ? LockedDossierText(file, *holder) : OpeningElsewhereText(file));
+    }
+    // Its holder may have removed the file between our open and our flock: the lock is the file
+    // that stands under the name.
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || ::lstat(name.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    if (const std::optional<TLockHolder> other = OtherHolder(file)) {
+      ::close(fd);
+      return refuse(LockedDossierText(file, *other));
+    }
+    const QByteArray line = (Field(UserName()) + QLatin1Char(',') + Field(text::HostName()) + QLatin1Char(',') +
+                             QString::number(::getpid()) + QLatin1Char(',') +
+                             QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(";\n"))
+                                .toUtf8();
+    // Written in place, unsynced: the flock is on this very file, and a line lost in a power cut
+    // costs nothing.
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.constData(), size_t(line.size()), 0) != line.size()) {
+      const int why = errno;
+      ::unlink(name.constData());
+      ::close(fd);
+      return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(why)));
+    }
+    Release();
+    FFile = file;
+    FHandle = fd;
+    return true;
   }
-  // Two processes taking a free dossier at once: the lock file names the one that wrote last.
-  const std::optional<TLockHolder> now = ReadHolder(file);
-  if (!now || !IsThisProcess(*now)) {
-    if (error) *error = now ? LockedDossierText(file, *now) : why;
-    return false;
-  }
-  FFile = file;
-  return true;
+  return refuse(OpeningElsewhereText(file));
 }
 
 void TDossierLock::Release() {
-  if (FFile.isEmpty()) return;
-  if (const std::optional<TLockHolder> holder = ReadHolder(FFile); holder && IsThisProcess(*holder))
-    QFile::remove(LockPath(FFile));
+  if (FHandle < 0) return;
+  // Removed while still held: whoever opened the old file finds it no longer stands under the name.
+  ::unlink(QFile::encodeName(LockPath(FFile)).constData());
+  ::close(FHandle);
+  FHandle = -1;
   FFile.clear();
 }
 

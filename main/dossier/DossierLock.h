@@ -1,6 +1,8 @@
 #pragma once
 // Who has a dossier open: a lock file beside the dossier (".~lock.<name>#": user, host, process,
-// time) while it is open.
+// time) while it is open. The holder keeps the file open with an exclusive flock on it, so that of
+// processes taking it at once exactly one wins, and a killed holder's lock falls with it; the line
+// it holds names the holder to the others (and counts for a day when written on another host).
 #include "main/shell/DossierState.h"
 
 #include <QByteArray>
@@ -24,6 +26,9 @@ public:
   TDossierLock() = default;
   TDossierLock(const TDossierLock&) = delete;
   TDossierLock& operator=(const TDossierLock&) = delete;
+  TDossierLock(TDossierLock&& other) noexcept;
+  // Releases the lock held and takes over the other's.
+  TDossierLock& operator=(TDossierLock&& other) noexcept;
   ~TDossierLock() { Release(); }
 
   static QString LockPath(const QString& dossierFile);
@@ -36,14 +41,17 @@ public:
   static std::optional<TLockHolder> OtherHolder(const QString& dossierFile);
 
   // Takes the lock of `dossierFile` (a stale lock is taken over); false with `error` when another
-  // live process holds it or the lock file cannot be written. The lock held before is released.
+  // live process holds it or the lock file cannot be written. Once taken, the lock held before is
+  // released.
   bool Acquire(const QString& dossierFile, QString* error = nullptr);
-  // Removes the lock file if it is still this process's.
+  // Removes the lock file and lets the lock go.
   void Release();
   const QString& File() const { return FFile; }
+  bool Held() const { return FHandle >= 0; }
 
 private:
   QString FFile;
+  int FHandle = -1;
 };
 
 // The lock of the open dossier, from start to exit.

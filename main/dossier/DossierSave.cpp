@@ -109,10 +109,14 @@ bool SaveDossierFile() {
   if (renamed && QFileInfo::exists(target) &&
       services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
-  // Another has the target open: never written over.
-  if (const std::optional<TLockHolder> other = TDossierLock::OtherHolder(target)) {
-    ui::MessageDlg(LockedDossierText(target, *other) + QStringLiteral("\rEnregistrez-le sous un autre nom."),
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+  // One writer at a time: the target's lock is taken before it is written (the open dossier's own
+  // when it is the target); another holding it means it is never written over. In a folder the
+  // save has yet to make nobody has it open: the lock is taken once it is written.
+  TDossierLock targetLock;
+  const bool ownLock = OpenDossierLock().Held() && OpenDossierLock().File() == QFileInfo(target).absoluteFilePath();
+  const bool folderThere = QFileInfo(target).absoluteDir().exists();
+  if (QString why; !ownLock && folderThere && !targetLock.Acquire(target, &why)) {
+    ui::MessageDlg(why + QStringLiteral("\rEnregistrez-le sous un autre nom."), ui::TMsgDlgType::mtWarning, ui::mbOK);
     return false;
   }
   // Changed on disk since it was read or written here (another program, another user).
@@ -154,9 +158,14 @@ bool SaveDossierFile() {
     file.FileName = state.CurrentDossierFile;
     // Under a new name the archives and other scenarios come from the file the dossier had.
     if (file.CarryFrom.isEmpty() && previousHasFile) file.CarryFrom = previous;
+    // What was agreed to be written over above, and nothing else.
+    file.WriteOver = TDiskStamp::Of(target);
     struct TForget {
       TXmlZelvane& File;
-      ~TForget() { File.CarryFrom.clear(); }
+      ~TForget() {
+        File.CarryFrom.clear();
+        File.WriteOver.reset();
+      }
     } forget{file};
     written = file.SaveDossier();
   }
@@ -168,7 +177,9 @@ bool SaveDossierFile() {
   services.AddRecentFile(state.CurrentDossierFile);
   state.DossierHasFile = true;
   // The lock follows the file written (Save as of a dossier opened read-only included).
-  if (OpenDossierLock().Acquire(state.CurrentDossierFile)) state.LockedBy.clear();
+  if (targetLock.Held()) OpenDossierLock() = std::move(targetLock);
+  else if (!ownLock) OpenDossierLock().Acquire(state.CurrentDossierFile);
+  state.LockedBy.clear();
   services.SetModified(false);
   state.Modified = false;
   // "Remplacer": the old file goes only once the new one is written.

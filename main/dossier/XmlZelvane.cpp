@@ -11,6 +11,7 @@
 #include "main/shell/document/BlankCellList.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Entry.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -628,6 +629,10 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
 
 void TXmlZelvane::LoadDossier() {
   // Read and check the whole file before anything of the open dossier changes.
+  // What killed saves left beside it goes at the open, not only at the next save.
+  text::RemoveStaleTempFiles(FileName);
+  // Stamped before it is read: a change in between is seen by the next save, never hidden.
+  const TDiskStamp stamp = TDiskStamp::Of(FileName);
   pugi::xml_document document;
   LoadDossierDocument(FileName, document);
   TReportScope scope(FReport, [this] { FlushReport(); });
@@ -638,7 +643,7 @@ void TXmlZelvane::LoadDossier() {
   const QString name = QFileInfo(FileName).fileName();
 
   state.DossierHasFile = false;
-  state.Stamp = TDiskStamp::Of(FileName);
+  state.Stamp = stamp;
   FDocument = std::move(document);
   FKept.reset();
   FKeptFrom.clear();
@@ -1017,6 +1022,12 @@ bool TXmlZelvane::SaveDossier() {
     ui::ShowMessage(QStringLiteral("Impossible de créer ") + folder);
     return false;
   }
+  if (WriteOver)
+    if (const QString change = TDiskStamp::Of(FileName).ChangeSince(*WriteOver); !change.isEmpty()) {
+      ui::ShowMessage(ChangedDossierText(FileName, change) + QStringLiteral(" Il n'est pas remplacé."));
+      FDocument.reset();
+      return false;
+    }
   QString error;
   if (!WriteDocument(error)) {
     ui::ShowMessage(error);

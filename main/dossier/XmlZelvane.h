@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 #include <unordered_set>
 
@@ -63,6 +64,9 @@ public:
   // The file the parts the workbooks do not hold (history archives, other scenarios) are taken
   // from when the save writes under another name; empty: the current dossier file.
   QString CarryFrom;
+  // Set: `SaveDossier` writes only over the file as it was then (absent included) and is refused,
+  // the change named, when it is no longer so.
+  std::optional<TDiskStamp> WriteOver;
   sheet::TBook* CurrentBook = nullptr;
   pugi::xml_node SectionNode;
   bool WithFormulas = true;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sstream>
 
@@ -77,7 +78,18 @@ TNembraSettings TNembraSettings::Read() {
   bool ok = false;
   const int timeout = shared::ReadIniString(kInternet, QStringLiteral("TimeOut"), QStringLiteral("5000")).toInt(&ok);
   s.TimeOut = ok && timeout > 0 ? timeout : 5000;
+  s.ClearTextLocal = shared::ReadIniBool(kNembra, QStringLiteral("ClearTextLocal"), false);
   return s;
+}
+
+QString TNembraSettings::UrlRefusal() const {
+  const QUrl url(Url);
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) return QString();
+  if (scheme == QLatin1String("http") && ClearTextLocal && url.host() == QLatin1String("127.0.0.1")) return QString();
+  return QStringLiteral("L'adresse du service Nembra %1 n'est pas une adresse https:// : le compte et son mot de passe "
+                        "n'y sont pas envoyés en clair. Indiquez l'adresse https:// du service dans ZELVANE7.INI.")
+      .arg(Url);
 }
 
 QString TNembraXml::MissingSettingsMessage() {
@@ -166,6 +178,7 @@ void TNembraXml::BuildServiceRequest() { BuildRequest(QStringLiteral("Requete_Pr
 void TNembraXml::Send() {
   FAnswer.clear();
   if (!FSettings.Complete()) throw EDataSource(MissingSettingsMessage());
+  if (const QString refusal = FSettings.UrlRefusal(); !refusal.isEmpty()) throw EDataSource(refusal);
   net::THttpRequest request;
   request.Url = FSettings.Url;
   request.Body = FRequest;

@@ -22,10 +22,15 @@ struct TNembraSettings {
   QString Proxy, ProxyUser, ProxyPassword, ProxyAuthentication;
   int ProxyPort = 80;
   int TimeOut = 5000; // milliseconds, every request
+  // "ClearTextLocal" of section "Nembra": an http:// address is accepted for a test service on
+  // 127.0.0.1 only; otherwise the service must be reached over https://.
+  bool ClearTextLocal = false;
 
   // Sections "Nembra" and "Internet"; the passwords from the secret store.
   static TNembraSettings Read();
   bool Complete() const { return !Url.isEmpty() && !UserName.isEmpty() && !Password.isEmpty(); }
+  // Why the account may not be sent to Url (not https://); empty when it may.
+  QString UrlRefusal() const;
 };
 
 class TNembraXml {

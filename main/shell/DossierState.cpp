@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
 
 namespace zelvane::dossier {
 
@@ -25,6 +26,21 @@ TDiskStamp TDiskStamp::Of(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return OfBytes(path, file.readAll());
+}
+
+QString TDiskStamp::ChangeSince(const TDiskStamp& before) const {
+  if (before.IsNull()) return IsNull() ? QString() : QStringLiteral("créé");
+  if (IsNull()) return QStringLiteral("supprimé");
+  QStringList changes;
+  if (Size != before.Size) changes << QStringLiteral("taille %1 → %2 octets").arg(before.Size).arg(Size);
+  if (Modified != before.Modified)
+    changes << QStringLiteral("modifié le %1").arg(Modified.toLocalTime().toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss")));
+  if (Hash != before.Hash && Size == before.Size) changes << QStringLiteral("contenu différent");
+  return changes.join(QStringLiteral(", "));
+}
+
+QString ChangedDossierText(const QString& path, const QString& change) {
+  return QStringLiteral("Le dossier %1 a été modifié par ailleurs depuis sa lecture (%2).").arg(QFileInfo(path).fileName(), change);
 }
 
 } // namespace zelvane::dossier

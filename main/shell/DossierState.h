@@ -17,7 +17,13 @@ struct TDiskStamp {
   static TDiskStamp OfBytes(const QString& path, const QByteArray& bytes);
   bool IsNull() const { return Size < 0; }
   bool operator==(const TDiskStamp& other) const = default;
+  // What changed from `before` to this state of the same file, in words ("taille 120 → 130
+  // octets", "modifié le …", "contenu différent", "supprimé", "créé"); empty when nothing did.
+  QString ChangeSince(const TDiskStamp& before) const;
 };
+
+// "Le dossier X a été modifié par ailleurs depuis sa lecture (change)."
+QString ChangedDossierText(const QString& path, const QString& change);
 
 // The open dossier as the files see it.
 struct TDossierState {

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace zelvane::tool {
 
 using namespace dossier;
@@ -36,14 +38,32 @@ void PrintSheet(QTextStream& out, const QString& section, pugi::xml_node sheetEl
     }
 }
 
-// Every element holding "data" is a sheet; the path of its parents names the section.
-void PrintCells(QTextStream& out, pugi::xml_node node, const QString& path) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+// Every element holding "data" is a sheet; the path of its parents names the section. Walked
+// with a stack of its own and one path grown and cut back, whatever the depth of the file.
+void PrintCells(QTextStream& out, pugi::xml_node root) {
+  struct TLevel {
+    pugi::xml_node Next; // the next child to visit
+    qsizetype PathLength;
+  };
+  std::vector<TLevel> levels{{root.first_child(), 0}};
+  QString path;
+  while (!levels.empty()) {
+    TLevel& level = levels.back();
+    const pugi::xml_node c = level.Next;
+    if (!c) {
+      levels.pop_back();
+      continue;
+    }
+    level.Next = c.next_sibling();
+    path.truncate(level.PathLength);
     if (c.type() != pugi::node_element) continue;
-    if (c.child(kDataElement))
+    if (c.child(kDataElement)) {
       PrintSheet(out, path, c);
-    else
-      PrintCells(out, c, path.isEmpty() ? QString::fromUtf8(c.name()) : path + u'/' + QString::fromUtf8(c.name()));
+      continue;
+    }
+    if (!path.isEmpty()) path += u'/';
+    path += QString::fromUtf8(c.name());
+    levels.push_back({c.first_child(), path.size()});
   }
 }
 
@@ -161,23 +181,38 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {
+    if (load) {
+      LoadDossierForTool(file, programFolder);
+      TXmlZelvane dossier;
+      dossier.FileName = file;
+      dossier.OpenDocument();
+      const pugi::xml_node params = dossier.Root().child(kParamsElement);
+      out << "Fichier\t" << file << '\n';
+      for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
+      PrintCells(out, dossier.Root());
+      return 0;
+    }
+    // One writer at a time: the written dossier's lock is held from before the load to after the
+    // save, and the save writes only over the file found at the start.
+    const QString target = QFileInfo(arguments[2]).absoluteFilePath();
+    QDir().mkpath(QFileInfo(target).absolutePath()); // the save makes it anyway; the lock lives there
+    TDossierLock lock;
+    if (QString why; !lock.Acquire(target, &why)) {
+      if (!force) {
+        err << why << " Rien n'est écrit (--force pour l'écrire quand même).\n";
+        return 1;
+      }
+      err << why << " Écrit quand même (--force).\n";
+    }
+    const TDiskStamp found = TDiskStamp::Of(target);
     LoadDossierForTool(file, programFolder);
     TXmlZelvane dossier;
     dossier.FileName = file;
     dossier.OpenDocument();
-    if (load) {
-      const pugi::xml_node params = dossier.Root().child(kParamsElement);
-      out << "Fichier\t" << file << '\n';
-      for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
-      PrintCells(out, dossier.Root(), QString());
-      return 0;
-    }
-    dossier.FileName = QFileInfo(arguments[2]).absoluteFilePath();
-    // A dossier open in a running program is not written over unless asked.
-    if (const std::optional<TLockHolder> holder = TDossierLock::OtherHolder(dossier.FileName); holder && !force) {
-      err << LockedDossierText(dossier.FileName, *holder) << " Rien n'est écrit (--force pour l'écrire quand même).\n";
-      return 1;
-    }
+    dossier.FileName = target;
+    if (!force) dossier.WriteOver = found;
+    else if (const QString change = TDiskStamp::Of(target).ChangeSince(found); !change.isEmpty())
+      err << ChangedDossierText(target, change) << " Remplacé quand même (--force).\n";
     return dossier.SaveDossier() ? 0 : 1;
   } catch (const EDossierFileError& e) {
     err << e.Message() << '\n';

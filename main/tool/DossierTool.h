@@ -6,8 +6,10 @@
 
 namespace zelvane::tool {
 
-// "load FILE", "resave IN OUT [--force]" (refused over a dossier another running program has open,
-// unless forced), "capture-raz FOLDER" (the reset files of the models) or
+// "load FILE", "resave IN OUT [--force]" (OUT's lock held from the load to the save; refused,
+// naming the holder or the change, over a dossier another program has open or that changed on
+// disk meanwhile, unless forced, which is said), "capture-raz FOLDER" (the reset files of the
+// models) or
 // "example SOURCE OUT" (an example dossier from its source), with the
 // models of `programFolder`. Exit code: 0 done, 1 the
 // file was refused or not written, 2 bad arguments.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -19,12 +20,19 @@ namespace {
 
 const QString kSettings = QStringLiteral("zelvane7.ini");
 
-// The store, created empty for its owner alone before anything goes in.
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The store, created empty for its owner alone, or made so whatever mode it came back with (the
+// writer keeps an existing file's mode), before anything goes in. A mode that cannot be changed
+// is left as it is, silently.
 bool EnsureStore() {
   const QString path = SecretsFilePath();
-  if (QFileInfo::exists(path)) return true;
+  if (QFileInfo::exists(path)) {
+    QFile::setPermissions(path, kOwnerOnly);
+    return true;
+  }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  return text::WriteFileAtomic(path, QByteArray(), nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return text::WriteFileAtomic(path, QByteArray(), nullptr, kOwnerOnly);
 }
 
 const QString kService = QStringLiteral("zelvane");
@@ -75,7 +83,7 @@ QString SecretsFilePath() { return QDir(ConfigFolder()).filePath(QStringLiteral(
 bool WriteSecret(const QString& section, const QString& key, const QString& value) {
   if (KeychainWrite(section, key, value)) {
     // Nothing left behind in the file store.
-    if (TIniFile store(SecretsFilePath()); QFileInfo::exists(SecretsFilePath()) && store.ValueExists(section, key))
+    if (TIniFile store(SecretsFilePath()); QFileInfo::exists(SecretsFilePath()) && store.ValueExists(section, key) && EnsureStore())
       store.DeleteKey(section, key);
     return true;
   }

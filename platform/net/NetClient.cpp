@@ -75,6 +75,19 @@ QString CurlError(CURLcode code, const char* detail) {
 
 } // namespace
 
+QStringList SmtpSecurityChoices() { return {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("Aucune")}; }
+
+TSmtpSecurity SmtpSecurityOf(const QString& choice) {
+  if (choice == QLatin1String("SSL/TLS")) return TSmtpSecurity::Tls;
+  if (choice == QLatin1String("Aucune")) return TSmtpSecurity::None;
+  return TSmtpSecurity::StartTls;
+}
+
+QString ClearTextMailWarning(const QString& host) {
+  return QStringLiteral("Attention : le serveur de messagerie %1 est choisi sans chiffrement dans les paramètres ; le message et "
+                        "sa pièce jointe partent en clair.").arg(host);
+}
+
 TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) {
   TNetResult result;
   if (!IsPlainHost(settings.Host) || settings.Port <= 0 || settings.Port > 65535) {
@@ -89,8 +102,7 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
     result.Error = QStringLiteral("Aucun destinataire");
     return result;
   }
-  const bool tls = settings.Security == TSmtpSecurity::StartTls || settings.Security == TSmtpSecurity::Tls;
-  if (!settings.User.isEmpty() && !tls) {
+  if (!settings.User.isEmpty() && settings.Security == TSmtpSecurity::None) {
     result.Error = QStringLiteral("L'identification au serveur de messagerie demande une connexion chiffrée (STARTTLS ou SSL/TLS)");
     return result;
   }
@@ -117,9 +129,7 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  long useSsl = CURLUSESSL_TRY;
-  if (settings.Security == TSmtpSecurity::StartTls || settings.Security == TSmtpSecurity::Tls) useSsl = CURLUSESSL_ALL;
-  if (settings.Security == TSmtpSecurity::None) useSsl = CURLUSESSL_NONE;
+  const long useSsl = settings.Security == TSmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL;
   curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);

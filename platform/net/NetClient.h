@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zelvane::net {
@@ -13,18 +14,26 @@ struct TNetResult {
   QString Error; // what went wrong, for the user
 };
 
+// Every mail road follows one rule: STARTTLS required unless the user chose a clear-text server
+// in the settings (and is warned at each sending).
 enum class TSmtpSecurity {
-  StartTlsIfOffered, // STARTTLS when the server offers it, plain otherwise
-  StartTls,          // STARTTLS required: nothing is sent without it
-  Tls,               // TLS from the first byte (usually port 465)
-  None,              // plain text
+  StartTls, // STARTTLS required: nothing is sent without it
+  Tls,      // TLS from the first byte (usually port 465)
+  None,     // plain text, only as the user's explicit choice
 };
+
+// The choices of the settings: "STARTTLS" (the default), "SSL/TLS", "Aucune" (clear text).
+QStringList SmtpSecurityChoices();
+// Anything but "SSL/TLS" and "Aucune" is STARTTLS.
+TSmtpSecurity SmtpSecurityOf(const QString& choice);
+// Shown at each sending through a clear-text server.
+QString ClearTextMailWarning(const QString& host);
 
 struct TSmtpSettings {
   QString Host;
   int Port = 25;
   int TimeoutSecs = 60;
-  TSmtpSecurity Security = TSmtpSecurity::StartTlsIfOffered;
+  TSmtpSecurity Security = TSmtpSecurity::StartTls;
   // AUTH with these when the user name is not empty; only over StartTls or Tls.
   QString User;
   QString Password;

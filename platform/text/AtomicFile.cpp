@@ -20,7 +20,7 @@ namespace {
 
 const QLatin1String kTempMark(".zvtmp-");
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() { return ErrnoText(errno); }
 
 // The host as it may stand in a file name.
 QString HostPart() {
@@ -39,6 +39,26 @@ void SyncFolder(const QString& path) {
 }
 
 } // namespace
+
+QString KnownErrnoText(int error) {
+  switch (error) {
+  case ENOSPC:
+  case EDQUOT:
+    return QStringLiteral("disque plein");
+  case EACCES:
+  case EPERM:
+    return QStringLiteral("accès refusé");
+  case EROFS:
+    return QStringLiteral("dossier en lecture seule");
+  default:
+    return QString();
+  }
+}
+
+QString ErrnoText(int error) {
+  const QString known = KnownErrnoText(error);
+  return known.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : known;
+}
 
 QString HostName() {
   static const QString host = [] {
@@ -123,25 +143,37 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
              : (newFilePermissions ? newFilePermissions
                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                          QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  errno = 0;
   const bool opened = exists || newFilePermissions ? file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)
                                                    : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-  if (!opened) return fail(QStringLiteral("%1 : %2").arg(target, file.errorString()));
+  // The reason of the call that just failed: its errno in French when the user can act on it.
+  auto reason = [&target](int code, const QString& otherwise) {
+    const QString known = KnownErrnoText(code);
+    return known.isEmpty() ? otherwise : QStringLiteral("%1 : %2").arg(target, known);
+  };
+  if (!opened) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
   // The umask may have narrowed what was asked; an existing file's own permissions are put back.
   if (exists || newFilePermissions) file.setPermissions(permissions);
   QString why;
   try {
+    errno = 0;
     if (!write(file, &why)) {
+      const int code = errno;
       file.close();
-      return fail(why.isEmpty() ? file.errorString() : why);
+      return fail(reason(code, why.isEmpty() ? file.errorString() : why));
     }
   } catch (...) {
     file.close();
     QFile::remove(temp);
     throw;
   }
-  if (!file.flush()) return fail(QStringLiteral("%1 : %2").arg(target, file.errorString()));
+  errno = 0;
+  if (!file.flush()) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
   if (sync == TSync::Synced && ::fsync(file.handle()) != 0) return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
+  errno = 0;
   file.close();
+  // Data a file system keeps until the close (network shares) fails there.
+  if (file.error() != QFileDevice::NoError) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
   // A link put in the file's place while it was written is not followed either: rename replaces it.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
     return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));

@@ -38,6 +38,11 @@ int RemoveStaleTempFiles(const QString& path);
 // The message of a refused write through a symbolic link.
 QString LinkRefusal(const QString& path);
 
+// The reason of a failed file operation, from its errno: "disque plein", "accès refusé" or
+// "dossier en lecture seule" in French (KnownErrnoText; empty for any other), else the system's.
+QString KnownErrnoText(int error);
+QString ErrnoText(int error);
+
 // The host name the temporary files and lock files carry.
 QString HostName();
 // Whether a process of this host runs.

@@ -366,6 +366,13 @@ TEST_F(LauncherTest, DebugMailNeedsItsSettingsAndAttachesWhatExists) {
   EXPECT_TRUE(summary.contains("debug@mirtolan.example"));
   EXPECT_TRUE(summary.contains("127.0.0.1:25"));
   EXPECT_TRUE(summary.contains("zelvane.txt (7 octets)"));
+  // STARTTLS required unless clear text is chosen in the settings; then a warning at each sending.
+  EXPECT_EQ(SmtpSettingsOf(s).Security, net::TSmtpSecurity::StartTls);
+  EXPECT_FALSE(summary.contains("en clair"));
+  ini.WriteString("DebugMail", "Securite", "Aucune");
+  s = ReadDebugMailSettings(ini);
+  EXPECT_EQ(SmtpSettingsOf(s).Security, net::TSmtpSecurity::None);
+  EXPECT_TRUE(DebugMailSummary(s, m).contains(net::ClearTextMailWarning("127.0.0.1")));
 }
 
 TEST_F(LauncherTest, TeachingModuleParameterIsOnePath) {

@@ -2,11 +2,15 @@
 // ".ztz", overwrite questions, hostile archives and failures that are listed, never hidden.
 #include "main/dossier/DossierCopy.h"
 
+#include "main/dossier/DossierLock.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -228,6 +232,54 @@ TEST_F(DossierCopyTest, ALinkAtTheDestinationIsRefused) {
     EXPECT_EQ(Sink.Requests.size(), 1u) << "only the closing message, no overwrite question";
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
   }
+}
+
+// A dossier another running program holds is never written over by a copy or a restore: the
+// failure names who has it, the file stays as it is, no question is asked first.
+TEST_F(DossierCopyTest, ADossierOpenElsewhereIsNotReplaced) {
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = Src();
+  archive.SelectedFile = "Société.zt7";
+  archive.SetDestinationText(Dir.filePath("usb"));
+  ASSERT_TRUE(Run(archive).Failures.isEmpty());
+  QFile::copy(Src("Société.zt7"), Dir.filePath("usb/Société.zt7"));
+  const QString held = Dir.filePath("poste/Société.zt7");
+  Write(held, "ouvert ailleurs");
+  QProcess holder;
+  holder.start("sleep", {"60"});
+  ASSERT_TRUE(holder.waitForStarted());
+  Write(TDossierLock::LockPath(held),
+        ("marie," + text::HostName() + "," + QString::number(holder.processId()) + "," +
+         QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + ";").toUtf8());
+  struct Case {
+    TDossierCopy::TMode mode;
+    const char *source, *file;
+    bool compress;
+  } cases[] = {{TDossierCopy::Archive, "src", "Société.zt7", false},
+               {TDossierCopy::Restore, "usb", "Société.zt7", false},
+               {TDossierCopy::Restore, "usb", "Société.ztz", true}};
+  for (const Case& c : cases) {
+    TDossierCopy copy(c.mode);
+    copy.SourceFolder = Dir.filePath(c.source);
+    copy.SelectedFile = c.file;
+    copy.Compress = c.compress;
+    copy.SetDestinationText(Dir.filePath("poste"));
+    Sink.Requests.clear();
+    const auto r = Run(copy);
+    ASSERT_FALSE(r.Failures.isEmpty()) << c.file;
+    EXPECT_TRUE(r.Failures.first().contains("est ouvert par marie")) << r.Failures.first().toStdString();
+    EXPECT_EQ(Read(held), "ouvert ailleurs") << c.file;
+    EXPECT_EQ(Sink.Requests.size(), 1u) << "only the closing message";
+  }
+  holder.kill();
+  holder.waitForFinished();
+  TDossierCopy restore(TDossierCopy::Restore);
+  restore.SourceFolder = Dir.filePath("usb");
+  restore.SelectedFile = "Société.ztz";
+  restore.SetDestinationText(Dir.filePath("poste"));
+  Sink.Answer(ui::mrYes);
+  EXPECT_TRUE(Run(restore).Failures.isEmpty()) << "the holder is gone";
+  EXPECT_EQ(Read(held), Read(Src("Société.zt7")));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace zelvane;
 using namespace zelvane::dossier;
 
@@ -114,4 +116,90 @@ TEST(DossierLock, ToolDoesNotWriteOverADossierOpenElsewhere) {
   std::tie(code, err) = run({});
   EXPECT_EQ(code, 0) << "a lock left by a killed process does not count: " << err.toStdString();
   EXPECT_TRUE(QFile::exists(target));
+}
+
+namespace {
+
+// Reads the next line a child process writes.
+QByteArray NextLine(QProcess& p) {
+  while (!p.canReadLine())
+    if (!p.waitForReadyRead(60000)) return {};
+  return p.readLine().trimmed();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Two processes taking one dossier's lock at the same moment, 200 times: exactly one holds it each
+// time, the other is told who, and every holder's save is there at the end.
+TEST(DossierLock, TwoProcessesRacingNeverBothHoldIt) {
+  QTemporaryDir dir;
+  const QString dossier = dir.filePath(QStringLiteral("Commun.zt7"));
+  const QString counter = dir.filePath(QStringLiteral("enregistrements.txt"));
+  int acquisitions = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::array<QProcess, 2> racers;
+    for (QProcess& p : racers) p.start(QStringLiteral(ZELVANE_LOCK_RACER), {dossier, counter});
+    for (QProcess& p : racers) ASSERT_EQ(NextLine(p), "ready");
+    for (QProcess& p : racers) p.write("go\n");
+    for (QProcess& p : racers) p.waitForBytesWritten(10000);
+    int acquired = 0;
+    for (QProcess& p : racers) {
+      const QByteArray answer = NextLine(p);
+      if (answer == "acquired") ++acquired;
+      else EXPECT_TRUE(answer.startsWith("refused Le dossier Commun.zt7")) << answer.toStdString();
+    }
+    for (QProcess& p : racers) {
+      p.write("end\n");
+      p.closeWriteChannel();
+    }
+    for (QProcess& p : racers) {
+      ASSERT_TRUE(p.waitForFinished(60000));
+      EXPECT_EQ(p.exitCode(), 0);
+    }
+    acquisitions += acquired;
+    ASSERT_EQ(acquired, 1) << "round " << round;
+  }
+  EXPECT_EQ(FileBytes(counter).trimmed().toInt(), acquisitions) << "a save was lost";
+  EXPECT_FALSE(QFile::exists(TDossierLock::LockPath(dossier)));
+}
+
+// The support tool holds the dossier for its whole load and save: two at once on one dossier never
+// lose a save silently. One writes another dossier over it while the other resaves it; when both
+// say they wrote, the other dossier's contents are what remains; a refusal names the holder or
+// the change.
+TEST(DossierLock, TwoToolsAtOnceLoseNoSave) {
+  const QString models = kProgramDir + QStringLiteral("/dossiers ZELVANE/");
+  const QString simple = models + QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
+  const QString normal = models + QStringLiteral("HISTORIQUE REEL NORMAL VIDE.ZT7");
+  if (!QFile::exists(simple) || !QFile::exists(normal)) GTEST_SKIP() << "no model dossiers built";
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("Commun.zt7"));
+  const QByteArray normalName = "<Nom>HISTORIQUE REEL NORMAL VIDE</Nom>";
+  ASSERT_TRUE(FileBytes(normal).contains(normalName));
+  ASSERT_FALSE(FileBytes(simple).contains(normalName));
+  for (int round = 0; round < 12; ++round) {
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(simple, target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess other, resave;
+    other.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("resave"), normal, target});
+    resave.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("resave"), target, target});
+    ASSERT_TRUE(other.waitForFinished(120000));
+    ASSERT_TRUE(resave.waitForFinished(120000));
+    for (QProcess* p : {&other, &resave}) {
+      const QString err = QString::fromUtf8(p->readAllStandardError());
+      if (p->exitCode() == 0) continue;
+      EXPECT_EQ(p->exitCode(), 1);
+      EXPECT_TRUE(err.contains(QStringLiteral("est ouvert par")) || err.contains(QStringLiteral("modifié par ailleurs")))
+          << err.toStdString();
+    }
+    if (other.exitCode() == 0) {
+      EXPECT_TRUE(FileBytes(target).contains(normalName)) << "round " << round << ": the other dossier's save was lost";
+    }
+  }
 }

@@ -386,6 +386,37 @@ TEST_P(ModelDossierTest, ToolResetsBeforeLoading) {
   EXPECT_FALSE(err.contains(QStringLiteral("not available yet"))) << err.toStdString();
 }
 
+// An unknown element nested 200,000 levels in a valid dossier: the tool prints the dossier as
+// any other, without running out of stack.
+TEST(DossierTool, PrintsADeeplyNestedDossier) {
+  const QString model = kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
+  if (!QFile::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  QFile in(model);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QByteArray content = in.readAll();
+  const int end = int(content.lastIndexOf("</zelvane>"));
+  ASSERT_GT(end, 0);
+  constexpr int kDepth = 200000;
+  QByteArray nested;
+  nested.reserve(kDepth * 7 + 16);
+  for (int i = 0; i < kDepth; ++i) nested += "<x>";
+  nested += "<y/>";
+  for (int i = 0; i < kDepth; ++i) nested += "</x>";
+  content.insert(end, nested);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("profond.zt7"));
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(content);
+  out.close();
+  QProcess p;
+  p.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("load"), path});
+  ASSERT_TRUE(p.waitForFinished(300000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_TRUE(p.readAllStandardOutput().contains("Nom\tHISTORIQUE REEL SIMPLIFIE VIDE\n"));
+}
+
 // Hostile and odd dossier files through the fuzz harness: read or refused, never a crash.
 TEST(DossierFuzzer, ReplaysItsCorpus) {
   if (!QFile::exists(kProgramDir + QStringLiteral("/histo.ztw"))) GTEST_SKIP() << "no models built";

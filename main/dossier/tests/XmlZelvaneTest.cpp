@@ -6,6 +6,7 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/ValuationMethods.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
@@ -13,10 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -448,6 +453,73 @@ TEST_F(XmlZelvaneTest, CancelAtACellInErrorWritesNothing) {
   EXPECT_TRUE(FSink.Requests[0].text.startsWith(QStringLiteral("Erreur #REF dans [histo.ztw]Historique!")));
   EXPECT_EQ(History->Row(), 1);
   EXPECT_EQ(History->Col(), 4);
+}
+
+// A save that fails says why in words the user can act on, from the system's reason: a full disk
+// and a read-only folder for real (a small private file system in a child), refused access by the
+// table, as the tests run with every right.
+TEST_F(XmlZelvaneTest, FailedSaveNamesTheReason) {
+  struct TCase {
+    const char* Name;
+    bool ReadOnly;
+    const char* Reason;
+  } cases[] = {{"plein", false, "disque plein"}, {"lecture", true, "dossier en lecture seule"}};
+  for (const TCase& c : cases) {
+    FillDossier();
+    const QString folder = FDir.filePath(QString::fromLatin1(c.Name)), report = FDir.filePath(QStringLiteral("message.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/d.zt7");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const QByteArray at = QFile::encodeName(folder);
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", at.constData(), "tmpfs", 0, "size=12k") != 0)
+        _exit(77);
+      if (!Save(path)) _exit(2);
+      const QByteArray before = ReadAll(path);
+      History->SetText(1, 1, 4, QString(40000, QLatin1Char('y')));
+      if (c.ReadOnly && ::mount("tmpfs", at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) _exit(77);
+      FSink.Requests.clear();
+      const bool saved = Save(path);
+      const QString told = FSink.Requests.empty() ? QString() : FSink.Requests.back().text;
+      WriteAll(report, told.toUtf8());
+      const bool kept = ReadAll(path) == before && QDir(folder).entryList(QDir::Files | QDir::Hidden).size() == 1;
+      _exit(!saved && kept && told.contains(QLatin1String(c.Reason)) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private file system here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.Name << ": " << ReadAll(report).toStdString() << " (the save succeeded, changed the file or left a temporary file)";
+  }
+  EXPECT_EQ(text::KnownErrnoText(EACCES), QStringLiteral("accès refusé"));
+  EXPECT_EQ(text::KnownErrnoText(EPERM), QStringLiteral("accès refusé"));
+  EXPECT_EQ(text::KnownErrnoText(EDQUOT), QStringLiteral("disque plein"));
+  EXPECT_EQ(text::KnownErrnoText(EIO), QString());
+}
+
+// Opening a dossier removes the temporary files killed saves left beside it; a save under way in
+// a live process keeps its own.
+TEST_F(XmlZelvaneTest, OpeningRemovesTheTemporaryFilesOfDeadSaves) {
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("t.zt7"));
+  ASSERT_TRUE(Save(path));
+  QProcess gone, live;
+  gone.start(QStringLiteral("true"));
+  ASSERT_TRUE(gone.waitForFinished());
+  live.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(live.waitForStarted());
+  const QString mark = path + QStringLiteral(".zvtmp-") + text::HostName() + QLatin1Char('-');
+  const QString dead = mark + QString::number(gone.processId()) + QStringLiteral("-1");
+  const QString underWay = mark + QString::number(live.processId()) + QStringLiteral("-2");
+  WriteAll(dead, QByteArray(4096, 'x'));
+  WriteAll(underWay, QByteArray(4096, 'x'));
+  Load(path);
+  EXPECT_FALSE(QFile::exists(dead));
+  EXPECT_TRUE(QFile::exists(underWay));
+  live.kill();
+  live.waitForFinished();
 }
 
 // A writer killed at any moment leaves the old file or the new one, whole.

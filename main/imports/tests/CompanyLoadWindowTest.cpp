@@ -354,6 +354,7 @@ namespace {
 // The loopback service as the Nembra settings of the test's configuration.
 void UseNembraService(const imports::testing::TNembraService& service) {
   shared::WriteIniString(QStringLiteral("Nembra"), QStringLiteral("url"), service.Url());
+  shared::WriteIniString(QStringLiteral("Nembra"), QStringLiteral("ClearTextLocal"), QStringLiteral("1"));
   shared::WriteIniString(QStringLiteral("Nembra"), QStringLiteral("username"), QStringLiteral("zelvane"));
   ASSERT_TRUE(ini::WriteSecret(QStringLiteral("Nembra"), QStringLiteral("password"), QStringLiteral("secret")));
   shared::WriteIniString(QStringLiteral("Internet"), QStringLiteral("TimeOut"), QStringLiteral("1000"));

@@ -32,6 +32,7 @@ public:
     s.UserName = QStringLiteral("zelvane");
     s.Password = QStringLiteral("secret");
     s.TimeOut = timeoutMs;
+    s.ClearTextLocal = true; // the loopback service speaks http
     return s;
   }
   int Port = 0;

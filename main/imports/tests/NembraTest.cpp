@@ -193,6 +193,41 @@ TEST_F(NembraTest, ProxyAuthenticationBasicDigestAndEndless407) {
   }
 }
 
+// The account goes to an https:// address only: http:// is refused, naming the address, before
+// anything is sent, unless the setting allows it for a test service on 127.0.0.1.
+TEST_F(NembraTest, ClearTextAddressIsRefused) {
+  struct TCase {
+    const char* url;
+    bool clearTextLocal;
+    bool sent;
+  } const cases[] = {
+      {"http://127.0.0.1:8/nembra", false, false}, {"http://nembra.example/ws", true, false},
+      {"HTTP://localhost/ws", true, false},        {"ftp://nembra.example/ws", true, false},
+      {"http://127.0.0.1:8/nembra", true, true},   {"https://nembra.example/ws", false, true},
+  };
+  for (const TCase& c : cases) {
+    TNembraSettings s = Service->Settings();
+    s.Url = QString::fromUtf8(c.url);
+    s.ClearTextLocal = c.clearTextLocal;
+    TNembraObj source(s);
+    bool sent = false;
+    source.Xml.SetTransport([&](const net::THttpRequest&) {
+      sent = true;
+      net::THttpResponse r;
+      r.Error = QStringLiteral("hors ligne");
+      return r;
+    });
+    QString message;
+    try {
+      source.Open("123456789");
+    } catch (const EDataSource& e) {
+      message = e.Message;
+    }
+    EXPECT_EQ(sent, c.sent) << c.url;
+    if (!c.sent) EXPECT_TRUE(message.contains(QString::fromUtf8(c.url)) && message.contains("https://")) << message.toStdString();
+  }
+}
+
 // Hostile answers: a document type with entities is never expanded; a deep nest is refused.
 TEST_F(NembraTest, HostileAnswersAreRefused) {
   struct TCase {

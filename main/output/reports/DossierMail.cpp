@@ -14,15 +14,9 @@ namespace {
 
 const QString kSection = QStringLiteral("TSendByEmail");
 
-net::TSmtpSecurity SecurityOf(const QString& name) {
-  if (name == QLatin1String("SSL/TLS")) return net::TSmtpSecurity::Tls;
-  if (name == QLatin1String("Aucune")) return net::TSmtpSecurity::None;
-  return net::TSmtpSecurity::StartTls;
-}
-
 } // namespace
 
-QStringList MailSecurityChoices() { return {QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS"), QStringLiteral("Aucune")}; }
+QStringList MailSecurityChoices() { return net::SmtpSecurityChoices(); }
 
 TMailSettings ReadMailSettings() {
   TMailSettings s;
@@ -146,25 +140,31 @@ TMailOutcome SendDossierByMail(const TMailRequest& r, const QString& logPath, co
   smtp.Host = r.Settings.Server.trimmed();
   smtp.Port = port;
   smtp.TimeoutSecs = 15;
-  smtp.Security = SecurityOf(r.Settings.Security);
+  smtp.Security = net::SmtpSecurityOf(r.Settings.Security);
   smtp.User = r.Settings.User;
   smtp.Password = r.Password;
   smtp.CaFile = r.CaFile;
   say(QStringLiteral(" Envoi du message"));
   const net::TNetResult sent = net::SendMail(smtp, m);
-  if (!sent.Ok) {
-    out.Error = QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = ") + sent.Error +
-                QStringLiteral("\r\nVeuillez vérifier vos paramètres d'envoi, notamment l'email du destinataire, le nom du serveur SMTP et son port.");
-    return out;
-  }
-  out.Sent = true;
-  say(QStringLiteral(" Envoi du message terminé !"));
+  // Sent or refused, the sending has its line; the archive is named as the message carries it.
   const QFileInfo dossier(r.DossierFile);
   out.Log = TMailLogLine{QDateTime::currentDateTime(), r.Recipient, r.Copy, dossier.fileName(), dossier.absolutePath() + QLatin1Char('/'),
-                         r.Subject, r.Message, out.Archive};
+                         r.Subject, r.Message, m.Attachments.first().FileName};
   out.Log.Date = out.Log.Date.addMSecs(-out.Log.Date.time().msec());
+  if (!sent.Ok) {
+    out.Log.Answer = sent.Error;
+    if (!r.Password.isEmpty()) out.Log.Answer.replace(r.Password, QStringLiteral("***"));
+    out.Error = QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = ") + sent.Error +
+                QStringLiteral("\r\nVeuillez vérifier vos paramètres d'envoi, notamment l'email du destinataire, le nom du serveur SMTP et son port.");
+  } else {
+    out.Sent = true;
+    say(QStringLiteral(" Envoi du message terminé !"));
+  }
   QString error;
-  if (!AppendMailLog(logPath, out.Log, &error)) out.Error = QStringLiteral("Le journal des envois n'a pas pu être écrit : ") + error;
+  if (!AppendMailLog(logPath, out.Log, &error)) {
+    const QString failed = QStringLiteral("Le journal des envois n'a pas pu être écrit : ") + error;
+    out.Error = out.Error.isEmpty() ? failed : out.Error + QStringLiteral("\r\n") + failed;
+  }
   return out;
 }
 

@@ -54,11 +54,12 @@ struct TMailOutcome {
   bool Sent = false;
   QString Error;      // for the user when not sent
   QString Archive;    // the archive's full name as it was made
-  TMailLogLine Log;   // the line written when sent
+  TMailLogLine Log;   // the line written, sent or refused by the server
 };
 
 // Checks the request, zips the dossier's files as "Dossier.ztz" in a private folder, sends it and
-// removes the folder; when sent, appends the log line to LogPath. Status receives the progress
+// removes the folder; once sent or refused, appends the log line to LogPath (a refusal with the
+// server's answer, never the password). Status receives the progress
 // texts.
 TMailOutcome SendDossierByMail(const TMailRequest& request, const QString& logPath,
                                const std::function<void(const QString&)>& status = {});

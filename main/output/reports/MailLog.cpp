@@ -44,9 +44,10 @@ QString MailLogPath() { return ini::UserDataFolder() + QStringLiteral("/maillog.
 QString FormatMailLogLine(const TMailLogLine& l) {
   QString message = l.Message;
   message.replace(QStringLiteral("\r\n"), kBreak).replace(QLatin1Char('\n'), kBreak).replace(QLatin1Char('\r'), kBreak);
-  return QStringList{ShortDateTime(l.Date), Field(l.Recipient), Field(l.Copy) + QLatin1Char(' '), Field(l.Dossier),
-                     Field(l.Folder),       Field(l.Subject),   Field(message),  Field(l.Attachment)}
-      .join(QLatin1Char('\t'));
+  QStringList fields{ShortDateTime(l.Date), Field(l.Recipient), Field(l.Copy) + QLatin1Char(' '), Field(l.Dossier),
+                     Field(l.Folder),       Field(l.Subject),   Field(message),  Field(l.Attachment)};
+  if (!l.Answer.isEmpty()) fields << Field(l.Answer);
+  return fields.join(QLatin1Char('\t'));
 }
 
 bool ParseMailLogLine(const QString& textLine, TMailLogLine& l) {
@@ -63,6 +64,7 @@ bool ParseMailLogLine(const QString& textLine, TMailLogLine& l) {
   out.Subject = f[5];
   out.Message = QString(f[6]).replace(kBreak, QStringLiteral("\n"));
   out.Attachment = f[7];
+  if (f.size() > 8) out.Answer = f[8];
   l = out;
   return true;
 }

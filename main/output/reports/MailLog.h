@@ -1,6 +1,7 @@
 #pragma once
 // The log of the dossiers sent by e-mail: "maillog.txt" of the user data folder, one line per
-// sending, eight fields separated by one tab each.
+// sending, eight fields separated by one tab each, and a ninth, the server's answer, for a
+// refused sending.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -15,7 +16,8 @@ struct TMailLogLine {
   QString Folder;     // ends with "/"
   QString Subject;
   QString Message;    // line breaks written as "£¤"
-  QString Attachment; // full name of the archive sent
+  QString Attachment; // the archive as the message carries it
+  QString Answer;     // a refused sending: what the server answered (a ninth field, only then)
   bool operator==(const TMailLogLine&) const = default;
 };
 

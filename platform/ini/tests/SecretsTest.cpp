@@ -25,6 +25,28 @@ TEST(SecretsTest, ValuesMoveOutOfTheSettingsIntoAStoreForTheUserOnly) {
   EXPECT_EQ(QFile::permissions(SecretsFilePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
 
+// A store that came back with a wider mode (restored, copied) is narrowed to its owner at the next
+// write of a value, before the value goes in: also when the value is removed.
+TEST(SecretsTest, AnExistingStoreIsMadeOwnerOnlyAtEachWrite) {
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+  {
+    QFile store(SecretsFilePath());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("[Ancien]\nPassword=vieux\n");
+  }
+  const QFileDevice::Permissions wide = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(SecretsFilePath(), wide));
+  ASSERT_TRUE(WriteSecret("Nembra", "password", "neuf"));
+  EXPECT_EQ(QFile::permissions(SecretsFilePath()), ownerOnly);
+  EXPECT_EQ(ReadSecret("Nembra", "password"), "neuf");
+  ASSERT_TRUE(QFile::setPermissions(SecretsFilePath(), wide));
+  TIniFile("zelvane7.ini").WriteString("Ancien", "Password", "déplacé");
+  EXPECT_EQ(ReadSecret("Ancien", "Password"), "déplacé");
+  EXPECT_EQ(QFile::permissions(SecretsFilePath()), ownerOnly);
+}
+
 // With a session bus (run under dbus-run-session with an unlocked keyring), values go to the
 // desktop's Secret Service and leave no file behind; without one this test has nothing to check.
 TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {

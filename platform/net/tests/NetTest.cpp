@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -171,11 +172,20 @@ TEST(MailMessage, AttachesFilesThatCanBeRead) {
   EXPECT_EQ(m.Attachments[0].Content, QByteArray("\x01\x02", 2));
 }
 
+// A server that offers no STARTTLS gets nothing unless clear text was chosen.
 TEST(Smtp, SendsTheMessageToALoopbackServer) {
+  {
+    TSmtpLog log;
+    TLoopbackServer server(SmtpConversation(log));
+    const TNetResult r = SendMail(TSmtpSettings{QStringLiteral("127.0.0.1"), server.Port(), 10}, DebugMail());
+    EXPECT_FALSE(r.Ok) << "sent in clear without being asked";
+    EXPECT_TRUE(std::none_of(log.Commands.begin(), log.Commands.end(), [](const std::string& c) { return c.rfind("MAIL", 0) == 0; }));
+  }
   TSmtpLog log;
   {
     TLoopbackServer server(SmtpConversation(log));
-    const TNetResult r = SendMail(TSmtpSettings{QStringLiteral("127.0.0.1"), server.Port(), 10}, DebugMail());
+    const TNetResult r =
+        SendMail(TSmtpSettings{QStringLiteral("127.0.0.1"), server.Port(), 10, SmtpSecurityOf(QStringLiteral("Aucune"))}, DebugMail());
     EXPECT_TRUE(r.Ok) << r.Error.toStdString();
   }
   auto has = [&](const std::string& c) { return std::find(log.Commands.begin(), log.Commands.end(), c) != log.Commands.end(); };
@@ -189,7 +199,7 @@ TEST(Smtp, FailuresAreReported) {
   {
     TSmtpLog log;
     TLoopbackServer server(SmtpConversation(log, "550 no such user"));
-    const TNetResult r = SendMail(TSmtpSettings{QStringLiteral("127.0.0.1"), server.Port(), 10}, DebugMail());
+    const TNetResult r = SendMail(TSmtpSettings{QStringLiteral("127.0.0.1"), server.Port(), 10, TSmtpSecurity::None}, DebugMail());
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.Error.isEmpty());
   }

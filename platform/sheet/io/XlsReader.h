@@ -1,5 +1,7 @@
 #pragma once
 // Reads the values of a binary workbook (.xls): every sheet, numbers, texts, dates as serial numbers.
+#include "platform/sheet/io/XlsValueStream.h"
+
 #include <QString>
 
 namespace zelvane::sheet {
@@ -10,9 +12,9 @@ class TWorkbook;
 // program zvxlsread of the program folder); reaching a limit stops it and is an error.
 struct TXlsLimits {
   qint64 MaxCells = 64ll << 20;
-  qint64 MemoryBytes = 1ll << 30;
-  int CpuSeconds = 60;
-  int WallMs = 90000;
+  qint64 MemoryBytes = kXlsMemoryBytes;
+  int CpuSeconds = kXlsCpuSeconds;
+  int WallMs = kXlsWallMs; // three times what a 10 MB workbook takes
 };
 
 // Book must have no sheets. Throws EBookFileError naming the file and the sheet at fault; a

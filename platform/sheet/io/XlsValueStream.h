@@ -16,4 +16,10 @@ inline constexpr std::uint32_t kXlsMaxTextBytes = 1u << 20;
 // The program that reads binary workbooks, in the program folder.
 inline constexpr char kXlsReaderProgram[] = "zvxlsread";
 
+// What the reader may take: it sets these bounds on itself before it opens the file. A 10 MB
+// workbook reads in well under 2 s on a busy machine; three times that is the most it may take.
+inline constexpr int kXlsCpuSeconds = 5;
+inline constexpr long long kXlsMemoryBytes = 1ll << 30;
+inline constexpr int kXlsWallMs = 5000;
+
 } // namespace zelvane::sheet

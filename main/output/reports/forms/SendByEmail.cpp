@@ -233,6 +233,10 @@ void TSendByEmail::Button1Click() {
   TMailRequest r = Request();
   if (!CanSendMail(r)) return;
   SaveSettings();
+  if (net::SmtpSecurityOf(r.Settings.Security) == net::TSmtpSecurity::None &&
+      ui::MessageDlg(net::ClearTextMailWarning(r.Settings.Server) + QStringLiteral("\rEnvoyer quand même ?"), ui::TMsgDlgType::mtWarning,
+                     ui::mbOKCancel) != ui::mrOk)
+    return;
   if (!r.Settings.User.isEmpty()) {
     r.Password = AskPassword ? AskPassword() : QString();
     if (r.Password.isEmpty()) return;

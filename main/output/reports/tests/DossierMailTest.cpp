@@ -220,13 +220,19 @@ print(parts[1].get_filename(), sorted(z.namelist()), z.read('Ateliers Vellorin.z
   EXPECT_EQ(log[0].Dossier, QStringLiteral("Ateliers Vellorin.zt7"));
   EXPECT_EQ(log[0].Folder, QFileInfo(Dossier).absolutePath() + QLatin1Char('/'));
   EXPECT_EQ(log[0].Message, QStringLiteral("Voici le dossier.\nÀ bientôt"));
+  EXPECT_EQ(log[0].Attachment, QStringLiteral("Dossier.ztz")) << "the archive as the message carries it";
+  EXPECT_EQ(log[0].Answer, QString());
 }
 
-TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogNothing) {
+// What the server refuses is sent nowhere and logged with its answer, never with the password;
+// bad input is refused before any sending and logs nothing.
+TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogTheAnswer) {
   {
     TSmtpServer server;
     ASSERT_TRUE(server.Start(Inbox, QStringLiteral("refuse"), Cert, Key));
-    const TMailOutcome out = SendDossierByMail(Request(server.Port), Log);
+    TMailRequest r = Request(server.Port);
+    r.Password = QStringLiteral("mot-de-passe-3");
+    const TMailOutcome out = SendDossierByMail(r, Log);
     EXPECT_FALSE(out.Sent);
     EXPECT_TRUE(out.Error.startsWith(QStringLiteral("Le dossier n'a pas pu être envoyé"))) << out.Error.toStdString();
   }
@@ -259,7 +265,13 @@ TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogNothing) {
     EXPECT_FALSE(out.Error.isEmpty());
   }
   EXPECT_TRUE(QDir(Inbox).entryList(QDir::Files).isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(Log));
+  const QList<TMailLogLine> log = ReadMailLog(Log);
+  ASSERT_EQ(log.size(), 4) << "one line per refused sending, none for bad input";
+  for (const TMailLogLine& line : log) {
+    EXPECT_FALSE(line.Answer.isEmpty());
+    EXPECT_EQ(line.Attachment, QStringLiteral("Dossier.ztz"));
+  }
+  EXPECT_FALSE(ReadAll(Log).contains("mot-de-passe-3"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ini/Folders.h"
+#include "platform/ipc/ChildLimits.h"
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/core/Workspace.h"
@@ -6,6 +7,7 @@
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/XlsReader.h"
+#include "platform/sheet/io/XlsValueStream.h"
 #include "platform/sheet/io/XlsxReader.h"
 #include "platform/sheet/io/XlsxWriter.h"
 #include "platform/sheet/io/ZipPackage.h"
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <tuple>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace zelvane::sheet;
@@ -1042,6 +1045,47 @@ TEST_F(BookFileTest, ABinaryWorkbookThatBreaksItsReaderIsAnError) {
     ADD_FAILURE() << "no error";
   } catch (const EBookFileError& e) {
     EXPECT_EQ(e.File(), path);
+  }
+}
+
+// The reader of binary workbooks bounds itself before it opens the file, whoever starts it: its
+// CPU time and address space are capped while it waits on a pipe nobody writes to.
+TEST_F(BookFileTest, TheBinaryWorkbookReaderIsBoundedBeforeItReads) {
+  const QString fifo = Path(QStringLiteral("attente.xls"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess reader;
+  reader.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvxlsread"), {fifo, QStringLiteral("1000")});
+  ASSERT_TRUE(reader.waitForStarted());
+  // Opening a pipe waits for its writer: the reader stands at its open.
+  ASSERT_TRUE(reader.waitForReadyRead(30000));
+  QFile limits(QStringLiteral("/proc/%1/limits").arg(reader.processId()));
+  ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(limits.readAll());
+  auto limitOf = [&](const char* name) {
+    for (const QString& line : text.split(u'\n'))
+      if (line.startsWith(QLatin1String(name))) return line.mid(26).simplified().section(u' ', 0, 0);
+    return QString();
+  };
+  EXPECT_EQ(limitOf("Max cpu time"), QString::number(kXlsCpuSeconds)) << text.toStdString();
+  if (!zelvane::ipc::kAddressSanitizer) EXPECT_EQ(limitOf("Max address space"), QString::number(kXlsMemoryBytes)) << text.toStdString();
+  reader.kill();
+  reader.waitForFinished();
+}
+
+// A bare BIFF2 stream of 212 bytes (found by fuzzing the reader) declares a sheet of 255 rows by
+// 65,283 columns: refused for its size before the library builds a grid of 270 MB for it, so
+// even a reader held to 128 MB names the fault.
+TEST_F(BookFileTest, ABareBinaryStreamOfImpossibleSizeIsRefusedBeforeItIsOpened) {
+  const QString path = QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/xls_fuzzer/raw-biff2-huge-dimensions.xls");
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("user.xls"));
+  TXlsLimits limits;
+  limits.MemoryBytes = 128ll << 20;
+  try {
+    ReadXlsValues(path, book, limits);
+    ADD_FAILURE() << "no error";
+  } catch (const EBookFileError& e) {
+    EXPECT_TRUE(e.Problem().contains(QStringLiteral("dimensions are too large"))) << e.Message().toStdString();
   }
 }
 

@@ -1,18 +1,25 @@
 // zvxlsread FILE MAXCELLS: reads the values of a binary workbook and writes them to the standard
 // output (see XlsValueStream.h). The library that parses these files does not survive every
-// damaged file, so it runs in this process of its own; the caller limits its memory and time.
+// damaged file, so it runs in this process of its own, its memory and time bounded by itself
+// before it opens the file (and by the caller).
+#include "platform/ipc/ChildLimits.h"
 #include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/io/XlsValueStream.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <freexl.h>
 
@@ -56,6 +63,52 @@ void PutText(const QByteArray& s) {
   std::exit(1);
 }
 
+// Lowers a limit to `value` (never raises one the caller set lower).
+void Bound(int resource, rlim_t value) {
+  rlimit now{};
+  if (::getrlimit(resource, &now) != 0) return;
+  if (now.rlim_max != RLIM_INFINITY && now.rlim_max < value) value = now.rlim_max;
+  if (now.rlim_cur != RLIM_INFINITY && now.rlim_cur <= value) return;
+  const rlimit bounded{value, value};
+  ::setrlimit(resource, &bounded);
+}
+
+std::uint16_t U16(const QByteArray& b, qsizetype at) {
+  return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+
+// A workbook stream without a container (BIFF2 to 4 and bare BIFF5/8 streams): the library makes a
+// grid of every sheet's declared size as it opens the file, so a damaged size is refused here
+// first. BIFF allows at most 65,536 rows and 256 columns.
+void CheckRawDimensions(const char* path, long long maxCells) {
+  QFile file(QString::fromLocal8Bit(path));
+  // Only a plain file is looked at: a pipe would give its bytes to this look and none to the library.
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return;
+  const QByteArray head = file.peek(4);
+  if (head.size() < 4 || (U16(head, 0) & 0x00FF) != 0x09 || (U16(head, 0) >> 8) > 0x08) return; // no BOF: the library decides
+  const QByteArray data = file.read(std::min<qint64>(file.size(), qint64(64) << 20));
+  long long cells = 0;
+  for (qsizetype at = 0; at + 4 <= data.size();) {
+    const std::uint16_t type = U16(data, at), length = U16(data, at + 2);
+    const qsizetype body = at + 4;
+    if (body + length > data.size()) break;
+    long long rows = -1, cols = 0;
+    if ((type == 0x0000 || type == 0x0200) && length >= 8 && length < 14) {
+      rows = U16(data, body + 2);
+      cols = U16(data, body + 6);
+    } else if (type == 0x0200 && length >= 14) {
+      rows = (long long)(U16(data, body + 4)) | (long long)(U16(data, body + 6)) << 16;
+      cols = U16(data, body + 10);
+    }
+    if (rows >= 0) {
+      cells += rows * cols;
+      if (rows > 65536 || cols > 256 || cells > maxCells)
+        Fail(QString(), QStringLiteral("the sheet's dimensions are too large"));
+    }
+    at = body + length;
+  }
+}
+
 struct THandle {
   ~THandle() {
     if (H) freexl_close(H);
@@ -71,7 +124,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long long maxCells = std::atoll(argv[2]);
+  Bound(RLIMIT_CPU, rlim_t(kXlsCpuSeconds));
+  if (!zelvane::ipc::kAddressSanitizer) Bound(RLIMIT_AS, rlim_t(kXlsMemoryBytes));
+  // Said before the file is opened: the caller knows the reader is up and bounded.
   Put(kXlsStreamMagic, sizeof kXlsStreamMagic);
+  std::fflush(stdout);
+  CheckRawDimensions(argv[1], maxCells);
   THandle h;
   if (freexl_open(argv[1], &h.H) != FREEXL_OK) Fail(QString(), QStringLiteral("not a readable binary workbook"));
   unsigned int count = 0;
