@@ -2,6 +2,8 @@
 // The menus, actions and tabs of the main window kept in step with the open dossier: the enabling
 // table evaluated over a plain state, the module state written back into the dossier parameters,
 // and the decisions of the idle processing. The main window applies the results to its controls.
+#include "main/shell/ModuleParams.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
@@ -47,9 +49,6 @@ TControlStates EnableMenuItems(const TEnablingState& s);
 // main window tells whether it has a current document (the table never asks the window).
 TEnablingState CurrentEnablingState(bool hasCurrentDocument);
 
-// Writes the module state into the dossier parameters and sets the display mode. A display-mode
-// parameter that is not an integer raises (the caller's clean-up runs).
-void SetParamValues(bool propagateHistoryChecked);
 
 // The long part of a hint ("short|long"), at most 255 characters, line feeds removed, carriage
 // returns as blanks.

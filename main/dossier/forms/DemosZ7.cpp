@@ -78,7 +78,7 @@ TDemosZ7::TDemosZ7(QWidget* parent) : TZelvaneForm(parent) {
 
 void TDemosZ7::Button1Click() {
   TShellDemosHost host(FBar);
-  TDemosBatch::Run(FMemo->toPlainText().split(QLatin1Char('\n')), host);
+  settings::TDemosBatch::Run(FMemo->toPlainText().split(QLatin1Char('\n')), host);
 }
 
 int ShowDemosZ7(QWidget* owner) {
