@@ -64,6 +64,13 @@ private:
   QTextStream& FErr;
 };
 
+struct TToolServices : dossier::TResetServices {
+  void Recalculate() override {
+    for (const shared::TBookRef& book : shared::Books())
+      if (book) book->RecalcAll();
+  }
+};
+
 QString KindOf(const QString& file) {
   const QFileInfo info(file);
   if (info.isDir()) return QStringLiteral("winners");
@@ -250,13 +257,15 @@ std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err) { return std::ma
 std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err) { return std::make_unique<TToolExtras>(err); }
 
 void OpenNewDossier(const QString& programFolder, bool normalHistory) {
-  dossier::InstallToolServices(programFolder);
+  static TToolServices services;
+  dossier::SetDossierServices(&services);
+  dossier::RazStore().LoadFiles();
   shared::Modules() = shared::TModules{};
   shared::Modules().NormalHistory = normalHistory;
   shared::Modules().HistoryModule = true;
   dossier::OpenDossierModels(programFolder, normalHistory);
   if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
-  dossier::DossierServices().Recalculate();
+  services.Recalculate();
 }
 
 bool IsImportToolCommand(const QStringList& arguments) {
