@@ -17,6 +17,16 @@ using namespace zelvane::imports;
 
 namespace {
 
+// Opens the test company; the refusal's message, empty when the source opened.
+QString OpenRefusal(TNembraObj& source) {
+  try {
+    source.Open("123456789");
+  } catch (const EDataSource& e) {
+    return e.Message;
+  }
+  return QString();
+}
+
 class NembraTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -182,12 +192,7 @@ TEST_F(NembraTest, ProxyAuthenticationBasicDigestAndEndless407) {
     s.ProxyPassword = c.password;
     s.ProxyAuthentication = c.scheme;
     TNembraObj source(s);
-    QString message;
-    try {
-      source.Open("123456789");
-    } catch (const EDataSource& e) {
-      message = e.Message;
-    }
+    const QString message = OpenRefusal(source);
     if (c.passes) EXPECT_EQ(message, "") << c.user;
     else EXPECT_TRUE(message.contains("407")) << c.user << ": " << message.toStdString();
   }
@@ -217,12 +222,7 @@ TEST_F(NembraTest, ClearTextAddressIsRefused) {
       r.Error = QStringLiteral("hors ligne");
       return r;
     });
-    QString message;
-    try {
-      source.Open("123456789");
-    } catch (const EDataSource& e) {
-      message = e.Message;
-    }
+    const QString message = OpenRefusal(source);
     EXPECT_EQ(sent, c.sent) << c.url;
     if (!c.sent) EXPECT_TRUE(message.contains(QString::fromUtf8(c.url)) && message.contains("https://")) << message.toStdString();
   }
@@ -251,12 +251,7 @@ TEST_F(NembraTest, HostileAnswersAreRefused) {
       r.Body = c.answer;
       return r;
     });
-    QString message;
-    try {
-      source.Open("123456789");
-    } catch (const EDataSource& e) {
-      message = e.Message;
-    }
+    const QString message = OpenRefusal(source);
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
     EXPECT_FALSE(message.contains("root:")) << message.toStdString();
   }
