@@ -518,7 +518,20 @@ void TParadoxTable::Save(const QString& path) const {
   if (!staged.Commit()) throw EParadoxError(QStringLiteral("Cannot replace the table ") + path);
 }
 
-TParadoxTable TParadoxTable::Open(const QString& path) {
+TParadoxTable TParadoxTable::Open(const QString& path) { return Read(path, nullptr, nullptr); }
+
+std::optional<TRecord> TParadoxTable::FindRecord(const QString& path, const QString& key, TTableDef* def) {
+  std::optional<TRecord> found;
+  const TParadoxTable table = Read(path, &key, &found);
+  if (def) *def = table.Def();
+  // Texts as Record gives them (the reading keeps a field's bytes for Post).
+  if (found)
+    for (TValue& v : *found)
+      if (const auto* bytes = std::get_if<QByteArray>(&v)) v = text::Windows1252ToUnicode(*bytes);
+  return found;
+}
+
+TParadoxTable TParadoxTable::Read(const QString& path, const QString* onlyKey, std::optional<TRecord>* found) {
   const QStringList files = Files(path);
   QFile tableFile(path);
   if (!tableFile.open(QIODevice::ReadOnly)) throw EParadoxError(QStringLiteral("Cannot open the table ") + path);
@@ -571,8 +584,14 @@ TParadoxTable TParadoxTable::Open(const QString& path) {
   QByteArray buffer(table.FRecordSize, '\0');
   const int records = PX_get_num_records(doc.Get());
   px_doc* enc = Encoder();
+  const QByteArray wanted = onlyKey ? table.KeyBytes(*onlyKey) : QByteArray();
   for (int r = 0; r < records; ++r) {
     if (!PX_get_record(doc.Get(), r, buffer.data())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
+    if (onlyKey) {
+      const char* key = buffer.constData() + table.FOffsets[0];
+      const auto n = static_cast<qsizetype>(strnlen(key, static_cast<size_t>(def.Fields.front().Size)));
+      if (QByteArrayView(key, n) != QByteArrayView(wanted)) continue;
+    }
     TRecord record;
     for (int i = 0; i < fieldCount; ++i) {
       const TFieldDef& f = def.Fields[i];
@@ -601,6 +620,10 @@ TParadoxTable TParadoxTable::Open(const QString& path) {
       }
     }
     if (std::holds_alternative<std::monostate>(record.front())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
+    if (onlyKey) {
+      *found = std::move(record);
+      break;
+    }
     table.Post(record);
   }
   return table;

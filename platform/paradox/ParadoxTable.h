@@ -71,6 +71,9 @@ public:
 
   // Reads the table file at `path` (and its companions); throws EParadoxError.
   static TParadoxTable Open(const QString& path);
+  // The record of `key` alone, read from the table file without building the table (the same
+  // checks as Open, which throws as Open does); nullopt when the table holds no such key.
+  static std::optional<TRecord> FindRecord(const QString& path, const QString& key, TTableDef* def = nullptr);
 
   // The files of a table: the table file itself, then ".px" and ".mb" beside it.
   static QStringList Files(const QString& path);
@@ -110,6 +113,8 @@ private:
     QByteArray Memo;
   };
   void Encode(const QString& tableName, TEncoded& out) const;
+  // Open's reading; with `onlyKey`, no record is posted and the one of that key goes to `found`.
+  static TParadoxTable Read(const QString& path, const QString* onlyKey, std::optional<TRecord>* found);
   QByteArray KeyBytes(const QString& key) const;
   const std::vector<int>& SortedSlots() const;
   TValue DecodeField(int slot, int field) const;

@@ -95,6 +95,10 @@ struct TVendorStore::TYearData {
   QHash<QString, paradox::TValue> Records;
   bool Indexed = false;
 
+  static bool IsYearTable(const paradox::TTableDef& def) {
+    const auto& fields = def.Fields;
+    return fields.size() >= 4 && fields[0].Type == paradox::TFieldType::Alpha && fields[1].Type == paradox::TFieldType::Short;
+  }
   static const paradox::TValue& ValueOf(const paradox::TRecord& r) {
     const auto* kind = std::get_if<qint16>(&r[1]);
     return (kind && *kind == 2) ? r[3] : r[2];
@@ -213,9 +217,7 @@ TVendorStore::TYearData* TVendorStore::Year(const QString& path) {
   std::shared_ptr<TYearData> data;
   try {
     paradox::TParadoxTable table = paradox::TParadoxTable::Open(path);
-    const auto& fields = table.Def().Fields;
-    if (fields.size() < 4 || fields[0].Type != paradox::TFieldType::Alpha || fields[1].Type != paradox::TFieldType::Short)
-      throw paradox::EParadoxError(QStringLiteral("not a year table"));
+    if (!TYearData::IsYearTable(table.Def())) throw paradox::EParadoxError(QStringLiteral("not a year table"));
     data = std::make_shared<TYearData>(std::move(table));
   } catch (const std::exception& e) {
     qDebug() << "vendor store: table skipped" << path << e.what();
@@ -231,15 +233,36 @@ void TVendorStore::ReadNumbers(TDatabase& db) {
   for (size_t i = 0; i < db.Companies.size(); ++i) {
     TCompany& c = db.Companies[i];
     for (const auto& year : c.Years) {
-      const TYearData* data = Year(year.Path);
-      if (!data) continue;
-      const paradox::TValue v = data->FindOne(QStringLiteral("-10"));
-      if (const auto* d = std::get_if<double>(&v)) c.Number = NineDigits(FormatNumber(std::trunc(*d)));
-      else if (const auto* s = std::get_if<QString>(&v)) c.Number = NineDigits(*s);
+      if (!NumberOfYear(year.Path, c.Number)) continue;
       break;
     }
     if (!c.Number.isEmpty() && !db.ByNumber.contains(c.Number)) db.ByNumber.insert(c.Number, static_cast<int>(i));
   }
+}
+
+// The company number of a year table (nine digits, empty when it has none): from the table when
+// it is open, else its one record read from the file (opening every company's table to list their
+// numbers cost a whole load each). False when the table cannot be read.
+bool TVendorStore::NumberOfYear(const QString& path, QString& number) {
+  const QString code = QStringLiteral("-10");
+  paradox::TValue v;
+  if (const auto it = FYears.constFind(path); it != FYears.constEnd()) {
+    if (!*it) return false;
+    v = (*it)->FindOne(code);
+  } else {
+    try {
+      paradox::TTableDef def;
+      const std::optional<paradox::TRecord> record = paradox::TParadoxTable::FindRecord(path, code, &def);
+      if (!TYearData::IsYearTable(def)) return false;
+      if (record) v = TYearData::ValueOf(*record);
+    } catch (const std::exception& e) {
+      qDebug() << "vendor store: table skipped" << path << e.what();
+      return false;
+    }
+  }
+  if (const auto* d = std::get_if<double>(&v)) number = NineDigits(FormatNumber(std::trunc(*d)));
+  else if (const auto* s = std::get_if<QString>(&v)) number = NineDigits(*s);
+  return true;
 }
 
 const TVendorStore::TCompany* TVendorStore::FindCompany(TDatabase& db, const QString& id) {

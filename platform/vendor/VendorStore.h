@@ -70,6 +70,7 @@ private:
   TYearData* Year(const QString& path);
   const TCompany* FindCompany(TDatabase& db, const QString& id);
   void ReadNumbers(TDatabase& db);
+  bool NumberOfYear(const QString& path, QString& number);
   int Search(bool single);
   double Rate(const QString& currency);
 

@@ -123,6 +123,28 @@ TEST_F(ParadoxTableTest, TablesOfManyBlocksAndEmptyTablesReadBack) {
   }
 }
 
+TEST_F(ParadoxTableTest, OneRecordReadAloneIsTheRecordOpenGives) {
+  TParadoxTable table(YearTableDef());
+  for (int i = 0; i < 3000; ++i) table.Post(Num(QString("K%1").arg(i, 6, 10, QChar('0')), i * 0.5));
+  table.Post(Text("-10", QString("memo ").repeated(40)));
+  const QString path = PathOf("one.zhf");
+  table.Save(path);
+  const TParadoxTable whole = TParadoxTable::Open(path);
+  for (const QString key : {"-10", "K000000", "K001500", "K002999", "k001500", "K00150", "ABSENT"}) {
+    TTableDef def;
+    const std::optional<TRecord> one = TParadoxTable::FindRecord(path, key, &def);
+    const int at = whole.FindKey(key);
+    ASSERT_EQ(one.has_value(), at >= 0) << key.toStdString();
+    if (one) EXPECT_EQ(*one, whole.Record(at)) << key.toStdString();
+    EXPECT_EQ(def.Fields.size(), YearTableDef().Fields.size());
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.resize(3000); // a damaged file is refused as Open refuses it
+  file.close();
+  EXPECT_THROW(TParadoxTable::FindRecord(path, "K000001"), EParadoxError);
+}
+
 TEST_F(ParadoxTableTest, RecordsAreInKeyOrderWhateverTheOrderOfPosting) {
   // Keys sharing their first eight bytes, so that the bytes after them decide too.
   QStringList keys;
