@@ -36,7 +36,9 @@ void RawArchive(const QString& path, const QStringList& names) {
   ASSERT_NE(z, nullptr);
   for (const QString& n : names) {
     zip_source_t* s = zip_source_buffer(z, "x", 1, 0);
-    zip_file_add(z, n.toUtf8().constData(), s, 0);
+    const zip_int64_t at = zip_file_add(z, n.toUtf8().constData(), s, 0);
+    // Stored: a deflate stream per one-byte entry costs a compressor's set-up each.
+    if (at >= 0) zip_set_file_compression(z, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
   }
   ASSERT_EQ(zip_close(z), 0);
 }
