@@ -44,4 +44,8 @@ public:
   static bool ShouldOffer(IMultiCompanyHost& host);
 };
 
+// Rows 3 to 5 of history sheet 1 (and 2 to 4 of the annual tables) hidden unless the history
+// columns hold several companies.
+void UpdateCompanyNameRows();
+
 } // namespace zelvane::dossier
