@@ -35,6 +35,12 @@ app::TRecalculation& ToolRecalculation() {
   static app::TRecalculation recalculation([] {
     app::TRecalcHost host;
     host.ApplyRowHeights = [] { app::ApplyAllRowHeights(); };
+    // The program shows the annual tables always and the treasury with its module.
+    host.WindowBook = [](int kind) -> sheet::TBook* {
+      const shared::TModules& m = shared::Modules();
+      if (kind == shared::ckTreasury && !(m.TreasuryModule && m.ForecastModule)) return nullptr;
+      return kind == shared::ckAnnual || kind == shared::ckTreasury ? BookOfKind(kind) : nullptr;
+    };
     return host;
   }());
   return recalculation;
