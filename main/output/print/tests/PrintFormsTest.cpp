@@ -134,6 +134,7 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
   TImprimerDlg dialog;
   dialog.show();
   dialog.CheckThem({ecBalance}, true);
+  EXPECT_EQ(dialog.btPdf->text(), QStringLiteral("Imprimer un PDF"));
   QString proposed;
   dialog.AskPdfFile = [&](const QString& p) {
     proposed = p;
