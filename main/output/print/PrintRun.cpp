@@ -324,7 +324,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
-  return TPageCutter(book, context).CutPages(range, code);
+  TPageCutter cutter(book, context);
+  cutter.CutPages(range, code);
+  return cutter.JoinedPages();
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
