@@ -1,6 +1,7 @@
 // Printing of the example dossier "Ateliers Vellorin - liasse normale" (every module): the whole run
 // into a PDF, its parts (recalculation, cutting, page set-up) and the history preview.
 #include "bench/ExampleDossier.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/HistoryPreview.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageSetup.h"
@@ -88,6 +89,25 @@ void BM_PreviewHistory(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PreviewHistory)->Unit(benchmark::kMillisecond);
+
+// The history-only example "liasse simplifiée" printed whole with covers (last: it replaces the
+// normal example in the books).
+void BM_PrintDossierPdfSimplified(benchmark::State& state) {
+  if (Skip(state)) return;
+  const QString program = QStringLiteral(ZELVANE_PROGRAM_DIR);
+  const QString file = program + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse simplifiée.zt7");
+  if (!QFileInfo::exists(file)) {
+    state.SkipWithError("no simplified example built");
+    return;
+  }
+  dossier::LoadDossierForTool(file, program);
+  TPrintOptions options = LoadPrintOptions();
+  options.Covers = true;
+  int pages = 0;
+  for (auto _ : state) pages = PrintDossierToPdf(ExampleDossier().Out.filePath(QStringLiteral("simplifie.pdf")), options, {}, true);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintDossierPdfSimplified)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,38 +2,120 @@
 
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
-#include "main/dossier/RAZZelvane.h"
+#include "main/dossier/MultiCompany.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/Z6Dossier.h"
+#include "main/settings/StyleApplication.h"
+#include "main/shell/AnalysisTools.h"
+#include "main/shell/DossierState.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/ModuleParams.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/BlankCellList.h"
+#include "main/shell/document/BlankCells.h"
+#include "main/shell/document/CellCommands.h"
+#include "main/shell/workbook/Recalculation.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QDir>
 
 namespace zelvane::dossier {
 
 namespace {
 
-void RecalculateBooks() {
-  for (const shared::TBookRef& book : shared::Books())
-    if (book) book->RecalcAll();
+sheet::TBook* BookOfKind(int kind) { return shared::GetBookByIndex(shared::ChildKindToBookIndex(kind, -1)).get(); }
+
+// The main window's recalculation without its window: passes until stable, the valuation row
+// heights, the row heights, the row masking and the company rows.
+app::TRecalculation& ToolRecalculation() {
+  static app::TRecalculation recalculation([] {
+    app::TRecalcHost host;
+    host.ApplyRowHeights = [] { app::ApplyAllRowHeights(); };
+    // The program shows the annual tables always and the treasury with its module.
+    host.WindowBook = [](int kind) -> sheet::TBook* {
+      const shared::TModules& m = shared::Modules();
+      if (kind == shared::ckTreasury && !(m.TreasuryModule && m.ForecastModule)) return nullptr;
+      return kind == shared::ckAnnual || kind == shared::ckTreasury ? BookOfKind(kind) : nullptr;
+    };
+    return host;
+  }());
+  return recalculation;
+}
+
+// The style host of a program without windows: a document window exists when its book is loaded.
+settings::IStyleHost& ToolStyleHost() {
+  static settings::IStyleHost host;
+  return host;
 }
 
 } // namespace
 
-void LoadDossierForTool(const QString& file, const QString& programFolder) {
-  pugi::xml_document document;
-  TXmlZelvane::LoadDossierDocument(file, document);
-  const bool normal = ReadBoolText(LeafText(document.document_element().child(kParamsElement), "HistoNormal"));
-  shared::Modules().NormalHistory = normal;
-  OpenDossierModels(programFolder, normal);
-  // The resets run before each part is loaded, as in the program.
-  struct TToolServices : TResetServices {
-    void Recalculate() override { RecalculateBooks(); }
-  };
+void TToolServices::Recalculate() { ToolRecalculation().BtCalcClick(true); }
+void TToolServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameRows(); }
+void TToolServices::ApplyStylesHistory() {
+  if (settings::StyleApplication().HasFormats()) settings::StyleApplication().ApplyStylesHistory(ToolStyleHost());
+}
+void TToolServices::ApplyStyleModel(const QString& name) { settings::StyleApplication().ApplyStyleModel(name, ToolStyleHost()); }
+QList<unsigned> TToolServices::StyleColours() { return settings::StyleApplication().BookColours(); }
+void TToolServices::StyleLockedHistoryCell(sheet::TBook& book, int row, int col) {
+  settings::StyleApplication().StyleLockedHistoryCell(book, row, col);
+}
+void TToolServices::CreateSheetObjects(bool historyOnly) { app::AnalysisTools().CreateSheetObjects(historyOnly); }
+void TToolServices::LoadEvaluation() {
+  TXmlZelvane& file = DossierFile();
+  if (!file.Root()) file.OpenDocument();
+  file.LoadEvaluation();
+}
+void TToolServices::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) {
+  app::TZelvane::StoreColumnCurrencies(inIndex, outIndex, scale, std::vector<int>(columns.begin(), columns.end()));
+}
+void TToolServices::SetReadOnly(bool value) { app::Zelvane().SetReadOnly(value); }
+void TToolServices::SetDossierName(const QString& name) { app::Zelvane().SetDossierName(name); }
+void TToolServices::SetModified(bool value) { app::Zelvane().SetModified(value); }
+
+void InstallToolServices(const QString& programFolder) {
   static TToolServices services;
+  static bool started = false;
+  if (!started) {
+    started = true;
+    if (!programFolder.isEmpty() && QDir(ini::ProgramFolder()) != QDir(programFolder)) ini::SetProgramFolder(programFolder);
+    app::InitDossierContext();
+    text::ForceFourDigitYears();
+    shared::LoadLanguageLibrary(app::InterfaceLanguageSetting());
+    RazStore().LoadFiles();
+  }
   SetDossierServices(&services);
-  TXmlZelvane dossier;
-  dossier.FileName = file;
+}
+
+void LoadDossierForTool(const QString& file, const QString& programFolder) {
+  InstallToolServices(programFolder);
+  IDossierServices& services = DossierServices();
+  const TZ6Dossier header(file);
+  shared::TModules& modules = shared::Modules();
+  modules.NormalHistory = header.HistoNormal;
+  OpenDossierModels(programFolder, header.HistoNormal);
+  modules.HistoryModule = header.Histo;
+  modules.ForecastModule = header.Previs;
+  modules.TreasuryModule = header.Tres;
+  TDossierState& state = DossierState();
+  state.CurrentDossierFile = file;
+  services.SetReadOnly(header.Param);
+  services.SetDossierName(header.Nom);
+  TXmlZelvane& dossier = DossierFile();
+  dossier.FileName = header.FileName;
   dossier.LoadDossier();
-  RecalculateBooks();
+  // What the main window does once a dossier is loaded, without its windows.
+  services.ApplyStyleModel(QString());
+  app::ReblankCells(BlankCells(), &BookOfKind);
+  services.UpdateCompanyNameRows();
+  if (!app::Zelvane().HistoryColumnsDependent()) modules.ValuationModule = false;
+  if (shared::GetBookByIndex(shared::biParams)) app::SetParamValues(false);
+  services.Recalculate();
+  services.SetModified(false);
 }
 
 } // namespace zelvane::dossier

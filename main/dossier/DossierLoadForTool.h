@@ -1,11 +1,38 @@
 #pragma once
-// A dossier loaded without the program's windows, for the window-less commands.
+// A dossier loaded without the program's windows, for the window-less commands: the same services
+// as the program's (reset store, settings, styles, recalculation with the row masking, company
+// rows) and the same finishing steps after the load, so that a dossier is in one state whichever
+// road opened it.
+#include "main/dossier/RAZZelvane.h"
+
 #include <QString>
 
 namespace zelvane::dossier {
 
-// Loads a dossier file into the books as the tool does (models of `programFolder`, full
-// recalculation); errors raise EDossierFileError or the engine's error.
+// The program's hooks that need no window.
+class TToolServices : public TResetServices {
+public:
+  void Recalculate() override;
+  void UpdateCompanyNameRows() override;
+  void ApplyStylesHistory() override;
+  void ApplyStyleModel(const QString& name) override;
+  QList<unsigned> StyleColours() override;
+  void StyleLockedHistoryCell(sheet::TBook& book, int row, int col) override;
+  void CreateSheetObjects(bool historyOnly) override;
+  void LoadEvaluation() override;
+  void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) override;
+  void SetReadOnly(bool value) override;
+  void SetDossierName(const QString& name) override;
+  void SetModified(bool value) override;
+};
+
+// Once per process: the settings the program reads at start (dossier context, years, language
+// library), the reset files of `programFolder`, and the services above.
+void InstallToolServices(const QString& programFolder);
+
+// Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
+// its styles, parameters of its modules, company rows, full recalculation with the row masking);
+// errors raise EDossierFileError or the engine's error.
 void LoadDossierForTool(const QString& file, const QString& programFolder);
 
 } // namespace zelvane::dossier

@@ -44,4 +44,9 @@ public:
   static bool ShouldOffer(IMultiCompanyHost& host);
 };
 
+// Rows 3 to 5 of history sheet 1 hidden unless the years' company numbers (parameters, else the
+// history's own) name several companies; rows 2 to 4 of the annual tables hidden with them, and
+// also without a history module or while the history is masked.
+void UpdateCompanyNameRows();
+
 } // namespace zelvane::dossier

@@ -1,8 +1,10 @@
 #include "main/shell/Zelvane.h"
+#include "main/shell/ModuleParams.h"
 
 #include "main/shell/DossierState.h"
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/messages/DebugTrace.h"
+#include "main/shell/messages/ZelvaneError.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ParamCodes.h"
@@ -216,6 +218,30 @@ void InitDossierContext() {
   m.HistoryModule = m.ForecastModule = m.TreasuryModule = m.ValuationModule = false;
   m.AnnualModule = true;
   Zelvane() = TZelvane();
+}
+
+namespace {
+int RequiredIntegerParam(const char* code) {
+  bool ok = false;
+  const int n = GetParamValue(QString::fromLatin1(code)).trimmed().toInt(&ok);
+  if (!ok) throw EZelvaneError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(GetParamValue(QString::fromLatin1(code))));
+  return n;
+}
+} // namespace
+
+void SetParamValues(bool propagateHistoryChecked) {
+  const shared::TModules& m = shared::Modules();
+  SetParamBool(QString::fromLatin1(param::kHistoryModule), m.HistoryModule);
+  SetParamBool(QString::fromLatin1(param::kForecastModule), m.ForecastModule);
+  SetParamBool(QString::fromLatin1(param::kTreasuryModule), m.ForecastModule && m.TreasuryModule);
+  if (RequiredIntegerParam(param::kHistoryMasked) != 0 || !m.HistoryModule) Zelvane().SetDisplayMode(1);
+  else if (RequiredIntegerParam(param::kForecastMasked) != 0 || !m.ForecastModule) Zelvane().SetDisplayMode(2);
+  else Zelvane().SetDisplayMode(0);
+  SetParamValue(QString::fromLatin1(param::kHistoryPropagation),
+                m.HistoryModule && propagateHistoryChecked ? QStringLiteral("1") : QStringLiteral("0"));
+  SetParamValue(QString::fromLatin1(param::kCompanyLoadPending), m.TrevixModule    ? QStringLiteral("1")
+                                                                 : m.HistoryModule ? QStringLiteral("0")
+                                                                                   : QStringLiteral("2"));
 }
 
 int InterfaceLanguageSetting() {

@@ -7,26 +7,27 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <memory>
 
 int main(int argc, char** argv) {
-  // The PDF pages need fonts, the imports the workbook layer's fonts: a GUI application (offscreen
-  // without a display).
-  const bool pdf = argc > 1 && QLatin1String(argv[1]) == QLatin1String("pdf");
-  const bool gui = pdf || (argc > 1 && (QLatin1String(argv[1]) == QLatin1String("import") ||
-                                        QLatin1String(argv[1]) == QLatin1String("expert-xml")));
+  // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application
+  // (offscreen without a display).
+  const QLatin1String command(argc > 1 ? argv[1] : "");
+  const bool pdf = command == QLatin1String("pdf");
+  const bool gui = pdf || command == QLatin1String("import") || command == QLatin1String("expert-xml") ||
+                   command == QLatin1String("load") || command == QLatin1String("resave");
   std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+  // The program's debug traces stay out of the tool's error output.
+  QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
   QTextStream out(stdout), err(stderr);
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  if (zelvane::imports::IsImportToolCommand(arguments)) {
-    zelvane::analysis::forms::InstallAnalysisTools();
+  // The analysis tools the program installs at start (sheet objects, row masking).
+  zelvane::analysis::forms::InstallAnalysisTools();
+  if (zelvane::imports::IsImportToolCommand(arguments))
     return zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err);
-  }
-  if (pdf) {
-    zelvane::analysis::forms::InstallAnalysisTools();
-    return zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
-  }
+  if (pdf) return zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
   return zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err);
 }

@@ -4,7 +4,6 @@
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
-#include "main/shell/messages/ZelvaneError.h"
 #include "shared/Books.h"
 
 #include <functional>
@@ -73,13 +72,6 @@ const TRow kRows[] = {
 };
 
 int IntegerParam(const char* code, bool& ok) { return GetParamValue(QString::fromLatin1(code)).trimmed().toInt(&ok); }
-
-int RequiredIntegerParam(const char* code) {
-  bool ok = false;
-  const int n = IntegerParam(code, ok);
-  if (!ok) throw EZelvaneError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(GetParamValue(QString::fromLatin1(code))));
-  return n;
-}
 
 } // namespace
 
@@ -151,21 +143,6 @@ TEnablingState CurrentEnablingState(bool hasCurrentDocument) {
   s.HasCurrentDocument = hasCurrentDocument;
   s.CurrentIsDocumentWindow = hasCurrentDocument;
   return s;
-}
-
-void SetParamValues(bool propagateHistoryChecked) {
-  const shared::TModules& m = shared::Modules();
-  SetParamBool(QString::fromLatin1(param::kHistoryModule), m.HistoryModule);
-  SetParamBool(QString::fromLatin1(param::kForecastModule), m.ForecastModule);
-  SetParamBool(QString::fromLatin1(param::kTreasuryModule), m.ForecastModule && m.TreasuryModule);
-  if (RequiredIntegerParam(param::kHistoryMasked) != 0 || !m.HistoryModule) Zelvane().SetDisplayMode(1);
-  else if (RequiredIntegerParam(param::kForecastMasked) != 0 || !m.ForecastModule) Zelvane().SetDisplayMode(2);
-  else Zelvane().SetDisplayMode(0);
-  SetParamValue(QString::fromLatin1(param::kHistoryPropagation),
-                m.HistoryModule && propagateHistoryChecked ? QStringLiteral("1") : QStringLiteral("0"));
-  SetParamValue(QString::fromLatin1(param::kCompanyLoadPending), m.TrevixModule    ? QStringLiteral("1")
-                                                                 : m.HistoryModule ? QStringLiteral("0")
-                                                                                   : QStringLiteral("2"));
 }
 
 QString ScreenMemoryText(int width, int height, quint64 physicalBytes) {

@@ -3,6 +3,7 @@
 // table evaluated over a plain state, the module state written back into the dossier parameters,
 // and the decisions of the idle processing. The main window applies the results to its controls.
 #include "main/shell/MenuTranslations.h"
+#include "main/shell/ModuleParams.h"
 
 #include <QString>
 #include <optional>
@@ -49,9 +50,6 @@ TControlStates EnableMenuItems(const TEnablingState& s);
 // main window tells whether it has a current document (the table never asks the window).
 TEnablingState CurrentEnablingState(bool hasCurrentDocument);
 
-// Writes the module state into the dossier parameters and sets the display mode. A display-mode
-// parameter that is not an integer raises (the caller's clean-up runs).
-void SetParamValues(bool propagateHistoryChecked);
 
 // Status panel 8: "1280x1024 - 2048 Mo".
 QString ScreenMemoryText(int width, int height, quint64 physicalBytes);

@@ -41,27 +41,6 @@ void TProgramMultiCompanyHost::RecalculateHistory() {
   UpdateCompanyNameRows();
 }
 
-void UpdateCompanyNameRows() {
-  sheet::TBook* history = shared::Books()[shared::biHistory].get();
-  if (!history) return;
-  std::array<QString, 3> numbers;
-  for (int f = 1; f <= 3; ++f) {
-    QString number = app::GetHistCodeValue(QStringLiteral("SIRET"), f).toString().trimmed();
-    if (number.isEmpty()) number = app::GetHistCodeValue(QStringLiteral("Div1000"), f).toString().trimmed();
-    numbers[size_t(f - 1)] = number;
-  }
-  const bool hide = !TMultiCompany::SeveralCompanies(numbers);
-  const auto apply = [hide](sheet::TBook* book, int first, int last) {
-    if (!book || book->NumSheets() < 1) return;
-    const int keep = book->Sheet();
-    book->SetSheet(1);
-    book->SetRowHidden(first, last, hide);
-    book->SetSheet(keep);
-  };
-  apply(history, 3, 5);
-  apply(shared::Books()[shared::biAnnual].get(), 2, 4);
-}
-
 void OfferMultiCompanyDetection() {
   TProgramMultiCompanyHost program;
   if (!TMultiCompany::ShouldOffer(program)) return;

@@ -42,9 +42,6 @@ private:
   IMultiCompanyHost& FHost;
 };
 
-// Rows 3 to 5 of history sheet 1 (and 2 to 4 of the annual tables) hidden unless the history
-// columns hold several companies.
-void UpdateCompanyNameRows();
 // After a company load: the window, when the history shows several companies and the user has not
 // confirmed it yet.
 void OfferMultiCompanyDetection();

@@ -11,6 +11,7 @@
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/FakeHosts.h"
+#include "main/params/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -52,6 +53,7 @@ protected:
     qputenv("ZELVANE_CONFIG_DIR", Dir.path().toUtf8());
     ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
     shared::LoadLanguageLibrary(1);
+    app::ShellFlags().DisplayMode = 0; // whatever display an earlier test left
   }
   QTemporaryDir Dir;
   ui::TScriptedMessageSink Sink;
@@ -160,6 +162,46 @@ TEST_F(LifecycleForms, CompanyRowsFollowTheCompanyNumbersOfTheHistory) {
   EXPECT_FALSE(shown(3) || shown(5));
   EXPECT_TRUE(shared::Modules().ValuationModule);
   TMultiCompany::Tag() = 0;
+  shared::ReleaseBooks();
+}
+
+// The company numbers of the years come from the parameters, placeholders ignored; the annual
+// accounts hide their name rows with the history's, without a history, or while it is masked.
+TEST_F(LifecycleForms, CompanyRowsFollowTheParametersAndTheDisplay) {
+  shared::Modules() = shared::TModules{};
+  shared::Modules().HistoryModule = true;
+  if (OpenDossierModels(QStringLiteral(ZELVANE_PROGRAM_DIR), true).isEmpty()) GTEST_SKIP() << "no models built";
+  sheet::TBook& history = *shared::Books()[shared::biHistory];
+  sheet::TBook& annual = *shared::Books()[shared::biAnnual];
+  const auto hidden = [](sheet::TBook& book, int row) {
+    book.SetSheet(1);
+    return book.RowHidden(row);
+  };
+  struct TCase {
+    const char* Numbers[3];
+    int DisplayMode;
+    bool HistoryModule, HistoryShown, AnnualShown;
+  } cases[] = {
+      {{"1", "2", "3"}, 0, true, false, false},
+      {{"518274390", "402123456", "3"}, 0, true, true, true},
+      {{"518274390 00017", "51827439000025", ""}, 0, true, false, false},
+      {{"2", "402123456", "518274390"}, 0, true, true, true},
+      {{"518274390", "402123456", "3"}, 1, true, true, false},
+      {{"518274390", "402123456", "3"}, 0, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Numbers[0]) + " " + c.Numbers[1] + " " + c.Numbers[2] + " mode " + std::to_string(c.DisplayMode));
+    for (int k = 0; k < 3; ++k)
+      params::SetParamTextAt(QString::number(TMultiCompany::kSirets), k, QString::fromLatin1(c.Numbers[k]));
+    app::ShellFlags().DisplayMode = c.DisplayMode;
+    shared::Modules().HistoryModule = c.HistoryModule;
+    history.SetSheet(1);
+    history.SetRowHidden(3, 5, true);
+    UpdateCompanyNameRows();
+    if (c.HistoryModule) EXPECT_EQ(!hidden(history, 3) && !hidden(history, 5), c.HistoryShown);
+    EXPECT_EQ(!hidden(annual, 2) && !hidden(annual, 4), c.AnnualShown);
+  }
+  app::ShellFlags().DisplayMode = 0;
   shared::ReleaseBooks();
 }
 

@@ -39,6 +39,9 @@ std::string FirstDifference(const QByteArray& a, const QByteArray& b) {
   return {};
 }
 
+// The display mode a load derives from the modules of the books the test opened.
+int DerivedDisplayMode() { return !shared::Books()[shared::biHistory] ? 1 : !shared::Modules().ForecastModule ? 2 : 0; }
+
 // Each unlocked cell of the saved columns gets a value of its own (a text every seventh cell).
 int FillInputs() {
   int filled = 0;
@@ -61,12 +64,24 @@ int FillInputs() {
       }
     }
   }
-  // The parameters a load derives from the file's settings keep values that agree with them.
+  // The parameters a load derives from the file's settings keep values that agree with them: the
+  // module state and the display mode of a dossier with the books the test opened.
+  const shared::TModules& m = shared::Modules();
+  const bool history = shared::Books()[shared::biHistory] != nullptr, forecast = m.ForecastModule;
+  const int mode = DerivedDisplayMode();
   if (sheet::TBook* params = shared::Books()[shared::biParams].get()) {
     params->SetSheet(shared::FindSheetIndexNoCase(params, QStringLiteral("Param sav")));
     const int col = shared::FindCodeColumn(params, QStringLiteral("3000"));
-    const std::pair<const char*, double> derived[] = {
-        {"10010005950", shared::Modules().NormalHistory ? 1 : 0}, {"10010006250", 0}, {"10010001200", 0}};
+    const std::pair<const char*, double> derived[] = {{"10010005950", m.NormalHistory ? 1 : 0},
+                                                      {"10010006250", 0},
+                                                      {"10010001200", 0},
+                                                      {"10010004290", history ? 1 : 0},
+                                                      {"10010004300", forecast ? 1 : 0},
+                                                      {"10010006170", forecast && m.TreasuryModule ? 1 : 0},
+                                                      {"10010004310", mode == 1 ? 1 : 0},
+                                                      {"10010004320", mode == 2 ? 1 : 0},
+                                                      {"10010002500", 0},
+                                                      {"10010004340", m.TrevixModule ? 1 : history ? 0 : 2}};
     for (const auto& [code, value] : derived) params->SetNumber(shared::FindCodeRow(params, QString::fromLatin1(code)), col, value);
   }
   return filled;
@@ -220,6 +235,7 @@ TEST_P(ModelDossierTest, ParameterSheetShowsCodesAndDates) {
 TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {
   FillInputs();
   shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  DossierState().DisplayMode = DerivedDisplayMode();
   const QString path = FDir.filePath(QStringLiteral("t.zt7")), copy = FDir.filePath(QStringLiteral("u.zt7"));
   TXmlZelvane writer;
   writer.FileName = path;

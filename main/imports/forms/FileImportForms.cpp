@@ -5,6 +5,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/DossierParams.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
@@ -202,7 +203,7 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   // Asked before the model changes: Cancel leaves the dossier's history as it was.
   if (!confirmed && !import.Ask()) return false;
   const TImportChoice choice = Choice();
-  app::SwitchHistoryMode(!FSimplified);
+  dossier::DossierServices().SwitchHistoryMode(!FSimplified);
   if (shared::Modules().NormalHistory == FSimplified) return false; // the switch was refused
   // The mapping columns belong to the model now loaded.
   try {

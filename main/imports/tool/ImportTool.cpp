@@ -64,13 +64,6 @@ private:
   QTextStream& FErr;
 };
 
-struct TToolServices : dossier::TResetServices {
-  void Recalculate() override {
-    for (const shared::TBookRef& book : shared::Books())
-      if (book) book->RecalcAll();
-  }
-};
-
 QString KindOf(const QString& file) {
   const QFileInfo info(file);
   if (info.isDir()) return QStringLiteral("winners");
@@ -257,15 +250,13 @@ std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err) { return std::ma
 std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err) { return std::make_unique<TToolExtras>(err); }
 
 void OpenNewDossier(const QString& programFolder, bool normalHistory) {
-  static TToolServices services;
-  dossier::SetDossierServices(&services);
-  dossier::RazStore().LoadFiles();
+  dossier::InstallToolServices(programFolder);
   shared::Modules() = shared::TModules{};
   shared::Modules().NormalHistory = normalHistory;
   shared::Modules().HistoryModule = true;
   dossier::OpenDossierModels(programFolder, normalHistory);
   if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
-  services.Recalculate();
+  dossier::DossierServices().Recalculate();
 }
 
 bool IsImportToolCommand(const QStringList& arguments) {

@@ -64,10 +64,48 @@ void TPageCutter::AddPageRange(int first, int last) {
   while (last > first && Blank(last)) --last;
   FBook.SetSelection(first, FFirstCol, last, FLastCol);
   FPages << FBook.Selection();
+  FRanges.emplace_back(first, last);
+}
+
+QStringList TPageCutter::JoinedPages() {
+  constexpr int kShortPage = 5;
+  std::vector<std::pair<int, int>> joined;
+  for (const auto& [first, last] : FRanges) {
+    int filled = 0;
+    for (int r = first; r <= last && filled < kShortPage; ++r) filled += Blank(r) ? 0 : 1;
+    if (!joined.empty() && filled < kShortPage) {
+      auto& before = joined.back();
+      if (Height(before.first, last) <= FLimit) {
+        before.second = last;
+        continue;
+      }
+      // Too tall together: the page takes the last rows of the page before, up to five filled rows,
+      // when that page keeps five.
+      int start = first;
+      while (start - 1 > before.first && filled < kShortPage)
+        if (!Blank(--start)) ++filled;
+      int kept = 0;
+      for (int r = before.first; r < start && kept < kShortPage; ++r) kept += Blank(r) ? 0 : 1;
+      if (start < first && kept >= kShortPage && Height(start, last) <= FLimit) {
+        before.second = start - 1;
+        while (before.second > before.first && Blank(before.second)) --before.second;
+        joined.emplace_back(start, last);
+        continue;
+      }
+    }
+    joined.emplace_back(first, last);
+  }
+  QStringList pages;
+  for (const auto& [first, last] : joined) {
+    FBook.SetSelection(first, FFirstCol, last, FLastCol);
+    pages << FBook.Selection();
+  }
+  return pages;
 }
 
 QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeText) {
   FPages.clear();
+  FRanges.clear();
   const bool valuation = FContext.BookIndex == biValuation;
   const bool decision = FContext.BookIndex == biDecision;
   // 1. Selecting a range may change the first column's width: put it back.

@@ -34,6 +34,10 @@ public:
   QStringList CutPages(const QString& rangeName, const QString& codeText);
   // The page height limit of the last cut (twips).
   int Limit() const { return FLimit; }
+  // The pages of the last cut with each page of fewer than five filled rows joined to the page
+  // before it when both fit one page, else given the last rows of that page up to five filled
+  // rows: no page left with a lone heading or total.
+  QStringList JoinedPages();
 
 private:
   void AddPageRange(int first, int last);
@@ -48,6 +52,7 @@ private:
   int FTopsFirst = 0;
   std::vector<long long> FTops;
   QStringList FPages;
+  std::vector<std::pair<int, int>> FRanges; // first and last row of each page of FPages
 };
 
 // The rows after the last break (PS the page start, LC the last allowed break, S and E the range):

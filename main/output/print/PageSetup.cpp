@@ -61,7 +61,7 @@ QString BuildHeaderFooter(const std::array<TPartText, ptCount>& parts, TPart fir
     const TPartText& part = parts[size_t(first + i)];
     QString text = GetPartText(part);
     if (part.Style & PartStyle::SheetTitle) text = Escaped(context.SheetName);
-    if (part.Style & PartStyle::PageNumber) text = QStringLiteral("Page &P+") + QString::number(context.PageOffset);
+    if (part.Style & PartStyle::PageNumber) text = QStringLiteral("Page &P+") + QString::number(context.PageOffset) + QStringLiteral(" / &N");
     if (part.Style & PartStyle::AreaName) text = Escaped(context.PrintArea);
     out += QLatin1String(kSections[i]) + QString::number(PartStyle::Size(part.Style)) + InsereStyle(part.Style) + text;
   }

@@ -8,16 +8,24 @@
 #include <QFileInfo>
 #include <QPageLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zelvane::print {
 
 namespace {
-constexpr double kUnitMm = 210.0 / 2380.0;
 constexpr int kResolution = 600;
+constexpr double kAreaWidth = 2380, kAreaHeight = 3410;
 } // namespace
 
-QSizeF PdfPageMillimetres(bool landscape, int pdfScale) {
-  if (landscape) return QSizeF(3410 * kUnitMm, 2380 * kUnitMm);
-  return QSizeF(2380 * pdfScale * kUnitMm, 3410 * pdfScale * kUnitMm);
+QSizeF PdfSheetMillimetres(bool landscape) { return landscape ? QSizeF(297, 210) : QSizeF(210, 297); }
+
+QRectF PdfDrawingArea(bool landscape) {
+  const QSizeF sheet = PdfSheetMillimetres(landscape);
+  const QSizeF area = landscape ? QSizeF(kAreaHeight, kAreaWidth) : QSizeF(kAreaWidth, kAreaHeight);
+  const double mm = std::min(sheet.width() / area.width(), sheet.height() / area.height());
+  const QSizeF size = area * mm;
+  return QRectF(QPointF((sheet.width() - size.width()) / 2, (sheet.height() - size.height()) / 2), size);
 }
 
 TPdfOutput::TPdfOutput(const QString& path) : FPath(path) {
@@ -35,6 +43,10 @@ void TPagedOutput::EndPainter() {
   FPainter.reset();
 }
 
+QRectF TPagedOutput::DrawingArea(const QPageLayout& layout, bool) const {
+  return QRectF(QPointF(0, 0), layout.fullRect(QPageLayout::Millimeter).size());
+}
+
 void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   book.SetPrintCenter(true, false);
   sheet::view::TPagePrinter printer(book, book.Sheet());
@@ -42,30 +54,61 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const int count = int(areas.size());
+  const bool landscape = book.Print().Landscape;
   const int dpi = Resolution();
+  const QPageLayout layout = Layout(landscape);
+  const QRectF area = DrawingArea(layout, landscape);
+  const double pixelsPerMm = dpi / 25.4;
+  const QRect paper(int(std::lround(area.left() * pixelsPerMm)), int(std::lround(area.top() * pixelsPerMm)),
+                    int(std::lround(area.width() * pixelsPerMm)), int(std::lround(area.height() * pixelsPerMm)));
+  // A larger drawing on the same area: the page is drawn at a lower resolution.
+  const double drawingDpi = double(dpi) / std::max(1, DrawingScale(landscape));
   for (int n = 0; n < count; ++n) {
-    const QPageLayout layout = Layout(book.Print().Landscape);
-    Device().setPageLayout(layout);
-    if (!FPainter) {
-      FPainter = std::make_unique<QPainter>();
-      if (!FPainter->begin(&Device())) throw std::runtime_error("cannot draw the pages");
-    } else {
-      Device().newPage();
-    }
     sheet::view::TPrintPage page{sheet::view::TPrintBlock{areas[size_t(n)], tr1, tr2, tc1, tc2}};
     if (page.Block.HasTitleRows() && areas[size_t(n)].Row1 <= tr2) page.Block.TitleRow2 = -1;
     if (page.Block.HasTitleCols() && areas[size_t(n)].Col1 <= tc2) page.Block.TitleCol2 = -1;
-    const QSizeF inches = layout.fullRect(QPageLayout::Inch).size();
-    const QRect paper(0, 0, int(inches.width() * dpi), int(inches.height() * dpi));
-    FPainter->save();
-    printer.PaintPage(*FPainter, paper, dpi, page, n + 1, count);
-    FPainter->restore();
-    ++FPages;
+    auto kept = std::make_unique<TPage>();
+    kept->Layout = layout;
+    kept->Dpi = drawingDpi;
+    kept->Paper = QRect(paper.topLeft() * (drawingDpi / dpi), paper.size() * (drawingDpi / dpi));
+    kept->Settings = printer.Settings();
+    kept->Index = n + 1;
+    kept->Book = book.TableName();
+    kept->Sheet = book.SheetName(book.Sheet());
+    {
+      QPainter body(&kept->Body);
+      printer.PaintBody(body, kept->Paper, drawingDpi, page);
+    }
+    FPages.push_back(std::move(kept));
+    ++FPageCount;
     if (OnPage) OnPage();
   }
 }
 
 bool TPagedOutput::EndDocument() {
+  const int last = FLastPage > 0 ? FLastPage : int(FPages.size());
+  for (const std::unique_ptr<TPage>& page : FPages) {
+    Device().setPageLayout(page->Layout);
+    if (!FPainter) {
+      FPainter = std::make_unique<QPainter>();
+      if (!FPainter->begin(&Device())) return false;
+    } else {
+      Device().newPage();
+    }
+    const double factor = double(Resolution()) / page->Dpi;
+    FPainter->save();
+    FPainter->scale(factor, factor);
+    {
+      // A picture plays at the resolution it was recorded for: its coordinates are device pixels here.
+      FPainter->save();
+      FPainter->scale(double(page->Body.logicalDpiX()) / Device().logicalDpiX(), double(page->Body.logicalDpiY()) / Device().logicalDpiY());
+      FPainter->drawPicture(0, 0, page->Body);
+      FPainter->restore();
+    }
+    sheet::view::PaintHeaderFooter(*FPainter, page->Paper, page->Dpi, page->Settings, page->Index, last, page->Book, page->Sheet);
+    FPainter->restore();
+  }
+  FPages.clear();
   // Nothing drawn: an empty first page keeps the document valid.
   if (!FPainter) FPainter = std::make_unique<QPainter>(&Device());
   const bool ok = FPainter->isActive();
@@ -75,14 +118,21 @@ bool TPagedOutput::EndDocument() {
 }
 
 QPageLayout TPdfOutput::Layout(bool landscape) const {
-  const QSizeF mm = PdfPageMillimetres(landscape, landscape ? 1 : PdfScaleSetting());
+  const QSizeF mm = PdfSheetMillimetres(landscape);
   return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
+
+QRectF TPdfOutput::DrawingArea(const QPageLayout&, bool landscape) const { return PdfDrawingArea(landscape); }
+
+int TPdfOutput::DrawingScale(bool landscape) const { return landscape ? 1 : PdfScaleSetting(); }
 
 int TPdfOutput::Resolution() const { return kResolution; }
 
 bool TPdfOutput::Finish(QString& error) {
-  EndDocument();
+  if (!EndDocument()) {
+    error = QStringLiteral("Le fichier PDF %1 n'a pas pu être dessiné").arg(QDir::toNativeSeparators(FPath));
+    return false;
+  }
   FWriter.reset();
   QString reason;
   if (!text::WriteFileAtomic(FPath, FBuffer.data(), &reason)) {

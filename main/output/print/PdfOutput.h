@@ -1,29 +1,38 @@
 #pragma once
-// The PDF document of a print run: every area of each output becomes one page, drawn by the engine's
-// page printer; landscape pages 3410 × 2380 units, portrait 2380 × 3410 times "PDFScale", one unit
-// 210/2380 mm. The file is written whole when the run ends, through the atomic writer.
+// The pages of a print run on a paged device: every area of each output becomes one page. A PDF
+// page is an A4 sheet, landscape or portrait by the book's page set-up; the 2380 × 3410 drawing
+// area (3410 × 2380 in landscape, portrait times "PDFScale") is centred on it. The pages are kept
+// until the run ends so that their footers can name the run's last page; the file is written whole
+// through the atomic writer.
 #include "main/output/print/PrintRun.h"
 
+#include "platform/sheet/core/PrintSettings.h"
+
 #include <QBuffer>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 
 #include <memory>
 
 namespace zelvane::print {
 
-// The page size in millimetres of a landscape or portrait page.
-QSizeF PdfPageMillimetres(bool landscape, int pdfScale);
+// The A4 sheet in millimetres, portrait or landscape.
+QSizeF PdfSheetMillimetres(bool landscape);
+// The drawing area on that sheet in millimetres: the 2380 × 3410 proportion (landscape 3410 × 2380)
+// as large as the sheet allows, centred.
+QRectF PdfDrawingArea(bool landscape);
 
-// Every area of each output as one page of a single document on a paged device (a PDF or a printer's
-// job), landscape or portrait as the book's page set-up says.
 class TPagedOutput : public IPageOutput {
 public:
   ~TPagedOutput() override;
   void Output(sheet::TBook& book, int kind) override;
-  // Ends the document; false when nothing could be drawn.
+  // The number the footers give as the run's last page ("&N"); without it, the pages drawn.
+  void RunEnded(int lastPage) override { FLastPage = lastPage; }
+  // Draws the kept pages and ends the document; false when it could not be drawn.
   bool EndDocument();
-  int PageCount() const { return FPages; }
+  int PageCount() const { return FPageCount; }
   std::function<void()> OnPage;
 
 protected:
@@ -32,10 +41,25 @@ protected:
   virtual QPagedPaintDevice& Device() = 0;
   virtual QPageLayout Layout(bool landscape) const = 0;
   virtual int Resolution() const = 0;
+  // Where a page is drawn on its sheet, in millimetres (the whole sheet unless told), and the
+  // drawing's scale (2: twice as much on the page).
+  virtual QRectF DrawingArea(const QPageLayout& layout, bool landscape) const;
+  virtual int DrawingScale(bool /*landscape*/) const { return 1; }
 
 private:
+  struct TPage {
+    QPageLayout Layout;
+    QRect Paper; // device pixels
+    double Dpi = 0;
+    QPicture Body;
+    sheet::TPrintSettings Settings;
+    int Index = 0;
+    QString Book, Sheet;
+  };
+  std::vector<std::unique_ptr<TPage>> FPages;
   std::unique_ptr<QPainter> FPainter;
-  int FPages = 0;
+  int FLastPage = 0;
+  int FPageCount = 0;
 };
 
 class TPdfOutput : public TPagedOutput {
@@ -50,6 +74,8 @@ protected:
   QPagedPaintDevice& Device() override { return *FWriter; }
   QPageLayout Layout(bool landscape) const override;
   int Resolution() const override;
+  QRectF DrawingArea(const QPageLayout& layout, bool landscape) const override;
+  int DrawingScale(bool landscape) const override;
 
 private:
   QString FPath;

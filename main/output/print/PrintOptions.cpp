@@ -1,6 +1,10 @@
 #include "main/output/print/PrintOptions.h"
 
+#include "main/dossier/HistoryArchive.h"
 #include "main/params/DossierParams.h"
+#include "main/shell/DossierState.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
 #include "platform/text/NumberText.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
@@ -95,6 +99,42 @@ void KeepOnePageNumberPart(std::array<TPartText, ptCount>& parts) {
   }
 }
 
+void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& company, const QString& closing) {
+  auto empty = [](const TPartText& p) { return p.Text.trimmed().isEmpty() && !(p.Style & (PartStyle::Fields | PartStyle::Date)); };
+  auto carries = [&parts](int field, const QString& text) {
+    return std::any_of(parts.begin(), parts.end(), [&](const TPartText& p) {
+      return field ? (p.Style & field) != 0 : !text.isEmpty() && p.Text.trimmed() == text;
+    });
+  };
+  const struct {
+    TPart Part;
+    int Field;
+    QString Text;
+    int Style;
+  } defaults[] = {
+      {ptHeaderLeft, 0, company.trimmed(), PartStyle::WithSize(PartStyle::Bold, 9)},
+      {ptHeaderRight, 0, closing.isEmpty() ? QString() : QStringLiteral("Exercice clos le ") + closing, PartStyle::WithSize(0, 8)},
+      {ptFooterLeft, PartStyle::Date, TodayText(), PartStyle::WithSize(PartStyle::Date, 8)},
+      {ptFooterRight, PartStyle::PageNumber, QString(), PartStyle::WithSize(PartStyle::PageNumber, 8)},
+  };
+  for (const auto& d : defaults) {
+    if (!empty(parts[d.Part]) || carries(d.Field, d.Text)) continue;
+    if (!d.Field && d.Text.isEmpty()) continue;
+    parts[d.Part] = TPartText{d.Text, d.Style};
+  }
+}
+
+namespace {
+// The company and the closing date of the last history year that holds one.
+void DossierIdentity(QString& company, QString& closing) {
+  company = params::GetParamValue(QStringLiteral("10010000050")).trimmed();
+  if (company.isEmpty()) company = dossier::DossierState().Name;
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
+    for (const auto& column : dossier::THistoryArchive::Columns(*history, company))
+      if (!column.Closing.trimmed().isEmpty()) closing = column.Closing.trimmed();
+}
+} // namespace
+
 TPrintOptions LoadPrintOptions() {
   TPrintOptions o;
   // "Params": what the dialog kept at its last close.
@@ -121,6 +161,9 @@ TPrintOptions LoadPrintOptions() {
   for (TPartText& part : o.Parts)
     if (part.Style & PartStyle::Date) part.Text = TodayText();
   KeepOnePageNumberPart(o.Parts);
+  QString company, closing;
+  DossierIdentity(company, closing);
+  AddDefaultParts(o.Parts, company, closing);
   return o;
 }
 

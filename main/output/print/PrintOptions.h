@@ -78,6 +78,10 @@ void ApplyPrintOptions(const TPrintOptions& options);
 // The part walk of the opening: footer left to header right, the first page-number part keeps its
 // field, later ones are reset to an empty plain part.
 void KeepOnePageNumberPart(std::array<TPartText, ptCount>& parts);
+// The parts a dossier prints with unless set: the company (bold) at the header's left, "Exercice clos
+// le" and the closing date at its right, the print date at the footer's left and the page number at
+// its right. A part already set, or a field or text another part carries, is left as it is.
+void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& company, const QString& closing);
 // Today's date as the part tools write it.
 QString TodayText();
 

@@ -9,11 +9,15 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/view/PagePrinter.h"
+#include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
+#include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace zelvane::print {
@@ -62,6 +66,63 @@ public:
 private:
   IPrintHost& FHost;
   bool FParamSet = false;
+};
+
+// Every printed number fits its column in the print font (no "#" on paper): the columns of the
+// print area grow to their widest number for the output and get their widths back after it.
+class TPrintedWidths {
+public:
+  explicit TPrintedWidths(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {
+    book.SetFontMetrics(std::make_shared<sheet::view::TQtFontMetrics>());
+    for (const sheet::TArea& a : sheet::view::TPagePrinter(book, FSheet).PrintAreas()) {
+      for (int c = a.Col1; c <= a.Col2; ++c)
+        if (std::none_of(FSaved.begin(), FSaved.end(), [c](const auto& s) { return s.first == c; }))
+          FSaved.emplace_back(c, book.ColWidthTwips(c));
+      book.AutoFitCols(a.Row1, a.Col1, a.Row2, a.Col2, true, true);
+    }
+  }
+  ~TPrintedWidths() {
+    try {
+      FBook.SetSheet(FSheet);
+      for (const auto& [col, twips] : FSaved)
+        if (FBook.ColWidthTwips(col) != twips) FBook.SetColWidthTwips(col, col, twips);
+    } catch (...) {
+    }
+  }
+
+private:
+  sheet::TBook& FBook;
+  int FSheet;
+  std::vector<std::pair<int, int>> FSaved;
+};
+
+// Rows of the history's heading a reader of the page does without, hidden for the output: the note
+// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
+class THistoryNotesHidden {
+public:
+  explicit THistoryNotesHidden(sheet::TBook& book) : FBook(book) {
+    const int note = FindCodeRow(&book, QStringLiteral("13000"));
+    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
+    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
+    if (note > 0) FRows.push_back(note);
+    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.push_back(ifrs);
+    TProtectionGuard unprotected(book);
+    for (int& row : FRows)
+      if (book.RowHidden(row)) row = 0;
+      else book.SetRowHidden(row, row, true);
+  }
+  ~THistoryNotesHidden() {
+    try {
+      TProtectionGuard unprotected(FBook);
+      for (int row : FRows)
+        if (row > 0) FBook.SetRowHidden(row, row, false);
+    } catch (...) {
+    }
+  }
+
+private:
+  sheet::TBook& FBook;
+  std::vector<int> FRows;
 };
 
 } // namespace
@@ -232,6 +293,7 @@ void TPrintRun::Run() {
   }
   // 6.
   ValuationChapter();
+  FOutput.RunEnded(FCounter.PageCounter());
 }
 
 void TPrintRun::SetPrintArea(sheet::TBook& book, const QString& area) { book.SetPrintArea(area); }
@@ -262,7 +324,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
-  return TPageCutter(book, context).CutPages(range, code);
+  TPageCutter cutter(book, context);
+  cutter.CutPages(range, code);
+  return cutter.JoinedPages();
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
@@ -327,11 +391,15 @@ void TPrintRun::PrepareElement(int code, bool print) {
   case ecTreasurySummary: {
     kind = ckTreasury;
     sheet::TBook& b = BookOfKind(kind);
+    // The labels of the rows repeat on every page of months.
+    b.SetSheet(1);
+    const bool col3Hidden = b.ColHidden(3);
+    const QString labelColumns = col3Hidden ? QStringLiteral("a1..b16384") : QStringLiteral("a1..h16384");
     if (!FOptions.Treasury3Pages) {
       area = code == ecTreasuryOp ? JoinNames({"IM_TresExploitA1", "IM_TresExploitA2", "IM_TresExploitA3", "IM_TresExploitA4", "IM_TresExploitA5", "IM_TresExploitA6"})
              : code == ecTreasuryNonOp ? JoinNames({"IM_TresHorsExploit1", "IM_TresHorsExploit2", "IM_TresHorsExploit3", "IM_TresHorsExploit4"})
                                        : JoinNames({"IM_TresSynthese1", "IM_TresSynthese2"});
-      titles = code == ecTreasuryNonOp ? QStringLiteral("Im_TresTitre") : QStringLiteral("IM_TresTitre");
+      titles = (code == ecTreasuryNonOp ? QStringLiteral("Im_TresTitre") : QStringLiteral("IM_TresTitre")) + Sep() + labelColumns;
       forceLandscape = true;
       extra = [](sheet::TBook& bk) { bk.SetColWidth(1, 1, 8450); };
     } else {
@@ -348,9 +416,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
         }
       area = areas.join(Sep());
       b.SetSheet(1);
-      const bool col3Hidden = b.ColHidden(3);
-      titles = col3Hidden ? QStringLiteral("IM_TresTitre") + Sep() + QStringLiteral("a1..b16384")
-                          : QStringLiteral("IM_TresTitre") + Sep() + QStringLiteral("a1..h16384");
+      titles = QStringLiteral("IM_TresTitre") + Sep() + labelColumns;
       if (code == ecTreasuryOp) {
         keepOrientation = true;
         extra = [col3Hidden](sheet::TBook& bk) { bk.AutoFitCols(col3Hidden ? 2 : 10, 1, std::max(bk.LastRow(), 2), 1); };
@@ -430,6 +496,9 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
   try {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
+    const TPrintedWidths widths(book);
+    std::optional<THistoryNotesHidden> notes;
+    if (kind == ckHistory) notes.emplace(book);
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
     if (withBottomLines && kind != ckValuation) try {

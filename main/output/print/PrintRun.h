@@ -26,6 +26,8 @@ public:
   // The prepared print area of the book's current sheet. May throw ESheetError ("Nothing to print").
   virtual void Output(sheet::TBook& book, int kind) = 0;
   virtual bool IsPdf() const { return false; }
+  // The run has counted its last page (the pages' "&N").
+  virtual void RunEnded(int /*lastPage*/) {}
 };
 
 // What the run asks of the program around it; the defaults serve a run without windows.

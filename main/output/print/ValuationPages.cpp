@@ -60,8 +60,9 @@ void TPrintRun::PrepareValuationBlock(TEvalRec& rec, bool print) {
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
-  const QStringList pages = TPageCutter(book, context).CutPages(rec.Reference, code);
-  book.SetPrintArea(JoinPages(pages));
+  TPageCutter cutter(book, context);
+  cutter.CutPages(rec.Reference, code);
+  book.SetPrintArea(JoinPages(cutter.JoinedPages()));
   // 6.
   FCounter.CountElement(print, CountAreas(book.PrintArea()));
   if (!print) return;

@@ -2,6 +2,7 @@
 #include "main/shell/document/SheetObjects.h"
 
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/HelpCommands.h"
@@ -140,6 +141,11 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     F1BookObjValueChanged(id, name);
   };
   e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
+  // A key, a cut or a clear over a protected cell is answered as a paste there is.
+  e.Error = [](const QString& message) {
+    if (message.endsWith(QLatin1String(" is locked"))) ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    else QApplication::beep();
+  };
   e.KeyDown = [this](int& key, Qt::KeyboardModifiers) { F1BookKeyDown(key); };
   e.Enter = [this] {
     TWindowMessageEvent enter(kCmEnter, 0, 0);

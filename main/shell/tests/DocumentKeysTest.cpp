@@ -161,3 +161,28 @@ TEST_F(DocumentKeys, MessageBoxesComeInFrontOfTheProgressWindow) {
   progress.hide();
   EXPECT_NE(ui::MessageBoxOwner(), &progress);
 }
+
+// A key typed into a protected cell is answered as a paste there is; the cell keeps its value.
+TEST_F(DocumentKeys, KeyTypedIntoAProtectedCellSaysSo) {
+  for (const TKindCase& k : kKinds) {
+    SCOPED_TRACE(k.Name);
+    TMDIChildForm* window = Show(k.Kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    int row = 0, col = 0;
+    for (int r = view.FixedRows() + 1; !row && r <= std::min(view.MaxRow(), view.FixedRows() + 200); ++r)
+      for (int c = view.FixedCols() + 1; !row && c <= std::min(view.MaxCol(), view.FixedCols() + 16); ++c)
+        if (book.CellFormat(view.Sheet(), r, c).Locked) row = r, col = c;
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(book.EnableProtection());
+    view.SetActiveCell(row, col);
+    const QString before = book.Entry(view.Sheet(), row, col);
+    const qsizetype shown = Shown().size();
+    Click(view.focusProxy(), Qt::Key_9, Qt::NoModifier, "9");
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(book.Entry(view.Sheet(), row, col), before);
+    ASSERT_EQ(Shown().size(), shown + 1);
+    EXPECT_EQ(Shown().last(), QStringLiteral("Vous ne pouvez pas modifier une cellule protégée"));
+  }
+}

@@ -38,13 +38,15 @@ void RecalcBook(int index) {
   if (const shared::TBookRef book = shared::GetBookByIndex(index)) book->Recalc();
 }
 
-bool HasWindowBook(int kind) {
+// The book the document window of a kind shows: the host's answer, else the program's windows.
+sheet::TBook* WindowBook(const TRecalcHost& host, int kind) {
+  if (host.WindowBook) return host.WindowBook(kind);
   const auto& form = ChildForms()[kind];
-  return form && form->Book();
+  return form ? form->Book() : nullptr;
 }
 
-void RecalcWindowBook(int kind) {
-  if (HasWindowBook(kind)) ChildForms()[kind]->Book()->Recalc();
+void RecalcWindowBook(const TRecalcHost& host, int kind) {
+  if (sheet::TBook* book = WindowBook(host, kind)) book->Recalc();
 }
 
 // Restores the switches and the hourglass whatever way the recalculation ends.
@@ -171,11 +173,11 @@ bool TRecalculation::RecalcPass(sheet::TBook& params) {
   RecalcBook(shared::biHistory);
   RecalcBook(shared::biDecision);
   if (calcAdmin) params.Recalc();
-  RecalcWindowBook(shared::ckAnnual);
+  RecalcWindowBook(FHost, shared::ckAnnual);
   if (calcAdmin) params.Recalc();
-  RecalcWindowBook(shared::ckTreasury);
+  RecalcWindowBook(FHost, shared::ckTreasury);
   params.Recalc();
-  RecalcWindowBook(shared::ckAnnual);
+  RecalcWindowBook(FHost, shared::ckAnnual);
 
   if (shared::GetBookByIndex(shared::biValuation)) {
     try {

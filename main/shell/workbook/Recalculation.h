@@ -42,6 +42,8 @@ struct TRecalcHost {
   std::function<bool()> ReferenceErrorsChecked;
   // Row heights of the document windows after the passes.
   std::function<void()> ApplyRowHeights;
+  // The book shown by the document window of a kind, null without one (unset: the program's windows).
+  std::function<sheet::TBook*(int kind)> WindowBook;
 };
 
 class TRecalculation {

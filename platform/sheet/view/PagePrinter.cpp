@@ -225,9 +225,9 @@ void TPagePrinter::PaintFitted(QPainter& p, const QRect& target, double dpi, con
   p.restore();
 }
 
-void TPagePrinter::PaintHeader(QPainter& p, const QRect& band, double dpi, const QString& text, int index, int count, bool top) {
-  if (text.isEmpty()) return;
-  const THeaderText header = ParseHeader(text, index, count, FBook->TableName(), FBook->SheetName(FSheet));
+namespace {
+
+void PaintHeaderText(QPainter& p, const QRect& band, double dpi, const THeaderText& header, bool top) {
   for (int s = 0; s < 3; ++s) {
     const auto& runs = header.Sections[s];
     if (runs.empty()) continue;
@@ -258,15 +258,27 @@ void TPagePrinter::PaintHeader(QPainter& p, const QRect& band, double dpi, const
   }
 }
 
-void TPagePrinter::PaintPage(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page, int index, int count) {
+} // namespace
+
+void PaintHeaderFooter(QPainter& p, const QRect& paper, double dpi, const TPrintSettings& settings, int index, int count,
+                       const QString& book, const QString& sheet) {
+  auto inches = [dpi](double v) { return int(std::lround(v * dpi)); };
+  const QRect band = paper.adjusted(inches(settings.MarginLeft), inches(settings.MarginHeader), -inches(settings.MarginRight),
+                                    -inches(settings.MarginFooter));
+  if (!settings.Header.isEmpty()) PaintHeaderText(p, band, dpi, ParseHeader(settings.Header, index, count, book, sheet), true);
+  if (!settings.Footer.isEmpty()) PaintHeaderText(p, band, dpi, ParseHeader(settings.Footer, index, count, book, sheet), false);
+}
+
+void TPagePrinter::PaintBody(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page) {
   auto inches = [dpi](double v) { return int(std::lround(v * dpi)); };
   const QRect printable = paper.adjusted(inches(FSettings.MarginLeft), inches(FSettings.MarginTop), -inches(FSettings.MarginRight),
                                          -inches(FSettings.MarginBottom));
   PaintFitted(p, printable, dpi, page.Block);
-  const QRect band = paper.adjusted(inches(FSettings.MarginLeft), inches(FSettings.MarginHeader), -inches(FSettings.MarginRight),
-                                    -inches(FSettings.MarginFooter));
-  PaintHeader(p, band, dpi, FSettings.Header, index, count, true);
-  PaintHeader(p, band, dpi, FSettings.Footer, index, count, false);
+}
+
+void TPagePrinter::PaintPage(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page, int index, int count) {
+  PaintBody(p, paper, dpi, page);
+  PaintHeaderFooter(p, paper, dpi, FSettings, index, count, FBook->TableName(), FBook->SheetName(FSheet));
 }
 
 int TPagePrinter::Print(QPagedPaintDevice& device) {

@@ -28,6 +28,10 @@ struct THeaderText {
 // Reads the & codes: &L &C &R sections, &B &I &U &S, "&" and a number for the size in points,
 // &P page (with "+n" added), &N pages, &D date, &T time, &F book, &A sheet, && an ampersand.
 THeaderText ParseHeader(const QString& text, int page, int pages, const QString& book, const QString& sheet);
+// The header and footer of the settings for page Index of Count, in the margins of a paper covering
+// Paper (device pixels at Dpi).
+void PaintHeaderFooter(QPainter& p, const QRect& paper, double dpi, const TPrintSettings& settings, int index, int count,
+                       const QString& book, const QString& sheet);
 
 class TPagePrinter {
 public:
@@ -49,6 +53,8 @@ public:
 
   // Draws page Index of Count on a painter whose paper covers Paper (device pixels at Dpi).
   void PaintPage(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page, int index, int count);
+  // The page without its header and footer.
+  void PaintBody(QPainter& p, const QRect& paper, double dpi, const TPrintPage& page);
   // Prints every page on the device; returns the number of pages (0: nothing to print; -1: the
   // device cannot be painted on, such as a printer that does not exist).
   int Print(QPagedPaintDevice& device);
@@ -57,8 +63,6 @@ public:
   void PaintFitted(QPainter& p, const QRect& target, double dpi, const TPrintBlock& block);
 
 private:
-  void PaintHeader(QPainter& p, const QRect& band, double dpi, const QString& text, int index, int count, bool top);
-
   const TBook* FBook;
   int FSheet;
   TPrintSettings FSettings;

@@ -354,7 +354,7 @@ void TImprimerDlg::Traduire() {
   hint(tbChamp, 5668);
   btImprimer->setText(Tr(22));
   btApercu->setText(Tr(21));
-  btPdf->setText(QStringLiteral("Impirmer un PDF"));
+  btPdf->setText(QStringLiteral("Imprimer un PDF"));
   btFermer->setText(Tr(3));
   btAide()->setText(Tr(2));
   btAppliquer->setText(QStringLiteral("&Appliquer"));

@@ -26,7 +26,12 @@ using namespace app;
 TShellPrintHost::TShellPrintHost(QWidget* dialog, bool pdf) : FDialog(dialog), FPdf(pdf) {}
 TShellPrintHost::~TShellPrintHost() = default;
 
-bool TShellPrintHost::WindowOpen(int kind) { return kind >= 0 && kind < 9 && ChildForms()[size_t(kind)] != nullptr; }
+// Without the main window (a dialog opened on a dossier loaded alone) a loaded book counts, as for
+// the element list.
+bool TShellPrintHost::WindowOpen(int kind) {
+  if (!MainWindow()) return IPrintHost::WindowOpen(kind);
+  return kind >= 0 && kind < 9 && ChildForms()[size_t(kind)] != nullptr;
+}
 
 void TShellPrintHost::Recalculate() {
   if (IMainWindow* main = MainWindow()) main->Recalculate();

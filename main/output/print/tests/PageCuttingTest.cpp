@@ -43,15 +43,18 @@ QStringList Cut(const TFixture& f, int bookIndex = -1, bool landscape = false) {
   return TPageCutter(*book, context).CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
 }
 
+// A fixture and the page references expected of it.
+struct TCutCase {
+  const char* Name;
+  TFixture Fixture;
+  QStringList Expected;
+};
+
 } // namespace
 
 // Rows are 3000 twips high; a portrait page takes 17324 twips (five rows, not six).
 TEST(CutPages, Cases) {
-  struct TCase {
-    const char* Name;
-    TFixture Fixture;
-    QStringList Expected;
-  } cases[] = {
+  const TCutCase cases[] = {
       {"no markers: one page to the last filled row", {12, {}, {}, {}, {11, 12}}, {"A1:O10"}},
       {"consecutive forced breaks give single rows", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O2", "A3:O3", "A4:O6"}},
       {"too tall a block is split once at the last allowed break",
@@ -63,7 +66,27 @@ TEST(CutPages, Cases) {
       // The break that overflows starts the next page at the last allowed break; what follows is cut once.
       {"allowed breaks only", {12, {{3, "0"}, {6, "0"}, {9, "0"}}, {}, {}, {}}, {"A1:O5", "A6:O6", "A7:O12"}},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
+  for (const TCutCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
+}
+
+// A page of fewer than five filled rows joins the page before it when both fit one page (five
+// rows of 3000 twips), else takes the last rows of that page.
+TEST(CutPages, ShortPagesJoinThePageBefore) {
+  const TCutCase cases[] = {
+      {"a lone heading joins", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O3", "A4:O6"}},
+      {"a short page that cannot join takes rows of the page before",
+       {15, {{6, "1"}, {14, "1"}}, {{6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}, {10, 2000}, {11, 2000}, {12, 2000}, {13, 2000}}, {}, {}},
+       {"A1:O5", "A6:O10", "A11:O15"}},
+      {"the page before keeps five rows", {9, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O9"}},
+      {"blank rows do not count", {7, {{3, "1"}}, {{4, 100}, {5, 100}, {6, 100}}, {}, {4, 5, 6}}, {"A1:O7"}},
+      {"a full page stays", {10, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O10"}},
+  };
+  for (const TCutCase& c : cases) {
+    auto book = MakeBook(c.Fixture);
+    TPageCutter cutter(*book, TCutContext{});
+    cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
+    EXPECT_EQ(cutter.JoinedPages(), c.Expected) << c.Name;
+  }
 }
 
 TEST(CutPages, PageLimits) {

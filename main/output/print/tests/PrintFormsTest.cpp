@@ -1,4 +1,5 @@
 // The print dialog driven with keys and clicks, offscreen, over the example dossier.
+#include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTest>
 
 using namespace zelvane;
 using namespace zelvane::print;
@@ -110,15 +112,15 @@ TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
   EXPECT_EQ(o.Parts[ptHeaderLeft].Style & PartStyle::PageNumber, PartStyle::PageNumber);
   EXPECT_EQ(o.Parts[ptFooterRight].Style & PartStyle::PageNumber, 0);
   EXPECT_TRUE(dialog.Parts[ptHeaderLeft]->isReadOnly());
-  // Bold size 12 on the footer left with an ampersand.
-  dialog.Parts[ptFooterLeft]->setFocus();
+  // Bold size 12 on the footer centre (the left one holds the print date by default) with an ampersand.
+  dialog.Parts[ptFooterCentre]->setFocus();
   QApplication::processEvents();
-  Type(dialog.Parts[ptFooterLeft], "Cabinet Morvane & associés");
+  Type(dialog.Parts[ptFooterCentre], "Cabinet Morvane & associés");
   dialog.tbStyles[0]->click();
   dialog.udTaille->setValue(12);
   const TPrintOptions p = dialog.ReadOptions();
-  EXPECT_EQ(p.Parts[ptFooterLeft].Text, "Cabinet Morvane & associés");
-  EXPECT_EQ(p.Parts[ptFooterLeft].Style, PartStyle::WithSize(PartStyle::Bold, 12));
+  EXPECT_EQ(p.Parts[ptFooterCentre].Text, "Cabinet Morvane & associés");
+  EXPECT_EQ(p.Parts[ptFooterCentre].Style, PartStyle::WithSize(PartStyle::Bold, 12));
   // Landscape with covers enables "including the covers".
   dialog.ckPagesGarde->click();
   dialog.rbPaysage->setChecked(true);
@@ -132,6 +134,7 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
   TImprimerDlg dialog;
   dialog.show();
   dialog.CheckThem({ecBalance}, true);
+  EXPECT_EQ(dialog.btPdf->text(), QStringLiteral("Imprimer un PDF"));
   QString proposed;
   dialog.AskPdfFile = [&](const QString& p) {
     proposed = p;
@@ -227,4 +230,66 @@ TEST_F(PrintForms, FitALaptopScreenWithPicturedTools) {
   EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height() << "+" << frame.x() << "+" << frame.y();
   if (const QByteArray shot = qgetenv("ZELVANE_PRINT_SHOTS"); !shot.isEmpty()) form.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/apercu.png"));
   form.hide();
+}
+
+namespace {
+
+// The dialog's "Imprimer un PDF" with every element and the covers ticked, by clicks.
+void PrintFromDialog(const QString& file) {
+  TImprimerDlg dialog;
+  dialog.show();
+  dialog.btTous->click();
+  if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
+  dialog.AskPdfFile = [&](const QString&) { return file; };
+  EXPECT_TRUE(dialog.ckPagesGarde->isChecked());
+  dialog.btPdf->click();
+}
+
+// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
+QString PrintWithTool(const QString& dossier, const QString& file) {
+  QProcess p;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(environment);
+  p.setProgram(test::kProgramDir + "/zvdossier");
+  p.setArguments({"pdf", dossier, file, "--covers"});
+  p.start();
+  if (!p.waitForFinished(120000)) return QStringLiteral("no end");
+  return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();
+}
+
+} // namespace
+
+// One print run whichever road starts it: both examples printed whole with their covers from the
+// dialog and with `zvdossier pdf` give the same pages, and every page is a page a client can read.
+TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
+  analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
+  QTemporaryDir out;
+  for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+    SCOPED_TRACE(example.toStdString());
+    const QString byTool = out.filePath("outil.pdf"), byDialog = out.filePath("dialogue.pdf");
+    EXPECT_EQ(PrintWithTool(example, byTool), QString());
+    dossier::LoadDossierForTool(example, test::kProgramDir);
+    PrintFromDialog(byDialog);
+    shared::ReleaseBooks();
+    const std::vector<test::TPdfPage> tool = test::ReadPdf(byTool), dialog = test::ReadPdf(byDialog);
+    ASSERT_GT(tool.size(), 10u);
+    ASSERT_EQ(tool.size(), dialog.size());
+    for (const auto& [road, pages] : {std::pair{"outil", &tool}, std::pair{"dialogue", &dialog}}) {
+      SCOPED_TRACE(road);
+      const int count = int(pages->size());
+      for (int i = 0; i < count; ++i) {
+        const test::TPdfPage& page = (*pages)[size_t(i)];
+        SCOPED_TRACE(i + 1);
+        // A4, portrait or landscape.
+        EXPECT_NEAR(std::min(page.Width, page.Height), 595.3, 0.5);
+        EXPECT_NEAR(std::max(page.Width, page.Height), 841.9, 0.5);
+        // The company and "Page n / N" on every page, no field name.
+        EXPECT_TRUE(page.Text.contains("Ateliers Vellorin", Qt::CaseInsensitive));
+        EXPECT_TRUE(page.Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(count))) << page.Text.toStdString();
+        EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
+        if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);
+      }
+    }
+  }
 }

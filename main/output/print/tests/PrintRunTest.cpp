@@ -116,7 +116,7 @@ TEST_F(PrintRun, BalanceSheetsFromPageSevenWithCovers) {
   const int pages = PrintDossierToPdf(file, Options, {ecBalance}, false);
   ASSERT_GE(pages, 3);
   EXPECT_EQ(PdfPages(file), pages);
-  EXPECT_EQ(PdfPageSize(file), "595x853"); // portrait: 2380 × 3410 units of 210/2380 mm
+  EXPECT_EQ(PdfPageSize(file), "595x842"); // A4 portrait
   const QStringList texts = PdfPageTexts(file);
   ASSERT_EQ(texts.size(), pages);
   // The dossier cover, the annual chapter cover, then the balance sheets from page 7.
@@ -144,7 +144,7 @@ TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   const int pages = PrintDossierToPdf(file, Options, {}, true);
   EXPECT_EQ(PdfPages(file), pages);
   EXPECT_GT(pages, 10);
-  EXPECT_EQ(PdfPageSize(file), "853x595"); // landscape: 3410 × 2380 units
+  EXPECT_EQ(PdfPageSize(file), "842x595"); // A4 landscape
   // Chapter covers in the run's order.
   const QString text = PdfPageTexts(file).join('\f');
   int at = 0;
@@ -186,10 +186,15 @@ TEST_F(PrintRun, UnwritableFolderNamesTheFile) {
 }
 
 TEST(PdfGeometry, Pages) {
-  EXPECT_NEAR(PdfPageMillimetres(true, 1).width(), 300.88, 0.01);
-  EXPECT_NEAR(PdfPageMillimetres(true, 2).height(), 210.0, 0.01);
-  EXPECT_NEAR(PdfPageMillimetres(false, 2).width(), 420.0, 0.01);
-  EXPECT_NEAR(PdfPageMillimetres(false, 2).height(), 601.76, 0.01);
+  // A4 sheets; the 2380 × 3410 drawing area as large as the sheet allows, centred.
+  EXPECT_EQ(PdfSheetMillimetres(false), QSizeF(210, 297));
+  EXPECT_EQ(PdfSheetMillimetres(true), QSizeF(297, 210));
+  const QRectF portrait = PdfDrawingArea(false), landscape = PdfDrawingArea(true);
+  EXPECT_NEAR(portrait.height(), 297, 0.01);
+  EXPECT_NEAR(portrait.width(), 297 * 2380.0 / 3410, 0.01);
+  EXPECT_NEAR(portrait.left() * 2 + portrait.width(), 210, 0.01);
+  EXPECT_NEAR(landscape.width(), 297, 0.01);
+  EXPECT_NEAR(landscape.top() * 2 + landscape.height(), 210, 0.01);
   EXPECT_EQ(ProposedPdfName("S.A. Dupont"), "S.A. Dupont.pdf");
 }
 
@@ -448,4 +453,56 @@ TEST(ZvdossierPdf, PageNumbering) {
   for (int i = 1; i < 4; ++i) // the same page under the same number: its first line
     EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
   EXPECT_TRUE(summaryTexts[1].contains(QString::fromUtf8("Trésorerie")));
+}
+
+// Bad input on the command line: a clear message or the documented defaults, never a crash, never a
+// half-written file.
+TEST(ZvdossierPdf, BadInput) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  QTemporaryDir out;
+  QFile source(test::ExampleDossier());
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QByteArray bare = source.readAll();
+  for (const char* module : {"Histo", "Previs", "Tres", "Eval"})
+    bare.replace(QByteArray("<") + module + ">True<", QByteArray("<") + module + ">False<");
+  const QString noModules = out.filePath("sans modules.zt7");
+  {
+    QFile f(noModules);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bare);
+  }
+  struct TCase {
+    const char* Name;
+    QString Dossier;
+    QByteArray Ini;
+  } cases[] = {
+      {"styles and margins that mean nothing", test::ExampleDossier(),
+       "[Impression]\nRightBasStyle=abc\nLeftEnteteStyle=-77777\nCentralBasStyle=99999999999\n"
+       "[Params]\nMargeHaute=999\nMargeGauche=-3\nMargeBasse=x\n[params]\nPDFScale=0\n"},
+      {"a dossier without modules", noModules, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TConfigFolder config;
+    config.WriteIni(c.Ini);
+    const QString file = out.filePath("sortie.pdf");
+    QFile::remove(file);
+    QProcess p;
+    p.setProgram(test::kProgramDir + "/zvdossier");
+    p.setArguments({"pdf", c.Dossier, file, "--covers"});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    if (p.exitCode() != 0) {
+      EXPECT_FALSE(p.readAllStandardError().trimmed().isEmpty());
+      EXPECT_FALSE(QFile::exists(file));
+      continue;
+    }
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+    ASSERT_FALSE(pages.empty());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_NEAR(std::min(pages[i].Width, pages[i].Height), 595.3, 0.5);
+      EXPECT_TRUE(pages[i].Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(pages.size()))) << pages[i].Text.toStdString();
+    }
+  }
 }

@@ -3,10 +3,27 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace zelvane::print::test {
 
 inline const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
 inline QString ExampleDossier() { return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"); }
+inline QString SimplifiedExampleDossier() {
+  return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse simplifiée.zt7");
+}
+
+// A written PDF read back with poppler's tools.
+struct TPdfPage {
+  double Width = 0, Height = 0; // points
+  QString Text;                 // pdftotext -layout
+  struct TWord {
+    QString Text;
+    double X1, Y1, X2, Y2;
+  };
+  std::vector<TWord> Words;     // pdftotext -bbox
+};
+std::vector<TPdfPage> ReadPdf(const QString& file);
 
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {
