@@ -366,7 +366,7 @@ TPage Render(const QString& pdf, int page, const QString& prefix) {
 } // namespace
 
 // The note's pages as the client sees them, read back by pdftotext (word boxes), pdftoppm (the
-// page's pixels) and pdfimages (the charts): the bullets of every list alike, and no chart bar
+// page's pixels) and pdfimages (the charts): no title alone at a page's foot, the bullets of every list alike, and no chart bar
 // drawn in the colour of a problem when the example's charted factors all sit in good zones.
 TEST(ImportTool, NotePagesLookRight) {
   for (const char* tool : {"pdftotext", "pdftoppm", "pdfimages"})
@@ -398,12 +398,17 @@ TEST(ImportTool, NotePagesLookRight) {
     const TPage image = Render(pdf, page, dir.filePath(QStringLiteral("page")));
     ASSERT_GT(image.Width, 0);
     QMap<int, std::tuple<double, double, double, QString>> firsts; // line (yMin) -> first word
+    QMap<int, QString> texts;                                      // line (yMin) -> its words
     for (auto it = word.globalMatch(boxes); it.hasNext();) {
       const auto m = it.next();
       const double x = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(), y1 = m.captured(3).toDouble();
       const int line = int(std::lround(y0));
       if (!firsts.contains(line) || std::get<0>(firsts[line]) > x) firsts[line] = {x, y0, y1, m.captured(4)};
+      texts[line] += m.captured(4) + QLatin1Char(' ');
     }
+    // A title never ends its page.
+    static const QRegularExpression title(QStringLiteral("^\\d+\\. \\S"));
+    if (!texts.isEmpty()) EXPECT_FALSE(title.match(texts.last()).hasMatch()) << "page " << page << ": " << texts.last().toStdString();
     for (const auto& [x, y0, y1, text] : firsts) {
       if (text.isEmpty() || !text.at(0).isLetter()) continue;
       int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
