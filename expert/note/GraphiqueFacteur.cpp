@@ -134,12 +134,29 @@ QString TGraphiqueFacteur::LibelleDuree(int position) const {
   return QStringLiteral("\r(%1 mois)").arg(s->NbMois);
 }
 
+int TGraphiqueFacteur::ZonePeriode(TFacteur& f, int periode) {
+  // The factor's note at that period, then the factor left as it was.
+  const Extended note = f.Note;
+  f.SetPeriode(periode);
+  f.CalcNote(0);
+  const int zone = f.GetZone();
+  f.SetPeriode(Defs().PeriodeCourante);
+  f.Note = note;
+  return zone;
+}
+
 QColor TGraphiqueFacteur::CouleurBarre(int position) const {
   double v = 0;
   const bool valeur = FChart.GetPointValue(1, position + 1, v);
   const QColor rouge(255, 0, 0), sarcelle(0, 128, 128);
   const bool pire = FFacteur && PlusEstPire(*FFacteur);
   QColor c = (!valeur || v >= 0) ? (pire ? rouge : sarcelle) : (pire ? sarcelle : rouge);
+  // In the note a bar takes the colour of its period's zone, the colour of the factor's qualifier
+  // at that period: a moderate level is never drawn in the colour of a problem.
+  if (FFacteur && FContexte.BarresParZone && FFacteur->AcceptabiliteOn && valeur && position >= 0 &&
+      position < int(FPeriodes.size()))
+    if (const int zone = ZonePeriode(*FFacteur, FPeriodes[std::size_t(position)]); zone != 3)
+      c = CouleurWindows(TObjBase::GetCouleur(zone, false));
   if (position >= 0 && position < int(FPeriodes.size()) && Visualisee(FPeriodes[std::size_t(position)])) {
     // Half of 255 added to each part, rounded half to even, capped.
     const auto clair = [](int x) { return std::min(255, int(std::nearbyint(x + 127.5))); };

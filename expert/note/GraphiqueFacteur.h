@@ -42,6 +42,8 @@ struct TContexteGraphique {
   bool References = true;
   bool VoirVisualisees = true;
   bool ZonesAcceptabilite = true;
+  // Each bar in the colour of its period's zone (the note), not by its sign.
+  bool BarresParZone = false;
 };
 
 class TGraphiqueFacteur {
@@ -62,6 +64,8 @@ public:
   int GetPeriodeAffichee(int rang) const;
   QString GetUniteAffichee() const;
   QString LibelleDuree(int position) const;
+  // Zone of the factor's note at a period.
+  static int ZonePeriode(TFacteur& f, int periode);
   QColor CouleurBarre(int position) const;
   int PremierePeriodeValide(bool sens) const;
 

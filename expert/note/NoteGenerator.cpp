@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTextFrame>
 
 namespace zelvane::expert {
@@ -118,6 +119,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTitle[0] = FTitle[1] = FTitle[2] = 0;
   FPreviousLevel = 1;
   FCurrentTable = -1;
+  FTitres.clear();
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
@@ -148,7 +150,29 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetSelStart(0);
   FTx.SetScrollPosY(0);
   FTx.SetLockWindowUpdate(false);
+  KeepTogether(); // on the pages as laid out
   FTx.SetUndoEnabled(undo);
+}
+
+void TNoteGenerator::KeepTogether() {
+  QTextDocument* d = FTx.Main();
+  QAbstractTextDocumentLayout* layout = d->documentLayout();
+  const double page = d->pageSize().height();
+  if (!layout || page <= 0) return;
+  const auto pageOf = [page](double y) { return int(y / page); };
+  // From the top down: a title moved moves what follows it.
+  for (const int position : FTitres) {
+    if (position < 0 || position >= d->characterCount()) continue;
+    const QTextBlock title = d->findBlock(position);
+    QTextBlock next = title.next();
+    while (next.isValid() && next.text().trimmed().isEmpty()) next = next.next();
+    if (!next.isValid() || title.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore) continue;
+    if (pageOf(layout->blockBoundingRect(next).top()) <= pageOf(layout->blockBoundingRect(title).top())) continue;
+    QTextCursor c(title);
+    QTextBlockFormat f = title.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.setBlockFormat(f);
+  }
 }
 
 void TNoteGenerator::TrimEnd() {
@@ -236,6 +260,7 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
     FTx.SetIndentL(566);
     if (numbered) number = QString::number(++FTitle[2]) + QStringLiteral(". ");
   }
+  FTitres.push_back(FTx.Main()->characterCount() - 1);
   Insert(number + Francais(titre));
   FPreviousLevel = level;
   Insert(QStringLiteral("\r\n"));

@@ -175,6 +175,8 @@ private:
   static bool CommenceParVoyelle(const QString& text);
   void ToEnd();
   void TrimEnd();
+  // A title never ends its page: it goes to the next one, with what it heads.
+  void KeepTogether();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
   QStringList Demande(int n);
@@ -191,6 +193,8 @@ private:
   int FTitle[3] = {0, 0, 0};
   int FPreviousLevel = 1;
   int FCurrentTable = -1;
+  // Where each title starts, kept for the last look at the pages.
+  std::vector<int> FTitres;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;

@@ -238,8 +238,9 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       return (prefixe + QLatin1Char(' ') + qualif).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
-      // The analysis gives percent; the masks' "%" multiplies by 100. Beyond the scale: NS.
-      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last) / 100;
+      // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
+      // rate goes in as it is (a rise of 20 % prints "20,0%"). Beyond the scale: NS.
+      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
       const QString mask = Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%");
       return NoBreak(text::FormatFloat(mask, v));

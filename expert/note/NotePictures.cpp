@@ -29,6 +29,7 @@ QImage TNotePictures::FactorChart(const QString& code, const QString&) {
   c.References = false; // no sector chosen in a note
   c.VoirVisualisees = true;
   c.ZonesAcceptabilite = EtatVues().ZonesAcceptabilite;
+  c.BarresParZone = true;
   FGraphique->Affiche(f, c);
   // Laid out at the 550 x 360 reference size and drawn at twice its pixels, its texts a half
   // larger than on screen: at the half page width the note gives it, they print at 7 points.

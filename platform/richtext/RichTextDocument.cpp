@@ -212,8 +212,13 @@ void TRichTextDocument::InsertPlainText(QTextCursor& c, const QString& text) {
     c.removeSelectedText();
   QString run;
   auto flush = [&] {
-    if (!run.isEmpty())
-      c.insertText(run, f);
+    if (run.isEmpty())
+      return;
+    // A list item's marker is drawn in its paragraph's own format: the first text typed into an
+    // empty item gives it, so that every marker of a list has the size of its text.
+    if (c.block().length() == 1 && c.block().textList())
+      c.setBlockCharFormat(f);
+    c.insertText(run, f);
     run.clear();
   };
   auto newBlock = [&](bool pageBreak) {

@@ -105,7 +105,8 @@ TEST_F(NoteTest, FieldsOfTheModel) {
       "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\" Mask=\"#,##0.0%\"/>"
       "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"1-N\"/></Analyse></concept>");
   EXPECT_TRUE(text.contains(QString(QChar(0xA0)) + QStringLiteral("EUR]"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("%]["))) << text.toStdString();
+  // The sample's turnover rises by 13.73 % over the analysed periods.
+  EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
 }
 

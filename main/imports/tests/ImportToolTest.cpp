@@ -5,8 +5,12 @@
 #include "main/imports/tests/EdiWriter.h"
 #include "shared/ExpertXml.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 using namespace zelvane;
 
@@ -213,6 +219,9 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
       static const QRegularExpression imposed(QStringLiteral("(<ROW CODE=\"123456789\"[^>]*)V3=\"[^\"]*\""));
       data.replace(imposed, QStringLiteral("\\1V3=\"abc\""));
       data.replace(QRegularExpression(QStringLiteral("(<ROW CODE=\"123456789\"[^>]*)V2=\"[^\"]*\"")), QStringLiteral("\\1V2=\"12\""));
+      // The accounts marked consolidated.
+      data.replace(QRegularExpression(QStringLiteral("<ROW CODE=\"299999930\"[^>]*/>")),
+                   QStringLiteral("<ROW CODE=\"299999930\" LIBELLE=\"Comptes consolidés\" V1=\"1\" V2=\"1\" V3=\"1\" V4=\"1\" V5=\"1\" V6=\"1\" />"));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(data.toUtf8());
       f.close();
@@ -264,6 +273,8 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     // The identity block's lines in their order.
     if (c.Damaged) {
       EXPECT_TRUE(text.contains(QStringLiteral("Siret :"))) << "the block stays, with what is there";
+      EXPECT_TRUE(text.contains(QStringLiteral("Comptes consolidés."))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("Comptes sociaux.")));
       continue;
     }
     QStringList order{QStringLiteral("Dénomination sociale :"), QStringLiteral("Capital social :"), QStringLiteral("Adresse :"),
@@ -311,4 +322,136 @@ TEST(ImportTool, SeveralReturnsInOneFile) {
     EXPECT_TRUE(r.Out.contains(QString::fromUtf8(c.Other))) << r.Out.toStdString();
   }
   EXPECT_EQ(Tool(dir, {QStringLiteral("import"), edi, dir.filePath(QStringLiteral("x.zt7")), QStringLiteral("--return"), QStringLiteral("zéro")}).Code, 2);
+}
+
+namespace {
+
+// A page rendered by pdftoppm at 144 dpi (2 pixels a point), read from its PPM file.
+struct TPage {
+  int Width = 0, Height = 0;
+  QByteArray Rgb;
+  bool Dark(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(Rgb.constData()) + 3 * (qsizetype(y) * Width + x);
+    return p[0] + p[1] + p[2] < 250;
+  }
+};
+
+TPage Render(const QString& pdf, int page, const QString& prefix) {
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                       QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+  p.waitForFinished(60000);
+  QFile f(prefix + QStringLiteral(".ppm"));
+  TPage out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QByteArray data = f.readAll();
+  // "P6 width height 255" then the pixels.
+  QList<QByteArray> head;
+  qsizetype at = 0;
+  while (head.size() < 4 && at < data.size()) {
+    while (at < data.size() && std::isspace(uchar(data[at]))) ++at;
+    const qsizetype start = at;
+    while (at < data.size() && !std::isspace(uchar(data[at]))) ++at;
+    head << data.mid(start, at - start);
+  }
+  if (head.size() < 4 || head[0] != "P6") return out;
+  out.Width = head[1].toInt();
+  out.Height = head[2].toInt();
+  out.Rgb = data.mid(at + 1);
+  if (out.Rgb.size() < qsizetype(3) * out.Width * out.Height) out = {};
+  return out;
+}
+
+} // namespace
+
+// The note's pages as the client sees them, read back by pdftotext (word boxes), pdftoppm (the
+// page's pixels) and pdfimages (the charts): no title alone at a page's foot, the bullets of every list alike, and no chart bar
+// drawn in the colour of a problem when the example's charted factors all sit in good zones.
+TEST(ImportTool, NotePagesLookRight) {
+  for (const char* tool : {"pdftotext", "pdftoppm", "pdfimages"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " absent";
+  QTemporaryDir dir;
+  ASSERT_EQ(Tool(dir, {QStringLiteral("expert-xml"), QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7")}).Code, 0);
+  const QString note = dir.filePath(QStringLiteral("note"));
+  ASSERT_EQ(Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+                 QStringLiteral("ZelvaneExpert"))
+                .Code,
+            0);
+  const QString pdf = note + QStringLiteral(".pdf");
+
+  // Each line's first word; a dark spot just left of it is the line's bullet.
+  struct TBullet {
+    int Left, Width, Height;
+    double Offset; // spot's middle below the word's middle, in pixels
+  };
+  QList<TBullet> bullets;
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (int page = 1; page <= 8; ++page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    if (!boxes.contains(QLatin1String("<word"))) break;
+    const TPage image = Render(pdf, page, dir.filePath(QStringLiteral("page")));
+    ASSERT_GT(image.Width, 0);
+    QMap<int, std::tuple<double, double, double, QString>> firsts; // line (yMin) -> first word
+    QMap<int, QString> texts;                                      // line (yMin) -> its words
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+      const auto m = it.next();
+      const double x = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(), y1 = m.captured(3).toDouble();
+      const int line = int(std::lround(y0));
+      if (!firsts.contains(line) || std::get<0>(firsts[line]) > x) firsts[line] = {x, y0, y1, m.captured(4)};
+      texts[line] += m.captured(4) + QLatin1Char(' ');
+    }
+    // A title never ends its page.
+    static const QRegularExpression title(QStringLiteral("^\\d+\\. \\S"));
+    if (!texts.isEmpty()) EXPECT_FALSE(title.match(texts.last()).hasMatch()) << "page " << page << ": " << texts.last().toStdString();
+    for (const auto& [x, y0, y1, text] : firsts) {
+      if (text.isEmpty() || !text.at(0).isLetter()) continue;
+      int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+      for (int py = int(y0 * 2); py <= int(y1 * 2); ++py)
+        for (int px = int((x - 12) * 2); px < int((x - 1.5) * 2); ++px)
+          if (image.Dark(px, py)) {
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+          }
+      if (right < 0) continue;
+      bullets << TBullet{left, right - left + 1, bottom - top + 1, (top + bottom) / 2.0 - (y0 + y1)};
+    }
+  }
+  ASSERT_GE(bullets.size(), 8);
+  const TBullet& model = bullets[bullets.size() / 2];
+  for (const TBullet& b : bullets) {
+    EXPECT_NEAR(b.Left, model.Left, 1) << "bullets in one column";
+    EXPECT_NEAR(b.Width, model.Width, 1) << "bullets of one size";
+    EXPECT_NEAR(b.Height, model.Height, 1);
+    EXPECT_NEAR(b.Offset, model.Offset, 1.5) << "bullets on their line's middle";
+  }
+
+  // The charts: the factors the note charts are all rated well ("très bonne", "modéré"), so no
+  // bar is red.
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel/Valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
+  // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
+  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0%"))) << text.toStdString();
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
+  p.waitForFinished(60000);
+  int charts = 0;
+  for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("img-*.png")})) {
+    const QImage image(dir.filePath(name));
+    if (image.width() < 400) continue; // icons, the score gauge
+    ++charts;
+    qsizetype red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 220 && c.green() < 60 && c.blue() < 60) ++red;
+      }
+    EXPECT_LT(double(red) / (qsizetype(image.width()) * image.height()), 0.01) << name.toStdString();
+  }
+  EXPECT_GE(charts, 3);
 }
