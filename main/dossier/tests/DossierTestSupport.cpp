@@ -8,7 +8,9 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace zelvane::dossier::test {
 
@@ -61,6 +63,13 @@ void StartMainWindowRun(const QString& folder) {
   app::ShellFlags() = app::TShellFlags{};
   app::SetTerminateHandler([] {});
   shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+}
+
+bool WaitForStartUp() {
+  QElapsedTimer t;
+  t.start();
+  while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return !app::ShellFlags().StartingUp;
 }
 
 void EndMainWindowRun() {

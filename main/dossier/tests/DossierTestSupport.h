@@ -35,5 +35,7 @@ void EnsureApplication();
 // books, default modules and flags, no identity card on load. EndMainWindowRun puts things back.
 void StartMainWindowRun(const QString& folder);
 void EndMainWindowRun();
+// Lets the main window's deferred start-up run (twenty seconds at most); true once it has.
+bool WaitForStartUp();
 
 } // namespace zelvane::dossier::test

@@ -64,10 +64,7 @@ TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
   const QString unwritable = dir.filePath("fichier/dossiers");
   {
     app::TZelvaneHistPrev main;
-    QElapsedTimer t;
-    t.start();
-    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(app::ShellFlags().StartingUp);
+    ASSERT_TRUE(test::WaitForStartUp());
     auto forms = InstallDossierFiles();
     main.show();
     main.activateWindow();

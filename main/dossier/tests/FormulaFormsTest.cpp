@@ -119,10 +119,7 @@ TEST(VerifFormules, MainWindowEntryAndKeyShowTheWindow) {
   FormulaFindings() = TFormulaFindings{};
   {
     app::TZelvaneHistPrev main;
-    QElapsedTimer t;
-    t.start();
-    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(app::ShellFlags().StartingUp);
+    ASSERT_TRUE(test::WaitForStartUp());
     auto forms = InstallDossierFiles();
     auto* window = qobject_cast<TVerifFormules*>(forms.front().get());
     ASSERT_TRUE(window);
