@@ -28,6 +28,13 @@ QString NotADate(const QString& text) {
   return QStringLiteral("« %1 » n'est pas une date de clôture : les exercices ne sont pas décalés.").arg(text);
 }
 
+// A closing date as a date (the cell keeps a date format), another text as text, none cleared.
+void WriteClosingDate(sheet::TBook& history, int row, int col, const QString& text) {
+  if (text.trimmed().isEmpty()) history.ClearRange(1, sheet::TArea{row, col, row, col}, sheet::clContents);
+  else if (DateOf(text)) history.SetEntry(1, row, col, text.trimmed());
+  else history.SetText(1, row, col, text);
+}
+
 // Shifts `choices` by one year; `towardsNew` moves the years to the right.
 std::optional<QString> Shift(TYearChoices& choices, bool towardsNew) {
   TYearChoices c = choices;
@@ -42,6 +49,8 @@ std::optional<QString> Shift(TYearChoices& choices, bool towardsNew) {
     if (!date) return NotADate(c[std::size_t(from)].Text);
     if (c[std::size_t(to)].Column == 0) c[std::size_t(to)].Text = text::DateToStr(date->addYears(step));
   }
+  // Dates out of order would give one year to two columns.
+  if (const QString twice = DuplicateYearMessage(c); !twice.isEmpty()) return twice;
   choices = c;
   return std::nullopt;
 }
@@ -60,7 +69,8 @@ TYearChoices ReadYears(const sheet::TBook& history, int closingRow, QList<TYearC
     default: break;
     }
   }
-  for (int k = 0; k < 3 && k < found.size(); ++k) choices[std::size_t(k)] = found[k];
+  // Each list starts on its own column's year; an empty column has none.
+  for (const TYearChoice& year : found) choices[std::size_t(year.Column - 3)] = year;
   if (items) *items = found;
   return choices;
 }
@@ -70,9 +80,12 @@ std::optional<QString> ShiftTowardsNew(TYearChoices& choices) { return Shift(cho
 
 QString DuplicateYearMessage(const TYearChoices& choices) {
   for (int a = 0; a < 3; ++a)
-    for (int b = a + 1; b < 3; ++b)
-      if (choices[std::size_t(a)].Column != 0 && choices[std::size_t(a)].Column == choices[std::size_t(b)].Column)
+    for (int b = a + 1; b < 3; ++b) {
+      const TYearChoice &x = choices[std::size_t(a)], &y = choices[std::size_t(b)];
+      const std::optional<QDate> dx = DateOf(x.Text), dy = DateOf(y.Text);
+      if ((x.Column != 0 && x.Column == y.Column) || (dx && dy && *dx == *dy))
         return QString::fromUtf8("Vous ne pouvez pas sélectionner le même exercice dans deux colonnes différentes.");
+    }
   return QString();
 }
 
@@ -118,7 +131,7 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
         history.ExchangeRanges(codeSheet, sheet::TArea{codeArea.Row1, cp, codeArea.Row2, cp},
                                sheet::TArea{codeArea.Row1, cq, codeArea.Row2, cq});
     }
-    for (int k = 0; k < 3; ++k) history.SetText(1, closingRow, k + 3, choices[std::size_t(k)].Text);
+    for (int k = 0; k < 3; ++k) WriteClosingDate(history, closingRow, k + 3, choices[std::size_t(k)].Text);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("ApplyYears: %1").arg(QString::fromUtf8(e.what())));
   }
@@ -142,7 +155,7 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
       const int from = c == 3 ? 2 : c - 3;
       for (const char* name : kIdentity) app::SetHistCodeValue(QString::fromLatin1(name), app::GetHistCodeValue(QString::fromLatin1(name), from), c - 2);
     }
-    history.SetText(1, closingRow, c, choices[std::size_t(k)].Text);
+    WriteClosingDate(history, closingRow, c, choices[std::size_t(k)].Text);
   }
   history.Recalc();
   // Labels that are one of the parameter rows' texts follow their column.

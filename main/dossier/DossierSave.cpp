@@ -190,6 +190,10 @@ bool SaveDossierFile() {
 }
 
 bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm) {
+  return CheckSaveAs(directory, dossierName) && SaveAsTo(directory, dossierName, consultant, firm);
+}
+
+bool CheckSaveAs(const QString& directory, const QString& dossierName) {
   IDossierServices& services = DossierServices();
   if (const QString error = DossierNameError(dossierName); !error.isEmpty()) {
     ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
@@ -200,9 +204,13 @@ bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QS
     return false;
   }
   const QString target = DossierFilePath(directory, dossierName);
-  if (QFileInfo::exists(target) &&
-      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
-    return false;
+  return !QFileInfo::exists(target) ||
+         services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) == ui::mrYes;
+}
+
+bool SaveAsTo(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm) {
+  IDossierServices& services = DossierServices();
+  const QString target = DossierFilePath(directory, dossierName);
   // Until the new file is written the dossier keeps its name, file, fields and modified state.
   TDossierState& state = DossierState();
   const TDossierState before = state;

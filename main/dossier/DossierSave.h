@@ -51,5 +51,9 @@ bool SaveDossierFile();
 // The "&Ok" of the save-as dialog: checks the name, the root and an existing target (the replace
 // question), stores the consultant and firm, names the dossier and saves. False: the dialog stays.
 bool AcceptSaveAs(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm);
+// Its two halves: what is asked while the dialog is still up (false: it stays), then the write
+// once it has gone (false: nothing written, the dossier as it was).
+bool CheckSaveAs(const QString& directory, const QString& dossierName);
+bool SaveAsTo(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm);
 
 } // namespace zelvane::dossier

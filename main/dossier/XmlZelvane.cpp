@@ -929,6 +929,12 @@ bool TXmlZelvane::SaveDossier() {
        2 + int(modules.HistoryModule) + 2 * int(modules.ForecastModule) + 2 * int(modules.TreasuryModule) +
            int(modules.ValuationModule));
   RegisterBooks(true);
+  // A refusal is said once the progress window has gone.
+  auto fail = [&services](const QString& text) {
+    services.ProgressClose();
+    ui::ShowMessage(text);
+    return false;
+  };
   try {
     NewDossierDocument();
     pugi::xml_node root = Root();
@@ -1009,30 +1015,21 @@ bool TXmlZelvane::SaveDossier() {
       services.ProgressStep();
     }
   } catch (const std::exception& e) {
-    ui::ShowMessage(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2")
-                        .arg(QFileInfo(FileName).fileName(), QString::fromUtf8(e.what())));
     FDocument.reset();
-    return false;
+    return fail(QStringLiteral("%1 : le dossier n'a pas été enregistré.\n%2").arg(QFileInfo(FileName).fileName(), QString::fromUtf8(e.what())));
   }
   if (SaveCancelled()) return false;
   CarryOver(Root());
 
   const QString folder = QFileInfo(FileName).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    ui::ShowMessage(QStringLiteral("Impossible de créer ") + folder);
-    return false;
-  }
+  if (!QDir().mkpath(folder)) return fail(QStringLiteral("Impossible de créer ") + folder);
   if (WriteOver)
     if (const QString change = TDiskStamp::Of(FileName).ChangeSince(*WriteOver); !change.isEmpty()) {
-      ui::ShowMessage(ChangedDossierText(FileName, change) + QStringLiteral(" Il n'est pas remplacé."));
       FDocument.reset();
-      return false;
+      return fail(ChangedDossierText(FileName, change) + QStringLiteral(" Il n'est pas remplacé."));
     }
   QString error;
-  if (!WriteDocument(error)) {
-    ui::ShowMessage(error);
-    return false;
-  }
+  if (!WriteDocument(error)) return fail(error);
   DossierState().DossierHasFile = true;
   DossierState().CurrentDossierFile = FileName;
   DossierState().Stamp = TDiskStamp::Of(FileName);

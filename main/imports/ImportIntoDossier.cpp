@@ -3,6 +3,8 @@
 #include "main/imports/HistoryValues.h"
 #include "platform/text/NumberText.h"
 
+#include <vector>
+
 namespace zelvane::imports {
 
 namespace {
@@ -40,7 +42,27 @@ const TParamOfCode kShareholders[] = {
     {"SHARTPERC", 10010000430}, {"SHARTPERC(1)", 10010000440}, {"SHARTPERC(2)", 10010000450},
 };
 
+// The parameters of the identity card: the block from the dossier's date to the description, the
+// town, the country, the e-mail and the APE 2008 code.
+std::vector<qint64> IdentityCodes() {
+  std::vector<qint64> codes;
+  for (qint64 code = 10010000010; code <= 10010000690; code += 10) codes.push_back(code);
+  codes.insert(codes.end(), {10010000141, 10010005380, 10010006180, 10010006260});
+  return codes;
+}
+
+constexpr qint64 kDossierName = 10010000060;
+
 } // namespace
+
+void ResetParamsKeepingIdentity(ICompanyLoadHost& host, IImportExtras& extras) {
+  std::vector<std::pair<qint64, QString>> kept;
+  for (const qint64 code : IdentityCodes()) kept.emplace_back(code, host.ParamValue(code));
+  extras.ResetDossierParams();
+  for (const auto& [code, value] : kept)
+    if (host.ParamValue(code) != value) host.SetParamValue(code, value);
+  if (const QString name = host.ParamValue(kDossierName); !name.isEmpty()) host.SetDossierName(name);
+}
 
 int TImportChoice::Word(int column) const {
   const int item = Items[column];
@@ -83,7 +105,7 @@ bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
   } release{FHost, FExtras};
   // 2.
   FHost.StartProgress(QStringLiteral("Chargement des données Korva"), 7);
-  FExtras.ResetDossierParams();
+  ResetParamsKeepingIdentity(FHost, FExtras);
   FExtras.SetBulkUpdate(true);
   try {
     // 3.
@@ -164,11 +186,15 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   if (vendor) FHost.SetCellText(markerRow, target, QStringLiteral("1"));
   else FHost.SetCellNumber(markerRow, target, 1);
   // 6.6 The trade sign: "ENSEIGNE", else "SIGLE".
+  // Only what the file holds: a field it leaves empty keeps what the dossier had.
+  auto fill = [&](qint64 param, const QString& value) {
+    if (!value.isEmpty()) FHost.SetParamValue(param, value);
+  };
   const QString sign = Value(QStringLiteral("ENSEIGNE")).isEmpty() ? Value(QStringLiteral("SIGLE")) : Value(QStringLiteral("ENSEIGNE"));
-  FHost.SetParamValue(10010000050, ImportWord(sign, 1).trimmed());
-  for (const TParamOfCode& p : kIdentityParams) FHost.SetParamValue(p.Param, first(p.Code));
-  FHost.SetParamValue(10010000220, first("NAF") + u';' + first("LIBNAF"));
-  FHost.SetParamValue(10010006260, first("NAF2") + u';' + first("LIBNAF2"));
+  fill(10010000050, ImportWord(sign, 1).trimmed());
+  for (const TParamOfCode& p : kIdentityParams) fill(p.Param, first(p.Code));
+  if (!first("NAF").isEmpty()) FHost.SetParamValue(10010000220, first("NAF") + u';' + first("LIBNAF"));
+  if (!first("NAF2").isEmpty()) FHost.SetParamValue(10010006260, first("NAF2") + u';' + first("LIBNAF2"));
   // 6.7
   for (const char* code : {"NAF2", "LIBNAF2", "NAF", "LIBNAF"}) hist(code, first(code));
   // 6.8 Capital, labelled with the file's unit.
@@ -184,7 +210,7 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   // 6.9
   const QString created = first("DATECREAT");
   if (!created.isEmpty()) FHost.SetParamValue(10010000210, created.size() >= 5 ? created : QStringLiteral("1/") + created);
-  FHost.SetParamValue(10010000070, first("OBJET"));
+  fill(10010000070, first("OBJET"));
   // 6.10
   for (const TParamOfCode& p : kShareholders) {
     const QString v = first(p.Code);
@@ -194,7 +220,7 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   QString activity;
   if (!first("POSITION").isEmpty()) activity = QStringLiteral("Métier : ") + first("POSITION");
   if (!first("MARCHE").isEmpty()) activity += QStringLiteral(". Couverture géographique : ") + first("MARCHE");
-  FHost.SetParamValue(10010000530, activity);
+  fill(10010000530, activity);
   // 6.12 Account rows, through the row writer.
   THostCells cells(FHost);
   THistoryColumnJob job;

@@ -21,6 +21,10 @@ public:
   virtual void Trace(const QString& text) = 0;   // debug output
 };
 
+// The reset of the dossier parameters that opens an import, the dossier's identity kept (the firm,
+// the consultant and every field of the identity card): an import fills only what its file holds.
+void ResetParamsKeepingIdentity(ICompanyLoadHost& host, IImportExtras& extras);
+
 struct TImportChoice {
   std::array<int, 5> Items{-1, -1, -1, -1, -1}; // year list items (kNoYear, kClearYear, 2 + date index)
   QList<TOfferedDate> Dates;

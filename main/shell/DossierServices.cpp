@@ -114,6 +114,7 @@ void IDossierServices::ProgressStart(const QString&, int) {}
 void IDossierServices::ProgressAddStep(const QString&) {}
 void IDossierServices::ProgressStep() {}
 void IDossierServices::ProgressFinished() {}
+void IDossierServices::ProgressClose() {}
 void IDossierServices::ClearSelectionExtrasSuppression() {}
 void IDossierServices::StyleLockedHistoryCell(sheet::TBook&, int, int) {}
 void IDossierServices::ApplyDossierSettings() { Pending("ApplyDossierSettings"); }

@@ -118,6 +118,8 @@ public:
   virtual void ProgressAddStep(const QString& text);
   virtual void ProgressStep();
   virtual void ProgressFinished();
+  // Out of sight at once, before a message that ends the work (the run itself is finished after).
+  virtual void ProgressClose();
   // The selection-change extras of the document windows run again (the save clears the flag that
   // suppresses them at its end).
   virtual void ClearSelectionExtrasSuppression();

@@ -298,6 +298,8 @@ private:
   bool FStartupOpenPending = true;
   bool FStartUpComplete = false;
   bool FFirstFormatting = true;
+  // The tax-form advice of a new dossier waits for its identity card, to be asked in front of it.
+  bool FTaxFormAdvicePending = false;
 };
 
 } // namespace zelvane::app

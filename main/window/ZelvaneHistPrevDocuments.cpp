@@ -42,6 +42,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <exception>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -238,6 +239,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   repaint();
   ShellFlags().StartingUp = false;
   if (FInfoDlg && FInfoDlg->isVisible()) FInfoDlg->Finished();
+  if (std::exchange(FTaxFormAdvicePending, false)) PostMessage(shared::WM_TAX_FORM_ADVICE, 0, 0); // over the card
   if (lParam == 1) DossierServices().ShowIdentityCard();
   if (wParam == 1) {
     FRecalc.CheckYearLengths();
@@ -357,7 +359,11 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     raise();
     activateWindow();
     return 0;
-  case shared::WM_TAX_FORM_ADVICE: AnalysisTools().RunCommand(QStringLiteral("Seulessaisiesimpactantlesretraitements1")); return 0;
+  case shared::WM_TAX_FORM_ADVICE:
+    // While the dossier is still being built its loaded message, and the identity card, are to come.
+    if (FpnBlanc && FpnBlanc->isVisible()) FTaxFormAdvicePending = true;
+    else AnalysisTools().RunCommand(QStringLiteral("Seulessaisiesimpactantlesretraitements1"));
+    return 0;
   case shared::WM_REOPEN_PRINT_DIALOG:
     if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) DebugTrace(QStringLiteral("not available yet: MenuImpression"));
     return 0;

@@ -85,6 +85,10 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
                            "80000-6000", "80000-7000", "82000"})
     EXPECT_GT(TDossier::ColOfCode(h, code), 0) << code;
   EXPECT_EQ(TDossier::RowOfCode(h, "17000"), 17);
+  // Each year column's rank right over the closing date of its heading.
+  const int rank = TDossier::RowOfCode(h, "10000");
+  EXPECT_EQ(rank + 1, TDossier::RowOfCode(h, "11000"));
+  for (int c = 3; c <= 5; ++c) EXPECT_EQ(h.Text(rank, c), QStringList({"N-2", "N-1", "N"})[c - 3]) << c;
   // Row information of the ratios: the formula text in column 40 is the hint.
   EXPECT_EQ(h.Formula(TDossier::RowOfCode(h, "813000"), 40), "\"R\u00e9sultat net / capitaux propres\"");
   // Page cuts of the printed history: a new page before each section.
@@ -1772,3 +1776,29 @@ TEST(Forecast, GeneralFactorsAndTreasuryFollowTheirOptions) {
 }
 
 } // namespace
+
+// The printed identity page holds every field of the identity card, each from its parameter.
+TEST(ParameterBook, IdentityPageHoldsEveryFieldOfTheCard) {
+  TDossier d("histo.ztw", false, false);
+  TSheet* params = nullptr;
+  TSheet* page = nullptr;
+  TArea codes, area;
+  ASSERT_TRUE(d.Admin->NameArea("PARAM_CODES", params, codes));
+  ASSERT_TRUE(d.Admin->NameArea("IM_IdentitePortrait", page, area));
+  auto set = [&](const char* code, const QString& value) {
+    for (int r = codes.Row1; r <= codes.Row2; ++r)
+      if (params->Text(r, codes.Col1) == QLatin1String(code)) return params->SetText(r, 3, value);
+    ADD_FAILURE() << "no parameter " << code;
+  };
+  const std::pair<const char*, const char*> fields[] = {
+      {"10010000190", "512 345 678 00012"}, {"10010000150", "04 50 12 34 56"}, {"10010000160", "04 50 12 34 57"},
+      {"10010006180", "contact@exemple.fr"}, {"10010000170", "www.exemple.fr"}, {"10010000050", "LEFEVRE FRERES"},
+      {"10010005380", "France"},            {"10010000110", "Gérant"},          {"10010000030", "Cabinet Martin"}};
+  for (const auto& [code, value] : fields) set(code, QString::fromUtf8(value));
+  set("10010006260", QStringLiteral("1071C;Boulangerie"));
+  d.Space.FullRecalc();
+  QStringList printed;
+  for (int r = area.Row1; r <= area.Row2; ++r) printed << page->Text(r, area.Col2);
+  for (const auto& [code, value] : fields) EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << code;
+  EXPECT_TRUE(printed.contains(QStringLiteral("1071C Boulangerie")));
+}

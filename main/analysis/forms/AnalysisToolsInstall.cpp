@@ -39,6 +39,7 @@
 #include "main/analysis/ValuationTools.h"
 #include "main/shell/panes/DefinitionWindows.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -114,7 +115,9 @@ std::vector<TRoute> Routes() {
        }},
       {QStringLiteral("Seulessaisiesimpactantlesretraitements1"),
        [] {
-         TConseilSaisieDlg dialog(MainWidget());
+         // In front of the modal window it comes with (the identity card of a new dossier).
+         QWidget* owner = QApplication::activeModalWidget();
+         TConseilSaisieDlg dialog(owner ? owner : MainWidget());
          dialog.exec();
        }},
       {QStringLiteral("acEuro"),

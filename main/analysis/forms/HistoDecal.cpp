@@ -20,6 +20,8 @@ namespace zelvane::analysis::forms {
 
 namespace {
 sheet::TBook* History() { return shared::GetBookByIndex(shared::biHistory).get(); }
+// The item that empties a column (its data 0: no year of the workbook).
+const QString kNoYear = QStringLiteral("<Aucun exercice>");
 } // namespace
 
 THistoDecal::THistoDecal(QWidget* parent, TYearShiftHooks hooks) : TZelvaneForm(parent, 162), FHooks(std::move(hooks)) {
@@ -89,7 +91,7 @@ void THistoDecal::Show(const TYearChoices& choices) {
   for (int k = 0; k < 3; ++k) {
     QComboBox* list = FLists[std::size_t(k)];
     const TYearChoice& c = choices[std::size_t(k)];
-    const int index = c.Column ? list->findData(c.Column) : -1;
+    const int index = c.Column ? list->findData(c.Column) : c.Text.isEmpty() ? list->findData(0) : -1;
     list->setCurrentIndex(index);
     if (index < 0) list->setEditText(c.Text);
   }
@@ -103,6 +105,7 @@ void THistoDecal::btRetablirClick() {
   for (QComboBox* list : FLists) {
     list->clear();
     for (const TYearChoice& item : items) list->addItem(item.Text, item.Column);
+    list->addItem(kNoYear, 0);
   }
   Show(choices);
 }
@@ -111,8 +114,10 @@ TYearChoices THistoDecal::Choices() const {
   TYearChoices choices;
   for (int k = 0; k < 3; ++k) {
     const QComboBox* list = FLists[std::size_t(k)];
-    choices[std::size_t(k)] = list->currentIndex() >= 0 ? TYearChoice{list->currentData().toInt(), list->currentText()}
-                                                        : TYearChoice{0, list->currentText()};
+    const int column = list->currentData().toInt();
+    choices[std::size_t(k)] = list->currentIndex() < 0 ? TYearChoice{0, list->currentText()}
+                              : column == 0            ? TYearChoice{}
+                                                       : TYearChoice{column, list->currentText()};
   }
   return choices;
 }

@@ -3,6 +3,9 @@
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -11,12 +14,14 @@
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +167,38 @@ TEST_F(MainWindowTools, CtrlF12ShowsTheSearchWindowFromTheCells) {
   QApplication::processEvents();
   EXPECT_TRUE(TChercherValue::Instance()->isVisible());
   TChercherValue::Instance()->hide();
+}
+
+// A new dossier's tax-form advice is asked in front of its identity card, as the card's child.
+TEST_F(MainWindowTools, TaxFormAdviceInFrontOfTheIdentityCard) {
+  Start();
+  auto dossierForms = dossier::InstallDossierFiles();
+  QString adviceOwner; // the class of the window the advice belongs to
+  bool cardShown = false;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* advice = qobject_cast<TConseilSaisieDlg*>(modal)) {
+      adviceOwner = advice->parentWidget() ? QString::fromLatin1(advice->parentWidget()->metaObject()->className()) : QStringLiteral("-");
+      advice->Ok->click();
+    } else if (auto* card = qobject_cast<dossier::TFicheIdentiteDlg*>(modal); card && (!adviceOwner.isEmpty() || waited.elapsed() > 3000)) {
+      cardShown = true;
+      card->reject();
+    }
+  });
+  answer.start();
+  // As the creation of a dossier posts them, the blank panel up.
+  FMain->ShowBlankPanel(true);
+  FMain->PostMessage(shared::WM_TAX_FORM_ADVICE, 0, 0);
+  FMain->PostMessage(shared::WM_DOSSIER_LOADED, 0, 1);
+  while ((!cardShown || adviceOwner.isEmpty()) && waited.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  answer.stop();
+  EXPECT_TRUE(cardShown);
+  EXPECT_EQ(adviceOwner, QString::fromLatin1(dossier::TFicheIdentiteDlg::staticMetaObject.className()));
+  dossier::SetDossierServices(nullptr);
 }
 
 } // namespace

@@ -156,7 +156,8 @@ TEST_F(YearShiftTest, LeapDaysBadDatesDuplicatesAndLockedCells) {
 
 TEST_F(YearShiftTest, DialogShiftsAndAppliesAfterTheQuestion) {
   forms::THistoDecal dialog(nullptr, Hooks);
-  EXPECT_EQ(dialog.List(0)->count(), 3);
+  EXPECT_EQ(dialog.List(0)->count(), 4) << "the three years and the item that empties a column";
+  EXPECT_EQ(dialog.List(0)->itemText(3), "<Aucun exercice>");
   EXPECT_EQ(dialog.List(2)->currentText(), "31/12/2005");
   dialog.findChild<QPushButton*>("Button3")->click();
   EXPECT_EQ(dialog.List(0)->currentIndex(), -1);
@@ -170,6 +171,45 @@ TEST_F(YearShiftTest, DialogShiftsAndAppliesAfterTheQuestion) {
   dialog.Button1Click();
   EXPECT_EQ(YearIn(20, 4), 3);
   EXPECT_EQ(Resets, std::vector<int>{1});
+  // "<Aucun exercice>" empties a column: its figures and its closing date go.
+  MakeHistory();
+  dialog.btRetablirClick();
+  dialog.List(1)->setCurrentIndex(3);
+  FSink.Answer(ui::mrYes);
+  dialog.Button1Click();
+  EXPECT_EQ(Resets, std::vector<int>{2});
+  EXPECT_EQ(History->Type(1, 17, 4), sheet::ctEmpty);
+  EXPECT_EQ(YearIn(20, 3), 3);
+  EXPECT_EQ(YearIn(20, 5), 5);
+}
+
+// Each list starts on its own column's year (an empty column none); closing dates stay dates; a
+// shift that would give one date to two columns (dates typed out of order) changes nothing.
+TEST_F(YearShiftTest, EmptyColumnsDatesAsDatesAndNoYearTwice) {
+  History->ClearRange(1, sheet::TArea{17, 3, 17, 3}, sheet::clContents);
+  TYearChoices right = ReadYears(*History, 17);
+  EXPECT_EQ(right[0].Column, 0);
+  EXPECT_TRUE(right[0].Text.isEmpty());
+  EXPECT_EQ(right[1].Column, 4);
+  EXPECT_EQ(right[2].Column, 5);
+  ASSERT_FALSE(ShiftTowardsNew(right));
+  const char* const after[] = {"31/12/2002", "31/12/2003", "31/12/2004"};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(right[std::size_t(k)].Text, after[k]) << k;
+  ApplyYears(*History, right, 17, Hooks);
+  for (int c = 3; c <= 5; ++c) {
+    EXPECT_EQ(std::abs(History->Type(1, 17, c)), sheet::ctNumber) << c;
+    EXPECT_EQ(History->Text(1, 17, c), after[c - 3]) << c;
+  }
+
+  History->SetEntry(1, 17, 3, QStringLiteral("31/12/2024"));
+  History->SetEntry(1, 17, 4, QStringLiteral("31/12/2023"));
+  History->ClearRange(1, sheet::TArea{17, 5, 17, 5}, sheet::clContents);
+  TYearChoices choices = ReadYears(*History, 17);
+  const TYearChoices before = choices;
+  const std::optional<QString> refused = ShiftTowardsNew(choices);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->contains(QString::fromUtf8("deux colonnes")));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(choices[std::size_t(k)].Text, before[std::size_t(k)].Text) << k;
 }
 
 } // namespace

@@ -505,6 +505,7 @@ void TDemarr2::TaskClick(int item) {
   pgMain->setCurrentIndex(item);
   if (item == 0) {
     Button1->setEnabled(false);
+    ebdossier->clear(); // a new dossier's name, not the last one typed
     PrepareWizardTree();
     ShowWizardStep(0);
   } else if (item == 1) {

@@ -200,12 +200,15 @@ void TDossierFileServices::ProgressStep() {
 void TDossierFileServices::ProgressFinished() {
   if (app::TInfoDlg* dialog = app::InfoDlg(); dialog && dialog->isVisible()) dialog->Finished();
 }
+void TDossierFileServices::ProgressClose() {
+  if (app::TInfoDlg* dialog = app::InfoDlg()) dialog->hide();
+}
 
 void TDossierFileServices::ClearSelectionExtrasSuppression() { app::ShellFlags().SuppressSelectionExtras = false; }
 
 bool TDossierFileServices::ShowSaveAsDialog(const QString& folder) {
   TSaveAsDlg dialog(folder);
-  return dialog.exec() == QDialog::Accepted && !DossierState().Modified;
+  return dialog.Run() && !DossierState().Modified;
 }
 
 int TDossierFileServices::AskRenameChoice() { return dossier::AskRenameChoice(); }

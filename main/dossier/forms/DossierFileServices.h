@@ -60,6 +60,7 @@ public:
   void ProgressAddStep(const QString& text) override;
   void ProgressStep() override;
   void ProgressFinished() override;
+  void ProgressClose() override;
   void ClearSelectionExtrasSuppression() override;
   bool ShowSaveAsDialog(const QString& folder) override;
   int AskRenameChoice() override;

@@ -116,11 +116,14 @@ void TSaveAsDlg::FillElements() {
       new QTreeWidgetItem(rztListeDossiers, {f.fileName(), f.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
 }
 
-bool TSaveAsDlg::OkClick() {
-  hide();
-  const bool done = AcceptSaveAs(ebDirectory->text(), ebDossier->text(), ebConsultant->text(), ebOrganisme->text());
-  if (!done) show();
-  return done;
+bool TSaveAsDlg::OkClick() { return CheckSaveAs(ebDirectory->text(), ebDossier->text()); }
+
+// The dossier is written once the dialog has ended its modal run: a dialog hidden and shown again
+// inside its run would leave the main window blocked after it.
+bool TSaveAsDlg::Run() {
+  while (exec() == QDialog::Accepted)
+    if (SaveAsTo(ebDirectory->text(), ebDossier->text(), ebConsultant->text(), ebOrganisme->text())) return true;
+  return false;
 }
 
 } // namespace zelvane::dossier

@@ -31,6 +31,9 @@ public:
   void FillElements() override;
   // "&Ok": false keeps the dialog open.
   bool OkClick();
+  // Shown until the dossier is written under the chosen name (true) or the user cancels; after a
+  // failed write the dialog comes back with what was typed.
+  bool Run();
 
   QLineEdit *ebDossier, *ebConsultant, *ebOrganisme, *ebDirectory;
   QTreeView* rztDirectory;

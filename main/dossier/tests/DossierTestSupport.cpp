@@ -1,6 +1,16 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 
+#include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 
 namespace zelvane::dossier::test {
 
@@ -42,6 +52,31 @@ void EnsureApplication() {
   static char* argv[] = {name};
   static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
   (void)app;
+}
+
+void StartMainWindowRun(const QString& folder) {
+  qputenv("ZELVANE_CONFIG_DIR", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
+  qputenv("XDG_DATA_HOME", QDir(folder).filePath(QStringLiteral("data")).toLocal8Bit());
+  ini::SetProgramFolder(kProgramDir);
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  app::ShellFlags() = app::TShellFlags{};
+  app::SetTerminateHandler([] {});
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+}
+
+bool WaitForStartUp() {
+  QElapsedTimer t;
+  t.start();
+  while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return !app::ShellFlags().StartingUp;
+}
+
+void EndMainWindowRun() {
+  app::SetDossierServices(nullptr);
+  app::SetTerminateHandler(nullptr);
+  shared::ReleaseBooks();
+  ini::SetProgramFolder(QString());
 }
 
 } // namespace zelvane::dossier::test

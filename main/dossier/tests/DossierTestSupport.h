@@ -31,4 +31,11 @@ QByteArray ReadAll(const QString& path);
 // The one application object of the test program (the windows need it).
 void EnsureApplication();
 
+// A main window started by the test: the configuration in `folder`, the built program folder, no
+// books, default modules and flags, no identity card on load. EndMainWindowRun puts things back.
+void StartMainWindowRun(const QString& folder);
+void EndMainWindowRun();
+// Lets the main window's deferred start-up run (twenty seconds at most); true once it has.
+bool WaitForStartUp();
+
 } // namespace zelvane::dossier::test

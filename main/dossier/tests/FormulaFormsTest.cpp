@@ -113,23 +113,13 @@ TEST(VerifFormules, MenuEntryAndKey) {
 TEST(VerifFormules, MainWindowEntryAndKeyShowTheWindow) {
   EnsureApplication();
   QTemporaryDir dir;
-  qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope sinkScope(sink);
-  shared::ReleaseBooks();
-  shared::Modules() = shared::TModules{};
-  app::ShellFlags() = app::TShellFlags{};
-  app::SetTerminateHandler([] {});
-  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  test::StartMainWindowRun(dir.path());
   FormulaFindings() = TFormulaFindings{};
   {
     app::TZelvaneHistPrev main;
-    QElapsedTimer t;
-    t.start();
-    while (app::ShellFlags().StartingUp && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(app::ShellFlags().StartingUp);
+    ASSERT_TRUE(test::WaitForStartUp());
     auto forms = InstallDossierFiles();
     auto* window = qobject_cast<TVerifFormules*>(forms.front().get());
     ASSERT_TRUE(window);
@@ -149,9 +139,6 @@ TEST(VerifFormules, MainWindowEntryAndKeyShowTheWindow) {
     for (const ui::TMessageRequest& r : sink.Requests) EXPECT_FALSE(r.text.contains(QStringLiteral("pas encore disponible"))) << r.text.toStdString();
     for (auto& child : app::ChildForms()) delete child.data();
   }
-  app::SetDossierServices(nullptr);
-  app::SetTerminateHandler(nullptr);
-  shared::ReleaseBooks();
+  test::EndMainWindowRun();
   FormulaFindings() = TFormulaFindings{};
-  ini::SetProgramFolder(QString());
 }

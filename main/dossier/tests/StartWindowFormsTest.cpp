@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -137,6 +138,12 @@ TEST_F(StartWindow, WizardStepTwoNeedsANameAndAFolderAndRefusesBadNames) {
   window.btSuivantClick();
   EXPECT_EQ(window.btSuivant->text(), QStringLiteral("&Terminer"));
   EXPECT_EQ(window.WizardChoices().Directory, FDir.path());
+  // The next new dossier starts with an empty name: what is typed is the whole name.
+  window.TaskClick(0);
+  window.btSuivant->click();
+  EXPECT_TRUE(window.ebdossier->text().isEmpty());
+  QTest::keyClicks(window.ebdossier, QStringLiteral("Boulangerie"));
+  EXPECT_EQ(window.WizardChoices().Name, QStringLiteral("Boulangerie"));
 }
 
 TEST_F(StartWindow, DeleteDialogNamesTheSelectedRecentFile) {

@@ -140,7 +140,8 @@ QString TShellCompanyLoadHost::ParamValue(qint64 code) { return app::GetParamVal
 void TShellCompanyLoadHost::ClearIdentityParams() {
   const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
   if (!params) return;
-  const int rows[][2] = {{app::GetParamRow(Code(10010000030)), app::GetParamRow(Code(10010000050))},
+  // The company's fields; the firm and the consultant (10010000030, 10010000040) are the dossier's.
+  const int rows[][2] = {{app::GetParamRow(Code(10010000050)), app::GetParamRow(Code(10010000050))},
                          {app::GetParamRow(Code(10010000070)), app::GetParamRow(Code(10010000690))}};
   params->SetSelection(QStringLiteral("param_codes"));
   for (const auto& r : rows)

@@ -2,6 +2,7 @@
 #include "main/imports/VendorExport.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zelvane::imports;
@@ -14,7 +15,11 @@ public:
   bool Vendor = false, Bulk = false;
   QStringList Log;
   bool VendorMode() override { return Vendor; }
-  void ResetDossierParams() override { Log << QStringLiteral("raz params"); }
+  std::function<void()> OnReset;
+  void ResetDossierParams() override {
+    Log << QStringLiteral("raz params");
+    if (OnReset) OnReset();
+  }
   void SetBulkUpdate(bool on) override { Bulk = on; }
   void ShowVendorWindow() override { Log << QStringLiteral("vendor window"); }
   void CheckMultiCompany() override { Log << QStringLiteral("multi"); }
@@ -123,4 +128,20 @@ TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {
   EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("final 1")));
   EXPECT_FALSE(t.Host.Importing);
   EXPECT_FALSE(t.Extras.Bulk);
+}
+
+// The dossier's identity outlives the parameters' reset: the firm and the consultant stay, a field
+// the file leaves empty keeps what the card held, a field it holds is written.
+TEST(ImportIntoDossier, FillsOnlyTheIdentityItsFileHolds) {
+  TImport t(kExport);
+  t.Extras.OnReset = [&] { t.Host.Params.clear(); }; // the reset empties every parameter
+  const std::pair<qint64, const char*> before[] = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"},
+                                                   {10010000150, "01 23 45 67 89"}, {10010000050, "ANCIEN"}};
+  for (const auto& [code, value] : before) t.Host.Params[code] = QString::fromUtf8(value);
+  ASSERT_TRUE(t.Run());
+  const std::pair<qint64, const char*> after[] = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"},
+                                                  {10010000150, "01 23 45 67 89"}, {10010000050, "AB"},
+                                                  {10010000200, "1 501 kFRF"}};
+  for (const auto& [code, value] : after) EXPECT_EQ(t.Host.Params[code], QString::fromUtf8(value)) << code;
+  EXPECT_EQ(t.Host.Params.count(10010000120), 0u) << "no address in the file, none written";
 }

@@ -1,14 +1,25 @@
 #include "main/shell/document/CellEntry.h"
 
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+
+#include <QDate>
+#include <vector>
 
 namespace zelvane::app {
 
 namespace {
 
-bool IsAmountCell(const TEntryCell& cell) { return cell.Type == 1 || (!cell.Locked && cell.Type == -1); }
+// A closing date of the history is a date, never an amount, whatever it holds.
+bool IsClosingDate(const TEntryCell& cell) {
+  return cell.Kind == shared::ckHistory && cell.HistoryDateRow > 0 && cell.Row == cell.HistoryDateRow;
+}
+
+bool IsAmountCell(const TEntryCell& cell) {
+  return !IsClosingDate(cell) && (cell.Type == 1 || (!cell.Locked && cell.Type == -1));
+}
 
 bool Between(int row, int first, int last) { return first > 0 && last > 0 && row >= first && row <= last; }
 
@@ -22,7 +33,7 @@ bool TextAllowed(const TEntryCell& cell) {
       return true;
   }
   if (cell.Kind == shared::ckComponents && cell.Row <= 27) return true;
-  return cell.Kind == shared::ckHistory && cell.HistoryDateRow > 0 && cell.Row == cell.HistoryDateRow;
+  return IsClosingDate(cell);
 }
 
 } // namespace
@@ -101,6 +112,30 @@ TEntryCell EntryCellOf(sheet::TBook& book, int kind, int historyDateRow) {
     }
   }
   return cell;
+}
+
+QString ClosingDatesOrderWarning(const sheet::TBook& book, int row, int col, const QString& entry) {
+  const char* const ranks[] = {"N-2", "N-1", "N"};
+  struct TYear {
+    int Rank;
+    QDate Date;
+  };
+  std::vector<TYear> years;
+  for (int c = 3; c <= 5; ++c) {
+    QDate date;
+    if (c == col) text::TryStrToDate(entry.trimmed(), date);
+    else if (std::abs(book.Type(row, c)) == sheet::ctNumber) date = text::SerialToDate(book.Number(row, c));
+    else text::TryStrToDate(book.Text(row, c).trimmed(), date);
+    if (date.isValid()) years.push_back({c - 3, date});
+  }
+  for (std::size_t i = 1; i < years.size(); ++i)
+    if (years[i].Date <= years[i - 1].Date)
+      return QStringLiteral("La date de clôture de la colonne %1 (%2) ne suit pas celle de la colonne %3 (%4) : les exercices "
+                            "vont de N-2 à N, de gauche à droite, et les variations comme la prévision en dépendent.\r"
+                            "Corrigez les dates ou utilisez « Décaler ou permuter les exercices ».")
+          .arg(QLatin1String(ranks[years[i].Rank]), text::DateToStr(years[i].Date), QLatin1String(ranks[years[i - 1].Rank]),
+               text::DateToStr(years[i - 1].Date));
+  return QString();
 }
 
 bool KeyClearsToZero(const TEntryCell& cell) { return IsAmountCell(cell); }

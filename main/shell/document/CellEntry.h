@@ -38,6 +38,11 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
 // The cell facts of the active cell of `book` for a window of `kind`.
 TEntryCell EntryCellOf(sheet::TBook& book, int kind, int historyDateRow);
 
+// The closing dates of the history's year columns (sheet columns 3 to 5 of `row`, the active sheet),
+// with `entry` typed into column `col`: a warning naming two years out of order, empty when the
+// dates follow each other from N-2 to N (an empty column or a text that is no date is left out).
+QString ClosingDatesOrderWarning(const sheet::TBook& book, int row, int col, const QString& entry);
+
 // Backspace, Clear and Delete turn an amount cell (a number, or an unlocked formula giving one) into 0.
 bool KeyClearsToZero(const TEntryCell& cell);
 

@@ -201,6 +201,11 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
   const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
   if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  // A closing date typed out of the years' order is kept, with a warning.
+  if (result.Accepted && FKind == shared::ckHistory && book->Sheet() == 1 && cell.HistoryDateRow > 0 &&
+      cell.Row == cell.HistoryDateRow && cell.Col >= 3 && cell.Col <= 5)
+    if (const QString warning = ClosingDatesOrderWarning(*book, cell.Row, cell.Col, text); !warning.isEmpty())
+      ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOK);
   if (result.Accepted && flags.RecalcAuto && main)
     QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
   return result.Accepted;
@@ -212,7 +217,13 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
   case Qt::Key_Backspace:
   case Qt::Key_Clear:
   case Qt::Key_Delete:
-    if (!book || !KeyClearsToZero(EntryCellOf(*book, FKind, 0))) return;
+    if (!book) return;
+    if (!KeyClearsToZero(EntryCellOf(*book, FKind, MainWindow() ? MainWindow()->HistoryDateRow() : 0))) {
+      // The view empties the cell: what follows it (a heading showing a closing date) is recalculated after.
+      if (key != Qt::Key_Backspace && ShellFlags().RecalcAuto && MainWindow())
+        QMetaObject::invokeMethod(MainWindow()->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+      return;
+    }
     book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
     key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
     if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();

@@ -102,3 +102,28 @@ TEST(CellEntry, KeysClearAmountCellsOnly) {
   cell.Locked = false;
   EXPECT_FALSE(KeyClearsToZero(cell));
 }
+
+// Closing dates typed out of the years' order (N-2, N-1, N from left to right) are named.
+TEST(CellEntry, ClosingDatesOutOfOrderAreNamed) {
+  sheet::TBook book;
+  struct TCase {
+    const char* Dates[3]; // columns 3 to 5 before the entry
+    int Col;
+    const char* Typed;
+    const char* Named; // part of the warning, "" none
+  };
+  const TCase cases[] = {
+      {{"31/12/2022", "31/12/2023", ""}, 5, "31/12/2024", ""},
+      {{"", "", ""}, 3, "31/12/2024", ""},
+      {{"31/12/2024", "", ""}, 4, "31/12/2023", "colonne N-1 (31/12/2023) ne suit pas celle de la colonne N-2 (31/12/2024)"},
+      {{"31/12/2022", "31/12/2023", "31/12/2024"}, 4, "31/12/2024", "colonne N (31/12/2024) ne suit pas celle de la colonne N-1"},
+      {{"", "31/12/2023", "31/12/2024"}, 3, "31/12/2023", "colonne N-1 (31/12/2023)"},
+      {{"31/12/2022", "fin 2023", "31/12/2024"}, 5, "31/12/2024", ""},
+  };
+  for (const TCase& c : cases) {
+    for (int col = 3; col <= 5; ++col) book.SetEntry(17, col, QString::fromUtf8(c.Dates[col - 3]));
+    const QString warning = ClosingDatesOrderWarning(book, 17, c.Col, QString::fromUtf8(c.Typed));
+    if (*c.Named) EXPECT_TRUE(warning.contains(QString::fromUtf8(c.Named))) << c.Typed << ": " << warning.toStdString();
+    else EXPECT_TRUE(warning.isEmpty()) << c.Typed << ": " << warning.toStdString();
+  }
+}

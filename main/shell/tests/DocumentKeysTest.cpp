@@ -10,6 +10,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QApplication>
@@ -185,4 +186,47 @@ TEST_F(DocumentKeys, KeyTypedIntoAProtectedCellSaysSo) {
     ASSERT_EQ(Shown().size(), shown + 1);
     EXPECT_EQ(Shown().last(), QStringLiteral("Vous ne pouvez pas modifier une cellule protégée"));
   }
+}
+
+// The history's year columns: their rank over the dates; a date typed out of the years' order is
+// kept with a warning; a closing date cleared with Delete leaves the heading at once under
+// automatic recalculation.
+TEST_F(DocumentKeys, ClosingDatesOfTheHistory) {
+  TMDIChildForm* window = Show(shared::ckHistory);
+  ASSERT_TRUE(window);
+  sheet::TBook& book = *window->Book();
+  sheet::view::TBookView& view = *window->F1Book();
+  ShellFlags().RecalcAuto = true;
+  const int rank = shared::FindCodeRow(&book, QStringLiteral("10000"));
+  const int heading = shared::FindCodeRow(&book, QStringLiteral("11000"));
+  const int dates = shared::FindCodeRow(&book, QStringLiteral("17000"));
+  ASSERT_GT(rank, 0);
+  for (int c = 3; c <= 5; ++c) EXPECT_EQ(book.Text(rank, c), QStringList({"N-2", "N-1", "N"})[c - 3]);
+  auto type = [&](int col, const QString& text) {
+    view.SetActiveCell(dates, col);
+    const QString none;
+    if (!view.StartEdit(&none)) return false;
+    for (QLineEdit* editor : view.findChildren<QLineEdit*>())
+      if (editor->parentWidget() == view.focusProxy()) {
+        editor->setText(text);
+        Click(editor, Qt::Key_Return, Qt::NoModifier, "");
+        QApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  FSink.Requests.clear();
+  ASSERT_TRUE(type(3, QStringLiteral("31/12/2024")));
+  EXPECT_TRUE(FSink.Requests.empty());
+  ASSERT_TRUE(type(4, QStringLiteral("31/12/2023")));
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(FSink.Requests[0].text.contains(QStringLiteral("colonne N-1 (31/12/2023) ne suit pas"))) << FSink.Requests[0].text.toStdString();
+  EXPECT_EQ(book.Text(dates, 4), QStringLiteral("31/12/2023")) << "kept";
+  EXPECT_EQ(book.Text(heading, 3), QStringLiteral("31/12/2024"));
+  view.SetActiveCell(dates, 3);
+  view.focusProxy()->setFocus();
+  Click(view.focusProxy(), Qt::Key_Delete, Qt::NoModifier, "");
+  QApplication::processEvents();
+  EXPECT_EQ(book.Type(dates, 3), sheet::ctEmpty);
+  EXPECT_TRUE(book.Text(heading, 3).isEmpty());
 }

@@ -1,0 +1,123 @@
+// The main window after a save that could not be written: its menus answer the mouse at once and
+// the progress window has gone before the message.
+#include "main/shell/DossierState.h"
+#include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/SaveAsDlg.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "main/window/ZelvaneHistPrev.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+// Records, with each message, whether the progress window was still up.
+class TProgressSink : public ui::TScriptedMessageSink {
+public:
+  int Ask(const ui::TMessageRequest& request) override {
+    ProgressShown.push_back(app::InfoDlg() && app::InfoDlg()->isVisible());
+    return TScriptedMessageSink::Ask(request);
+  }
+  std::vector<bool> ProgressShown;
+};
+
+// Acts on the save-as dialog once it shows (for about two seconds at most).
+void WhenSaveAsShows(std::function<void(TSaveAsDlg&)> act, int tries = 100) {
+  QTimer::singleShot(20, [act, tries] {
+    if (auto* dialog = qobject_cast<TSaveAsDlg*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) act(*dialog);
+    else if (tries > 0) WhenSaveAsShows(act, tries - 1);
+  });
+}
+
+TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
+  test::EnsureApplication();
+  QTemporaryDir dir;
+  TProgressSink sink;
+  ui::TMessageSinkScope sinkScope(sink);
+  test::StartMainWindowRun(dir.path());
+  // A folder whose parent is a file: no dossier can be written there, whoever runs the test.
+  QFile blocker(dir.filePath("fichier"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString unwritable = dir.filePath("fichier/dossiers");
+  {
+    app::TZelvaneHistPrev main;
+    ASSERT_TRUE(test::WaitForStartUp());
+    auto forms = InstallDossierFiles();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    struct TCase {
+      const char* What;
+      std::function<void()> Fail;
+    };
+    QString kept;
+    const TCase cases[] = {
+        {"Enregistrer sous",
+         [&] {
+           WhenSaveAsShows([&](TSaveAsDlg& dialog) {
+             // After the refusal the dialog comes back with what was typed; Annuler ends it.
+             WhenSaveAsShows([&](TSaveAsDlg& again) {
+               kept = again.ebDirectory->text();
+               again.btAnnuler->click();
+             });
+             dialog.ebDirectory->setText(unwritable);
+             dialog.ebDossier->setText(QStringLiteral("Essai"));
+             dialog.btOk->click();
+           });
+           main.RunCommand(QStringLiteral("MenuEnregistrerDossierSous"));
+           EXPECT_EQ(kept, unwritable);
+         }},
+        {"Enregistrer",
+         [&] {
+           DossierState().Name = QStringLiteral("Essai");
+           DossierState().CurrentDossierFile = unwritable + QStringLiteral("/Essai.zt7");
+           DossierState().DossierHasFile = true;
+           main.RunCommand(QStringLiteral("acSave"));
+         }},
+    };
+    QMenu* file = main.findChild<QMenu*>(QStringLiteral("MenuFichier"));
+    ASSERT_TRUE(file);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.What);
+      sink.Requests.clear();
+      sink.ProgressShown.clear();
+      c.Fail();
+      ASSERT_FALSE(sink.Requests.empty()) << "the failure is said";
+      EXPECT_FALSE(sink.ProgressShown.back()) << "progress window under: " << sink.Requests.back().text.toStdString();
+      QApplication::processEvents();
+      // A click on "Fichier" through the window system opens its menu.
+      const QRect item = main.menuBar()->actionGeometry(file->menuAction());
+      QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.menuBar()->mapTo(&main, item.center()));
+      EXPECT_EQ(QApplication::activePopupWidget(), file);
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+  test::EndMainWindowRun();
+}
+
+} // namespace
