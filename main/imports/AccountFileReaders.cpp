@@ -241,6 +241,13 @@ QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool sim
   return mapping;
 }
 
+TColumnDates HistoryColumnDates(sheet::TBook& history) {
+  TColumnDates dates;
+  if (history.NumSheets() < 1) return dates;
+  for (int c = 0; c < 3; ++c) dates[c] = ClosingDate(history.Text(1, 17, 3 + c));
+  return dates;
+}
+
 void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
   d.Clear();
   const TDFC_Liasse& l = parser.Liasse();

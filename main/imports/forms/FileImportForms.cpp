@@ -155,10 +155,6 @@ void TTDFCForm::ItemSelected(const QString& path) {
   cbLiasse->clear();
   cbLiasse->hide();
   TKorva16Dlg::ItemSelected(path);
-  // A return of the company already in the dossier: no column preselected.
-  const QString siren = app::GetParamValue(QStringLiteral("10010000190")).left(9);
-  if (!siren.isEmpty() && siren == ImportDictionary().Value(QStringLiteral("Div1000")).left(9))
-    for (int i = 0; i < 3; ++i) cb[i]->setCurrentIndex(kNoYear);
 }
 
 void TTDFCForm::ReadInfosFromCurrentFile(const QString& path) {
@@ -174,7 +170,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   if (interchange.Count() > 1 && cbLiasse->count() != interchange.Count()) {
     const QSignalBlocker block(cbLiasse);
     cbLiasse->clear();
-    cbLiasse->addItems(interchange.Items());
+    for (int i = 0; i < interchange.Count(); ++i) cbLiasse->addItem(interchange.Label(i));
     cbLiasse->setCurrentIndex(index);
     cbLiasse->show();
   }
@@ -200,8 +196,8 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
   TImportIntoDossier import(host, extras, ImportDictionary());
   // Asked before the model changes: Cancel leaves the dossier's history as it was.
-  if (!confirmed && !import.Ask()) return false;
   const TImportChoice choice = Choice();
+  if (!confirmed && !import.Ask(choice)) return false;
   app::SwitchHistoryMode(!FSimplified);
   if (shared::Modules().NormalHistory == FSimplified) return false; // the switch was refused
   // The mapping columns belong to the model now loaded.
