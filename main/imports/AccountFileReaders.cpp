@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zelvane::imports {
 
@@ -248,7 +249,7 @@ TColumnDates HistoryColumnDates(sheet::TBook& history) {
   return dates;
 }
 
-void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
   d.Clear();
   const TDFC_Liasse& l = parser.Liasse();
   const QString m = QString(kWordMark) + u' ';
@@ -266,8 +267,15 @@ void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QSt
     const QString v = parser.GetValue(returnKey);
     if (!key.isEmpty() && !v.isEmpty() && !d.Contains(key)) d.Add(key, m + v);
   }
-  if (!d.Contains(QStringLiteral("DA")))
-    d.Add(QStringLiteral("DA"), m + parser.GetValue(parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA")));
+  const QString capital = parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA");
+  if (!d.Contains(QStringLiteral("DA"))) d.Add(QStringLiteral("DA"), m + parser.GetValue(capital));
+  QSet<QString> taken{capital};
+  for (const auto& entry : mapping) taken.insert(entry.second);
+  QStringList warnings;
+  for (const TDFC_Valeur& v : parser.GetKeys())
+    if (!taken.contains(v.Key()))
+      warnings << QStringLiteral("Case %1 inconnue de l'historique (montant %2) : non reprise").arg(v.Key(), v.Valeur);
+  return warnings;
 }
 
 QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary) {

@@ -36,7 +36,8 @@ class TTDFC_Parseur;
 QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool simplified);
 // The closing dates of history sheet 1's columns 1 to 3 (row 17, columns C to E).
 TColumnDates HistoryColumnDates(sheet::TBook& history);
-void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
+// Gives a warning for each box of the return that no history row takes.
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
 
 // A value read from a file as the import writes it: blanks removed, "," as ".", finite.
 bool AmountOfText(const QString& text, QString& amount);

@@ -182,7 +182,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   // The history's mapping columns: the row's key and the return key that feeds it.
   QList<std::pair<QString, QString>> mapping;
   if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
-  StoreReturn(parser, mapping, ImportDictionary());
+  TraceWarnings(path, StoreReturn(parser, mapping, ImportDictionary()));
 }
 
 void TTDFCForm::ShowFileInfos() {

@@ -220,7 +220,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   } else {
     TImportDictionary& d = ImportDictionary();
     QStringList warnings;
-    if (kind == QLatin1String("tdfc")) StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
+    if (kind == QLatin1String("tdfc")) warnings = StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
     else if (kind == QLatin1String("etafi")) warnings = ReadEtafiFile(file, d);
     else if (kind == QLatin1String("beic")) warnings = ReadBeicFile(file, d);
     else if (kind == QLatin1String("vendor")) ReadVendorExport(file, d);
