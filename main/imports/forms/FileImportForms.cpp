@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace zelvane::imports::forms {
 
@@ -122,7 +123,8 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   cbLiasse = new QComboBox(this);
   cbLiasse->setObjectName(QStringLiteral("cbLiasse"));
   cbLiasse->hide();
-  layout()->addWidget(cbLiasse);
+  // The returns of the file, above the years they offer.
+  static_cast<QVBoxLayout*>(layout())->insertWidget(4, cbLiasse);
   connect(cbLiasse, &QComboBox::activated, this, [this](int index) {
     if (FCurrentFile.isEmpty()) return;
     SetFileError(QString());
