@@ -168,6 +168,7 @@ void TZelvaneLauncherZ5::BuildControls() {
   auto* hover = new THoverBold(this);
   for (QPushButton* b : {btMail, btNet, btFermer}) hover->Watch(b);
 
+  qApp->installEventFilter(this); // the window's use, for the watch
   Timer1 = new QTimer(this);
   Timer1->setInterval(kWatchIntervalMs);
   connect(Timer1, &QTimer::timeout, this, &TZelvaneLauncherZ5::Timer1Timer);
@@ -349,9 +350,14 @@ void TZelvaneLauncherZ5::ShowTipOfTheDay() {
   dlg.exec();
 }
 
+bool TZelvaneLauncherZ5::InUse() const {
+  return QApplication::activeModalWidget() != nullptr || (FLastInput.isValid() && FLastInput.elapsed() < Timer1->interval());
+}
+
 void TZelvaneLauncherZ5::Timer1Timer() {
   Timer1->stop();
-  if (!SuiteWindowExists([](const QString& c) { return ipc::FindWindow(c); })) {
+  // No suite program left: the launcher ends, unless someone is using it (it ends at a later tick).
+  if (!SuiteWindowExists([](const QString& c) { return ipc::FindWindow(c); }) && !InUse()) {
     FEnding = true;
     showNormal();
     raise();
@@ -475,6 +481,9 @@ void TZelvaneLauncherZ5::changeEvent(QEvent* event) {
 }
 
 bool TZelvaneLauncherZ5::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget->window() == this || isAncestorOf(widget)))
+      FLastInput.restart();
   if (watched == RzMarqueeStatus && event->type() == QEvent::MouseButtonPress && !RzMarqueeStatus->text().isEmpty()) {
     ui::MessageDlg(ResolutionExplanation(), ui::TMsgDlgType::mtInformation, ui::mbOK);
     RzMarqueeStatus->clear();

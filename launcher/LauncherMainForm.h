@@ -5,6 +5,7 @@
 #include "launcher/core/LauncherSettings.h"
 #include "platform/ipc/Message.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +67,8 @@ private:
   void VerifierAgeVersion();
   void ShowTipOfTheDay();
   void Timer1Timer();
+  // A dialog of the launcher is open, or its window had a key or a click within the last watch interval.
+  bool InUse() const;
   void ItemAfficherAstucesClick();
   void ItemAProposClick();
   void btMailClick();
@@ -84,6 +87,7 @@ private:
   QList<TApplicationEntry> FApplications;
   bool FEnding = false;
   bool FWasMinimised = false;
+  QElapsedTimer FLastInput;
 
   ipc::TWindowEndpoint* FEndpoint = nullptr;
   QPointer<TSplashForm> FSplash;

@@ -37,7 +37,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {1227, "Modifiié le"},
       {1600, "A Propos"},
       {2011, "Souhaitez-vous enregistrer les modifications\rdu dossier courant : "},
-      {3603, "Coler|Colle la sélection"},
+      {3603, "Coller|Colle la sélection"},
       {3703, "Recalcul|Lance un recalcul des feuilles"},
       {5641, "Insère la date|"},
       {5706, "Version du système :"}, // the system's name follows, whatever the system
@@ -46,6 +46,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {5923, "Lignes \"D\" (déséquilibres critiques)"},
       {6026, "+ La structure des &coûts  "},
       {6069, "Souhaitez-vous également changer le nom du dossier en : %s ?"},
+      {6073, "Paramétrer l'affichage des colonnes de la trésorerie"},
       {6115, " sur : %s sur %s :"},
       {6140, "A l'ouverture de ZELVANE"},
   };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +134,30 @@ TEST_F(LauncherWindowTest, ShowsTheSuiteStartsItsProgramsAndEndsWhenTheLastClose
   ipc::PostMessage(ipc::FindWindow(QStringLiteral("TfrmExpertMainform")), 0x0010, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return w.isHidden(); }));
   EXPECT_TRUE(FSink.Requests.empty());
+}
+
+// A dialog of the launcher open when the last program ends keeps the launcher; it ends at a tick
+// after the dialog has closed.
+TEST_F(LauncherWindowTest, StaysWhileItsWindowIsUsed) {
+  WriteSuiteIni();
+  TZelvaneLauncherZ5 w(FLauncher);
+  w.SetWatchInterval(200);
+  w.show();
+  w.StartApplication(0);
+  ASSERT_TRUE(w.IsWatching());
+  const ipc::HWND main = ipc::FindWindow(QStringLiteral("TZelvaneHistPrev"));
+  ASSERT_NE(main, 0);
+  ASSERT_TRUE(WaitFor([&] { return !w.HasSplash(); }));
+  QDialog dialog(&w);
+  dialog.setModal(true);
+  dialog.show();
+  ipc::PostMessage(main, 0x0010, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !ipc::IsWindow(main); }));
+  QDeadlineTimer ticks(1000);
+  WaitFor([&] { return ticks.hasExpired(); });
+  EXPECT_FALSE(w.isHidden());
+  dialog.close();
+  EXPECT_TRUE(WaitFor([&] { return w.isHidden(); }));
 }
 
 TEST_F(LauncherWindowTest, ClosingAsksFirst) {

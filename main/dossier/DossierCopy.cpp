@@ -221,7 +221,7 @@ void TDossierCopy::PlainCopy(TResult& result) {
 }
 
 QString TDossierCopy::ClosingMessage(const TResult& result) {
-  if (result.Failures.isEmpty()) return QStringLiteral("Opération Terminée");
+  if (result.Failures.isEmpty()) return QStringLiteral("Opération terminée");
   return QStringLiteral("L'opération ne s'est pas terminée normalement :\n") + result.Failures.join(QLatin1Char('\n'));
 }
 

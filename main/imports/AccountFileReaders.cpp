@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zelvane::imports {
 
@@ -241,7 +242,14 @@ QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool sim
   return mapping;
 }
 
-void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
+TColumnDates HistoryColumnDates(sheet::TBook& history) {
+  TColumnDates dates;
+  if (history.NumSheets() < 1) return dates;
+  for (int c = 0; c < 3; ++c) dates[c] = ClosingDate(history.Text(1, 17, 3 + c));
+  return dates;
+}
+
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
   d.Clear();
   const TDFC_Liasse& l = parser.Liasse();
   const QString m = QString(kWordMark) + u' ';
@@ -259,8 +267,15 @@ void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QSt
     const QString v = parser.GetValue(returnKey);
     if (!key.isEmpty() && !v.isEmpty() && !d.Contains(key)) d.Add(key, m + v);
   }
-  if (!d.Contains(QStringLiteral("DA")))
-    d.Add(QStringLiteral("DA"), m + parser.GetValue(parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA")));
+  const QString capital = parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA");
+  if (!d.Contains(QStringLiteral("DA"))) d.Add(QStringLiteral("DA"), m + parser.GetValue(capital));
+  QSet<QString> taken{capital};
+  for (const auto& entry : mapping) taken.insert(entry.second);
+  QStringList warnings;
+  for (const TDFC_Valeur& v : parser.GetKeys())
+    if (!taken.contains(v.Key()))
+      warnings << QStringLiteral("Case %1 inconnue de l'historique (montant %2) : non reprise").arg(v.Key(), v.Valeur);
+  return warnings;
 }
 
 QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary) {

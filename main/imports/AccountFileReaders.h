@@ -1,6 +1,7 @@
 #pragma once
 // Readers of accounts written by other software, each filling the import dictionary with one year:
 // ETAFI/MCC tax-form exports, the Winners ".plq" files of a folder, BEIC workbooks.
+#include "main/imports/FileInfos.h"
 #include "main/imports/ImportDictionary.h"
 
 #include <QString>
@@ -33,7 +34,10 @@ class TTDFC_Parseur;
 // The mapping of history sheet 1: key column "55000", return column "70000" (normal) or
 // "66000-4000" (simplified).
 QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool simplified);
-void StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
+// The closing dates of history sheet 1's columns 1 to 3 (row 17, columns C to E).
+TColumnDates HistoryColumnDates(sheet::TBook& history);
+// Gives a warning for each box of the return that no history row takes.
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
 
 // A value read from a file as the import writes it: blanks removed, "," as ".", finite.
 bool AmountOfText(const QString& text, QString& amount);

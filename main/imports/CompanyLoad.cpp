@@ -1,4 +1,5 @@
 #include "main/imports/CompanyLoad.h"
+#include "platform/text/NumberText.h"
 
 #include "platform/vendor/VendorText.h"
 
@@ -271,7 +272,7 @@ void TCompanyLoad::WriteIdentity(const TExercice& year, const QString& db) {
   // Total assets: a missing or unreadable figure counts as none.
   double assets = 0;
   if (!ReadNumber(get(field("DA", "TOAS")), assets)) assets = 0;
-  FHost.SetParamValue(10010000200, QLocale().toString(assets, 'f', 0) + QLatin1Char(' ') + year.Currency);
+  FHost.SetParamValue(10010000200, text::FormatFloat(QStringLiteral("#,##0"), assets) + QLatin1Char(' ') + year.Currency);
 
   const QString founded = get(field("-26", "DATEINC"));
   FHost.SetParamValue(10010000210, founded.size() >= 5 ? founded : QStringLiteral("1/") + founded);

@@ -90,6 +90,14 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
     syntax.Segment = una[8];
     i = afterUna;
   }
+  // Anything else than an interchange header is no return at all, whatever follows.
+  {
+    QString head;
+    for (qsizetype j = i; j < text.size() && head.size() < 3; ++j)
+      if (!IsBreak(text[j])) head += text[j];
+    if (!head.isEmpty() && head != QLatin1String("UNB"))
+      throw EImportError(QStringLiteral("Le fichier %1 n'est pas une liasse EDI-TDFC : il ne commence pas par un en-tête d'échange (UNA ou UNB).").arg(source));
+  }
   if (syntaxOut) *syntaxOut = syntax;
   store = std::make_shared<TEdiComponents>();
   TEdiComponents& out = *store;

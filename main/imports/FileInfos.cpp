@@ -50,7 +50,7 @@ TFileInfos ReadFileInfos(TImportDictionary& dictionary) {
   return infos;
 }
 
-std::array<int, 5> PreselectYears(const TFileInfos& infos) {
+std::array<int, 5> PreselectYears(const TFileInfos& infos, const TColumnDates& dossier) {
   std::array<int, 5> items{-1, -1, -1, -1, -1};
   if (infos.Nom.isEmpty()) return items;
   // Items sorted by full date, most recent first; two closings in one year are both offered.
@@ -60,11 +60,22 @@ std::array<int, 5> PreselectYears(const TFileInfos& infos) {
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return ClosingDate(infos.Dates[a].Date) > ClosingDate(infos.Dates[b].Date);
   });
-  items[2] = order.isEmpty() ? kNoYear : order[0] + 2;
-  if (order.size() >= 2) items[1] = order[1] + 2;
-  if (order.size() >= 3) items[0] = order[2] + 2;
-  if (items[0] < 0) items[0] = kClearYear;
-  if (items[1] < 0) items[1] = kClearYear;
+  for (int c = 0; c < 3; ++c) items[c] = kNoYear;
+  const auto anchor = std::find_if(dossier.begin(), dossier.end(), [](const QDate& d) { return d.isValid(); });
+  if (anchor == dossier.end()) {
+    for (int n = 0; n < 3 && n < order.size(); ++n) items[2 - n] = order[n] + 2;
+    return items;
+  }
+  // The year each column holds, or would hold next to the dated ones.
+  const int a = int(anchor - dossier.begin());
+  std::array<int, 3> years{};
+  for (int c = 0; c < 3; ++c) years[c] = dossier[c].isValid() ? dossier[c].year() : anchor->year() + c - a;
+  for (int i : order)
+    for (int c = 2; c >= 0; --c)
+      if (items[c] == kNoYear && years[c] == ClosingDate(infos.Dates[i].Date).year()) {
+        items[c] = i + 2;
+        break;
+      }
   return items;
 }
 

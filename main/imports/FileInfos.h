@@ -30,8 +30,12 @@ QString ShortName(const QString& name);
 // Reads the dictionary; stores the short name as "Div1020" when it differs from the name and the
 // file gave none.
 TFileInfos ReadFileInfos(TImportDictionary& dictionary);
-// Items of the five year lists (4 and 5 without selection).
-std::array<int, 5> PreselectYears(const TFileInfos& infos);
+// The closing dates of the dossier's history columns 1 to 3; invalid where a column has none.
+using TColumnDates = std::array<QDate, 3>;
+// Items of the five year lists (4 and 5 without selection). Each date goes to the column its year
+// fits among the dossier's dated columns (most recent into column 3 when none is dated); every
+// other column keeps "<Aucun exercice>".
+std::array<int, 5> PreselectYears(const TFileInfos& infos, const TColumnDates& dossier = {});
 // A "dd/mm/yyyy" date (or a bare year); invalid when it is neither.
 QDate ClosingDate(const QString& text);
 

@@ -74,12 +74,34 @@ QString TImportChoice::DateText(int column) const {
   return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Date : QString();
 }
 
-QString TImportIntoDossier::Confirmation(const QString& dossierName) {
-  return QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + dossierName +
-         QStringLiteral(" par les nouvelles données ?");
+QString TImportIntoDossier::Confirmation(const QString& dossierName, const QStringList& erased) {
+  QString text = QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + dossierName +
+                 QStringLiteral(" par les nouvelles données ?");
+  for (const QString& column : erased) text += QStringLiteral("\nLa colonne ") + column + QStringLiteral(" sera effacée.");
+  return text;
 }
 
-bool TImportIntoDossier::Ask() { return FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060))); }
+QStringList TImportIntoDossier::ErasedColumns(const TImportChoice& choice) {
+  QStringList erased;
+  if (FExtras.VendorMode()) return erased; // the vendor window's columns are emptied anyway
+  const int end = FHost.HistoryEndRow();
+  const int codeColumn = FHost.FindCodeColumn(QStringLiteral("71000"));
+  for (int i = 0; i < 3; ++i) {
+    if (choice.Items[i] < kClearYear) continue;
+    const int column = 3 + i;
+    const QString date = FHost.CellText(17, column).trimmed();
+    if (choice.Items[i] != kClearYear && !date.isEmpty() && ClosingDate(date) == ClosingDate(choice.DateText(i))) continue;
+    bool filled = !date.isEmpty();
+    for (int r = 20; !filled && codeColumn > 0 && r < end; ++r)
+      filled = !FHost.CellText(r, codeColumn).isEmpty() && FHost.CellNumber(r, column) != 0;
+    if (filled) erased << (date.isEmpty() ? QString::number(i + 1) : date);
+  }
+  return erased;
+}
+
+bool TImportIntoDossier::Ask(const TImportChoice& choice) {
+  return FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060), ErasedColumns(choice)));
+}
 
 QString TImportIntoDossier::FileUnit() const {
   for (const char* u : kUnits)
@@ -89,7 +111,14 @@ QString TImportIntoDossier::FileUnit() const {
 
 bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
   // 1.
-  if (!confirmed && !Ask()) return false;
+  if (!confirmed && !Ask(choice)) return false;
+  FWarnings.clear();
+  Write(choice);
+  for (const QString& w : FWarnings) FExtras.Warn(w);
+  return true;
+}
+
+void TImportIntoDossier::Write(const TImportChoice& choice) {
   const bool vendor = FExtras.VendorMode();
   // Flags and progress are released on every way out.
   struct TRelease {
@@ -122,10 +151,13 @@ bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
     // 5.
     FHost.SetImportInProgress(true);
     FHost.SetSelectionSuppressed(true);
-    // 6.
+    // 6. The identity's capital is the latest year's.
+    int latest = -1;
+    for (int i = 0; i < 5; ++i)
+      if (choice.Word(i) > 0 && (latest < 0 || ClosingDate(choice.DateText(i)) >= ClosingDate(choice.DateText(latest)))) latest = i;
     for (int i = 0; i < 5; ++i)
       if (choice.Items[i] >= kClearYear) {
-        ImportColumn(choice, i, vendor);
+        ImportColumn(choice, i, vendor, i == latest);
         FHost.ProgressStep();
       }
     if (vendor) FExtras.ShowVendorWindow();
@@ -141,10 +173,9 @@ bool TImportIntoDossier::Run(const TImportChoice& choice, bool confirmed) {
   FHost.SetModified();
   // 9.
   FExtras.CheckMultiCompany();
-  return true;
 }
 
-void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool vendor) {
+void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool vendor, bool latest) {
   const int column = i + 1;
   // 6.1
   FHost.ResetHistoryColumn(column);
@@ -201,11 +232,14 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   QString capital = Value(QStringLiteral("DA"));
   if (capital == QString(kWordMark) + u' ') capital += u'0';
   const QString da = ImportWord(capital, word).remove(u' ');
-  if (!da.isEmpty()) {
-    if (THistoryValues::ReadNumber(da, number))
-      FHost.SetParamValue(10010000200, text::FormatFloat(QStringLiteral("#,##0"), number) + u' ' + (unit.isEmpty() ? QStringLiteral("EUR") : unit));
-    else
-      FExtras.Trace(QStringLiteral("Import : capital illisible (DA) : ") + da);
+  const bool known = !da.isEmpty() && THistoryValues::ReadNumber(da, number);
+  if (!da.isEmpty() && !known) FExtras.Trace(QStringLiteral("Import : capital illisible (DA) : ") + da);
+  if (latest && known)
+    FHost.SetParamValue(10010000200, text::FormatFloat(QStringLiteral("#,##0"), number) + u' ' + (unit.isEmpty() ? QStringLiteral("EUR") : unit));
+  else if (latest && !da.isEmpty()) {
+    // An older year's capital would pass for this one's.
+    FHost.SetParamValue(10010000200, QString());
+    FWarnings << QStringLiteral("Le capital de l'exercice clos le %1 n'est pas disponible (« %2 ») : il est laissé vide.").arg(choice.DateText(i), da);
   }
   // 6.9
   const QString created = first("DATECREAT");

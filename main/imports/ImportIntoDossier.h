@@ -19,6 +19,8 @@ public:
   virtual void ShowVendorWindow() = 0;           // "Présentation", the window, its "&France"
   virtual void CheckMultiCompany() = 0;          // the multi-company check of the history
   virtual void Trace(const QString& text) = 0;   // debug output
+  // What the user should know of the import, told once it has finished.
+  virtual void Warn(const QString& text) { Trace(text); }
 };
 
 // The reset of the dossier parameters that opens an import, the dossier's identity kept (the firm,
@@ -40,22 +42,27 @@ public:
   TImportIntoDossier(ICompanyLoadHost& host, IImportExtras& extras, const TImportDictionary& dictionary)
       : FHost(host), FExtras(extras), FDictionary(dictionary) {}
 
-  // The confirmation asked before anything changes.
-  static QString Confirmation(const QString& dossierName);
+  // The confirmation asked before anything changes, naming the filled columns it erases.
+  static QString Confirmation(const QString& dossierName, const QStringList& erased = {});
   // Asks (unless the caller already did), then writes. False when the user cancelled (nothing changed).
   bool Run(const TImportChoice& choice, bool confirmed = false);
   // The confirmation; false for Cancel.
-  bool Ask();
+  bool Ask(const TImportChoice& choice);
+  // The history columns holding a date or figures that the choice clears or fills with another
+  // year, each named by its closing date (its number when it has none).
+  QStringList ErasedColumns(const TImportChoice& choice);
   // The unit the file names ("kFRF" ...), empty when none.
   QString FileUnit() const;
 
 private:
-  void ImportColumn(const TImportChoice& choice, int i, bool vendor);
+  void Write(const TImportChoice& choice);
+  void ImportColumn(const TImportChoice& choice, int i, bool vendor, bool latest);
   QString Value(const QString& code) const { return GetImportValue(FDictionary, code); }
 
   ICompanyLoadHost& FHost;
   IImportExtras& FExtras;
   const TImportDictionary& FDictionary;
+  QStringList FWarnings;
 };
 
 } // namespace zelvane::imports

@@ -1,4 +1,5 @@
 #include "main/imports/SourceLoad.h"
+#include "platform/text/NumberText.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -122,7 +123,7 @@ void TSourceLoad::WriteIdentity(TDataObj& source) {
   double capital = 0;
   const QString da = source.GetValue(QStringLiteral("DA"));
   if (THistoryValues::ReadNumber(da, capital))
-    FHost.SetParamValue(10010000200, QLocale().toString(capital, 'f', 0) + QLatin1Char(' ') + source.Devise);
+    FHost.SetParamValue(10010000200, text::FormatFloat(QStringLiteral("#,##0"), capital) + QLatin1Char(' ') + source.Devise);
   else
     qDebug().noquote() << "source load: capital" << da << "is no number, not written";
   FHost.SetParamValue(10010000220, source.GetValue(QStringLiteral("NAF")) + QLatin1Char(';') + source.GetValue(QStringLiteral("LIBNAF")));

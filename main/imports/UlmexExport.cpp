@@ -1,8 +1,11 @@
 #include "main/imports/UlmexExport.h"
+#include "platform/text/Encoding.h"
 #include "main/imports/XmlLimits.h"
 
 #include <QDate>
 #include <QDir>
+#include <QStringDecoder>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +31,19 @@ QString ClosingDate(const QString& digits) {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+// The bytes of a file that declares UTF-8 (or no encoding) but is not valid UTF-8, read as
+// Latin-1 (Windows-1252) and said in Notice; any other file unchanged.
+QByteArray Utf8Text(const QByteArray& data, const QString& name, QString& notice) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8.decode(data);
+  if (!utf8.hasError()) return data;
+  static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+  const QRegularExpressionMatch m = declared.match(QString::fromLatin1(data.left(256)));
+  if (m.hasMatch() && m.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) return data;
+  notice = QStringLiteral("Le fichier %1 se déclare en UTF-8 mais n'est pas écrit en UTF-8 : il a été lu en Latin-1 (Windows-1252).").arg(name);
+  return text::Windows1252ToUnicode(data).toUtf8();
+}
+
 } // namespace
 
 TUlmexExport TUlmexExport::Read(const QString& path) {
@@ -42,7 +58,8 @@ TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
   if (data.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
   auto document = std::make_shared<TDocument>();
   pugi::xml_document& doc = document->Document;
-  const TXmlLoad loaded = LoadLimitedXml(doc, data, kMaxBytes, kMaxDepth);
+  QString notice;
+  const TXmlLoad loaded = LoadLimitedXml(doc, Utf8Text(data, name, notice), kMaxBytes, kMaxDepth);
   if (loaded.Fault == TXmlFault::Unreadable)
     throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2)").arg(name, loaded.Detail));
   if (loaded.Fault == TXmlFault::TooDeep) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
@@ -50,6 +67,7 @@ TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
   if (std::string_view(root.name()) != "TRANSFERED_DATA")
     throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export de la base internationale").arg(name));
   TUlmexExport out;
+  out.FNotice = notice;
   for (pugi::xml_node r = root.child("RECORD"); r; r = r.next_sibling("RECORD")) {
     TUlmexRecord rec;
     rec.CorvaneId = Text(r.child("_CORVANEID"));

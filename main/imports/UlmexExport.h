@@ -45,11 +45,14 @@ public:
   TUlmexRecord Record(int index) const;
   // Indexes of the records of a country ("" for all), in file order.
   QList<int> Filter(const QString& country) const;
+  // What the user should know of the reading (a file read in another encoding than it declares).
+  const QString& Notice() const { return FNotice; }
 
 private:
   struct TDocument;
   std::shared_ptr<const TDocument> FDocument;
   QList<TUlmexRecord> FRecords;
+  QString FNotice;
 };
 
 } // namespace zelvane::imports

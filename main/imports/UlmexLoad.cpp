@@ -2,11 +2,8 @@
 
 namespace zelvane::imports {
 
+// A record without years still names the dossier and empties its columns.
 bool TUlmexLoad::LoadRecord(const TUlmexRecord& record) {
-  if (record.Accounts.isEmpty()) {
-    FHost.ShowError(QStringLiteral("L'entreprise ") + record.Name + QStringLiteral(" n'a aucun exercice dans l'export"));
-    return false;
-  }
   if (!FHost.AskOkCancel(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + FHost.ParamValue(10010000060) +
                          QStringLiteral(" par les nouvelles données ?")))
     return false;

@@ -1,4 +1,5 @@
 #include "main/imports/YearSelection.h"
+#include "platform/text/NumberText.h"
 
 #include "main/imports/DataObj.h"
 #include "platform/vendor/VendorText.h"
@@ -26,7 +27,7 @@ bool Missing(const QString& v) { return v.isEmpty() || v.contains(QLatin1String(
 QString Formatted(const QString& v) {
   bool ok = false;
   const double d = v.trimmed().isEmpty() ? 0.0 : v.trimmed().toDouble(&ok);
-  return QLocale().toString(ok ? d : 0.0, 'f', 0);
+  return text::FormatFloat(QStringLiteral("#,##0"), ok ? d : 0.0);
 }
 
 } // namespace
@@ -115,7 +116,7 @@ void TYearSelection::BuildForSources(const QList<TDataObj*>& sources, const QStr
     bool ok = false;
     const double turnover = QLocale::c().toDouble(source->GetValue(QStringLiteral("FL")).trimmed(), &ok);
     if (ok && std::isfinite(turnover))
-      line += QStringLiteral(" - CA : ") + QLocale().toString(turnover / 1000, 'f', 0) + QStringLiteral(" k") + source->Devise;
+      line += QStringLiteral(" - CA : ") + text::FormatFloat(QStringLiteral("#,##0"), turnover / 1000) + QStringLiteral(" k") + source->Devise;
     f.Info << line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     f.Info << QStringLiteral("Numéro SIREN : ") + source->Siren + QStringLiteral(" - NAF : ") +
                   source->GetValue(QStringLiteral("NAF")) + QStringLiteral(" (") + source->GetValue(QStringLiteral("LIBNAF")) +

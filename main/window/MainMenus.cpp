@@ -149,7 +149,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuAdministration", "ComptesannuelsselonHisto1", "", "Comptes annuels selon Histo", "", C, 0, true},
       {"MenuAdministration", "Analysedesensibilite", "", "Analyse de sensibilité", "Ctrl+Alt+S"},
       {"MenuAdministration", "Rechercherunevaleur1", "", "&Rechercher une valeur...", "Ctrl+F12"},
-      {"MenuAdministration", "MenuEnregistrerTout", "", "&Enregistrer Tout", "Ctrl+S"},
+      {"MenuAdministration", "MenuEnregistrerTout", "", "&Enregistrer Tout", "Ctrl+Shift+S"},
       {"MenuAdministration", "mnModedeveloppeur", "", "Mode développeur", "Ctrl+Alt+D", R, 200},
       {"MenuAdministration", "mnModeUtilisateur", "", "Mode utilisateur", "Ctrl+U", R, 200, true},
       {"MenuAdministration", "MenuStyleCelluleEdition", "", "Style des cellules d'édition", ""},
@@ -279,8 +279,6 @@ const TActionDef* FindAction(const QString& name) {
     if (name == QLatin1String(d.Name)) return &d;
   return nullptr;
 }
-
-bool ShortcutOnlyShown(const QString& itemName) { return itemName == QLatin1String("MenuEnregistrerTout"); }
 
 const TStatusPanelDef& StatusPanelDef(int panel) {
   static const std::array<TStatusPanelDef, kStatusPanelCount> panels = {{

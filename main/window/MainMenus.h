@@ -49,9 +49,6 @@ const std::vector<TToolButtonDef>& MainToolButtons();
 const TMenuItemDef* FindMenuItem(const QString& name);
 const TActionDef* FindAction(const QString& name);
 
-// Items whose key is shown in the menu but belongs to an earlier item (Ctrl+S is Save).
-bool ShortcutOnlyShown(const QString& itemName);
-
 // Status panels: 16, numbered from 0; panel 14 only at the maker's site; the last one is the text.
 inline constexpr int kStatusPanelCount = 16;
 inline constexpr int kDemonstrationPanel = 14;

@@ -98,8 +98,7 @@ void TZelvaneHistPrev::BuildMenus() {
     // answer their keys for everyone; its other keys change the administrator's settings or modes.
     const bool underAdministration = QLatin1String(d.Parent) == QLatin1String("MenuAdministration");
     const bool keyForEveryone = name == QLatin1String("Rechercherunevaleur1") || name == QLatin1String("Analysedesensibilite");
-    if (ShortcutOnlyShown(name)) item->setShortcutContext(Qt::WidgetShortcut);
-    else if (!key.isEmpty() && (!underAdministration || keyForEveryone)) addAction(item);
+    if (!key.isEmpty() && (!underAdministration || keyForEveryone)) addAction(item);
     connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
   }
   // The Administration menu's click: each time it opens, and by its key while it is hidden.

@@ -35,10 +35,43 @@
 
 namespace zelvane::app {
 
+namespace {
+
+// Copy: two overlapping sheets; paste: a sheet on a clipboard. Drawn, as the style has neither.
+QIcon EditIcon(bool paste) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPen ink(QColor(60, 60, 60), 1);
+  auto sheet = [&](const QRectF& r) {
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setPen(QPen(QColor(120, 140, 190), 1));
+    for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2.5) p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+  };
+  if (paste) {
+    p.setPen(ink);
+    p.setBrush(QColor(176, 128, 72));
+    p.drawRoundedRect(QRectF(2.5, 3.5, 12, 15), 1.5, 1.5);
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(QRectF(5.5, 1.5, 6, 3));
+    sheet(QRectF(8.5, 7.5, 9, 11));
+  } else {
+    sheet(QRectF(2.5, 1.5, 10, 12));
+    sheet(QRectF(7.5, 6.5, 10, 12));
+  }
+  return QIcon(pixmap);
+}
+
+} // namespace
+
 QIcon ToolImage(const QString& bar, int index) {
+  if (bar != QLatin1String("Toolbar") && (index == 4 || index == 5)) return EditIcon(index == 5);
   static const std::map<int, QStyle::StandardPixmap> speed = {
       {0, QStyle::SP_FileIcon},          {1, QStyle::SP_DialogOpenButton}, {2, QStyle::SP_DialogSaveButton},
-      {3, QStyle::SP_FileDialogDetailedView}, {4, QStyle::SP_FileDialogContentsView}, {5, QStyle::SP_DialogApplyButton},
+      {3, QStyle::SP_FileDialogDetailedView},
       {6, QStyle::SP_BrowserReload},     {7, QStyle::SP_DriveNetIcon},     {8, QStyle::SP_ArrowRight},
       {9, QStyle::SP_FileDialogListView}, {10, QStyle::SP_DirHomeIcon},    {11, QStyle::SP_FileDialogInfoView},
       {12, QStyle::SP_TitleBarShadeButton}, {13, QStyle::SP_FileDialogNewFolder}, {14, QStyle::SP_DialogCloseButton},
@@ -301,9 +334,9 @@ void TZelvaneHistPrev::BuildStatusBar() {
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
   for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
-  FPanels[9]->setText(QStringLiteral(" CAPS "));
+  FPanels[9]->setText(QStringLiteral(" MAJ "));
   FPanels[10]->setText(QStringLiteral(" NUM "));
-  FPanels[11]->setText(QStringLiteral(" SCROLL "));
+  FPanels[11]->setText(QStringLiteral(" DEFIL "));
   FGauge = new QProgressBar(this);
   FGauge->setObjectName(QStringLiteral("StatusGauge"));
   FGauge->setMaximumHeight(14);

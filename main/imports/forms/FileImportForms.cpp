@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace zelvane::imports::forms {
 
@@ -123,7 +124,8 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   cbLiasse = new QComboBox(this);
   cbLiasse->setObjectName(QStringLiteral("cbLiasse"));
   cbLiasse->hide();
-  layout()->addWidget(cbLiasse);
+  // The returns of the file, above the years they offer.
+  static_cast<QVBoxLayout*>(layout())->insertWidget(4, cbLiasse);
   connect(cbLiasse, &QComboBox::activated, this, [this](int index) {
     if (FCurrentFile.isEmpty()) return;
     SetFileError(QString());
@@ -156,10 +158,6 @@ void TTDFCForm::ItemSelected(const QString& path) {
   cbLiasse->clear();
   cbLiasse->hide();
   TKorva16Dlg::ItemSelected(path);
-  // A return of the company already in the dossier: no column preselected.
-  const QString siren = app::GetParamValue(QStringLiteral("10010000190")).left(9);
-  if (!siren.isEmpty() && siren == ImportDictionary().Value(QStringLiteral("Div1000")).left(9))
-    for (int i = 0; i < 3; ++i) cb[i]->setCurrentIndex(kNoYear);
 }
 
 void TTDFCForm::ReadInfosFromCurrentFile(const QString& path) {
@@ -175,7 +173,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   if (interchange.Count() > 1 && cbLiasse->count() != interchange.Count()) {
     const QSignalBlocker block(cbLiasse);
     cbLiasse->clear();
-    cbLiasse->addItems(interchange.Items());
+    for (int i = 0; i < interchange.Count(); ++i) cbLiasse->addItem(interchange.Label(i));
     cbLiasse->setCurrentIndex(index);
     cbLiasse->show();
   }
@@ -187,7 +185,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   // The history's mapping columns: the row's key and the return key that feeds it.
   QList<std::pair<QString, QString>> mapping;
   if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
-  StoreReturn(parser, mapping, ImportDictionary());
+  TraceWarnings(path, StoreReturn(parser, mapping, ImportDictionary()));
 }
 
 void TTDFCForm::ShowFileInfos() {
@@ -201,8 +199,8 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   TShellCompanyLoadHost host(extras.VendorMode() ? 7 : 1); // the vendor-database window's "Comptes", else the history
   TImportIntoDossier import(host, extras, ImportDictionary());
   // Asked before the model changes: Cancel leaves the dossier's history as it was.
-  if (!confirmed && !import.Ask()) return false;
   const TImportChoice choice = Choice();
+  if (!confirmed && !import.Ask(choice)) return false;
   dossier::DossierServices().SwitchHistoryMode(!FSimplified);
   if (shared::Modules().NormalHistory == FSimplified) return false; // the switch was refused
   // The mapping columns belong to the model now loaded.

@@ -3,6 +3,7 @@
 #include "main/imports/forms/FolderTree.h"
 #include "main/shell/DossierServices.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
+#include "main/imports/AccountFileReaders.h"
 #include "main/imports/ImportError.h"
 #include "main/imports/VendorExport.h"
 #include "main/imports/forms/CompanyLoadHost.h"
@@ -46,6 +47,7 @@ void TShellImportExtras::CheckMultiCompany() {
   if (shared::Modules().HistoryModule) dossier::OfferMultiCompanyDetection();
 }
 void TShellImportExtras::Trace(const QString& text) { app::DebugTrace(text); }
+void TShellImportExtras::Warn(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 
 namespace {
 
@@ -235,7 +237,10 @@ void TKorva16Dlg::ShowFileInfos() {
   Nom->setText(FInfos.Nom);
   Court->setText(FInfos.NomCourt);
   Memo1->setPlainText(FInfos.Nom.isEmpty() ? QString() : FInfos.Adresse);
-  const std::array<int, 5> items = PreselectYears(FInfos);
+  TColumnDates dossier;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (history && !TShellImportExtras().VendorMode()) dossier = HistoryColumnDates(*history);
+  const std::array<int, 5> items = PreselectYears(FInfos, dossier);
   for (int i = 0; i < 5; ++i) {
     cb[i]->clear();
     cb[i]->addItems({QStringLiteral("<Aucun exercice>"), QStringLiteral("<Effacer>")});

@@ -29,6 +29,7 @@ public:
   void ShowVendorWindow() override;
   void CheckMultiCompany() override;
   void Trace(const QString& text) override;
+  void Warn(const QString& text) override;
 };
 
 class TKorva16Dlg : public app::TZelvaneForm {

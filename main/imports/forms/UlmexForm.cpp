@@ -80,6 +80,7 @@ void OpenUlmexExport(QWidget* parent) {
       ui::TWaitCursor wait;
       return TUlmexExport::Read(path);
     }();
+    if (!file.Notice().isEmpty()) ui::MessageDlg(file.Notice(), ui::TMsgDlgType::mtWarning, ui::mbOK);
     auto* form = new TUlmexForm(std::move(file), parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();

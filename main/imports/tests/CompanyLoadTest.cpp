@@ -3,6 +3,7 @@
 
 #include "platform/vendor/FakeVendorLibrary.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using zelvane::imports::TCompanyLoad;
@@ -71,6 +72,17 @@ TEST_F(CompanyLoadTest, AccountRowsTakeTheFirstCodeWithAValue) {
     EXPECT_EQ(FHost.At(r.Row, target).Text, r.Text);
     EXPECT_EQ(FHost.At(r.Row, target).IsText, r.IsText);
   }
+}
+
+// The capital keeps the program's French format whatever the system's.
+TEST_F(CompanyLoadTest, CapitalInTheProgramsFormat) {
+  Set("0Y", "DA", "424000");
+  const QLocale system;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const bool loaded = TCompanyLoad(FHost, FVendor).LoadKorvaCompanies(1, false, true);
+  QLocale::setDefault(system);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(FHost.Params[10010000200], "424 000 EUR");
 }
 
 TEST_F(CompanyLoadTest, FixedRowsHistoryCodesAndIdentity) {

@@ -424,6 +424,10 @@ TEST_F(CompanyLoadWindow, NembraCompaniesLoadFromTheDialog) {
   EXPECT_EQ(Figures("AB"), (QList<double>{22.5, 21.5, 20.5}));
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   EXPECT_EQ(history->Text(1, 17, 5), "31/12/2023");
+  // The months and the activity codes come through the shipped code map.
+  for (int c = 3; c <= 5; ++c) EXPECT_EQ(history->Number(1, 18, c), 12) << c;
+  EXPECT_EQ(app::GetParamValue(QStringLiteral("10010000220")), QStringLiteral("2562A;Décolletage"));
+  EXPECT_EQ(app::GetParamValue(QStringLiteral("10010006260")), QStringLiteral("25.62A;Décolletage et mécanique"));
 }
 
 // The load message for source 12: a sound company loads; a silent service, a malformed answer, a

@@ -64,9 +64,9 @@ TEST(FileInfos, DatesAndPreselection) {
     QList<int> Words; // word of each offered date, item 2 first
   } cases[] = {
       {"three", M + "31/12/2021" + M + "31/12/2022" + M + "31/12/2023", {4, 3, 2, -1, -1}, {3, 2, 1}},
-      {"one", M + "31/12/2023", {1, 1, 2, -1, -1}, {1}},
-      {"none", QString(), {1, 1, 0, -1, -1}, {}},
-      {"0000 left out, words kept", "31/12/2023" + M + "0000" + M + "31/12/2021", {-1, 2, 3, -1, -1}, {3, 1}},
+      {"one", M + "31/12/2023", {0, 0, 2, -1, -1}, {1}},
+      {"none", QString(), {0, 0, 0, -1, -1}, {}},
+      {"0000 left out, words kept", "31/12/2023" + M + "0000" + M + "31/12/2021", {0, 2, 3, -1, -1}, {3, 1}},
       {"two closings in one year", M + "31/03/2023" + M + "31/12/2023" + M + "31/12/2022", {2, 4, 3, -1, -1}, {3, 2, 1}},
   };
   for (const TCase& c : cases) {
@@ -78,13 +78,37 @@ TEST(FileInfos, DatesAndPreselection) {
     QList<int> words;
     for (const TOfferedDate& o : infos.Dates) words << o.Word;
     EXPECT_EQ(words, c.Words);
-    std::array<int, 5> expected = c.Items;
-    if (expected[0] == -1) expected[0] = kClearYear;
-    EXPECT_EQ(PreselectYears(infos), expected);
+    EXPECT_EQ(PreselectYears(infos), c.Items);
     EXPECT_EQ(d.Value(QStringLiteral("Div1020")), QStringLiteral("A.B.g."));
   }
   TImportDictionary one;
   one.Add(QStringLiteral("Div1010"), QStringLiteral("ALPHA"));
+  EXPECT_EQ(PreselectYears(ReadFileInfos(one)), (std::array<int, 5>{0, 0, 0, -1, -1})); // never "<Effacer>"
   EXPECT_EQ(ReadFileInfos(one).NomCourt, QStringLiteral("ALPHA"));
   EXPECT_FALSE(one.Contains(QStringLiteral("Div1020")));
+}
+
+// A dossier with dated columns: each year goes to the column it fits, the others are left alone.
+TEST(FileInfos, PreselectionFollowsTheDossiersColumns) {
+  const QDate none;
+  auto d = [](int year) { return QDate(year, 12, 31); };
+  struct TCase {
+    const char* Name;
+    QString Dates;
+    TColumnDates Dossier;
+    std::array<int, 5> Items;
+  } cases[] = {
+      {"next year beside the first column", M + "31/12/2024", {d(2023), none, none}, {0, 2, 0, -1, -1}},
+      {"the same year again", M + "31/12/2023", {d(2022), d(2023), d(2024)}, {0, 2, 0, -1, -1}},
+      {"three years, last column dated", M + "31/12/2021" + M + "31/12/2022" + M + "31/12/2023", {none, none, d(2023)}, {4, 3, 2, -1, -1}},
+      {"three years, first column dated", M + "31/12/2021" + M + "31/12/2022" + M + "31/12/2023", {d(2023), none, none}, {2, 0, 0, -1, -1}},
+      {"a year no column holds", M + "31/12/2024", {d(2019), d(2020), d(2021)}, {0, 0, 0, -1, -1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImportDictionary dictionary;
+    dictionary.Add(QStringLiteral("Div1010"), QStringLiteral("ALPHA"));
+    dictionary.Add(QStringLiteral("DATECLOT"), c.Dates);
+    EXPECT_EQ(PreselectYears(ReadFileInfos(dictionary), c.Dossier), c.Items);
+  }
 }

@@ -81,7 +81,7 @@ TEST(ImportIntoDossier, WritesTheChosenWordsIntoTheirColumns) {
   ASSERT_EQ(t.Choice.Items[2], 3); // 31/12/2023, word 1
   ASSERT_EQ(t.Choice.Items[1], 2); // 31/12/2021, word 3
   ASSERT_TRUE(t.Run());
-  EXPECT_EQ(t.Host.Resets, (QList<int>{1, 2, 3}));
+  EXPECT_EQ(t.Host.Resets, (QList<int>{2, 3})); // column 1 left as it was
   EXPECT_EQ(t.Host.At(17, 5).Text, QStringLiteral("31/12/2023"));
   EXPECT_EQ(t.Host.At(18, 5).Number, 12);
   EXPECT_EQ(t.Host.At(17, 4).Text, QStringLiteral("31/12/2021"));
@@ -93,7 +93,7 @@ TEST(ImportIntoDossier, WritesTheChosenWordsIntoTheirColumns) {
   EXPECT_EQ(t.Host.At(21, 4).Text, QStringLiteral("=A1"));
   EXPECT_EQ(t.Host.At(22, 5).Number, 7); // locked total still 0 after the recalculation
   EXPECT_EQ(t.Host.At(23, 5).Number, 0); // locked two-letter code never written
-  EXPECT_TRUE(t.Host.At(20, 3).Text.isEmpty()); // column 1 cleared only
+  EXPECT_TRUE(t.Host.At(20, 3).Text.isEmpty());
   EXPECT_EQ(t.Host.Params[10010000200], QStringLiteral("1 501 kFRF"));
   EXPECT_EQ(t.Host.Params[10010000050], QStringLiteral("AB"));
   EXPECT_TRUE(t.Host.Log.contains(QStringLiteral("currency 3 FRF 3")));
@@ -106,6 +106,52 @@ TEST(ImportIntoDossier, WritesTheChosenWordsIntoTheirColumns) {
   EXPECT_FALSE(t.Host.Suppressed);
   EXPECT_FALSE(t.Extras.Bulk);
   EXPECT_FALSE(t.Host.Progress);
+}
+
+// The confirmation names each filled column the import erases; a column given its own year again
+// or an empty one is not named.
+TEST(ImportIntoDossier, ConfirmationNamesTheErasedColumns) {
+  struct TCase {
+    const char* Name;
+    std::array<int, 5> Items;
+    QStringList Erased;
+  } cases[] = {
+      {"cleared", {kClearYear, kNoYear, kNoYear, -1, -1}, {"31/12/2022"}},
+      {"another year over it", {3, kNoYear, kNoYear, -1, -1}, {"31/12/2022"}},
+      {"its own year again", {kNoYear, 2, kNoYear, -1, -1}, {}},
+      {"figures without a date", {kNoYear, kNoYear, kClearYear, -1, -1}, {"3"}},
+      {"empty column", {kNoYear, kNoYear, kNoYear, kClearYear, -1}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TImport t(kExport);
+    t.Host.EndRow = 30;
+    t.Host.At(17, 3).Text = QStringLiteral("31/12/2022");
+    t.Host.At(20, 3).Number = 5;
+    t.Host.At(17, 4).Text = QStringLiteral("31/12/2021");
+    t.Host.At(20, 4).Number = 7;
+    t.Host.At(21, 5).Number = 9;
+    t.Choice.Items = c.Items;
+    t.Host.OkCancel = [](const QString&) { return false; };
+    EXPECT_FALSE(t.Run());
+    QStringList lines;
+    for (const QString& e : c.Erased) lines << QStringLiteral("La colonne %1 sera effacée.").arg(e);
+    EXPECT_EQ(t.Host.Log.first(), TImportIntoDossier::Confirmation(QString(), lines.isEmpty() ? QStringList() : c.Erased));
+    for (const QString& line : lines) EXPECT_TRUE(t.Host.Log.first().contains(line));
+  }
+}
+
+// The latest year's capital "n.d." leaves the identity's capital empty, with a word to the user,
+// rather than the previous year's.
+TEST(ImportIntoDossier, CapitalNotGivenForTheLatestYear) {
+  TImport t("\"NOM\",\"ALPHA\"\n"
+            "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\"\n"
+            "\"DA\",\"n.d.\",\"424000\"\n");
+  ASSERT_EQ(t.Choice.Items[2], 3); // 31/12/2023, the latest
+  ASSERT_TRUE(t.Run());
+  EXPECT_EQ(t.Host.Params[10010000200], QString());
+  EXPECT_TRUE(t.Extras.Log.contains(QStringLiteral("Le capital de l'exercice clos le 31/12/2023 n'est pas disponible (« n.d. ») : il est laissé vide.")))
+      << t.Extras.Log.join(u'|').toStdString();
 }
 
 TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {

@@ -300,6 +300,19 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
 
 // A file of several returns: the latest by default, the one asked with --return, and the
 // others named.
+// A box of a return that no history row takes is named, as other unread values are.
+TEST(ImportTool, UnknownBoxOfAReturnIsNamed) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn a;
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1000")},
+               {QStringLiteral("2051"), QStringLiteral("ZQ"), QStringLiteral("77")}};
+  const QString edi = Write(dir, "zq.edi", imports::testing::TEdiWriter().Interchange({a}));
+  const TRun r = Tool(dir, {QStringLiteral("import"), edi, dir.filePath(QStringLiteral("zq.zt7"))});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("zq.edi : Case 2051-ZQ inconnue de l'historique (montant 77) : non reprise"))) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains(QStringLiteral("2050-AA"))) << r.Err.toStdString();
+}
+
 TEST(ImportTool, SeveralReturnsInOneFile) {
   QTemporaryDir dir;
   imports::testing::TEdiReturn a, b;

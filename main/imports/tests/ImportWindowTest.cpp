@@ -242,6 +242,62 @@ TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("L'ÉCHOPPE"));
 }
 
+// Two returns of one file imported one after the other: each is listed with its full closing date,
+// the second goes beside the first and the first stays; erasing a filled column names it.
+TEST_F(ImportWindow, SecondReturnGoesBesideTheFirst) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn a, b;
+  a.Name = b.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  b.Closing = QStringLiteral("20241231");
+  b.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1800")}};
+  const QString path = Write("deux.edi", imports::testing::TEdiWriter().Interchange({a, b}));
+  auto chooseReturn = [](TTDFCForm& d, int index) {
+    d.cbLiasse->setCurrentIndex(index);
+    emit d.cbLiasse->activated(index);
+  };
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+    d.SelectFile(path);
+    ASSERT_EQ(tdfc.cbLiasse->count(), 2);
+    EXPECT_EQ(tdfc.cbLiasse->itemText(0), QStringLiteral("Réel : DÉCOLLETAGE DU LÉMAN, clôture au 31/12/2023"));
+    EXPECT_EQ(tdfc.cbLiasse->itemText(1), QStringLiteral("Réel : DÉCOLLETAGE DU LÉMAN, clôture au 31/12/2024"));
+    chooseReturn(tdfc, 0);
+    EXPECT_EQ(d.cb[2]->currentText(), QStringLiteral("31/12/2023")); // an empty dossier: the last column
+    for (int i : {0, 1}) EXPECT_EQ(d.cb[i]->currentText(), QStringLiteral("<Aucun exercice>"));
+    d.cb[0]->setCurrentIndex(2);
+    d.cb[2]->setCurrentIndex(imports::kNoYear);
+    d.Button1->click();
+  });
+  ASSERT_EQ(Figures("AA"), (QList<double>{1500, 0, 0}));
+  FSink.Requests.clear();
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+    d.SelectFile(path);
+    chooseReturn(tdfc, 1);
+    const QStringList expected = {QStringLiteral("<Aucun exercice>"), QStringLiteral("31/12/2024"), QStringLiteral("<Aucun exercice>")};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.cb[i]->currentText(), expected[i]) << i;
+    d.Button1->click();
+  });
+  EXPECT_EQ(Figures("AA"), (QList<double>{1500, 1800, 0}));
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_FALSE(FSink.Requests.front().text.contains(QStringLiteral("sera effacée")));
+  // Clearing the first column asks by naming it; Cancel keeps it.
+  FSink.Requests.clear();
+  FSink.Answer(ui::mrCancel);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    d.cb[0]->setCurrentIndex(imports::kClearYear);
+    d.Button1->click();
+  });
+  ASSERT_FALSE(FSink.Requests.empty());
+  EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("La colonne 31/12/2023 sera effacée."))) << FSink.Requests.front().text.toStdString();
+  EXPECT_EQ(Figures("AA"), (QList<double>{1500, 1800, 0}));
+}
+
 // A damaged database is named in the window and offers nothing to load.
 TEST_F(ImportWindow, DamagedBeicDatabaseIsNamed) {
   TAccessForm form;

@@ -66,6 +66,21 @@ TEST(UlmexExportTest, HostileFilesAreRefusedOrReadInert) {
   EXPECT_FALSE(e.Records()[0].Name.contains("aaaa"));
 }
 
+// A file that declares UTF-8 but is written in Latin-1 is read as Latin-1 and says so; a sound
+// file says nothing.
+TEST(UlmexExportTest, Latin1FileDeclaredUtf8IsReadAsLatin1) {
+  const QByteArray latin1 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TRANSFERED_DATA><RECORD consolidation=\"U\">"
+                                           "<_CORVANEID>FR1</_CORVANEID><_NAME>SOCIÉTÉ FRANÇAISE</_NAME></RECORD></TRANSFERED_DATA>")
+                                .toLatin1();
+  const TUlmexExport e = TUlmexExport::Parse(latin1, "latin.xml");
+  ASSERT_EQ(e.Records().size(), 1);
+  EXPECT_EQ(e.Records()[0].Name, QStringLiteral("SOCIÉTÉ FRANÇAISE"));
+  EXPECT_TRUE(e.Notice().contains(QStringLiteral("latin.xml")) && e.Notice().contains(QStringLiteral("Latin-1"))) << e.Notice().toStdString();
+  const TUlmexExport sound = TUlmexExport::Parse(QString::fromLatin1(latin1).toUtf8(), "utf8.xml");
+  EXPECT_EQ(sound.Records()[0].Name, QStringLiteral("SOCIÉTÉ FRANÇAISE"));
+  EXPECT_TRUE(sound.Notice().isEmpty());
+}
+
 class UlmexLoadTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -106,6 +121,18 @@ TEST_F(UlmexLoadTest, TwoYearsFillTheLastTwoColumnsAndCancelChangesNothing) {
   EXPECT_EQ(FHost.At(20, 4).Number, 9);
   EXPECT_EQ(FHost.At(17, 3).Text, "");
   EXPECT_EQ((FHost.HistCodes[{"Div1040", 1}]), "1");
+}
+
+// A record without years is no error: the dossier takes its name and its columns are emptied.
+TEST_F(UlmexLoadTest, RecordWithoutYearsRenamesAndResets) {
+  const TUlmexExport e = TUlmexExport::Parse("<TRANSFERED_DATA><RECORD consolidation=\"U\"><_CORVANEID>FR2</_CORVANEID>"
+                                             "<_NAME>GAMMA</_NAME></RECORD></TRANSFERED_DATA>", "gamma.xml");
+  FHost.OkCancel = [](const QString&) { return true; };
+  ASSERT_TRUE(TUlmexLoad(FHost).LoadRecord(e.Record(0)));
+  EXPECT_EQ(FHost.Resets, (QList<int>{1, 2, 3}));
+  EXPECT_EQ(FHost.Params[10010000060], "GAMMA");
+  EXPECT_EQ(FHost.DossierName, "GAMMA");
+  EXPECT_TRUE(FHost.Log.filter(QStringLiteral("error: ")).isEmpty());
 }
 
 } // namespace

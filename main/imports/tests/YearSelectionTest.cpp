@@ -2,6 +2,7 @@
 
 #include "platform/vendor/FakeVendorLibrary.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using zelvane::imports::TExercice;
@@ -96,3 +97,15 @@ TEST_F(YearSelectionTest, OneCompanyTakesItsThreeLatestYears) {
 }
 
 } // namespace
+
+// Amounts in the memo and the capital keep the program's French format whatever the system's.
+TEST_F(YearSelectionTest, AmountsInTheProgramsFormat) {
+  const QLocale system;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  FVendor.SetValue("111111111", "0Y", "FR", QStringLiteral("6789"));
+  FVendor.SetValue("111111111", "0Y", "YP", QStringLiteral("1234"));
+  FSelection.BuildForSelection(FVendor, "KorvaDVD", false, "Courant");
+  QLocale::setDefault(system);
+  EXPECT_TRUE(FSelection.Frames()[0].Info[1].contains(QStringLiteral("CA : 6 789 kEUR - Effectif : 1 234")))
+      << FSelection.Frames()[0].Info[1].toStdString();
+}

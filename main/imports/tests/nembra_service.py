@@ -18,6 +18,9 @@ YEARS = ['20231231', '20221231', '20211231']
 # The vendor store of the tests closes 987654321's years in 2001 to 2003.
 OLD_YEARS = ['20031231', '20021231', '20011231']
 LOGIN = ('zelvane', 'secret')
+# Elements of a year that are no amounts: the months and the activity codes and labels.
+TEXTS = {'103000022': '12', '130110701': '2562A', '130110702': 'Décolletage', '130110703': '25.62A',
+         '130110704': 'Décolletage et mécanique'}
 PROXY_PASSWORD = 'proxypass'
 REALM = 'loopback'
 NONCE = 'f00dcafe'
@@ -59,7 +62,7 @@ def service(siren, period):
         if siren == '555555555':
             values += el('80450000', '1')
         for n, code in enumerate(CODES):
-            values += el(code, '%d.5' % ((n + 1) * 10 + i))
+            values += el(code, TEXTS.get(code, '%d.5' % ((n + 1) * 10 + i)))
         for n in range(max(0, PER_YEAR - len(CODES))):
             values += el('X%d' % n, '1')
         years += el('Annee', values)

@@ -78,7 +78,9 @@ QString KindOf(const QString& file) {
 // Column items from "--years": one entry a column (column 1 first), a closing date or its year,
 // "-" to leave the column.
 std::array<int, 5> YearItems(const QString& list, const TFileInfos& infos) {
-  std::array<int, 5> items = PreselectYears(infos);
+  TColumnDates dossier;
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) dossier = HistoryColumnDates(*history);
+  std::array<int, 5> items = PreselectYears(infos, dossier);
   if (list.isEmpty()) return items;
   const QStringList entries = list.split(u',');
   if (entries.size() > 3) throw EImportError(QStringLiteral("--years : trois colonnes au plus"));
@@ -183,7 +185,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
     if (returnIndex >= interchange.Count())
       throw EImportError(QStringLiteral("%1 : pas de liasse n° %2 (le fichier en a %3)").arg(file).arg(returnIndex + 1).arg(interchange.Count()));
     // Which return is taken, and the others the file holds.
-    const auto item = [&interchange](int i) { return interchange.Items().value(i).replace(u'\t', QStringLiteral(", clôture ")); };
+    const auto item = [&interchange](int i) { return interchange.Label(i); };
     out << "Liasse n° " << returnIndex + 1 << " sur " << interchange.Count() << " : " << item(returnIndex) << '\n';
     for (int i = 0; i < interchange.Count(); ++i)
       if (i != returnIndex) out << "Autre liasse du fichier, n° " << i + 1 << " (--return " << i + 1 << ") : " << item(i) << '\n';
@@ -211,7 +213,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   } else {
     TImportDictionary& d = ImportDictionary();
     QStringList warnings;
-    if (kind == QLatin1String("tdfc")) StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
+    if (kind == QLatin1String("tdfc")) warnings = StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
     else if (kind == QLatin1String("etafi")) warnings = ReadEtafiFile(file, d);
     else if (kind == QLatin1String("beic")) warnings = ReadBeicFile(file, d);
     else if (kind == QLatin1String("vendor")) ReadVendorExport(file, d);

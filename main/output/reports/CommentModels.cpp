@@ -62,7 +62,7 @@ TModelFolder TCommentModels::Prepare() {
       m.Error = QStringLiteral("Le répertoire de commentaire ") + m.Folder + QStringLiteral(" ne peut pas être créé.");
       return m;
     }
-    m.Message = QStringLiteral("Votre répertoire de commentaire est manquant. Le répertoire ") + m.Folder + QStringLiteral(" vient d'être crée");
+    m.Message = QStringLiteral("Votre répertoire de commentaire est manquant. Le répertoire ") + m.Folder + QStringLiteral(" vient d'être créé");
   }
   m.Default = shared::ReadIniString(kSection, QStringLiteral("default"), QString());
   if (ValidName(m.Default) && QFileInfo::exists(FileOf(m.Folder, m.Default))) {

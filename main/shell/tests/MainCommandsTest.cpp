@@ -119,7 +119,7 @@ TEST(MainCommands, ZoomBoxInfoModeWheelAndPrintGuard) {
 }
 
 // Two window shortcuts with the same key make neither work: only the items that show the key of
-// an action, and "Enregistrer Tout", may repeat one.
+// an action may repeat one.
 TEST(MainMenus, WindowShortcutsAreUnique) {
   std::map<QString, QString> owners;
   auto claim = [&](const QString& key, const QString& name) {
@@ -130,7 +130,7 @@ TEST(MainMenus, WindowShortcutsAreUnique) {
   };
   for (const TActionDef& a : MainActions()) claim(QString::fromLatin1(a.Shortcut), a.Name);
   for (const TMenuItemDef& d : MainMenuItems())
-    if (!*d.Action && !ShortcutOnlyShown(d.Name)) claim(QString::fromLatin1(d.Shortcut), d.Name);
+    if (!*d.Action) claim(QString::fromLatin1(d.Shortcut), d.Name);
   EXPECT_EQ(owners[QStringLiteral("Ctrl+S")], "acSave");
   // Every item that names an action finds it.
   for (const TMenuItemDef& d : MainMenuItems())

@@ -30,6 +30,8 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
+#include "main/window/MainWindowItems.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -44,10 +46,14 @@
 #include <QHelpEvent>
 #include <QToolBar>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QImage>
 #include <QTabWidget>
 
 using namespace zelvane;
@@ -233,6 +239,46 @@ TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
   shared::FreeLanguageLibrary();
 }
 
+// No two actions of the main window answer one shortcut, in French as in German (Qt would call
+// the key ambiguous and run neither).
+TEST_F(MainWindow, NoTwoActionsShareAShortcut) {
+  UseProgramFolderWithAnnual();
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  TZelvaneHistPrev main;
+  ASSERT_TRUE(StartWithHistory(main)); // with a dossier's window open
+  for (const int language : {3, 1}) { // French last, as the other tests expect
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    QMap<QString, QStringList> owners;
+    for (QAction* action : main.findChildren<QAction*>()) {
+      if (action->shortcutContext() == Qt::WidgetShortcut) continue; // a key shown beside an item
+      for (const QKeySequence& key : action->shortcuts())
+        if (!key.isEmpty()) owners[key.toString()] << action->objectName() + QStringLiteral(" (") + action->text() + u')';
+    }
+    for (QShortcut* shortcut : main.findChildren<QShortcut*>())
+      if (shortcut->context() != Qt::WidgetShortcut && !shortcut->key().isEmpty())
+        owners[shortcut->key().toString()] << QStringLiteral("QShortcut ") + shortcut->objectName();
+    int checked = 0;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it, ++checked)
+      EXPECT_EQ(it->size(), 1) << it.key().toStdString() << ": " << it->join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(checked, 10);
+  }
+  shared::FreeLanguageLibrary();
+}
+
+// "Copier" and "Coller" show a copy and a clipboard, not a magnifier and a tick.
+TEST_F(MainWindow, CopyAndPasteButtonsShowTheirOwnPictures) {
+  auto image = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QImage copy = image(ToolImage(QStringLiteral("Speedpanel"), 4)), paste = image(ToolImage(QStringLiteral("Speedpanel"), 5));
+  ASSERT_FALSE(copy.isNull());
+  ASSERT_FALSE(paste.isNull());
+  EXPECT_NE(copy, paste);
+  EXPECT_NE(copy, image(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+  EXPECT_NE(paste, image(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton)));
+}
+
 TEST_F(MainWindow, MissingAnnualModelEndsTheProgram) {
   QFile::copy(shelltest::BuiltProgramFolder() + "/admin.ztw", FProgram.filePath("admin.ztw"));
   ini::SetProgramFolder(FProgram.path());
@@ -413,6 +459,9 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
   EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), "fin");
+  // The keyboard's lock keys in French.
+  EXPECT_EQ(QStringList({main.StatusPanelText(9), main.StatusPanelText(10), main.StatusPanelText(11)}),
+            QStringList({" MAJ ", " NUM ", " DEFIL "}));
   // An open names the dossier before its parameters are read: the end of the load shows the
   // registration number and the activity codes of the dossier just opened.
   SetParamValue(param::kRegistrationNumber, "12345678900012");

@@ -137,6 +137,25 @@ TEST_F(Recalculation, BooksAreRecalculatedWithoutPassesAndSwitchesComeBackOnErro
   EXPECT_EQ(recalc.PassCount(), 0);
 }
 
+// "Recalcul du modèle en cours..." leaves the status bar when the recalculation ends, failed or not.
+TEST_F(Recalculation, StatusTextClearedWhenDone) {
+  QStringList status;
+  TRecalcHost host = CountingHost();
+  host.StatusText = [&](const QString& text) { status << text; };
+  WriteIni("Administrateur", "calcIter", "2");
+  shared::Books()[shared::biParams] = ParamsBook(kDifferences);
+  TRecalculation recalc(host);
+  recalc.BtCalcClick(false);
+  ASSERT_FALSE(status.isEmpty());
+  EXPECT_EQ(status.first(), QStringLiteral("Recalcul du modèle en cours..."));
+  EXPECT_EQ(status.last(), QString());
+  status.clear();
+  shared::Books()[shared::biParams] = std::make_shared<sheet::TBook>();
+  EXPECT_THROW(recalc.BtCalcClick(false), std::exception);
+  ASSERT_FALSE(status.isEmpty());
+  EXPECT_EQ(status.last(), QString());
+}
+
 TEST_F(Recalculation, YearLengthMessages) {
   auto history = std::make_shared<sheet::TBook>();
   history->SetText(2, 1, "Div10");

@@ -18,6 +18,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QDate>
+#include <exception>
 #include <QDateTime>
 #include <cmath>
 
@@ -63,6 +64,7 @@ public:
     ShellFlags().ObjectEvents = true;
     Call(FHost.WaitCursor, false);
     Call(FHost.SetKeyPreview, true);
+    if (std::uncaught_exceptions() > 0) Call(FHost.StatusText, QString()); // no "en cours" left behind
   }
 
 private:
@@ -145,6 +147,7 @@ void TRecalculation::BtCalcClick(bool userStarted) {
     }
     Call(FHost.ApplyRowHeights);
     Call(FHost.StopGauge);
+    Call(FHost.StatusText, QString());
     if (params) ShowRecalcResult(*params);
     if (!flags.LabelSwitchInProgress) {
       AnalysisTools().ApplyRowMasking();

@@ -11,6 +11,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -203,6 +204,10 @@ void TExportExcel::SaveState() const {
   if (!Edit1->isReadOnly()) shared::WriteIniString(kSection, QStringLiteral("Edit1"), Edit1->text());
 }
 
+QString TExportExcel::ExportDoneText(const QString& target) {
+  return QStringLiteral("Exportation terminée : ") + QDir::toNativeSeparators(target);
+}
+
 void TExportExcel::Button2Click() {
   const TExportChoices choices = Choices();
   SaveState();
@@ -220,6 +225,8 @@ void TExportExcel::Button2Click() {
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     if (!plan.Notice.isEmpty()) ui::MessageDlg(plan.Notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ProgressBar1->hide();
+    ui::MessageDlg(ExportDoneText(plan.Target), ui::TMsgDlgType::mtInformation, ui::mbOK);
     if (OpenFile) OpenFile(plan.Target);
   } catch (const sheet::ESheetError& e) {
     const QString shown = target.isEmpty() ? Edit1->text().trimmed() : target;

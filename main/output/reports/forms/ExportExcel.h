@@ -39,6 +39,8 @@ public:
   // Reads the chosen file's sheets into the list; `afterBrowse` selects the first.
   void AnalyseFile(bool afterBrowse);
   void Button2Click();
+  // The word once the file is written.
+  static QString ExportDoneText(const QString& target);
 
 private:
   void UpdateExportButton();

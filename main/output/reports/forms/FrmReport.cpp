@@ -77,7 +77,7 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   auto* generer = new QPushButton(QStringLiteral("Générer"), this);
   generer->setObjectName(QStringLiteral("RzButton1"));
   connect(generer, &QPushButton::clicked, this, &TFrmReport::Generer);
-  auto* inserer = new QPushButton(QStringLiteral("Inserer Commentaire"), this);
+  auto* inserer = new QPushButton(QStringLiteral("Insérer un commentaire"), this);
   inserer->setObjectName(QStringLiteral("BtnInsererCommentaire"));
   inserer->setFocusPolicy(Qt::NoFocus);
   connect(inserer, &QPushButton::clicked, this, &TFrmReport::BtnInsererCommentaireClick);

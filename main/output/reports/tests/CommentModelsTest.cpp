@@ -29,6 +29,7 @@ TEST_F(CommentModelsTest, FolderAndDefaultModelAreMadeOnce) {
   TModelFolder m = TCommentModels::Prepare();
   EXPECT_EQ(m.Folder, Folders.Data() + QStringLiteral("/zelvane/Rapport ZELVANE/"));
   EXPECT_TRUE(m.Message.startsWith(QStringLiteral("Votre répertoire de commentaire est manquant.")));
+  EXPECT_TRUE(m.Message.endsWith(QStringLiteral(" vient d'être créé"))) << m.Message.toStdString();
   EXPECT_EQ(m.Current, QStringLiteral("default"));
   EXPECT_EQ(m.Names, QStringList{QStringLiteral("default")});
   // Again: no message; a default of the settings that exists is taken.

@@ -109,8 +109,11 @@ TEST_F(ExportForms, ExportChecksTheBoxesAndWritesTheFile) {
     s.Annual = Annual();
     return s;
   };
+  FMessages.Requests.clear();
   QTest::mouseClick(dialog.Button2, Qt::LeftButton);
   EXPECT_EQ(opened, existing);
+  ASSERT_FALSE(FMessages.Requests.empty()); // the end is told, with the file's path
+  EXPECT_EQ(FMessages.Requests.back().text, QStringLiteral("Exportation terminée : ") + existing);
   EXPECT_EQ(SheetNamesOfFile(existing), (QStringList{"Sheet1", "Comptes annuels", "Budget"}));
   EXPECT_TRUE(shared::ReadIniBool(QStringLiteral("ExportExcel"), QStringLiteral("ckAnnuels"), false));
   EXPECT_EQ(shared::ReadIniString(QStringLiteral("ExportExcel"), QStringLiteral("Edit1"), QString()), existing);

@@ -119,6 +119,7 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   ASSERT_TRUE(sales);
   const TReportRow row = *sales;
   tx.SetCursor(tx.Table(row.Table)->cellAt(row.Row - 1, 0).firstCursorPosition());
+  EXPECT_EQ(report.findChild<QPushButton*>(QStringLiteral("BtnInsererCommentaire"))->text(), QStringLiteral("Insérer un commentaire"));
   QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("BtnInsererCommentaire")), Qt::LeftButton);
   report.Editor().setFocus();
   QTest::keyClicks(&report.Editor(), QStringLiteral("Croissance soutenue"));
