@@ -47,6 +47,22 @@ int WinColor(std::uint32_t rgb, int automatic) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The heading of a value column its sheet leaves empty: the history's variation columns, the
+// forecast's shares of the turnover (a column of unsigned percentages).
+QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
+  if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
+    if (col == 6) return QStringLiteral("Var. N-1 / N-2");
+    if (col == 7) return QStringLiteral("Var. N / N-1");
+    return {};
+  }
+  for (int r = fromRow; r <= toRow; ++r) {
+    const QString text = book.Text(sheet, r, col).trimmed();
+    if (text.isEmpty()) continue;
+    return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? QStringLiteral("% CA") : QString();
+  }
+  return {};
+}
+
 // The book's current sheet and selection put back on every way out.
 class TBookPlace {
 public:
@@ -155,6 +171,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   wrap.setWrapMode(QTextOption::WordWrap);
   FTx.Main()->setDefaultTextOption(wrap);
   FRows.Clear();
+  FHeadings.clear();
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
@@ -181,6 +198,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     throw;
   }
   FTx.SetLockWindowUpdate(false);
+  RepeatHeadings();
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
   return complete;
@@ -387,6 +405,9 @@ void TReportWriter::AppendSheet(TBook& book) {
   QString previous = QStringLiteral("-99");
   int counter = 0, table = 0;
   std::vector<int> firsts;
+  // The heading: the first row of the frozen rows with a value column filled (the years).
+  THeading heading;
+  heading.FirstRow = FRows.Count();
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
     if (book.RowHidden(r)) continue;
@@ -438,10 +459,19 @@ void TReportWriter::AppendSheet(TBook& book) {
     int lastWritten = 0;
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
+    bool isHeading = false;
+    if (heading.Table == 0 && r < book.FixedRows())
+      for (int first : firsts) isHeading = isHeading || (first != firsts.front() && !book.ColHidden(first) && !book.Text(s, r, first).trimmed().isEmpty());
     for (int first : firsts) {
       if (book.ColHidden(first)) continue;
       ++k;
-      WriteCell(book, r, first, table, counter, k, state, book.Text(s, r, first), first == lastWritten);
+      QString text = book.Text(s, r, first);
+      if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
+      WriteCell(book, r, first, table, counter, k, state, text, first == lastWritten);
+    }
+    if (isHeading) {
+      heading.Table = table;
+      heading.Row = counter;
     }
     state.TopPending = state.BottomPending = false;
     const TReportRow data = RecordRow(book, r, table, counter, newTable);
@@ -449,6 +479,51 @@ void TReportWriter::AppendSheet(TBook& book) {
     ++counter;
   }
   if (table > 0) FinishTable(table, counter - 1, true);
+  heading.EndRow = FRows.Count();
+  if (heading.Table > 0) FHeadings.push_back(heading);
+}
+
+void TReportWriter::RepeatHeadings() {
+  QTextDocument* doc = FTx.Main();
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  // The pages of a row's top and bottom (a wrapped label may run onto the next page); 0 for none.
+  const auto pagesOf = [&](const TReportRow& row) {
+    const QTextTable* t = FTx.Table(row.Table);
+    if (!t || row.Row > t->rows()) return std::pair{0, 0};
+    const QTextTableCell cell = t->cellAt(row.Row - 1, 0);
+    const double top = layout->blockBoundingRect(doc->findBlock(cell.firstPosition())).top();
+    const double bottom = layout->blockBoundingRect(doc->findBlock(cell.lastPosition())).bottom();
+    return std::pair{FTx.Renderer().PageAt(top), FTx.Renderer().PageAt(std::max(top, bottom - 1))};
+  };
+  for (const THeading& heading : FHeadings) {
+    int page = 0;
+    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+      const TReportRow row = FRows.List()[size_t(i)];
+      const auto [top, bottom] = pagesOf(row);
+      if (top == 0) continue;
+      const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
+      if (page > 0 && (top > page || bottom > top) && !isHeading && row.Comment == 0) {
+        // The row opens a page: its table is cut above it and the heading copied before it.
+        int before = row.Table;
+        if (row.Row > 1) {
+          FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
+          before = FTx.RichTextSplitTable();
+          if (before <= 0) continue;
+          FRows.Rekey(row.Table, row.Row - 1, before);
+          FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
+        }
+        const int copy = FTx.RichTextCopyRowBefore(heading.Table, heading.Row, before);
+        // Left at the foot of the previous page, or above a row still running onto the next, the
+        // copy starts a page of its own.
+        if (copy > 0 && pagesOf({QString(), 1, copy}).first < pagesOf(FRows.List()[size_t(i)]).second) {
+          QTextTableFormat f = FTx.Table(copy)->format();
+          f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+          FTx.Table(copy)->setFormat(f);
+        }
+      }
+      page = pagesOf(FRows.List()[size_t(i)]).second;
+    }
+  }
 }
 
 void TReportWriter::AppendValuationSheets(TBook& book) {
