@@ -197,8 +197,8 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     FTx.SetUndoEnabled(undo);
     throw;
   }
-  FTx.SetLockWindowUpdate(false);
   RepeatHeadings();
+  FTx.SetLockWindowUpdate(false);
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
   return complete;
@@ -484,44 +484,105 @@ void TReportWriter::AppendSheet(TBook& book) {
 }
 
 void TReportWriter::RepeatHeadings() {
+  if (FHeadings.empty()) return;
+  // One layout measures the rows; the pages they fall on once the copies are in are worked out
+  // from it, and the document is laid out again once with the copies.
   QTextDocument* doc = FTx.Main();
+  FTx.EnsureLayout();
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
-  // The pages of a row's top and bottom (a wrapped label may run onto the next page); 0 for none.
-  const auto pagesOf = [&](const TReportRow& row) {
-    const QTextTable* t = FTx.Table(row.Table);
-    if (!t || row.Row > t->rows()) return std::pair{0, 0};
-    const QTextTableCell cell = t->cellAt(row.Row - 1, 0);
-    const double top = layout->blockBoundingRect(doc->findBlock(cell.firstPosition())).top();
-    const double bottom = layout->blockBoundingRect(doc->findBlock(cell.lastPosition())).bottom();
-    return std::pair{FTx.Renderer().PageAt(top), FTx.Renderer().PageAt(std::max(top, bottom - 1))};
+  const double pageHeight = doc->pageSize().height();
+  const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
+  constexpr double kSafety = 2;
+  const auto blockRect = [&](int position) { return layout->blockBoundingRect(doc->findBlock(position)); };
+  const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
+  struct TPlace {
+    double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
   };
+  const auto placeOf = [&](const TReportRow& row) {
+    TPlace p;
+    const QTextTable* t = FTx.Table(row.Table);
+    if (!t || row.Row < 1 || row.Row > t->rows()) return p;
+    p.Top = 1e18;
+    p.Bottom = 0;
+    for (int c = 0; c < t->columns(); ++c) {
+      const QTextTableCell cell = t->cellAt(row.Row - 1, c);
+      p.Top = std::min(p.Top, blockRect(cell.firstPosition()).top());
+      p.Bottom = std::max(p.Bottom, blockRect(cell.lastPosition()).bottom());
+    }
+    return p;
+  };
+  // The paragraph between two tables, and whether a page break stands between them.
+  const auto gapAfter = [&](int table) {
+    const QTextTable* t = FTx.Table(table);
+    return t ? blockRect(t->lastPosition() + 1).height() : 0.0;
+  };
+  const auto breakBetween = [&](int from, int to) {
+    const QTextTable* a = FTx.Table(from);
+    const QTextTable* b = FTx.Table(to);
+    if (from == to || !a || !b) return false;
+    for (QTextBlock k = doc->findBlock(a->lastPosition() + 1); k.isValid() && k.position() < b->firstPosition() - 1; k = k.next())
+      if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return true;
+    return false;
+  };
+  struct TCut {
+    int Index = 0;      // in FRows
+    bool Break = false; // the page already starts with a page break
+    const THeading* Heading = nullptr;
+  };
+  std::vector<TCut> cuts;
   for (const THeading& heading : FHeadings) {
-    int page = 0;
+    const TPlace head = placeOf({QString(), heading.Row, heading.Table});
+    const double headingHeight = head.Bottom - head.Top + 2 * padding + gapAfter(heading.Table);
+    std::vector<int> items;
+    std::vector<TPlace> places;
     for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
-      const TReportRow row = FRows.List()[size_t(i)];
-      const auto [top, bottom] = pagesOf(row);
-      if (top == 0) continue;
-      const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
-      if (page > 0 && (top > page || bottom > top) && !isHeading && row.Comment == 0) {
-        // The row opens a page: its table is cut above it and the heading copied before it.
-        int before = row.Table;
-        if (row.Row > 1) {
-          FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
-          before = FTx.RichTextSplitTable();
-          if (before <= 0) continue;
-          FRows.Rekey(row.Table, row.Row - 1, before);
-          FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
-        }
-        const int copy = FTx.RichTextCopyRowBefore(heading.Table, heading.Row, before);
-        // Left at the foot of the previous page, or above a row still running onto the next, the
-        // copy starts a page of its own.
-        if (copy > 0 && pagesOf({QString(), 1, copy}).first < pagesOf(FRows.List()[size_t(i)]).second) {
-          QTextTableFormat f = FTx.Table(copy)->format();
-          f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-          FTx.Table(copy)->setFormat(f);
-        }
+      const TPlace p = placeOf(FRows.List()[size_t(i)]);
+      if (p.Bottom < p.Top) continue;
+      items.push_back(i);
+      places.push_back(p);
+    }
+    double used = 0; // of the current page, in pixels
+    for (size_t k = 0; k < items.size(); ++k) {
+      const TReportRow& row = FRows.List()[size_t(items[k])];
+      const TPlace& p = places[k];
+      const double own = p.Bottom - p.Top + 2 * padding;
+      // Its height up to the next row where that row follows on the same page, else its own.
+      double height = own;
+      if (k + 1 < items.size()) {
+        const TReportRow& next = FRows.List()[size_t(items[k + 1])];
+        if (FTx.Renderer().PageAt(places[k + 1].Top) == FTx.Renderer().PageAt(p.Top)) height = places[k + 1].Top - p.Top;
+        else if (next.Table != row.Table) height += gapAfter(row.Table);
       }
-      page = pagesOf(FRows.List()[size_t(i)]).second;
+      const double offset = p.Top - padding - pageTop(p.Top); // in its page as laid out
+      const bool forced = k > 0 && breakBetween(FRows.List()[size_t(items[k - 1])].Table, row.Table);
+      const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
+      if (k == 0 || (!forced && used + own <= pageHeight - kSafety)) {
+        used = k == 0 ? offset + height : used + height;
+        continue;
+      }
+      // The row opens a page: under a copy of the heading, except the heading itself and a box.
+      const bool cut = !isHeading && row.Comment == 0;
+      if (cut) cuts.push_back({items[k], forced, &heading});
+      used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
+    }
+  }
+  // The copies, from the last: each cut leaves the rows above it where they are.
+  FTx.SuspendLayout();
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    const TReportRow row = FRows.List()[size_t(it->Index)];
+    int before = row.Table;
+    if (row.Row > 1) {
+      FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
+      before = FTx.RichTextSplitTable();
+      if (before <= 0) continue;
+      FRows.Rekey(row.Table, row.Row - 1, before);
+      FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
+    }
+    QTextTable* copy = FTx.Table(FTx.RichTextCopyRowBefore(it->Heading->Table, it->Heading->Row, before));
+    if (copy && !it->Break) {
+      QTextTableFormat f = copy->format();
+      f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      copy->setFormat(f);
     }
   }
 }
