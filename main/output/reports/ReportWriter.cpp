@@ -329,7 +329,10 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
       }
       const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
       need[j] = std::max(need[j], twips);
-      if (j == 0)
+      // A word is never wider than its text: only a text wider than the longest word so far is split.
+      if (j == 0 && twips > longestWord && !text.contains(QLatin1Char(' ')))
+        longestWord = twips;
+      else if (j == 0 && twips > longestWord)
         for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
           longestWord = std::max(longestWord, richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
     }
