@@ -716,10 +716,13 @@ void TRichTextDocument::EnsureLayout() const {
   if (!FLayoutSuspended)
     return;
   QTextDocument* d = FDocs[0];
+  // Without a page size the new layout does nothing until it has its device; giving the size
+  // back then starts the one full layout.
+  const QSizeF size = d->pageSize();
+  d->setPageSize(QSizeF());
   d->setDocumentLayout(nullptr); // a new full layout is made on demand
   d->documentLayout()->setPaintDevice(&LayoutDevice());
-  // What the new layout did before it had its device is done again.
-  d->markContentsDirty(0, d->characterCount());
+  d->setPageSize(size);
   FLayoutSuspended = false;
 }
 void TRichTextDocument::SetScrollPosY(int twips) { FScrollPosY = std::max(0, twips); emit ViewChanged(); }

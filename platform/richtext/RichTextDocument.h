@@ -175,6 +175,9 @@ public:
   bool RichTextDeleteRow(int count = 1);
   // Moves the rows after the input position's row into a new table; its id, -1 when nothing to split.
   int RichTextSplitTable();
+  // A one-row table holding a copy of row `row` (from 1) of `table`, its formats and column widths,
+  // inserted just before table `before`; its identifier, -1 when either table is missing.
+  int RichTextCopyRowBefore(int table, int row, int before);
   TCellPosition RichTextCellAtInput() const;
   QTextTable* Table(int id) const;
 

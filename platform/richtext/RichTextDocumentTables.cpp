@@ -35,6 +35,16 @@ void SetColumnWidths(QTextTable* table, const QList<int>& widths) {
   table->setFormat(f);
 }
 
+// The cell's format, paragraph format and text into an empty cell.
+void CopyCell(const QTextTableCell& from, QTextTableCell& to) {
+  to.setFormat(from.format());
+  QTextCursor sel = from.firstCursorPosition();
+  sel.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
+  QTextCursor dest = to.firstCursorPosition();
+  dest.setBlockFormat(from.firstCursorPosition().blockFormat());
+  dest.insertFragment(sel.selection());
+}
+
 } // namespace
 
 int TRichTextDocument::TableIdOf(QTextTable* table) {
@@ -364,17 +374,34 @@ int TRichTextDocument::RichTextSplitTable() {
   QTextTable* n = after.insertTable(moved, cols, f);
   for (int r = 0; r < moved; ++r)
     for (int col = 0; col < cols; ++col) {
-      const QTextTableCell from = t->cellAt(row + 1 + r, col);
       QTextTableCell to = n->cellAt(r, col);
-      to.setFormat(from.format());
-      QTextCursor sel = from.firstCursorPosition();
-      sel.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
-      QTextCursor dest = to.firstCursorPosition();
-      dest.setBlockFormat(from.firstCursorPosition().blockFormat());
-      dest.insertFragment(sel.selection());
+      CopyCell(t->cellAt(row + 1 + r, col), to);
     }
   t->removeRows(row + 1, moved);
   c.endEditBlock();
+  FTables.insert(id, n);
+  return id;
+}
+
+int TRichTextDocument::RichTextCopyRowBefore(int table, int row, int before) {
+  QTextTable* from = Table(table);
+  QTextTable* next = Table(before);
+  if (!from || !next || row < 1 || row > from->rows())
+    return -1;
+  QTextTableFormat f = from->format();
+  const int id = FNextTableId++;
+  f.setProperty(prop::TableId, id);
+  // The copy goes into a paragraph of its own before the next table.
+  QTextCursor at(next->document());
+  at.beginEditBlock();
+  at.setPosition(next->firstPosition() - 1);
+  at.insertBlock();
+  QTextTable* n = at.insertTable(1, from->columns(), f);
+  for (int col = 0; col < from->columns(); ++col) {
+    QTextTableCell to = n->cellAt(0, col);
+    CopyCell(from->cellAt(row - 1, col), to);
+  }
+  at.endEditBlock();
   FTables.insert(id, n);
   return id;
 }

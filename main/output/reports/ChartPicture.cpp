@@ -1,5 +1,6 @@
 #include "main/output/reports/ChartPicture.h"
 
+#include "main/output/reports/GraphPrint.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/AtomicFile.h"
 
@@ -22,7 +23,11 @@ QImage RotateChartBitmap(const QImage& loaded) {
 }
 
 bool SaveChartPicture(chart::TChart& chart, const QSize& size, const QString& fileName) {
-  const QImage turned = RotateChartBitmap(chart.RenderImage(size));
+  const QString note = chart.Footnote().Text;
+  chart.Footnote().Text = PaperText(note);
+  const QImage drawn = chart.RenderImage(size);
+  chart.Footnote().Text = note;
+  const QImage turned = RotateChartBitmap(drawn);
   return text::WriteFileAtomic(fileName, [&](QFile& out, QString*) { return turned.save(&out, "JPG", 100); });
 }
 

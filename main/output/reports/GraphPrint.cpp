@@ -1,7 +1,12 @@
 #include "main/output/reports/GraphPrint.h"
 
+#include "main/dossier/HistoryArchive.h"
+#include "main/params/DossierParams.h"
+#include "main/shell/DossierState.h"
 #include "platform/chart/Chart.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
+#include "shared/Books.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -20,11 +25,15 @@ QString LongDate(const QDate& d) { return text::FormatDateTime(QStringLiteral("d
 class TChartPrintState {
 public:
   explicit TChartPrintState(chart::TChart& c)
-      : FChart(c), FTitle(c.Title().Visible), FLegend(c.Legend().Visible), FNote(c.Footnote().Visible), FInfo(c.PrintInformation()) {}
+      : FChart(c), FTitle(c.Title().Visible), FLegend(c.Legend().Visible), FNote(c.Footnote().Visible), FNoteText(c.Footnote().Text),
+        FInfo(c.PrintInformation()) {
+    c.Footnote().Text = PaperText(FNoteText);
+  }
   ~TChartPrintState() {
     FChart.Title().Visible = FTitle;
     FChart.Legend().Visible = FLegend;
     FChart.Footnote().Visible = FNote;
+    FChart.Footnote().Text = FNoteText;
     FChart.PrintInformation() = FInfo;
   }
   TChartPrintState(const TChartPrintState&) = delete;
@@ -33,6 +42,7 @@ public:
 private:
   chart::TChart& FChart;
   bool FTitle, FLegend, FNote;
+  QString FNoteText;
   chart::TPrintInformation FInfo;
 };
 
@@ -43,11 +53,12 @@ void ShowTexts(chart::TChart& c, bool on) {
 }
 
 // The three parts from `first` into the rectangle: left, centred, right; at its top or bottom.
-void DrawParts(QPainter& p, const QRect& rect, const TGraphPrintJob& job, print::TPart first, int page, const QString& caption, bool top) {
+using TParts = std::array<print::TPartText, print::ptCount>;
+void DrawParts(QPainter& p, const QRect& rect, const TParts& parts, const QDate& today, print::TPart first, const QString& caption, bool top) {
   const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
   for (int i = 0; i < 3; ++i) {
-    const print::TPartText& part = job.Parts[size_t(first + i)];
-    const QString textValue = ExpandGraphPart(part, page, caption, job.Today);
+    const print::TPartText& part = parts[size_t(first + i)];
+    const QString textValue = ExpandGraphPart(part, caption, today);
     if (textValue.isEmpty()) continue;
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(print::PartStyle::Size(part.Style));
@@ -87,14 +98,55 @@ QRect SinglePageRect(const QRect& page, int dpiX, int dpiY) {
                QPoint(page.right() - Dots(236, dpiX), page.bottom() - Dots(236, dpiY)));
 }
 
-QString ExpandGraphPart(const print::TPartText& part, int page, const QString& caption, const QDate& today) {
+QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today) {
   using namespace print::PartStyle;
-  QString out = part.Text;
-  if (part.Style & (SheetTitle | AreaName)) out = caption;
-  if (part.Style & PageNumber) out = QStringLiteral("Page %1").arg(page);
-  if (part.Style & Date) out = LongDate(today);
-  out.replace(QStringLiteral("&D"), LongDate(today));
-  return out;
+  if ((part.Style & PageNumber) || part.Text.contains(QLatin1String("NUMEROTATION DES PAGES"))) return {};
+  if ((part.Style & Date) || part.Text.contains(QLatin1String("&D"))) return LongDate(today);
+  if (part.Style & (SheetTitle | AreaName)) return caption;
+  return part.Text;
+}
+
+TParts GraphPageParts(const TGraphPrintJob& job) {
+  using namespace print::PartStyle;
+  TParts parts = job.Parts;
+  const auto empty = [](const print::TPartText& p) { return p.Text.trimmed().isEmpty() && !(p.Style & (SheetTitle | AreaName | Date)); };
+  const auto holds = [&parts, &job](const QString& text, bool date) {
+    return std::any_of(parts.begin(), parts.end(), [&](const print::TPartText& p) {
+      if (date) return (p.Style & Date) != 0 || p.Text.contains(QLatin1String("&D"));
+      return !text.isEmpty() && ExpandGraphPart(p, QString(), job.Today).contains(text);
+    });
+  };
+  const struct {
+    print::TPart Part;
+    QString Text;
+    int Style;
+    bool Date;
+  } identity[] = {
+      {print::ptHeaderLeft, job.Company.trimmed(), WithSize(Bold, 9), false},
+      {print::ptHeaderRight, job.Period.trimmed(), WithSize(0, 8), false},
+      {print::ptFooterLeft, QStringLiteral("&D"), WithSize(Date, 8), true},
+  };
+  for (const auto& d : identity) {
+    if (d.Text.isEmpty() || !empty(parts[size_t(d.Part)]) || holds(d.Text, d.Date)) continue;
+    parts[size_t(d.Part)] = {d.Text, d.Style};
+  }
+  return parts;
+}
+
+QString PaperText(const QString& text) {
+  QStringList kept;
+  for (const QString& clause : text.split(QLatin1Char(';')))
+    if (!clause.contains(QLatin1String("survol"), Qt::CaseInsensitive)) kept << clause.trimmed();
+  return kept.join(QStringLiteral(" ; "));
+}
+
+void GraphPageIdentity(QString& company, QString& period) {
+  company = params::GetParamValue(QStringLiteral("10010000050")).trimmed();
+  if (company.isEmpty()) company = dossier::DossierState().Name;
+  period.clear();
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
+    for (const auto& column : dossier::THistoryArchive::Columns(*history, company))
+      if (!column.Closing.trimmed().isEmpty()) period = QStringLiteral("Exercice clos le ") + column.Closing.trimmed();
 }
 
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title) {
@@ -106,6 +158,7 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
   if (!p.begin(&device)) return 0;
   const int dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
   const QRect page(0, 0, device.width(), device.height());
+  const TParts parts = GraphPageParts(job);
   int pages = 0;
   if (!job.Mosaic) {
     for (const TGraphPrintEntry* e : entries) {
@@ -118,9 +171,9 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
       ShowTexts(*e->Chart, true);
       e->Chart->Render(p, SinglePageRect(page, dpiX, dpiY));
       QRect textRect(QPoint(Dots(236, dpiX), std::max(Dots(120, dpiY), page.top())), QPoint(page.right() - Dots(236, dpiX), page.bottom()));
-      DrawParts(p, textRect, job, print::ptHeaderLeft, pages, e->Text, true);
+      DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, e->Text, true);
       textRect.setTop(page.bottom() - Dots(140, dpiY));
-      DrawParts(p, textRect, job, print::ptFooterLeft, pages, e->Text, false);
+      DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, e->Text, false);
     }
   } else {
     const std::vector<QRect> rects = MosaicRects(int(entries.size()), page, dpiX, dpiY);
@@ -137,9 +190,9 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
     const QString caption = entries.front()->Text;
     QRect textRect = page;
     textRect.setLeft(std::max(textRect.left(), MillimetresToPixels(10, dpiY)));
-    DrawParts(p, textRect, job, print::ptHeaderLeft, 1, caption, true);
+    DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, caption, true);
     textRect.setTop(page.bottom() - MillimetresToPixels(10, dpiY));
-    DrawParts(p, textRect, job, print::ptFooterLeft, 1, caption, false);
+    DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, caption, false);
   }
   p.end();
   return pages;

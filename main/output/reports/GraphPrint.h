@@ -35,6 +35,8 @@ struct TGraphPrintJob {
   bool Thumbnails = false;               // "Vignette": no title, legend or note in the mosaic
   std::array<print::TPartText, print::ptCount> Parts;
   QString ApplicationTitle;
+  QString Company; // printed at the header's left unless a part holds it
+  QString Period;  // the closing date or period, at the header's right unless set
   QDate Today = QDate::currentDate();
 };
 
@@ -44,10 +46,17 @@ int MillimetresToPixels(double mm, int dpi);
 std::vector<QRect> MosaicRects(int count, const QRect& clip, int dpiX, int dpiY);
 // The chart rectangle of a page of its own.
 QRect SinglePageRect(const QRect& page, int dpiX, int dpiY);
-// A header or footer part as printed with the graph on page `page` captioned `caption`: a
-// page-number part "Page n", a sheet-title or area-name part the caption, a date part today's date
-// written out; "&D" in any text becomes that date in place.
-QString ExpandGraphPart(const print::TPartText& part, int page, const QString& caption, const QDate& today);
+// A header or footer part as printed with the graph captioned `caption`: a sheet-title or
+// area-name part the caption, a date part or any text holding "&D" today's date alone written
+// out; a page-number part nothing.
+QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today);
+// The parts of a graph page: the job's, with the company at the header's left, the period at its
+// right and the print date at the footer's left where those parts are empty and no part holds them.
+std::array<print::TPartText, print::ptCount> GraphPageParts(const TGraphPrintJob& job);
+// A chart text as printed: the clauses meant for the screen (what shows "au survol") left out.
+QString PaperText(const QString& text);
+// The company and the closing date of the last history year that holds one, for a graph page.
+void GraphPageIdentity(QString& company, QString& period);
 
 // Prints the job on the device (landscape set by the caller); the pages printed (0 when there is
 // no entry). Each chart gets back its title, legend and note visibility and its print settings.

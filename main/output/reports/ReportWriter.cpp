@@ -47,6 +47,22 @@ int WinColor(std::uint32_t rgb, int automatic) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The heading of a value column its sheet leaves empty: the history's variation columns, the
+// forecast's shares of the turnover (a column of unsigned percentages).
+QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
+  if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
+    if (col == 6) return QStringLiteral("Var. N-1 / N-2");
+    if (col == 7) return QStringLiteral("Var. N / N-1");
+    return {};
+  }
+  for (int r = fromRow; r <= toRow; ++r) {
+    const QString text = book.Text(sheet, r, col).trimmed();
+    if (text.isEmpty()) continue;
+    return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? QStringLiteral("% CA") : QString();
+  }
+  return {};
+}
+
 // The book's current sheet and selection put back on every way out.
 class TBookPlace {
 public:
@@ -155,6 +171,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   wrap.setWrapMode(QTextOption::WordWrap);
   FTx.Main()->setDefaultTextOption(wrap);
   FRows.Clear();
+  FHeadings.clear();
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
@@ -180,6 +197,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     FTx.SetUndoEnabled(undo);
     throw;
   }
+  RepeatHeadings();
   FTx.SetLockWindowUpdate(false);
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
@@ -311,7 +329,10 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
       }
       const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
       need[j] = std::max(need[j], twips);
-      if (j == 0)
+      // A word is never wider than its text: only a text wider than the longest word so far is split.
+      if (j == 0 && twips > longestWord && !text.contains(QLatin1Char(' ')))
+        longestWord = twips;
+      else if (j == 0 && twips > longestWord)
         for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
           longestWord = std::max(longestWord, richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
     }
@@ -387,6 +408,9 @@ void TReportWriter::AppendSheet(TBook& book) {
   QString previous = QStringLiteral("-99");
   int counter = 0, table = 0;
   std::vector<int> firsts;
+  // The heading: the first row of the frozen rows with a value column filled (the years).
+  THeading heading;
+  heading.FirstRow = FRows.Count();
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
     if (book.RowHidden(r)) continue;
@@ -438,10 +462,19 @@ void TReportWriter::AppendSheet(TBook& book) {
     int lastWritten = 0;
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
+    bool isHeading = false;
+    if (heading.Table == 0 && r < book.FixedRows())
+      for (int first : firsts) isHeading = isHeading || (first != firsts.front() && !book.ColHidden(first) && !book.Text(s, r, first).trimmed().isEmpty());
     for (int first : firsts) {
       if (book.ColHidden(first)) continue;
       ++k;
-      WriteCell(book, r, first, table, counter, k, state, book.Text(s, r, first), first == lastWritten);
+      QString text = book.Text(s, r, first);
+      if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
+      WriteCell(book, r, first, table, counter, k, state, text, first == lastWritten);
+    }
+    if (isHeading) {
+      heading.Table = table;
+      heading.Row = counter;
     }
     state.TopPending = state.BottomPending = false;
     const TReportRow data = RecordRow(book, r, table, counter, newTable);
@@ -449,6 +482,112 @@ void TReportWriter::AppendSheet(TBook& book) {
     ++counter;
   }
   if (table > 0) FinishTable(table, counter - 1, true);
+  heading.EndRow = FRows.Count();
+  if (heading.Table > 0) FHeadings.push_back(heading);
+}
+
+void TReportWriter::RepeatHeadings() {
+  if (FHeadings.empty()) return;
+  // One layout measures the rows; the pages they fall on once the copies are in are worked out
+  // from it, and the document is laid out again once with the copies.
+  QTextDocument* doc = FTx.Main();
+  FTx.EnsureLayout();
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const double pageHeight = doc->pageSize().height();
+  const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
+  constexpr double kSafety = 2;
+  const auto blockRect = [&](int position) { return layout->blockBoundingRect(doc->findBlock(position)); };
+  const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
+  struct TPlace {
+    double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
+  };
+  const auto placeOf = [&](const TReportRow& row) {
+    TPlace p;
+    const QTextTable* t = FTx.Table(row.Table);
+    if (!t || row.Row < 1 || row.Row > t->rows()) return p;
+    p.Top = 1e18;
+    p.Bottom = 0;
+    for (int c = 0; c < t->columns(); ++c) {
+      const QTextTableCell cell = t->cellAt(row.Row - 1, c);
+      p.Top = std::min(p.Top, blockRect(cell.firstPosition()).top());
+      p.Bottom = std::max(p.Bottom, blockRect(cell.lastPosition()).bottom());
+    }
+    return p;
+  };
+  // The paragraph between two tables, and whether a page break stands between them.
+  const auto gapAfter = [&](int table) {
+    const QTextTable* t = FTx.Table(table);
+    return t ? blockRect(t->lastPosition() + 1).height() : 0.0;
+  };
+  const auto breakBetween = [&](int from, int to) {
+    const QTextTable* a = FTx.Table(from);
+    const QTextTable* b = FTx.Table(to);
+    if (from == to || !a || !b) return false;
+    for (QTextBlock k = doc->findBlock(a->lastPosition() + 1); k.isValid() && k.position() < b->firstPosition() - 1; k = k.next())
+      if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return true;
+    return false;
+  };
+  struct TCut {
+    int Index = 0;      // in FRows
+    bool Break = false; // the page already starts with a page break
+    const THeading* Heading = nullptr;
+  };
+  std::vector<TCut> cuts;
+  for (const THeading& heading : FHeadings) {
+    const TPlace head = placeOf({QString(), heading.Row, heading.Table});
+    const double headingHeight = head.Bottom - head.Top + 2 * padding + gapAfter(heading.Table);
+    std::vector<int> items;
+    std::vector<TPlace> places;
+    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+      const TPlace p = placeOf(FRows.List()[size_t(i)]);
+      if (p.Bottom < p.Top) continue;
+      items.push_back(i);
+      places.push_back(p);
+    }
+    double used = 0; // of the current page, in pixels
+    for (size_t k = 0; k < items.size(); ++k) {
+      const TReportRow& row = FRows.List()[size_t(items[k])];
+      const TPlace& p = places[k];
+      const double own = p.Bottom - p.Top + 2 * padding;
+      // Its height up to the next row where that row follows on the same page, else its own.
+      double height = own;
+      if (k + 1 < items.size()) {
+        const TReportRow& next = FRows.List()[size_t(items[k + 1])];
+        if (FTx.Renderer().PageAt(places[k + 1].Top) == FTx.Renderer().PageAt(p.Top)) height = places[k + 1].Top - p.Top;
+        else if (next.Table != row.Table) height += gapAfter(row.Table);
+      }
+      const double offset = p.Top - padding - pageTop(p.Top); // in its page as laid out
+      const bool forced = k > 0 && breakBetween(FRows.List()[size_t(items[k - 1])].Table, row.Table);
+      const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
+      if (k == 0 || (!forced && used + own <= pageHeight - kSafety)) {
+        used = k == 0 ? offset + height : used + height;
+        continue;
+      }
+      // The row opens a page: under a copy of the heading, except the heading itself and a box.
+      const bool cut = !isHeading && row.Comment == 0;
+      if (cut) cuts.push_back({items[k], forced, &heading});
+      used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
+    }
+  }
+  // The copies, from the last: each cut leaves the rows above it where they are.
+  FTx.SuspendLayout();
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    const TReportRow row = FRows.List()[size_t(it->Index)];
+    int before = row.Table;
+    if (row.Row > 1) {
+      FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
+      before = FTx.RichTextSplitTable();
+      if (before <= 0) continue;
+      FRows.Rekey(row.Table, row.Row - 1, before);
+      FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
+    }
+    QTextTable* copy = FTx.Table(FTx.RichTextCopyRowBefore(it->Heading->Table, it->Heading->Row, before));
+    if (copy && !it->Break) {
+      QTextTableFormat f = copy->format();
+      f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      copy->setFormat(f);
+    }
+  }
 }
 
 void TReportWriter::AppendValuationSheets(TBook& book) {

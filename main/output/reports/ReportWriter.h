@@ -98,12 +98,20 @@ private:
   // The widths (twips) of a table's columns from the texts of its rows in the report's font.
   std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
                                  const std::vector<int>& firsts, int lastCol, int total) const;
+  // Each sheet's heading row (the years) again at the top of every page its tables continue on.
+  void RepeatHeadings();
   void CommentBoxAfter(const TReportRow& data, const QString& rtf);
   void SetBoxText(int table, const QByteArray& rtf);
 
   richtext::TRichTextDocument& FTx;
   dossier::TZelvaneCommentaires& FComments;
   TReportRows FRows;
+  // A sheet's heading row as written and the range of its rows in FRows.
+  struct THeading {
+    int Table = 0, Row = 0;
+    int FirstRow = 0, EndRow = 0;
+  };
+  std::vector<THeading> FHeadings;
   int FHighlighted = -1;
   int FUsable = 0;
   int FRowsSinceProgress = 0;

@@ -71,14 +71,15 @@ void TGraphPrint::SetEntries(std::vector<TGraphPrintEntry> entries) {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
   }
-  CheckBox1->setChecked(false);
   UpdatePrintButton();
 }
 
 void TGraphPrint::UpdatePrintButton() {
-  bool any = false;
-  for (int i = 0; i < CheckListBox1->count() && !any; ++i) any = CheckListBox1->item(i)->checkState() == Qt::Checked;
-  btImprimer->setEnabled(any);
+  int checked = 0;
+  for (int i = 0; i < CheckListBox1->count(); ++i) checked += CheckListBox1->item(i)->checkState() == Qt::Checked;
+  btImprimer->setEnabled(checked > 0);
+  // "&Tous" shows ticked only when every entry is.
+  CheckBox1->setChecked(checked > 0 && checked == CheckListBox1->count());
 }
 
 TGraphPrintJob TGraphPrint::Job() const {
@@ -89,6 +90,7 @@ TGraphPrintJob TGraphPrint::Job() const {
   job.Thumbnails = ckVignette->isChecked();
   job.Parts = print::LoadPrintOptions().Parts;
   job.ApplicationTitle = ui::ApplicationTitle();
+  GraphPageIdentity(job.Company, job.Period);
   return job;
 }
 
@@ -117,7 +119,6 @@ void PrintGraphEntries(std::vector<TGraphPrintEntry> entries, QWidget* parent, Q
   if (!dialog) dialog = new TGraphPrint(parent);
   dialog->SetEntries(std::move(entries));
   if (anchor) {
-    dialog->CheckBox1->setChecked(true);
     dialog->adjustSize();
     dialog->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
   }

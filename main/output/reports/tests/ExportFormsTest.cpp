@@ -213,8 +213,12 @@ TEST_F(ExportForms, GraphPrintDialogPrintsTheCheckedGraphs) {
   Tick(dialog.CheckBox1);
   EXPECT_TRUE(dialog.btImprimer->isEnabled());
   QListWidgetItem* first = dialog.CheckListBox1->item(0);
+  EXPECT_TRUE(dialog.CheckBox1->isChecked());
   first->setCheckState(Qt::Unchecked);
   EXPECT_EQ(dialog.Job().Entries.size(), 3u);
+  EXPECT_FALSE(dialog.CheckBox1->isChecked()) << "ticked only when every graph is";
+  Tick(dialog.CheckBox1); // every one again
+  EXPECT_EQ(dialog.Job().Entries.size(), 4u);
   Tick(dialog.CheckBox1); // "&Tous" off: none
   EXPECT_FALSE(dialog.btImprimer->isEnabled());
   Tick(dialog.CheckBox1);

@@ -140,6 +140,7 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
             ASSERT_EQ(dialog->CheckListBox1->count(), 4);
             EXPECT_EQ(dialog->CheckListBox1->item(0)->text(), balance->Caption());
             EXPECT_EQ(dialog->CheckListBox1->item(3)->checkState(), Qt::Checked);
+            EXPECT_FALSE(dialog->CheckBox1->isChecked()) << "two scenarios are not ticked";
             EXPECT_TRUE(dialog->btImprimer->isEnabled());
             EXPECT_GE(dialog->y(), balance->btPrint()->mapToGlobal(QPoint(0, 0)).y()) << "below the button";
           });

@@ -64,7 +64,8 @@ TEST(GraphPrint, MosaicRowsOfThree) {
   EXPECT_TRUE(MosaicRects(0, clip, dpi, dpi).empty());
 }
 
-TEST(GraphPrint, PartsExpandAsThePrintRunDoes) {
+// A graph page prints "&D" as the date alone and no page number.
+TEST(GraphPrint, PartsExpandForAGraphPage) {
   text::SetFormatSettings(text::FrenchFormatSettings());
   using namespace print::PartStyle;
   const QDate day(2026, 12, 14);
@@ -74,15 +75,16 @@ TEST(GraphPrint, PartsExpandAsThePrintRunDoes) {
     QString printed;
   } cases[] = {
       {"Cabinet Morel", Bold, "Cabinet Morel"},
-      {"Imprimé le &D par le cabinet", 0, "Imprimé le lundi 14 décembre 2026 par le cabinet"},
-      {"NUMEROTATION DES PAGES", PageNumber, "Page 3"},
+      {"Imprimé le &D par le cabinet", 0, "lundi 14 décembre 2026"},
+      {"NUMEROTATION DES PAGES", PageNumber, ""},
+      {"NUMEROTATION DES PAGES", 0, ""},
       {"TITRE DE LA FEUILLE", SheetTitle, "Bilan synthétique"},
       {"NOM DU CHAMPS D'IMPRESSION", AreaName, "Bilan synthétique"},
       {"01/02/2020", Date, "lundi 14 décembre 2026"},
       {"", 0, ""},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(ExpandGraphPart({c.text, c.style}, 3, QStringLiteral("Bilan synthétique"), day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
+    EXPECT_EQ(ExpandGraphPart({c.text, c.style}, QStringLiteral("Bilan synthétique"), day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
 }
 
 TEST(GraphPrint, PagesOfAPdfPrinter) {
@@ -96,9 +98,15 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
     job.Entries.push_back({QString::fromUtf8(t), charts.back().get(), {}});
   }
   charts[1]->Legend().Visible = false;
+  charts[3]->Footnote().Text = QStringLiteral("Ratios clés ; au survol, leur détail");
   job.Parts[print::ptHeaderCentre] = {QStringLiteral("Ateliers Vellorin"), print::PartStyle::Bold};
   job.Parts[print::ptFooterRight] = {QStringLiteral("NUMEROTATION DES PAGES"), print::PartStyle::PageNumber};
   job.ApplicationTitle = QStringLiteral("ZELVANE 7");
+  // The company already in a part is not printed twice; the period and the print date are added.
+  job.Company = QStringLiteral("Ateliers Vellorin");
+  job.Period = QStringLiteral("Exercice clos le 31/12/2024");
+  job.Today = QDate(2026, 12, 14);
+  text::SetFormatSettings(text::FrenchFormatSettings());
   QTemporaryDir dir;
   struct TCase {
     bool mosaic;
@@ -120,14 +128,19 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages)))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString(); // A4 landscape
     const QString last = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(c.pages), file, QStringLiteral("-")});
-    EXPECT_TRUE(last.contains(QStringLiteral("Ateliers Vellorin"))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("Page %1").arg(c.pages))) << last.toStdString();
+    EXPECT_EQ(last.count(QStringLiteral("Ateliers Vellorin")), 1) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("Exercice clos le 31/12/2024"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("lundi 14 décembre 2026"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("Page"))) << last.toStdString();
     if (!c.mosaic) {
       EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
+      EXPECT_TRUE(last.contains(QStringLiteral("Ratios clés"))) << last.toStdString();
+      EXPECT_FALSE(last.contains(QStringLiteral("survol"))) << last.toStdString();
     }
   }
   EXPECT_FALSE(charts[1]->Legend().Visible); // given back
   EXPECT_TRUE(charts[0]->Title().Visible);
+  EXPECT_EQ(charts[3]->Footnote().Text, QStringLiteral("Ratios clés ; au survol, leur détail")); // the screen keeps it
   job.Entries.clear();
   QPdfWriter none(dir.filePath("none.pdf"));
   EXPECT_EQ(PrintGraphPages(none, job), 0);

@@ -171,8 +171,8 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   EXPECT_FALSE(report.Generating());
 }
 
-// The history written to PDF: its labels' words whole, nothing under the footer, the document's
-// title and author.
+// The history written to PDF: its labels' words whole, nothing under the footer, the years and
+// the variation columns' headings at the top of every page, the document's title and author.
 TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   shared::SharedTexts().UserCompany = QStringLiteral("Cabinet Morvane & associés");
   forms::TFrmReport report;
@@ -213,6 +213,15 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
       if (w.Top < footer - 1) {
         EXPECT_LE(w.Bottom, footer + 0.5) << "page " << p + 1 << ": " << w.Text.toStdString();
       }
+    // The heading opens every page after the first: "Exercice", its years and "Var." on the first line.
+    if (p == 0) continue;
+    double top = 1e9;
+    for (const TPdfWord& w : pages[p]) top = std::min(top, w.Top);
+    QSet<QString> first;
+    for (const TPdfWord& w : pages[p])
+      if (w.Top < top + 2) first.insert(w.Text);
+    for (const char* word : {"Exercice", "31/12/2022", "31/12/2024", "Var."})
+      EXPECT_TRUE(first.contains(QString::fromUtf8(word))) << "page " << p + 1 << ": " << word;
   }
 }
 

@@ -4,11 +4,15 @@
 
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/output/reports/ReportWriter.h"
+#include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextTable>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace zelvane::reports {
@@ -134,6 +138,41 @@ TEST_F(ReportWriterTest, TablesHoldAtMost49RowsAndHiddenThingsAreLeftOut) {
   f.Book.SetColHidden(1, 6, true);
   writer.AppendSheet(f.Book);
   EXPECT_EQ(writer.Rows().Count(), 0);
+}
+
+// The first frozen row holding values is the heading: copied at the top of every page the sheet
+// continues on, its empty value cells headed.
+TEST_F(ReportWriterTest, HeadingRepeatsOnEveryPage) {
+  std::vector<TFixture::TRow> rows(150, {"ligne", "4", "1"});
+  rows[0] = {"Exercice", "4", "0"};
+  TFixture f(rows);
+  f.Book.SetFixedRows(2);
+  f.Book.SetText(1, 1, 5, QString());
+  f.Book.SetText(1, 2, 5, QStringLiteral("10,0%"));
+  f.Book.SetSheetName(1, QStringLiteral("Composantes")); // a forecast sheet: shares of the turnover
+  f.Book.DefineName(QStringLiteral("COMPOS_END"), QStringLiteral("Composantes!$F$151"));
+  TReportChoices choices;
+  TReportModules modules;
+  modules.Forecast = true;
+  choices.Arrange(modules);
+  choices.Radio(TReportRadio::Annuels);
+  TReportSources sources;
+  sources.Forecast = &f.Book;
+  ASSERT_TRUE(Writer.GenerateAll(sources, choices, richtext::TMiseEnPage()));
+  const int pages = Tx.CurrentPages();
+  ASSERT_GE(pages, 3);
+  int headings = 0;
+  std::set<int> pagesWithHeading;
+  for (int id = 1; Tx.Table(id) || id < 400; ++id)
+    if (Tx.Table(id) && Tx.RichTextCellText(id, 1, 1) == QStringLiteral("Exercice")) {
+      ++headings;
+      const QTextBlock block = Tx.Main()->findBlock(Tx.Table(id)->firstPosition());
+      pagesWithHeading.insert(Tx.Renderer().PageAt(Tx.Main()->documentLayout()->blockBoundingRect(block).top()));
+      EXPECT_EQ(Tx.RichTextCellText(id, 1, 4), QStringLiteral("% CA")); // an empty value cell headed
+    }
+  EXPECT_EQ(headings, pages);
+  EXPECT_EQ(int(pagesWithHeading.size()), pages);
+  EXPECT_EQ(Writer.Rows().Count(), 150); // the copies are no report rows
 }
 
 TEST_F(ReportWriterTest, CommentBoxesFollowTheirRowsAndCanBeAddedAndFilled) {
