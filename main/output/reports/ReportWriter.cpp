@@ -408,7 +408,7 @@ void TReportWriter::AppendSheet(TBook& book) {
   QString previous = QStringLiteral("-99");
   int counter = 0, table = 0;
   std::vector<int> firsts;
-  // The heading: the first row of the frozen rows with a value column filled (the years).
+  // The heading: the first row of the frozen rows with its label and a value column filled (the years).
   THeading heading;
   heading.FirstRow = FRows.Count();
   for (int r = 1; r <= lastRow; ++r) {
@@ -462,8 +462,9 @@ void TReportWriter::AppendSheet(TBook& book) {
     int lastWritten = 0;
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
+    // A labelled row: the history's rank row ("N-2", "N-1", "N") above the dates has no label.
     bool isHeading = false;
-    if (heading.Table == 0 && r < book.FixedRows())
+    if (heading.Table == 0 && r < book.FixedRows() && !book.Text(s, r, firsts.front()).trimmed().isEmpty())
       for (int first : firsts) isHeading = isHeading || (first != firsts.front() && !book.ColHidden(first) && !book.Text(s, r, first).trimmed().isEmpty());
     for (int first : firsts) {
       if (book.ColHidden(first)) continue;
