@@ -2,10 +2,13 @@
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/params/DossierParams.h"
+#include "main/shell/DossierState.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
+#include "shared/Books.h"
 
 #include <pugixml.hpp>
 
@@ -33,6 +36,15 @@ void WriteAndReadBack(TXmlZelvane& file, THistoryArchive::TResult& result) {
 }
 
 } // namespace
+
+void THistoryArchive::CompanyAndLastClosing(QString& company, QString& closing) {
+  company = params::GetParamValue(QStringLiteral("10010000050")).trimmed();
+  if (company.isEmpty()) company = DossierState().Name;
+  closing.clear();
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
+    for (const TColumn& column : Columns(*history, company))
+      if (!column.Closing.trimmed().isEmpty()) closing = column.Closing.trimmed();
+}
 
 std::array<THistoryArchive::TColumn, 3> THistoryArchive::Columns(sheet::TBook& history, const QString& dossierName) {
   std::array<TColumn, 3> columns;

@@ -33,6 +33,9 @@ public:
 
   // The history columns from history sheet 1 (`dossierName` where the company rows are hidden).
   static std::array<TColumn, 3> Columns(sheet::TBook& history, const QString& dossierName);
+  // What printed pages name the dossier by: the company (its parameter, else the dossier's name)
+  // and the closing date of the last history column holding one (empty when none does).
+  static void CompanyAndLastClosing(QString& company, QString& closing);
   // The archives of the document held by the dossier file object.
   static std::vector<TArchived> Archived(const TXmlZelvane& file);
   // Appends the checked columns, writes the file once through its atomic save and reads it back.

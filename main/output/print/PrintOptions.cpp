@@ -2,9 +2,6 @@
 
 #include "main/dossier/HistoryArchive.h"
 #include "main/params/DossierParams.h"
-#include "main/shell/DossierState.h"
-#include "platform/sheet/api/Book.h"
-#include "shared/Books.h"
 #include "platform/text/NumberText.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
@@ -124,17 +121,6 @@ void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& compa
   }
 }
 
-namespace {
-// The company and the closing date of the last history year that holds one.
-void DossierIdentity(QString& company, QString& closing) {
-  company = params::GetParamValue(QStringLiteral("10010000050")).trimmed();
-  if (company.isEmpty()) company = dossier::DossierState().Name;
-  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
-    for (const auto& column : dossier::THistoryArchive::Columns(*history, company))
-      if (!column.Closing.trimmed().isEmpty()) closing = column.Closing.trimmed();
-}
-} // namespace
-
 TPrintOptions LoadPrintOptions() {
   TPrintOptions o;
   // "Params": what the dialog kept at its last close.
@@ -162,7 +148,7 @@ TPrintOptions LoadPrintOptions() {
     if (part.Style & PartStyle::Date) part.Text = TodayText();
   KeepOnePageNumberPart(o.Parts);
   QString company, closing;
-  DossierIdentity(company, closing);
+  dossier::THistoryArchive::CompanyAndLastClosing(company, closing);
   AddDefaultParts(o.Parts, company, closing);
   return o;
 }

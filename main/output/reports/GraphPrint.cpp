@@ -1,12 +1,8 @@
 #include "main/output/reports/GraphPrint.h"
 
 #include "main/dossier/HistoryArchive.h"
-#include "main/params/DossierParams.h"
-#include "main/shell/DossierState.h"
 #include "platform/chart/Chart.h"
-#include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
-#include "shared/Books.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -141,12 +137,8 @@ QString PaperText(const QString& text) {
 }
 
 void GraphPageIdentity(QString& company, QString& period) {
-  company = params::GetParamValue(QStringLiteral("10010000050")).trimmed();
-  if (company.isEmpty()) company = dossier::DossierState().Name;
-  period.clear();
-  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
-    for (const auto& column : dossier::THistoryArchive::Columns(*history, company))
-      if (!column.Closing.trimmed().isEmpty()) period = QStringLiteral("Exercice clos le ") + column.Closing.trimmed();
+  dossier::THistoryArchive::CompanyAndLastClosing(company, period);
+  if (!period.isEmpty()) period = QStringLiteral("Exercice clos le ") + period;
 }
 
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title) {
