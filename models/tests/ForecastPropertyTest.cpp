@@ -804,6 +804,28 @@ TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
     b.D.Settle(false);
     EXPECT_EQ(CheckInvariants(b, mode), "") << "plan mode " << mode;
   }
+  // January pays what the last balance sheet owes (2024 column): the VAT (VW) on its return, the
+  // social debts (8C + 8D) on the 15th, the other tax debts (VQ) in month 1; the tax balance (8E) in
+  // May, beside no instalment before March.
+  b.Codes.SetParam("10010001200", "0");
+  b.D.Settle(false);
+  const int last = 3;
+  EXPECT_NEAR(b.Codes.Plan("26200", 1), b.D.BoxNumber("VW", last), kCent);
+  EXPECT_NEAR(b.Codes.Plan("24000", 1), b.D.BoxNumber("8C", last) + b.D.BoxNumber("8D", last), kCent);
+  EXPECT_NEAR(b.Codes.Plan("27000", 1), b.D.BoxNumber("VQ", last), kCent);
+  EXPECT_NEAR(b.Codes.Plan("28000", 1), 0, kCent);
+  EXPECT_NEAR(b.Codes.Plan("28000", 5), b.D.BoxNumber("8E", last), kCent);
+  // Ten people at 31,000 a year: a twelfth of the gross pay a month, 22 % of it withheld.
+  const double gross = 10 * 31000.0 / 12;
+  EXPECT_NEAR(b.Codes.Plan("23000", 1), gross * 0.78, 0.01);
+  EXPECT_NEAR(b.Codes.Plan("24000", 2), gross * (0.22 + 0.33), 0.01);
+  // A higher withholding rate moves pay out of the month into the next month's 15th.
+  b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "720400", 1, 0.3);
+  b.D.Settle(false);
+  EXPECT_NEAR(b.Codes.Plan("23000", 1), gross * 0.7, 0.01);
+  EXPECT_NEAR(b.Codes.Plan("24000", 2), gross * (0.3 + 0.33), 0.01);
+  EXPECT_EQ(CheckInvariants(b, 0), "") << "withholding 30 %";
+  b.Codes.ClearForecast("Fact g\u00e9n\u00e9raux", "720400", 1);
   // As a user would try it: suppliers at 45 days and an investment in April, then another scenario.
   for (int column = 1; column <= 3; ++column) {
     b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", "750200", column, 45);
