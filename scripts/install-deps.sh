@@ -4,16 +4,23 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
+packages() {
+  $SUDO apt-get install "$@" --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config mold \
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
   libpugixml-dev libzip-dev libdeflate-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
   python3 python3-openpyxl python3-aiosmtpd openssl python3-xlwt mdbtools poppler-utils unzip xvfb xauth fonts-dejavu-core locales \
   desktop-file-utils shared-mime-info fonts-symbola \
-  libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qtkeychain-qt6-dev gnome-keyring dbus \
-  > /dev/null
+  libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qtkeychain-qt6-dev gnome-keyring dbus
+}
+# A machine that has every package is left as it is: no package lists fetched.
+if plan=$(packages --simulate 2>/dev/null) && ! grep -q '^Inst ' <<<"$plan"; then
+  :
+else
+  $SUDO apt-get update -qq
+  packages -y -qq > /dev/null
+fi
 # Desktop locales with a decimal comma, for the tests that run the analysis under them.
 for loc in fr_FR de_DE; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
