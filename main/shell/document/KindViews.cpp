@@ -26,6 +26,7 @@ void ApplyToView(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBo
   const bool dev = ShellFlags().DeveloperMode;
   const int kind = window.Kind();
   view.SetEnterMovesDown(false);
+  view.SetEntryMovesDown(true); // a typed value is followed by the cell below, as in any spreadsheet
   int sheet = record.Sheet;
   if (kind == shared::ckVendorView) sheet = shared::FindSheetIndexNoCase(&book, QStringLiteral("Présentation"));
   view.SetSheet(sheet);

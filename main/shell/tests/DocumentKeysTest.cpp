@@ -188,8 +188,8 @@ TEST_F(DocumentKeys, KeyTypedIntoAProtectedCellSaysSo) {
   }
 }
 
-// The history's year columns: their rank over the dates; a date typed out of the years' order is
-// kept with a warning; a closing date cleared with Delete leaves the heading at once under
+// The history's year columns: their rank over the dates; Enter after a typed date goes down; a date
+// typed out of the years' order is kept with a warning; a closing date cleared with Delete leaves the heading at once under
 // automatic recalculation.
 TEST_F(DocumentKeys, ClosingDatesOfTheHistory) {
   TMDIChildForm* window = Show(shared::ckHistory);
@@ -218,6 +218,12 @@ TEST_F(DocumentKeys, ClosingDatesOfTheHistory) {
   FSink.Requests.clear();
   ASSERT_TRUE(type(3, QStringLiteral("31/12/2024")));
   EXPECT_TRUE(FSink.Requests.empty());
+  // Enter that ends an entry goes on to the cell below; a plain Enter leaves the cell where it is.
+  const int below = view.Row();
+  EXPECT_GT(below, dates);
+  EXPECT_EQ(view.Col(), 3);
+  Click(view.focusProxy(), Qt::Key_Return, Qt::NoModifier, "");
+  EXPECT_EQ(view.Row(), below);
   ASSERT_TRUE(type(4, QStringLiteral("31/12/2023")));
   ASSERT_EQ(FSink.Requests.size(), 1u);
   EXPECT_TRUE(FSink.Requests[0].text.contains(QStringLiteral("colonne N-1 (31/12/2023) ne suit pas"))) << FSink.Requests[0].text.toStdString();

@@ -1125,7 +1125,7 @@ bool TBookView::HandleEditorKey(QKeyEvent* event) {
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   switch (key) {
   case Qt::Key_Return: case Qt::Key_Enter:
-    if (EndEdit() && FEnterMovesDown) MoveActive(shift ? -1 : 1, 0, false);
+    if (EndEdit() && (FEnterMovesDown || FEntryMovesDown)) MoveActive(shift ? -1 : 1, 0, false);
     return true;
   case Qt::Key_Tab:
     if (EndEdit()) MoveActive(0, 1, false);

@@ -113,6 +113,9 @@ public:
   void SetAllowArrows(bool on) { FAllowArrows = on; }
   bool EnterMovesDown() const { return FEnterMovesDown; }
   void SetEnterMovesDown(bool on) { FEnterMovesDown = on; }
+  // Enter that ends an entry moves down even where a plain Enter stays.
+  bool EntryMovesDown() const { return FEntryMovesDown; }
+  void SetEntryMovesDown(bool on) { FEntryMovesDown = on; }
 
   // --- geometry (pixels of this widget)
   THit HitTest(QPoint point) const;
@@ -276,7 +279,7 @@ private:
   bool FShowEditBar = false, FShowEditBarCellRef = false;
   QColor FExtraColor = QColor(192, 192, 192);
   QColor FBackColor = QColor(240, 240, 240);
-  bool FAllowArrows = true, FEnterMovesDown = true;
+  bool FAllowArrows = true, FEnterMovesDown = true, FEntryMovesDown = false;
   bool FAllowDesigner = false;
 
   bool FEditing = false;
