@@ -331,7 +331,7 @@ void TGraphForm::BuildControls() {
   FChart->SetOnPaintAfter([this](QPainter& p, const chart::TChartGeometry& geometry) {
     FPainted = geometry;
     FPaintedSize = FChart->size();
-    PaintOverlays(p);
+    PaintOverlays(p, geometry);
   });
   FChart->SetOnPointSelected([this](int s, int p, bool& cancel) { PointSelected(s, p, cancel); });
   FChart->SetOnPlotSelected([](bool& cancel) { cancel = true; });
@@ -822,7 +822,7 @@ void TGraphForm::ChartRightClick(const QPoint& position) {
   menu->popup(FChart->mapToGlobal(position));
 }
 
-void TGraphForm::PaintOverlays(QPainter& p) {
+void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
   FChart->SetAllowUserChanges(false);
   FChart->SetAllowSelections(true);
   FChart->SetAllowSeriesSelection(false);
@@ -830,7 +830,7 @@ void TGraphForm::PaintOverlays(QPainter& p) {
   QFont bold(QStringLiteral("Arial"), 9, QFont::Bold);
   p.setFont(bold);
   const QFontMetrics m(bold);
-  const int y = FChart->height() - int(1.5 * m.height());
+  const int y = int(g.Size.height()) - int(1.5 * m.height());
   if (!FChart->ValueAxis().Auto) {
     p.setPen(Qt::red);
     p.drawText(10, y, QStringLiteral("Graphique zoomé"));
@@ -839,23 +839,15 @@ void TGraphForm::PaintOverlays(QPainter& p) {
   if (app::GraphPercentageMode() && percentKind) {
     p.setPen(Qt::red);
     const QString text = QStringLiteral("Graphique en pourcentages");
-    p.drawText(FChart->width() - 10 - m.horizontalAdvance(text), y, text);
+    p.drawText(int(g.Size.width()) - 10 - m.horizontalAdvance(text), y, text);
   }
-  if (percentKind) {
-    // Period captions above the plot.
-    const chart::TChartGeometry g = FChart->Geometry();
-    QFont caption(QStringLiteral("Arial"), 8);
-    p.setFont(caption);
-    p.setPen(Qt::blue);
-    const QFontMetrics cm(caption);
-    const double top = std::max(std::fabs(g.AxisMaximum), std::fabs(g.AxisMinimum));
-    const int margin = cm.horizontalAdvance(QLatin1Char(' ') + text::FormatFloat(QStringLiteral("# ##0"), top)) + 30;
-    const int c = PeriodCount(app::Zelvane().DisplayMode);
-    const double width = (g.PlotRect.width() - margin) / c;
-    for (int k = 1; k <= c; ++k) {
-      const QRectF box(g.PlotRect.left() + margin + width * (k - 1), g.PlotRect.top() - cm.height() / 2.0, width, cm.height() * 2.5);
-      p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FModel->PeriodCaptions()[k - 1]);
-    }
+  // The periods are the category axis's own labels, under their groups of bars: no captions above.
+  if (FModel->Kind() > 0 && !FModel->HasValues()) {
+    QFont sentence(QStringLiteral("Arial"), 11);
+    sentence.setItalic(true);
+    p.setFont(sentence);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawText(g.PlotRect, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Aucune valeur à représenter"));
   }
   p.restore();
 }

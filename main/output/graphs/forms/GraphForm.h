@@ -134,7 +134,7 @@ private:
   void ApplyToolbar();
   void ApplyTexts();
   void ApplyButtons();
-  void PaintOverlays(QPainter& painter);
+  void PaintOverlays(QPainter& painter, const chart::TChartGeometry& geometry);
   void PlaceSeriesPanel(bool toggle);
   void Idle();
   void ChartKey(QKeyEvent* event);
