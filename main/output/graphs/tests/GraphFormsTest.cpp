@@ -75,6 +75,15 @@ public:
   app::TInfoDlg* Info = nullptr;
 };
 
+// A detailed balance-sheet graph filling a pane, as in the mosaic.
+TGraphForm* PaneGraph(QWidget& pane) {
+  auto* layout = new QVBoxLayout(&pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  TGraphForm* graph = CreateGraph(5, &pane);
+  layout->addWidget(graph);
+  return graph;
+}
+
 // Runs "&Ok" with the boxes of `tags` checked; returns the progress bar's maximum when it showed.
 int RunChoice(const std::vector<int>& tags, bool& progressShown) {
   TAfficherGraphiquesDlg dialog;
@@ -222,10 +231,7 @@ TEST_F(GraphFormsTest, ChoicePicturesDrawTheirKind) {
 // after it came back; one row never folds; the series list keeps it open.
 TEST_F(GraphFormsTest, WrappedToolbarFoldsWithTimer3) {
   QWidget pane;
-  auto* layout = new QVBoxLayout(&pane);
-  layout->setContentsMargins(0, 0, 0, 0);
-  TGraphForm* graph = CreateGraph(5, &pane);
-  layout->addWidget(graph);
+  TGraphForm* graph = PaneGraph(pane);
   QWidget* tools = graph->findChild<QWidget*>(QStringLiteral("pnTools"));
   ASSERT_TRUE(tools);
   const struct {
@@ -274,10 +280,7 @@ TEST_F(GraphFormsTest, WrappedToolbarFoldsWithTimer3) {
 // on a second row; wide, they keep one row.
 TEST_F(GraphFormsTest, ToolsShowWholeInANarrowPane) {
   QWidget pane;
-  auto* layout = new QVBoxLayout(&pane);
-  layout->setContentsMargins(0, 0, 0, 0);
-  TGraphForm* graph = CreateGraph(5, &pane);
-  layout->addWidget(graph);
+  TGraphForm* graph = PaneGraph(pane);
   graph->tbClose()->show(); // as in a mosaic pane
   for (int width : {1300, 540, 380}) {
     pane.resize(width, 500);
