@@ -347,8 +347,13 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
   double catH = 0;
   const std::vector<TCategoryGroup>& groups = FChart.FGroups;
   if (cat.Visible && points > 0 && !groups.empty()) {
+    // Group labels wrap at word boundaries within their group (the plot's width estimated).
+    const double cell = std::max(1.0, area.width() * 0.92) / points;
     int lines = 0;
-    for (const TCategoryGroup& gr : groups) lines = std::max(lines, int(SplitLines(gr.Text.trimmed()).size()));
+    for (const TCategoryGroup& gr : groups) {
+      const double width = (std::max(gr.FirstPoint, gr.LastPoint) - gr.FirstPoint + 1) * cell;
+      lines = std::max(lines, int(WrapLines(gr.Text.trimmed(), catFm, width).size()));
+    }
     catH = lines * catFm.lineSpacing() + 2 + 4;
   } else if (cat.Visible && points > 0) {
     for (int l = 1; l <= levels; ++l) {
@@ -719,8 +724,9 @@ void TChartRenderer::Paint(QPainter& painter, const QSizeF& size, const THitResu
     painter.setFont(cat.LabelStyle.Font());
     const QFontMetricsF catFm(painter.font());
     painter.setPen(cat.LabelStyle.Color);
+    const bool wrap = !FChart.FGroups.empty();
     for (const TCategoryLabel& l : g.CategoryLabels) {
-      QStringList lines = SplitLines(l.Text);
+      QStringList lines = wrap ? WrapLines(l.Text, catFm, l.Rect.width()) : SplitLines(l.Text);
       for (QString& line : lines) line = catFm.elidedText(line, Qt::ElideRight, l.Rect.width());
       painter.drawText(l.Rect, Qt::AlignHCenter | Qt::AlignTop, lines.join(u'\n'));
     }

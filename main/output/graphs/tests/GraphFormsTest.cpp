@@ -264,6 +264,8 @@ TEST_F(GraphFormsTest, WrappedToolbarFoldsWithTimer3) {
     EXPECT_FALSE(tools->isVisible());
     EXPECT_GT(graph->Chart()->height(), chartBefore) << "the chart takes the room";
     EXPECT_GE(graph->Toolbar()->height(), 6) << "a strip the mouse can enter";
+    if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+      pane.grab().save(QDir(shots).filePath(QStringLiteral("pane-folded.png")));
     QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
     QApplication::sendEvent(graph->Toolbar(), &enter);
     EXPECT_EQ(graph->Timer3Tag(), 2);
