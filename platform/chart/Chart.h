@@ -83,6 +83,9 @@ public:
   std::vector<TColorLine>& ColorLines() { return FLines; }
   std::vector<TDrawLine>& DrawLines() { return FDrawLines; }
   std::vector<TAnnotation>& Annotations() { return FAnnotations; }
+  // When set, the category axis shows these labels, one per group, instead of the point labels.
+  std::vector<TCategoryGroup>& CategoryGroups() { return FGroups; }
+  const std::vector<TCategoryGroup>& CategoryGroups() const { return FGroups; }
 
   // Templates. A template that is missing or cannot be read gives the default look and a message.
   QString FileName() const { return FFileName; }
@@ -172,6 +175,7 @@ private:
   std::vector<TColorLine> FLines;
   std::vector<TDrawLine> FDrawLines;
   std::vector<TAnnotation> FAnnotations;
+  std::vector<TCategoryGroup> FGroups;
   int FRow = 1, FColumn = 1;
   QString FFileName;
   IRangeReader* FReader = nullptr;

@@ -61,6 +61,7 @@ struct TSeries {
   bool Hidden = false;  // kept in the scale, not drawn
   bool Excluded = false; // left out of the plot, the scale and the legend
   QString LegendText;   // empty: the series label
+  bool InLegend = true; // listed in the legend (helper series are not); not kept in templates
   std::map<int, QColor> PointColors; // per point (1-based), not kept in templates
   bool operator==(const TSeries&) const = default;
 };

@@ -16,6 +16,7 @@
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -269,7 +270,9 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
       }
     } else {
       for (const TPlotSeries& s : out.Series) {
-        if (s.Style.Hidden) continue;
+        // Only named series that draw something are listed.
+        if (s.Style.Hidden || !s.Style.InLegend) continue;
+        if (std::all_of(s.Nulls.begin(), s.Nulls.end(), [](bool null) { return null; })) continue;
         const QString text = FChart.LegendText(s.Number);
         if (text.trimmed().isEmpty()) continue;
         out.LegendTexts.push_back({{}, text, {}});
@@ -280,49 +283,36 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
     }
     if (!g.LegendEntries.empty()) {
       const double marker = 12, gap = 6, entryH = std::max(fm.height(), marker) + 4;
-      const bool vertical = look.Legend.Position == TLegendPosition::lpRight || look.Legend.Position == TLegendPosition::lpLeft;
+      const int n = int(g.LegendEntries.size());
+      double textW = 0;
+      for (const auto& t : out.LegendTexts) textW = std::max(textW, fm.horizontalAdvance(t.Text));
+      const double entryW = marker + gap + textW + 14;
+      bool vertical = look.Legend.Position == TLegendPosition::lpRight || look.Legend.Position == TLegendPosition::lpLeft;
+      // A side legend that would take more than a third of the width, or more than the height,
+      // goes below the plot.
+      if (vertical && (entryW > area.width() / 3 || n * entryH + 8 > area.height())) vertical = false;
       if (vertical) {
-        double textW = 0;
-        for (const auto& t : out.LegendTexts) textW = std::max(textW, fm.horizontalAdvance(t.Text));
-        const double w = std::min(marker + gap + textW + 12, area.width() * 0.35);
-        const int fit = std::max(1, int((area.height() - 8) / entryH));
-        const int n = std::min(int(g.LegendEntries.size()), fit);
-        g.LegendEntries.resize(n);
-        out.LegendTexts.resize(n);
+        const double w = entryW;
         const double h = n * entryH + 8;
-        const double x = look.Legend.Position == TLegendPosition::lpRight ? area.right() - w : area.left();
+        const double x = look.Legend.Position == TLegendPosition::lpLeft ? area.left() : area.right() - w;
         g.LegendRect = QRectF(x, area.center().y() - h / 2, w, h);
         for (int i = 0; i < n; ++i)
           g.LegendEntries[i].Rect = QRectF(x + 4, g.LegendRect.top() + 4 + i * entryH, w - 8, entryH);
-        if (look.Legend.Position == TLegendPosition::lpRight) area.setRight(area.right() - w - 8);
-        else area.setLeft(area.left() + w + 8);
+        if (look.Legend.Position == TLegendPosition::lpLeft) area.setLeft(area.left() + w + 8);
+        else area.setRight(area.right() - w - 8);
       } else {
-        // Entries flow in rows across the width.
-        std::vector<QRectF> rects;
-        double x = 0, y = 0, rowW = 0;
-        std::vector<double> rowWidths;
-        for (const auto& t : out.LegendTexts) {
-          const double w = std::min(marker + gap + fm.horizontalAdvance(t.Text) + 14, area.width());
-          if (x > 0 && x + w > area.width()) {
-            rowWidths.push_back(rowW);
-            x = 0;
-            y += entryH;
-          }
-          rects.emplace_back(x, y, w, entryH);
-          x += w;
-          rowW = x;
-        }
-        rowWidths.push_back(rowW);
-        const double h = y + entryH + 4;
-        const double top = look.Legend.Position == TLegendPosition::lpBottom ? area.bottom() - h : area.top();
+        // Entries in columns of one width, filled row by row and centred.
+        const double columnW = std::min(entryW, area.width());
+        const int columns = std::clamp(int(area.width() / std::max(1.0, columnW)), 1, n);
+        const int rows = (n + columns - 1) / columns;
+        const double h = rows * entryH + 4;
+        const double top = look.Legend.Position == TLegendPosition::lpTop ? area.top() : area.bottom() - h;
+        const double left = area.left() + (area.width() - columns * columnW) / 2;
         g.LegendRect = QRectF(area.left(), top, area.width(), h);
-        for (size_t i = 0; i < rects.size(); ++i) {
-          const int row = int(rects[i].top() / entryH + 0.5);
-          const double shift = (area.width() - rowWidths[row]) / 2;
-          g.LegendEntries[i].Rect = rects[i].translated(area.left() + shift, top + 2);
-        }
-        if (look.Legend.Position == TLegendPosition::lpBottom) area.setBottom(area.bottom() - h - 4);
-        else area.setTop(area.top() + h + 4);
+        for (int i = 0; i < n; ++i)
+          g.LegendEntries[i].Rect = QRectF(left + (i % columns) * columnW, top + 2 + (i / columns) * entryH, columnW, entryH);
+        if (look.Legend.Position == TLegendPosition::lpTop) area.setTop(area.top() + h + 4);
+        else area.setBottom(area.bottom() - h - 4);
       }
       for (size_t i = 0; i < g.LegendEntries.size(); ++i) out.LegendTexts[i].Rect = g.LegendEntries[i].Rect;
     }
@@ -355,7 +345,17 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
   const QFontMetricsF catFm(cat.LabelStyle.Font());
   std::vector<double> levelHeights(levels, 0);
   double catH = 0;
-  if (cat.Visible && points > 0) {
+  const std::vector<TCategoryGroup>& groups = FChart.FGroups;
+  if (cat.Visible && points > 0 && !groups.empty()) {
+    // Group labels wrap at word boundaries within their group (the plot's width estimated).
+    const double cell = std::max(1.0, area.width() * 0.92) / points;
+    int lines = 0;
+    for (const TCategoryGroup& gr : groups) {
+      const double width = (std::max(gr.FirstPoint, gr.LastPoint) - gr.FirstPoint + 1) * cell;
+      lines = std::max(lines, int(WrapLines(gr.Text.trimmed(), catFm, width).size()));
+    }
+    catH = lines * catFm.lineSpacing() + 2 + 4;
+  } else if (cat.Visible && points > 0) {
     for (int l = 1; l <= levels; ++l) {
       int lines = 0;
       for (int i = 1; i <= points; ++i) {
@@ -384,8 +384,17 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
     const double span = maximum - minimum;
     double step = NiceStep(span / 8);
     while (step < span && plotHeight * step / span < val.LabelSpacing) step = NiceStep(step * 1.01 + step);
-    const double first = std::ceil(minimum / step - 1e-9) * step;
-    for (double v = first; v <= maximum + step * 1e-9 && t.size() < 200; v += step) t.push_back(std::abs(v) < step * 1e-9 ? 0 : v);
+    // A step finer than the label format shows would repeat labels: it grows until they differ.
+    for (int round = 0; round < 20; ++round) {
+      t.clear();
+      const double first = std::ceil(minimum / step - 1e-9) * step;
+      for (double v = first; v <= maximum + step * 1e-9 && t.size() < 200; v += step) t.push_back(std::abs(v) < step * 1e-9 ? 0 : v);
+      bool repeated = false;
+      for (size_t i = 1; i < t.size() && !repeated; ++i)
+        repeated = FormatAxisNumber(val.LabelFormat, t[i]).Text == FormatAxisNumber(val.LabelFormat, t[i - 1]).Text;
+      if (!repeated || step >= span) break;
+      step = NiceStep(step * 1.01);
+    }
     return t;
   };
   const double topRoom = valFm.height() / 2;
@@ -414,8 +423,17 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
   if (catTitleH > 0)
     out.CategoryTitleRect = QRectF(g.PlotRect.left(), g.PlotRect.bottom() + catH, g.PlotRect.width(), catTitleH);
 
-  // Category labels: a label spans the points up to the next one of its level.
-  if (cat.Visible && points > 0) {
+  // Category labels: the groups when given, else a label spans the points up to the next one of
+  // its level.
+  if (cat.Visible && points > 0 && !groups.empty()) {
+    const double cell = g.PlotRect.width() / points;
+    for (const TCategoryGroup& gr : groups) {
+      const int first = std::clamp(gr.FirstPoint, 1, points), last = std::clamp(gr.LastPoint, first, points);
+      g.CategoryLabels.push_back({1, first, last, QRectF(g.PlotRect.left() + (first - 1) * cell, g.PlotRect.bottom() + 4,
+                                                          (last - first + 1) * cell, catH - 4),
+                                  gr.Text.trimmed()});
+    }
+  } else if (cat.Visible && points > 0) {
     const double cell = g.PlotRect.width() / points;
     double y = g.PlotRect.bottom() + 4;
     for (int l = 1; l <= levels; ++l) {
@@ -706,8 +724,9 @@ void TChartRenderer::Paint(QPainter& painter, const QSizeF& size, const THitResu
     painter.setFont(cat.LabelStyle.Font());
     const QFontMetricsF catFm(painter.font());
     painter.setPen(cat.LabelStyle.Color);
+    const bool wrap = !FChart.FGroups.empty();
     for (const TCategoryLabel& l : g.CategoryLabels) {
-      QStringList lines = SplitLines(l.Text);
+      QStringList lines = wrap ? WrapLines(l.Text, catFm, l.Rect.width()) : SplitLines(l.Text);
       for (QString& line : lines) line = catFm.elidedText(line, Qt::ElideRight, l.Rect.width());
       painter.drawText(l.Rect, Qt::AlignHCenter | Qt::AlignTop, lines.join(u'\n'));
     }

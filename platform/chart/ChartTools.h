@@ -36,6 +36,13 @@ struct TDrawLine {
   double Width = 1;
 };
 
+// A label of the category axis drawn in place of the grid's point labels: one per group of points.
+struct TCategoryGroup {
+  int FirstPoint = 0, LastPoint = 0; // 1-based
+  QString Text;                      // lines split at line breaks
+  bool operator==(const TCategoryGroup&) const = default;
+};
+
 struct TAnnotation {
   bool Active = false;
   QString Text;

@@ -3,6 +3,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelvane::graphs {
@@ -82,6 +83,33 @@ QString ShortUnitText(QString text) {
   text.replace(pattern("x 1_000"), QStringLiteral("K"));
   text.replace(QStringLiteral("x 1"), QString());
   return text;
+}
+
+QString AxisUnitText(int scaleItem, const QString& currency, const QStringList& columnUnitLabels) {
+  QStringList shown;
+  for (const QString& l : columnUnitLabels)
+    if (!l.trimmed().isEmpty() && !shown.contains(l.trimmed())) shown << l.trimmed();
+  if (shown.size() == 1) {
+    QString unit = ShortUnitText(shown.front()).trimmed();
+    if (unit.startsWith(QStringLiteral("K "))) unit[0] = QLatin1Char('k');
+    return unit;
+  }
+  static const char* const prefixes[] = {"", "k", "M", "Md"};
+  const QString prefix = QString::fromLatin1(prefixes[std::clamp(scaleItem, 0, 3)]);
+  return (prefix + QLatin1Char(' ') + currency.trimmed()).trimmed();
+}
+
+QString TitleWithUnit(const QString& title, const QString& unit) {
+  if (unit.isEmpty()) return title;
+  if (title.trimmed().isEmpty()) return unit;
+  return title.trimmed() + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+QString ScenarioTitle(const QString& title, int scenario) {
+  static const char* const names[] = {"optimiste", "probable", "pessimiste"};
+  const QString name = QString::fromLatin1(names[std::clamp(scenario, 0, 2)]);
+  if (title.contains(name, Qt::CaseInsensitive)) return title;
+  return title.trimmed() + QStringLiteral(" – ") + name;
 }
 
 QString ValueAxisFormat() {

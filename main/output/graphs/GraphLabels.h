@@ -33,6 +33,14 @@ QString PeriodRowLabel(const QString& label, int level);
 // "x 1" removed, every occurrence in this order.
 QString ShortUnitText(QString text);
 
+// The unit written once on the value axis: the scale's prefix ("", "k", "M", "Md") and the
+// currency, or the columns' common unit label shortened ("x 1 000 EUR" gives "k EUR").
+QString AxisUnitText(int scaleItem, const QString& currency, const QStringList& columnUnitLabels = {});
+// The value axis title with its unit: "Montants (k EUR)"; the title alone without a unit.
+QString TitleWithUnit(const QString& title, const QString& unit);
+// The break-even title naming its scenario 0, 1, 2: "Seuil de rentabilité – probable".
+QString ScenarioTitle(const QString& title, int scenario);
+
 // The value axis's number format: negatives in red between parentheses.
 QString ValueAxisFormat();
 

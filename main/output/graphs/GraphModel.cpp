@@ -178,6 +178,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
 
   FChart.SetRepaint(false);
   FChart.SetLinkMode(chart::lmNone);
+  FChart.CategoryGroups().clear();
   if (FChart.DataGrid().ColumnCount() > 0) FChart.DataGrid().DeleteColumns(1, FChart.DataGrid().ColumnCount());
   if (!FParams) throw std::runtime_error("Aucun dossier ouvert");
   // A new dossier brings a new parameter book: the link follows it.
@@ -260,6 +261,8 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   UpdateTitles();
 
   FSeries = BuildSeriesList(FChart);
+  // Helper series draw but stay out of the legend, as they stay out of the series list.
+  for (int i = 1; i <= FChart.SeriesCount(); ++i) FChart.Series(i).InLegend = IsListedSeries(FChart.SeriesLabel(i));
   FLoaded = true;
   try {
     ApplyLineWidth();
@@ -276,6 +279,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   ZoomStart = AxisMin;
   FChart.SetRepaint(true);
   if (FTag == 0) AutoScale();
+  ApplyAxisTitle();
   FTag = 1;
 }
 
@@ -292,9 +296,10 @@ void TGraphModel::UpdateTitles() {
   const int row = FParams->SelStartRow();
   const int column = FRangeName.startsWith(QStringLiteral("fiSdr")) ? FParams->SelStartCol() - 1 : 4;
   const auto cell = [&](int above, int col) { return row - above >= 1 && col >= 1 ? FParams->Text(row - above, col) : QString(); };
-  FChart.Title().Text = cell(5, column);
+  FChart.Title().Text = FKind == 1 ? ScenarioTitle(cell(5, column), FToolbar.ScenarioIndex) : cell(5, column);
   FChart.Footnote().Text = cell(3, column);
-  FChart.ValueAxis().Title = cell(4, column);
+  FAxisTitle = cell(4, column);
+  ApplyAxisTitle();
   FToolbar.Caption = cell(5, column - 1);
   FChart.Changed();
 }
@@ -360,7 +365,6 @@ void TGraphModel::ChartDataUpdated(int flags) {
     if (Param(10010004500LL + 10 * i) == QLatin1String("1") && !FUnitLabelsActive) {
       FUnitLabelsActive = true;
       AddPointLabelLevel(FChart);
-      FChart.ValueAxis().Title.clear();
     }
   FColumnUnitLabels = {};
   if (FUnitLabelsActive && !app::GraphPercentageMode()) {
@@ -402,8 +406,71 @@ void TGraphModel::ChartDataUpdated(int flags) {
       }
     FCategoryAxisDisplay = true;
   }
+  BuildCategoryGroups();
+  ApplyAxisTitle();
   FChart.ValueAxis().LabelFormat = ValueAxisFormat();
   FChart.Changed();
+}
+
+bool TGraphModel::HasValues() const {
+  const std::vector<chart::TSeries>& styles = FChart.Look().Series;
+  for (int s = 1; s <= FChart.SeriesCount(); ++s) {
+    if (s <= int(styles.size()) && styles[s - 1].Excluded) continue;
+    for (int p = 1; p <= FChart.PointCount(); ++p) {
+      double v = 0;
+      if (FChart.GetPointValue(s, p, v)) return true;
+    }
+  }
+  return false;
+}
+
+void TGraphModel::ApplyAxisTitle() {
+  FAxisUnit.clear();
+  if (!(app::GraphPercentageMode() && FKind >= 3 && FKind <= 5)) {
+    QStringList currencies;
+    for (long long code = 10010004810LL; code <= 10010004860LL; code += 10) currencies << Param(code);
+    // Six equal captions name the currency; none at all leaves the suite's own, the euro.
+    QString currency = FirstScaleItem(currencies) == QLatin1String("Unités") ? QString() : currencies.front().trimmed();
+    if (currencies.join(QString()).trimmed().isEmpty()) currency = QStringLiteral("EUR");
+    QStringList columns;
+    if (FUnitLabelsActive)
+      for (const QString& l : FColumnUnitLabels) columns << l;
+    FAxisUnit = AxisUnitText(FToolbar.ScaleIndex, currency, columns);
+  }
+  FChart.ValueAxis().Title = TitleWithUnit(FAxisTitle, FAxisUnit);
+}
+
+// The bar kinds: one label per period under its group of bars, with the closing date below it; the
+// names of the bars are the legend's.
+void TGraphModel::BuildCategoryGroups() {
+  std::vector<chart::TCategoryGroup>& groups = FChart.CategoryGroups();
+  groups.clear();
+  if (FKind < 2 || FKind > 5) return;
+  const int points = FChart.PointCount();
+  const int levels = PointLabelLevels(FChart);
+  if (levels < 1) return;
+  std::vector<int> starts;
+  for (int p = 1; p <= points; ++p)
+    if (!FChart.PointLabel(p, 1).trimmed().isEmpty()) starts.push_back(p);
+  const auto drawn = [&](int p) {
+    for (int s = 1; s <= FChart.SeriesCount(); ++s) {
+      double v = 0;
+      if (FChart.GetPointValue(s, p, v)) return true;
+    }
+    return false;
+  };
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const int first = starts[k];
+    int last = k + 1 < starts.size() ? starts[k + 1] - 1 : points;
+    while (last > first && !drawn(last)) --last;
+    QString text = FChart.PointLabel(first, 1).trimmed();
+    if (levels >= 3) {
+      QString closing;
+      for (int p = first; p <= last && closing.isEmpty(); ++p) closing = PeriodRowLabel(FChart.PointLabel(p, 2), 2).trimmed();
+      if (!closing.isEmpty()) text += QLatin1Char('\n') + closing;
+    }
+    groups.push_back({first, last, text});
+  }
 }
 
 void TGraphModel::SelectScenario(int index) {
@@ -428,7 +495,8 @@ void TGraphModel::SetPercentMode(bool on, const std::function<void()>& recalcula
   }
   const int row = FParams->SelStartRow() - 4;
   const int column = FKind == 1 ? FParams->SelStartCol() - 1 : 4;
-  if (row >= 1 && column >= 1) FChart.ValueAxis().Title = FParams->Text(row, column);
+  if (row >= 1 && column >= 1) FAxisTitle = FParams->Text(row, column);
+  ApplyAxisTitle();
   FChart.Changed();
 }
 
@@ -454,7 +522,7 @@ QString TGraphModel::FindLabelFrom(int row, int level, int point) const {
 QString TGraphModel::PointUnitText(int point) const {
   const bool percentKind = FKind >= 3 && FKind <= 5;
   if (app::GraphPercentageMode() && percentKind) return QStringLiteral("%");
-  if (!FUnitLabelsActive) return FChart.Look().ValueAxis.Title;
+  if (!FUnitLabelsActive) return FAxisUnit.isEmpty() ? FAxisTitle : FAxisUnit;
   if (FKind == 11) return {};
   const int r = RowsPerPeriod();
   if (r <= 0) return {};

@@ -88,6 +88,10 @@ public:
   QString ComposeHint(int series, int point);
   // The unit text of a point (from 1).
   QString PointUnitText(int point) const;
+  // Some series of the plot has a value to draw (else the plot shows "Aucune valeur à représenter").
+  bool HasValues() const;
+  // The unit written once on the value axis ("k EUR"); empty in percent mode or without one.
+  QString AxisUnit() const { return FAxisUnit; }
 
   chart::TChart& Chart() { return FChart; }
   int Kind() const { return FKind; }
@@ -122,6 +126,8 @@ private:
   void ComposeBreakEvenLines(int series, int point, QStringList& lines);
   void AddPeriodLines(int series, int point, QStringList& lines);
   int RowsPerPeriod() const;
+  void ApplyAxisTitle();
+  void BuildCategoryGroups();
   QString FindLabelFrom(int row, int level, int point) const;
 
   chart::TChart& FChart;
@@ -141,6 +147,7 @@ private:
   std::vector<TSeriesItem> FSeries;
   TGraphToolbar FToolbar;
   QString FLastError;
+  QString FAxisTitle, FAxisUnit; // the value axis title read from the book, and its unit
   int FRangeFirstRow = 0, FRangeFirstCol = 0;
 };
 

@@ -4,11 +4,15 @@
 
 namespace zelvane::graphs {
 
+bool IsListedSeries(const QString& label) {
+  return !label.contains(QStringLiteral("***")) && !label.startsWith(QStringLiteral("Series"));
+}
+
 std::vector<TSeriesItem> BuildSeriesList(const QStringList& labels) {
   std::vector<TSeriesItem> items{{QStringLiteral("TOUS"), kAllSeriesObject, true}};
   for (int i = 0; i < labels.size(); ++i) {
     const QString& label = labels[i];
-    if (label.contains(QStringLiteral("***")) || label.startsWith(QStringLiteral("Series"))) continue;
+    if (!IsListedSeries(label)) continue;
     items.push_back({label, i + 1, true});
   }
   return items;

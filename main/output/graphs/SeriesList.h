@@ -19,6 +19,9 @@ struct TSeriesItem {
   bool Checked = true;
 };
 
+// A series label the list and the legend show: neither a helper ("***") nor a default name.
+bool IsListedSeries(const QString& label);
+
 // The list for the chart's series labels (label i belongs to series i + 1), all checked.
 std::vector<TSeriesItem> BuildSeriesList(const QStringList& labels);
 std::vector<TSeriesItem> BuildSeriesList(const chart::TChart& chart);

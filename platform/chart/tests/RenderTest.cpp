@@ -2,6 +2,7 @@
 #include "TestApp.h"
 #include "platform/chart/Chart.h"
 
+#include <QFontMetricsF>
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QClipboard>
@@ -443,4 +444,22 @@ TEST(ChartRender, CategoryLabelsSpanTheirPeriod) {
   EXPECT_LT(narrow.CategoryLabels.size(), 40u);
   for (size_t i = 1; i < narrow.CategoryLabels.size(); ++i)
     EXPECT_GE(narrow.CategoryLabels[i].Rect.left(), narrow.CategoryLabels[i - 1].Rect.right() - 0.5);
+}
+
+// Category groups stand in for the point labels: one label under each group, wrapped at word
+// boundaries when the group is narrow.
+TEST(ChartRender, CategoryGroupsOneLabelPerGroup) {
+  TChart chart;
+  Fill(chart, 6, 2);
+  for (int p = 1; p <= 6; ++p) chart.DataGrid().SetRowLabel(p, 1, QStringLiteral("point %1").arg(p));
+  chart.CategoryGroups() = {{1, 2, QStringLiteral("Exercice 31/12/2024\n2024")}, {3, 4, QStringLiteral("Année N+1")}, {5, 6, QStringLiteral("Année N+2")}};
+  const TChartGeometry wide = chart.Geometry(QSizeF(900, 400));
+  ASSERT_EQ(wide.CategoryLabels.size(), 3u);
+  EXPECT_EQ(wide.CategoryLabels[0].Text, QStringLiteral("Exercice 31/12/2024\n2024"));
+  EXPECT_EQ(std::make_pair(wide.CategoryLabels[1].FirstPoint, wide.CategoryLabels[1].LastPoint), std::make_pair(3, 4));
+  EXPECT_NEAR(wide.CategoryLabels[1].Rect.center().x(), (wide.PointToX(2) + wide.PointToX(3)) / 2, 1);
+  const QFontMetricsF fm(chart.CategoryAxis().LabelStyle.Font());
+  const TChartGeometry narrow = chart.Geometry(QSizeF(260, 400));
+  EXPECT_GE(narrow.CategoryAxisRect.height(), 3 * fm.lineSpacing()) << "the first group's label wraps";
+  EXPECT_LT(wide.CategoryAxisRect.height(), 3 * fm.lineSpacing());
 }

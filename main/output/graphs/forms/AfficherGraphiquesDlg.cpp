@@ -3,6 +3,7 @@
 #include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/GraphModel.h"
 #include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphKindIcons.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/settings/forms/MRUMenu.h"
 #include "main/shell/InfoDlg.h"
@@ -121,7 +122,8 @@ TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
     picture->setToolTip(QString::fromUtf8(d.Hint));
     picture->setCheckable(true);
     picture->setFixedSize(48, 32);
-    picture->setText(QString::number(GraphKindFromTag(d.Tag)));
+    picture->setIcon(GraphKindIcon(GraphKindFromTag(d.Tag)));
+    picture->setIconSize(QSize(40, 24));
     auto* box = new QCheckBox(QString::fromUtf8(d.Caption), FGroups[d.Group]);
     box->setObjectName(QString::fromLatin1(d.Box));
     QFont normal = box->font();

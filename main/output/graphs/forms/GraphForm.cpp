@@ -155,6 +155,10 @@ void TGraphForm::BuildControls() {
   auto* bar = new ui::TFlowLayout(tools, 2);
   bar->setContentsMargins(0, 0, 0, 0);
   row->addWidget(tools, 1);
+  FTools = tools;
+  FToolsLayout = bar;
+  toolbar->setMinimumHeight(8); // folded, a strip the mouse can still enter
+  toolbar->installEventFilter(this);
   FLabel1 = new QLabel(QStringLiteral("Options :"), toolbar);
   bar->addWidget(FLabel1);
   Fbt3D = Button(toolbar, "bt3D", QStringLiteral("3D"), {}, true);
@@ -275,6 +279,11 @@ void TGraphForm::BuildControls() {
   FTimer1->setObjectName(QStringLiteral("Timer1"));
   FTimer1->setInterval(500);
   FTimer1->setSingleShot(true);
+  FTimer3 = new QTimer(this);
+  FTimer3->setObjectName(QStringLiteral("Timer3"));
+  FTimer3->setInterval(500);
+  FTimer3->setSingleShot(true);
+  connect(FTimer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
 
   // Handlers.
   connect(FsbLegend, &QToolButton::clicked, this, [this] { ApplyButtons(); });
@@ -331,7 +340,7 @@ void TGraphForm::BuildControls() {
   FChart->SetOnPaintAfter([this](QPainter& p, const chart::TChartGeometry& geometry) {
     FPainted = geometry;
     FPaintedSize = FChart->size();
-    PaintOverlays(p);
+    PaintOverlays(p, geometry);
   });
   FChart->SetOnPointSelected([this](int s, int p, bool& cancel) { PointSelected(s, p, cancel); });
   FChart->SetOnPlotSelected([](bool& cancel) { cancel = true; });
@@ -659,6 +668,20 @@ void TGraphForm::DisplayCycle() {
       }
     if (auto* w = main->findChild<QWidget*>(QStringLiteral("Speedpanel"))) w->setVisible(on);
   };
+  // The main window's tool bar steps aside while the graph is maximal and comes back after.
+  const auto mainToolbar = [this, main](bool on) {
+    if (!main) return;
+    if (auto* w = main->findChild<QWidget*>(QStringLiteral("Toolbar"))) {
+      if (!on && w->isVisible()) {
+        w->hide();
+        FMainToolbarHidden = true;
+      } else if (on && FMainToolbarHidden) {
+        w->show();
+        FMainToolbarHidden = false;
+      }
+    }
+  };
+  mainToolbar(FDisplaySize != 2);
   switch (FDisplaySize) {
   case 0:
     showMain(true);
@@ -678,6 +701,7 @@ void TGraphForm::DisplayCycle() {
     if (FPlace == TGraphPlace::Docked && main) {
       if (auto* w = main->findChild<QWidget*>(QStringLiteral("PageControl1"))) w->hide();
       if (auto* w = main->findChild<QWidget*>(QStringLiteral("Speedpanel"))) w->hide();
+
       if (QTabWidget* pages = GraphPageControl())
         if (auto* bar = pages->findChild<QTabBar*>()) bar->hide();
     }
@@ -822,7 +846,7 @@ void TGraphForm::ChartRightClick(const QPoint& position) {
   menu->popup(FChart->mapToGlobal(position));
 }
 
-void TGraphForm::PaintOverlays(QPainter& p) {
+void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
   FChart->SetAllowUserChanges(false);
   FChart->SetAllowSelections(true);
   FChart->SetAllowSeriesSelection(false);
@@ -830,7 +854,7 @@ void TGraphForm::PaintOverlays(QPainter& p) {
   QFont bold(QStringLiteral("Arial"), 9, QFont::Bold);
   p.setFont(bold);
   const QFontMetrics m(bold);
-  const int y = FChart->height() - int(1.5 * m.height());
+  const int y = int(g.Size.height()) - int(1.5 * m.height());
   if (!FChart->ValueAxis().Auto) {
     p.setPen(Qt::red);
     p.drawText(10, y, QStringLiteral("Graphique zoomé"));
@@ -839,30 +863,22 @@ void TGraphForm::PaintOverlays(QPainter& p) {
   if (app::GraphPercentageMode() && percentKind) {
     p.setPen(Qt::red);
     const QString text = QStringLiteral("Graphique en pourcentages");
-    p.drawText(FChart->width() - 10 - m.horizontalAdvance(text), y, text);
+    p.drawText(int(g.Size.width()) - 10 - m.horizontalAdvance(text), y, text);
   }
-  if (percentKind) {
-    // Period captions above the plot.
-    const chart::TChartGeometry g = FChart->Geometry();
-    QFont caption(QStringLiteral("Arial"), 8);
-    p.setFont(caption);
-    p.setPen(Qt::blue);
-    const QFontMetrics cm(caption);
-    const double top = std::max(std::fabs(g.AxisMaximum), std::fabs(g.AxisMinimum));
-    const int margin = cm.horizontalAdvance(QLatin1Char(' ') + text::FormatFloat(QStringLiteral("# ##0"), top)) + 30;
-    const int c = PeriodCount(app::Zelvane().DisplayMode);
-    const double width = (g.PlotRect.width() - margin) / c;
-    for (int k = 1; k <= c; ++k) {
-      const QRectF box(g.PlotRect.left() + margin + width * (k - 1), g.PlotRect.top() - cm.height() / 2.0, width, cm.height() * 2.5);
-      p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FModel->PeriodCaptions()[k - 1]);
-    }
+  // The periods are the category axis's own labels, under their groups of bars: no captions above.
+  if (FModel->Kind() > 0 && !FModel->HasValues()) {
+    QFont sentence(QStringLiteral("Arial"), 11);
+    sentence.setItalic(true);
+    p.setFont(sentence);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawText(g.PlotRect, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Aucune valeur à représenter"));
   }
   p.restore();
 }
 
 void TGraphForm::Idle() {
   if (!isVisible()) return;
-  FtbClose->setVisible(!FSeriesPanel->isVisible() && FModel->Toolbar().CloseVisible);
+  FtbClose->setVisible(!FSeriesPanel->isVisible() && FModel->Toolbar().CloseVisible && !ToolbarFolded());
   FsbTitre->setChecked(FChart->Title().Visible);
   FsbLegend->setChecked(FChart->Legend().Visible);
   FsbNote->setChecked(FChart->Footnote().Visible);
@@ -884,11 +900,61 @@ void TGraphForm::ResizeHandling() {
   }
   FpnZoom->move(0, 0);
   FPanel1->move(FpnChart->width() - FPanel1->width() - 4, 4);
+  // A tool bar on one row counts as entered (it unfolds), a wrapped one as left (it folds).
+  if (FDisplaySize != 2) ToolbarEntered(ToolbarRows() < 2);
   if (FSeriesPanel->isVisible()) PlaceSeriesPanel(false);
 }
 
+int TGraphForm::ToolbarRows() const {
+  if (!FToolsLayout || !FTools) return 1;
+  const int width = FTools->isVisible() || FTools->width() > 0 ? FTools->width() : FToolbar->width();
+  const int one = FToolsLayout->heightForWidth(100000);
+  const int used = FToolsLayout->heightForWidth(std::max(1, width));
+  return one > 0 && used > one ? 1 + (used - one + one / 2) / std::max(1, one) : 1;
+}
+
+bool TGraphForm::ToolbarFolded() const { return FTools && FTools->isHidden(); }
+
+void TGraphForm::ToolbarEntered(bool entered) {
+  if (entered) {
+    if (!ToolbarFolded()) {
+      FTimer3->stop();
+      FTimer3Tag = 0;
+      return;
+    }
+    FTimer3Tag = 2;
+    FTimer3->start(1000);
+  } else {
+    if (ToolbarFolded() || ToolbarRows() < 2 || FSeriesPanel->isVisible()) {
+      if (FTimer3Tag == 1) FTimer3->stop(), FTimer3Tag = 0;
+      return;
+    }
+    FTimer3Tag = 1;
+    FTimer3->start(500);
+  }
+}
+
+void TGraphForm::Timer3Timer() {
+  FTimer3->stop();
+  const int tag = FTimer3Tag;
+  FTimer3Tag = 0;
+  if (tag == 1 && !FSeriesPanel->isVisible()) {
+    FTools->hide();
+    FtbClose->hide();
+    FToolbar->setToolTip(QStringLiteral("Outils du graphique"));
+  } else if (tag == 2) {
+    FTools->show();
+    FtbClose->setVisible(FModel->Toolbar().CloseVisible && !FSeriesPanel->isVisible());
+    FToolbar->setToolTip(QString());
+  }
+  FToolbar->updateGeometry();
+  if (layout()) layout()->activate();
+}
+
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FChart) {
+  if (watched == FToolbar && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    ToolbarEntered(event->type() == QEvent::Enter);
+  } else if (watched == FChart) {
     switch (event->type()) {
     case QEvent::MouseMove: ChartMouseMove(static_cast<QMouseEvent*>(event)->position()); break;
     case QEvent::MouseButtonPress: {
@@ -937,6 +1003,7 @@ void TGraphForm::resizeEvent(QResizeEvent* event) {
 
 void TGraphForm::showEvent(QShowEvent* event) {
   app::TZelvaneForm::showEvent(event);
+  ToolbarEntered(false); // shown: as if the mouse had left the tool bar
   if (FStale) {
     LoadGraph(Kind());
     ResizeHandling();

@@ -99,6 +99,14 @@ public:
   QMenu* PopupMenu2() const { return FPopupMenu2; }
   QMenuBar* MainMenu1() const { return FMainMenu; }
   QTimer* Timer1() const { return FTimer1; }
+  // The tool bar's folding: pending action 1 folds (500 ms after the mouse left), 2 unfolds
+  // (1000 ms after it entered); 0 none.
+  QTimer* Timer3() const { return FTimer3; }
+  int Timer3Tag() const { return FTimer3Tag; }
+  void Timer3Timer();
+  // The tools wrap onto this many rows at the tool bar's width.
+  int ToolbarRows() const;
+  bool ToolbarFolded() const;
   app::TGradButton* gbColor() const { return FgbColor; }
 
   // The part of the chart at a position (pixels), points as last painted.
@@ -134,13 +142,15 @@ private:
   void ApplyToolbar();
   void ApplyTexts();
   void ApplyButtons();
-  void PaintOverlays(QPainter& painter);
+  void PaintOverlays(QPainter& painter, const chart::TChartGeometry& geometry);
   void PlaceSeriesPanel(bool toggle);
   void Idle();
   void ChartKey(QKeyEvent* event);
   void ChartRightClick(const QPoint& position);
   void PointSelected(int series, int point, bool& cancel);
   void AfterLoad();
+  // The mouse entered (or left) the tool bar, or a resize counts as such.
+  void ToolbarEntered(bool entered);
   void Traduire() override;
 
   TGraphPlace FPlace;
@@ -171,7 +181,11 @@ private:
   app::TMyJvSizeablePanel* FSeriesPanel = nullptr;
   QMenu *FPopupMenu1 = nullptr, *FPopupMenu2 = nullptr;
   QMenuBar* FMainMenu = nullptr;
-  QTimer *FTimer1 = nullptr, *FIdle = nullptr;
+  QTimer *FTimer1 = nullptr, *FIdle = nullptr, *FTimer3 = nullptr;
+  int FTimer3Tag = 0;
+  QWidget* FTools = nullptr;
+  QLayout* FToolsLayout = nullptr;
+  bool FMainToolbarHidden = false; // the maximal display hid the main window's tool bar
 };
 
 } // namespace zelvane::graphs::forms

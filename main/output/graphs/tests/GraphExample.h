@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ public:
     layout->addWidget(Pages1);
     layout->addWidget(Pages2);
     setCentralWidget(central);
+    addToolBar(QStringLiteral("Toolbar"))->setObjectName(QStringLiteral("Toolbar"));
     resize(1200, 800);
     app::SetMainWindow(this);
   }

@@ -4,6 +4,7 @@
 #include "GraphTestSupport.h"
 #include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphKindIcons.h"
 #include "main/output/graphs/forms/GraphTools.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/shell/InfoDlg.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +39,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zelvane;
 using namespace zelvane::graphs;
@@ -71,6 +74,15 @@ public:
   std::unique_ptr<test::TMainWindow> Main;
   app::TInfoDlg* Info = nullptr;
 };
+
+// A detailed balance-sheet graph filling a pane, as in the mosaic.
+TGraphForm* PaneGraph(QWidget& pane) {
+  auto* layout = new QVBoxLayout(&pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  TGraphForm* graph = CreateGraph(5, &pane);
+  layout->addWidget(graph);
+  return graph;
+}
 
 // Runs "&Ok" with the boxes of `tags` checked; returns the progress bar's maximum when it showed.
 int RunChoice(const std::vector<int>& tags, bool& progressShown) {
@@ -179,14 +191,98 @@ TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
   EXPECT_LE(dialog.width(), 1366);
 }
 
+// The choice dialog's pictures are drawings of their kinds, not numbers: lines, grouped or
+// stacked bars, read back from the button's picture.
+TEST_F(GraphFormsTest, ChoicePicturesDrawTheirKind) {
+  TAfficherGraphiquesDlg dialog;
+  dialog.cbAffTout()->setChecked(true);
+  dialog.show();
+  QApplication::processEvents();
+  if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+    dialog.grab().save(QDir(shots).filePath(QStringLiteral("choice.png")));
+  const struct {
+    int Tag;
+    TGraphGlyph Glyph;
+  } cases[] = {{0, TGraphGlyph::Lines},   {10, TGraphGlyph::StackedBars}, {20, TGraphGlyph::Bars},
+               {120, TGraphGlyph::StackedBars}, {30, TGraphGlyph::StackedBars}, {90, TGraphGlyph::Lines},
+               {70, TGraphGlyph::Lines},  {80, TGraphGlyph::Lines},       {60, TGraphGlyph::Lines},
+               {100, TGraphGlyph::Lines}, {110, TGraphGlyph::StackedBars}};
+  std::map<TGraphGlyph, QImage> seen;
+  for (const auto& c : cases) {
+    QToolButton* picture = dialog.Picture(c.Tag);
+    ASSERT_TRUE(picture) << c.Tag;
+    EXPECT_TRUE(picture->text().isEmpty()) << c.Tag;
+    EXPECT_EQ(GraphKindGlyph(GraphKindFromTag(c.Tag)), c.Glyph) << c.Tag;
+    const QImage image = picture->icon().pixmap(QSize(40, 24)).toImage();
+    ASSERT_FALSE(image.isNull()) << c.Tag;
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(inked, 60) << c.Tag;
+    if (seen.count(c.Glyph)) EXPECT_EQ(image, seen[c.Glyph]) << c.Tag;
+    seen[c.Glyph] = image;
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[TGraphGlyph::Lines], seen[TGraphGlyph::Bars]);
+  EXPECT_NE(seen[TGraphGlyph::Bars], seen[TGraphGlyph::StackedBars]);
+}
+
+// A tool bar wrapped onto several rows folds 500 ms after the mouse left it and unfolds 1000 ms
+// after it came back; one row never folds; the series list keeps it open.
+TEST_F(GraphFormsTest, WrappedToolbarFoldsWithTimer3) {
+  QWidget pane;
+  TGraphForm* graph = PaneGraph(pane);
+  QWidget* tools = graph->findChild<QWidget*>(QStringLiteral("pnTools"));
+  ASSERT_TRUE(tools);
+  const struct {
+    int Width;
+    bool SeriesList;
+    bool Folds;
+  } cases[] = {{1300, false, false}, {380, false, true}, {380, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Width);
+    if (graph->Timer3Tag() == 2 || graph->ToolbarFolded()) {
+      QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+      QApplication::sendEvent(graph->Toolbar(), &enter);
+      graph->Timer3Timer();
+    }
+    pane.resize(c.Width, 500);
+    pane.show();
+    QApplication::processEvents();
+    graph->SeriesPanel()->setVisible(c.SeriesList);
+    EXPECT_EQ(graph->ToolbarRows() >= 2, c.Width < 1300);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(graph->Toolbar(), &leave);
+    EXPECT_EQ(graph->Timer3()->isActive(), c.Folds);
+    if (!c.Folds) continue;
+    EXPECT_EQ(graph->Timer3Tag(), 1);
+    EXPECT_EQ(graph->Timer3()->interval(), 500);
+    const int chartBefore = graph->Chart()->height();
+    graph->Timer3Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(graph->ToolbarFolded());
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_GT(graph->Chart()->height(), chartBefore) << "the chart takes the room";
+    EXPECT_GE(graph->Toolbar()->height(), 6) << "a strip the mouse can enter";
+    if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+      pane.grab().save(QDir(shots).filePath(QStringLiteral("pane-folded.png")));
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(graph->Toolbar(), &enter);
+    EXPECT_EQ(graph->Timer3Tag(), 2);
+    EXPECT_EQ(graph->Timer3()->interval(), 1000);
+    graph->Timer3Timer();
+    QApplication::processEvents();
+    EXPECT_FALSE(graph->ToolbarFolded());
+    EXPECT_TRUE(tools->isVisible());
+  }
+  graph->SeriesPanel()->hide();
+}
+
 // In a pane narrower than its tool bar (half a mosaic, the working-capital detail) every tool shows whole,
 // on a second row; wide, they keep one row.
 TEST_F(GraphFormsTest, ToolsShowWholeInANarrowPane) {
   QWidget pane;
-  auto* layout = new QVBoxLayout(&pane);
-  layout->setContentsMargins(0, 0, 0, 0);
-  TGraphForm* graph = CreateGraph(5, &pane);
-  layout->addWidget(graph);
+  TGraphForm* graph = PaneGraph(pane);
   graph->tbClose()->show(); // as in a mosaic pane
   for (int width : {1300, 540, 380}) {
     pane.resize(width, 500);
@@ -250,7 +346,11 @@ TEST_F(GraphFormsTest, WindowCommands) {
   QTest::keyClick(g->Chart(), Qt::Key_F11);
   EXPECT_EQ(g->DisplaySize(), 2);
   EXPECT_FALSE(g->Toolbar()->isVisible());
+  auto* mainToolbar = Main->findChild<QWidget*>(QStringLiteral("Toolbar"));
+  ASSERT_TRUE(mainToolbar);
+  EXPECT_FALSE(mainToolbar->isVisible()) << "the main window's tool bar steps aside while the graph is maximal";
   QTest::keyClick(g->Chart(), Qt::Key_F11);
+  EXPECT_TRUE(mainToolbar->isVisible());
 
   // Series list down to none: the last one stays in the plot, hidden; checking it shows it.
   QListWidget* list = g->lbCheck();

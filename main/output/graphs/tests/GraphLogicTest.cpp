@@ -151,3 +151,23 @@ TEST(GraphTemplates, TheUsersCopyIsReadAndWrittenInsteadOfTheShippedOne) {
   const QString own = data.filePath("mine.vtc");
   EXPECT_EQ(GraphTemplateSavePath(own), own) << "a file chosen by the user is written where it is";
 }
+
+TEST(GraphScale, UnitOnTheValueAxisAndScenarioTitles) {
+  const QString x1000 = QStringLiteral("x 1") + QChar(0xA0) + QStringLiteral("000 EUR");
+  const struct {
+    int Scale;
+    const char* Currency;
+    QStringList Columns;
+    const char* Unit;
+  } units[] = {
+      {0, "EUR", {}, "EUR"}, {1, "EUR", {}, "k EUR"}, {2, "CHF", {}, "M CHF"}, {3, "EUR", {}, "Md EUR"},
+      {1, "", {}, "k"},      {0, "EUR", {x1000, x1000, ""}, "k EUR"}, {1, "EUR", {x1000, QStringLiteral("USD")}, "k EUR"},
+  };
+  for (const auto& u : units) EXPECT_EQ(AxisUnitText(u.Scale, QString::fromUtf8(u.Currency), u.Columns), QString::fromUtf8(u.Unit)) << u.Unit;
+  EXPECT_EQ(TitleWithUnit(QStringLiteral("Montants"), QStringLiteral("k EUR")), QStringLiteral("Montants (k EUR)"));
+  EXPECT_EQ(TitleWithUnit(QString(), QStringLiteral("EUR")), QStringLiteral("EUR"));
+  EXPECT_EQ(TitleWithUnit(QStringLiteral("Montants"), QString()), QStringLiteral("Montants"));
+  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil de rentabilité"), 0), QString::fromUtf8("Seuil de rentabilité – optimiste"));
+  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil de rentabilité"), 2), QString::fromUtf8("Seuil de rentabilité – pessimiste"));
+  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil probable"), 1), QStringLiteral("Seuil probable")) << "already named";
+}

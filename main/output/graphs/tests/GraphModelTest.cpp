@@ -76,10 +76,12 @@ TEST_F(GraphModelTest, EveryKindLoadsItsRangeWithTitlesAndSeries) {
     Params->SetSelection(range);
     const int column = kind == 1 ? Params->SelStartCol() - 1 : 4;
     (void)titleColumn;
-    EXPECT_EQ(Chart.Title().Text, TextAbove(range, 5, column));
+    // The break-even title names its scenario; the value axis title carries the unit once.
+    EXPECT_EQ(Chart.Title().Text, kind == 1 ? ScenarioTitle(TextAbove(range, 5, column), 1) : TextAbove(range, 5, column));
     EXPECT_FALSE(Chart.Title().Text.isEmpty());
     EXPECT_EQ(m.Toolbar().Caption, TextAbove(range, 5, column - 1));
-    if (!m.UnitLabelsActive()) EXPECT_EQ(Chart.ValueAxis().Title, TextAbove(range, 4, column));
+    EXPECT_FALSE(m.AxisUnit().isEmpty());
+    EXPECT_EQ(Chart.ValueAxis().Title, TitleWithUnit(TextAbove(range, 4, column), m.AxisUnit()));
     EXPECT_EQ(Chart.Footnote().Text, TextAbove(range, 3, column));
     ASSERT_GE(m.SeriesItems().size(), 2u);
     EXPECT_EQ(m.SeriesItems()[0].Text, "TOUS");

@@ -1,0 +1,243 @@
+// The eleven graphs of the example dossier drawn as a client sees them: pictures written to PDF and
+// read back with pdftotext -bbox (category labels, the unit title, legend entries, empty plots).
+#include "main/output/graphs/GraphKinds.h"
+#include "GraphTestSupport.h"
+#include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphWindows.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/chart/Chart.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QSet>
+#include <map>
+#include <cmath>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::graphs;
+using namespace zelvane::graphs::forms;
+
+namespace {
+
+const QSize kPicture(1200, 800);
+
+class GraphPicturesTest : public test::TDossierTest {
+public:
+  void SetUp() override {
+    if (!LoadExample()) GTEST_SKIP() << "no example dossier built";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  }
+  void TearDown() override {
+    FreeGraphWindows();
+    shared::ReleaseBooks();
+  }
+  ui::TScriptedMessageSink Messages;
+  ui::TMessageSinkScope MessagesScope{Messages};
+  QTemporaryDir Dir;
+};
+
+struct TWord {
+  QString Text;
+  QRectF Box;
+};
+
+// The chart drawn on a PDF page of its own size (points = pixels); the words pdftotext finds.
+std::vector<TWord> PdfWords(chart::TChart& chart, const QString& file) {
+  {
+    QPdfWriter pdf(file);
+    // 96 dots per inch as on the screen: a pixel of the chart is 3/4 of a point of the page.
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QSizeF(kPicture) * 0.75, QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(kPicture)));
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+  std::vector<TWord> words;
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (auto it = word.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    QString text = m.captured(5);
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    const double px = 4.0 / 3; // points to pixels
+    words.push_back({text, QRectF(QPointF(m.captured(1).toDouble() * px, m.captured(2).toDouble() * px),
+                                  QPointF(m.captured(3).toDouble() * px, m.captured(4).toDouble() * px))});
+  }
+  return words;
+}
+
+// The words of one label: those whose centre lies in its rectangle.
+QString WordsIn(const std::vector<TWord>& words, const QRectF& rect) {
+  QStringList found;
+  for (const TWord& w : words)
+    if (rect.adjusted(-2, -2, 2, 2).contains(w.Box.center())) found << w.Text;
+  return found.join(u' ');
+}
+
+QString Joined(const std::vector<TWord>& words) {
+  QStringList all;
+  for (const TWord& w : words) all << w.Text;
+  return all.join(u' ');
+}
+
+// A graph window drawn at the picture size, with its title, legend and note; written to
+// ZELVANE_GRAPH_SHOTS as a PNG when that folder is given.
+TGraphForm* Drawn(int kind, const QString& name) {
+  TGraphForm* graph = CreateUnseenGraph(kind);
+  graph->resize(kPicture);
+  graph->sbAllClick();
+  graph->Chart()->resize(kPicture);
+  if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+    graph->Chart()->RenderImage(kPicture).save(QDir(shots).filePath(name + QStringLiteral(".png")));
+  return graph;
+}
+
+} // namespace
+
+// Periods under their own groups, one unit title, legends of named series only, value labels
+// that never repeat, every kind of the example.
+TEST_F(GraphPicturesTest, EveryKindReadsAsAClientReadsIt) {
+  const struct {
+    int Kind;
+    bool Groups;      // one category label per period, under its bars
+    const char* Title;
+    bool Empty;       // "Aucune valeur à représenter"
+  } cases[] = {
+      {1, false, "Seuil de rentabilité – probable", false},
+      {2, true, "Structure des coûts", false},
+      {3, true, "Structure des marges", false},
+      {4, true, "Bilans fonctionnels en grandes masses", false},
+      {5, true, "Structure détaillée des bilans", false},
+      {6, false, "Encaissements et décaissements d'exploitation", false},
+      {7, false, "Trésorerie nette en fin de mois", false},
+      {8, false, "Intérêts et frais financiers par mois", true}, // the example pays no interest
+      {9, false, "Besoin en fonds de roulement en fin de mois", false},
+      {10, false, "Résultat cumulé et flux hors exploitation", false},
+      {11, false, "Créances clients et dettes fournisseurs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    std::unique_ptr<TGraphForm> graph(Drawn(c.Kind, QStringLiteral("kind%1").arg(c.Kind, 2, 10, QLatin1Char('0'))));
+    chart::TChart& chart = *graph->Chart();
+    const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+    const std::vector<TWord> words = PdfWords(chart, Dir.filePath(QStringLiteral("kind%1.pdf").arg(c.Kind)));
+    const QString text = Joined(words);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Title))) << text.toStdString();
+
+    // The unit once, on the value axis title; never under the groups.
+    const QString unit = graph->Model().AxisUnit();
+    EXPECT_TRUE(unit == QLatin1String("k EUR") || unit == QLatin1String("EUR")) << unit.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("EUR")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("x 1"))) << text.toStdString();
+
+    // Category labels: the chart's own list, whole, each under its own group of points.
+    ASSERT_FALSE(g.CategoryLabels.empty());
+    if (c.Groups) {
+      ASSERT_EQ(g.CategoryLabels.size(), chart.CategoryGroups().size());
+      EXPECT_EQ(g.CategoryLabels.size(), 6u);
+      EXPECT_EQ(g.CategoryLabels.front().Text.section(u'\n', 0, 0), QStringLiteral("Exercice 31/12/2022"));
+      EXPECT_EQ(g.CategoryLabels[3].Text, QStringLiteral("Année N+1"));
+    }
+    for (const chart::TCategoryLabel& l : g.CategoryLabels) {
+      EXPECT_GT(l.Rect.top(), g.PlotRect.bottom() - 1);
+      QString expected = l.Text;
+      expected.replace(u'\n', u' ');
+      EXPECT_EQ(WordsIn(words, l.Rect).toStdString(), expected.simplified().toStdString()) << "under points " << l.FirstPoint << "-" << l.LastPoint;
+    }
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing cut: " << text.toStdString();
+
+    // Legend: named, drawn series; beside the plot within a third of the width, else below it.
+    EXPECT_FALSE(text.contains(QStringLiteral("***")));
+    for (const chart::TLegendEntry& e : g.LegendEntries) {
+      const QString name = chart.LegendText(e.Series);
+      EXPECT_FALSE(name.trimmed().isEmpty());
+      EXPECT_EQ(WordsIn(words, e.Rect).toStdString(), name.simplified().toStdString());
+    }
+    if (!g.LegendEntries.empty())
+      EXPECT_TRUE(g.LegendRect.width() <= kPicture.width() / 3.0 || g.LegendRect.top() >= g.PlotRect.bottom()) << c.Kind;
+
+    // Value labels never repeat; an empty plot says so.
+    std::map<int, QStringList> lines; // value labels by their line
+    for (const TWord& w : words)
+      if (w.Box.right() < g.PlotRect.left() && w.Box.left() > 30) lines[int(std::lround(w.Box.top()))] << w.Text; // right of the title
+    QStringList values;
+    for (const auto& [y, parts] : lines) values << parts.join(u' ');
+    EXPECT_GE(values.size(), 2) << values.join(u'|').toStdString();
+    EXPECT_EQ(QSet<QString>(values.begin(), values.end()).size(), values.size()) << values.join(u'|').toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Empty);
+    if (c.Empty) EXPECT_EQ(g.AxisMinimum, 0);
+  }
+}
+
+// Each break-even page names its scenario.
+TEST_F(GraphPicturesTest, BreakEvenTitlesNameTheirScenario) {
+  std::unique_ptr<TGraphForm> graph(Drawn(1, QStringLiteral("breakeven")));
+  const char* titles[] = {"Seuil de rentabilité – optimiste", "Seuil de rentabilité – probable", "Seuil de rentabilité – pessimiste"};
+  for (int i = 0; i < 3; ++i) {
+    graph->cbSDR()->setCurrentIndex(i);
+    graph->cbSdrChange();
+    const QString text = Joined(PdfWords(*graph->Chart(), Dir.filePath(QStringLiteral("sdr%1.pdf").arg(i))));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(titles[i]))) << text.toStdString();
+  }
+}
+
+// Bad figures draw an empty plot with its sentence or a scale that holds them, never a crash.
+TEST_F(GraphPicturesTest, EmptyZeroAndNegativeFigures) {
+  const struct {
+    const char* Name;
+    int Kind;
+    std::function<void(chart::TChart&)> Spoil; // after the load
+    bool Sentence;
+    const char* Word; // a value label that must be drawn
+  } cases[] = {
+      {"all zero", 3,
+       [](chart::TChart& c) {
+         for (int r = 1; r <= c.DataGrid().RowCount(); ++r)
+           for (int col = 1; col <= c.DataGrid().ColumnCount(); ++col) c.DataGrid().SetData(r, col, 0);
+         c.ClearZeroPoints();
+       },
+       true, "0"},
+      {"all negative", 4,
+       [](chart::TChart& c) {
+         for (int r = 1; r <= c.DataGrid().RowCount(); ++r)
+           for (int col = 1; col <= c.DataGrid().ColumnCount(); ++col)
+             if (double v = 0; c.DataGrid().GetData(r, col, v)) c.DataGrid().SetData(r, col, -std::abs(v) - 1);
+         c.Changed();
+       },
+       false, "0"},
+      {"no forecast period", 2, {}, true, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Kind == 2) {
+      const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+      params->SetSelection(QStringLiteral("AffGrafCount2"));
+      params->SetEntry(params->SelStartRow(), params->SelStartCol(), QStringLiteral("'0"));
+      params->Recalc();
+    }
+    std::unique_ptr<TGraphForm> graph(Drawn(c.Kind, QStringLiteral("bad-%1").arg(c.Kind)));
+    if (c.Spoil) c.Spoil(*graph->Chart());
+    if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+      graph->Chart()->RenderImage(kPicture).save(QDir(shots).filePath(QStringLiteral("bad-%1.png").arg(c.Kind)));
+    const chart::TChartGeometry g = graph->Chart()->Geometry(QSizeF(kPicture));
+    const QString text = Joined(PdfWords(*graph->Chart(), Dir.filePath(QStringLiteral("bad%1.pdf").arg(c.Kind))));
+    EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Sentence) << text.toStdString();
+    EXPECT_TRUE(text.split(u' ').contains(QString::fromLatin1(c.Word))) << text.toStdString();
+    EXPECT_FALSE(graph->Chart()->Title().Text.isEmpty());
+    if (c.Sentence) EXPECT_EQ(g.AxisMinimum, 0);
+    else EXPECT_EQ(g.AxisMaximum, 0) << "negative bars hang from zero";
+  }
+}
