@@ -298,6 +298,46 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
   }
 }
 
+// A dossier whose accounts are consolidated says so after a save and a reopen: the flag goes
+// through the tool's save (resave) and load (expert-xml) into the packet's row 299999930 and onto
+// the note.
+TEST(ImportTool, ConsolidatedDossierStaysConsolidated) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  QFile example(QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  QByteArray data = example.readAll();
+  const QByteArray params = QStringLiteral("<Paramètres>").toUtf8();
+  ASSERT_TRUE(data.contains(params));
+  // Marked consolidated as the program saves it: the example's own flags (none consolidated) give way.
+  data = QString::fromUtf8(data).remove(QRegularExpression(QStringLiteral("<ComptesConsolides>[^<]*</ComptesConsolides>"))).toUtf8();
+  data.replace(params, params + "<ComptesConsolides>1;1;1</ComptesConsolides>");
+  const QString marked = Write(dir, "marque.zt7", data), resaved = dir.filePath(QStringLiteral("consolide.zt7"));
+  TRun run = Tool(dir, {QStringLiteral("resave"), marked, resaved});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  QFile saved(resaved);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("<ComptesConsolides>1;1;1</ComptesConsolides>"));
+
+  const QString xml = dir.filePath(QStringLiteral("data/zelvane/expert/expert.xml"));
+  run = Tool(dir, {QStringLiteral("expert-xml"), resaved});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  shared::TExpertXmlDocument doc;
+  QString error;
+  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+  const shared::TXMLROWType row = doc.FindRow(299999930);
+  ASSERT_FALSE(row.IsNull());
+  for (int v = 1; v <= 3; ++v) EXPECT_EQ(row.V(v), QStringLiteral("1")) << v;
+
+  const QString note = dir.filePath(QStringLiteral("note"));
+  run = Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+             QStringLiteral("ZelvaneExpert"));
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QString text = PdfText(note + QStringLiteral(".pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Comptes consolidés."))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Comptes sociaux.")));
+}
+
 // A file of several returns: the latest by default, the one asked with --return, and the
 // others named.
 // A box of a return that no history row takes is named, as other unread values are.
