@@ -168,6 +168,13 @@ void TNoteGenerator::KeepTogether() {
     while (next.isValid() && next.text().trimmed().isEmpty()) next = next.next();
     if (!next.isValid() || title.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore) continue;
     if (pageOf(layout->blockBoundingRect(next).top()) <= pageOf(layout->blockBoundingRect(title).top())) continue;
+    // A page break between the title and what it heads goes before the title instead.
+    for (QTextBlock between = title.next(); between.isValid() && between != next; between = between.next())
+      if (between.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        QTextBlockFormat f = between.blockFormat();
+        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        QTextCursor(between).setBlockFormat(f);
+      }
     QTextCursor c(title);
     QTextBlockFormat f = title.blockFormat();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -349,6 +356,11 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         if (!chart.isNull()) {
           FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, width / 2), ScaleFor(chart, width / 2));
           ++FPicturesInserted;
+          // The text and its chart on one page: cut by the page, the table goes to the next one.
+          const int start = FTx.RichTextCellStart(t, 1, 1), page = FTx.PageOfPosition(start);
+          if (FTx.PageOfPosition(start + FTx.RichTextCellLength(t, 1, 1)) != page ||
+              FTx.PageOfPosition(FTx.RichTextCellStart(t, 1, 2)) != page)
+            TableauPageSuivante(t);
         }
       }
       ToEnd();

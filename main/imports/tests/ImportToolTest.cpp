@@ -493,10 +493,47 @@ TEST(ImportTool, NotePagesLookRight) {
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
+  // Each picture's page and print resolution: "page num type width height ... x-ppi y-ppi ...".
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  p.waitForFinished(60000);
+  QMap<int, std::pair<int, double>> placed; // picture number -> page, pixels per inch
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() > 13 && f[2] == "image") placed[f[1].toInt()] = {f[0].toInt(), f[12].toDouble()};
+  }
+  // "Facteurs explicatifs" starts on the page of its first chart: neither the title nor the text
+  // beside the chart left at the foot of the page before.
+  int factorsPage = 0, firstChartPage = 0;
+  for (int page = 1; page <= 8 && !factorsPage; ++page) {
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    if (QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Facteurs explicatifs"))) factorsPage = page;
+  }
   int charts = 0;
   for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("img-*.png")})) {
     const QImage image(dir.filePath(name));
     if (image.width() < 400) continue; // icons, the score gauge
+    const auto [page, ppi] = placed.value(name.mid(4, 3).toInt());
+    if (!firstChartPage) firstChartPage = page;
+    // The dates under the bars: the lowest band of rows with black inside the frame (the value
+    // axis' labels at the left left out), none touching the picture's side margin, at 7 points
+    // or more as printed (their height from accents to baseline about 0.7 of the size).
+    const auto blackRight = [&image](int y) {
+      int right = -1;
+      for (int x = image.width() / 6; x < image.width() - 4; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() < 80 && c.green() < 80 && c.blue() < 80) right = x;
+      }
+      return right;
+    };
+    int bottom = image.height() - 5;
+    while (bottom > image.height() / 2 && blackRight(bottom) < 0) --bottom;
+    int top = bottom;
+    while (top > image.height() / 2 && blackRight(top - 1) >= 0) --top;
+    ASSERT_GT(bottom, top) << name.toStdString() << ": no date under the bars";
+    for (int y = top; y <= bottom; ++y)
+      EXPECT_LT(blackRight(y), image.width() - 16) << name.toStdString() << ": a date cut at the right edge, row " << y;
+    EXPECT_GE((bottom - top + 1) * 72.0 / ppi, 7 * 0.7) << name.toStdString() << ": dates smaller than 7 points";
     ++charts;
     qsizetype red = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -507,4 +544,6 @@ TEST(ImportTool, NotePagesLookRight) {
     EXPECT_LT(double(red) / (qsizetype(image.width()) * image.height()), 0.01) << name.toStdString();
   }
   EXPECT_GE(charts, 3);
+  EXPECT_GT(factorsPage, 0);
+  EXPECT_EQ(factorsPage, firstChartPage);
 }
