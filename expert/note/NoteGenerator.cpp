@@ -120,6 +120,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FPreviousLevel = 1;
   FCurrentTable = -1;
   FTitres.clear();
+  FTablesGraphiques.clear();
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
@@ -160,6 +161,15 @@ void TNoteGenerator::KeepTogether() {
   const double page = d->pageSize().height();
   if (!layout || page <= 0) return;
   const auto pageOf = [page](double y) { return int(y / page); };
+  // A factor's text and its chart on one page: a table the page cuts starts the next one.
+  for (const QPointer<QTextTable>& table : FTablesGraphiques) {
+    if (!table) continue;
+    const QRectF r = layout->frameBoundingRect(table);
+    if (r.height() >= page || pageOf(r.top()) == pageOf(r.bottom() - 1)) continue;
+    QTextTableFormat f = table->format();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    table->setFormat(f);
+  }
   // From the top down: a title moved moves what follows it.
   for (const int position : FTitres) {
     if (position < 0 || position >= d->characterCount()) continue;
@@ -168,6 +178,20 @@ void TNoteGenerator::KeepTogether() {
     while (next.isValid() && next.text().trimmed().isEmpty()) next = next.next();
     if (!next.isValid() || title.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore) continue;
     if (pageOf(layout->blockBoundingRect(next).top()) <= pageOf(layout->blockBoundingRect(title).top())) continue;
+    // A page break between the title and what it heads, or before the table it heads, goes before
+    // the title instead.
+    for (QTextBlock between = title.next(); between.isValid() && between != next; between = between.next())
+      if (between.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        QTextBlockFormat f = between.blockFormat();
+        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        QTextCursor(between).setBlockFormat(f);
+      }
+    if (QTextTable* table = QTextCursor(next).currentTable();
+        table && table->cellAt(next.position()) == table->cellAt(0, 0) && (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+      QTextTableFormat f = table->format();
+      f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+      table->setFormat(f);
+    }
     QTextCursor c(title);
     QTextBlockFormat f = title.blockFormat();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -349,6 +373,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         if (!chart.isNull()) {
           FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, width / 2), ScaleFor(chart, width / 2));
           ++FPicturesInserted;
+          FTablesGraphiques.emplace_back(FTx.Table(t));
         }
       }
       ToEnd();

@@ -6,6 +6,7 @@
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
+#include <QPointer>
 #include <array>
 #include <QString>
 #include <QStringList>
@@ -175,7 +176,8 @@ private:
   static bool CommenceParVoyelle(const QString& text);
   void ToEnd();
   void TrimEnd();
-  // A title never ends its page: it goes to the next one, with what it heads.
+  // A title never ends its page: it goes to the next one, with what it heads; nor does the page
+  // cut a text from its chart.
   void KeepTogether();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
@@ -193,8 +195,10 @@ private:
   int FTitle[3] = {0, 0, 0};
   int FPreviousLevel = 1;
   int FCurrentTable = -1;
-  // Where each title starts, kept for the last look at the pages.
+  // Where each title starts, and the tables of a text beside its chart, kept for the last look at
+  // the pages.
   std::vector<int> FTitres;
+  std::vector<QPointer<QTextTable>> FTablesGraphiques;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;

@@ -1,6 +1,7 @@
 // The pictures of the note: charts and the score at the input position, and the main
 // application's tables and charts, each on a page of its own.
 #include "expert/note/NoteGenerator.h"
+#include "platform/richtext/TextFormats.h"
 
 #include <cmath>
 
@@ -25,8 +26,8 @@ QStringList TNoteGenerator::Demande(int n) {
 }
 
 int TNoteGenerator::ScaleFor(const QImage& image, int widthTwips) {
-  // The picture's natural width at 96 dpi, scaled to the room the layout gives.
-  return std::max(1, widthTwips * 100 / std::max(1, image.width() * 15));
+  // The picture's natural width at its own resolution, scaled to the room the layout gives.
+  return std::max(1, int(widthTwips * 100 / std::max(1.0, richtext::ImageSizeTwips(image).width())));
 }
 
 void TNoteGenerator::InsertPicture(const QImage& image, int widthTwips) {

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <map>
 
 namespace zelvane::dossier {
@@ -93,6 +94,51 @@ void SetLeaf(pugi::xml_node parent, const char* name, const QString& text) {
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 sheet::TBook* BookAt(int index) { return shared::Books()[size_t(index)].get(); }
+
+// The consolidation of the accounts of each history column ("Div1030" of the history codes, which
+// the dossier's sheets do not hold), kept among the dossier's settings as "0;1;1".
+constexpr char kConsolidatedLeaf[] = "ComptesConsolides";
+
+// `use` (book, row, column, history column 1 to 3) at each history column's "Div1030" cell, the
+// lowest of that code as the history codes are read; the book's sheet and selection put back.
+// Nothing without a history book holding the history codes.
+void ForConsolidationCells(const std::function<void(sheet::TBook&, int, int, int)>& use) {
+  sheet::TBook* book = BookAt(shared::biHistory);
+  if (!book || !book->NameExists(QStringLiteral("hist_codes"))) return;
+  const int keptSheet = book->Sheet();
+  const QString keptSelection = book->Selection();
+  book->SetSelection(QStringLiteral("hist_codes"));
+  const sheet::TArea area = book->SelectionArea();
+  for (int r = area.Row2; r >= area.Row1; --r)
+    if (book->Text(r, area.Col1).compare(QLatin1String("Div1030"), Qt::CaseInsensitive) == 0) {
+      for (int i = 1; i <= 3; ++i) use(*book, r, i + 2, i);
+      break;
+    }
+  book->SetSheet(keptSheet);
+  if (!keptSelection.isEmpty()) book->SetSelection(keptSelection);
+}
+
+// Empty without the history codes (nothing to keep).
+QString ConsolidatedColumnsText() {
+  QStringList flags;
+  ForConsolidationCells([&](sheet::TBook& book, int row, int col, int column) {
+    if (flags.isEmpty()) flags = QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    // A number as the identity card writes it, a text as the imports do.
+    const bool on = std::abs(book.Type(row, col)) == sheet::ctNumber ? book.Number(row, col) == 1
+                                                                        : book.Text(row, col).trimmed() == QLatin1String("1");
+    if (on) flags[column - 1] = QStringLiteral("1");
+  });
+  return flags.join(u';');
+}
+
+// Absent from the file (one written before the flags were kept): the columns keep their reset.
+void LoadConsolidatedColumns(const QString& text, const std::array<bool, 3>& columns) {
+  if (text.isEmpty()) return;
+  const QStringList flags = text.split(u';');
+  ForConsolidationCells([&](sheet::TBook& book, int row, int col, int column) {
+    if (columns[size_t(column - 1)]) book.SetNumber(row, col, flags.value(column - 1).trimmed() == QLatin1String("1") ? 1 : 0);
+  });
+}
 
 bool IsTemplateName(const QString& fileName) {
   static const char* names[] = {"HISTORIQUE REEL NORMAL VIDE.ZT7", "HISTORIQUE REEL SIMPLIFIE VIDE.ZT7",
@@ -713,6 +759,7 @@ void TXmlZelvane::LoadDossier() {
       if (options.HistoColumns[size_t(i)]) LoadSheet(kHistoSheet, {kHistoCodes[i]}, false);
     LoadSheet(kHistoSheet, kHistoCodes, false);
     LoadSheet(kHistoSheet, kIfrsFlagCodes, false);
+    LoadConsolidatedColumns(LeafText(Root().child(kParamsElement), kConsolidatedLeaf), options.HistoColumns);
   }
   if (modules.ForecastModule && BookAt(shared::biDecision)) {
     if (options.ResetBeforeLoad)
@@ -885,6 +932,10 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
   wholeSection(kSeasonSection, modules.TreasuryModule, shared::biTreasury);
   wholeSection(kValuationSection, modules.ValuationModule, shared::biValuation);
 
+  // The history kept whole: its columns' consolidation with it.
+  if (histoCopied)
+    if (pugi::xml_node params = root.child(kParamsElement); params && !params.child(kConsolidatedLeaf))
+      if (const pugi::xml_node flags = old.child(kParamsElement).child(kConsolidatedLeaf)) params.append_copy(flags);
   if (!histoCopied)
     if (const pugi::xml_node archives = old.child(kHistoSection).child(kArchives); archives && modules.HistoryModule)
       ChildOrCreate(root, kHistoSection).append_copy(archives);
@@ -959,6 +1010,8 @@ bool TXmlZelvane::SaveDossier() {
         {"Commentaires", shared::SharedTexts().DossierComments},
     };
     for (const auto& [name, value] : settings) SetLeaf(params, name, value);
+    if (modules.HistoryModule)
+      if (const QString flags = ConsolidatedColumnsText(); !flags.isEmpty()) SetLeaf(params, kConsolidatedLeaf, flags);
     pugi::xml_node comments = root.append_child("CommentairesRapport");
     DossierComments().SaveToXml(comments);
     if (!BlankCells().empty()) {

@@ -451,12 +451,20 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
       }
       // Labels one point wide that do not fit are thinned out.
       const int every = single && cell > 0 ? std::max(1, int(std::ceil((widest + 4) / cell))) : 1;
+      const size_t firstOfLevel = g.CategoryLabels.size();
       for (size_t k = 0; k < starts.size(); ++k) {
         if (every > 1 && (starts[k] - 1) % every != 0) continue;
         const int end = k + 1 < starts.size() ? starts[k + 1] : points + 1;
-        const double left = g.PlotRect.left() + (starts[k] - 1) * cell;
-        const double width = every > 1 ? cell * every : (end - starts[k]) * cell;
+        double left = g.PlotRect.left() + (starts[k] - 1) * cell;
+        double width = (end - starts[k]) * cell;
         const int last = every > 1 ? std::min(points, starts[k] + every - 1) : end - 1;
+        if (every > 1) {
+          // A thinned label under its own point, whole inside the picture.
+          width = std::min(widest + 4, area.width());
+          left = std::clamp(left + cell / 2 - width / 2, area.left(), area.right() - width);
+          // Pushed in from an edge onto the label before it: that one gives way.
+          if (g.CategoryLabels.size() > firstOfLevel && g.CategoryLabels.back().Rect.right() > left + 0.5) g.CategoryLabels.pop_back();
+        }
         g.CategoryLabels.push_back({l, starts[k], last, QRectF(left, y, width, h), FChart.PointLabel(starts[k], l).trimmed()});
       }
       y += h;

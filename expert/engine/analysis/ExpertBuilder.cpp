@@ -67,6 +67,16 @@ int ZoneDeNote(Extended v, int row) {
 int NbFacteursModele() { return Courant() ? Courant()->Facteurs.Count() : 1 << 30; }
 
 TExpertBuilder::TExpertBuilder() {
+  // The current builder while it is built (its objects read it); a build that fails gives back
+  // the one before, so that no pointer to the unfinished one stays behind.
+  struct TConstruction {
+    TExpertBuilder* Avant = Courant();
+    TExpertBuilder* Nouveau;
+    bool Fini = false;
+    ~TConstruction() {
+      if (!Fini && Courant() == Nouveau) Courant() = Avant;
+    }
+  } construction{Courant(), this};
   Courant() = this;
   InstalleClesDeTri();
   SetDictionnaireModele(std::make_unique<TDictionnaireModele>());
@@ -103,6 +113,7 @@ TExpertBuilder::TExpertBuilder() {
   auto appreciation = std::make_unique<TAppreciation>(root.Appreciation().Items(0));
   Appreciation = appreciation.get();
   d.Add(TAppreciation::kNom, std::move(appreciation));
+  construction.Fini = true;
 }
 
 TExpertBuilder::~TExpertBuilder() {

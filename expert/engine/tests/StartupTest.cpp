@@ -141,6 +141,8 @@ TEST_F(SessionTest, DamagedKnowledgeFileNamesFileNotCrash) {
     WriteFile(target, c.content);
     TExpertSession session(f);
     EXPECT_EQ(session.Start(), ecConnaissances) << c.file;
+    // No half-built model is left for what runs next in the program.
+    EXPECT_EQ(BuilderCourant(), nullptr) << c.file;
     EXPECT_TRUE(session.Error().contains(QString::fromUtf8(c.file), Qt::CaseInsensitive)) << session.Error().toStdString();
     if (!c.userCopy) WriteFile(target, original);
   }

@@ -4,6 +4,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
@@ -193,6 +194,41 @@ TEST_P(ModelDossierTest, BlankedCellsSurviveSaveAndLoad) {
   reader.LoadDossier();
   EXPECT_EQ(BlankCells(), blanked);
   BlankCells().clear();
+}
+
+// The consolidation of each history column goes into the file and comes back; a file written
+// before it was kept opens as it always did, every column with its own accounts.
+TEST_P(ModelDossierTest, ConsolidatedColumnsSurviveSaveAndLoad) {
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  if (!shared::Modules().HistoryModule) GTEST_SKIP() << "no history model";
+  app::SetHistCodeValue(QStringLiteral("Div1030"), QStringLiteral("1"), 2); // as an import writes it
+  app::SetHistCodeValue(QStringLiteral("Div1030"), 1.0, 3);               // as the identity card does
+  TXmlZelvane writer;
+  writer.FileName = FDir.filePath(QStringLiteral("c.zt7"));
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  ASSERT_TRUE(writer.SaveDossier());
+  QByteArray saved = ReadAll(writer.FileName);
+  EXPECT_TRUE(saved.contains("<ComptesConsolides>0;1;1</ComptesConsolides>"));
+  const QString old = FDir.filePath(QStringLiteral("old.zt7"));
+  {
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(saved.replace("<ComptesConsolides>0;1;1</ComptesConsolides>", ""));
+  }
+  struct TCase {
+    QString File;
+    std::array<int, 3> Flags;
+  } cases[] = {{writer.FileName, {0, 1, 1}}, {old, {0, 0, 0}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    OpenDossierModels(kProgramDir, GetParam());
+    DossierState() = TDossierState{};
+    TXmlZelvane reader;
+    reader.FileName = c.File;
+    reader.LoadDossier();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(app::GetHistCodeValue(QStringLiteral("Div1030"), i).toInt(), c.Flags[size_t(i - 1)]) << i;
+  }
 }
 
 // Row labels name things as the user knows them, never by an internal code such as "(Div1030)".

@@ -298,6 +298,46 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
   }
 }
 
+// A dossier whose accounts are consolidated says so after a save and a reopen: the flag goes
+// through the tool's save (resave) and load (expert-xml) into the packet's row 299999930 and onto
+// the note.
+TEST(ImportTool, ConsolidatedDossierStaysConsolidated) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  QFile example(QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  QByteArray data = example.readAll();
+  const QByteArray params = QStringLiteral("<Paramètres>").toUtf8();
+  ASSERT_TRUE(data.contains(params));
+  // Marked consolidated as the program saves it: the example's own flags (none consolidated) give way.
+  data = QString::fromUtf8(data).remove(QRegularExpression(QStringLiteral("<ComptesConsolides>[^<]*</ComptesConsolides>"))).toUtf8();
+  data.replace(params, params + "<ComptesConsolides>1;1;1</ComptesConsolides>");
+  const QString marked = Write(dir, "marque.zt7", data), resaved = dir.filePath(QStringLiteral("consolide.zt7"));
+  TRun run = Tool(dir, {QStringLiteral("resave"), marked, resaved});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  QFile saved(resaved);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("<ComptesConsolides>1;1;1</ComptesConsolides>"));
+
+  const QString xml = dir.filePath(QStringLiteral("data/zelvane/expert/expert.xml"));
+  run = Tool(dir, {QStringLiteral("expert-xml"), resaved});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  shared::TExpertXmlDocument doc;
+  QString error;
+  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+  const shared::TXMLROWType row = doc.FindRow(299999930);
+  ASSERT_FALSE(row.IsNull());
+  for (int v = 1; v <= 3; ++v) EXPECT_EQ(row.V(v), QStringLiteral("1")) << v;
+
+  const QString note = dir.filePath(QStringLiteral("note"));
+  run = Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+             QStringLiteral("ZelvaneExpert"));
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  const QString text = PdfText(note + QStringLiteral(".pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Comptes consolidés."))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Comptes sociaux.")));
+}
+
 // A file of several returns: the latest by default, the one asked with --return, and the
 // others named.
 // A box of a return that no history row takes is named, as other unread values are.
@@ -453,10 +493,47 @@ TEST(ImportTool, NotePagesLookRight) {
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
+  // Each picture's page and print resolution: "page num type width height ... x-ppi y-ppi ...".
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  p.waitForFinished(60000);
+  QMap<int, std::pair<int, double>> placed; // picture number -> page, pixels per inch
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() > 13 && f[2] == "image") placed[f[1].toInt()] = {f[0].toInt(), f[12].toDouble()};
+  }
+  // "Facteurs explicatifs" starts on the page of its first chart: neither the title nor the text
+  // beside the chart left at the foot of the page before.
+  int factorsPage = 0, firstChartPage = 0;
+  for (int page = 1; page <= 8 && !factorsPage; ++page) {
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    if (QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Facteurs explicatifs"))) factorsPage = page;
+  }
   int charts = 0;
   for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("img-*.png")})) {
     const QImage image(dir.filePath(name));
     if (image.width() < 400) continue; // icons, the score gauge
+    const auto [page, ppi] = placed.value(name.mid(4, 3).toInt());
+    if (!firstChartPage) firstChartPage = page;
+    // The dates under the bars: the lowest band of rows with black inside the frame (the value
+    // axis' labels at the left left out), none touching the picture's side margin, at 7 points
+    // or more as printed (their height from accents to baseline about 0.7 of the size).
+    const auto blackRight = [&image](int y) {
+      int right = -1;
+      for (int x = image.width() / 6; x < image.width() - 4; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() < 80 && c.green() < 80 && c.blue() < 80) right = x;
+      }
+      return right;
+    };
+    int bottom = image.height() - 5;
+    while (bottom > image.height() / 2 && blackRight(bottom) < 0) --bottom;
+    int top = bottom;
+    while (top > image.height() / 2 && blackRight(top - 1) >= 0) --top;
+    ASSERT_GT(bottom, top) << name.toStdString() << ": no date under the bars";
+    for (int y = top; y <= bottom; ++y)
+      EXPECT_LT(blackRight(y), image.width() - 16) << name.toStdString() << ": a date cut at the right edge, row " << y;
+    EXPECT_GE((bottom - top + 1) * 72.0 / ppi, 7 * 0.7) << name.toStdString() << ": dates smaller than 7 points";
     ++charts;
     qsizetype red = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -467,4 +544,6 @@ TEST(ImportTool, NotePagesLookRight) {
     EXPECT_LT(double(red) / (qsizetype(image.width()) * image.height()), 0.01) << name.toStdString();
   }
   EXPECT_GE(charts, 3);
+  EXPECT_GT(factorsPage, 0);
+  EXPECT_EQ(factorsPage, firstChartPage);
 }
