@@ -28,6 +28,7 @@ class TPagedOutput : public IPageOutput {
 public:
   ~TPagedOutput() override;
   void Output(sheet::TBook& book, int kind) override;
+  bool PrintableTwips(const sheet::TBook& book, QSizeF& size) const override;
   // The number the footers give as the run's last page ("&N"); without it, the pages drawn.
   void RunEnded(int lastPage) override { FLastPage = lastPage; }
   // Draws the kept pages and ends the document; false when it could not be drawn.
@@ -47,6 +48,13 @@ protected:
   virtual int DrawingScale(bool /*landscape*/) const { return 1; }
 
 private:
+  // A page's sheet, the drawing area on it (device pixels) and the drawing's resolution.
+  struct TGeometry {
+    QPageLayout Layout;
+    QRect Paper;
+    double Dpi = 0;
+  };
+  TGeometry Geometry(bool landscape) const;
   struct TPage {
     QPageLayout Layout;
     QRect Paper; // device pixels

@@ -245,6 +245,9 @@ void PrintFromDialog(const QString& file) {
   dialog.btPdf->click();
 }
 
+// A dossier or chapter cover: a title and little else.
+bool IsCover(const test::TPdfPage& page) { return test::MeasureBody(page).Words < 12; }
+
 // `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
 QString PrintWithTool(const QString& dossier, const QString& file) {
   QProcess p;
@@ -289,6 +292,13 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_TRUE(page.Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(count))) << page.Text.toStdString();
         EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
         if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);
+        // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
+        // printable part of its page; the covers and the identity page (the second) are drawn as
+        // their model lays them out.
+        const test::TPageBody body = test::MeasureBody(page);
+        if (i == 1 || IsCover(page)) continue;
+        EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
+        EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
       }
     }
   }

@@ -443,14 +443,15 @@ TEST(ZvdossierPdf, PageNumbering) {
   const std::vector<int> summary = print("complet-tres-synthese.pdf", {"--elements", "18", "--covers"});
   const std::vector<int> withCovers = print("complet-tout-gardes.pdf", {"--covers"});
   EXPECT_EQ(withCovers, from(1, withCovers.size()));
-  ASSERT_EQ(summary.size(), 4u);
+  const int count = int(summary.size());
+  ASSERT_GE(count, 4);
   EXPECT_EQ(summary[0], 1);
-  EXPECT_EQ(summary[3], summary[2] + 1);
+  for (int i = 3; i < count; ++i) EXPECT_EQ(summary[size_t(i)], summary[size_t(i) - 1] + 1);
   EXPECT_LT(summary[1], summary[2]);
-  ASSERT_LE(summary[3], int(withCovers.size()));
+  ASSERT_LE(summary.back(), int(withCovers.size()));
   const QStringList summaryTexts = PdfPageTexts(out.filePath("complet-tres-synthese.pdf"));
   const QStringList wholeTexts = PdfPageTexts(out.filePath("complet-tout-gardes.pdf"));
-  for (int i = 1; i < 4; ++i) // the same page under the same number: its first line
+  for (int i = 1; i < count; ++i) // the same page under the same number: its first line
     EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
   EXPECT_TRUE(summaryTexts[1].contains(QString::fromUtf8("Trésorerie")));
 }

@@ -25,6 +25,16 @@ struct TPdfPage {
 };
 std::vector<TPdfPage> ReadPdf(const QString& file);
 
+// The words of a page between its header and footer margins (the print run's default margins on
+// the drawing area centred on an A4 sheet), measured against that printable part of the page.
+struct TPageBody {
+  int Words = 0;
+  double SmallestHeight = 0; // points, of the body's smallest word
+  double FooterHeight = 0;   // points, of the smallest footer word (8 points of text)
+  double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
+};
+TPageBody MeasureBody(const TPdfPage& page);
+
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {
 public:
