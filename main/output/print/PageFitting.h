@@ -20,6 +20,7 @@ public:
 
   // The smallest font, in points, of the filled visible cells the block shows; 0 when none.
   double SmallestFont(const sheet::view::TPrintBlock& block) const;
+  QSizeF BlockTwips(const sheet::view::TPrintBlock& block) const { return FRenderer.BlockTwips(block); }
   // The block without its trailing columns that show nothing.
   sheet::TArea Trimmed(const sheet::TArea& area) const;
   // The leading columns of the area down to its first column with text: the row labels.

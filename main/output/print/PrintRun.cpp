@@ -139,23 +139,24 @@ public:
     const std::vector<sheet::TArea> areas = printer.PrintAreas();
     int tr1, tr2, tc1, tc2;
     printer.Titles(tr1, tr2, tc1, tc2);
+    const TPageFitter fitter(book, book.Sheet());
     // A label column wider than its labels of figures gives its room to the figures when the
     // areas are too wide for their page.
     {
       QSizeF printable;
-      const TPageFitter measure(book, book.Sheet());
+      const TPageFitter& measure = fitter;
       if (!areas.empty() && output.PrintableTwips(book, printable)) {
-        const sheet::TArea& first = areas.front();
-        const int label = tc2 >= tc1 ? tc1 : measure.LabelColumn(first);
-        int width = 0;
+        const int label = tc2 >= tc1 ? tc1 : measure.LabelColumn(areas.front());
         bool wide = false;
         for (const sheet::TArea& area : areas) {
           const sheet::view::TPrintBlock block{area, tr1, tr2, tc1, tc2};
           const double points = measure.SmallestFont(block);
-          const QSizeF size = sheet::view::TRangeRenderer(book, book.Sheet()).BlockTwips(block);
-          wide = wide || (points > 0 && size.width() * kSmallestPrintedPoints / points > printable.width());
-          width = std::max(width, measure.LabelWidth(area, label));
+          wide = wide || (points > 0 && measure.BlockTwips(block).width() * kSmallestPrintedPoints / points > printable.width());
+          if (wide) break;
         }
+        int width = 0;
+        if (wide)
+          for (const sheet::TArea& area : areas) width = std::max(width, measure.LabelWidth(area, label));
         if (wide && width > 0 && width < book.ColWidthTwips(label)) {
           FLabel = label;
           FLabelWidth = book.ColWidthTwips(label);
@@ -163,7 +164,6 @@ public:
         }
       }
     }
-    const TPageFitter fitter(book, book.Sheet());
     struct TFit {
       QStringList Pages;
       int Labels1 = 0, Labels2 = -1;
