@@ -85,6 +85,7 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   printer.Titles(tr1, tr2, tc1, tc2);
   const int count = int(areas.size());
   const TGeometry g = Geometry(book.Print().Landscape);
+  const std::unique_ptr<TCoverText> cover = std::move(FCover);
   for (int n = 0; n < count; ++n) {
     sheet::view::TPrintPage page{sheet::view::TPrintBlock{areas[size_t(n)], tr1, tr2, tc1, tc2}};
     if (page.Block.HasTitleRows() && areas[size_t(n)].Row1 <= tr2) page.Block.TitleRow2 = -1;
@@ -99,13 +100,21 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
     kept->Sheet = book.SheetName(book.Sheet());
     {
       QPainter body(&kept->Body);
-      printer.PaintBody(body, kept->Paper, g.Dpi, page);
+      if (cover) {
+        const sheet::TPrintSettings& s = printer.Settings();
+        auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
+        PaintCover(body, g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom)), g.Dpi, *cover);
+      } else {
+        printer.PaintBody(body, kept->Paper, g.Dpi, page);
+      }
     }
     FPages.push_back(std::move(kept));
     ++FPageCount;
     if (OnPage) OnPage();
   }
 }
+
+void TPagedOutput::SetCover(const TCoverText& cover) { FCover = cover.Empty() ? nullptr : std::make_unique<TCoverText>(cover); }
 
 bool TPagedOutput::EndDocument() {
   const int last = FLastPage > 0 ? FLastPage : int(FPages.size());

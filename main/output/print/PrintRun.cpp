@@ -1,5 +1,6 @@
 #include "main/output/print/PrintRun.h"
 
+#include "main/output/print/CoverPage.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/ValuationPages.h"
@@ -417,6 +418,7 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   book.SetPrintLandscape(FOptions.CoversLandscape && FOptions.Covers && FOptions.Landscape);
   book.SetPrintNoColor(!FOptions.Colour);
   InitBook(book, FOptions, FCounter);
+  FOutput.SetCover(CoverOfDossier(book));
 }
 
 QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn) {

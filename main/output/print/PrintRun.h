@@ -20,6 +20,8 @@ class TBook;
 
 namespace zelvane::print {
 
+struct TCoverText;
+
 // Where the pages go: a printer, the engine's preview, or one PDF document.
 class IPageOutput {
 public:
@@ -30,6 +32,9 @@ public:
   // The printable size (twips) of a page of the book as its page set-up stands; false when the
   // output has no paper of its own.
   virtual bool PrintableTwips(const sheet::TBook& /*book*/, QSizeF& /*size*/) const { return false; }
+  // The next output is a cover: its texts are drawn in place of the model's (an output without
+  // pages of its own draws the model).
+  virtual void SetCover(const TCoverText& /*cover*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
 };
