@@ -251,9 +251,7 @@ bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLite
 // `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
 QString PrintWithTool(const QString& dossier, const QString& file) {
   QProcess p;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(environment);
+  test::OffscreenChild(p);
   p.setProgram(test::kProgramDir + "/zvdossier");
   p.setArguments({"pdf", dossier, file, "--covers"});
   p.start();

@@ -6,6 +6,7 @@
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "PrintTestSupport.h"
+#include "platform/ui/tests/LaptopScreen.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -85,12 +86,8 @@ public:
 
 class PrintRun : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "main_print_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  // The one application of the test program: the print dialog's tests need its laptop screen.
+  static void SetUpTestSuite() { ui::test::LaptopApplication(); }
   void SetUp() override {
     if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
     Config.WriteIni("[Impression]\nRightBasStyle=32\nLeftEnteteStyle=513\n");
@@ -245,6 +242,7 @@ TEST(ZvdossierPdf, EndToEnd) {
   const QString file = out.filePath("dossier.pdf");
   QProcess p;
   p.setProgram(test::kProgramDir + "/zvdossier");
+  test::OffscreenChild(p);
   p.setArguments({"pdf", test::ExampleDossier(), file, "--elements", "12", "--covers", "--continuous", "--first", "5"});
   p.start();
   ASSERT_TRUE(p.waitForFinished(120000));
@@ -396,6 +394,7 @@ TEST(ZvdossierPdf, PageNumbering) {
     const QString file = out.filePath(name);
     QProcess p;
     p.setProgram(test::kProgramDir + "/zvdossier");
+    test::OffscreenChild(p);
     p.setArguments(QStringList{"pdf", test::ExampleDossier(), file} + options);
     p.start();
     EXPECT_TRUE(p.waitForFinished(120000));
@@ -490,6 +489,7 @@ TEST(ZvdossierPdf, BadInput) {
     QFile::remove(file);
     QProcess p;
     p.setProgram(test::kProgramDir + "/zvdossier");
+    test::OffscreenChild(p);
     p.setArguments({"pdf", c.Dossier, file, "--covers"});
     p.start();
     ASSERT_TRUE(p.waitForFinished(120000));

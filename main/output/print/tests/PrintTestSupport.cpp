@@ -15,6 +15,12 @@ void TConfigFolder::WriteIni(const QByteArray& content) const {
   if (file.open(QIODevice::WriteOnly)) file.write(content);
 }
 
+void OffscreenChild(QProcess& process) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
+}
+
 namespace {
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess p;

@@ -1,5 +1,6 @@
 #pragma once
 // The program folder of the build and a private configuration folder for the print tests.
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,6 +13,10 @@ inline QString ExampleDossier() { return kProgramDir + QStringLiteral("/Dossiers
 inline QString SimplifiedExampleDossier() {
   return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse simplifiée.zt7");
 }
+
+// A child program of the tests draws on its own offscreen screen (not the laptop screen of this
+// process, whose configuration file is gone).
+void OffscreenChild(QProcess& process);
 
 // A written PDF read back with poppler's tools.
 struct TPdfPage {
