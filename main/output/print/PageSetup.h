@@ -28,6 +28,11 @@ public:
 
   // The areas of the range just prepared, once its print area is set.
   void SetRangePages(int areas) { FRangePages = areas; }
+  // The output of the range just prepared gives `extra` pages more than its areas.
+  void AddRangePages(int extra) {
+    FRangePages += extra;
+    FPageCounter += extra;
+  }
 
   int PageCounter() const { return FPageCounter; }
   int ChapterCounter() const { return FChapterCounter; }

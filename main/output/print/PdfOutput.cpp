@@ -47,43 +47,74 @@ QRectF TPagedOutput::DrawingArea(const QPageLayout& layout, bool) const {
   return QRectF(QPointF(0, 0), layout.fullRect(QPageLayout::Millimeter).size());
 }
 
+TPagedOutput::TGeometry TPagedOutput::Geometry(bool landscape) const {
+  TGeometry g;
+  g.Layout = Layout(landscape);
+  const int dpi = Resolution();
+  const QRectF area = DrawingArea(g.Layout, landscape);
+  const double pixelsPerMm = dpi / 25.4;
+  const QRect paper(int(std::lround(area.left() * pixelsPerMm)), int(std::lround(area.top() * pixelsPerMm)),
+                    int(std::lround(area.width() * pixelsPerMm)), int(std::lround(area.height() * pixelsPerMm)));
+  // A larger drawing on the same area: the page is drawn at a lower resolution.
+  g.Dpi = double(dpi) / std::max(1, DrawingScale(landscape));
+  g.Paper = QRect(paper.topLeft() * (g.Dpi / dpi), paper.size() * (g.Dpi / dpi));
+  return g;
+}
+
+bool TPagedOutput::PrintableTwips(const sheet::TBook& book, QSizeF& size) const {
+  const sheet::TPrintSettings& s = book.Print();
+  const TGeometry g = Geometry(s.Landscape);
+  size = QSizeF((g.Paper.width() / g.Dpi - s.MarginLeft - s.MarginRight) * 1440,
+                (g.Paper.height() / g.Dpi - s.MarginTop - s.MarginBottom) * 1440);
+  return size.width() > 0 && size.height() > 0;
+}
+
 void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   book.SetPrintCenter(true, false);
+  // Each page is drawn as large as its paper allows: its own fit is its scale.
+  const sheet::TPrintSettings before = book.Print();
+  book.SetPrintScale(400, true, 1, 1);
+  struct TRestore {
+    sheet::TBook& Book;
+    const sheet::TPrintSettings& Settings;
+    ~TRestore() { Book.SetPrintScale(Settings.Scale, Settings.FitToPage, Settings.FitWide, Settings.FitTall); }
+  } restore{book, before};
   sheet::view::TPagePrinter printer(book, book.Sheet());
   const std::vector<sheet::TArea> areas = printer.PrintAreas();
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const int count = int(areas.size());
-  const bool landscape = book.Print().Landscape;
-  const int dpi = Resolution();
-  const QPageLayout layout = Layout(landscape);
-  const QRectF area = DrawingArea(layout, landscape);
-  const double pixelsPerMm = dpi / 25.4;
-  const QRect paper(int(std::lround(area.left() * pixelsPerMm)), int(std::lround(area.top() * pixelsPerMm)),
-                    int(std::lround(area.width() * pixelsPerMm)), int(std::lround(area.height() * pixelsPerMm)));
-  // A larger drawing on the same area: the page is drawn at a lower resolution.
-  const double drawingDpi = double(dpi) / std::max(1, DrawingScale(landscape));
+  const TGeometry g = Geometry(book.Print().Landscape);
+  const std::unique_ptr<TCoverText> cover = std::move(FCover);
   for (int n = 0; n < count; ++n) {
     sheet::view::TPrintPage page{sheet::view::TPrintBlock{areas[size_t(n)], tr1, tr2, tc1, tc2}};
     if (page.Block.HasTitleRows() && areas[size_t(n)].Row1 <= tr2) page.Block.TitleRow2 = -1;
     if (page.Block.HasTitleCols() && areas[size_t(n)].Col1 <= tc2) page.Block.TitleCol2 = -1;
     auto kept = std::make_unique<TPage>();
-    kept->Layout = layout;
-    kept->Dpi = drawingDpi;
-    kept->Paper = QRect(paper.topLeft() * (drawingDpi / dpi), paper.size() * (drawingDpi / dpi));
+    kept->Layout = g.Layout;
+    kept->Dpi = g.Dpi;
+    kept->Paper = g.Paper;
     kept->Settings = printer.Settings();
     kept->Index = n + 1;
     kept->Book = book.TableName();
     kept->Sheet = book.SheetName(book.Sheet());
     {
       QPainter body(&kept->Body);
-      printer.PaintBody(body, kept->Paper, drawingDpi, page);
+      if (cover) {
+        const sheet::TPrintSettings& s = printer.Settings();
+        auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
+        PaintCover(body, g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom)), g.Dpi, *cover);
+      } else {
+        printer.PaintBody(body, kept->Paper, g.Dpi, page);
+      }
     }
     FPages.push_back(std::move(kept));
     ++FPageCount;
     if (OnPage) OnPage();
   }
 }
+
+void TPagedOutput::SetCover(const TCoverText& cover) { FCover = cover.Empty() ? nullptr : std::make_unique<TCoverText>(cover); }
 
 bool TPagedOutput::EndDocument() {
   const int last = FLastPage > 0 ? FLastPage : int(FPages.size());

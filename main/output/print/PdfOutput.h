@@ -4,6 +4,7 @@
 // area (3410 × 2380 in landscape, portrait times "PDFScale") is centred on it. The pages are kept
 // until the run ends so that their footers can name the run's last page; the file is written whole
 // through the atomic writer.
+#include "main/output/print/CoverPage.h"
 #include "main/output/print/PrintRun.h"
 
 #include "platform/sheet/core/PrintSettings.h"
@@ -28,6 +29,8 @@ class TPagedOutput : public IPageOutput {
 public:
   ~TPagedOutput() override;
   void Output(sheet::TBook& book, int kind) override;
+  bool PrintableTwips(const sheet::TBook& book, QSizeF& size) const override;
+  void SetCover(const TCoverText& cover) override;
   // The number the footers give as the run's last page ("&N"); without it, the pages drawn.
   void RunEnded(int lastPage) override { FLastPage = lastPage; }
   // Draws the kept pages and ends the document; false when it could not be drawn.
@@ -47,6 +50,13 @@ protected:
   virtual int DrawingScale(bool /*landscape*/) const { return 1; }
 
 private:
+  // A page's sheet, the drawing area on it (device pixels) and the drawing's resolution.
+  struct TGeometry {
+    QPageLayout Layout;
+    QRect Paper;
+    double Dpi = 0;
+  };
+  TGeometry Geometry(bool landscape) const;
   struct TPage {
     QPageLayout Layout;
     QRect Paper; // device pixels
@@ -57,6 +67,7 @@ private:
     QString Book, Sheet;
   };
   std::vector<std::unique_ptr<TPage>> FPages;
+  std::unique_ptr<TCoverText> FCover;
   std::unique_ptr<QPainter> FPainter;
   int FLastPage = 0;
   int FPageCount = 0;

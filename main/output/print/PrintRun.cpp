@@ -1,6 +1,8 @@
 #include "main/output/print/PrintRun.h"
 
+#include "main/output/print/CoverPage.h"
 #include "main/output/print/PageCutting.h"
+#include "main/output/print/PageFitting.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/AnalysisTools.h"
@@ -123,6 +125,103 @@ public:
 private:
   sheet::TBook& FBook;
   std::vector<int> FRows;
+};
+
+// The pages of the print area as the output's paper takes them: each area drawn as large as the
+// page allows with body text of at least eight points, the areas too large for that cut into
+// groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages.
+// The run counts the pages added; the print area, titles and orientation come back after the
+// output.
+class TFittedPages {
+public:
+  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter)
+      : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
+    sheet::view::TPagePrinter printer(book, book.Sheet());
+    const std::vector<sheet::TArea> areas = printer.PrintAreas();
+    int tr1, tr2, tc1, tc2;
+    printer.Titles(tr1, tr2, tc1, tc2);
+    const TPageFitter fitter(book, book.Sheet());
+    // A label column wider than its labels of figures gives its room to the figures when the
+    // areas are too wide for their page.
+    {
+      QSizeF printable;
+      const TPageFitter& measure = fitter;
+      if (!areas.empty() && output.PrintableTwips(book, printable)) {
+        const int label = tc2 >= tc1 ? tc1 : measure.LabelColumn(areas.front());
+        bool wide = false;
+        for (const sheet::TArea& area : areas) {
+          const sheet::view::TPrintBlock block{area, tr1, tr2, tc1, tc2};
+          const double points = measure.SmallestFont(block);
+          wide = wide || (points > 0 && measure.BlockTwips(block).width() * kSmallestPrintedPoints / points > printable.width());
+          if (wide) break;
+        }
+        int width = 0;
+        if (wide)
+          for (const sheet::TArea& area : areas) width = std::max(width, measure.LabelWidth(area, label));
+        if (wide && width > 0 && width < book.ColWidthTwips(label)) {
+          FLabel = label;
+          FLabelWidth = book.ColWidthTwips(label);
+          book.SetColWidthTwips(label, label, width);
+        }
+      }
+    }
+    struct TFit {
+      QStringList Pages;
+      int Labels1 = 0, Labels2 = -1;
+      bool Cut = false; // an area cut into groups of columns
+    };
+    auto fit = [&](bool landscape, TFit& out) {
+      book.SetPrintLandscape(landscape);
+      QSizeF printable;
+      if (!output.PrintableTwips(book, printable)) return false;
+      for (const sheet::TArea& area : areas) {
+        const std::vector<sheet::view::TPrintPage> pages = fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable);
+        for (const sheet::view::TPrintPage& page : pages) {
+          out.Pages << sheet::AreaName(page.Block.Range);
+          if (page.Block.Range.Col2 != fitter.Trimmed(area).Col2 || page.Block.Range.Col1 != area.Col1) out.Cut = true;
+          if (tc2 < tc1 && page.Block.HasTitleCols()) {
+            out.Labels1 = page.Block.TitleCol1;
+            out.Labels2 = page.Block.TitleCol2;
+          }
+        }
+      }
+      return !out.Pages.isEmpty();
+    };
+    TFit chosen;
+    if (!fit(FLandscape, chosen)) {
+      book.SetPrintLandscape(FLandscape);
+      return;
+    }
+    bool landscape = FLandscape;
+    if (chosen.Cut) {
+      TFit other;
+      if (fit(!FLandscape, other) && other.Pages.size() < chosen.Pages.size()) {
+        chosen = other;
+        landscape = !FLandscape;
+      }
+    }
+    book.SetPrintLandscape(landscape);
+    book.SetPrintArea(chosen.Pages.join(Sep()));
+    if (chosen.Labels2 >= chosen.Labels1 && chosen.Labels1 >= 1) {
+      QStringList titles;
+      titles << QStringLiteral("%1:%2").arg(sheet::ColumnLetters(chosen.Labels1), sheet::ColumnLetters(chosen.Labels2));
+      if (tr2 >= tr1 && tr1 >= 1) titles << QStringLiteral("%1:%2").arg(tr1).arg(tr2);
+      book.SetPrintTitles(titles.join(Sep()));
+    }
+    counter.AddRangePages(int(chosen.Pages.size()) - int(areas.size()));
+  }
+  ~TFittedPages() {
+    FBook.SetPrintArea(FArea);
+    FBook.SetPrintTitles(FTitles);
+    FBook.SetPrintLandscape(FLandscape);
+    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
+  }
+
+private:
+  sheet::TBook& FBook;
+  QString FArea, FTitles;
+  bool FLandscape;
+  int FLabel = 0, FLabelWidth = 0;
 };
 
 } // namespace
@@ -282,7 +381,10 @@ void TPrintRun::Run() {
       PrepareCover(line.Range, line.Chapter, print);
     } else {
       print = Ticked(line.Code);
-      PrepareElement(line.Code, print);
+      // Complete numbering counts an element's pages as its print would cut them.
+      const bool counted = !print && !FOptions.Continuous && line.Code != ecIdentity;
+      PrepareElement(line.Code, print || counted);
+      if (counted) CountFittedPages(line.Kind);
     }
     if (print) LanceImpression(line.Kind, true);
     if (line.Code == ecSeasonality)
@@ -302,6 +404,7 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   sheet::TBook& book = BookOfKind(ckParams);
   FCounter.CountCover(print, chapter, 1);
   if (!print) return;
+  FAsLaidOut = true;
   if (chapter) {
     if (OnCover) OnCover(cover, FCounter.ChapterCounter());
     params::SetParamValue(QStringLiteral("10010006280"), QString::number(FCounter.ChapterCounter()));
@@ -315,6 +418,7 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   book.SetPrintLandscape(FOptions.CoversLandscape && FOptions.Covers && FOptions.Landscape);
   book.SetPrintNoColor(!FOptions.Colour);
   InitBook(book, FOptions, FCounter);
+  FOutput.SetCover(CoverOfDossier(book));
 }
 
 QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn) {
@@ -450,6 +554,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
   else FCounter.CountElement(print, areas);
   if (!print) return;
   // 3.
+  FAsLaidOut = code == ecIdentity;
   if (kind == ckAnnual || kind == ckTreasury) FHost.SaveViewPosition(kind);
   SetTitleRows(book, titles);
   book.SetPrintNoColor(!FOptions.Colour);
@@ -488,6 +593,19 @@ void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
   }
 }
 
+void TPrintRun::CountFittedPages(int kind) {
+  if (!FHost.WindowOpen(kind)) return;
+  sheet::TBook& book = BookOfKind(kind);
+  const int sheet = book.Sheet();
+  {
+    const TPrintedWidths widths(book);
+    std::optional<THistoryNotesHidden> notes;
+    if (kind == ckHistory) notes.emplace(book);
+    const TFittedPages fitted(book, FOutput, FCounter);
+  }
+  book.SetSheet(sheet);
+}
+
 void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
   if (!FHost.WindowOpen(kind)) return;
   sheet::TBook& book = BookOfKind(kind);
@@ -499,6 +617,8 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     const TPrintedWidths widths(book);
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
+    std::optional<TFittedPages> fitted;
+    if (!FAsLaidOut) fitted.emplace(book, FOutput, FCounter);
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
     if (withBottomLines && kind != ckValuation) try {

@@ -6,6 +6,7 @@
 #include "main/output/print/PageSetup.h"
 #include "main/output/print/PrintOptions.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ class TBook;
 
 namespace zelvane::print {
 
+struct TCoverText;
+
 // Where the pages go: a printer, the engine's preview, or one PDF document.
 class IPageOutput {
 public:
@@ -26,6 +29,12 @@ public:
   // The prepared print area of the book's current sheet. May throw ESheetError ("Nothing to print").
   virtual void Output(sheet::TBook& book, int kind) = 0;
   virtual bool IsPdf() const { return false; }
+  // The printable size (twips) of a page of the book as its page set-up stands; false when the
+  // output has no paper of its own.
+  virtual bool PrintableTwips(const sheet::TBook& /*book*/, QSizeF& /*size*/) const { return false; }
+  // The next output is a cover: its texts are drawn in place of the model's (an output without
+  // pages of its own draws the model).
+  virtual void SetCover(const TCoverText& /*cover*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
 };
@@ -118,6 +127,9 @@ public:
   void PrepareCover(const char* cover, bool chapter, bool print);
   void PrepareElement(int code, bool print);
   void LanceImpression(int kind, bool withBottomLines);
+  // The pages added by the fitting of what is prepared in the book of that kind, counted without
+  // printing them.
+  void CountFittedPages(int kind);
   void ValuationChapter();
   void PrepareValuationBlock(TEvalRec& rec, bool print);
 
@@ -143,6 +155,8 @@ private:
     quint32 Color;
   };
   std::vector<TSavedBottom> FBottoms;
+  // The book holds a cover or the identity page: one page as its model lays it out.
+  bool FAsLaidOut = false;
 };
 
 } // namespace zelvane::print

@@ -67,6 +67,7 @@ void TPrintRun::PrepareValuationBlock(TEvalRec& rec, bool print) {
   FCounter.CountElement(print, CountAreas(book.PrintArea()));
   if (!print) return;
   // 7.
+  FAsLaidOut = false;
   book.SetSelection(rec.Reference);
   book.SetPrintTitles(QString());
   book.SetPrintNoColor(!FOptions.Colour);

@@ -27,8 +27,9 @@ QStringList SplitAreas(const QString& text) {
   return text.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
 }
 
-// Cuts First..Last into runs whose size at Scale fits Room (at least one line each).
-std::vector<std::pair<int, int>> Cut(const TAxis& axis, int first, int last, double room, double scale) {
+} // namespace
+
+std::vector<std::pair<int, int>> CutLines(const TAxis& axis, int first, int last, double room, double scale) {
   std::vector<std::pair<int, int>> parts;
   int start = first;
   double run = 0;
@@ -44,8 +45,6 @@ std::vector<std::pair<int, int>> Cut(const TAxis& axis, int first, int last, dou
   parts.push_back({start, last});
   return parts;
 }
-
-} // namespace
 
 THeaderText ParseHeader(const QString& text, int page, int pages, const QString& book, const QString& sheet) {
   THeaderText out;
@@ -168,8 +167,8 @@ std::vector<TPrintPage> TPagePrinter::Pages(QSizeF paper) const {
     const double scale = BlockScale(whole, printable);
     const double titleH = whole.HasTitleRows() ? double(rows.Span(tr1, tr2)) * scale : 0;
     const double titleW = whole.HasTitleCols() ? double(cols.Span(tc1, tc2)) * scale : 0;
-    const auto rowParts = Cut(rows, area.Row1, area.Row2, std::max(1.0, printable.height() - titleH), scale);
-    const auto colParts = Cut(cols, area.Col1, area.Col2, std::max(1.0, printable.width() - titleW), scale);
+    const auto rowParts = CutLines(rows, area.Row1, area.Row2, std::max(1.0, printable.height() - titleH), scale);
+    const auto colParts = CutLines(cols, area.Col1, area.Col2, std::max(1.0, printable.width() - titleW), scale);
     for (const auto& c : colParts)
       for (const auto& r : rowParts) {
         TPrintPage page{whole};

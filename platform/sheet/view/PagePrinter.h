@@ -16,6 +16,9 @@ struct TPrintPage {
   TPrintBlock Block;
 };
 
+// Cuts First..Last into runs whose size at Scale fits Room (at least one line each).
+std::vector<std::pair<int, int>> CutLines(const TAxis& axis, int first, int last, double room, double scale);
+
 // A header or footer split into its three sections, each a list of runs of one font.
 struct THeaderRun {
   QString Text;

@@ -245,12 +245,13 @@ void PrintFromDialog(const QString& file) {
   dialog.btPdf->click();
 }
 
+// A dossier or chapter cover: the only pages that give the print date in their body.
+bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("Imprimé le")); }
+
 // `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
 QString PrintWithTool(const QString& dossier, const QString& file) {
   QProcess p;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(environment);
+  test::OffscreenChild(p);
   p.setProgram(test::kProgramDir + "/zvdossier");
   p.setArguments({"pdf", dossier, file, "--covers"});
   p.start();
@@ -264,6 +265,7 @@ QString PrintWithTool(const QString& dossier, const QString& file) {
 // dialog and with `zvdossier pdf` give the same pages, and every page is a page a client can read.
 TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
   analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
+  Config.WriteIni("[user]\nsociete=Cabinet Morvane\n");
   QTemporaryDir out;
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
@@ -278,6 +280,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
     for (const auto& [road, pages] : {std::pair{"outil", &tool}, std::pair{"dialogue", &dialog}}) {
       SCOPED_TRACE(road);
       const int count = int(pages->size());
+      int covers = 0;
       for (int i = 0; i < count; ++i) {
         const test::TPdfPage& page = (*pages)[size_t(i)];
         SCOPED_TRACE(i + 1);
@@ -289,7 +292,25 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_TRUE(page.Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(count))) << page.Text.toStdString();
         EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
         if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);
+        // Nothing about columns that are not printed, no IAS/IFRS line on a French dossier.
+        EXPECT_FALSE(page.Text.contains("en colonnes F et G"));
+        EXPECT_FALSE(page.Text.contains("IAS/IFRS"));
+        // A cover names the company, the firm and the day of the print.
+        if (IsCover(page)) {
+          ++covers;
+          for (const char* line : {"Ateliers Vellorin SAS", "14 rue des Forges", "58000 Nevers", "SIREN 518 274 390", "Cabinet Morvane"})
+            EXPECT_TRUE(page.Text.contains(QString::fromUtf8(line))) << line;
+          EXPECT_TRUE(page.Text.contains(QStringLiteral("Imprimé le ") + QDate::currentDate().toString("dd/MM/yyyy")));
+          continue;
+        }
+        // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
+        // printable part of its page; the identity page (the second) keeps its model's layout.
+        if (i == 1) continue;
+        const test::TPageBody body = test::MeasureBody(page);
+        EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
+        EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
       }
+      EXPECT_GE(covers, 3);
     }
   }
 }

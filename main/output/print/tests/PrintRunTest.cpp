@@ -6,6 +6,7 @@
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "PrintTestSupport.h"
+#include "platform/ui/tests/LaptopScreen.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -85,12 +86,8 @@ public:
 
 class PrintRun : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "main_print_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  // The one application of the test program: the print dialog's tests need its laptop screen.
+  static void SetUpTestSuite() { ui::test::LaptopApplication(); }
   void SetUp() override {
     if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
     Config.WriteIni("[Impression]\nRightBasStyle=32\nLeftEnteteStyle=513\n");
@@ -245,6 +242,7 @@ TEST(ZvdossierPdf, EndToEnd) {
   const QString file = out.filePath("dossier.pdf");
   QProcess p;
   p.setProgram(test::kProgramDir + "/zvdossier");
+  test::OffscreenChild(p);
   p.setArguments({"pdf", test::ExampleDossier(), file, "--elements", "12", "--covers", "--continuous", "--first", "5"});
   p.start();
   ASSERT_TRUE(p.waitForFinished(120000));
@@ -396,6 +394,7 @@ TEST(ZvdossierPdf, PageNumbering) {
     const QString file = out.filePath(name);
     QProcess p;
     p.setProgram(test::kProgramDir + "/zvdossier");
+    test::OffscreenChild(p);
     p.setArguments(QStringList{"pdf", test::ExampleDossier(), file} + options);
     p.start();
     EXPECT_TRUE(p.waitForFinished(120000));
@@ -443,14 +442,15 @@ TEST(ZvdossierPdf, PageNumbering) {
   const std::vector<int> summary = print("complet-tres-synthese.pdf", {"--elements", "18", "--covers"});
   const std::vector<int> withCovers = print("complet-tout-gardes.pdf", {"--covers"});
   EXPECT_EQ(withCovers, from(1, withCovers.size()));
-  ASSERT_EQ(summary.size(), 4u);
+  const int count = int(summary.size());
+  ASSERT_GE(count, 4);
   EXPECT_EQ(summary[0], 1);
-  EXPECT_EQ(summary[3], summary[2] + 1);
+  for (int i = 3; i < count; ++i) EXPECT_EQ(summary[size_t(i)], summary[size_t(i) - 1] + 1);
   EXPECT_LT(summary[1], summary[2]);
-  ASSERT_LE(summary[3], int(withCovers.size()));
+  ASSERT_LE(summary.back(), int(withCovers.size()));
   const QStringList summaryTexts = PdfPageTexts(out.filePath("complet-tres-synthese.pdf"));
   const QStringList wholeTexts = PdfPageTexts(out.filePath("complet-tout-gardes.pdf"));
-  for (int i = 1; i < 4; ++i) // the same page under the same number: its first line
+  for (int i = 1; i < count; ++i) // the same page under the same number: its first line
     EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
   EXPECT_TRUE(summaryTexts[1].contains(QString::fromUtf8("Trésorerie")));
 }
@@ -489,6 +489,7 @@ TEST(ZvdossierPdf, BadInput) {
     QFile::remove(file);
     QProcess p;
     p.setProgram(test::kProgramDir + "/zvdossier");
+    test::OffscreenChild(p);
     p.setArguments({"pdf", c.Dossier, file, "--covers"});
     p.start();
     ASSERT_TRUE(p.waitForFinished(120000));

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zelvane::print::test {
 
 TConfigFolder::TConfigFolder() { qputenv("ZELVANE_CONFIG_DIR", FDir.path().toUtf8()); }
@@ -11,6 +13,12 @@ TConfigFolder::TConfigFolder() { qputenv("ZELVANE_CONFIG_DIR", FDir.path().toUtf
 void TConfigFolder::WriteIni(const QByteArray& content) const {
   QFile file(FDir.filePath(QStringLiteral("zelvane7.ini")));
   if (file.open(QIODevice::WriteOnly)) file.write(content);
+}
+
+void OffscreenChild(QProcess& process) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
 }
 
 namespace {
@@ -43,6 +51,36 @@ std::vector<TPdfPage> ReadPdf(const QString& file) {
           {m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
   return pages;
+}
+
+TPageBody MeasureBody(const TPdfPage& page) {
+  constexpr double kMm = 72 / 25.4;
+  // The drawing area keeps a 2380 x 3410 proportion: 1.35 mm of the sheet's short side is left over.
+  const double inset = 1.35 * kMm;
+  const bool landscape = page.Width > page.Height;
+  const double left = (landscape ? 0 : inset) + 10 * kMm, right = page.Width - left;
+  const double top = (landscape ? inset : 0) + 20 * kMm, bottom = page.Height - top;
+  TPageBody body;
+  double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+  for (const TPdfPage::TWord& w : page.Words) {
+    const double height = w.Y2 - w.Y1;
+    if (w.Y1 > bottom) {
+      body.FooterHeight = body.FooterHeight > 0 ? std::min(body.FooterHeight, height) : height;
+      continue;
+    }
+    if (w.Y2 < top) continue; // header
+    ++body.Words;
+    body.SmallestHeight = body.Words == 1 ? height : std::min(body.SmallestHeight, height);
+    x1 = std::min(x1, w.X1);
+    x2 = std::max(x2, w.X2);
+    y1 = std::min(y1, w.Y1);
+    y2 = std::max(y2, w.Y2);
+  }
+  if (body.Words > 0) {
+    body.WidthShare = (x2 - x1) / (right - left);
+    body.HeightShare = (y2 - y1) / (bottom - top);
+  }
+  return body;
 }
 
 } // namespace zelvane::print::test

@@ -1,5 +1,6 @@
 #pragma once
 // The program folder of the build and a private configuration folder for the print tests.
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +14,10 @@ inline QString SimplifiedExampleDossier() {
   return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse simplifiée.zt7");
 }
 
+// A child program of the tests draws on its own offscreen screen (not the laptop screen of this
+// process, whose configuration file is gone).
+void OffscreenChild(QProcess& process);
+
 // A written PDF read back with poppler's tools.
 struct TPdfPage {
   double Width = 0, Height = 0; // points
@@ -24,6 +29,16 @@ struct TPdfPage {
   std::vector<TWord> Words;     // pdftotext -bbox
 };
 std::vector<TPdfPage> ReadPdf(const QString& file);
+
+// The words of a page between its header and footer margins (the print run's default margins on
+// the drawing area centred on an A4 sheet), measured against that printable part of the page.
+struct TPageBody {
+  int Words = 0;
+  double SmallestHeight = 0; // points, of the body's smallest word
+  double FooterHeight = 0;   // points, of the smallest footer word (8 points of text)
+  double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
+};
+TPageBody MeasureBody(const TPdfPage& page);
 
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {

@@ -1,0 +1,156 @@
+#include "main/output/print/PageFitting.h"
+
+#include "platform/sheet/api/Book.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvane::print {
+
+using sheet::TArea;
+using sheet::view::CutLines;
+using sheet::view::TAxis;
+using sheet::view::TPrintBlock;
+using sheet::view::TPrintPage;
+
+TPageFitter::TPageFitter(const sheet::TBook& book, int sheet)
+    : FBook(book), FSheet(sheet), FPrinter(book, sheet), FRenderer(book, sheet) {}
+
+double TPageFitter::SmallestFont(const TPrintBlock& block) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  const auto& styles = FBook.Format().Styles;
+  int smallest = 0;
+  auto scan = [&](int r1, int c1, int r2, int c2) {
+    for (int c = c1; c <= c2; ++c) {
+      if (layout.ColHidden(c)) continue;
+      for (int r = r1; r <= r2; ++r) {
+        const sheet::TCellSlot* slot = sheet.Slot(r, c);
+        if (!slot || slot->Kind == sheet::TValueKind::Empty || layout.RowHidden(r)) continue;
+        if (slot->Kind == sheet::TValueKind::Text && sheet.Value(r, c).AsText().trimmed().isEmpty()) continue;
+        const int size = styles.Format(slot->Style).Font.SizeTwips;
+        if (size > 0 && (smallest == 0 || size < smallest)) smallest = size;
+      }
+    }
+  };
+  const TArea& a = block.Range;
+  scan(a.Row1, a.Col1, a.Row2, a.Col2);
+  if (block.HasTitleRows()) scan(block.TitleRow1, a.Col1, block.TitleRow2, a.Col2);
+  if (block.HasTitleCols()) scan(a.Row1, block.TitleCol1, a.Row2, block.TitleCol2);
+  return smallest / 20.0;
+}
+
+TArea TPageFitter::Trimmed(const TArea& area) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  auto shows = [&](int c) {
+    if (layout.ColHidden(c)) return false;
+    for (int r = area.Row1; r <= area.Row2; ++r) {
+      if (layout.RowHidden(r)) continue;
+      const sheet::TValue v = sheet.Value(r, c);
+      if (v.IsNumber() || v.IsError() || v.IsBoolean() || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
+    }
+    return false;
+  };
+  TArea a = area;
+  while (a.Col2 > a.Col1 && !shows(a.Col2)) --a.Col2;
+  return a;
+}
+
+int TPageFitter::LabelColumn(const TArea& area) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  for (int c = area.Col1; c < area.Col2; ++c) {
+    if (layout.ColHidden(c)) continue;
+    for (int r = area.Row1; r <= area.Row2; ++r)
+      if (!layout.RowHidden(r) && sheet.Value(r, c).IsText() && !sheet.Value(r, c).AsText().trimmed().isEmpty()) return c;
+  }
+  return area.Col1;
+}
+
+int TPageFitter::LabelWidth(const TArea& area, int column) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  const auto& styles = FBook.Format().Styles;
+  constexpr double kPixelsPerTwip = 0.1;
+  double widest = 0;
+  for (int r = area.Row1; r <= area.Row2; ++r) {
+    if (layout.RowHidden(r)) continue;
+    const sheet::TCellSlot* slot = sheet.Slot(r, column);
+    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
+    bool figures = false;
+    for (int c = column + 1; c <= area.Col2 && !figures; ++c)
+      figures = !layout.ColHidden(c) && sheet.Value(r, c).IsNumber();
+    if (!figures) continue;
+    const QFontMetricsF metrics(FRenderer.FontOf(styles.Format(slot->Style).Font, kPixelsPerTwip));
+    widest = std::max(widest, metrics.horizontalAdvance(sheet.Value(r, column).AsText().trimmed()) / kPixelsPerTwip);
+  }
+  // Room for the cell's inner margins.
+  return widest > 0 ? int(std::ceil(widest)) + 180 : 0;
+}
+
+std::vector<std::pair<int, int>> TPageFitter::Groups(bool rows, int first, int last, double room) const {
+  const TAxis axis(FRenderer.Layout(), rows);
+  const std::size_t count = CutLines(axis, first, last, room, 1.0).size();
+  if (count <= 1) return {{first, last}};
+  // The smallest room that still gives that many runs.
+  double low = 0, high = room;
+  for (int i = first; i <= last; ++i) low = std::max(low, double(axis.Size(i)));
+  low = std::max(low, double(axis.Span(first, last)) / double(count));
+  for (int step = 0; step < 30 && high - low > 20; ++step) {
+    const double mid = (low + high) / 2;
+    if (CutLines(axis, first, last, mid, 1.0).size() <= count) high = mid;
+    else low = mid;
+  }
+  return CutLines(axis, first, last, high, 1.0);
+}
+
+std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF printable, double points) const {
+  TPrintBlock block = whole;
+  block.Range = Trimmed(whole.Range);
+  const double smallest = SmallestFont(block);
+  const double least = smallest > 0 ? points / smallest : 0.01;
+  const QSizeF size = FRenderer.BlockTwips(block);
+  if (size.width() <= 0 || size.height() <= 0 ||
+      std::min(printable.width() / size.width(), printable.height() / size.height()) >= least)
+    return {TPrintPage{block}};
+
+  const TAxis rowAxis(FRenderer.Layout(), true), colAxis(FRenderer.Layout(), false);
+  const TArea& a = block.Range;
+  // Columns: the row labels repeat on each group when the block has no title columns of its own.
+  std::vector<std::pair<int, int>> columns{{a.Col1, a.Col2}};
+  TPrintBlock labelled = block;
+  if (size.width() * least > printable.width()) {
+    if (!labelled.HasTitleCols()) {
+      const int label = LabelColumn(a);
+      if (label < a.Col2) {
+        labelled.TitleCol1 = a.Col1;
+        labelled.TitleCol2 = label;
+      }
+    }
+    const double labels = labelled.HasTitleCols() ? double(colAxis.Span(labelled.TitleCol1, labelled.TitleCol2)) : 0;
+    const int from = labelled.HasTitleCols() && labelled.TitleCol2 >= a.Col1 ? labelled.TitleCol2 + 1 : a.Col1;
+    const double room = printable.width() / least - labels;
+    if (from <= a.Col2 && room > 0) columns = Groups(false, from, a.Col2, room);
+  }
+  const double titles = block.HasTitleRows() ? double(rowAxis.Span(block.TitleRow1, block.TitleRow2)) : 0;
+  std::vector<std::pair<int, int>> rows{{a.Row1, a.Row2}};
+  if ((titles + double(rowAxis.Span(a.Row1, a.Row2))) * least > printable.height()) {
+    const double room = printable.height() / least - titles;
+    if (room > 0) rows = Groups(true, a.Row1, a.Row2, room);
+  }
+  std::vector<TPrintPage> pages;
+  for (const auto& c : columns)
+    for (const auto& r : rows) {
+      TPrintPage page{columns.size() > 1 ? labelled : block};
+      page.Block.Range = TArea{r.first, c.first, r.second, c.second};
+      if (page.Block.HasTitleRows() && r.first <= page.Block.TitleRow2) page.Block.TitleRow2 = -1;
+      if (page.Block.HasTitleCols() && c.first <= page.Block.TitleCol2) page.Block.TitleCol2 = -1;
+      if (FPrinter.HasContent(page.Block.Range)) pages.push_back(page);
+    }
+  return pages;
+}
+
+} // namespace zelvane::print

@@ -1,0 +1,46 @@
+#pragma once
+// The pages of one printed area on its paper: the area drawn as large as the printable width or
+// height allows, its body text never under the smallest printed size. An area too wide for that is
+// cut into groups of columns of even widths, each page repeating the label columns; one too tall
+// into groups of rows under the title rows.
+#include "platform/sheet/view/PagePrinter.h"
+
+#include <QSizeF>
+
+#include <vector>
+
+namespace zelvane::print {
+
+// The smallest size of body text on paper, in points.
+constexpr double kSmallestPrintedPoints = 8;
+
+class TPageFitter {
+public:
+  TPageFitter(const sheet::TBook& book, int sheet);
+
+  // The smallest font, in points, of the filled visible cells the block shows; 0 when none.
+  double SmallestFont(const sheet::view::TPrintBlock& block) const;
+  QSizeF BlockTwips(const sheet::view::TPrintBlock& block) const { return FRenderer.BlockTwips(block); }
+  // The block without its trailing columns that show nothing.
+  sheet::TArea Trimmed(const sheet::TArea& area) const;
+  // The leading columns of the area down to its first column with text: the row labels.
+  int LabelColumn(const sheet::TArea& area) const;
+  // The width (twips) the labels of the area's rows with figures need in that column; 0 when none.
+  int LabelWidth(const sheet::TArea& area, int column) const;
+  // The pages of the block on a printable size in twips, with text at least `points` high; each
+  // page's own fit to that size is its scale.
+  std::vector<sheet::view::TPrintPage> Pages(const sheet::view::TPrintBlock& block, QSizeF printable,
+                                             double points = kSmallestPrintedPoints) const;
+
+private:
+  // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much
+  // narrower than the others.
+  std::vector<std::pair<int, int>> Groups(bool rows, int first, int last, double room) const;
+
+  const sheet::TBook& FBook;
+  int FSheet;
+  sheet::view::TPagePrinter FPrinter;
+  sheet::view::TRangeRenderer FRenderer;
+};
+
+} // namespace zelvane::print
