@@ -153,6 +153,10 @@ private:
   static constexpr std::size_t kRing = 4;
   const TTokenView& Cur() { return Peek(0); }
   const TTokenView& Peek(std::size_t k = 1) {
+    if (Pos + k < Read) return Ring[(Pos + k) % kRing]; // read already
+    return ReadTo(k);
+  }
+  [[gnu::noinline]] const TTokenView& ReadTo(std::size_t k) {
     while (Read <= Pos + k && !Ended) {
       try {
         TTokenView& t = Ring[Read % kRing];
@@ -253,7 +257,9 @@ private:
   }
 
   std::uint32_t Unary() {
-    std::string signs; // a few at most, without allocating
+    const TTokenKind first = Cur().Kind;
+    if (first != TTokenKind::Minus && first != TTokenKind::Plus) return Postfix();
+    std::string signs;
     while (true) {
       if (Accept(TTokenKind::Minus)) signs.push_back('-');
       else if (Accept(TTokenKind::Plus)) signs.push_back('+');
