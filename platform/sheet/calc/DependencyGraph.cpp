@@ -182,7 +182,7 @@ void TDependencyGraph::AddReader(TSheetIndex& x, const TArea& area, std::int32_t
     const auto place = std::uint32_t(x.Wide.size());
     x.Wide.push_back({area, id});
     const std::size_t first = std::size_t(area.Row1 - 1) / kWideBlockRows, last = std::size_t(area.Row2 - 1) / kWideBlockRows;
-    if (last - first >= std::size_t(kMaxWideBlocks)) {
+    if (last - first >= std::size_t(kMaxWideBlocks) || last >= kWideBlocks) {
       x.WideTall.push_back(place);
     } else {
       if (x.WideBlocks.size() <= last) x.WideBlocks.resize(last + 1);

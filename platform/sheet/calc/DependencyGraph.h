@@ -82,8 +82,10 @@ private:
     std::vector<std::vector<std::uint32_t>> WideBlocks;
     std::vector<std::uint32_t> WideTall;
   };
-  static constexpr int kWideBlockRows = 64;
-  static constexpr int kMaxWideBlocks = 64; // an area over more blocks is a tall one
+  // Wide areas are mostly a row or a few (a year by month): small blocks keep apart the rows.
+  static constexpr int kWideBlockRows = 2;
+  static constexpr int kMaxWideBlocks = 128;      // an area over more blocks is a tall one
+  static constexpr std::size_t kWideBlocks = 65536; // and one beyond the blocks too
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
   void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
   // The readers of every cell of the workspace last built, from its formulas as they are now.
