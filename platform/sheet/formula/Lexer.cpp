@@ -3,6 +3,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/text/FormatSettings.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,17 +19,33 @@ TFormulaDialect TFormulaDialect::Regional() {
   return d;
 }
 
+namespace {
+
+// The ASCII characters of identifiers and of sheet names, looked up in a table.
+constexpr unsigned char kIdentChar = 1, kSheetNameChar = 2;
+constexpr auto kAsciiClass = [] {
+  std::array<unsigned char, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || c == '_' || c == '.' || c == '$' || c == '\\') t[std::size_t(c)] |= kIdentChar | kSheetNameChar;
+    if (c == ' ' || c == '\'') t[std::size_t(c)] |= kSheetNameChar;
+  }
+  return t;
+}();
+
+inline bool IsIdentChar(QChar c) {
+  if (c.unicode() < 128) return kAsciiClass[c.unicode()] & kIdentChar;
+  return c.isLetterOrNumber();
+}
+
+} // namespace
+
 bool IsSheetNameChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$') ||
-         c == QLatin1Char(' ') || c == QLatin1Char('\\') || c == QLatin1Char('\'');
+  if (c.unicode() < 128) return kAsciiClass[c.unicode()] & kSheetNameChar;
+  return c.isLetterOrNumber();
 }
 
 namespace {
-
-bool IsIdentChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$') ||
-         c == QLatin1Char('\\');
-}
 
 [[noreturn]] void Fail(const QString& problem, int pos) { throw EFormulaError(QString(), problem, pos + 1); }
 
@@ -64,10 +81,10 @@ TTokenView TTokenStream::Next() {
     i = ReadBookPrefix(i, tok);
   } else if (c == QLatin1Char('#')) {
     i = ReadError(i, tok);
-  } else if (IsIdentChar(c) && RunEnd(i) < N && T[RunEnd(i)] == QLatin1Char('!')) {
+  } else if (int run = 0; IsIdentChar(c) && (run = RunEnd(i)) < N && T[run] == QLatin1Char('!')) {
     tok.Kind = TTokenKind::SheetPrefix;
-    tok.Text = T.mid(i, RunEnd(i) - i);
-    i = RunEnd(i) + 1;
+    tok.Text = T.mid(i, run - i);
+    i = run + 1;
   } else if (c.isDigit() || (c == D.Decimal && i + 1 < N && T[i + 1].isDigit())) {
     i = ReadNumberOrRows(i, tok);
   } else if (c == QLatin1Char('$') && i + 1 < N && T[i + 1].isDigit()) {
