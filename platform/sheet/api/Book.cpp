@@ -845,11 +845,14 @@ void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, b
   const TSheet& s = CurrentSheet();
   TSheetLayout& layout = Extras().Layout;
   constexpr int kPadding = 90; // a few pixels each side
+  std::vector<char> hidden; // of the rows from Row1, looked up once for all the columns
   for (int c = a.Col1; c <= a.Col2; ++c) {
     if (layout.ColHidden(c)) continue;
     int widest = -1;
-    for (int r = a.Row1, rn = std::min(a.Row2, s.ColumnLength(c)); r <= rn; ++r) {
-      if (layout.RowHidden(r) || (numbersOnly && std::abs(s.CellType(r, c)) != ctNumber)) continue;
+    const int rn = std::min(a.Row2, s.ColumnLength(c));
+    for (int r = a.Row1 + int(hidden.size()); r <= rn; ++r) hidden.push_back(layout.RowHidden(r));
+    for (int r = a.Row1; r <= rn; ++r) {
+      if (hidden[std::size_t(r - a.Row1)] || (numbersOnly && std::abs(s.CellType(r, c)) != ctNumber)) continue;
       const QString text = s.Text(r, c);
       if (text.isEmpty()) continue;
       widest = std::max(widest, FMetrics->TextWidth(FFormat.Styles.Format(s.Style(r, c)).Font, text) + kPadding);
