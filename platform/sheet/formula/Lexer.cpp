@@ -38,12 +38,14 @@ inline bool IsIdentChar(QChar c) {
   return c.isLetterOrNumber();
 }
 
-} // namespace
-
-bool IsSheetNameChar(QChar c) {
+inline bool InSheetName(QChar c) {
   if (c.unicode() < 128) return kAsciiClass[c.unicode()] & kSheetNameChar;
   return c.isLetterOrNumber();
 }
+
+} // namespace
+
+bool IsSheetNameChar(QChar c) { return InSheetName(c); }
 
 namespace {
 
@@ -56,7 +58,7 @@ TTokenStream::TTokenStream(QStringView text, const TFormulaDialect& dialect) : T
 int TTokenStream::RunEnd(int i) {
   if (i >= FRunStart && i < FRunEnd) return FRunEnd;
   int j = i;
-  while (j < N && IsSheetNameChar(T[j])) ++j;
+  while (j < N && InSheetName(T[j])) ++j;
   if (j > i) FRunStart = i, FRunEnd = j;
   return j;
 }
@@ -210,6 +212,18 @@ int TTokenStream::ReadNumberOrRows(int i, TTokenView& tok) {
     }
   }
   if (T[i] == QLatin1Char('$')) Fail(QStringLiteral("Unexpected \"$\""), i);
+  // A whole number of a few digits, as most are, is its value exactly.
+  {
+    long long whole = 0;
+    int k = i;
+    while (k < N && k - i < 15 && T[k].unicode() >= '0' && T[k].unicode() <= '9') whole = whole * 10 + (T[k++].unicode() - '0');
+    const bool more = k < N && (T[k].isDigit() || T[k] == D.Decimal || T[k] == QLatin1Char('E') || T[k] == QLatin1Char('e'));
+    if (k > i && !more) {
+      tok.Kind = TTokenKind::Number;
+      tok.Number = double(whole);
+      return k;
+    }
+  }
   // Digits, decimal separator and exponent into a plain buffer, read without locale.
   std::string s;
   j = i;
