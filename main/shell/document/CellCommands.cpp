@@ -8,6 +8,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/RowFit.h"
+#include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -181,9 +182,11 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
 }
 
 void FitRowToItsFonts(sheet::TBook& book, int row) {
-  const int sheet = book.Sheet();
+  // The styles read in place: no copy of each cell's format.
+  const sheet::TSheet& cells = book.CurrentSheet();
+  const sheet::TStyleTable& styles = book.Format().Styles;
   int twips = 0;
-  for (int c = 1; c <= book.LastCol(); ++c) twips = std::max(twips, book.CellFormat(sheet, row, c).Font.SizeTwips);
+  for (int c = 1, last = book.LastCol(); c <= last; ++c) twips = std::max(twips, styles.Format(cells.Style(row, c)).Font.SizeTwips);
   book.SetRowHeight(row, row, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
 }
 

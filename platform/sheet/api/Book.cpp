@@ -7,6 +7,7 @@
 #include "platform/text/FormatSettings.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <climits>
 #include <unordered_map>
@@ -845,14 +846,40 @@ void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, b
   const TSheet& s = CurrentSheet();
   TSheetLayout& layout = Extras().Layout;
   constexpr int kPadding = 90; // a few pixels each side
+  std::vector<char> hidden; // of the rows from Row1, looked up once for all the columns
+  // A number of one style shows one text: it is formatted and measured once in the fit.
+  struct TNumberKey {
+    std::uint32_t Style;
+    std::uint64_t Bits;
+    bool operator==(const TNumberKey&) const = default;
+  };
+  struct TNumberKeyHash {
+    std::size_t operator()(const TNumberKey& k) const { return std::hash<std::uint64_t>()(k.Bits ^ (std::uint64_t(k.Style) << 52)); }
+  };
+  std::unordered_map<TNumberKey, int, TNumberKeyHash> numberWidths; // -1: an empty text
+  const auto measure = [&](int r, int c, std::uint32_t style) {
+    const QString text = s.Text(r, c);
+    return text.isEmpty() ? -1 : FMetrics->TextWidth(FFormat.Styles.Format(style).Font, text) + kPadding;
+  };
   for (int c = a.Col1; c <= a.Col2; ++c) {
     if (layout.ColHidden(c)) continue;
     int widest = -1;
-    for (int r = a.Row1, rn = std::min(a.Row2, s.ColumnLength(c)); r <= rn; ++r) {
-      if (layout.RowHidden(r) || (numbersOnly && std::abs(s.CellType(r, c)) != ctNumber)) continue;
-      const QString text = s.Text(r, c);
-      if (text.isEmpty()) continue;
-      widest = std::max(widest, FMetrics->TextWidth(FFormat.Styles.Format(s.Style(r, c)).Font, text) + kPadding);
+    const int rn = std::min(a.Row2, s.ColumnLength(c));
+    for (int r = a.Row1 + int(hidden.size()); r <= rn; ++r) hidden.push_back(layout.RowHidden(r));
+    for (int r = a.Row1; r <= rn; ++r) {
+      if (hidden[std::size_t(r - a.Row1)]) continue;
+      const bool number = std::abs(s.CellType(r, c)) == ctNumber;
+      if (numbersOnly && !number) continue;
+      const std::uint32_t style = s.Style(r, c);
+      int width;
+      if (number) {
+        const auto [it, added] = numberWidths.try_emplace(TNumberKey{style, std::bit_cast<std::uint64_t>(s.Number(r, c))}, -1);
+        if (added) it->second = measure(r, c, style);
+        width = it->second;
+      } else {
+        width = measure(r, c, style);
+      }
+      widest = std::max(widest, width);
     }
     if (widest < 0) continue;
     if (!growOnly || widest > layout.ColWidth(c)) layout.SetColWidth(c, widest);

@@ -179,7 +179,15 @@ void TDependencyGraph::AddReader(TSheetIndex& x, const TArea& area, std::int32_t
     if (int(x.Intervals.size()) < area.Col2) x.Intervals.resize(area.Col2);
     for (int c = area.Col1; c <= area.Col2; ++c) x.Intervals[c - 1].push_back({area.Row1, area.Row2, id});
   } else {
+    const auto place = std::uint32_t(x.Wide.size());
     x.Wide.push_back({area, id});
+    const std::size_t first = std::size_t(area.Row1 - 1) / kWideBlockRows, last = std::size_t(area.Row2 - 1) / kWideBlockRows;
+    if (last - first >= std::size_t(kMaxWideBlocks) || last >= kWideBlocks) {
+      x.WideTall.push_back(place);
+    } else {
+      if (x.WideBlocks.size() <= last) x.WideBlocks.resize(last + 1);
+      for (std::size_t b = first; b <= last; ++b) x.WideBlocks[b].push_back(place);
+    }
   }
 }
 

@@ -38,8 +38,16 @@ public:
     if (col >= 1 && col <= int(x.Intervals.size()))
       for (const TInterval& i : x.Intervals[col - 1])
         if (row >= i.Row1 && row <= i.Row2) f(i.Id);
-    for (const TWide& w : x.Wide)
+    // The wide areas over the row's block and the tall ones, in the order they were added.
+    const std::size_t block = std::size_t(std::max(row - 1, 0)) / kWideBlockRows;
+    static const std::vector<std::uint32_t> kNone;
+    const std::vector<std::uint32_t>& near = block < x.WideBlocks.size() ? x.WideBlocks[block] : kNone;
+    auto a = near.begin(), b = x.WideTall.begin();
+    while (a != near.end() || b != x.WideTall.end()) {
+      const std::uint32_t k = b == x.WideTall.end() || (a != near.end() && *a < *b) ? *a++ : *b++;
+      const TWide& w = x.Wide[k];
       if (w.Area.Contains(row, col)) f(w.Id);
+    }
   }
 
   // Fits formulas set or removed since Build into the order (their ids, alive or not). False when
@@ -70,7 +78,14 @@ private:
     std::vector<std::vector<std::pair<int, std::int32_t>>> Cells; // by column: (row, reader)
     std::vector<std::vector<TInterval>> Intervals;                // by column
     std::vector<TWide> Wide;
+    // Places in Wide of the areas over each block of kWideBlockRows rows; of taller ones apart.
+    std::vector<std::vector<std::uint32_t>> WideBlocks;
+    std::vector<std::uint32_t> WideTall;
   };
+  // Wide areas are mostly a row or a few (a year by month): small blocks keep apart the rows.
+  static constexpr int kWideBlockRows = 2;
+  static constexpr int kMaxWideBlocks = 128;      // an area over more blocks is a tall one
+  static constexpr std::size_t kWideBlocks = 65536; // and one beyond the blocks too
   void AddReader(const TSheet* sheet, const TArea& area, std::int32_t id, bool keepSorted);
   void AddReader(TSheetIndex& x, const TArea& area, std::int32_t id, bool keepSorted);
   // The readers of every cell of the workspace last built, from its formulas as they are now.

@@ -3,6 +3,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/text/FormatSettings.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,17 +19,35 @@ TFormulaDialect TFormulaDialect::Regional() {
   return d;
 }
 
-bool IsSheetNameChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$') ||
-         c == QLatin1Char(' ') || c == QLatin1Char('\\') || c == QLatin1Char('\'');
-}
-
 namespace {
 
-bool IsIdentChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$') ||
-         c == QLatin1Char('\\');
+// The ASCII characters of identifiers and of sheet names, looked up in a table.
+constexpr unsigned char kIdentChar = 1, kSheetNameChar = 2;
+constexpr auto kAsciiClass = [] {
+  std::array<unsigned char, 128> t{};
+  for (int c = 0; c < 128; ++c) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || c == '_' || c == '.' || c == '$' || c == '\\') t[std::size_t(c)] |= kIdentChar | kSheetNameChar;
+    if (c == ' ' || c == '\'') t[std::size_t(c)] |= kSheetNameChar;
+  }
+  return t;
+}();
+
+inline bool IsIdentChar(QChar c) {
+  if (c.unicode() < 128) return kAsciiClass[c.unicode()] & kIdentChar;
+  return c.isLetterOrNumber();
 }
+
+inline bool InSheetName(QChar c) {
+  if (c.unicode() < 128) return kAsciiClass[c.unicode()] & kSheetNameChar;
+  return c.isLetterOrNumber();
+}
+
+} // namespace
+
+bool IsSheetNameChar(QChar c) { return InSheetName(c); }
+
+namespace {
 
 [[noreturn]] void Fail(const QString& problem, int pos) { throw EFormulaError(QString(), problem, pos + 1); }
 
@@ -39,7 +58,7 @@ TTokenStream::TTokenStream(QStringView text, const TFormulaDialect& dialect) : T
 int TTokenStream::RunEnd(int i) {
   if (i >= FRunStart && i < FRunEnd) return FRunEnd;
   int j = i;
-  while (j < N && IsSheetNameChar(T[j])) ++j;
+  while (j < N && InSheetName(T[j])) ++j;
   if (j > i) FRunStart = i, FRunEnd = j;
   return j;
 }
@@ -64,10 +83,10 @@ TTokenView TTokenStream::Next() {
     i = ReadBookPrefix(i, tok);
   } else if (c == QLatin1Char('#')) {
     i = ReadError(i, tok);
-  } else if (IsIdentChar(c) && RunEnd(i) < N && T[RunEnd(i)] == QLatin1Char('!')) {
+  } else if (int run = 0; IsIdentChar(c) && (run = RunEnd(i)) < N && T[run] == QLatin1Char('!')) {
     tok.Kind = TTokenKind::SheetPrefix;
-    tok.Text = T.mid(i, RunEnd(i) - i);
-    i = RunEnd(i) + 1;
+    tok.Text = T.mid(i, run - i);
+    i = run + 1;
   } else if (c.isDigit() || (c == D.Decimal && i + 1 < N && T[i + 1].isDigit())) {
     i = ReadNumberOrRows(i, tok);
   } else if (c == QLatin1Char('$') && i + 1 < N && T[i + 1].isDigit()) {
@@ -193,6 +212,18 @@ int TTokenStream::ReadNumberOrRows(int i, TTokenView& tok) {
     }
   }
   if (T[i] == QLatin1Char('$')) Fail(QStringLiteral("Unexpected \"$\""), i);
+  // A whole number of a few digits, as most are, is its value exactly.
+  {
+    long long whole = 0;
+    int k = i;
+    while (k < N && k - i < 15 && T[k].unicode() >= '0' && T[k].unicode() <= '9') whole = whole * 10 + (T[k++].unicode() - '0');
+    const bool more = k < N && (T[k].isDigit() || T[k] == D.Decimal || T[k] == QLatin1Char('E') || T[k] == QLatin1Char('e'));
+    if (k > i && !more) {
+      tok.Kind = TTokenKind::Number;
+      tok.Number = double(whole);
+      return k;
+    }
+  }
   // Digits, decimal separator and exponent into a plain buffer, read without locale.
   std::string s;
   j = i;

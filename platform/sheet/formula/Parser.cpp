@@ -153,6 +153,10 @@ private:
   static constexpr std::size_t kRing = 4;
   const TTokenView& Cur() { return Peek(0); }
   const TTokenView& Peek(std::size_t k = 1) {
+    if (Pos + k < Read) return Ring[(Pos + k) % kRing]; // read already
+    return ReadTo(k);
+  }
+  [[gnu::noinline]] const TTokenView& ReadTo(std::size_t k) {
     while (Read <= Pos + k && !Ended) {
       try {
         TTokenView& t = Ring[Read % kRing];
@@ -253,7 +257,9 @@ private:
   }
 
   std::uint32_t Unary() {
-    std::string signs; // a few at most, without allocating
+    const TTokenKind first = Cur().Kind;
+    if (first != TTokenKind::Minus && first != TTokenKind::Plus) return Postfix();
+    std::string signs;
     while (true) {
       if (Accept(TTokenKind::Minus)) signs.push_back('-');
       else if (Accept(TTokenKind::Plus)) signs.push_back('+');
@@ -304,15 +310,22 @@ private:
   std::int32_t LinkFor(QStringView prefixBook, QStringView sheet) {
     QStringView book = prefixBook;
     if (!book.isEmpty() && Book && book.compare(Book->Name(), Qt::CaseInsensitive) == 0) book = {};
+    // The links differ from each other whatever the case: one written alike is the one.
+    for (std::size_t i = 0; i < F->Links.size(); ++i)
+      if (QStringView(F->Links[i].Sheet) == sheet && QStringView(F->Links[i].Book) == book) return std::int32_t(i);
     for (std::size_t i = 0; i < F->Links.size(); ++i)
       if (QStringView(F->Links[i].Book).compare(book, Qt::CaseInsensitive) == 0 &&
           QStringView(F->Links[i].Sheet).compare(sheet, Qt::CaseInsensitive) == 0)
         return std::int32_t(i);
     TSheetLink& l = F->Links.emplace_back();
     TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().FindBook(book.toString()) : nullptr);
-    if (b)
+    if (b) {
+      // Sheet names differ whatever the case too.
+      for (int i = 1; i <= b->SheetCount() && !l.Target; ++i)
+        if (QStringView(b->Sheet(i).Name()) == sheet) l.Target = &b->Sheet(i);
       for (int i = 1; i <= b->SheetCount() && !l.Target; ++i)
         if (QStringView(b->Sheet(i).Name()).compare(sheet, Qt::CaseInsensitive) == 0) l.Target = &b->Sheet(i);
+    }
     // A sheet found is named as it is (its name is shared, not copied).
     if (l.Target) {
       l.Sheet = l.Target->Name();

@@ -49,19 +49,22 @@ QString Quote(const QString& s) {
 // Reads a quoted name starting at text[i] == '\''; returns the index after the closing quote.
 int ReadQuoted(const QString& text, int i, QString& name) {
   name.clear();
+  const QStringView t(text);
   int j = i + 1;
-  while (j < text.size()) {
-    if (text[j] == QLatin1Char('\'')) {
-      if (j + 1 < text.size() && text[j + 1] == QLatin1Char('\'')) {
-        name += QLatin1Char('\'');
-        j += 2;
-        continue;
-      }
-      return j + 1;
+  while (true) {
+    const qsizetype q = t.indexOf(QLatin1Char('\''), j);
+    if (q < 0) {
+      name += t.mid(j);
+      return -1;
     }
-    name += text[j++];
+    name += t.mid(j, q - j);
+    if (q + 1 < t.size() && t[q + 1] == QLatin1Char('\'')) {
+      name += QLatin1Char('\'');
+      j = int(q) + 2;
+      continue;
+    }
+    return int(q) + 1;
   }
-  return -1;
 }
 
 int ReadString(const QString& text, int i) {
@@ -79,12 +82,30 @@ int ReadString(const QString& text, int i) {
   return int(text.size());
 }
 
-QString CanonicalPrefix(const QString& book, const QString& sheet) {
+void AppendCanonicalPrefix(QString& out, QStringView book, QStringView sheet) {
   bool bare = !sheet.isEmpty() && !sheet[0].isSpace() && !sheet.back().isSpace();
   for (QChar c : sheet) bare = bare && IsBareSheetChar(c);
-  QString s = book.isEmpty() ? QString() : QLatin1Char('[') + book + QLatin1Char(']');
-  if (bare) return s + sheet + QLatin1Char('!');
-  return Quote(s + sheet) + QLatin1Char('!');
+  if (!bare) out += QLatin1Char('\'');
+  const auto quoted = [&](QStringView part) {
+    if (bare) {
+      out += part;
+      return;
+    }
+    for (qsizetype from = 0;;) {
+      const qsizetype q = part.indexOf(QLatin1Char('\''), from);
+      out += part.mid(from, q < 0 ? -1 : q - from);
+      if (q < 0) break;
+      out += QLatin1String("''");
+      from = q + 1;
+    }
+  };
+  if (!book.isEmpty()) {
+    out += QLatin1Char('[');
+    quoted(book);
+    out += QLatin1Char(']');
+  }
+  quoted(sheet);
+  out += bare ? QLatin1String("!") : QLatin1String("'!");
 }
 
 QString BookOf(const QString& inBrackets, const std::vector<QString>& books) {
@@ -128,25 +149,36 @@ QString FileToCanonicalFormula(const QString& text, const std::vector<QString>& 
   if (plain) return text;
   QString out;
   out.reserve(text.size());
+  const QStringView view(text);
   const int n = int(text.size());
   int i = 0;
   if (i < n && text[i] == QLatin1Char('=')) ++i;
+  const auto special = [](QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('[') || c == QLatin1Char('_') || c.isSpace();
+  };
   while (i < n) {
+    if (!special(text[i])) { // a run of characters copied as they are
+      int j = i + 1;
+      while (j < n && !special(text[j])) ++j;
+      out += view.mid(i, j - i);
+      i = j;
+      continue;
+    }
     const QChar c = text[i];
     if (c == QLatin1Char('"')) {
       const int e = ReadString(text, i);
-      out += text.mid(i, e - i);
+      out += view.mid(i, e - i);
       i = e;
     } else if (c == QLatin1Char('\'')) {
       QString name;
       const int e = ReadQuoted(text, i, name);
       if (e < 0 || e >= n || text[e] != QLatin1Char('!')) { // not a sheet prefix: leave it to the parser
-        out += text.mid(i);
+        out += view.mid(i);
         break;
       }
       QString book, sheet;
       SplitBook(name, book, sheet);
-      out += CanonicalPrefix(book.isEmpty() ? QString() : BookOf(book, books), sheet);
+      AppendCanonicalPrefix(out, book.isEmpty() ? QString() : BookOf(book, books), sheet);
       i = e + 1;
     } else if (c == QLatin1Char('[')) {
       const int close = text.indexOf(QLatin1Char(']'), i);
@@ -158,12 +190,12 @@ QString FileToCanonicalFormula(const QString& text, const std::vector<QString>& 
         ++i;
         continue;
       }
-      out += CanonicalPrefix(BookOf(text.mid(i + 1, close - i - 1), books), text.mid(close + 1, j - close - 1));
+      AppendCanonicalPrefix(out, BookOf(text.mid(i + 1, close - i - 1), books), view.mid(close + 1, j - close - 1));
       i = j + 1;
     } else if (c.isSpace()) {
       ++i;
-    } else if (c == QLatin1Char('_') && (text.mid(i, 6).compare(QLatin1String("_xlfn."), Qt::CaseInsensitive) == 0 ||
-                                         text.mid(i, 6).compare(QLatin1String("_xlws."), Qt::CaseInsensitive) == 0) &&
+    } else if (c == QLatin1Char('_') && (view.mid(i, 6).compare(QLatin1String("_xlfn."), Qt::CaseInsensitive) == 0 ||
+                                         view.mid(i, 6).compare(QLatin1String("_xlws."), Qt::CaseInsensitive) == 0) &&
                (i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == QLatin1Char('.')))) {
       i += 6;
     } else {

@@ -393,6 +393,16 @@ TEST_F(BookTest, RowsColumnsAutoFitAndRangeRectangles) {
   Book.AutoFitCols(1, 8, 5, 8, true, true);
   EXPECT_GE(Book.ColWidthTwips(8), TApproxFontMetrics().TextWidth(TFont{}, Book.Text(1, 8)));
   EXPECT_LT(Book.ColWidthTwips(8), TApproxFontMetrics().TextWidth(TFont{}, Book.Text(2, 8)));
+  // One number in two fonts: the larger font sets the width, below the smaller.
+  Book.SetColWidthTwips(9, 9, 200);
+  Book.SetNumber(1, 9, 12345);
+  Book.SetNumber(2, 9, 12345);
+  Book.SetActiveCell(2, 9);
+  Book.SetFontSize(600);
+  Book.AutoFitCols(1, 9, 5, 9, false, true);
+  TFont large;
+  large.SizeTwips = 600;
+  EXPECT_GE(Book.ColWidthTwips(9), TApproxFontMetrics().TextWidth(large, Book.Text(2, 9)));
   Book.SetFixedRows(3);
   EXPECT_EQ(Book.FixedRows(), 3);
 }

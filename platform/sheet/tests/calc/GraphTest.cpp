@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace zelvane::sheet {
 namespace {
@@ -223,6 +224,40 @@ TEST(GraphReaders, FoundWhenFirstAskedAfterAFullRecalculation) {
       EXPECT_EQ(out.Number(1, 2), 16);
       EXPECT_EQ(out.Number(1, 3), 36);
     }
+  }
+}
+
+// Areas wider than a column interval, a row or a few, tall or far down: a change inside one
+// reaches its readers, a change just outside does not.
+TEST(GraphReaders, WideAreasFoundByTheirRows) {
+  struct TCase {
+    int Row1, Row2;
+  };
+  const TCase cases[] = {{1, 1}, {2, 3}, {3, 4}, {7, 70}, {10, 1000}, {300000, 300001}};
+  const int n = int(std::size(cases));
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+  TSheet& in = book.AddSheet(QStringLiteral("In"));
+  TSheet& out = book.AddSheet(QStringLiteral("Out"));
+  for (int i = 0; i < n; ++i)
+    out.SetFormula(i + 1, 1, QStringLiteral("SUM(In!B%1:AM%2)").arg(cases[i].Row1).arg(cases[i].Row2));
+  space.FullRecalc();
+  auto sums = [&] {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.push_back(out.Number(i + 1, 1));
+    return v;
+  };
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    const int row = cases[i].Row2;
+    std::vector<double> expected = sums();
+    in.SetNumber(row, 39, in.Number(row, 39) + 1); // AM, inside every area over the row
+    book.Recalc();
+    for (int j = 0; j < n; ++j) expected[std::size_t(j)] += cases[j].Row1 <= row && row <= cases[j].Row2 ? 1 : 0;
+    EXPECT_EQ(sums(), expected);
+    in.SetNumber(row, 40, 1000); // AN, outside them all
+    book.Recalc();
+    EXPECT_EQ(sums(), expected);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/sheet/view/QtFontMetrics.h"
 #include "TestApp.h"
 #include "platform/text/FormatSettings.h"
 
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QTreeView>
 #include <QTest>
+#include <cmath>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -498,6 +500,26 @@ TEST_F(ViewFixture, FittedColumnsHoldTheTextAsDrawn) {
   const double f = PixelsPerTwip(96, 100);
   const QFontMetricsF fm(renderer.FontOf(TFont{}, f));
   EXPECT_GE(Book.ColWidthTwips(1) * f, fm.horizontalAdvance(text));
+}
+
+// A width asked again, in the same font or another, is the one the font measures.
+TEST(QtFontMetrics, WidthsAskedAgainAreTheFontsOwn) {
+  test::App();
+  const TQtFontMetrics metrics;
+  TFont bold;
+  bold.Bold = true;
+  TFont large;
+  large.SizeTwips = 400;
+  const QString texts[] = {QStringLiteral("1 234,56"), QStringLiteral("-98 765 432,10"), QStringLiteral("WWW"), QString()};
+  for (int round = 0; round < 2; ++round)
+    for (const TFont& font : {TFont{}, bold, large})
+      for (const QString& text : texts) {
+        QFont q(font.Name);
+        q.setPixelSize(font.SizeTwips);
+        q.setBold(font.Bold);
+        EXPECT_EQ(metrics.TextWidth(font, text), int(std::lround(QFontMetricsF(q).horizontalAdvance(text)))) << text.toStdString();
+      }
+  EXPECT_GT(metrics.TextWidth(large, texts[2]), metrics.TextWidth(TFont{}, texts[2]));
 }
 
 TEST_F(ViewFixture, DisplayOptionsShowInThePicture) {
