@@ -182,7 +182,8 @@ TIdentity TIdentityCard::ReadColumn(IIdentityHost& host, int column) {
   id.LibelleNAF2 = read("LIBNAF2");
   id.CodeAPE = read("NAF");
   id.LibelleAPE = read("LIBNAF");
-  id.Consolidated = read("CONSOL") == QStringLiteral("Comptes consolidés");
+  // The flag is what the imports write and the dossier file keeps; the text follows it.
+  id.Consolidated = read("Div1030").toDouble() != 0;
   id.RaisonSociale = read("ENSEIGNE");
   id.FormeJuridique = read("FORMJURID");
   id.ActivitePrincipale = read("OBJET");

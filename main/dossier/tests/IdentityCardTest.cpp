@@ -145,7 +145,11 @@ TEST_F(IdentityCardTest, HistoryIdentityRows) {
   const TIdentity back = TIdentityCard::ReadColumn(Host, 2);
   EXPECT_TRUE(back.Consolidated);
   EXPECT_EQ(back.NomDossier, "Ateliers Brenval");
+  // An import writes the flag alone: the card shows what it says, whatever text stayed beside it.
   Host.Hist[{"CONSOL", 2}] = "Comptes sociaux";
+  Host.Hist[{"Div1030", 2}] = "1";
+  EXPECT_TRUE(TIdentityCard::ReadColumn(Host, 2).Consolidated);
+  Host.Hist[{"Div1030", 2}] = "0";
   EXPECT_FALSE(TIdentityCard::ReadColumn(Host, 2).Consolidated);
 }
 
