@@ -4,6 +4,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/TableFlow.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
@@ -489,36 +490,29 @@ void TReportWriter::AppendSheet(TBook& book) {
 
 void TReportWriter::RepeatHeadings() {
   if (FHeadings.empty()) return;
-  // One layout measures the rows; the pages they fall on once the copies are in are worked out
-  // from it, and the document is laid out again once with the copies.
+  // The rows' places come from their cells' lines at their columns' widths, as the page layout
+  // will put them; the copies go in while the layout waits, and the document is laid out once.
   QTextDocument* doc = FTx.Main();
-  FTx.EnsureLayout();
-  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const richtext::TTableFlow flow(*doc);
   const double pageHeight = doc->pageSize().height();
   const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
   constexpr double kSafety = 2;
-  const auto blockRect = [&](int position) { return layout->blockBoundingRect(doc->findBlock(position)); };
   const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
   struct TPlace {
     double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
   };
+  // The tables of each sheet placed from the top of the sheet's first page.
+  std::map<int, std::vector<richtext::TTableFlow::TRowPlace>> placed;
   const auto placeOf = [&](const TReportRow& row) {
     TPlace p;
-    const QTextTable* t = FTx.Table(row.Table);
-    if (!t || row.Row < 1 || row.Row > t->rows()) return p;
-    p.Top = 1e18;
-    p.Bottom = 0;
-    for (int c = 0; c < t->columns(); ++c) {
-      const QTextTableCell cell = t->cellAt(row.Row - 1, c);
-      p.Top = std::min(p.Top, blockRect(cell.firstPosition()).top());
-      p.Bottom = std::max(p.Bottom, blockRect(cell.lastPosition()).bottom());
-    }
-    return p;
+    const auto it = placed.find(row.Table);
+    if (it == placed.end() || row.Row < 1 || row.Row > int(it->second.size())) return p;
+    return TPlace{it->second[size_t(row.Row - 1)].Top, it->second[size_t(row.Row - 1)].Bottom};
   };
   // The paragraph between two tables, and whether a page break stands between them.
   const auto gapAfter = [&](int table) {
     const QTextTable* t = FTx.Table(table);
-    return t ? blockRect(t->lastPosition() + 1).height() : 0.0;
+    return t ? flow.LineHeight(doc->findBlock(t->lastPosition() + 1)) : 0.0;
   };
   const auto breakBetween = [&](int from, int to) {
     const QTextTable* a = FTx.Table(from);
@@ -528,6 +522,18 @@ void TReportWriter::RepeatHeadings() {
       if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return true;
     return false;
   };
+  for (const THeading& heading : FHeadings) {
+    double y = 0;
+    int previous = 0;
+    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+      const int id = FRows.List()[size_t(i)].Table;
+      QTextTable* t = FTx.Table(id);
+      if (!t || placed.count(id)) continue;
+      if (previous > 0 && breakBetween(previous, id)) y = flow.NextPage(y);
+      placed[id] = flow.Place(*t, y);
+      previous = id;
+    }
+  }
   struct TCut {
     int Index = 0;      // in FRows
     bool Break = false; // the page already starts with a page break
