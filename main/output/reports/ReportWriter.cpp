@@ -173,6 +173,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.Main()->setDefaultTextOption(wrap);
   FRows.Clear();
   FHeadings.clear();
+  FMetrics.clear();
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
@@ -286,8 +287,40 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
 }
 
+std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts) {
+  const int n = int(firsts.size());
+  const int s = book.Sheet();
+  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
+  constexpr int kPadding = 120; // cell padding and borders, twips
+  std::vector<int> out(size_t(n) + 1, 0);
+  for (int j = 0; j < n; ++j) {
+    if (book.ColHidden(firsts[j])) continue;
+    const QString text = book.Text(s, r, firsts[j]);
+    if (text.isEmpty()) continue;
+    const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
+    const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
+    const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
+    auto it = FMetrics.find(key);
+    if (it == FMetrics.end()) {
+      QFont font(f.Font.Name);
+      font.setPointSize(size);
+      font.setBold(f.Font.Bold);
+      it = FMetrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
+    }
+    const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
+    out[size_t(j)] = twips;
+    if (j > 0) continue;
+    // A word is never wider than its text: a text of one word is its longest word.
+    if (!text.contains(QLatin1Char(' '))) out[size_t(n)] = twips;
+    else
+      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out[size_t(n)] = std::max(out[size_t(n)], richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
+  }
+  return out;
+}
+
 std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                             const std::vector<int>& firsts, int lastCol, int total) const {
+                                             const std::vector<int>& firsts, int lastCol, int total) {
   const int n = int(firsts.size());
   const int s = book.Sheet();
   // The sheet's proportions, the label column giving up a part of its width.
@@ -303,40 +336,20 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
     for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
   }
   // What each column's texts need, in the font each cell is written in; the label column also
-  // its longest word.
-  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
-  constexpr int kPadding = 120; // cell padding and borders, twips
+  // its longest word. Each row is measured once per sheet: the tables of a long run of rows all
+  // look down to its end.
   std::vector<int> need(n, 0);
   int longestWord = 0;
-  std::map<std::pair<QString, int>, QFontMetricsF> metrics;
   for (int r = fromRow; r <= toRow; ++r) {
     if (book.RowHidden(r)) continue;
     const QString c = book.Text(s, r, codeCol);
     if (c == QLatin1String("-1")) continue;
     if (c != code) break;
-    for (int j = 0; j < n; ++j) {
-      if (book.ColHidden(firsts[j])) continue;
-      const QString text = book.Text(s, r, firsts[j]);
-      if (text.isEmpty()) continue;
-      const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
-      const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
-      const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
-      auto it = metrics.find(key);
-      if (it == metrics.end()) {
-        QFont font(f.Font.Name);
-        font.setPointSize(size);
-        font.setBold(f.Font.Bold);
-        it = metrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
-      }
-      const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
-      need[j] = std::max(need[j], twips);
-      // A word is never wider than its text: only a text wider than the longest word so far is split.
-      if (j == 0 && twips > longestWord && !text.contains(QLatin1Char(' ')))
-        longestWord = twips;
-      else if (j == 0 && twips > longestWord)
-        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-          longestWord = std::max(longestWord, richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
-    }
+    auto it = FRowNeeds.find(r);
+    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts)).first;
+    const std::vector<int>& row = it->second;
+    for (int j = 0; j < n; ++j) need[j] = std::max(need[j], row[size_t(j)]);
+    longestWord = std::max(longestWord, row[size_t(n)]);
   }
   if (n == 1) return {std::max(15, widths[0])};
   // Values never narrower than their widest text; the label takes what it needs up to half the
@@ -385,6 +398,7 @@ void TReportWriter::AppendSheet(TBook& book) {
   const QString bookName = book.TableName();
   const TLayoutLock lock(FTx);
   FTx.RichTextSelectPart(0);
+  FRowNeeds.clear();
   // The end range gives the last row and column and the layout-code column; without it, the used
   // area and the code column.
   const QString end = SameName(sheetName, QStringLiteral("Historique"))    ? QStringLiteral("HISTO_END")

@@ -8,8 +8,10 @@
 #include "platform/richtext/MiseEnPage.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QString>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -97,7 +99,9 @@ private:
   void CopyFont(const sheet::TCellFormat& format);
   // The widths (twips) of a table's columns from the texts of its rows in the report's font.
   std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                 const std::vector<int>& firsts, int lastCol, int total) const;
+                                 const std::vector<int>& firsts, int lastCol, int total);
+  // What a row's texts need (twips) in each table column, then its label's longest word.
+  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts);
   // Each sheet's heading row (the years) again at the top of every page its tables continue on.
   void RepeatHeadings();
   void CommentBoxAfter(const TReportRow& data, const QString& rtf);
@@ -112,6 +116,8 @@ private:
     int FirstRow = 0, EndRow = 0;
   };
   std::vector<THeading> FHeadings;
+  std::map<int, std::vector<int>> FRowNeeds; // of the sheet being written, by row
+  std::map<std::pair<QString, int>, QFontMetricsF> FMetrics; // by font name (and weight) and size
   int FHighlighted = -1;
   int FUsable = 0;
   int FRowsSinceProgress = 0;
