@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextTable>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -115,6 +116,25 @@ private:
   TRichTextDocument& FTx;
   bool FWas;
 };
+
+// The empty paragraphs around `position` (outside tables, without a page break) cut down to one:
+// between two tables it takes no room.
+void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
+  const auto empty = [&](const QTextBlock& b) {
+    return b.isValid() && b.length() == 1 && !QTextCursor(b).currentTable() &&
+           !(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  };
+  QTextBlock first = doc.findBlock(std::clamp(position, 0, doc.characterCount() - 1));
+  if (!empty(first)) first = first.next();
+  while (empty(first.previous())) first = first.previous();
+  int run = 0;
+  for (QTextBlock b = first; empty(b); b = b.next()) ++run;
+  if (run < 2) return;
+  QTextCursor c(&doc);
+  c.setPosition(first.position());
+  c.setPosition(first.position() + run - 1, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+}
 
 } // namespace
 
@@ -503,14 +523,35 @@ void TReportWriter::AppendSheet(TBook& book) {
 }
 
 void TReportWriter::RepeatHeadings() {
-  if (FHeadings.empty()) return;
+  FCopies.clear();
+  for (size_t h = 0; h < FHeadings.size(); ++h) PlaceHeadings(h, 2);
+}
+
+std::vector<int> TReportWriter::SheetRows(const THeading& heading) const {
+  std::vector<int> rows;
+  if (heading.FirstRow >= FRows.Count()) return rows;
+  const TReportRow& first = FRows.List()[size_t(heading.FirstRow)];
+  std::vector<std::pair<std::pair<int, int>, int>> order; // (table start, row), index
+  for (int i = heading.FirstRow; i < FRows.Count(); ++i) {
+    const TReportRow& row = FRows.List()[size_t(i)];
+    if (i >= heading.EndRow && (row.Comment == 0 || row.Sheet != first.Sheet || row.Book != first.Book)) continue;
+    if (const QTextTable* t = FTx.Table(row.Table)) order.push_back({{t->firstPosition(), row.Row}, i});
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& o : order) rows.push_back(o.second);
+  return rows;
+}
+
+void TReportWriter::PlaceHeadings(size_t index, double safety) {
+  const THeading& heading = FHeadings[index];
+  // The sheet's rows in the document's order, comment boxes added since included.
+  const std::vector<int> rows = SheetRows(heading);
   // The rows' places come from their cells' lines at their columns' widths, as the page layout
   // will put them; the copies go in while the layout waits, and the document is laid out once.
   QTextDocument* doc = FTx.Main();
   const richtext::TTableFlow flow(*doc);
   const double pageHeight = doc->pageSize().height();
   const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
-  constexpr double kSafety = 2;
   const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
   struct TPlace {
     double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
@@ -536,14 +577,21 @@ void TReportWriter::RepeatHeadings() {
       if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return true;
     return false;
   };
-  for (const THeading& heading : FHeadings) {
+  {
     double y = 0;
     int previous = 0;
-    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+    for (int i : rows) {
       const int id = FRows.List()[size_t(i)].Table;
       QTextTable* t = FTx.Table(id);
       if (!t || placed.count(id)) continue;
-      if (previous > 0 && breakBetween(previous, id)) y = flow.NextPage(y);
+      if (const QTextTable* p = previous > 0 ? FTx.Table(previous) : nullptr) {
+        // The paragraphs between two tables: an empty one next to a table takes no room.
+        for (QTextBlock k = doc->findBlock(p->lastPosition() + 1); k.isValid() && k.position() < t->firstPosition(); k = k.next()) {
+          if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) y = flow.NextPage(y);
+          const bool hidden = k.length() == 1 && (k.position() == p->lastPosition() + 1 || k.position() == t->firstPosition() - 1);
+          if (!hidden) y += flow.LineHeight(k);
+        }
+      }
       placed[id] = flow.Place(*t, y);
       previous = id;
     }
@@ -551,15 +599,14 @@ void TReportWriter::RepeatHeadings() {
   struct TCut {
     int Index = 0;      // in FRows
     bool Break = false; // the page already starts with a page break
-    const THeading* Heading = nullptr;
   };
   std::vector<TCut> cuts;
-  for (const THeading& heading : FHeadings) {
+  {
     const TPlace head = placeOf({QString(), heading.Row, heading.Table});
     const double headingHeight = head.Bottom - head.Top + 2 * padding + gapAfter(heading.Table);
     std::vector<int> items;
     std::vector<TPlace> places;
-    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+    for (int i : rows) {
       const TPlace p = placeOf(FRows.List()[size_t(i)]);
       if (p.Bottom < p.Top) continue;
       items.push_back(i);
@@ -580,13 +627,13 @@ void TReportWriter::RepeatHeadings() {
       const double offset = p.Top - padding - pageTop(p.Top); // in its page as laid out
       const bool forced = k > 0 && breakBetween(FRows.List()[size_t(items[k - 1])].Table, row.Table);
       const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
-      if (k == 0 || (!forced && used + own <= pageHeight - kSafety)) {
+      if (k == 0 || (!forced && used + own <= pageHeight - safety)) {
         used = k == 0 ? offset + height : used + height;
         continue;
       }
       // The row opens a page: under a copy of the heading, except the heading itself and a box.
       const bool cut = !isHeading && row.Comment == 0;
-      if (cut) cuts.push_back({items[k], forced, &heading});
+      if (cut) cuts.push_back({items[k], forced});
       used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
     }
   }
@@ -595,20 +642,59 @@ void TReportWriter::RepeatHeadings() {
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
     const TReportRow row = FRows.List()[size_t(it->Index)];
     int before = row.Table;
+    TCopy made{index, 0, 0, 0, false};
     if (row.Row > 1) {
       FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
       before = FTx.RichTextSplitTable();
       if (before <= 0) continue;
       FRows.Rekey(row.Table, row.Row - 1, before);
+      made.Upper = row.Table;
+      made.UpperRow = row.Row - 1;
+      made.Border = FTx.RichTextCellAttribute(row.Table, row.Row - 1, 1, richtext::caBottomBorder) == 0;
       FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
     }
-    QTextTable* copy = FTx.Table(FTx.RichTextCopyRowBefore(it->Heading->Table, it->Heading->Row, before));
-    if (copy && !it->Break) {
+    made.Table = FTx.RichTextCopyRowBefore(heading.Table, heading.Row, before);
+    QTextTable* copy = FTx.Table(made.Table);
+    if (!copy) continue;
+    if (!it->Break) {
       QTextTableFormat f = copy->format();
       f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
       copy->setFormat(f);
     }
+    FCopies.push_back(made);
   }
+}
+
+void TReportWriter::ReplaceHeadings(const TReportRow& row) {
+  size_t index = FHeadings.size();
+  for (size_t h = 0; h < FHeadings.size(); ++h) {
+    const THeading& heading = FHeadings[h];
+    if (heading.FirstRow >= FRows.Count()) continue;
+    const TReportRow& first = FRows.List()[size_t(heading.FirstRow)];
+    if (first.Sheet == row.Sheet && first.Book == row.Book) index = h;
+  }
+  if (index == FHeadings.size()) return;
+  const QTextCursor caret = FTx.Cursor(); // follows the edits below
+  {
+    const TLayoutLock lock(FTx);
+    // The copies taken out, each with the paragraph it came with and the border its cut added.
+    for (auto it = FCopies.rbegin(); it != FCopies.rend(); ++it) {
+      if (it->Heading != index) continue;
+      if (QTextTable* copy = FTx.Table(it->Table)) {
+        const int at = copy->firstPosition() - 1;
+        copy->removeRows(0, copy->rows());
+        KeepOneEmptyParagraph(*FTx.Main(), at - 1);
+      }
+      if (it->Border && FTx.Table(it->Upper)) FTx.SetRichTextCellAttribute(it->Upper, it->UpperRow, 0, richtext::caBottomBorder, 0);
+    }
+    FCopies.erase(std::remove_if(FCopies.begin(), FCopies.end(), [&](const TCopy& c) { return c.Heading == index; }), FCopies.end());
+    // A paragraph left visible between two tables (a box's) would be pushed alone onto a page.
+    for (int i : SheetRows(FHeadings[index]))
+      if (const QTextTable* t = FTx.Table(FRows.List()[size_t(i)].Table)) KeepOneEmptyParagraph(*FTx.Main(), t->firstPosition() - 2);
+    // Rows moved by a box end pages anywhere: the borders a cut draws get a wider margin.
+    PlaceHeadings(index, 6);
+  }
+  FTx.SetCursor(caret);
 }
 
 void TReportWriter::AppendValuationSheets(TBook& book) {
@@ -770,6 +856,7 @@ bool TReportWriter::InsertCommentBox() {
   FTx.SetRichTextCellAttribute(box, 1, 1, richtext::caAllBorders, 60);
   FTx.SetAlignment(richtext::alLeft);
   FRows.Add({data.RowCode, 1, box, data.Sheet, data.Book, 1});
+  ReplaceHeadings(data); // the rows below moved down
   FTx.SetCursor(FTx.Table(box)->cellAt(0, 0).firstCursorPosition());
   return true;
 }
@@ -817,7 +904,9 @@ bool TReportWriter::UpdateComment(const QString& code, const QString& sheetName,
     box = FRows.FindRow(code, sheetName, book, 1);
     if (!box) return false;
   }
-  SetBoxText(box->Table, rtf.toUtf8());
+  const TReportRow filled = *box;
+  SetBoxText(filled.Table, rtf.toUtf8());
+  ReplaceHeadings(filled); // the box's height changed with its text
   return true;
 }
 
