@@ -708,7 +708,10 @@ void TRichTextDocument::SuspendLayout() const {
   if (FLayoutSuspended)
     return;
   QTextDocument* d = FDocs[0];
-  d->setDocumentLayout(new TSuspendedLayout(d)); // the document deletes its previous layout
+  // It keeps the layout's device, so that lines measured meanwhile have the fonts of the layout.
+  auto* suspended = new TSuspendedLayout(d);
+  suspended->setPaintDevice(&LayoutDevice());
+  d->setDocumentLayout(suspended); // the document deletes its previous layout
   FLayoutSuspended = true;
 }
 

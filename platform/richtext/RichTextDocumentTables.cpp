@@ -2,6 +2,7 @@
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/TextFormats.h"
 
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <algorithm>
@@ -38,10 +39,26 @@ void SetColumnWidths(QTextTable* table, const QList<int>& widths) {
 // The cell's format, paragraph format and text into an empty cell.
 void CopyCell(const QTextTableCell& from, QTextTableCell& to) {
   to.setFormat(from.format());
-  QTextCursor sel = from.firstCursorPosition();
-  sel.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
+  const QTextBlock block = from.firstCursorPosition().block();
   QTextCursor dest = to.firstCursorPosition();
-  dest.setBlockFormat(from.firstCursorPosition().blockFormat());
+  dest.setBlockFormat(block.blockFormat());
+  const int first = from.firstPosition(), last = from.lastPosition();
+  // A cell of one paragraph of text: its runs copied one by one, without a fragment's own document.
+  if (last <= block.position() + block.length() - 1) {
+    bool text = true;
+    for (auto it = block.begin(); !it.atEnd() && text; ++it)
+      text = !it.fragment().text().contains(QChar::ObjectReplacementCharacter);
+    if (text) {
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment run = it.fragment();
+        const int a = std::max(first, run.position()), b = std::min(last, run.position() + run.length());
+        if (b > a) dest.insertText(run.text().mid(a - run.position(), b - a), run.charFormat());
+      }
+      return;
+    }
+  }
+  QTextCursor sel = from.firstCursorPosition();
+  sel.setPosition(last, QTextCursor::KeepAnchor);
   dest.insertFragment(sel.selection());
 }
 

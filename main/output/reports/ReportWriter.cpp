@@ -4,6 +4,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/TableFlow.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
@@ -12,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextTable>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -115,6 +117,25 @@ private:
   bool FWas;
 };
 
+// The empty paragraphs around `position` (outside tables, without a page break) cut down to one:
+// between two tables it takes no room.
+void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
+  const auto empty = [&](const QTextBlock& b) {
+    return b.isValid() && b.length() == 1 && !QTextCursor(b).currentTable() &&
+           !(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  };
+  QTextBlock first = doc.findBlock(std::clamp(position, 0, doc.characterCount() - 1));
+  if (!empty(first)) first = first.next();
+  while (empty(first.previous())) first = first.previous();
+  int run = 0;
+  for (QTextBlock b = first; empty(b); b = b.next()) ++run;
+  if (run < 2) return;
+  QTextCursor c(&doc);
+  c.setPosition(first.position());
+  c.setPosition(first.position() + run - 1, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+}
+
 } // namespace
 
 struct TReportWriter::TState {
@@ -172,6 +193,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.Main()->setDefaultTextOption(wrap);
   FRows.Clear();
   FHeadings.clear();
+  FMetrics.clear();
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
@@ -285,8 +307,40 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
 }
 
+std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts) {
+  const int n = int(firsts.size());
+  const int s = book.Sheet();
+  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
+  constexpr int kPadding = 120; // cell padding and borders, twips
+  std::vector<int> out(size_t(n) + 1, 0);
+  for (int j = 0; j < n; ++j) {
+    if (book.ColHidden(firsts[j])) continue;
+    const QString text = book.Text(s, r, firsts[j]);
+    if (text.isEmpty()) continue;
+    const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
+    const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
+    const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
+    auto it = FMetrics.find(key);
+    if (it == FMetrics.end()) {
+      QFont font(f.Font.Name);
+      font.setPointSize(size);
+      font.setBold(f.Font.Bold);
+      it = FMetrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
+    }
+    const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
+    out[size_t(j)] = twips;
+    if (j > 0) continue;
+    // A word is never wider than its text: a text of one word is its longest word.
+    if (!text.contains(QLatin1Char(' '))) out[size_t(n)] = twips;
+    else
+      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out[size_t(n)] = std::max(out[size_t(n)], richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
+  }
+  return out;
+}
+
 std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                             const std::vector<int>& firsts, int lastCol, int total) const {
+                                             const std::vector<int>& firsts, int lastCol, int total) {
   const int n = int(firsts.size());
   const int s = book.Sheet();
   // The sheet's proportions, the label column giving up a part of its width.
@@ -302,40 +356,20 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
     for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
   }
   // What each column's texts need, in the font each cell is written in; the label column also
-  // its longest word.
-  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
-  constexpr int kPadding = 120; // cell padding and borders, twips
+  // its longest word. Each row is measured once per sheet: the tables of a long run of rows all
+  // look down to its end.
   std::vector<int> need(n, 0);
   int longestWord = 0;
-  std::map<std::pair<QString, int>, QFontMetricsF> metrics;
   for (int r = fromRow; r <= toRow; ++r) {
     if (book.RowHidden(r)) continue;
     const QString c = book.Text(s, r, codeCol);
     if (c == QLatin1String("-1")) continue;
     if (c != code) break;
-    for (int j = 0; j < n; ++j) {
-      if (book.ColHidden(firsts[j])) continue;
-      const QString text = book.Text(s, r, firsts[j]);
-      if (text.isEmpty()) continue;
-      const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
-      const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
-      const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
-      auto it = metrics.find(key);
-      if (it == metrics.end()) {
-        QFont font(f.Font.Name);
-        font.setPointSize(size);
-        font.setBold(f.Font.Bold);
-        it = metrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
-      }
-      const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
-      need[j] = std::max(need[j], twips);
-      // A word is never wider than its text: only a text wider than the longest word so far is split.
-      if (j == 0 && twips > longestWord && !text.contains(QLatin1Char(' ')))
-        longestWord = twips;
-      else if (j == 0 && twips > longestWord)
-        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-          longestWord = std::max(longestWord, richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
-    }
+    auto it = FRowNeeds.find(r);
+    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts)).first;
+    const std::vector<int>& row = it->second;
+    for (int j = 0; j < n; ++j) need[j] = std::max(need[j], row[size_t(j)]);
+    longestWord = std::max(longestWord, row[size_t(n)]);
   }
   if (n == 1) return {std::max(15, widths[0])};
   // Values never narrower than their widest text; the label takes what it needs up to half the
@@ -384,6 +418,7 @@ void TReportWriter::AppendSheet(TBook& book) {
   const QString bookName = book.TableName();
   const TLayoutLock lock(FTx);
   FTx.RichTextSelectPart(0);
+  FRowNeeds.clear();
   // The end range gives the last row and column and the layout-code column; without it, the used
   // area and the code column.
   const QString end = SameName(sheetName, QStringLiteral("Historique"))    ? QStringLiteral("HISTO_END")
@@ -488,37 +523,51 @@ void TReportWriter::AppendSheet(TBook& book) {
 }
 
 void TReportWriter::RepeatHeadings() {
-  if (FHeadings.empty()) return;
-  // One layout measures the rows; the pages they fall on once the copies are in are worked out
-  // from it, and the document is laid out again once with the copies.
+  FCopies.clear();
+  for (size_t h = 0; h < FHeadings.size(); ++h) PlaceHeadings(h, 2);
+}
+
+std::vector<int> TReportWriter::SheetRows(const THeading& heading) const {
+  std::vector<int> rows;
+  if (heading.FirstRow >= FRows.Count()) return rows;
+  const TReportRow& first = FRows.List()[size_t(heading.FirstRow)];
+  std::vector<std::pair<std::pair<int, int>, int>> order; // (table start, row), index
+  for (int i = heading.FirstRow; i < FRows.Count(); ++i) {
+    const TReportRow& row = FRows.List()[size_t(i)];
+    if (i >= heading.EndRow && (row.Comment == 0 || row.Sheet != first.Sheet || row.Book != first.Book)) continue;
+    if (const QTextTable* t = FTx.Table(row.Table)) order.push_back({{t->firstPosition(), row.Row}, i});
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& o : order) rows.push_back(o.second);
+  return rows;
+}
+
+void TReportWriter::PlaceHeadings(size_t index, double safety) {
+  const THeading& heading = FHeadings[index];
+  // The sheet's rows in the document's order, comment boxes added since included.
+  const std::vector<int> rows = SheetRows(heading);
+  // The rows' places come from their cells' lines at their columns' widths, as the page layout
+  // will put them; the copies go in while the layout waits, and the document is laid out once.
   QTextDocument* doc = FTx.Main();
-  FTx.EnsureLayout();
-  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const richtext::TTableFlow flow(*doc);
   const double pageHeight = doc->pageSize().height();
   const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
-  constexpr double kSafety = 2;
-  const auto blockRect = [&](int position) { return layout->blockBoundingRect(doc->findBlock(position)); };
   const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
   struct TPlace {
     double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
   };
+  // The tables of each sheet placed from the top of the sheet's first page.
+  std::map<int, std::vector<richtext::TTableFlow::TRowPlace>> placed;
   const auto placeOf = [&](const TReportRow& row) {
     TPlace p;
-    const QTextTable* t = FTx.Table(row.Table);
-    if (!t || row.Row < 1 || row.Row > t->rows()) return p;
-    p.Top = 1e18;
-    p.Bottom = 0;
-    for (int c = 0; c < t->columns(); ++c) {
-      const QTextTableCell cell = t->cellAt(row.Row - 1, c);
-      p.Top = std::min(p.Top, blockRect(cell.firstPosition()).top());
-      p.Bottom = std::max(p.Bottom, blockRect(cell.lastPosition()).bottom());
-    }
-    return p;
+    const auto it = placed.find(row.Table);
+    if (it == placed.end() || row.Row < 1 || row.Row > int(it->second.size())) return p;
+    return TPlace{it->second[size_t(row.Row - 1)].Top, it->second[size_t(row.Row - 1)].Bottom};
   };
   // The paragraph between two tables, and whether a page break stands between them.
   const auto gapAfter = [&](int table) {
     const QTextTable* t = FTx.Table(table);
-    return t ? blockRect(t->lastPosition() + 1).height() : 0.0;
+    return t ? flow.LineHeight(doc->findBlock(t->lastPosition() + 1)) : 0.0;
   };
   const auto breakBetween = [&](int from, int to) {
     const QTextTable* a = FTx.Table(from);
@@ -528,18 +577,36 @@ void TReportWriter::RepeatHeadings() {
       if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return true;
     return false;
   };
+  {
+    double y = 0;
+    int previous = 0;
+    for (int i : rows) {
+      const int id = FRows.List()[size_t(i)].Table;
+      QTextTable* t = FTx.Table(id);
+      if (!t || placed.count(id)) continue;
+      if (const QTextTable* p = previous > 0 ? FTx.Table(previous) : nullptr) {
+        // The paragraphs between two tables: an empty one next to a table takes no room.
+        for (QTextBlock k = doc->findBlock(p->lastPosition() + 1); k.isValid() && k.position() < t->firstPosition(); k = k.next()) {
+          if (k.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) y = flow.NextPage(y);
+          const bool hidden = k.length() == 1 && (k.position() == p->lastPosition() + 1 || k.position() == t->firstPosition() - 1);
+          if (!hidden) y += flow.LineHeight(k);
+        }
+      }
+      placed[id] = flow.Place(*t, y);
+      previous = id;
+    }
+  }
   struct TCut {
     int Index = 0;      // in FRows
     bool Break = false; // the page already starts with a page break
-    const THeading* Heading = nullptr;
   };
   std::vector<TCut> cuts;
-  for (const THeading& heading : FHeadings) {
+  {
     const TPlace head = placeOf({QString(), heading.Row, heading.Table});
     const double headingHeight = head.Bottom - head.Top + 2 * padding + gapAfter(heading.Table);
     std::vector<int> items;
     std::vector<TPlace> places;
-    for (int i = heading.FirstRow; i < heading.EndRow && i < FRows.Count(); ++i) {
+    for (int i : rows) {
       const TPlace p = placeOf(FRows.List()[size_t(i)]);
       if (p.Bottom < p.Top) continue;
       items.push_back(i);
@@ -560,13 +627,13 @@ void TReportWriter::RepeatHeadings() {
       const double offset = p.Top - padding - pageTop(p.Top); // in its page as laid out
       const bool forced = k > 0 && breakBetween(FRows.List()[size_t(items[k - 1])].Table, row.Table);
       const bool isHeading = row.Table == heading.Table && row.Row == heading.Row;
-      if (k == 0 || (!forced && used + own <= pageHeight - kSafety)) {
+      if (k == 0 || (!forced && used + own <= pageHeight - safety)) {
         used = k == 0 ? offset + height : used + height;
         continue;
       }
       // The row opens a page: under a copy of the heading, except the heading itself and a box.
       const bool cut = !isHeading && row.Comment == 0;
-      if (cut) cuts.push_back({items[k], forced, &heading});
+      if (cut) cuts.push_back({items[k], forced});
       used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
     }
   }
@@ -575,20 +642,59 @@ void TReportWriter::RepeatHeadings() {
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
     const TReportRow row = FRows.List()[size_t(it->Index)];
     int before = row.Table;
+    TCopy made{index, 0, 0, 0, false};
     if (row.Row > 1) {
       FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
       before = FTx.RichTextSplitTable();
       if (before <= 0) continue;
       FRows.Rekey(row.Table, row.Row - 1, before);
+      made.Upper = row.Table;
+      made.UpperRow = row.Row - 1;
+      made.Border = FTx.RichTextCellAttribute(row.Table, row.Row - 1, 1, richtext::caBottomBorder) == 0;
       FTx.SetRichTextCellAttribute(row.Table, row.Row - 1, 0, richtext::caBottomBorder, 1);
     }
-    QTextTable* copy = FTx.Table(FTx.RichTextCopyRowBefore(it->Heading->Table, it->Heading->Row, before));
-    if (copy && !it->Break) {
+    made.Table = FTx.RichTextCopyRowBefore(heading.Table, heading.Row, before);
+    QTextTable* copy = FTx.Table(made.Table);
+    if (!copy) continue;
+    if (!it->Break) {
       QTextTableFormat f = copy->format();
       f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
       copy->setFormat(f);
     }
+    FCopies.push_back(made);
   }
+}
+
+void TReportWriter::ReplaceHeadings(const TReportRow& row) {
+  size_t index = FHeadings.size();
+  for (size_t h = 0; h < FHeadings.size(); ++h) {
+    const THeading& heading = FHeadings[h];
+    if (heading.FirstRow >= FRows.Count()) continue;
+    const TReportRow& first = FRows.List()[size_t(heading.FirstRow)];
+    if (first.Sheet == row.Sheet && first.Book == row.Book) index = h;
+  }
+  if (index == FHeadings.size()) return;
+  const QTextCursor caret = FTx.Cursor(); // follows the edits below
+  {
+    const TLayoutLock lock(FTx);
+    // The copies taken out, each with the paragraph it came with and the border its cut added.
+    for (auto it = FCopies.rbegin(); it != FCopies.rend(); ++it) {
+      if (it->Heading != index) continue;
+      if (QTextTable* copy = FTx.Table(it->Table)) {
+        const int at = copy->firstPosition() - 1;
+        copy->removeRows(0, copy->rows());
+        KeepOneEmptyParagraph(*FTx.Main(), at - 1);
+      }
+      if (it->Border && FTx.Table(it->Upper)) FTx.SetRichTextCellAttribute(it->Upper, it->UpperRow, 0, richtext::caBottomBorder, 0);
+    }
+    FCopies.erase(std::remove_if(FCopies.begin(), FCopies.end(), [&](const TCopy& c) { return c.Heading == index; }), FCopies.end());
+    // A paragraph left visible between two tables (a box's) would be pushed alone onto a page.
+    for (int i : SheetRows(FHeadings[index]))
+      if (const QTextTable* t = FTx.Table(FRows.List()[size_t(i)].Table)) KeepOneEmptyParagraph(*FTx.Main(), t->firstPosition() - 2);
+    // Rows moved by a box end pages anywhere: the borders a cut draws get a wider margin.
+    PlaceHeadings(index, 6);
+  }
+  FTx.SetCursor(caret);
 }
 
 void TReportWriter::AppendValuationSheets(TBook& book) {
@@ -750,6 +856,7 @@ bool TReportWriter::InsertCommentBox() {
   FTx.SetRichTextCellAttribute(box, 1, 1, richtext::caAllBorders, 60);
   FTx.SetAlignment(richtext::alLeft);
   FRows.Add({data.RowCode, 1, box, data.Sheet, data.Book, 1});
+  ReplaceHeadings(data); // the rows below moved down
   FTx.SetCursor(FTx.Table(box)->cellAt(0, 0).firstCursorPosition());
   return true;
 }
@@ -797,7 +904,9 @@ bool TReportWriter::UpdateComment(const QString& code, const QString& sheetName,
     box = FRows.FindRow(code, sheetName, book, 1);
     if (!box) return false;
   }
-  SetBoxText(box->Table, rtf.toUtf8());
+  const TReportRow filled = *box;
+  SetBoxText(filled.Table, rtf.toUtf8());
+  ReplaceHeadings(filled); // the box's height changed with its text
   return true;
 }
 

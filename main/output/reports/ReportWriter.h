@@ -8,8 +8,10 @@
 #include "platform/richtext/MiseEnPage.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QString>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -97,9 +99,16 @@ private:
   void CopyFont(const sheet::TCellFormat& format);
   // The widths (twips) of a table's columns from the texts of its rows in the report's font.
   std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                 const std::vector<int>& firsts, int lastCol, int total) const;
+                                 const std::vector<int>& firsts, int lastCol, int total);
+  // What a row's texts need (twips) in each table column, then its label's longest word.
+  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts);
   // Each sheet's heading row (the years) again at the top of every page its tables continue on.
   void RepeatHeadings();
+  // `safety`: the pixels kept free at the bottom of a page.
+  void PlaceHeadings(size_t heading, double safety);
+  // The copies of the heading of `row`'s sheet taken out and placed again (a comment box moved
+  // the rows below it).
+  void ReplaceHeadings(const TReportRow& row);
   void CommentBoxAfter(const TReportRow& data, const QString& rtf);
   void SetBoxText(int table, const QByteArray& rtf);
 
@@ -112,6 +121,18 @@ private:
     int FirstRow = 0, EndRow = 0;
   };
   std::vector<THeading> FHeadings;
+  // The indices in FRows of a sheet's rows in the document's order.
+  std::vector<int> SheetRows(const THeading& heading) const;
+  // A heading's copy, the table it was cut from and whether the cut drew its bottom border.
+  struct TCopy {
+    size_t Heading = 0;
+    int Table = 0;
+    int Upper = 0, UpperRow = 0;
+    bool Border = false;
+  };
+  std::vector<TCopy> FCopies;
+  std::map<int, std::vector<int>> FRowNeeds; // of the sheet being written, by row
+  std::map<std::pair<QString, int>, QFontMetricsF> FMetrics; // by font name (and weight) and size
   int FHighlighted = -1;
   int FUsable = 0;
   int FRowsSinceProgress = 0;

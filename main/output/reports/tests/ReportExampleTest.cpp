@@ -77,6 +77,24 @@ std::vector<std::vector<TPdfWord>> PdfWords(const QString& file) {
   return pages;
 }
 
+// Pages after the first that do not open with the heading: "Exercice", its years and "Var.".
+std::vector<int> PagesWithoutHeading(const std::vector<std::vector<TPdfWord>>& pages) {
+  std::vector<int> missing;
+  for (std::size_t p = 1; p < pages.size(); ++p) {
+    double top = 1e9;
+    for (const TPdfWord& w : pages[p]) top = std::min(top, w.Top);
+    QSet<QString> first;
+    for (const TPdfWord& w : pages[p])
+      if (w.Top < top + 2) first.insert(w.Text);
+    for (const char* word : {"Exercice", "31/12/2022", "31/12/2024", "Var."})
+      if (!first.contains(QString::fromUtf8(word))) {
+        missing.push_back(int(p) + 1);
+        break;
+      }
+  }
+  return missing;
+}
+
 class ReportExample : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { test::EnsureApp(); }
@@ -89,6 +107,14 @@ protected:
     dossier::DossierComments().Clear();
     dossier::CellNotes().Clear();
     shared::ReleaseBooks();
+  }
+  // The history alone, its pages numbered in the footer.
+  static void GenerateHistory(forms::TFrmReport& report) {
+    report.ArrangeChoices();
+    report.Choix().findChild<QLineEdit*>(QStringLiteral("ebPartieDroiteBas"))->setText(QStringLiteral("Page {page}"));
+    ReportChoices().Radio(TReportRadio::Historique);
+    ASSERT_TRUE(report.GenerateAll());
+    ReportChoices().SelectAll();
   }
   test::TPrivateFolders Folders;
   QTemporaryDir Out;
@@ -176,11 +202,7 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
 TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   shared::SharedTexts().UserCompany = QStringLiteral("Cabinet Morvane & associés");
   forms::TFrmReport report;
-  report.ArrangeChoices();
-  report.Choix().findChild<QLineEdit*>(QStringLiteral("ebPartieDroiteBas"))->setText(QStringLiteral("Page {page}"));
-  ReportChoices().Radio(TReportRadio::Historique);
-  ASSERT_TRUE(report.GenerateAll());
-  ReportChoices().SelectAll();
+  GenerateHistory(report);
   const QString pdf = Out.filePath(QStringLiteral("historique.pdf"));
   ASSERT_TRUE(report.SaveDocument(pdf));
 
@@ -213,16 +235,9 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
       if (w.Top < footer - 1) {
         EXPECT_LE(w.Bottom, footer + 0.5) << "page " << p + 1 << ": " << w.Text.toStdString();
       }
-    // The heading opens every page after the first: "Exercice", its years and "Var." on the first line.
-    if (p == 0) continue;
-    double top = 1e9;
-    for (const TPdfWord& w : pages[p]) top = std::min(top, w.Top);
-    QSet<QString> first;
-    for (const TPdfWord& w : pages[p])
-      if (w.Top < top + 2) first.insert(w.Text);
-    for (const char* word : {"Exercice", "31/12/2022", "31/12/2024", "Var."})
-      EXPECT_TRUE(first.contains(QString::fromUtf8(word))) << "page " << p + 1 << ": " << word;
   }
+  // The heading opens every page after the first: "Exercice", its years and "Var." on the first line.
+  EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
 }
 
 // The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole
@@ -309,6 +324,28 @@ TEST_F(ReportExample, NotesReportListsEveryNoteAndPrintsToPdf) {
   EXPECT_TRUE(text.contains(QStringLiteral("Page : 1")));
   EXPECT_TRUE(text.contains(QStringLiteral("Note perdue")));
 }
+
+// A comment box added under an early history row after the generation, then filled from the
+// comments window: the rows it pushes down still open their pages under the heading.
+TEST_F(ReportExample, CommentBoxAddedAfterGenerationKeepsTheHeadingsOnTop) {
+  forms::TFrmReport report;
+  GenerateHistory(report);
+  const TReportRow* early = nullptr;
+  for (const TReportRow& r : report.Writer().Rows().List())
+    if (r.Comment == 0 && !r.RowCode.isEmpty() && r.Row > 6 && !early) early = &r;
+  ASSERT_TRUE(early);
+  const TReportRow row = *early;
+  const int before = report.Document().CurrentPages();
+  const QString text = QStringLiteral("Ligne un\nLigne deux\nLigne trois\nLigne quatre\nLigne cinq\nLigne six");
+  ASSERT_TRUE(report.Writer().UpdateComment(row.RowCode, row.Sheet, row.Book, text));
+  const QString pdf = Out.filePath(QStringLiteral("commentaire.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+  EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Ligne six")));
+  EXPECT_LE(int(pages.size()), before + 1);
+  EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
+}
+
 
 } // namespace
 } // namespace zelvane::reports

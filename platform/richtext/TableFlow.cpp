@@ -1,0 +1,191 @@
+#include "platform/richtext/TableFlow.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+
+namespace zelvane::richtext {
+
+namespace {
+
+// The layout counts in 1/64 pixel and rounds half up.
+double Fixed(double v) { return std::round(v * 64) / 64; }
+double Round(double v) { return std::floor(v + 0.5); }
+
+struct TLine {
+  double Step = 0;   // what the line adds to the flow
+  double Height = 0; // what must fit above the page bottom
+  bool Last = false; // of its paragraph, which ends no higher than its bottom
+};
+
+// An explicit border's width on one edge of a cell's format, else 0.
+double Edge(const QTextCharFormat* f, int edge) {
+  if (!f) return 0;
+  static const QTextFormat::Property styles[] = {QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellTopBorderStyle,
+                                                 QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellBottomBorderStyle};
+  static const QTextFormat::Property widths[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                                                 QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder};
+  if (!f->hasProperty(styles[edge])) return 0;
+  return f->hasProperty(widths[edge]) ? f->doubleProperty(widths[edge]) : 3;
+}
+
+double Padding(const QTextCharFormat& f, QTextFormat::Property p, double fallback) {
+  const QVariant v = f.property(p);
+  return v.isNull() ? fallback : Fixed(v.toReal());
+}
+
+std::vector<TLine> Lines(const QTextBlock& block, double width, const QTextOption& base) {
+  std::vector<TLine> out;
+  QTextLayout* tl = block.layout();
+  if (!tl) return out;
+  const QTextBlockFormat bf = block.blockFormat();
+  QTextOption option = base;
+  option.setTextDirection(block.textDirection());
+  option.setTabs(bf.tabPositions());
+  if (bf.hasProperty(QTextFormat::BlockAlignment)) option.setAlignment(bf.alignment());
+  if (bf.nonBreakableLines()) option.setWrapMode(QTextOption::ManualWrap);
+  tl->setTextOption(option);
+  tl->beginLayout();
+  for (;;) {
+    QTextLine line = tl->createLine();
+    if (!line.isValid()) break;
+    line.setLeadingIncluded(true);
+    line.setLineWidth(width);
+    out.push_back({double(std::ceil(line.ascent() + line.descent() + line.leading())), line.height()});
+  }
+  if (!out.empty()) out.back().Last = true;
+  tl->endLayout();
+  return out;
+}
+
+} // namespace
+
+TTableFlow::TTableFlow(const QTextDocument& doc) : FDoc(doc), FPage(Fixed(doc.pageSize().height())) {}
+
+double TTableFlow::NextPage(double y) const { return FPage > 0 ? (std::floor(y / FPage) + 1) * FPage : y; }
+
+double TTableFlow::LineHeight(const QTextBlock& block) const {
+  const std::vector<TLine> lines = Lines(block, FDoc.pageSize().width(), FDoc.defaultTextOption());
+  double h = 0;
+  for (const TLine& l : lines) h += l.Height;
+  return h;
+}
+
+std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& y) const {
+  const int rows = table.rows(), cols = table.columns();
+  std::vector<TRowPlace> out(static_cast<size_t>(rows));
+  if (rows == 0 || cols == 0) return out;
+  const QTextTableFormat tf = table.format();
+  const double cellPadding = Fixed(tf.cellPadding());
+  // Column widths as the layout rounds them, each rounding error carried to the next column.
+  std::vector<double> widths(size_t(cols), 0);
+  {
+    const QList<QTextLength> c = tf.columnWidthConstraints();
+    double error = 0;
+    for (int i = 0; i < cols; ++i) {
+      const double w = i < c.size() ? Fixed(c[i].rawValue()) : 0;
+      widths[size_t(i)] = Round(w - error);
+      error = widths[size_t(i)] - w;
+    }
+  }
+  // The cells' formats, read once: a cell spanning several is found at each place it covers.
+  std::vector<QTextCharFormat> formats(static_cast<size_t>(rows) * size_t(cols));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) formats[size_t(r) * size_t(cols) + size_t(c)] = table.cellAt(r, c).format();
+  bool spans = false;
+  for (const QTextCharFormat& f : formats) spans = spans || f.tableCellRowSpan() > 1 || f.tableCellColumnSpan() > 1;
+  const auto format = [&](int r, int c) -> const QTextCharFormat* {
+    return r >= 0 && c >= 0 && r < rows && c < cols ? &formats[size_t(r) * size_t(cols) + size_t(c)] : nullptr;
+  };
+  // The outer borders the table keeps above its first row and below its last.
+  double top = 0, bottom = 0;
+  for (int c = 0; c < cols; ++c) {
+    top = std::max(top, Edge(format(0, c), 1));
+    bottom = std::max(bottom, Edge(format(rows - 1, c), 3));
+  }
+  const double effTop = Round(top / 2), effBottom = Round(bottom / 2);
+  const QTextOption base = FDoc.defaultTextOption();
+  const double page = FPage > 0 ? FPage : 1e12;
+
+  struct TCell {
+    double TopPad = 0, BottomPad = 0, PageTopPad = 0;
+    std::vector<TLine> Lines;
+    std::vector<double> Gaps; // before each line: the margin between paragraphs
+  };
+  double rowTop = y + effTop;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<TCell> cells;
+    for (int c = 0; c < cols; ++c) {
+      const QTextTableCell cell = table.cellAt(r, c);
+      if (spans && (cell.row() != r || cell.column() != c)) continue;
+      const QTextCharFormat& f = *format(r, c);
+      TCell tc;
+      const auto half = [&](int edge, int dr, int dc) {
+        return Fixed(std::max(Edge(&f, edge), Edge(format(r + dr, c + dc), (edge + 2) % 4)) / 2);
+      };
+      tc.PageTopPad = Padding(f, QTextFormat::TableCellTopPadding, cellPadding);
+      tc.TopPad = tc.PageTopPad + half(1, -1, 0);
+      tc.BottomPad = Padding(f, QTextFormat::TableCellBottomPadding, cellPadding) + half(3, 1, 0);
+      const double width = widths[size_t(c)] - (Padding(f, QTextFormat::TableCellLeftPadding, cellPadding) + half(0, 0, -1)) -
+                           (Padding(f, QTextFormat::TableCellRightPadding, cellPadding) + half(2, 0, 1));
+      QTextBlockFormat previous;
+      bool first = true;
+      for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid()) continue;
+        const QTextBlockFormat bf = block.blockFormat();
+        const double gap = first ? 0 : std::max(bf.topMargin(), previous.bottomMargin());
+        const std::vector<TLine> lines = Lines(block, width, base);
+        for (size_t i = 0; i < lines.size(); ++i) {
+          tc.Lines.push_back(lines[i]);
+          tc.Gaps.push_back(i == 0 ? gap : 0);
+        }
+        previous = bf;
+        first = false;
+      }
+      cells.push_back(std::move(tc));
+    }
+    // Each cell's lines, a line that would cross its page bottom moved to the next page.
+    TRowPlace place;
+    double height = 0;
+    bool drop = true;
+    for (int pass = 0; pass < 2; ++pass) {
+      place = {1e18, 0};
+      height = 0;
+      drop = !cells.empty();
+      const double pageEnd = (std::floor(rowTop / page) + 1) * page;
+      for (const TCell& tc : cells) {
+        double yy = rowTop + tc.TopPad;
+        double pageBottom = (std::floor(yy / page) + 1) * page - effBottom - tc.BottomPad;
+        double firstLine = yy;
+        for (size_t i = 0; i < tc.Lines.size(); ++i) {
+          yy += tc.Gaps[i];
+          while (yy + tc.Lines[i].Height > pageBottom) {
+            yy = std::max(yy, pageBottom + effBottom + tc.BottomPad + tc.PageTopPad);
+            pageBottom += page;
+          }
+          if (i == 0) firstLine = yy;
+          place.Top = std::min(place.Top, yy);
+          place.Bottom = std::max(place.Bottom, yy + tc.Lines[i].Height);
+          yy = tc.Lines[i].Last ? std::max(yy + tc.Lines[i].Step, yy + tc.Lines[i].Height) : yy + tc.Lines[i].Step;
+        }
+        if (tc.Lines.empty()) place.Top = std::min(place.Top, yy);
+        if (firstLine < pageEnd) drop = false;
+        height = std::max(height, Round(yy - rowTop + tc.BottomPad));
+      }
+      if (!drop || pass == 1) break;
+      rowTop = pageEnd; // no cell starts on this page: the row goes to the next one
+    }
+    if (place.Bottom < place.Top) place = {rowTop, rowTop};
+    out[size_t(r)] = place;
+    rowTop += height;
+  }
+  y = rowTop + effBottom;
+  return out;
+}
+
+} // namespace zelvane::richtext
