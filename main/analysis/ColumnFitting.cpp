@@ -88,29 +88,58 @@ bool RangeSpan(sheet::TBook& book, const QString& name, bool annualMasked, int& 
   return true;
 }
 
-void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
-                     int c1, int c2) {
-  int even = 0, odd = 0, one = 0;
-  const int split = std::min(8, c2);
-  for (int row : rows) {
-    AutoFitColumnsOnRow(book, visible, row, c1, c2);
-    switch (measure) {
-    case TMeasure::EvenOdd: MeasureEvenOddColWidths(book, visible, c1, c2, even, odd); break;
-    case TMeasure::OneWidth: MeasureMaxColWidth(book, visible, c1, c2, one); break;
-    case TMeasure::Treasury:
-      MeasureEvenOddColWidths(book, visible, c1, split, even, odd);
-      MeasureMaxColWidth(book, visible, std::max(9, c1), c2, one);
-      break;
-    }
+void Measure(const sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, int c1, int c2, int& even,
+             int& odd, int& one) {
+  switch (measure) {
+  case TMeasure::EvenOdd: MeasureEvenOddColWidths(book, visible, c1, c2, even, odd); break;
+  case TMeasure::OneWidth: MeasureMaxColWidth(book, visible, c1, c2, one); break;
+  case TMeasure::Treasury:
+    MeasureEvenOddColWidths(book, visible, c1, std::min(8, c2), even, odd);
+    MeasureMaxColWidth(book, visible, std::max(9, c1), c2, one);
+    break;
   }
+}
+
+void Apply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, int c1, int c2, int even, int odd, int one) {
   switch (measure) {
   case TMeasure::EvenOdd: ApplyEvenOddColWidths(book, visible, c1, c2, even, odd); break;
   case TMeasure::OneWidth: ApplyColWidth(book, visible, c1, c2, one); break;
   case TMeasure::Treasury:
-    ApplyEvenOddColWidths(book, visible, c1, split, even, odd);
+    ApplyEvenOddColWidths(book, visible, c1, std::min(8, c2), even, odd);
     ApplyColWidth(book, visible, std::max(9, c1), c2, one);
     break;
   }
+}
+
+void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
+                     int c1, int c2) {
+  int even = 0, odd = 0, one = 0;
+  for (int row : rows) {
+    AutoFitColumnsOnRow(book, visible, row, c1, c2);
+    Measure(book, visible, measure, c1, c2, even, odd, one);
+  }
+  Apply(book, visible, measure, c1, c2, even, odd, one);
+  // The figures below the sample rows only grow a column (no "#" on screen), its pair following it.
+  if (book.LastRow() > rows.back()) {
+    book.AutoFitCols(rows.back() + 1, c1, book.LastRow(), c2, true, true);
+    Measure(book, visible, measure, c1, c2, even, odd, one);
+    Apply(book, visible, measure, c1, c2, even, odd, one);
+  }
+}
+
+// The labels (column 1) show whole: the columns left of the data ones are at least as wide as the
+// widest label of a shown row, up to two thirds of the available width.
+void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int firstData, int lastCol, int available) {
+  if (book.ColHidden(1) || book.LastRow() < 1) return;
+  const long long wp = view.RangeWidthPixels(1, std::max(firstData, lastCol)); // the view's twips per pixel
+  const long long wt = book.RangeRect(1, 1, 1, std::max(firstData, lastCol)).Width;
+  if (wp <= 0 || wt <= 0) return;
+  const int current = book.ColWidthTwips(1);
+  const int others = firstData > 2 ? book.RangeRect(1, 2, 1, firstData - 1).Width : 0; // empty columns the labels run into
+  book.AutoFitCols(1, 1, book.LastRow(), 1);
+  const int needed = book.ColWidthTwips(1) - others;
+  const int cap = int(std::max<long long>(available * 2 / 3 * wt / wp - others, current));
+  book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
 }
 
 // Steps shared by the components, factors, annual, presentation and treasury fits.
@@ -132,6 +161,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                    context.ScrollBarWidth);
+    KeepLabelsWhole(*book, view, c1, plan.LastCol(c2), available);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
   }
@@ -320,6 +350,11 @@ void FitEvaluationColumns(sheet::TBook& book) {
       const int from = shared::FindCodeColumn(&book, QStringLiteral("3000"));
       const int to = shared::FindCodeColumn(&book, QStringLiteral("4000"));
       if (row > 0 && from > 0 && to > 0) book.AutoFitCols(row, from, row, to);
+    }
+    // Every figure of the valuation sheets shows whole: its column only grows to it.
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+      book.SetSheet(s);
+      if (book.LastRow() >= 1 && book.LastCol() >= 2) book.AutoFitCols(1, 2, book.LastRow(), book.LastCol(), true, true);
     }
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("FitEvaluationColumns: %1").arg(QString::fromUtf8(e.what())));
