@@ -127,21 +127,6 @@ void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure
   }
 }
 
-// The labels (column 1) show whole: the columns left of the data ones are at least as wide as the
-// widest label of a shown row, up to two thirds of the available width.
-void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int firstData, int lastCol, int available) {
-  if (book.ColHidden(1) || book.LastRow() < 1) return;
-  const long long wp = view.RangeWidthPixels(1, std::max(firstData, lastCol)); // the view's twips per pixel
-  const long long wt = book.RangeRect(1, 1, 1, std::max(firstData, lastCol)).Width;
-  if (wp <= 0 || wt <= 0) return;
-  const int current = book.ColWidthTwips(1);
-  const int others = firstData > 2 ? book.RangeRect(1, 2, 1, firstData - 1).Width : 0; // empty columns the labels run into
-  book.AutoFitCols(1, 1, book.LastRow(), 1);
-  const int needed = book.ColWidthTwips(1) - others;
-  const int cap = int(std::max<long long>(available * 2 / 3 * wt / wp - others, current));
-  book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
-}
-
 // Steps shared by the components, factors, annual, presentation and treasury fits.
 void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const TFitPlan& plan) {
   sheet::TBook* book = view.Book();
@@ -161,7 +146,6 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                    context.ScrollBarWidth);
-    KeepLabelsWhole(*book, view, c1, plan.LastCol(c2), available);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
   }

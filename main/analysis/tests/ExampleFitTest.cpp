@@ -1,6 +1,5 @@
 // The column fitting of the forecast, treasury, annual and valuation windows on the normal example
-// dossier: every figure shows whole (no "#") and every label of a shown row fits the columns left
-// of the figures, as measured with the view's font.
+// dossier: every figure of a shown row shows whole (no "#"), as measured with the view's font.
 #include "main/analysis/ColumnFitting.h"
 #include "main/analysis/RowMasking.h"
 #include "main/dossier/DisplayProfileStep.h"
@@ -27,18 +26,15 @@ int Needed(sheet::TBook& book, int row, int col) {
   return needed;
 }
 
-// "Sheet!row:col text" of each shown cell wider than its room: figures their column, labels the
-// columns before the first figure.
-QStringList CutCells(sheet::TBook& book, int firstData, bool labels) {
+// "Sheet!row:col text" of each shown figure from column `firstData` on wider than its column.
+QStringList CutFigures(sheet::TBook& book, int firstData) {
   QStringList cut;
   for (int r = 1; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     for (int c = 1; c <= std::min(book.LastCol(), 44); ++c) {
       if (book.ColHidden(c) || book.Text(r, c).isEmpty()) continue;
-      const bool figure = std::abs(book.Type(r, c)) == 1 && c >= firstData;
-      if (!figure && (c != 1 || !labels)) continue;
-      const int room = figure ? book.ColWidthTwips(c) : book.RangeRect(r, 1, r, std::max(1, firstData - 1)).Width;
-      if (Needed(book, r, c) > room + 15)
+      if (std::abs(book.Type(r, c)) != 1 || c < firstData) continue;
+      if (Needed(book, r, c) > book.ColWidthTwips(c) + 15)
         cut << QStringLiteral("%1!%2:%3 %4").arg(book.SheetName(book.Sheet())).arg(r).arg(c).arg(book.Text(r, c));
     }
   }
@@ -65,9 +61,9 @@ protected:
 };
 
 // The windows of a 1366-pixel screen: the fit of each kind, then every shown cell against its room.
-TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsShowsWhole) {
+TEST_F(ExampleFit, EveryFigureOfTheForecastTreasuryAndValuationWindowsShowsWhole) {
   struct Case {
-    int Kind, Book, Sheet; // sheet 0: every sheet, figures only
+    int Kind, Book, Sheet; // sheet 0: every sheet
     const char* Range;     // the figures' range
   };
   for (const Case c : {Case{shared::ckComponents, shared::biDecision, 1, "CA_MAXS_COL"},
@@ -93,7 +89,7 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
         book->SetSelection(QString::fromLatin1(c.Range));
         first = book->SelStartCol();
       }
-      EXPECT_EQ(CutCells(*book, first, c.Sheet != 0).join(u'\n').toStdString(), "");
+      EXPECT_EQ(CutFigures(*book, first).join(u'\n').toStdString(), "");
     }
   }
 }
