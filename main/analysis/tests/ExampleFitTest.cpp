@@ -1,5 +1,6 @@
 // The column fitting of the forecast, treasury, annual and valuation windows on the normal example
-// dossier: every figure of a shown row shows whole (no "#"), as measured with the view's font.
+// dossier: every figure of a shown row shows whole (no "#"), every label its row shows runs over no
+// figure, as measured with the view's font, and no row of codes is shown.
 #include "main/analysis/ColumnFitting.h"
 #include "main/analysis/RowMasking.h"
 #include "main/dossier/DisplayProfileStep.h"
@@ -26,15 +27,24 @@ int Needed(sheet::TBook& book, int row, int col) {
   return needed;
 }
 
-// "Sheet!row:col text" of each shown figure from column `firstData` on wider than its column.
-QStringList CutFigures(sheet::TBook& book, int firstData) {
+// "Sheet!row:col text" of each shown figure (or heading, down to row `headings`) from column
+// `firstData` on wider than its column, and
+// of each label (column 1) wider than its column and the empty frozen cells after it; a label wider
+// than `labelMost` (half the window, the most the labels get) needs that much room.
+QStringList CutCells(sheet::TBook& book, int firstData, int headings, bool labels, int labelMost) {
   QStringList cut;
   for (int r = 1; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     for (int c = 1; c <= std::min(book.LastCol(), 44); ++c) {
       if (book.ColHidden(c) || book.Text(r, c).isEmpty()) continue;
-      if (std::abs(book.Type(r, c)) != 1 || c < firstData) continue;
-      if (Needed(book, r, c) > book.ColWidthTwips(c) + 15)
+      int room = book.ColWidthTwips(c);
+      if (c == 1 && labels) {
+        for (int next = 2; next <= book.FixedCols() && book.Text(r, next).isEmpty(); ++next) room += book.ColWidthTwips(next);
+      } else if (c < firstData || (std::abs(book.Type(r, c)) != 1 && r > headings)) {
+        continue;
+      }
+      const int needed = c == 1 && labels ? std::min(Needed(book, r, c), labelMost) : Needed(book, r, c);
+      if (needed > room + 15)
         cut << QStringLiteral("%1!%2:%3 %4").arg(book.SheetName(book.Sheet())).arg(r).arg(c).arg(book.Text(r, c));
     }
   }
@@ -61,7 +71,7 @@ protected:
 };
 
 // The windows of a 1366-pixel screen: the fit of each kind, then every shown cell against its room.
-TEST_F(ExampleFit, EveryFigureOfTheForecastTreasuryAndValuationWindowsShowsWhole) {
+TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsShowsWhole) {
   struct Case {
     int Kind, Book, Sheet; // sheet 0: every sheet
     const char* Range;     // the figures' range
@@ -84,12 +94,15 @@ TEST_F(ExampleFit, EveryFigureOfTheForecastTreasuryAndValuationWindowsShowsWhole
     FitKindColumns(c.Kind, view, context);
     for (int s = std::max(1, c.Sheet); s <= (c.Sheet ? c.Sheet : book->NumSheets()); ++s) {
       book->SetSheet(s);
-      int first = 1; // the valuation's figures wherever they stand
+      if (c.Sheet) EXPECT_TRUE(book->RowHidden(book->LastRow())) << "the row of column codes is shown";
+      int first = 1, headings = 0; // the valuation's figures wherever they stand
       if (c.Sheet) {
         book->SetSelection(QString::fromLatin1(c.Range));
-        first = book->SelStartCol();
+        first = std::max(2, book->SelStartCol());
+        headings = book->SelStartRow();
       }
-      EXPECT_EQ(CutFigures(*book, first).join(u'\n').toStdString(), "");
+      const int half = int(542LL * book->RangeRect(1, 1, 1, 8).Width / std::max(1, view.RangeWidthPixels(1, 8)));
+      EXPECT_EQ(CutCells(*book, first, headings, c.Sheet != 0, half).join(u'\n').toStdString(), "");
     }
   }
 }
