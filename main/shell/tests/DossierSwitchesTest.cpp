@@ -7,6 +7,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/HelpPages.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "main/shell/tests/NullMainWindow.h"
 #include "platform/sheet/api/Book.h"
@@ -204,6 +205,32 @@ TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
   SetParamValue(param::kDossierLanguage, QStringLiteral("7"));
   ApplyDossierSettings(MainWindowSettingsHost(window));
   EXPECT_EQ(shared::LanguageIndex(), 1);
+}
+
+// A dossier in another language than the one chosen at start shows its labels in its language, but
+// the menus, texts and help stay in the chosen one.
+TEST_F(DossierSwitches, DossierLanguageLeavesTheInterfaceInTheChosenLanguage) {
+  shelltest::EnsureApplication();
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  struct TFakeMain : shelltest::TNullMainWindow {
+    int Translated = 0;
+    void TranslateMenus() override { ++Translated; }
+  } main;
+  IMainWindow* before = MainWindow();
+  SetMainWindow(&main);
+  QMainWindow window;
+  WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QStringLiteral("1"));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3)); // German chosen at start
+  const QString file = shared::LoadLanguageString(100);
+  SetParamValue(param::kDossierLanguage, QStringLiteral("1"));
+  ApplyDossierSettings(MainWindowSettingsHost(window));
+  EXPECT_EQ(GetParamValue(param::kDossierLanguage), QStringLiteral("1")); // the labels in French
+  EXPECT_EQ(main.Translated, 0);
+  EXPECT_EQ(shared::LoadLanguageString(100).toStdString(), file.toStdString());
+  EXPECT_EQ(HelpLanguage().toStdString(), "de");
+  SetMainWindow(before);
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
 }
 
 // The interface half of the switch reaches the main window's menus; a bad index does nothing.
