@@ -100,17 +100,23 @@ TLanguageLibrary& MainLibrary() {
   return library;
 }
 int gLanguageIndex = 1;
+int gLibraryIndex = 0;
 } // namespace
 
 int LanguageIndex() { return gLanguageIndex; }
 void SetLanguageIndex(int index) { gLanguageIndex = index; }
 
 bool LoadLanguageLibrary(int languageIndex) {
-  gLanguageIndex = languageIndex;
+  gLanguageIndex = gLibraryIndex = languageIndex;
   return MainLibrary().LoadIndex(ini::ProgramFolder(), languageIndex);
 }
 
-void FreeLanguageLibrary() { MainLibrary().Free(); }
+int LibraryLanguageIndex() { return gLibraryIndex ? gLibraryIndex : gLanguageIndex; }
+
+void FreeLanguageLibrary() {
+  MainLibrary().Free();
+  gLibraryIndex = 0;
+}
 
 QString LoadLanguageString(int id) { return MainLibrary().Text(id, kNotTranslated); }
 

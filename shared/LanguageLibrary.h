@@ -47,6 +47,9 @@ void SetLanguageIndex(int index);
 // Loads the library of `languageIndex` from the program folder, replacing the current one.
 bool LoadLanguageLibrary(int languageIndex);
 void FreeLanguageLibrary();
+// The index of the library loaded last (the language of menus, windows and messages); the
+// interface language index while none was loaded.
+int LibraryLanguageIndex();
 // The text of `id`, "Non Traduit" when it cannot be loaded.
 QString LoadLanguageString(int id);
 

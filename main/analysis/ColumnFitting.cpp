@@ -88,29 +88,66 @@ bool RangeSpan(sheet::TBook& book, const QString& name, bool annualMasked, int& 
   return true;
 }
 
-void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
-                     int c1, int c2) {
-  int even = 0, odd = 0, one = 0;
-  const int split = std::min(8, c2);
-  for (int row : rows) {
-    AutoFitColumnsOnRow(book, visible, row, c1, c2);
-    switch (measure) {
-    case TMeasure::EvenOdd: MeasureEvenOddColWidths(book, visible, c1, c2, even, odd); break;
-    case TMeasure::OneWidth: MeasureMaxColWidth(book, visible, c1, c2, one); break;
-    case TMeasure::Treasury:
-      MeasureEvenOddColWidths(book, visible, c1, split, even, odd);
-      MeasureMaxColWidth(book, visible, std::max(9, c1), c2, one);
-      break;
-    }
+void Measure(const sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, int c1, int c2, int& even,
+             int& odd, int& one) {
+  switch (measure) {
+  case TMeasure::EvenOdd: MeasureEvenOddColWidths(book, visible, c1, c2, even, odd); break;
+  case TMeasure::OneWidth: MeasureMaxColWidth(book, visible, c1, c2, one); break;
+  case TMeasure::Treasury:
+    MeasureEvenOddColWidths(book, visible, c1, std::min(8, c2), even, odd);
+    MeasureMaxColWidth(book, visible, std::max(9, c1), c2, one);
+    break;
   }
+}
+
+void Apply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, int c1, int c2, int even, int odd, int one) {
   switch (measure) {
   case TMeasure::EvenOdd: ApplyEvenOddColWidths(book, visible, c1, c2, even, odd); break;
   case TMeasure::OneWidth: ApplyColWidth(book, visible, c1, c2, one); break;
   case TMeasure::Treasury:
-    ApplyEvenOddColWidths(book, visible, c1, split, even, odd);
+    ApplyEvenOddColWidths(book, visible, c1, std::min(8, c2), even, odd);
     ApplyColWidth(book, visible, std::max(9, c1), c2, one);
     break;
   }
+}
+
+void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
+                     int c1, int c2) {
+  int even = 0, odd = 0, one = 0;
+  for (int row : rows) {
+    AutoFitColumnsOnRow(book, visible, row, c1, c2);
+    Measure(book, visible, measure, c1, c2, even, odd, one);
+  }
+  Apply(book, visible, measure, c1, c2, even, odd, one);
+  // The headings down to the range's row and the figures below it only grow a column (no "#" and
+  // no cut heading on screen), its pair following it.
+  const int r0 = rows.back();
+  book.AutoFitCols(1, c1, r0, c2, true);
+  if (book.LastRow() > r0) book.AutoFitCols(r0 + 1, c1, book.LastRow(), c2, true, true);
+  Measure(book, visible, measure, c1, c2, even, odd, one);
+  Apply(book, visible, measure, c1, c2, even, odd, one);
+}
+
+// The labels (column 1) show whole as far as they can: column 1 grows to the widest label of a shown
+// row, less the empty frozen columns after it the label runs into, up to half the window.
+void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int lastCol, int available) {
+  if (book.ColHidden(1) || book.LastRow() < 1 || lastCol < 2) return;
+  const long long wp = view.RangeWidthPixels(1, lastCol); // the view's twips per pixel
+  const long long wt = book.RangeRect(1, 1, 1, lastCol).Width;
+  if (wp <= 0 || wt <= 0) return;
+  const int current = book.ColWidthTwips(1);
+  const int frozen = std::min(book.FixedCols(), lastCol);
+  const int others = frozen >= 2 ? book.RangeRect(1, 2, 1, frozen).Width : 0;
+  book.AutoFitCols(1, 1, book.LastRow(), 1);
+  const int needed = book.ColWidthTwips(1) - others;
+  const int cap = int(std::max<long long>(available / 2 * wt / wp - others, current));
+  book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
+}
+
+bool ShowsNothing(const sheet::TBook& book, int col) {
+  for (int r = 1; r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && !book.Text(r, col).isEmpty()) return false;
+  return true;
 }
 
 // Steps shared by the components, factors, annual, presentation and treasury fits.
@@ -122,9 +159,14 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     book->SetColWidthUnits(sheet::cuTwips);
     int r0 = 0, c1 = 0, c2 = 0;
     if (!RangeSpan(*book, plan.Range, plan.AnnualMasked, r0, c1, c2)) return;
+    c1 = std::max(c1, 2); // the labels are no data column, wherever the range starts
+    if (c1 > c2) return;
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
+    // A column that shows nothing stays at the start width instead of taking its pair's.
+    for (int c = c1; c <= std::min(c2, kFittedCols); ++c)
+      if (visible[std::size_t(c)] && ShowsNothing(*book, c)) visible[std::size_t(c)] = false;
     std::vector<int> rows = plan.SampleRows;
     rows.push_back(r0);
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
@@ -132,6 +174,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                    context.ScrollBarWidth);
+    KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
   }
@@ -320,6 +363,11 @@ void FitEvaluationColumns(sheet::TBook& book) {
       const int from = shared::FindCodeColumn(&book, QStringLiteral("3000"));
       const int to = shared::FindCodeColumn(&book, QStringLiteral("4000"));
       if (row > 0 && from > 0 && to > 0) book.AutoFitCols(row, from, row, to);
+    }
+    // Every figure of the valuation sheets shows whole: its column only grows to it.
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+      book.SetSheet(s);
+      if (book.LastRow() >= 1 && book.LastCol() >= 2) book.AutoFitCols(1, 2, book.LastRow(), book.LastCol(), true, true);
     }
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("FitEvaluationColumns: %1").arg(QString::fromUtf8(e.what())));

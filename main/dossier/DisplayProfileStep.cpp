@@ -109,7 +109,8 @@ void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold) {
   const int last = book->LastRow();
   for (int row = 1; row <= last; ++row) {
     const int type = std::abs(book->Type(row, levelColumn));
-    if (type == sheet::ctEmpty || (type == sheet::ctText && book->Text(row, levelColumn).trimmed().isEmpty())) continue;
+    // No level: an empty cell, or a text such as the column code in the row of codes.
+    if (type == sheet::ctEmpty || type == sheet::ctText) continue;
     const bool hide = book->Number(row, levelColumn) < threshold;
     if (book->RowHidden(row) != hide) book->SetRowHidden(row, row, hide);
   }

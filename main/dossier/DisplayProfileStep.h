@@ -33,8 +33,9 @@ struct TMaskedBook {
 };
 inline constexpr TMaskedBook kMaskedBooks[] = {{1, 1, 22}, {2, 1, 40}, {3, 3, 40}, {5, 1, 51}, {4, 1, 24}};
 
-// Hides every row of one book whose level cell holds a number below `threshold`; rows with an
-// empty level cell keep their state. Nothing when the dossier lacks the kind's module or book.
+// Hides every row of one book whose level cell holds a number below `threshold`; rows whose level
+// cell is empty or a text (the row of column codes) keep their state. Nothing when the dossier lacks
+// the kind's module or book.
 void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold);
 
 // The first entry of the profile list, which names no file.

@@ -60,7 +60,7 @@ QString HelpPageOfKind(int kind) {
   }
 }
 
-QString HelpLanguage() { return shared::LanguageIndex() == 3 ? QStringLiteral("de") : QStringLiteral("fr"); }
+QString HelpLanguage() { return shared::LibraryLanguageIndex() == 3 ? QStringLiteral("de") : QStringLiteral("fr"); }
 
 QString HelpPageFile(const QString& folder, const QString& page) {
   return QDir(folder).filePath(QStringLiteral("help/") + HelpLanguage() + QLatin1Char('/') + page);

@@ -1,5 +1,7 @@
 #include "main/shell/MenuTranslations.h"
 
+#include <QSet>
+
 #include "platform/ui/Dialogs.h"
 #include "shared/LanguageLibrary.h"
 
@@ -169,6 +171,9 @@ const std::vector<TMenuTranslation>& VendorWindowMenuTranslations() {
 }
 
 void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& table) {
+  QSet<QString> owned; // the objects with a caption entry of their own
+  for (const TMenuTranslation& t : table)
+    if (t.target != TTranslationTarget::Hint) owned.insert(QString::fromLatin1(t.objectName));
   for (const TMenuTranslation& t : table) {
     if (t.target == TTranslationTarget::Hint && t.textId != 0) {
       QString hint = shared::LoadLanguageString(t.textId);
@@ -194,6 +199,8 @@ void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& t
       if (tabs && tabs->indexOf(page) >= 0) tabs->setTabText(tabs->indexOf(page), text);
     } else if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
       action->setText(text);
+      for (QAction* item : root.findChildren<QAction*>())
+        if (item->property(kItemCommand).toString() == action->objectName() && !owned.contains(item->objectName())) item->setText(text);
     } else if (auto* menu = root.findChild<QMenu*>(QString::fromLatin1(t.objectName))) {
       menu->setTitle(text);
     }

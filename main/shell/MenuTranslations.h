@@ -23,6 +23,9 @@ const std::vector<TMenuTranslation>& MainMenuTranslations();
 const std::vector<TMenuTranslation>& VendorWindowMenuTranslations();
 // Sets the captions, menu titles and hints of `root`'s children that the table names from the
 // current language library; names without a child and untranslated texts are left alone.
+// A menu item that runs an action names it in this property; without an entry of its own it takes
+// the action's translated caption.
+inline constexpr char kItemCommand[] = "zvCommand";
 void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& table);
 
 // The long part of a hint ("short|long"), at most 255 characters, line feeds removed, carriage

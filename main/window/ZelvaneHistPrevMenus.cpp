@@ -74,6 +74,7 @@ void TZelvaneHistPrev::BuildMenus() {
       QAction* action = Command(QString::fromLatin1(d.Action));
       item->setShortcut(key);
       item->setShortcutContext(Qt::WidgetShortcut);
+      item->setProperty(kItemCommand, QString::fromLatin1(d.Action));
       if (!action) continue;
       const bool ownMark = name == QLatin1String("MenuLigneEtat");
       item->setCheckable(ownMark || action->isCheckable());

@@ -1,5 +1,12 @@
 #include "main/analysis/tests/AnalysisFixture.h"
 
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/shell/DossierServices.h"
+#include "platform/sheet/api/Book.h"
+
+#include <QDir>
+
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Workspace.h"
 
@@ -44,6 +51,33 @@ void TAnalysisTest::AddParams(const QStringList& codesAndValues) {
 
 void TAnalysisTest::AddTreasuryParams(const QStringList& codesAndValues) {
   AddCoded(*Treasury(), QStringLiteral("PARAMTRES_CODES"), QString::fromUtf8("Param trésor"), 4, codesAndValues);
+}
+
+QString NormalExample() {
+  const QString examples = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples");
+  const QStringList files = QDir(examples).entryList({QStringLiteral("*normale.zt7")}, QDir::Files);
+  return files.isEmpty() ? QString() : examples + u'/' + files.front();
+}
+
+bool OpenExample(const QString& file) {
+  // The books' own recalculation stands for the main window's.
+  static struct TRecalcBooks : dossier::IDossierServices {
+    void Recalculate() override {
+      for (const shared::TBookRef& b : shared::Books())
+        if (b) b->RecalcAll();
+    }
+  } services;
+  dossier::SetDossierServices(&services);
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  shared::Modules().NormalHistory = true;
+  dossier::DossierState() = dossier::TDossierState{};
+  if (dossier::OpenDossierModels(QStringLiteral(ZELVANE_PROGRAM_DIR), true).isEmpty()) return false;
+  dossier::TXmlZelvane x;
+  x.FileName = file;
+  x.LoadDossier();
+  dossier::DossierServices().Recalculate();
+  return true;
 }
 
 } // namespace zelvane::analysis::test

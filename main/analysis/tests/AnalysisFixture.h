@@ -10,6 +10,12 @@
 
 namespace zelvane::analysis::test {
 
+// The normal example dossier of the built program ("" when the examples are not built).
+QString NormalExample();
+// Fresh models of the built program, then `file` loaded and the books recalculated by themselves;
+// false when the models are missing.
+bool OpenExample(const QString& file);
+
 class TAnalysisTest : public app::shelltest::TShellTest {
 protected:
   void SetUp() override;

@@ -2,6 +2,7 @@
 // standard's flag into the history book, the masking pass hides the rows of a standard not applied,
 // and the flags, blocks and input choice come back with the saved dossier.
 #include "main/analysis/RowMasking.h"
+#include "main/analysis/tests/AnalysisFixture.h"
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 #include "main/analysis/forms/ConseilSaisieDlg.h"
 #include "main/analysis/forms/TypologyPages.h"
@@ -30,24 +31,13 @@
 namespace zelvane::analysis {
 namespace {
 
-// The books' own recalculation stands for the main window's.
-struct TRecalcBooks : dossier::IDossierServices {
-  void Recalculate() override {
-    for (const shared::TBookRef& b : shared::Books())
-      if (b) b->RecalcAll();
-  }
-};
-
 class IfrsExample : public app::shelltest::TShellTest {
 protected:
   void SetUp() override {
     TShellTest::SetUp();
     app::shelltest::EnsureApplication();
-    dossier::SetDossierServices(&FServices);
-    const QString examples = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples");
-    const QStringList files = QDir(examples).entryList({QStringLiteral("*normale.zt7")}, QDir::Files);
-    if (files.isEmpty()) GTEST_SKIP() << "examples not built";
-    FExample = examples + u'/' + files.front();
+    FExample = test::NormalExample();
+    if (FExample.isEmpty()) GTEST_SKIP() << "examples not built";
   }
   void TearDown() override {
     shared::ReleaseBooks();
@@ -57,15 +47,7 @@ protected:
 
   // Fresh models, then the dossier file.
   bool Open(const QString& file) {
-    shared::ReleaseBooks();
-    shared::Modules() = shared::TModules{};
-    shared::Modules().NormalHistory = true;
-    dossier::DossierState() = dossier::TDossierState{};
-    if (dossier::OpenDossierModels(QStringLiteral(ZELVANE_PROGRAM_DIR), true).isEmpty()) return false;
-    dossier::TXmlZelvane x;
-    x.FileName = file;
-    x.LoadDossier();
-    dossier::DossierServices().Recalculate();
+    if (!test::OpenExample(file)) return false;
     History().SetSheet(1);
     return true;
   }
@@ -94,7 +76,6 @@ protected:
     return tree->findItems(text, Qt::MatchRecursive | Qt::MatchExactly);
   }
 
-  TRecalcBooks FServices;
   text::TFormatSettingsScope FFormat{text::FrenchFormatSettings()};
   QString FExample;
 };

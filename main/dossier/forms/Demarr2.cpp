@@ -1,4 +1,5 @@
 #include "main/dossier/forms/Demarr2.h"
+#include "shared/LanguageLibrary.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
 
@@ -369,6 +370,22 @@ void TDemarr2::BuildExamplePage(QWidget* page) {
   connect(StShellTreeView2, &QTreeView::doubleClicked, this, [this] {
     if (!SelectedExample().isEmpty()) OkClick();
   });
+}
+
+void TDemarr2::Traduire() {
+  // Texts of the language library; a text it lacks keeps the built-in French.
+  const auto text = [](int id) {
+    const QString t = shared::LoadLanguageString(id);
+    return t.isEmpty() || t == shared::kNotTranslated ? QString() : t;
+  };
+  if (const QString t = text(0); !t.isEmpty()) Button1->setText(t);
+  if (const QString t = text(1); !t.isEmpty()) Button2->setText(t);
+  const std::pair<int, int> tasks[] = {{1701, 1703}, {1702, 1704}}; // caption, hint
+  for (int i = 0; i < 2 && i < OvcLookOutBar1->count(); ++i) {
+    QListWidgetItem* item = OvcLookOutBar1->item(i);
+    if (const QString t = text(tasks[i].first); !t.isEmpty()) item->setText(QString(t).remove(u'&'));
+    if (const QString t = text(tasks[i].second); !t.isEmpty()) item->setToolTip(t);
+  }
 }
 
 void TDemarr2::FormCreate() {

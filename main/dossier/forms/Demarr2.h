@@ -30,6 +30,8 @@ public:
   explicit TDemarr2(QWidget* parent = nullptr);
 
   void FormCreate() override;
+  // The buttons and the first two tasks in the interface language.
+  void Traduire() override;
   // Task bar item 0, 1, 2 (the page of the same index in front).
   void TaskClick(int item);
   // The recent list, refilled on every showing.

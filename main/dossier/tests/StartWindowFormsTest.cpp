@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTest>
+#include "shared/LanguageLibrary.h"
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -234,6 +236,28 @@ TEST_F(StartWindow, MarkedLabelsShowNoAmpersand) {
       if (label->textFormat() == Qt::RichText || !QString(text).remove(QStringLiteral("&&")).contains(u'&')) continue;
       EXPECT_TRUE(label->buddy()) << window->metaObject()->className() << ": " << text.toStdString();
     }
+}
+
+// With German chosen the start window's buttons and tasks are German; French again after.
+TEST_F(StartWindow, ButtonsAndTasksFollowTheInterfaceLanguage) {
+  struct Case {
+    int Language;
+    const char *Ok, *Cancel, *Create, *Open;
+  };
+  for (const Case c : {Case{3, "Ok", "Annullieren", "Neue Akte erstellen", "Bestehende Akte öffnen"},
+                       Case{1, "O&k", "Annuler", "Créer un nouveau dossier", "Ouvrir un dossier existant"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TDemarr2 wizard;
+    auto* tasks = wizard.findChild<QListWidget*>(QStringLiteral("OvcLookOutBar1"));
+    ASSERT_TRUE(tasks);
+    QStringList buttons;
+    for (QPushButton* b : wizard.findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.Ok))) << buttons.join(u',').toStdString();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.Cancel))) << buttons.join(u',').toStdString();
+    EXPECT_EQ(tasks->item(0)->text().toStdString(), c.Create);
+    EXPECT_EQ(tasks->item(1)->text().toStdString(), c.Open);
+  }
+  shared::FreeLanguageLibrary();
 }
 
 } // namespace

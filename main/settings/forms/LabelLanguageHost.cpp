@@ -86,11 +86,17 @@ QString TLabelLanguageHost::LanguageSheet() const {
   return FKind == shared::ckHistory ? QStringLiteral("hist.langues") : QStringLiteral("langues");
 }
 
-void SwitchLabelLanguage(int index) {
+namespace {
+void SwitchLanguage(int index, settings::TLanguageScope scope) {
   if (index < 1 || index > 3) return;
   shared::SetLanguageIndex(index);
   TLabelLanguageHost host;
-  settings::ApplyLabelLanguage(host, settings::TLanguageScope::Both);
+  settings::ApplyLabelLanguage(host, scope);
 }
+} // namespace
+
+void SwitchLabelLanguage(int index) { SwitchLanguage(index, settings::TLanguageScope::Both); }
+
+void SwitchDossierLabelLanguage(int index) { SwitchLanguage(index, settings::TLanguageScope::Labels); }
 
 } // namespace zelvane::app

@@ -7,6 +7,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/HelpPages.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "main/shell/tests/NullMainWindow.h"
 #include "platform/sheet/api/Book.h"
@@ -206,14 +207,38 @@ TEST_F(DossierSwitches, DossierLanguageSwitchesTheLabels) {
   EXPECT_EQ(shared::LanguageIndex(), 1);
 }
 
+// A main window that counts its menu translations, in place for the test's duration.
+struct TCountingMain : shelltest::TNullMainWindow {
+  TCountingMain() : Before(MainWindow()) { SetMainWindow(this); }
+  ~TCountingMain() { SetMainWindow(Before); }
+  void TranslateMenus() override { ++Translated; }
+  IMainWindow* Before;
+  int Translated = 0;
+};
+
+// A dossier in another language than the one chosen at start shows its labels in its language, but
+// the menus, texts and help stay in the chosen one.
+TEST_F(DossierSwitches, DossierLanguageLeavesTheInterfaceInTheChosenLanguage) {
+  shelltest::EnsureApplication();
+  ASSERT_TRUE(OpenModelBook(shared::biParams));
+  TCountingMain main;
+  QMainWindow window;
+  WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QStringLiteral("1"));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3)); // German chosen at start
+  const QString file = shared::LoadLanguageString(100);
+  SetParamValue(param::kDossierLanguage, QStringLiteral("1"));
+  ApplyDossierSettings(MainWindowSettingsHost(window));
+  EXPECT_EQ(GetParamValue(param::kDossierLanguage), QStringLiteral("1")); // the labels in French
+  EXPECT_EQ(main.Translated, 0);
+  EXPECT_EQ(shared::LoadLanguageString(100).toStdString(), file.toStdString());
+  EXPECT_EQ(HelpLanguage().toStdString(), "de");
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
+}
+
 // The interface half of the switch reaches the main window's menus; a bad index does nothing.
 TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
-  struct TFakeMain : shelltest::TNullMainWindow {
-    int Translated = 0;
-    void TranslateMenus() override { ++Translated; }
-  } main;
-  IMainWindow* before = MainWindow();
-  SetMainWindow(&main);
+  TCountingMain main;
   shared::SetLanguageIndex(1);
   SwitchLabelLanguage(2); // no dossier books: the interface alone
   EXPECT_EQ(shared::LanguageIndex(), 2);
@@ -221,7 +246,6 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
   for (int bad : {0, 4, -1}) SwitchLabelLanguage(bad);
   EXPECT_EQ(shared::LanguageIndex(), 2);
   EXPECT_EQ(main.Translated, 1);
-  SetMainWindow(before);
   shared::SetLanguageIndex(1);
 }
 

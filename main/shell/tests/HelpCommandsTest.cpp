@@ -84,7 +84,7 @@ TEST_F(HelpCommands, EveryRouteOpensAnExistingPage) {
   ini::SetProgramFolder(shelltest::BuiltProgramFolder());
   THelpRecorder recorder;
   for (const int language : {1, 3}) {
-    shared::SetLanguageIndex(language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language)); // the language the program runs in
     const QString folder = language == 3 ? "/help/de/" : "/help/fr/";
     recorder.Opened.clear();
     for (const THelpContextPage& p : HelpContextPages()) EXPECT_TRUE(OpenHelpTopic(kApplicationHelpFile, p.Context)) << p.Context;
@@ -104,6 +104,7 @@ TEST_F(HelpCommands, EveryRouteOpensAnExistingPage) {
         EXPECT_TRUE(QFileInfo(dir + target).isFile()) << page.toStdString() << " -> " << target.toStdString();
     }
   }
+  shared::FreeLanguageLibrary();
   shared::SetLanguageIndex(1);
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
 }

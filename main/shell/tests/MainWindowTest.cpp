@@ -99,6 +99,12 @@ protected:
     QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
     ini::SetProgramFolder(FProgram.path());
   }
+  // The same with the French and German language libraries.
+  void UseProgramFolderWithLanguages() {
+    UseProgramFolderWithAnnual();
+    for (const char* name : {"LangFR.lng", "LangDE.lng"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  }
   // The main window started, with its history window on sheet 1 (nothing when the window is missing).
   TMDIChildForm* StartWithHistory(TZelvaneHistPrev& main) {
     WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
@@ -219,9 +225,7 @@ TEST_F(MainWindow, HelpMenuAndF1OpenTheHelp) {
 }
 
 TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
-  UseProgramFolderWithAnnual();
-  for (const char* name : {"LangFR.lng", "LangDE.lng"})
-    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  UseProgramFolderWithLanguages();
   TZelvaneHistPrev main;
   WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
   const auto tab = [&](const char* page) {
@@ -239,12 +243,31 @@ TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
   shared::FreeLanguageLibrary();
 }
 
+// The menu items that run an action (new, save, print, quit...) read the action's caption in the
+// chosen language, and the French one again after.
+TEST_F(MainWindow, ItemsRunningAnActionFollowTheInterfaceLanguage) {
+  UseProgramFolderWithLanguages();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  struct Case { int Language; const char *Item, *Text; };
+  for (const Case c : {Case{3, "MenuNouveauDossier", "&Neue Akte..."}, Case{3, "MenuEnregistrerDossier", "Aktuelle Akte &speichern"},
+                       Case{3, "MenuImpression", "&Drucken..."}, Case{3, "MenuQuitter", "&Beenden..."},
+                       Case{1, "MenuNouveauDossier", "&Nouveau dossier..."}, Case{1, "MenuQuitter", "&Quitter..."}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    QAction* item = nullptr;
+    for (QAction* a : main.findChild<QMenu*>("MenuFichier")->actions())
+      if (a->objectName() == QLatin1String(c.Item)) item = a;
+    ASSERT_TRUE(item) << c.Item;
+    EXPECT_EQ(item->text().toStdString(), c.Text);
+  }
+  shared::FreeLanguageLibrary();
+}
+
 // No two actions of the main window answer one shortcut, in French as in German (Qt would call
 // the key ambiguous and run neither).
 TEST_F(MainWindow, NoTwoActionsShareAShortcut) {
-  UseProgramFolderWithAnnual();
-  for (const char* name : {"LangFR.lng", "LangDE.lng"})
-    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  UseProgramFolderWithLanguages();
   TZelvaneHistPrev main;
   ASSERT_TRUE(StartWithHistory(main)); // with a dossier's window open
   for (const int language : {3, 1}) { // French last, as the other tests expect
