@@ -210,12 +210,12 @@ TEST_F(GraphLinks, DetailWindowShowsTheDetailRowsAndGivesTheBookBack) {
             EXPECT_EQ(detail->Graph()->parentWidget(), detail->RzSizePanel2);
             EXPECT_TRUE(detail->Graph()->Chart()->Title().Visible);
             EXPECT_FALSE(detail->Graph()->Chart()->Legend().Visible);
-            // The label column is widened until the table fills the view (less the scroll bar and
-            // half the fourth column), not left at its minimum.
+            // The label column is widened until the table fills the view, not left at its minimum,
+            // and takes what its labels need up to half the view (the figures may then scroll).
             const int heading = detail->F1->ShowRowHeading() ? detail->F1->Geometry().HeadingWidth : 0;
             const int table = detail->F1->RangeWidthPixels(1, 9) + heading;
             EXPECT_GT(book->ColWidthTwips(1), 1500);
-            EXPECT_LE(table, detail->F1->width());
+            EXPECT_LE(detail->F1->RangeWidthPixels(1, 1), detail->F1->width() / 2 + 1);
             EXPECT_GE(table, detail->F1->width() * 8 / 10) << "table " << table << " view " << detail->F1->width();
             recalculations = Main->Recalculations;
           });
