@@ -88,7 +88,8 @@ std::vector<TFacteur*> TCriteresNote::FacteursDuCritere(TCriteres& c) const {
   return out;
 }
 
-void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone) const {
+void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone,
+                                 std::vector<std::pair<int, int>>* fins) const {
   const int s0 = tx.FontSize();
   auto symbole = [&](int zone) {
     const QImage image = icone ? icone(zone) : QImage();
@@ -121,7 +122,10 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabCurrent(k);
       tx.SetTabPos(0);
     }
+    int avant = -1, derniere = -1;
     for (TFacteur* f : FacteursDuCritere(*c)) {
+      avant = derniere;
+      derniere = tx.Main()->characterCount() - 1;
       tx.SetIndentT(0);
       tx.SetIndentB(0);
       tx.SetIndentL(200);
@@ -139,6 +143,7 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + f->GetValeurStr() +
                     QStringLiteral("\r\n"));
     }
+    if (fins && avant >= 0) fins->emplace_back(avant, derniere);
   }
 }
 

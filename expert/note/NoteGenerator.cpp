@@ -121,6 +121,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FCurrentTable = -1;
   FTitres.clear();
   FTablesGraphiques.clear();
+  FFinsDeListes.clear();
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
@@ -160,7 +161,8 @@ void TNoteGenerator::KeepTogether() {
   QAbstractTextDocumentLayout* layout = d->documentLayout();
   const double page = d->pageSize().height();
   if (!layout || page <= 0) return;
-  const auto pageOf = [page](double y) { return int(y / page); };
+  // The layout places a block that starts a page a fraction of a pixel above the page's edge.
+  const auto pageOf = [page](double y) { return int((y + 0.5) / page); };
   // A factor's text and its chart on one page: a table the page cuts starts the next one.
   for (const QPointer<QTextTable>& table : FTablesGraphiques) {
     if (!table) continue;
@@ -169,6 +171,16 @@ void TNoteGenerator::KeepTogether() {
     QTextTableFormat f = table->format();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     table->setFormat(f);
+  }
+  // A list's last line never alone at the top of a page: the line before it goes along.
+  for (const auto& [avant, derniere] : FFinsDeListes) {
+    if (derniere >= d->characterCount()) continue;
+    const QTextBlock a = d->findBlock(avant), b = d->findBlock(derniere);
+    if (!a.isValid() || !b.isValid() || a == b) continue;
+    if (pageOf(layout->blockBoundingRect(b).top()) == pageOf(layout->blockBoundingRect(a).top())) continue;
+    QTextBlockFormat f = a.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(a).setBlockFormat(f);
   }
   // From the top down: a title moved moves what follows it.
   for (const int position : FTitres) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
 
 namespace zelvane::expert {
@@ -177,7 +178,7 @@ private:
   void ToEnd();
   void TrimEnd();
   // A title never ends its page: it goes to the next one, with what it heads; nor does the page
-  // cut a text from its chart.
+  // cut a text from its chart, or leave the last line of a list alone.
   void KeepTogether();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
@@ -199,6 +200,8 @@ private:
   // the pages.
   std::vector<int> FTitres;
   std::vector<QPointer<QTextTable>> FTablesGraphiques;
+  // Where the last two lines of each criterion's list of factors start: never parted by a page.
+  std::vector<std::pair<int, int>> FFinsDeListes;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;

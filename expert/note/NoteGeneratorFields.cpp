@@ -172,7 +172,7 @@ void TNoteGenerator::WriteCriteres() {
       d.PeriodeCourante = *j;
       FBuilder.Run();
       FTx.SetFontSize(FTx.FontSize() - 2);
-      section.EcritSection(FTx, FCriteresSize, icone);
+      section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
       Insert(QStringLiteral("\r\n"));
       FTx.SetIndentL(0);
     }
@@ -181,7 +181,7 @@ void TNoteGenerator::WriteCriteres() {
     d.bScenarioHistorique = historique;
     FBuilder.Run();
   } else {
-    section.EcritSection(FTx, FCriteresSize, icone);
+    section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
   }
   FStop = !FConditions.Host.bRapportLong;
 }
