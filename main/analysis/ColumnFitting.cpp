@@ -7,6 +7,8 @@
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -144,6 +146,48 @@ void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int
   book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
 }
 
+// The height (twips) a label takes wrapped in `width` twips; 0 when it shows whole on one line in `room`.
+int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width, int room) {
+  constexpr int kPadding = 90; // as the auto-fit leaves around a text
+  constexpr int kMargin = 45;  // a few pixels above and below the lines
+  QFont q(font.Name);
+  q.setPixelSize(std::max(1, font.SizeTwips)); // at 1440 pixels per inch, pixels are twips
+  q.setBold(font.Bold);
+  q.setItalic(font.Italic);
+  const QFontMetricsF metrics(q);
+  if (metrics.horizontalAdvance(text) + kPadding <= room) return 0;
+  // A little narrower than the cell: the screen's font breaks a line no later than this one does.
+  const double wrapAt = std::max(1.0, (width - kPadding) * 0.94);
+  return int(std::ceil(metrics.boundingRect(QRectF(0, 0, wrapAt, 1e7), Qt::TextWordWrap, text).height())) + kMargin;
+}
+
+// A label that the label column cannot show on one line wraps in its row, which grows to its lines;
+// a label an earlier fit wrapped that fits on one line again goes back to one line.
+void WrapLongLabels(sheet::TBook& book) {
+  if (book.ColHidden(1)) return;
+  const int sheet = book.Sheet(), width = book.ColWidthTwips(1);
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || std::abs(book.Type(r, 1)) != sheet::ctText) continue;
+    const QString text = book.Text(r, 1);
+    if (text.isEmpty()) continue;
+    int room = width; // on one line the label runs into the empty frozen cells after it
+    for (int next = 2; next <= book.FixedCols() && book.Text(r, next).isEmpty(); ++next) room += book.ColWidthTwips(next);
+    sheet::TCellFormat format = book.CellFormat(sheet, r, 1);
+    const int height = WrappedLabelHeight(format.Font, text, width, room);
+    if (height > 0) {
+      if (!format.WrapText) {
+        format.WrapText = true;
+        book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
+      }
+      if (book.RowHeight(r) < height) book.SetRowHeight(r, r, height);
+    } else if (format.WrapText) {
+      format.WrapText = false;
+      book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
+      if (book.RowHeight(r) > book.DefaultRowHeight()) book.SetRowHeight(r, r, -1);
+    }
+  }
+}
+
 bool ShowsNothing(const sheet::TBook& book, int col) {
   for (int r = 1; r <= book.LastRow(); ++r)
     if (!book.RowHidden(r) && !book.Text(r, col).isEmpty()) return false;
@@ -175,6 +219,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                    context.ScrollBarWidth);
     KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
+    WrapLongLabels(*book);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
   }

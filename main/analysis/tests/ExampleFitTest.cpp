@@ -1,6 +1,6 @@
 // The column fitting of the forecast, treasury, annual and valuation windows on the normal example
-// dossier: every figure of a shown row shows whole (no "#"), every label its row shows runs over no
-// figure, as measured with the view's font, and no row of codes is shown.
+// dossier: every figure of a shown row shows whole (no "#"), every label its row shows whole (on one
+// line or wrapped in its row), as measured with the view's font, and no row of codes is shown.
 #include "main/analysis/ColumnFitting.h"
 #include "main/analysis/RowMasking.h"
 #include "main/dossier/DisplayProfileStep.h"
@@ -12,6 +12,9 @@
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
 
 #include <cmath>
 
@@ -27,24 +30,36 @@ int Needed(sheet::TBook& book, int row, int col) {
   return needed;
 }
 
+// Whether a wrapped label's lines fit its row, as Qt breaks them in the cell less its margins.
+bool WrapsWithinRow(sheet::TBook& book, int row) {
+  const sheet::TCellFormat format = book.CellFormat(book.Sheet(), row, 1);
+  if (!format.WrapText) return false;
+  QFont font(format.Font.Name);
+  font.setPixelSize(format.Font.SizeTwips); // twips as pixels
+  font.setBold(format.Font.Bold);
+  font.setItalic(format.Font.Italic);
+  const QFontMetricsF metrics(font);
+  const QRectF box(0, 0, book.ColWidthTwips(1) - 75, 1e7);
+  return metrics.boundingRect(box, Qt::TextWordWrap, book.Text(row, 1)).height() <= book.RowHeight(row);
+}
+
 // "Sheet!row:col text" of each shown figure (or heading, down to row `headings`) from column
-// `firstData` on wider than its column, and
-// of each label (column 1) wider than its column and the empty frozen cells after it; a label wider
-// than `labelMost` (half the window, the most the labels get) needs that much room.
-QStringList CutCells(sheet::TBook& book, int firstData, int headings, bool labels, int labelMost) {
+// `firstData` on wider than its column, and of each label (column 1) that neither shows whole on
+// one line (its column and the empty frozen cells after it) nor wraps within its row's height.
+QStringList CutCells(sheet::TBook& book, int firstData, int headings, bool labels) {
   QStringList cut;
   for (int r = 1; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     for (int c = 1; c <= std::min(book.LastCol(), 44); ++c) {
       if (book.ColHidden(c) || book.Text(r, c).isEmpty()) continue;
       int room = book.ColWidthTwips(c);
-      if (c == 1 && labels) {
+      const bool label = c == 1 && labels;
+      if (label) {
         for (int next = 2; next <= book.FixedCols() && book.Text(r, next).isEmpty(); ++next) room += book.ColWidthTwips(next);
       } else if (c < firstData || (std::abs(book.Type(r, c)) != 1 && r > headings)) {
         continue;
       }
-      const int needed = c == 1 && labels ? std::min(Needed(book, r, c), labelMost) : Needed(book, r, c);
-      if (needed > room + 15)
+      if (Needed(book, r, c) > room + 15 && !(label && WrapsWithinRow(book, r)))
         cut << QStringLiteral("%1!%2:%3 %4").arg(book.SheetName(book.Sheet())).arg(r).arg(c).arg(book.Text(r, c));
     }
   }
@@ -101,8 +116,7 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
         first = std::max(2, book->SelStartCol());
         headings = book->SelStartRow();
       }
-      const int half = int(542LL * book->RangeRect(1, 1, 1, 8).Width / std::max(1, view.RangeWidthPixels(1, 8)));
-      EXPECT_EQ(CutCells(*book, first, headings, c.Sheet != 0, half).join(u'\n').toStdString(), "");
+      EXPECT_EQ(CutCells(*book, first, headings, c.Sheet != 0).join(u'\n').toStdString(), "");
     }
   }
 }
