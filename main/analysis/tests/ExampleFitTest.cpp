@@ -5,10 +5,12 @@
 #include "main/analysis/RowMasking.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/text/FormatSettings.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
@@ -107,9 +109,12 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
     context.ClientWidth = context.ControlWidth = 1085;
     context.ScreenWidth = 1366;
     FitKindColumns(c.Kind, view, context);
+    if (!c.Sheet) app::BuildEvaluationSheetTable(*book); // the valuation sheets the window shows
+    if (!c.Sheet) EXPECT_TRUE(app::FindEvaluationSheet(shared::FindSheetIndexNoCase(book, QStringLiteral("CCEF"))));
     for (int s = std::max(1, c.Sheet); s <= (c.Sheet ? c.Sheet : book->NumSheets()); ++s) {
       book->SetSheet(s);
-      if (c.Sheet) EXPECT_TRUE(book->RowHidden(book->LastRow())) << "the row of column codes is shown";
+      if (c.Sheet || app::FindEvaluationSheet(s))
+        EXPECT_TRUE(book->RowHidden(book->LastRow())) << "the row of column codes is shown on " << book->SheetName(s).toStdString();
       int first = 1, headings = 0; // the valuation's figures wherever they stand
       if (c.Sheet) {
         book->SetSelection(QString::fromLatin1(c.Range));
