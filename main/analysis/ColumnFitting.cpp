@@ -1,6 +1,7 @@
 #include "main/analysis/ColumnFitting.h"
 
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
@@ -162,7 +163,8 @@ int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width,
 }
 
 // A label that the label column cannot show on one line wraps in its row, which grows to its lines;
-// a label an earlier fit wrapped that fits on one line again goes back to one line.
+// a label an earlier fit wrapped that fits on one line again goes back to one line, its row to the
+// height its fonts need.
 void WrapLongLabels(sheet::TBook& book) {
   if (book.ColHidden(1)) return;
   const int sheet = book.Sheet(), width = book.ColWidthTwips(1);
@@ -179,11 +181,12 @@ void WrapLongLabels(sheet::TBook& book) {
         format.WrapText = true;
         book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
       }
+      app::FitRowToItsFonts(book, r); // the lines of an earlier, narrower fit go
       if (book.RowHeight(r) < height) book.SetRowHeight(r, r, height);
     } else if (format.WrapText) {
       format.WrapText = false;
       book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
-      if (book.RowHeight(r) > book.DefaultRowHeight()) book.SetRowHeight(r, r, -1);
+      app::FitRowToItsFonts(book, r);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "main/analysis/RowMasking.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
@@ -87,6 +88,16 @@ protected:
   text::TFormatSettingsScope FFormat{text::FrenchFormatSettings()};
 };
 
+// The fit of a window `width` pixels wide on a 1366-pixel screen.
+void FitAt(sheet::view::TBookView& view, int kind, int width) {
+  view.resize(width, 600);
+  TFitContext context;
+  context.HistoryModule = context.ForecastModule = true;
+  context.ClientWidth = context.ControlWidth = width;
+  context.ScreenWidth = 1366;
+  FitKindColumns(kind, view, context);
+}
+
 // The windows of a 1366-pixel screen: the fit of each kind, then every shown cell against its room.
 TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsShowsWhole) {
   struct Case {
@@ -101,14 +112,9 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
     sheet::TBook* book = shared::Books()[c.Book].get();
     ASSERT_TRUE(book);
     sheet::view::TBookView view;
-    view.resize(1085, 600);
     view.Attach(book);
     view.SetSheet(std::max(1, c.Sheet));
-    TFitContext context;
-    context.HistoryModule = context.ForecastModule = true;
-    context.ClientWidth = context.ControlWidth = 1085;
-    context.ScreenWidth = 1366;
-    FitKindColumns(c.Kind, view, context);
+    FitAt(view, c.Kind, 1085);
     if (!c.Sheet) app::BuildEvaluationSheetTable(*book); // the valuation sheets the window shows
     if (!c.Sheet) EXPECT_TRUE(app::FindEvaluationSheet(shared::FindSheetIndexNoCase(book, QStringLiteral("CCEF"))));
     for (int s = std::max(1, c.Sheet); s <= (c.Sheet ? c.Sheet : book->NumSheets()); ++s) {
@@ -123,6 +129,30 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
       }
       EXPECT_EQ(CutCells(*book, first, headings, c.Sheet != 0).join(u'\n').toStdString(), "");
     }
+  }
+}
+
+// A window made narrow wraps more labels; wide again, every row is back to the height it had.
+TEST_F(ExampleFit, RowsTakeBackTheirHeightWhenTheWindowWidensAgain) {
+  app::ApplyAllRowHeights();
+  for (const auto [kind, sheet] : {std::pair{shared::ckComponents, 1}, std::pair{shared::ckGeneralFactors, 3}}) {
+    SCOPED_TRACE(kind);
+    sheet::TBook* book = shared::Books()[shared::biDecision].get();
+    sheet::view::TBookView view;
+    view.Attach(book);
+    view.SetSheet(sheet);
+    auto heights = [&] {
+      QList<int> all;
+      book->SetSheet(sheet);
+      for (int r = 1; r <= book->LastRow(); ++r) all << book->RowHeight(r);
+      return all;
+    };
+    FitAt(view, kind, 1085);
+    const QList<int> wide = heights();
+    FitAt(view, kind, 300);
+    EXPECT_NE(heights(), wide) << "the narrow window wraps more labels";
+    FitAt(view, kind, 1085);
+    EXPECT_EQ(heights(), wide);
   }
 }
 

@@ -172,12 +172,15 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
   book.SetSheet(sheet);
   const int col = shared::FindCodeColumn(&book, code);
   if (col < 1) return;
+  const sheet::TStyleTable& styles = book.Format().Styles;
   for (int r = 2; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     const int type = std::abs(book.Type(sheet, r, col));
-    // No height given: the default, or taller when the row's fonts need it (titles).
-    if (book.Text(sheet, r, col).isEmpty()) FitRowToItsFonts(book, r);
-    else if (type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
+    // No height given: the default, or taller when the row's fonts need it (titles); a wrapped
+    // label's row keeps the height the column fitting gave its lines.
+    const bool given = !book.Text(sheet, r, col).isEmpty();
+    if (!given && !styles.Format(book.CurrentSheet().Style(r, 1)).WrapText) FitRowToItsFonts(book, r);
+    else if (given && type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
   }
 }
 
