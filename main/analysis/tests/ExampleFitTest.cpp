@@ -3,6 +3,7 @@
 // line or wrapped in its row), as measured with the view's font, and no row of codes is shown.
 #include "main/analysis/ColumnFitting.h"
 #include "main/analysis/RowMasking.h"
+#include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
@@ -33,21 +34,26 @@ int Needed(sheet::TBook& book, int row, int col) {
   return needed;
 }
 
+// A cell's font at 1440 pixels per inch: its pixels are twips.
+QFont FontOf(const sheet::TCellFormat& format) {
+  QFont font(format.Font.Name);
+  font.setPixelSize(format.Font.SizeTwips);
+  font.setBold(format.Font.Bold);
+  font.setItalic(format.Font.Italic);
+  return font;
+}
+
 // Whether a wrapped label's lines fit its row, as Qt breaks them in the cell less its margins.
 bool WrapsWithinRow(sheet::TBook& book, int row) {
   const sheet::TCellFormat format = book.CellFormat(book.Sheet(), row, 1);
   if (!format.WrapText) return false;
-  QFont font(format.Font.Name);
-  font.setPixelSize(format.Font.SizeTwips); // twips as pixels
-  font.setBold(format.Font.Bold);
-  font.setItalic(format.Font.Italic);
-  const QFontMetricsF metrics(font);
+  const QFontMetricsF metrics(FontOf(format));
   const QRectF box(0, 0, book.ColWidthTwips(1) - 75, 1e7);
   return metrics.boundingRect(box, Qt::TextWordWrap, book.Text(row, 1)).height() <= book.RowHeight(row);
 }
 
 // "Sheet!row:col text" of each shown figure (or heading, down to row `headings`) from column
-// `firstData` on wider than its column, and of each label (column 1) that neither shows whole on
+// `firstData` on wider than its column, of each text whose row is lower than its font's ascent, and of each label (column 1) that neither shows whole on
 // one line (its column and the empty frozen cells after it) nor wraps within its row's height.
 QStringList CutCells(sheet::TBook& book, int firstData, int headings, bool labels) {
   QStringList cut;
@@ -55,6 +61,8 @@ QStringList CutCells(sheet::TBook& book, int firstData, int headings, bool label
     if (book.RowHidden(r)) continue;
     for (int c = 1; c <= std::min(book.LastCol(), 44); ++c) {
       if (book.ColHidden(c) || book.Text(r, c).isEmpty()) continue;
+      if (QFontMetricsF(FontOf(book.CellFormat(book.Sheet(), r, c))).ascent() > book.RowHeight(r))
+        cut << QStringLiteral("%1!%2:%3 %4 (height)").arg(book.SheetName(book.Sheet())).arg(r).arg(c).arg(book.Text(r, c));
       int room = book.ColWidthTwips(c);
       const bool label = c == 1 && labels;
       if (label) {
@@ -115,7 +123,11 @@ TEST_F(ExampleFit, EveryFigureAndLabelOfTheForecastTreasuryAndValuationWindowsSh
     view.Attach(book);
     view.SetSheet(std::max(1, c.Sheet));
     FitAt(view, c.Kind, 1085);
-    if (!c.Sheet) app::BuildEvaluationSheetTable(*book); // the valuation sheets the window shows
+    if (!c.Sheet) { // the valuation sheets the window shows, masked and their rows sized as after a recalculation
+      app::BuildEvaluationSheetTable(*book);
+      ApplyEvaluationRowMasking(*book, 0);
+      ApplyEvaluationRowHeights(*book);
+    }
     if (!c.Sheet) EXPECT_TRUE(app::FindEvaluationSheet(shared::FindSheetIndexNoCase(book, QStringLiteral("CCEF"))));
     for (int s = std::max(1, c.Sheet); s <= (c.Sheet ? c.Sheet : book->NumSheets()); ++s) {
       book->SetSheet(s);
