@@ -168,5 +168,37 @@ TEST_F(ExampleFit, RowsTakeBackTheirHeightWhenTheWindowWidensAgain) {
   }
 }
 
+// The forecast's turnover reminder is the components' turnover of each column, and a history year
+// left empty leaves its annual column empty (no "0").
+TEST_F(ExampleFit, ForecastReminderAndAnEmptyYearShowWhatTheirSourcesHold) {
+  sheet::TBook* decision = shared::Books()[shared::biDecision].get();
+  decision->SetSheet(1);
+  const int turnover = shared::FindCodeRow(decision, QStringLiteral("310000"));
+  decision->SetSheet(3);
+  const int reminder = shared::FindCodeRow(decision, QStringLiteral("710000"));
+  ASSERT_GT(turnover * reminder, 0);
+  for (int col : {3, 5, 7}) {
+    EXPECT_GT(decision->Number(3, reminder, col), 0) << col;
+    EXPECT_EQ(decision->Number(3, reminder, col), decision->Number(1, turnover, col)) << col;
+  }
+
+  sheet::TBook* history = shared::Books()[shared::biHistory].get();
+  history->SetSheet(1);
+  for (int r = 16; r < history->LastRow(); ++r) // the N-2 year's typed figures and date
+    if (const QString e = history->Entry(1, r, 3); !e.isEmpty() && !e.startsWith(u'=')) history->SetEntry(1, r, 3, QString());
+  dossier::DossierServices().Recalculate();
+  sheet::TBook* annual = shared::Books()[shared::biAnnual].get();
+  annual->SetSheet(1);
+  int figures = 0;
+  QStringList shown;
+  for (int r = 18; r < annual->LastRow(); ++r) {
+    if (annual->RowHidden(r)) continue;
+    if (!annual->Text(r, 4).isEmpty()) shown << QStringLiteral("%1 %2").arg(annual->Text(r, 1), annual->Text(r, 4));
+    figures += !annual->Text(r, 6).isEmpty();
+  }
+  EXPECT_EQ(shown.join(u'\n').toStdString(), "");
+  EXPECT_GT(figures, 20) << "the N-1 year keeps its figures";
+}
+
 } // namespace
 } // namespace zelvane::analysis
