@@ -162,7 +162,9 @@ void TMethUpdateFrm::Build() {
 void TMethUpdateFrm::FitHeight(int base) {
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
   const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-  resize(width(), std::min(int(std::lround(dpi * base / 96.0)) + FContentHeight, work.height() - 40));
+  // The introduction's lines come on top of the base: its wrapping depends on the font.
+  const int intro = Intro->heightForWidth(std::max(1, width() - 20));
+  resize(width(), std::min(int(std::lround(dpi * base / 96.0)) + FContentHeight + std::max(0, intro), work.height() - 40));
   FSplitter->setSizes({std::min(FUpdate.ChangeCount() * 30 + 17 + 60, FSplitter->height()), std::max(1, FSplitter->height() / 2)});
 }
 
