@@ -6,6 +6,7 @@
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/sheet/view/QtFontMetrics.h"
 #include "shared/BookLookups.h"
 
 #include <QFont>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kFittedCols = 44;
 constexpr int kMaxRounds = 40;
 constexpr int kStartWidth = 100;
+constexpr int kLabelPadding = 90; // as the auto-fit leaves around a text
 
 bool Fitted(const TColumnVisible& visible, int c) { return c >= 1 && c <= kFittedCols && visible[std::size_t(c)]; }
 
@@ -147,19 +149,22 @@ void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int
   book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
 }
 
-// The height (twips) a label takes wrapped in `width` twips; 0 when it shows whole on one line in `room`.
-int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width, int room) {
-  constexpr int kPadding = 90; // as the auto-fit leaves around a text
-  constexpr int kMargin = 45;  // a few pixels above and below the lines
+// The height (twips) a label takes wrapped in `width` twips, with a few pixels above and below.
+int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width) {
+  constexpr int kMargin = 45;
   QFont q(font.Name);
   q.setPixelSize(std::max(1, font.SizeTwips)); // at 1440 pixels per inch, pixels are twips
   q.setBold(font.Bold);
   q.setItalic(font.Italic);
-  const QFontMetricsF metrics(q);
-  if (metrics.horizontalAdvance(text) + kPadding <= room) return 0;
   // A little narrower than the cell: the screen's font breaks a line no later than this one does.
-  const double wrapAt = std::max(1.0, (width - kPadding) * 0.94);
-  return int(std::ceil(metrics.boundingRect(QRectF(0, 0, wrapAt, 1e7), Qt::TextWordWrap, text).height())) + kMargin;
+  const double wrapAt = std::max(1.0, (width - kLabelPadding) * 0.94);
+  return int(std::ceil(QFontMetricsF(q).boundingRect(QRectF(0, 0, wrapAt, 1e7), Qt::TextWordWrap, text).height())) + kMargin;
+}
+
+void SetLabelWrap(sheet::TBook& book, int sheet, int row, bool wrap) {
+  sheet::TCellFormat format = book.CellFormat(sheet, row, 1);
+  format.WrapText = wrap;
+  book.SetCellFormat(sheet, sheet::TArea{row, 1, row, 1}, format);
 }
 
 // A label that the label column cannot show on one line wraps in its row, which grows to its lines;
@@ -167,6 +172,7 @@ int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width,
 // height its fonts need.
 void WrapLongLabels(sheet::TBook& book) {
   if (book.ColHidden(1)) return;
+  static const sheet::view::TQtFontMetrics metrics; // widths kept per text: the fits measure the same labels
   const int sheet = book.Sheet(), width = book.ColWidthTwips(1);
   for (int r = 1; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r) || std::abs(book.Type(r, 1)) != sheet::ctText) continue;
@@ -174,18 +180,14 @@ void WrapLongLabels(sheet::TBook& book) {
     if (text.isEmpty()) continue;
     int room = width; // on one line the label runs into the empty frozen cells after it
     for (int next = 2; next <= book.FixedCols() && book.Text(r, next).isEmpty(); ++next) room += book.ColWidthTwips(next);
-    sheet::TCellFormat format = book.CellFormat(sheet, r, 1);
-    const int height = WrappedLabelHeight(format.Font, text, width, room);
-    if (height > 0) {
-      if (!format.WrapText) {
-        format.WrapText = true;
-        book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
-      }
-      app::FitRowToItsFonts(book, r); // the lines of an earlier, narrower fit go
-      if (book.RowHeight(r) < height) book.SetRowHeight(r, r, height);
-    } else if (format.WrapText) {
-      format.WrapText = false;
-      book.SetCellFormat(sheet, sheet::TArea{r, 1, r, 1}, format);
+    const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, 1));
+    const bool wrapped = format.WrapText;
+    if (metrics.TextWidth(format.Font, text) + kLabelPadding > room) {
+      const int height = std::max(app::RowHeightForFonts(book, r), WrappedLabelHeight(format.Font, text, width));
+      if (!wrapped) SetLabelWrap(book, sheet, r, true);
+      if (book.RowHeight(r) != height) book.SetRowHeight(r, r, height);
+    } else if (wrapped) {
+      SetLabelWrap(book, sheet, r, false);
       app::FitRowToItsFonts(book, r);
     }
   }

@@ -184,14 +184,16 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
   }
 }
 
-void FitRowToItsFonts(sheet::TBook& book, int row) {
+int RowHeightForFonts(const sheet::TBook& book, int row) {
   // The styles read in place: no copy of each cell's format.
   const sheet::TSheet& cells = book.CurrentSheet();
   const sheet::TStyleTable& styles = book.Format().Styles;
   int twips = 0;
   for (int c = 1, last = book.LastCol(); c <= last; ++c) twips = std::max(twips, styles.Format(cells.Style(row, c)).Font.SizeTwips);
-  book.SetRowHeight(row, row, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
+  return std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips));
 }
+
+void FitRowToItsFonts(sheet::TBook& book, int row) { book.SetRowHeight(row, row, RowHeightForFonts(book, row)); }
 
 void ApplyAllRowHeights() {
   const int sheets[][3] = {{shared::biHistory, 1, 82000}, {shared::biAnnual, 1, 30000}, {shared::biDecision, 1, 60000}, {shared::biDecision, 3, 60000}};
