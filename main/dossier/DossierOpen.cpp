@@ -61,14 +61,9 @@ bool IsShippedDossier(const QString& fileName) {
   return !program.isEmpty() && !file.isEmpty() && file.startsWith(program + QLatin1Char('/'));
 }
 
-QString LanguageText(int id, const QString& french) {
-  const QString text = shared::LoadLanguageString(id);
-  return text.isEmpty() || text == shared::kNotTranslated ? french : text;
-}
-
 bool SettleModifiedDossier() {
   if (!DossierState().Modified) return true;
-  const QString text = LanguageText(2011, QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : ")) +
+  const QString text = shared::LanguageText(2011, QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : ")) +
                        DossierState().Name + QStringLiteral(" ?");
   switch (DossierServices().Ask(text, int(ui::TMsgDlgType::mtConfirmation), ui::mbYesNoCancel, 67)) {
   case ui::mrYes: return SaveCommand();
@@ -99,10 +94,8 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
   // Open elsewhere (another instance, another user of a shared folder): read-only or not at all.
   const bool ownFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);
   std::optional<TLockHolder> holder = ownFile ? TDossierLock::OtherHolder(header.FileName) : std::nullopt;
-  if (holder && services.Ask(LockedDossierText(header.FileName, *holder) +
-                                 QStringLiteral("\rVoulez-vous l'ouvrir en lecture seule ? Il ne pourra être enregistré "
-                                                "que sous un autre nom."),
-                             int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+  if (holder && services.Ask(ReadOnlyOpenQuestion(header.FileName, *holder), int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) !=
+                    ui::mrYes)
     return false;
 
   const TBefore before;

@@ -54,10 +54,7 @@ TAffichageDlg::TAffichageDlg(QWidget* parent) : TZelvaneForm(parent, 158) {
 }
 
 void TAffichageDlg::Traduire() {
-  auto text = [](int id, const char* fallback) {
-    const QString t = shared::LoadLanguageString(id);
-    return t == shared::kNotTranslated ? QString::fromUtf8(fallback) : t;
-  };
+  auto text = [](int id, const char* fallback) { return shared::LanguageText(id, fallback); };
   setWindowTitle(text(3300, "Paramètres d'affichage"));
   FstZoom->setText(text(3306, "Zoom :"));
   FckEquerre->setText(text(3305, "Equerre"));

@@ -12,6 +12,7 @@
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
@@ -290,24 +291,24 @@ void TZelvaneHistPrev::BuildStatusBar() {
   for (int i = 0; i < kStatusPanels; ++i) {
     const TStatusPanelDef& def = StatusPanelDef(i);
     auto* panel = new TStatusPanel(i, def.Width, this);
-    if (*def.Hint) panel->setToolTip(QString::fromUtf8(def.Hint));
+    if (*def.Hint) panel->setToolTip(shared::LanguageText(def.HintId, def.Hint));
     panel->Click = [this](int index) { StatusPanelClick(index); };
     statusBar()->addWidget(panel, i == kStatusPanels - 1 ? 1 : 0);
     FPanels.push_back(panel);
   }
   auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
-  static const QString prefix = QStringLiteral(" Dossier : ");
+  const QString prefix = u' ' + shared::LanguageText(7400, "Dossier :") + u' ';
   auto boldFont = [dossier] {
     QFont bold = dossier->font();
     bold.setBold(true);
     return bold;
   };
-  dossier->Wanted = [dossier, boldFont] {
+  dossier->Wanted = [dossier, boldFont, prefix] {
     const QString name = dossier->text();
     if (name.isEmpty()) return 0;
     return dossier->fontMetrics().horizontalAdvance(prefix) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
   };
-  dossier->Draw = [dossier, boldFont](QPainter& painter, const QRect& r) {
+  dossier->Draw = [dossier, boldFont, prefix](QPainter& painter, const QRect& r) {
     const QString name = dossier->text();
     if (name.isEmpty()) return;
     const int prefixWidth = painter.fontMetrics().horizontalAdvance(prefix);
@@ -334,9 +335,9 @@ void TZelvaneHistPrev::BuildStatusBar() {
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
   for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
-  FPanels[9]->setText(QStringLiteral(" MAJ "));
-  FPanels[10]->setText(QStringLiteral(" NUM "));
-  FPanels[11]->setText(QStringLiteral(" DEFIL "));
+  FPanels[9]->setText(u' ' + shared::LanguageText(7406, "MAJ") + u' ');
+  FPanels[10]->setText(u' ' + shared::LanguageText(7407, "NUM") + u' ');
+  FPanels[11]->setText(u' ' + shared::LanguageText(7408, "DEFIL") + u' ');
   FGauge = new QProgressBar(this);
   FGauge->setObjectName(QStringLiteral("StatusGauge"));
   FGauge->setMaximumHeight(14);

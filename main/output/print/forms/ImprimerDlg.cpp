@@ -273,8 +273,8 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   rbPortrait = new QRadioButton(orientation);
   rbPaysage = new QRadioButton(orientation);
   rbPortrait->setChecked(true);
-  cbPagesgardes = new QCheckBox(QStringLiteral("&Y compris les pages de gardes"), orientation);
-  cb6ColPaysage = new QCheckBox(QStringLiteral("&Sauf les pages avec 6 colonnes"), orientation);
+  cbPagesgardes = new QCheckBox(shared::LanguageText(7500, "&Y compris les pages de gardes"), orientation);
+  cb6ColPaysage = new QCheckBox(shared::LanguageText(7501, "&Sauf les pages avec 6 colonnes"), orientation);
   cbPagesgardes->setEnabled(false);
   for (QWidget* w : {static_cast<QWidget*>(rbPortrait), static_cast<QWidget*>(rbPaysage), static_cast<QWidget*>(cbPagesgardes),
                      static_cast<QWidget*>(cb6ColPaysage)})
@@ -289,7 +289,7 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   rbCouleur = new QRadioButton(format);
   rbNoirEtBlanc = new QRadioButton(format);
   rbNoirEtBlanc->setChecked(true);
-  ckParDefaut = new QCheckBox(QStringLiteral("Par défaut"), format);
+  ckParDefaut = new QCheckBox(shared::LanguageText(7502, "Par défaut"), format);
   ckTotauxAnnuels = new QCheckBox(format);
   ckTotauxAnnuels->setVisible(false);
   auto* colour = new QGroupBox(format);
@@ -354,10 +354,10 @@ void TImprimerDlg::Traduire() {
   hint(tbChamp, 5668);
   btImprimer->setText(Tr(22));
   btApercu->setText(Tr(21));
-  btPdf->setText(QStringLiteral("Imprimer un PDF"));
+  btPdf->setText(shared::LanguageText(7503, "Imprimer un PDF"));
   btFermer->setText(Tr(3));
   btAide()->setText(Tr(2));
-  btAppliquer->setText(QStringLiteral("&Appliquer"));
+  btAppliquer->setText(shared::LanguageText(7504, "&Appliquer"));
   btTous->setText(Tr(7));
   btAucun->setText(Tr(6));
 }
