@@ -184,7 +184,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     Zelvane().SetDisplayMode(DisplayModeOfMarks(history ? mode != 1 : mode == 1, history ? mode == 2 : mode != 2));
   } else if (name == QLatin1String("mnRecalcAuto")) {
     ShellFlags().RecalcAuto = checked;
-    SetStatusPanel(7, checked ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+    SetStatusPanel(7, RecalcPanelText(checked));
     if (checked) Recalculate();
   } else if (name == QLatin1String("MenuAffichage")) {
     TAffichageDlg dialog(this);

@@ -323,10 +323,15 @@ void TZelvaneHistPrev::BuildStatusBar() {
     painter.drawPixmap(r.center() - QPoint(8, 8), style()->standardIcon(icon).pixmap(16, 16));
   };
   static_cast<TStatusPanel*>(FPanels[6])->Draw = [](QPainter& painter, const QRect& r) {
-    // The flag of the interface language (French: blue, white, red).
+    // The flag of the interface language: French blue, white, red upright; German black, red, gold across.
     const QRect flag(r.center().x() - 8, r.center().y() - 5, 16, 11);
-    const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
-    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    if (shared::LibraryLanguageIndex() == 3) {
+      const QColor colours[] = {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)};
+      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x(), flag.y() + i * 11 / 3, flag.width(), 4), colours[i]);
+    } else {
+      const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
+      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    }
     painter.drawRect(flag);
   };
   static_cast<TStatusPanel*>(FPanels[kDemonstrationPanel])->Draw = [](QPainter& painter, const QRect& r) {

@@ -18,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,6 +117,11 @@ QSet<QString> StartWindowTexts() {
 
 QSet<QString> MainWindowTexts() {
   app::TZelvaneHistPrev main;
+  // The panels the start-up and the idle time fill (version, recalculation, screen).
+  QElapsedTimer started;
+  started.start();
+  while (!main.StartUpComplete() && started.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   QSet<QString> texts;
   for (QWidget* panel : main.statusBar()->findChildren<QWidget*>()) {
     for (const QString& t : Readable(panel->toolTip())) texts.insert(t);
