@@ -7,6 +7,7 @@
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/Z6Dossier.h"
+#include "main/shell/MainCommands.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
@@ -63,8 +64,7 @@ bool IsShippedDossier(const QString& fileName) {
 
 bool SettleModifiedDossier() {
   if (!DossierState().Modified) return true;
-  const QString text = shared::LanguageText(2011, QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : ")) +
-                       DossierState().Name + QStringLiteral(" ?");
+  const QString text = app::SaveQuestionText(DossierState().Name);
   switch (DossierServices().Ask(text, int(ui::TMsgDlgType::mtConfirmation), ui::mbYesNoCancel, 67)) {
   case ui::mrYes: return SaveCommand();
   case ui::mrNo: return true;

@@ -163,6 +163,11 @@ const std::vector<TMenuTranslation>& MainMenuTranslations() {
       {"tsComptes", T, 5300, "", ""},
       {"tsTresorerie", T, 5301, "", ""},
       {"tsAdministration", T, 5302, "", ""},
+      {"tsOrientation", T, 7800, "", ""},
+      {"tsCerfa", T, 7801, "", ""},
+      {"tsEvaluation", T, 7802, "", ""},
+      {"tsMosaique", T, 7803, "", ""},
+      {"tsRapport", T, 7804, "", ""},
   };
   return table;
 }

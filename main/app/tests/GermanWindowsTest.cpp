@@ -128,6 +128,9 @@ QSet<QString> MainWindowTexts() {
     if (auto* l = qobject_cast<QLabel*>(panel))
       for (const QString& t : Readable(l->text())) texts.insert(t);
   }
+  for (QTabWidget* tabs : main.findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->isTabVisible(i)) texts.insert(tabs->tabText(i));
   if (QMenu* file = main.findChild<QMenu*>(QStringLiteral("MenuFichier")))
     for (QAction* a : file->actions())
       for (const QString& t : Readable(a->text())) texts.insert(t);
@@ -172,7 +175,8 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
   const QSet<QString> same = {QStringLiteral("ZELVANE"), QStringLiteral("ZELVANE 7"), QStringLiteral("Ok"),
                               QStringLiteral("Fax:"), QStringLiteral("Web:"), QStringLiteral("E-Mail:"),
                               QStringLiteral("Trevix"), QStringLiteral("Zelvane"),
-                              QStringLiteral("normal"), QStringLiteral("NUM"), QStringLiteral("OK")};
+                              QStringLiteral("normal"), QStringLiteral("NUM"), QStringLiteral("OK"),
+                              QStringLiteral("Administration"), QStringLiteral("QEV")};
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -203,7 +207,18 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       const bool path = t.startsWith(u'/'); // a folder a person chose
       if (french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch() && !path) left << t;
     }
+    for (const QString& t : german)
+      if (t.contains(shared::kNotTranslated)) left << t; // a text the German library lacks
     left.sort();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
   }
+}
+
+// The German save question ends with its own mark: the dossier's name goes below it, not after it.
+TEST_F(GermanWindows, SaveQuestionNamesTheDossierBelowAGermanQuestion) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")), QStringLiteral("Wollen Sie Änderungen der aktuellen Akte speichern ?\rBäckerei"));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")),
+            QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : Bäckerei ?"));
 }

@@ -61,8 +61,10 @@ QString Placeholder(int style) {
 
 QString PrintDialogCaption() {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-  if (printer.isNull() || printer.printerName().isEmpty()) return Tr(5600) + Tr(6114);
-  QString place = Tr(6115);
+  // The German library has no 6114 and 6115: their twins 7507 and 7508 stand in.
+  if (printer.isNull() || printer.printerName().isEmpty())
+    return Tr(5600) + shared::LanguageText(6114, shared::LanguageText(7507, " sur :  aucune imprimante par défaut sélectionnée"));
+  QString place = shared::LanguageText(6115, shared::LanguageText(7508, " sur : %s sur %s :"));
   place.replace(place.indexOf(QLatin1String("%s")), 2, printer.printerName());
   const int second = place.indexOf(QLatin1String("%s"));
   if (second >= 0) place.replace(second, 2, printer.location().isEmpty() ? printer.printerName() : printer.location());
