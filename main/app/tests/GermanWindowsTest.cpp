@@ -3,6 +3,7 @@
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
+#include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/output/print/forms/ImprimerDlg.h"
@@ -157,6 +158,11 @@ QSet<QString> MessageTexts() {
                                  dossier::ReadOnlyOpenQuestion(QStringLiteral("/d/Client.zt7"), holder), dossier::OpeningElsewhereText(QStringLiteral("/d/Client.zt7")), dossier::DossierExistsText(),
                                  dossier::OutsideRootText()})
     for (const QString& t : Readable(message)) texts.insert(t);
+  for (const auto validate : {&dossier::TIdentityCard::ValidateNaf2008, &dossier::TIdentityCard::ValidateNaf2003}) {
+    QString code = QStringLiteral("12"), message;
+    validate(code, message);
+    texts.insert(message);
+  }
   return texts;
 }
 
@@ -190,7 +196,7 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       {"print dialog", Window<print::forms::TImprimerDlg>()},
       {"status bar and File menu", MainWindowTexts},
       {"quit question", QuitQuestionTexts},
-      {"new instance and lock messages", MessageTexts},
+      {"messages: new instance, lock, folder, activity code", MessageTexts},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
