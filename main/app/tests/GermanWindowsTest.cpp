@@ -228,3 +228,16 @@ TEST_F(GermanWindows, SaveQuestionNamesTheDossierBelowAGermanQuestion) {
   EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")),
             QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : Bäckerei ?"));
 }
+
+// The numbered welcome paragraphs the other languages translate say what the French welcome file says.
+TEST_F(GermanWindows, FrenchWelcomeParagraphsAreTheWelcomeFile) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  dossier::TDemarr2 w;
+  const QString shown = w.reAccueil->toPlainText().simplified();
+  ASSERT_FALSE(shown.isEmpty());
+  for (int id = 7200; id <= 7209; ++id) {
+    const QString paragraph = shared::LanguageText(id, QString());
+    ASSERT_FALSE(paragraph.isEmpty()) << id;
+    EXPECT_TRUE(shown.contains(paragraph.simplified())) << id << ": " << paragraph.toStdString();
+  }
+}
