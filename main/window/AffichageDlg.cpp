@@ -79,7 +79,7 @@ void TAffichageDlg::btOkClick() {
   bool ok = false;
   const int zoom = FebZoom->text().trimmed().toInt(&ok);
   if (!ok) {
-    ui::MessageDlg(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(FebZoom->text()), ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(shared::LanguageText(7903, "'%1' n'est pas une valeur entière correcte").arg(FebZoom->text()), ui::TMsgDlgType::mtError, ui::mbOK);
   } else {
     for (QWidget* w : QApplication::allWidgets())
       if (auto* child = qobject_cast<TMDIChildForm*>(w)) child->F1Book()->SetViewScale(std::clamp(zoom, 10, 400));

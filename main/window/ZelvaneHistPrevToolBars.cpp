@@ -261,7 +261,7 @@ void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {
   fine->setSingleStep(1);
   FcbF3Zoom = new QCheckBox(panel);
   FcbF3Zoom->setObjectName(QStringLiteral("cbF3Zoom"));
-  FcbF3Zoom->setToolTip(QStringLiteral("Ajuster automatiquement la largeur des colonnes\nen fonction du taux de zoom"));
+  FcbF3Zoom->setToolTip(shared::LanguageText(5895, "Ajuster automatiquement la largeur des colonnes\nen fonction du taux de zoom").replace(u'\r', u'\n'));
   for (TUpDown* upDown : {coarse, fine}) {
     upDown->setValue(100);
     upDown->Hovered = [this, upDown] {
@@ -374,8 +374,9 @@ void TZelvaneHistPrev::StatusPanelClick(int panel) {
   case kDemonstrationPanel:
     if (ShellFlags().MakerSite) {
       ShellFlags().DemonstrationMode = !ShellFlags().DemonstrationMode;
-      FPanels[kDemonstrationPanel]->setToolTip(ShellFlags().DemonstrationMode ? QStringLiteral("Le mode démonstration est activé")
-                                                                              : QStringLiteral("Le mode démonstration n'est pas activé"));
+      FPanels[kDemonstrationPanel]->setToolTip(ShellFlags().DemonstrationMode
+                                                   ? shared::LanguageText(7413, "Le mode démonstration est activé")
+                                                   : shared::LanguageText(7414, "Le mode démonstration n'est pas activé"));
       FPanels[kDemonstrationPanel]->update();
     }
     break;
