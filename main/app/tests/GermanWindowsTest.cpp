@@ -7,7 +7,9 @@
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/output/print/forms/ImprimerDlg.h"
+#include "main/shell/InfoDlg.h"
 #include "main/shell/MainCommands.h"
+#include "main/shell/messages/ExceptionForm.h"
 #include "main/shell/messages/InstanceControl.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "main/app/tests/ProgramFolderTest.h"
@@ -194,6 +196,8 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
          return VisibleTexts(w);
        }},
       {"print dialog", Window<print::forms::TImprimerDlg>()},
+      {"progress window", Window<app::TInfoDlg>()},
+      {"error window", Window<app::TfrmException>()},
       {"status bar and File menu", MainWindowTexts},
       {"quit question", QuitQuestionTexts},
       {"messages: new instance, lock, folder, activity code", MessageTexts},
