@@ -325,4 +325,9 @@ bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern,
   return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{coordinates});
 }
 
+bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates) {
+  coordinates.clear();
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, pattern, TCoordinatesApart{coordinates});
+}
+
 } // namespace zelvane::sheet

@@ -3,6 +3,7 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
+#include "platform/sheet/formula/FormulaPattern.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/FormulaText.h"
@@ -495,22 +496,48 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     QString Text;
   };
   std::unordered_map<int, TShared> shared;
-  // Rows of a model repeat a few formulas: each shape is compiled once.
+  // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
+  // the cells they name take the formula of the first such text with their own cells.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> shapes;
-  std::string key;
+  std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> patterns;
+  std::string key, pattern;
+  std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
+  // Saved again as read while it stands; references to other books are numbered anew.
+  const auto keep = [&](std::shared_ptr<TFormula>& formula) {
+    if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+      formula->Source = key;
+      formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+    }
+    shapes.emplace(key, formula);
+  };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
     const bool keyed = !c.SharedFormula && !f.empty() && FormulaShapeKey(f, row, col, key);
+    TFormulaPattern* known = nullptr;
     if (keyed) {
       auto it = shapes.find(key);
       if (it != shapes.end()) {
         parsed.Formulas[i] = it->second;
         continue;
+      }
+      if (FormulaPatternKey(f, row, col, pattern, coordinates)) {
+        auto p = patterns.find(pattern);
+        if (p != patterns.end()) known = p->second.get();
+        if (known && known->Usable() && known->Fits(coordinates)) {
+          auto formula = std::make_shared<TFormula>(known->Formula());
+          known->Write(coordinates, *formula);
+          keep(formula);
+          parsed.Formulas[i] = std::move(formula);
+          continue;
+        }
+      } else {
+        known = nullptr;
+        pattern.clear();
       }
     }
     QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
@@ -530,12 +557,8 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
-        // Saved again as read while it stands; references to other books are numbered anew.
-        if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
-          formula->Source = key;
-          formula->SourceNames = sheet.Book().Workspace().NameGeneration();
-        }
-        shapes.emplace(key, formula);
+        if (!known && !pattern.empty()) patterns.emplace(pattern, std::make_unique<TFormulaPattern>(*formula, coordinates));
+        keep(formula);
       }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {
