@@ -517,27 +517,23 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
-    const bool keyed = !c.SharedFormula && !f.empty() && FormulaShapeKey(f, row, col, key);
+    const bool keyed = !c.SharedFormula && !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
     TFormulaPattern* known = nullptr;
     if (keyed) {
+      ShapeKeyOfPattern(pattern, coordinates, key);
       auto it = shapes.find(key);
       if (it != shapes.end()) {
         parsed.Formulas[i] = it->second;
         continue;
       }
-      if (FormulaPatternKey(f, row, col, pattern, coordinates)) {
-        auto p = patterns.find(pattern);
-        if (p != patterns.end()) known = p->second.get();
-        if (known && known->Usable() && known->Fits(coordinates)) {
-          auto formula = std::make_shared<TFormula>(known->Formula());
-          known->Write(coordinates, *formula);
-          keep(formula);
-          parsed.Formulas[i] = std::move(formula);
-          continue;
-        }
-      } else {
-        known = nullptr;
-        pattern.clear();
+      auto p = patterns.find(pattern);
+      if (p != patterns.end()) known = p->second.get();
+      if (known && known->Usable() && known->Fits(coordinates)) {
+        auto formula = std::make_shared<TFormula>(known->Formula());
+        known->Write(coordinates, *formula);
+        keep(formula);
+        parsed.Formulas[i] = std::move(formula);
+        continue;
       }
     }
     QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
@@ -557,7 +553,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
-        if (!known && !pattern.empty()) patterns.emplace(pattern, std::make_unique<TFormulaPattern>(*formula, coordinates));
+        if (!known) patterns.emplace(pattern, std::make_unique<TFormulaPattern>(*formula, coordinates));
         keep(formula);
       }
       parsed.Formulas[i] = std::move(formula);
