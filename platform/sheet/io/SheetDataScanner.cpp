@@ -169,11 +169,17 @@ private:
       if (P >= E || (B[P] != '"' && B[P] != '\'')) Fail("attribute value without quotes");
       const char q = B[P++];
       const std::size_t start = P;
-      const void* close = std::memchr(B + P, q, E - P);
-      if (!close) Fail("unterminated attribute value");
-      P = std::size_t(static_cast<const char*>(close) - B);
-      if (std::memchr(B + start, '<', P - start)) Fail("\"<\" in an attribute value");
-      Decode(start, P, a.Value);
+      // Values are short: one pass finds the closing quote, a "<" and the entities.
+      bool lt = false, entities = false;
+      while (P < E && B[P] != q) {
+        lt |= B[P] == '<';
+        entities |= B[P] == '&';
+        ++P;
+      }
+      if (P >= E) Fail("unterminated attribute value");
+      if (lt) Fail("\"<\" in an attribute value");
+      if (entities) Decode(start, P, a.Value);
+      else a.Value.assign(B + start, P - start);
       ++P;
     }
   }
