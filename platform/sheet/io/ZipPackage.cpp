@@ -458,9 +458,10 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   p.Size = text.size();
   p.Crc = crc ? *crc : PartCrc(0, text);
   libdeflate_compressor* c = WholeDeflaters().Take(level);
-  // Straight into the part's block, with room for a quarter of the text (a workbook's XML packs to
-  // an eighth or less); a text that does not fit is packed again with room for the bound.
-  p.Data.resize(text.size() / 4 + 4096);
+  // Straight into the part's block, with room for a third of the text (a sheet of formulas packs
+  // to a quarter or more at level 1); a text that does not fit is packed again with room for the
+  // bound. The block keeps only what the packed bytes need.
+  p.Data.resize(text.size() / 3 + 4096);
   std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
   if (n == 0) {
     p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
@@ -473,6 +474,7 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   } else {
     p.Data.resize(n);
   }
+  if (p.Data.capacity() > p.Data.size() + p.Data.size() / 8 + 4096) p.Data.shrink_to_fit();
   return p;
 }
 
