@@ -147,6 +147,7 @@ private:
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
+    std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
     std::size_t FormulaCount = 0;                    // of Formulas not null
     std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
     // Each cell comes after the one before it, row by row: every cell once, so they are placed
@@ -504,6 +505,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
+  parsed.Hashes.assign(data.Cells.size(), 0);
   // Saved again as read while it stands; references to other books are numbered anew.
   const auto keep = [&](std::shared_ptr<TFormula>& formula) {
     if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
@@ -531,6 +533,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       if (known && known->Usable() && known->Fits(coordinates)) {
         auto formula = std::make_shared<TFormula>(known->Formula());
         known->Write(coordinates, *formula);
+        parsed.Hashes[i] = known->Hash(coordinates);
         keep(formula);
         parsed.Formulas[i] = std::move(formula);
         continue;
@@ -579,7 +582,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
     const bool formula = parsed.Formulas[i] != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
-      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]));
+      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]), parsed.Hashes[i]);
     } else if (!value.IsEmpty()) {
       // As a cell set to a number that is not finite.
       if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);
@@ -603,6 +606,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
   std::string().swap(parsed.Data.Text);
   std::vector<std::pair<int, int>>().swap(parsed.Places);
   std::vector<std::shared_ptr<TFormula>>().swap(parsed.Formulas);
+  std::vector<std::uint64_t>().swap(parsed.Hashes);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {

@@ -418,6 +418,8 @@ TEST_F(BookFileTest, TextsDifferingOnlyInTheirCellsReadAsWritten) {
       {"SUM($A$%1:$A$6)-$A$%2", "SUM($A$%1:$A$6)-$A$%2", [](int r) { return (6 - r + 1) * (r + 6) / 2.0 - (7 - r); }},
       {"S1!$A$%1+'S1'!$A$%2", "S1!$A$%1+S1!$A$%2", [](int) { return 7.0; }},
       {"IF($A$%1&gt;3, $A$%2, -$A$%1)", "IF($A$%1>3,$A$%2,-$A$%1)", [](int r) { return r > 3 ? 7.0 - r : -r; }},
+      // the third text with its corners the other way round: the same formula
+      {"SUM($A$6:$A$%1)-$A$%2", "SUM($A$%1:$A$6)-$A$%2", [](int r) { return (6 - r + 1) * (r + 6) / 2.0 - (7 - r); }},
   };
   const auto fill = [](const char* text, int r) {
     return QString::fromLatin1(text).replace(QLatin1String("%1"), QString::number(r)).replace(QLatin1String("%2"), QString::number(7 - r));
@@ -443,6 +445,8 @@ TEST_F(BookFileTest, TextsDifferingOnlyInTheirCellsReadAsWritten) {
       EXPECT_EQ(s.Formula(r, int(k) + 2), fill(cases[k].Printed, r));
       EXPECT_EQ(s.Number(r, int(k) + 2), cases[k].Value(r));
     }
+  // Each text a shape of its own but the last, which is the third's.
+  EXPECT_EQ(s.ShapeCount(), std::size_t(6 * (std::size(cases) - 1)));
 }
 
 // Parts compressed while written read back as the text fed, whatever the pieces, next to
