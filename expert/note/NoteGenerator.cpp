@@ -163,6 +163,12 @@ void TNoteGenerator::KeepTogether() {
   if (!layout || page <= 0) return;
   // The layout places a block that starts a page a fraction of a pixel above the page's edge.
   const auto pageOf = [page](double y) { return int((y + 0.5) / page); };
+  // A block's page is its first line's: its space above may end the page before.
+  const auto lineTop = [layout](const QTextBlock& b) {
+    const double top = layout->blockBoundingRect(b).top();
+    const QTextLayout* l = b.layout();
+    return l && l->lineCount() > 0 ? top + l->lineAt(0).y() : top;
+  };
   // A factor's text and its chart on one page: a table the page cuts starts the next one.
   for (const QPointer<QTextTable>& table : FTablesGraphiques) {
     if (!table) continue;
@@ -177,7 +183,7 @@ void TNoteGenerator::KeepTogether() {
     if (derniere >= d->characterCount()) continue;
     const QTextBlock a = d->findBlock(avant), b = d->findBlock(derniere);
     if (!a.isValid() || !b.isValid() || a == b) continue;
-    if (pageOf(layout->blockBoundingRect(b).top()) == pageOf(layout->blockBoundingRect(a).top())) continue;
+    if (pageOf(lineTop(b)) == pageOf(lineTop(a))) continue;
     QTextBlockFormat f = a.blockFormat();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     QTextCursor(a).setBlockFormat(f);
@@ -189,7 +195,7 @@ void TNoteGenerator::KeepTogether() {
     QTextBlock next = title.next();
     while (next.isValid() && next.text().trimmed().isEmpty()) next = next.next();
     if (!next.isValid() || title.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore) continue;
-    if (pageOf(layout->blockBoundingRect(next).top()) <= pageOf(layout->blockBoundingRect(title).top())) continue;
+    if (pageOf(lineTop(next)) <= pageOf(lineTop(title))) continue;
     // A page break between the title and what it heads, or before the table it heads, goes before
     // the title instead.
     for (QTextBlock between = title.next(); between.isValid() && between != next; between = between.next())

@@ -458,8 +458,13 @@ TEST_F(NoteTest, ListsEndOnAPageWithTheLineBefore) {
     QAbstractTextDocumentLayout* layout = d->documentLayout();
     const double page = d->pageSize().height();
     ASSERT_GT(page, 0);
-    // A block that starts a page lies a fraction of a pixel above the page's edge.
-    const auto pageOf = [&](const QTextBlock& b) { return int((layout->blockBoundingRect(b).top() + 0.5) / page); };
+    // A block's page is its first line's (the space above it may end the page before); a line
+    // that starts a page lies a fraction of a pixel above the page's edge.
+    const auto pageOf = [&](const QTextBlock& b) {
+      const QTextLayout* l = b.layout();
+      const double y = layout->blockBoundingRect(b).top() + (l && l->lineCount() > 0 ? l->lineAt(0).y() : 0);
+      return int((y + 0.5) / page);
+    };
     std::vector<QTextBlock> lines;
     const auto check = [&] {
       if (lines.size() < 2) return;
