@@ -216,8 +216,6 @@ private:
   std::vector<TAppGlobale> FAppGlobales;
   bool FProfilsPeriodes = true; // the template shows a period's profile ("Graphique")
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
-  // The criteria whose rating stands above (1) or below (-1) the neutral word, as a sentence's end.
-  QString ListeCriteres(int sens) const;
   int FCriteresSize = 10;
   QStringList FTraces;
 };
