@@ -18,12 +18,16 @@ int Arrondi(double v) { return int(std::lround(v)); }
 
 QString Score(double note) { return text::FloatToStr(note) + QStringLiteral("/10"); }
 
-void Police(QPainter& p, int points, bool gras) {
+QFont Police(int points, bool gras) {
   QFont f(QStringLiteral("Arial"));
   f.setPointSize(points);
   f.setBold(gras);
-  p.setFont(f);
+  return f;
 }
+
+void Police(QPainter& p, int points, bool gras) { p.setFont(Police(points, gras)); }
+
+int Coord(int debut, int longueur, double pourcent) { return debut + Arrondi(longueur * pourcent / 100.0); }
 
 int TailleNoms(bool image, int clipWidth) { return image ? 10 : (clipWidth < 251 ? 8 : 12); }
 
@@ -56,10 +60,53 @@ void TProfilPainter::Degrade(QPainter& p, const QRect& r, const QColor& haut, co
   }
 }
 
+QPolygon TProfilPainter::Losange(const QRect& c) {
+  const int x = Coord(c.left(), c.width(), 50), y = Coord(c.top(), c.height(), 50);
+  return QPolygon({QPoint(x, Coord(c.top(), c.height(), 10)), QPoint(Coord(c.left(), c.width(), 90), y), QPoint(x, Coord(c.top(), c.height(), 90)),
+                   QPoint(Coord(c.left(), c.width(), 10), y)});
+}
+
+std::vector<TEtiquetteProfil> TProfilPainter::EtiquettesLosange(const QRect& c, const TProfil& profil, const QFont& noms, const QFont& scores) {
+  const QFontMetrics fn(noms), fs(scores);
+  const int cx = Coord(c.left(), c.width(), 50), cy = Coord(c.top(), c.height(), 50);
+  const double rx = cx - Coord(c.left(), c.width(), 10), ry = cy - Coord(c.top(), c.height(), 10);
+  const int h = std::max(fn.height(), fs.height()), ecart = 4;
+  std::vector<TEtiquetteProfil> out;
+  const auto ajoute = [&](int x, int y, const QString& t, bool nom) {
+    const QFontMetrics& fm = nom ? fn : fs;
+    const int w = fm.horizontalAdvance(t) + 1;
+    x = std::clamp(x, c.left(), std::max(c.left(), c.right() + 1 - w));
+    y = std::clamp(y, c.top(), std::max(c.top(), c.bottom() + 1 - fm.height()));
+    out.push_back({QRect(x, y, w, fm.height()), t, nom});
+  };
+  // Above and below: the name then its score, the pair centred.
+  for (const auto& [critere, haut] : {std::pair{1, true}, std::pair{2, false}}) {
+    const QString nom = profil.Noms[critere], score = Score(profil.Notes[critere]);
+    const int largeur = fn.horizontalAdvance(nom) + ecart + fs.horizontalAdvance(score);
+    const int x = cx - largeur / 2, y = haut ? c.top() : c.bottom() + 1 - h;
+    ajoute(x, y + (h - fn.height()), nom, true);
+    ajoute(x + fn.horizontalAdvance(nom) + ecart, y + (h - fs.height()), score, false);
+  }
+  // At the sides: the outer figure's edge lies rx (1 - d / ry) from the centre d pixels off the
+  // axis; the text keeps clear of it.
+  const auto distance = [&](double avancee) { return std::max(2, int(std::ceil(avancee * ry / rx))); };
+  for (const auto& [critere, gauche] : {std::pair{4, true}, std::pair{3, false}}) {
+    const QString nom = profil.Noms[critere], score = Score(profil.Notes[critere]);
+    const int wn = fn.horizontalAdvance(nom) + 1, ws = fs.horizontalAdvance(score) + 1;
+    const int xn = gauche ? c.left() + 1 : c.right() - wn, xs = gauche ? c.left() + 1 : c.right() - ws;
+    // How far the text's inner edge, with its gap, reaches past the figure's side corner.
+    const auto avancee = [&](int x, int w) { return gauche ? x + w + ecart - (cx - rx) : cx + rx - (x - ecart); };
+    const int dn = distance(avancee(xn, wn)), ds = distance(avancee(xs, ws));
+    ajoute(xn, cy - dn - fn.height(), nom, true);
+    ajoute(xs, cy + ds, score, false);
+  }
+  return out;
+}
+
 void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil& profil, bool image, int clipWidth) {
   p.save();
-  const auto X = [&](double v) { return client.left() + Arrondi(client.width() * v / 100.0); };
-  const auto Y = [&](double v) { return client.top() + Arrondi(client.height() * v / 100.0); };
+  const auto X = [&](double v) { return Coord(client.left(), client.width(), v); };
+  const auto Y = [&](double v) { return Coord(client.top(), client.height(), v); };
   const double nRob = profil.Notes[1], nNor = profil.Notes[2], nSol = profil.Notes[3], nRen = profil.Notes[4];
   Degrade(p, client, Qt::white, QColor(0, 96, 191));
 
@@ -71,32 +118,21 @@ void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil
   p.drawPolygon(forme, 4);
 
   p.setBrush(Qt::NoBrush);
-  const QPoint dix[] = {{X(50), Y(10)}, {X(10), Y(50)}, {X(50), Y(90)}, {X(90), Y(50)}};
   const QPoint cinq[] = {{X(50), Y(30)}, {X(30), Y(50)}, {X(50), Y(70)}, {X(70), Y(50)}};
-  p.drawPolygon(dix, 4);
+  p.drawPolygon(Losange(client));
   p.drawPolygon(cinq, 4);
   p.drawLine(X(10), Y(50), X(90), Y(50));
   p.drawLine(X(50), Y(10), X(50), Y(90));
 
-  // Scores: the text's top at the given point, kept inside the picture.
-  Police(p, image ? kTailleScoresImage : 10, !image);
-  p.setPen(image ? Qt::black : Qt::white);
-  const QFontMetrics fm = p.fontMetrics();
-  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(Dedans(client, fm, x, t), y + fm.ascent(), t); };
-  Ecrit(gauche.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), Y(50), Score(nRen));
-  Ecrit(X(50) + 5, haut.y() - fm.height(), Score(nRob));
-  Ecrit(droite.x(), Y(50), Score(nSol));
-  Ecrit(X(50) + 5, bas.y(), Score(nNor));
-
-  Police(p, TailleNoms(image, clipWidth), true);
-  QRect r = client;
-  p.setPen(QColor(0, 0, 128));
-  p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, profil.Noms[1]);
-  p.setPen(Qt::white);
-  p.drawText(r, Qt::AlignHCenter | Qt::AlignBottom, profil.Noms[2]);
-  r.setBottom(r.bottom() - p.fontMetrics().height());
-  p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, profil.Noms[4]);
-  p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, profil.Noms[3]);
+  // Dark texts on the light upper part of the gradient, white ones on the darker lower part;
+  // the picture's scores in black.
+  const QFont noms = Police(TailleNoms(image, clipWidth), true), scores = Police(image ? kTailleScoresImage : 10, !image);
+  for (const TEtiquetteProfil& e : EtiquettesLosange(client, profil, noms, scores)) {
+    const bool clair = e.Cadre.center().y() < Y(60);
+    p.setFont(e.Nom ? noms : scores);
+    p.setPen(!e.Nom && image ? QColor(Qt::black) : clair ? QColor(0, 0, 128) : QColor(Qt::white));
+    p.drawText(e.Cadre, Qt::AlignLeft | Qt::AlignTop, e.Texte);
+  }
   p.restore();
 }
 
