@@ -41,7 +41,7 @@ public:
 
   // Notes, labels and colour of the builder's criteria and appreciation.
   static TProfil Depuis(TExpertBuilder& builder);
-  // `image`: black scores and fixed font sizes of the picture; otherwise the screen's look,
+  // `image`: the fixed font sizes of the picture; otherwise the screen's look,
   // whose name size follows the clip width.
   static void PaintProfil(QPainter& painter, const QRect& client, const TProfil& profil, bool image, int clipWidth);
   // The diamond's texts, outside its outer figure and inside `client`: the top and bottom names
@@ -50,6 +50,10 @@ public:
   static std::vector<TEtiquetteProfil> EtiquettesLosange(const QRect& client, const TProfil& profil, const QFont& noms, const QFont& scores);
   // The outer figure of the diamond (notes 10).
   static QPolygon Losange(const QRect& client);
+  // The triangle's texts, outside its outer figure and inside `client`: the top name with its
+  // score above the apex, the base's names under it and their scores in the corners above it.
+  static std::vector<TEtiquetteProfil> EtiquettesTriangle(const QRect& client, const TProfil& profil, const QFont& noms, const QFont& scores);
+  static QPolygon Triangle(const QRect& client);
   static void PaintProfil2(QPainter& painter, const QRect& client, const TProfil& profil, bool image, int clipWidth);
   // The picture the note takes: the diamond with the normality criterion, else the triangle.
   static QImage Image(const TProfil& profil, bool normalite);

@@ -72,9 +72,9 @@ TEST(ProfilTest, NotesTenFillTheOuterFigureAndNotesZeroCollapseIt) {
   }
 }
 
-// The diamond's names and scores lie inside the picture and outside its outer figure (so off
-// the profile's shape), at the note's picture size and at the view's sizes.
-TEST(ProfilTest, DiamondTextsOutsideTheFigureAndInsideThePicture) {
+// The names and scores of the diamond and of the triangle lie inside the picture and outside its
+// outer figure (so off the profile's shape), at the note's picture size and at the view's sizes.
+TEST(ProfilTest, TextsOutsideTheFigureAndInsideThePicture) {
   EnsureApplication();
   TProfil p;
   p.Notes = {0, 7.5, 4.6, 6.6, 8.3};
@@ -89,16 +89,19 @@ TEST(ProfilTest, DiamondTextsOutsideTheFigureAndInsideThePicture) {
     int side, names, scores;
   } cases[] = {{TProfilPainter::kTailleImage, 10, TProfilPainter::kTailleScoresImage}, {185, 8, 10}, {250, 8, 10}, {320, 12, 10}};
   for (const auto& c : cases) {
-    const QRect client(7, 0, c.side, c.side);
-    QPainterPath figure;
-    figure.addPolygon(QPolygonF(TProfilPainter::Losange(client)));
-    const auto textes = TProfilPainter::EtiquettesLosange(client, p, police(c.names, true), police(c.scores, true));
-    ASSERT_EQ(textes.size(), 8u);
-    for (const TEtiquetteProfil& e : textes) {
-      EXPECT_TRUE(client.contains(e.Cadre)) << e.Texte.toStdString() << " at " << c.side;
-      EXPECT_FALSE(figure.intersects(QRectF(e.Cadre))) << e.Texte.toStdString() << " at " << c.side;
-      for (const TEtiquetteProfil& autre : textes)
-        if (&autre != &e) EXPECT_FALSE(e.Cadre.intersects(autre.Cadre)) << e.Texte.toStdString() << " / " << autre.Texte.toStdString();
+    for (bool normalite : {true, false}) {
+      const QRect client(7, 0, c.side, c.side);
+      QPainterPath figure;
+      figure.addPolygon(QPolygonF(normalite ? TProfilPainter::Losange(client) : TProfilPainter::Triangle(client)));
+      const auto textes = normalite ? TProfilPainter::EtiquettesLosange(client, p, police(c.names, true), police(c.scores, true))
+                                    : TProfilPainter::EtiquettesTriangle(client, p, police(c.names, true), police(c.scores, true));
+      ASSERT_EQ(textes.size(), normalite ? 8u : 6u);
+      for (const TEtiquetteProfil& e : textes) {
+        EXPECT_TRUE(client.contains(e.Cadre)) << e.Texte.toStdString() << " at " << c.side;
+        EXPECT_FALSE(figure.intersects(QRectF(e.Cadre))) << e.Texte.toStdString() << " at " << c.side;
+        for (const TEtiquetteProfil& autre : textes)
+          if (&autre != &e) EXPECT_FALSE(e.Cadre.intersects(autre.Cadre)) << e.Texte.toStdString() << " / " << autre.Texte.toStdString();
+      }
     }
   }
 }
