@@ -200,8 +200,10 @@ private:
   // the pages.
   std::vector<int> FTitres;
   std::vector<QPointer<QTextTable>> FTablesGraphiques;
-  // Where the last two lines of each criterion's list of factors start: never parted by a page.
-  std::vector<std::pair<int, int>> FFinsDeListes;
+  // Where the last two lines of each criterion's list of factors start, and where a factor's
+  // definition and the paragraph it defines, or a text and the charts under it, start: never
+  // parted by a page.
+  std::vector<std::pair<int, int>> FFinsDeListes, FEnsembles;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;

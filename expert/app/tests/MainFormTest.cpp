@@ -896,15 +896,17 @@ TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
   ASSERT_GT(pages.size(), 4);
 
   // What the checks follow, in the note's order: the factor lines of each criterion's list (the
-  // ones with two tabs after a criterion's heading) and the rows of the tables of several rows.
+  // ones with two tabs after a criterion's heading), the rows of the tables of several rows, and
+  // each factor's definition (in italics) with the paragraph it defines.
   struct TItem {
     QString Text;
     int List = -1, Table = -1;
     bool LastOfList = false;
+    int Defined = -1; // the item of the definition above this paragraph
   };
   std::vector<TItem> items;
   QTextDocument* doc = note.Main();
-  int list = -1;
+  int list = -1, definition = -1, definitions = 0;
   QList<QTextTable*> tables;
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
     const QString text = QString(b.text()).remove(QChar::ObjectReplacementCharacter).simplified();
@@ -913,6 +915,20 @@ TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
       continue;
     }
     if (text.size() < 4) continue;
+    const bool italic = b.begin() != b.end() && b.begin().fragment().charFormat().fontItalic();
+    if (italic && !QTextCursor(b).currentTable()) {
+      if (definition < 0) {
+        items.push_back({text.left(24)});
+        definition = int(items.size()) - 1;
+        ++definitions;
+      }
+      continue;
+    }
+    if (definition >= 0) {
+      items.push_back({text.left(24)});
+      items.back().Defined = std::exchange(definition, -1);
+      continue;
+    }
     if (QTextTable* table = QTextCursor(b).currentTable()) {
       const QTextTableCell cell = table->cellAt(b.position());
       if (table->rows() < 2 || cell.column() != 0 || b.position() != cell.firstPosition()) continue;
@@ -948,6 +964,10 @@ TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
       EXPECT_EQ(pageOf[i], pageOf[i - 1]) << "alone at the top of page " << pageOf[i] + 1 << ": " << items[i].Text.toStdString();
     }
   EXPECT_GE(lists, 4);
+  EXPECT_GE(definitions, 10);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Defined >= 0)
+      EXPECT_EQ(pageOf[i], pageOf[std::size_t(items[i].Defined)]) << "apart from its definition on page " << pageOf[i] + 1 << ": " << items[i].Text.toStdString();
   QMap<std::pair<int, int>, int> rowsOnPage;
   QMap<int, int> rowsOfTable;
   for (std::size_t i = 0; i < items.size(); ++i)
