@@ -54,18 +54,6 @@ QString Plain(const QString& s) {
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
 
-// The unit of a ratio as the note writes it after its value: a share in percent, a duration in
-// days of its reference flow, a debt in years of self-financing, else a number of times.
-QString UniteRatio(TObjBase* e) {
-  auto* f = dynamic_cast<TFacteur*>(e);
-  if (!f) return {};
-  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
-                    : f->FormuleId == 6                          ? QStringLiteral("jours")
-                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
-                                                                 : QStringLiteral("fois");
-  return QChar(0xA0) + u;
-}
-
 } // namespace
 
 void TNoteGenerator::WriteField(pugi::xml_node chp) {

@@ -437,6 +437,10 @@ TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
     const QString text = Generate(section, &g);
     EXPECT_EQ(text.count(QStringLiteral("/10) :")), c.headings) << c.name;
     EXPECT_EQ(icons.Count > c.headings, c.factors) << c.name;
+    // Each factor's value with its unit, as the note's ratios carry theirs.
+    static const QRegularExpression valeur(QStringLiteral("^(-?[\\d\\x{A0} ]+(,\\d+)?\\x{A0}(%|jours|ans|fois)|NS|\\D*)$"));
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+      if (line.count(QLatin1Char('\t')) == 2) EXPECT_TRUE(valeur.match(line.section(QLatin1Char('\t'), 2)).hasMatch()) << line.toStdString();
     EXPECT_EQ(text.contains(QStringLiteral("Suite")), c.longReport) << c.name;
     for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
   }
