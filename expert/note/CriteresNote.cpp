@@ -9,6 +9,7 @@
 #include "platform/text/Encoding.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
 
 namespace zelvane::expert {
 
@@ -60,6 +61,16 @@ std::vector<TCriteres*> TCriteresNote::Criteres() const {
   for (TObjBase* o : FBuilder.CollectionCriteres)
     if (auto* c = dynamic_cast<TCriteres*>(o)) out.push_back(c);
   return out;
+}
+
+QString UniteRatio(TObjBase* e) {
+  auto* f = dynamic_cast<TFacteur*>(e);
+  if (!f) return {};
+  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
+                    : f->FormuleId == 6                          ? QStringLiteral("jours")
+                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
+                                                                 : QStringLiteral("fois");
+  return QChar(0xA0) + u;
 }
 
 QString TCriteresNote::NoteTexte(const TCriteres& c) { return text::FloatToStr(double(c.GetNote())); }
@@ -140,8 +151,10 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabType(2);
       f->CalcNote(c->Genre);
       symbole(f->GetZone());
-      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + f->GetValeurStr() +
-                    QStringLiteral("\r\n"));
+      // The value with its unit, as the note's ratios carry it; a value that is no number alone.
+      QString valeur = f->GetValeurStr();
+      if (std::any_of(valeur.begin(), valeur.end(), [](QChar ch) { return ch.isDigit(); })) valeur += UniteRatio(f);
+      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + valeur + QStringLiteral("\r\n"));
     }
     if (fins && avant >= 0) fins->emplace_back(avant, derniere);
   }

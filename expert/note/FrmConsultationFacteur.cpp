@@ -117,7 +117,11 @@ void TfrmConsultationFacteur::Construit() {
   FComposantes->setColumnCount(2);
   FComposantes->setHeaderLabels({QStringLiteral("Composantes"), QString()});
   FComposantes->setRootIsDecorated(false);
-  FComposantes->header()->setStretchLastSection(true);
+  // The values whole at the right, with the style's margins; the labels take the rest.
+  FComposantes->header()->setStretchLastSection(false);
+  FComposantes->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  FComposantes->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  FComposantes->header()->setMinimumSectionSize(20);
   FComposantes->setMouseTracking(true);
   FTxDiagnostic = NouveauTexte(this, [this] { TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau); });
   auto* haut = new QWidget;
@@ -381,13 +385,6 @@ QString TfrmConsultationFacteur::TexteComposant(int i) const {
   return it ? it->text(0) + QStringLiteral(" : ") + it->text(1) : QString();
 }
 
-void TfrmConsultationFacteur::AjusteColonneComposantes() {
-  const QFontMetrics fm(FComposantes->font());
-  int large = 0;
-  for (int i = 0; i < FComposantes->topLevelItemCount(); ++i) large = std::max(large, fm.horizontalAdvance(FComposantes->topLevelItem(i)->text(1)));
-  FComposantes->setColumnWidth(0, std::max(50, FComposantes->viewport()->width() - large - fm.horizontalAdvance(QStringLiteral("--"))));
-}
-
 TContexteGraphique TfrmConsultationFacteur::Contexte() const {
   TContexteGraphique c;
   c.ListePeriodes = &EtatVues().Periodes.ListePeriodes;
@@ -428,13 +425,12 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
       c->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
       FComposantes->addTopLevelItem(c);
     }
-  AjusteColonneComposantes();
-  // Hints only on the components whose label or value does not fit.
+  // Hints only on the components whose label does not fit beside the values.
   const QFontMetrics fm(FComposantes->font());
+  const int valeurs = static_cast<const QAbstractItemView*>(FComposantes)->sizeHintForColumn(1);
   for (int i = 0; i < FComposantes->topLevelItemCount(); ++i) {
     QTreeWidgetItem* c = FComposantes->topLevelItem(i);
-    const bool coupe = fm.horizontalAdvance(c->text(0)) >= FComposantes->columnWidth(0) ||
-                       fm.horizontalAdvance(c->text(1)) >= FComposantes->viewport()->width() - FComposantes->columnWidth(0) - 5;
+    const bool coupe = fm.horizontalAdvance(c->text(0)) + 8 > FComposantes->viewport()->width() - valeurs;
     const QString bulle = coupe ? c->text(0) + QStringLiteral(" : ") + c->text(1) : QString();
     c->setToolTip(0, bulle);
     c->setToolTip(1, bulle);
@@ -512,14 +508,12 @@ void TfrmConsultationFacteur::ZoomChange(int zoom) {
   AjustePage(*FTxDiagnostic);
   AjustePage(*FTxDefinition);
   TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
-  AjusteColonneComposantes();
   setUpdatesEnabled(true);
 }
 
 void TfrmConsultationFacteur::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ModeleChange(1);
-  AjusteColonneComposantes();
   // The chart once the form is laid out.
   QTimer::singleShot(0, this, [this] { AfficheGraphique(); });
 }
@@ -529,7 +523,6 @@ void TfrmConsultationFacteur::resizeEvent(QResizeEvent* event) {
   AjustePage(*FTxDefinition);
   AjustePage(*FTxDiagnostic);
   TDiagnosticFacteur::AjusteTableau(FTxDiagnostic->Document(), FIdTableau);
-  AjusteColonneComposantes();
 }
 
 bool TfrmConsultationFacteur::eventFilter(QObject* watched, QEvent* event) {

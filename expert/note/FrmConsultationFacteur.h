@@ -89,7 +89,6 @@ private:
   void RemplitCodes();
   void ChoisitNomenclature(bool naf2003);
   TContexteGraphique Contexte() const;
-  void AjusteColonneComposantes();
   void Sauve() const;
 
   TConsultationFacteur FListe;

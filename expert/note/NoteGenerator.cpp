@@ -8,6 +8,9 @@
 #include "expert/note/NoteTemplateNodes.h"
 
 #include <QElapsedTimer>
+#include <QTextTable>
+#include <algorithm>
+#include <functional>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -122,6 +125,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTitres.clear();
   FTablesGraphiques.clear();
   FFinsDeListes.clear();
+  FEnsembles.clear();
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
@@ -163,51 +167,80 @@ void TNoteGenerator::KeepTogether() {
   if (!layout || page <= 0) return;
   // The layout places a block that starts a page a fraction of a pixel above the page's edge.
   const auto pageOf = [page](double y) { return int((y + 0.5) / page); };
+  // A block's page is its first line's: its space above may end the page before.
+  const auto lineTop = [layout](const QTextBlock& b) {
+    const double top = layout->blockBoundingRect(b).top();
+    const QTextLayout* l = b.layout();
+    return l && l->lineCount() > 0 ? top + l->lineAt(0).y() : top;
+  };
+  const auto breakBefore = [](const QTextBlock& b) {
+    QTextBlockFormat f = b.blockFormat();
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(b).setBlockFormat(f);
+    return true;
+  };
+  const auto firstFilled = [](QTextBlock b) {
+    while (b.isValid() && b.text().trimmed().isEmpty()) b = b.next();
+    return b;
+  };
+
   // A factor's text and its chart on one page: a table the page cuts starts the next one.
-  for (const QPointer<QTextTable>& table : FTablesGraphiques) {
-    if (!table) continue;
-    const QRectF r = layout->frameBoundingRect(table);
-    if (r.height() >= page || pageOf(r.top()) == pageOf(r.bottom() - 1)) continue;
-    QTextTableFormat f = table->format();
+  const auto table = [&](QTextTable* t) {
+    const QRectF r = layout->frameBoundingRect(t);
+    if (r.height() >= page || pageOf(r.top()) == pageOf(r.bottom() - 1)) return false;
+    QTextTableFormat f = t->format();
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    table->setFormat(f);
-  }
-  // A list's last line never alone at the top of a page: the line before it goes along.
-  for (const auto& [avant, derniere] : FFinsDeListes) {
-    if (derniere >= d->characterCount()) continue;
-    const QTextBlock a = d->findBlock(avant), b = d->findBlock(derniere);
-    if (!a.isValid() || !b.isValid() || a == b) continue;
-    if (pageOf(layout->blockBoundingRect(b).top()) == pageOf(layout->blockBoundingRect(a).top())) continue;
-    QTextBlockFormat f = a.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor(a).setBlockFormat(f);
-  }
-  // From the top down: a title moved moves what follows it.
-  for (const int position : FTitres) {
-    if (position < 0 || position >= d->characterCount()) continue;
-    const QTextBlock title = d->findBlock(position);
-    QTextBlock next = title.next();
-    while (next.isValid() && next.text().trimmed().isEmpty()) next = next.next();
-    if (!next.isValid() || title.blockFormat().pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore) continue;
-    if (pageOf(layout->blockBoundingRect(next).top()) <= pageOf(layout->blockBoundingRect(title).top())) continue;
-    // A page break between the title and what it heads, or before the table it heads, goes before
-    // the title instead.
-    for (QTextBlock between = title.next(); between.isValid() && between != next; between = between.next())
+    t->setFormat(f);
+    return true;
+  };
+  // `a` goes to the next page with `b` when the page parts them: a page break after `a` up to `b`,
+  // or before the table `b` starts, goes before `a` instead.
+  const auto keepWith = [&](const QTextBlock& a, const QTextBlock& b) {
+    if (!a.isValid() || !b.isValid() || a == b || (a.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) return false;
+    if (pageOf(lineTop(b)) <= pageOf(lineTop(a))) return false;
+    for (QTextBlock between = a.next(); between.isValid(); between = between.next()) {
       if (between.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
         QTextBlockFormat f = between.blockFormat();
         f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         QTextCursor(between).setBlockFormat(f);
       }
-    if (QTextTable* table = QTextCursor(next).currentTable();
-        table && table->cellAt(next.position()) == table->cellAt(0, 0) && (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-      QTextTableFormat f = table->format();
-      f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-      table->setFormat(f);
+      if (between == b) break;
     }
-    QTextCursor c(title);
-    QTextBlockFormat f = title.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    c.setBlockFormat(f);
+    if (QTextTable* tb = QTextCursor(b).currentTable();
+        tb && tb->cellAt(b.position()) == tb->cellAt(0, 0) && (tb->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+      QTextTableFormat f = tb->format();
+      f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+      tb->setFormat(f);
+    }
+    return breakBefore(a);
+  };
+  // A list's last line with the line before, a definition with what it defines, a text with
+  // the charts under it, a title with what it heads.
+  const auto pair = [&](int avant, int apres) {
+    if (avant < 0 || apres >= d->characterCount()) return false;
+    return keepWith(d->findBlock(avant), firstFilled(d->findBlock(apres)));
+  };
+  const auto title = [&](int position) {
+    if (position < 0 || position >= d->characterCount()) return false;
+    const QTextBlock t = d->findBlock(position);
+    return keepWith(t, firstFilled(t.next()));
+  };
+
+  // The rules from the top down, each on the pages as the ones above left them; a title moved
+  // late (its block moved after it) is seen again by the next pass.
+  std::vector<std::pair<int, std::function<bool()>>> rules;
+  for (const QPointer<QTextTable>& t : FTablesGraphiques)
+    if (t) rules.emplace_back(t->firstPosition(), [&table, p = t] { return p && table(p); });
+  for (const auto& [avant, apres] : FFinsDeListes) rules.emplace_back(avant, [&pair, avant, apres] { return pair(avant, apres); });
+  for (const auto& [avant, apres] : FEnsembles) rules.emplace_back(avant, [&pair, avant, apres] { return pair(avant, apres); });
+  for (const int position : FTitres) rules.emplace_back(position, [&title, position] { return title(position); });
+  std::stable_sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (int pass = 0; pass < 3; ++pass) {
+    bool changed = false;
+    for (const auto& rule : rules) changed = rule.second() || changed;
+    if (!changed) break;
   }
 }
 
@@ -328,9 +361,11 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
   FTx.SetIndentT(Has(def, "Before") ? def.attribute("Before").as_int() : 120);
+  const int debut = FTx.Main()->characterCount() - 1;
   FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
   ToEnd();
   if (!FTx.Main()->lastBlock().text().isEmpty()) Insert(QStringLiteral("\r\n"));
+  FEnsembles.emplace_back(debut, FTx.Main()->characterCount() - 1);
   FTx.SetIndentT(0);
   FTx.SetFontItalic(0);
   FTx.SetForeColor(0);
@@ -366,6 +401,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         FInCell = true;
       }
     }
+    const int texte = FTx.Main()->characterCount() - 1;
     if (g.child("Analyse")) {
       for (pugi::xml_node sub : g.children("Analyse")) {
         if (Holds(sub)) WriteAnalyse(sub, 0);
@@ -390,6 +426,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       }
       ToEnd();
     } else if (!tab && FOptions.Graphiques && FPictures) {
+      FEnsembles.emplace_back(texte, FTx.Main()->characterCount() - 1);
       const QStringList codes = SplitNames(Attr(g, "Variable"));
       for (const QString& code : codes)
         InsertPicture(FPictures->FactorChart(code, type), width / std::max<int>(1, int(codes.size())));

@@ -200,8 +200,10 @@ private:
   // the pages.
   std::vector<int> FTitres;
   std::vector<QPointer<QTextTable>> FTablesGraphiques;
-  // Where the last two lines of each criterion's list of factors start: never parted by a page.
-  std::vector<std::pair<int, int>> FFinsDeListes;
+  // Where the last two lines of each criterion's list of factors start, and where a factor's
+  // definition and the paragraph it defines, or a text and the charts under it, start: never
+  // parted by a page.
+  std::vector<std::pair<int, int>> FFinsDeListes, FEnsembles;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;
@@ -216,8 +218,6 @@ private:
   std::vector<TAppGlobale> FAppGlobales;
   bool FProfilsPeriodes = true; // the template shows a period's profile ("Graphique")
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
-  // The criteria whose rating stands above (1) or below (-1) the neutral word, as a sentence's end.
-  QString ListeCriteres(int sens) const;
   int FCriteresSize = 10;
   QStringList FTraces;
 };

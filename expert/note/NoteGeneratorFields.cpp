@@ -54,18 +54,6 @@ QString Plain(const QString& s) {
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
 
-// The unit of a ratio as the note writes it after its value: a share in percent, a duration in
-// days of its reference flow, a debt in years of self-financing, else a number of times.
-QString UniteRatio(TObjBase* e) {
-  auto* f = dynamic_cast<TFacteur*>(e);
-  if (!f) return {};
-  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
-                    : f->FormuleId == 6                          ? QStringLiteral("jours")
-                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
-                                                                 : QStringLiteral("fois");
-  return QChar(0xA0) + u;
-}
-
 } // namespace
 
 void TNoteGenerator::WriteField(pugi::xml_node chp) {
@@ -116,8 +104,8 @@ void TNoteGenerator::BuildAppGlobales() {
     if (FConditions.Host.NouveauRapport && !a.Qualificatif.isEmpty()) a.Qualificatif[0] = a.Qualificatif[0].toUpper();
     a.Score = app.ScoreTexte;
     a.Metaphore = app.Metaphore;
-    a.Favorables = ListeCriteres(1);
-    a.Defavorables = ListeCriteres(-1);
+    a.Favorables = app.ListeCriteres(1);
+    a.Defavorables = app.ListeCriteres(-1);
     a.Zone = app.GetZone();
     if (FPictures && FProfilsPeriodes) a.Graphique = FPictures->ScorePicture();
     if (FPictures) a.ImageScore = FPictures->ScoreGauge(app.Score, a.Zone);
@@ -127,18 +115,6 @@ void TNoteGenerator::BuildAppGlobales() {
   d.PeriodeCourante = avant;
   d.bScenarioHistorique = historique;
   if (calcule) FBuilder.Run();
-}
-
-QString TNoteGenerator::ListeCriteres(int sens) const {
-  // In the order of the profile texts, as they word it: "la robustesse et la rentabilité.".
-  QStringList noms;
-  for (TCriteres* c : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
-    if (!c || c->Sens != sens || (c == FBuilder.Critere2 && !Defs().bNormalite)) continue;
-    noms << QStringLiteral("la ") + c->GetLibelleLangue().section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-  }
-  if (noms.isEmpty()) return QStringLiteral("aucun.");
-  const QString dernier = noms.takeLast();
-  return (noms.isEmpty() ? dernier : noms.join(QStringLiteral(", ")) + QStringLiteral(" et ") + dernier) + QLatin1Char('.');
 }
 
 const TAppGlobale* TNoteGenerator::AppGlobaleAt(const QString& periode) const {
@@ -316,7 +292,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const TAppGlobale* a = AppGlobaleAt(periode);
     if (!a) {
       if (!app) return {};
-      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, ListeCriteres(1), ListeCriteres(-1),
+      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->ListeCriteres(1), app->ListeCriteres(-1),
                   app->GetZone(), QImage(), QImage()};
       a = &courante;
     }

@@ -18,11 +18,23 @@ int Arrondi(double v) { return int(std::lround(v)); }
 
 QString Score(double note) { return text::FloatToStr(note) + QStringLiteral("/10"); }
 
-void Police(QPainter& p, int points, bool gras) {
+QFont Police(int points, bool gras) {
   QFont f(QStringLiteral("Arial"));
   f.setPointSize(points);
   f.setBold(gras);
-  p.setFont(f);
+  return f;
+}
+
+void Police(QPainter& p, int points, bool gras) { p.setFont(Police(points, gras)); }
+
+int Coord(int debut, int longueur, double pourcent) { return debut + Arrondi(longueur * pourcent / 100.0); }
+
+// A text's box at (x, y), moved as little as needed to lie inside `c`.
+void Place(std::vector<TEtiquetteProfil>& out, const QRect& c, const QFontMetrics& fm, int x, int y, const QString& t, bool nom) {
+  const int w = fm.horizontalAdvance(t) + 1;
+  x = std::clamp(x, c.left(), std::max(c.left(), c.right() + 1 - w));
+  y = std::clamp(y, c.top(), std::max(c.top(), c.bottom() + 1 - fm.height()));
+  out.push_back({QRect(x, y, w, fm.height()), t, nom});
 }
 
 int TailleNoms(bool image, int clipWidth) { return image ? 10 : (clipWidth < 251 ? 8 : 12); }
@@ -56,10 +68,47 @@ void TProfilPainter::Degrade(QPainter& p, const QRect& r, const QColor& haut, co
   }
 }
 
+QPolygon TProfilPainter::Losange(const QRect& c) {
+  const int x = Coord(c.left(), c.width(), 50), y = Coord(c.top(), c.height(), 50);
+  return QPolygon({QPoint(x, Coord(c.top(), c.height(), 10)), QPoint(Coord(c.left(), c.width(), 90), y), QPoint(x, Coord(c.top(), c.height(), 90)),
+                   QPoint(Coord(c.left(), c.width(), 10), y)});
+}
+
+std::vector<TEtiquetteProfil> TProfilPainter::EtiquettesLosange(const QRect& c, const TProfil& profil, const QFont& noms, const QFont& scores) {
+  const QFontMetrics fn(noms), fs(scores);
+  const int cx = Coord(c.left(), c.width(), 50), cy = Coord(c.top(), c.height(), 50);
+  const double rx = cx - Coord(c.left(), c.width(), 10), ry = cy - Coord(c.top(), c.height(), 10);
+  const int h = std::max(fn.height(), fs.height()), ecart = 4;
+  std::vector<TEtiquetteProfil> out;
+  const auto ajoute = [&](int x, int y, const QString& t, bool nom) { Place(out, c, nom ? fn : fs, x, y, t, nom); };
+  // Above and below: the name then its score, the pair centred.
+  for (const auto& [critere, haut] : {std::pair{1, true}, std::pair{2, false}}) {
+    const QString nom = profil.Noms[critere], score = Score(profil.Notes[critere]);
+    const int largeur = fn.horizontalAdvance(nom) + ecart + fs.horizontalAdvance(score);
+    const int x = cx - largeur / 2, y = haut ? c.top() : c.bottom() + 1 - h;
+    ajoute(x, y + (h - fn.height()), nom, true);
+    ajoute(x + fn.horizontalAdvance(nom) + ecart, y + (h - fs.height()), score, false);
+  }
+  // At the sides: the outer figure's edge lies rx (1 - d / ry) from the centre d pixels off the
+  // axis; the text keeps clear of it.
+  const auto distance = [&](double avancee) { return std::max(2, int(std::ceil(avancee * ry / rx))); };
+  for (const auto& [critere, gauche] : {std::pair{4, true}, std::pair{3, false}}) {
+    const QString nom = profil.Noms[critere], score = Score(profil.Notes[critere]);
+    const int wn = fn.horizontalAdvance(nom) + 1, ws = fs.horizontalAdvance(score) + 1;
+    const int xn = gauche ? c.left() + 1 : c.right() - wn, xs = gauche ? c.left() + 1 : c.right() - ws;
+    // How far the text's inner edge, with its gap, reaches past the figure's side corner.
+    const auto avancee = [&](int x, int w) { return gauche ? x + w + ecart - (cx - rx) : cx + rx - (x - ecart); };
+    const int dn = distance(avancee(xn, wn)), ds = distance(avancee(xs, ws));
+    ajoute(xn, cy - dn - fn.height(), nom, true);
+    ajoute(xs, cy + ds, score, false);
+  }
+  return out;
+}
+
 void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil& profil, bool image, int clipWidth) {
   p.save();
-  const auto X = [&](double v) { return client.left() + Arrondi(client.width() * v / 100.0); };
-  const auto Y = [&](double v) { return client.top() + Arrondi(client.height() * v / 100.0); };
+  const auto X = [&](double v) { return Coord(client.left(), client.width(), v); };
+  const auto Y = [&](double v) { return Coord(client.top(), client.height(), v); };
   const double nRob = profil.Notes[1], nNor = profil.Notes[2], nSol = profil.Notes[3], nRen = profil.Notes[4];
   Degrade(p, client, Qt::white, QColor(0, 96, 191));
 
@@ -71,49 +120,86 @@ void TProfilPainter::PaintProfil(QPainter& p, const QRect& client, const TProfil
   p.drawPolygon(forme, 4);
 
   p.setBrush(Qt::NoBrush);
-  const QPoint dix[] = {{X(50), Y(10)}, {X(10), Y(50)}, {X(50), Y(90)}, {X(90), Y(50)}};
   const QPoint cinq[] = {{X(50), Y(30)}, {X(30), Y(50)}, {X(50), Y(70)}, {X(70), Y(50)}};
-  p.drawPolygon(dix, 4);
+  p.drawPolygon(Losange(client));
   p.drawPolygon(cinq, 4);
   p.drawLine(X(10), Y(50), X(90), Y(50));
   p.drawLine(X(50), Y(10), X(50), Y(90));
 
-  // Scores: the text's top at the given point, kept inside the picture.
-  Police(p, image ? kTailleScoresImage : 10, !image);
-  p.setPen(image ? Qt::black : Qt::white);
-  const QFontMetrics fm = p.fontMetrics();
-  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(Dedans(client, fm, x, t), y + fm.ascent(), t); };
-  Ecrit(gauche.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), Y(50), Score(nRen));
-  Ecrit(X(50) + 5, haut.y() - fm.height(), Score(nRob));
-  Ecrit(droite.x(), Y(50), Score(nSol));
-  Ecrit(X(50) + 5, bas.y(), Score(nNor));
-
-  Police(p, TailleNoms(image, clipWidth), true);
-  QRect r = client;
-  p.setPen(QColor(0, 0, 128));
-  p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, profil.Noms[1]);
-  p.setPen(Qt::white);
-  p.drawText(r, Qt::AlignHCenter | Qt::AlignBottom, profil.Noms[2]);
-  r.setBottom(r.bottom() - p.fontMetrics().height());
-  p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, profil.Noms[4]);
-  p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, profil.Noms[3]);
+  // Dark texts on the light upper part of the gradient, white ones on the darker lower part.
+  const QFont noms = Police(TailleNoms(image, clipWidth), true), scores = Police(image ? kTailleScoresImage : 10, !image);
+  for (const TEtiquetteProfil& e : EtiquettesLosange(client, profil, noms, scores)) {
+    const bool clair = e.Cadre.center().y() < Y(60);
+    p.setFont(e.Nom ? noms : scores);
+    p.setPen(clair ? QColor(0, 0, 128) : QColor(Qt::white));
+    p.drawText(e.Cadre, Qt::AlignLeft | Qt::AlignTop, e.Texte);
+  }
   p.restore();
+}
+
+namespace {
+
+// The triangle's measures: side b, height c, apex and centre.
+struct TMesuresTriangle {
+  int B, C, DeuxTiers;
+  QPoint Apex, BaseG, BaseD, Centre;
+  explicit TMesuresTriangle(const QRect& client) {
+    const int W = client.width(), H = client.height(), x0 = client.left(), y0 = client.top();
+    B = W - 20;
+    C = Arrondi(B * std::sqrt(3.0) / 2);
+    DeuxTiers = Arrondi(2.0 * C / 3);
+    Apex = QPoint(x0 + W / 2, y0 + (H - C) / 2);
+    BaseG = QPoint(x0 + 10, Apex.y() + C);
+    BaseD = QPoint(x0 + B + 10, Apex.y() + C);
+    Centre = QPoint(x0 + W / 2, y0 + DeuxTiers + (H - C) / 2);
+  }
+};
+
+} // namespace
+
+QPolygon TProfilPainter::Triangle(const QRect& client) {
+  const TMesuresTriangle m(client);
+  return QPolygon({m.Apex, m.BaseG, m.BaseD});
+}
+
+std::vector<TEtiquetteProfil> TProfilPainter::EtiquettesTriangle(const QRect& c, const TProfil& profil, const QFont& noms, const QFont& scores) {
+  const TMesuresTriangle m(c);
+  const QFontMetrics fn(noms), fs(scores);
+  const int ecart = 4;
+  std::vector<TEtiquetteProfil> out;
+  const auto ajoute = [&](int x, int y, const QString& t, bool nom) { Place(out, c, nom ? fn : fs, x, y, t, nom); };
+  // Above the apex: Rentabilité and its score on one line.
+  const QString nomHaut = QStringLiteral("Rentabilité"), scoreHaut = Score(profil.Notes[4]);
+  const int largeur = fn.horizontalAdvance(nomHaut) + ecart + fs.horizontalAdvance(scoreHaut);
+  const int h = std::max(fn.height(), fs.height());
+  const int yHaut = m.Apex.y() - ecart - h;
+  ajoute(m.Apex.x() - largeur / 2, yHaut + h - fn.height(), nomHaut, true);
+  ajoute(m.Apex.x() - largeur / 2 + fn.horizontalAdvance(nomHaut) + ecart, yHaut + h - fs.height(), scoreHaut, false);
+  // Under the base, the names at the corners; above it, the scores clear of the sides, whose
+  // edge lies d / tan 60° inside the corner d pixels above the base.
+  const int yBas = m.BaseG.y() + ecart;
+  for (const auto& [critere, nom, gauche] : {std::tuple{3, QStringLiteral("Solvabilité"), true}, std::tuple{1, QStringLiteral("Robustesse"), false}}) {
+    const int wn = fn.horizontalAdvance(nom) + 1;
+    ajoute(gauche ? c.left() + 1 : c.right() - wn, yBas, nom, true);
+    const QString score = Score(profil.Notes[critere]);
+    const int ws = fs.horizontalAdvance(score) + 1;
+    const int xs = gauche ? c.left() + 1 : c.right() - ws;
+    const int avancee = gauche ? xs + ws + ecart - m.BaseG.x() : m.BaseD.x() - (xs - ecart);
+    const int d = std::max(ecart, int(std::ceil(avancee * std::sqrt(3.0))));
+    ajoute(xs, m.BaseG.y() - d - fs.height(), score, false);
+  }
+  return out;
 }
 
 void TProfilPainter::PaintProfil2(QPainter& p, const QRect& client, const TProfil& profil, bool image, int clipWidth) {
   p.save();
-  const int W = client.width(), H = client.height(), x0 = client.left(), y0 = client.top();
   const double nRob = profil.Notes[1], nSol = profil.Notes[3], nRen = profil.Notes[4];
   Degrade(p, client, Qt::white, QColor(0, 96, 191));
   Degrade(p, client, Qt::white, QColor(98, 176, 255));
 
-  const int b = W - 20;
-  const int c = Arrondi(b * std::sqrt(3.0) / 2);
-  const int deuxTiers = Arrondi(2.0 * c / 3);
-  const QPoint apex(x0 + W / 2, y0 + (H - c) / 2);
-  const QPoint baseG(x0 + 10, apex.y() + c), baseD(x0 + b + 10, apex.y() + c);
-  const QPoint centre(x0 + W / 2, y0 + deuxTiers + (H - c) / 2);
-
+  const TMesuresTriangle m(client);
+  const int b = m.B, deuxTiers = m.DeuxTiers;
+  const QPoint centre = m.Centre;
   const QPoint pRen(centre.x(), centre.y() - Arrondi(deuxTiers / 10.0 * nRen));
   const QPoint pSol(centre.x() - Arrondi(b / 2.0 / 10 * nSol), centre.y() + Arrondi(deuxTiers / 2.0 / 10 * nSol));
   const QPoint pRob(centre.x() + Arrondi(b / 2.0 / 10 * nRob), centre.y() + Arrondi(deuxTiers / 2.0 / 10 * nRob));
@@ -123,29 +209,20 @@ void TProfilPainter::PaintProfil2(QPainter& p, const QRect& client, const TProfi
   p.drawPolygon(forme, 3);
 
   p.setBrush(Qt::NoBrush);
-  const QPoint triangle[] = {apex, baseG, baseD};
+  const QPoint triangle[] = {m.Apex, m.BaseG, m.BaseD};
   p.drawPolygon(triangle, 3);
   for (const QPoint& s : triangle) p.drawLine(s, centre);
   const auto Milieu = [&](const QPoint& s) { return QPoint(centre.x() + (s.x() - centre.x()) / 2, centre.y() + (s.y() - centre.y()) / 2); };
-  const QPoint demi[] = {Milieu(apex), Milieu(baseG), Milieu(baseD)};
+  const QPoint demi[] = {Milieu(m.Apex), Milieu(m.BaseG), Milieu(m.BaseD)};
   p.drawPolygon(demi, 3);
 
-  Police(p, TailleNoms(image, clipWidth), true);
-  const int hY = p.fontMetrics().height();
-  const QRect cadre(client.left(), apex.y() - Arrondi(1.5 * hY), client.width(), c + 2 * Arrondi(1.5 * hY));
-  p.setPen(QColor(0, 0, 128));
-  p.drawText(cadre, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Rentabilité"));
-  p.setPen(Qt::white);
-  p.drawText(cadre, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Solvabilité"));
-  p.drawText(cadre, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Robustesse"));
-
-  Police(p, image ? kTailleScoresImage : 10, true);
-  const QFontMetrics fm = p.fontMetrics();
-  const auto Ecrit = [&](int x, int y, const QString& t) { p.drawText(Dedans(client, fm, x, t), y + fm.ascent(), t); };
-  Ecrit(pSol.x() - fm.horizontalAdvance(QStringLiteral("2,5/10")), pSol.y() + 5, Score(nSol));
-  Ecrit(pRob.x() + 5, pRob.y(), Score(nRob));
-  p.setPen(Qt::black);
-  Ecrit(pRen.x() + 5, pRen.y() - fm.height() + 5, Score(nRen));
+  const QFont noms = Police(TailleNoms(image, clipWidth), true), scores = Police(image ? kTailleScoresImage : 10, true);
+  const int clair = Coord(client.top(), client.height(), 60);
+  for (const TEtiquetteProfil& e : EtiquettesTriangle(client, profil, noms, scores)) {
+    p.setFont(e.Nom ? noms : scores);
+    p.setPen(e.Cadre.center().y() < clair ? QColor(0, 0, 128) : QColor(Qt::white));
+    p.drawText(e.Cadre, Qt::AlignLeft | Qt::AlignTop, e.Texte);
+  }
   p.restore();
 }
 

@@ -3,10 +3,13 @@
 // or a triangle (three), on the view's paint box or into the 300 x 300 picture of the note.
 #include <QColor>
 #include <QFontMetrics>
+#include <QFont>
 #include <QImage>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -23,6 +26,13 @@ struct TProfil {
   QColor Couleur = Qt::white; // zone colour of the global appreciation
 };
 
+// A text of the profile and the box it is drawn in.
+struct TEtiquetteProfil {
+  QRect Cadre;
+  QString Texte;
+  bool Nom = false; // a criterion's name, else its score
+};
+
 class TProfilPainter {
 public:
   static constexpr int kTailleImage = 300;
@@ -31,9 +41,19 @@ public:
 
   // Notes, labels and colour of the builder's criteria and appreciation.
   static TProfil Depuis(TExpertBuilder& builder);
-  // `image`: black scores and fixed font sizes of the picture; otherwise the screen's look,
+  // `image`: the fixed font sizes of the picture; otherwise the screen's look,
   // whose name size follows the clip width.
   static void PaintProfil(QPainter& painter, const QRect& client, const TProfil& profil, bool image, int clipWidth);
+  // The diamond's texts, outside its outer figure and inside `client`: the top and bottom names
+  // with their scores on one line above and below it; the left and right names above the
+  // horizontal axis and their scores below it, as far from the axis as the figure needs.
+  static std::vector<TEtiquetteProfil> EtiquettesLosange(const QRect& client, const TProfil& profil, const QFont& noms, const QFont& scores);
+  // The outer figure of the diamond (notes 10).
+  static QPolygon Losange(const QRect& client);
+  // The triangle's texts, outside its outer figure and inside `client`: the top name with its
+  // score above the apex, the base's names under it and their scores in the corners above it.
+  static std::vector<TEtiquetteProfil> EtiquettesTriangle(const QRect& client, const TProfil& profil, const QFont& noms, const QFont& scores);
+  static QPolygon Triangle(const QRect& client);
   static void PaintProfil2(QPainter& painter, const QRect& client, const TProfil& profil, bool image, int clipWidth);
   // The picture the note takes: the diamond with the normality criterion, else the triangle.
   static QImage Image(const TProfil& profil, bool normalite);

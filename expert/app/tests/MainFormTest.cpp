@@ -58,6 +58,11 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QPushButton>
@@ -835,6 +840,145 @@ TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
   }
 }
 
+
+// The normal example's packet as the main program hands it over.
+bool WriteExamplePacket(const QString& to) {
+  QTemporaryDir home;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"),
+          {QStringLiteral("expert-xml"), QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"), to});
+  return p.waitForFinished(120000) && p.exitCode() == 0 && QFile::exists(to);
+}
+
+// The text of each page of a PDF, as pdftotext lays it out.
+QStringList PdfPages(const QString& pdf) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  info.waitForFinished(30000);
+  static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+  const int pages = pagesLine.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+  QStringList out;
+  for (int i = 1; i <= pages; ++i) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"), QString::number(i), pdf,
+                                          QStringLiteral("-")});
+    p.waitForFinished(30000);
+    out << QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  }
+  return out;
+}
+
+// The long report of the normal example saved as PDF through "Enregistrer sous...": its pages
+// are the window's, so a criterion's last factor line keeps the line before it and no page
+// holds a single row of a table.
+TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  ASSERT_TRUE(WriteExamplePacket(FUser.filePath("expert.xml")));
+  auto& form = Start<ScriptedNoteWindow>(false);
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  richtext::TRichTextDocument& note = form.NoteEditor()->Document();
+  ASSERT_TRUE(note.Text().contains(QStringLiteral("Ateliers Vellorin")));
+
+  QTemporaryDir out;
+  TfrmEnregistrerSous d(note, QStringLiteral("Ateliers Vellorin"), FUser.filePath("expert7.ini"));
+  d.EditChemin->setText(out.path());
+  d.EditName->setText(QStringLiteral("Rapport d'analyse"));
+  d.Formats[1]->setChecked(true);
+  d.CheckBoxComp->setChecked(false);
+  ASSERT_TRUE(d.Ok());
+  const QStringList pages = PdfPages(out.filePath("Rapport d'analyse.pdf"));
+  ASSERT_GT(pages.size(), 4);
+
+  // What the checks follow, in the note's order: the factor lines of each criterion's list (the
+  // ones with two tabs after a criterion's heading), the rows of the tables of several rows, and
+  // each factor's definition (in italics) with the paragraph it defines.
+  struct TItem {
+    QString Text;
+    int List = -1, Table = -1;
+    bool LastOfList = false;
+    int Defined = -1; // the item of the definition above this paragraph
+  };
+  std::vector<TItem> items;
+  QTextDocument* doc = note.Main();
+  int list = -1, definition = -1, definitions = 0;
+  QList<QTextTable*> tables;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const QString text = QString(b.text()).remove(QChar::ObjectReplacementCharacter).simplified();
+    if (b.text().contains(QStringLiteral("/10) :"))) {
+      ++list;
+      continue;
+    }
+    if (text.size() < 4) continue;
+    const bool italic = b.begin() != b.end() && b.begin().fragment().charFormat().fontItalic();
+    if (italic && !QTextCursor(b).currentTable()) {
+      if (definition < 0) {
+        items.push_back({text.left(24)});
+        definition = int(items.size()) - 1;
+        ++definitions;
+      }
+      continue;
+    }
+    if (definition >= 0) {
+      items.push_back({text.left(24)});
+      items.back().Defined = std::exchange(definition, -1);
+      continue;
+    }
+    if (QTextTable* table = QTextCursor(b).currentTable()) {
+      const QTextTableCell cell = table->cellAt(b.position());
+      if (table->rows() < 2 || cell.column() != 0 || b.position() != cell.firstPosition()) continue;
+      if (!tables.contains(table)) tables << table;
+      items.push_back({text.left(24), -1, int(tables.indexOf(table))});
+    } else if (list >= 0 && b.text().count(QLatin1Char('\t')) == 2) {
+      items.push_back({text.left(24), list});
+    }
+  }
+  for (std::size_t i = 0; i < items.size(); ++i)
+    items[i].LastOfList = items[i].List >= 0 && (i + 1 == items.size() || items[i + 1].List != items[i].List);
+  ASSERT_GT(items.size(), 20u);
+
+  // Each item found in the pages from the last one found onward.
+  int page = 0;
+  qsizetype at = 0;
+  std::vector<int> pageOf(items.size(), -1);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    for (int p = page; p < pages.size(); ++p) {
+      const qsizetype found = pages[p].indexOf(items[i].Text, p == page ? at : 0);
+      if (found < 0) continue;
+      page = p;
+      at = found + 1;
+      pageOf[i] = p;
+      break;
+    }
+    EXPECT_GE(pageOf[i], 0) << items[i].Text.toStdString();
+  }
+  int lists = 0;
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (items[i].LastOfList && items[i - 1].List == items[i].List) {
+      ++lists;
+      EXPECT_EQ(pageOf[i], pageOf[i - 1]) << "alone at the top of page " << pageOf[i] + 1 << ": " << items[i].Text.toStdString();
+    }
+  EXPECT_GE(lists, 4);
+  EXPECT_GE(definitions, 10);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Defined >= 0)
+      EXPECT_EQ(pageOf[i], pageOf[std::size_t(items[i].Defined)]) << "apart from its definition on page " << pageOf[i] + 1 << ": " << items[i].Text.toStdString();
+  QMap<std::pair<int, int>, int> rowsOnPage;
+  QMap<int, int> rowsOfTable;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Table >= 0) {
+      ++rowsOnPage[{items[i].Table, pageOf[i]}];
+      ++rowsOfTable[items[i].Table];
+    }
+  EXPECT_FALSE(rowsOfTable.isEmpty());
+  for (auto it = rowsOnPage.begin(); it != rowsOnPage.end(); ++it)
+    if (rowsOfTable[it.key().first] > 1) EXPECT_GT(it.value(), 1) << "a single row of a table on page " << it.key().second + 1;
+}
 } // namespace
 } // namespace zelvane::expert::testing
 

@@ -251,8 +251,7 @@ void TExpertBuilder::Run() {
   for (TCriteres* c : {Critere1, Critere2, Critere3, Critere4}) c->Calc(Facteurs);
   Facteurs.Trier(1);
   CollectionCriteres.Trier(1);
-  Appreciation->Criteres.clear();
-  for (TObjBase* o : CollectionCriteres) Appreciation->Criteres.push_back(static_cast<TCriteres*>(o));
+  Appreciation->Criteres = {Critere1, Critere2, Critere3, Critere4};
   Appreciation->SetPeriode(periode);
   EcritExportLog();
   ConseilleUnite();

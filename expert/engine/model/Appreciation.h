@@ -25,12 +25,12 @@ public:
   std::uint16_t iProfil = 1;
   QString QualificatifTexte;
   QString Metaphore;
-  QString Commentaire1, Commentaire2;
+  QString Commentaire1, Commentaire2; // the criteria rather favourable, rather unfavourable
   QString ScoreTexte;
   QString NoteEtenduePos, NoteEtendueNeg;
   QString ValeursExig, ValeursMoy, ValeursInd;
 
-  // The criteria, in the order of the criteria collection; set by the builder.
+  // The four criteria in the order of the profile texts; set by the builder.
   std::vector<TCriteres*> Criteres;
 
   // The global score (the builder calls it after the four criteria).
@@ -38,6 +38,11 @@ public:
   int GetZone() override;
   QString GetQualificatif() override { return QualificatifTexte; }
   Extended GetValeurCourante() override { return Score; }
+
+  // The criteria rated above (sens 1) or below (-1) their neutral word, worded as the profile
+  // texts word them: "la robustesse et la rentabilité.", "aucun." for none; the normality only
+  // while it is analysed.
+  QString ListeCriteres(int sens) const;
 
   // The imposed rating of a period's cell: true with the rating when it is one from 0 to 10;
   // false (the computed rating stands) for an empty cell, -1 or below, a text without digits.

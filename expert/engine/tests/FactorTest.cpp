@@ -375,10 +375,15 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   std::vector<std::unique_ptr<TCriteres>> criteres;
   const Extended favorables[] = {2, -1, 0, -4};
   const int indices[] = {1, 2, 4, 8};
+  Write("lang.xml", "<lang/>"); // the criteria's own names
+  const int sens[] = {1, -1, 0, -1};
+  const char* noms[] = {"Robustesse", "Normalité", "Solvabilité", "Rentabilité"};
   TAppreciation g;
   for (int i = 0; i < 4; ++i) {
     criteres.push_back(Critere(i + 1));
     criteres.back()->Favorable = favorables[i];
+    criteres.back()->Sens = sens[i];
+    criteres.back()->Libelle = QString::fromUtf8(noms[i]);
     criteres.back()->Indice = indices[i];
     criteres.back()->Coeff = 0.25;
     g.Criteres.push_back(criteres.back().get());
@@ -393,8 +398,14 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   EXPECT_EQ(g.QualificatifTexte, "g4"); // -0.8: -1 is not above, 1 is
   EXPECT_EQ(g.iProfil, 6);
   EXPECT_EQ(g.Metaphore, "Métaphore six");
-  EXPECT_EQ(g.Commentaire1, "Forcesprévision");
-  EXPECT_EQ(g.Commentaire2, "futur");
+  // The criteria rather favourable and rather unfavourable by their own ratings, as the note's
+  // strengths and weaknesses; the neutral one in neither, the normality only while analysed.
+  EXPECT_EQ(g.Commentaire1, "la robustesse.");
+  EXPECT_EQ(g.Commentaire2, "la normalité et la rentabilité.");
+  Defs().bNormalite = false;
+  EXPECT_EQ(g.ListeCriteres(-1), "la rentabilité.");
+  EXPECT_EQ(g.ListeCriteres(0), "la solvabilité.");
+  Defs().bNormalite = true;
   EXPECT_EQ(g.ScoreTexte, "4,60");
   Defs().bScenarioHistorique = true;
   EXPECT_EQ(TAppreciation::ReduitCommentaire("Forces#historique-prévision", true), "Forceshistorique");

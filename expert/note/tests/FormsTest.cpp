@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 using namespace zelvane;
@@ -86,6 +89,43 @@ TEST_F(FormsTest, ConsultationShowsTheSelectedFactorAndFollowsItsFilters) {
   EXPECT_FALSE(v.Graphique().LigneMoyenne().Active);
   v.ZoomChange(150);
   EXPECT_EQ(v.TxDiagnostic()->Document().ZoomFactor(), 150);
+}
+
+// The component list's value column shows each value whole ("108,0 K EUR", not "108,0 K EU"),
+// measured with the list's font and the style's text margins, for every factor, at two window
+// widths and at a larger zoom; the label column takes the rest.
+TEST_F(FormsTest, ComponentValuesShowWhole) {
+  Lance();
+  TfrmConsultationFacteur v;
+  v.show();
+  QTreeWidget* list = nullptr;
+  for (QTreeWidget* t : v.findChildren<QTreeWidget*>())
+    if (t->headerItem()->text(0) == QStringLiteral("Composantes")) list = t;
+  ASSERT_NE(list, nullptr);
+  const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  int values = 0;
+  for (const auto& [width, zoom] : {std::pair{1100, 100}, std::pair{760, 100}, std::pair{1100, 150}}) {
+    v.resize(width, 750);
+    v.ZoomChange(zoom);
+    QListWidget* l = v.ListBox1();
+    for (int i = 0; i < l->count(); ++i) {
+      l->setCurrentRow(i);
+      QCoreApplication::processEvents();
+      const QFontMetrics fm(list->font());
+      const int room = list->viewport()->width() - list->header()->sectionViewportPosition(1);
+      for (int c = 0; c < list->topLevelItemCount(); ++c) {
+        const QString value = list->topLevelItem(c)->text(1);
+        if (value.isEmpty()) continue;
+        ++values;
+        EXPECT_LE(fm.horizontalAdvance(value) + margin, std::min(room, list->columnWidth(1)))
+            << value.toStdString() << " at " << width << " pixels, zoom " << zoom;
+        EXPECT_GT(list->columnWidth(0), 0);
+        EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1), list->viewport()->width()) << "the value column runs past the list";
+      }
+    }
+  }
+  EXPECT_GT(values, 20);
+  v.ZoomChange(100);
 }
 
 TEST_F(FormsTest, ACodeChosenByNameInTheFullListBecomesTheSector) {

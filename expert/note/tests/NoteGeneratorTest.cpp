@@ -437,6 +437,10 @@ TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
     const QString text = Generate(section, &g);
     EXPECT_EQ(text.count(QStringLiteral("/10) :")), c.headings) << c.name;
     EXPECT_EQ(icons.Count > c.headings, c.factors) << c.name;
+    // Each factor's value with its unit, as the note's ratios carry theirs.
+    static const QRegularExpression valeur(QStringLiteral("^(-?[\\d\\x{A0} ]+(,\\d+)?\\x{A0}(%|jours|ans|fois)|NS|\\D*)$"));
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+      if (line.count(QLatin1Char('\t')) == 2) EXPECT_TRUE(valeur.match(line.section(QLatin1Char('\t'), 2)).hasMatch()) << line.toStdString();
     EXPECT_EQ(text.contains(QStringLiteral("Suite")), c.longReport) << c.name;
     for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
   }
@@ -458,8 +462,13 @@ TEST_F(NoteTest, ListsEndOnAPageWithTheLineBefore) {
     QAbstractTextDocumentLayout* layout = d->documentLayout();
     const double page = d->pageSize().height();
     ASSERT_GT(page, 0);
-    // A block that starts a page lies a fraction of a pixel above the page's edge.
-    const auto pageOf = [&](const QTextBlock& b) { return int((layout->blockBoundingRect(b).top() + 0.5) / page); };
+    // A block's page is its first line's (the space above it may end the page before); a line
+    // that starts a page lies a fraction of a pixel above the page's edge.
+    const auto pageOf = [&](const QTextBlock& b) {
+      const QTextLayout* l = b.layout();
+      const double y = layout->blockBoundingRect(b).top() + (l && l->lineCount() > 0 ? l->lineAt(0).y() : 0);
+      return int((y + 0.5) / page);
+    };
     std::vector<QTextBlock> lines;
     const auto check = [&] {
       if (lines.size() < 2) return;

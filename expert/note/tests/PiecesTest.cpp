@@ -8,6 +8,8 @@
 #include "expert/note/GraphiqueFacteur.h"
 #include "expert/note/ImagesFacteur.h"
 #include "expert/note/ProfilPainter.h"
+
+#include <QPainterPath>
 #include "platform/chart/Chart.h"
 #include "platform/richtext/RichTextDocument.h"
 
@@ -67,6 +69,40 @@ TEST(ProfilTest, NotesTenFillTheOuterFigureAndNotesZeroCollapseIt) {
     EXPECT_NE(QColor(vide.pixel(haut)), p.Couleur) << normalite;
     EXPECT_NE(QColor(vide.pixel(gauche)), p.Couleur) << normalite;
     EXPECT_EQ(vide.size(), QSize(300, 300));
+  }
+}
+
+// The names and scores of the diamond and of the triangle lie inside the picture and outside its
+// outer figure (so off the profile's shape), at the note's picture size and at the view's sizes.
+TEST(ProfilTest, TextsOutsideTheFigureAndInsideThePicture) {
+  EnsureApplication();
+  TProfil p;
+  p.Notes = {0, 7.5, 4.6, 6.6, 8.3};
+  p.Noms = {QString(), QStringLiteral("Robustesse"), QStringLiteral("Normalité"), QStringLiteral("Solvabilité"), QStringLiteral("Rentabilité")};
+  const auto police = [](int points, bool gras) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    f.setBold(gras);
+    return f;
+  };
+  struct {
+    int side, names, scores;
+  } cases[] = {{TProfilPainter::kTailleImage, 10, TProfilPainter::kTailleScoresImage}, {185, 8, 10}, {250, 8, 10}, {320, 12, 10}};
+  for (const auto& c : cases) {
+    for (bool normalite : {true, false}) {
+      const QRect client(7, 0, c.side, c.side);
+      QPainterPath figure;
+      figure.addPolygon(QPolygonF(normalite ? TProfilPainter::Losange(client) : TProfilPainter::Triangle(client)));
+      const auto textes = normalite ? TProfilPainter::EtiquettesLosange(client, p, police(c.names, true), police(c.scores, true))
+                                    : TProfilPainter::EtiquettesTriangle(client, p, police(c.names, true), police(c.scores, true));
+      ASSERT_EQ(textes.size(), normalite ? 8u : 6u);
+      for (const TEtiquetteProfil& e : textes) {
+        EXPECT_TRUE(client.contains(e.Cadre)) << e.Texte.toStdString() << " at " << c.side;
+        EXPECT_FALSE(figure.intersects(QRectF(e.Cadre))) << e.Texte.toStdString() << " at " << c.side;
+        for (const TEtiquetteProfil& autre : textes)
+          if (&autre != &e) EXPECT_FALSE(e.Cadre.intersects(autre.Cadre)) << e.Texte.toStdString() << " / " << autre.Texte.toStdString();
+      }
+    }
   }
 }
 

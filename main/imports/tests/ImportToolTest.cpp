@@ -244,16 +244,23 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_TRUE(s.hasMatch());
     const double rating = Number(s.captured(1));
     EXPECT_EQ(v.captured(2).simplified(), VerdictOf(rating)) << rating;
-    // The four criteria are rated, and the strengths are the criteria rated above "moyenne".
+    // The four criteria are rated; the strengths are the criteria rated above "moyenne", the
+    // weaknesses those rated below it, as the global appreciation view lists them.
     static const QRegularExpression criterion(QStringLiteral("\\n(Robustesse|Normalité|Rentabilité|Solvabilité) : ([^.\\n]+)\\."));
     static const QRegularExpression strengths(QStringLiteral("Points forts : ([^\\n]*)"));
-    const QString strong = strengths.match(text).captured(1);
+    static const QRegularExpression weaknesses(QStringLiteral("Points faibles : ([^\\n]*)"));
+    static const QStringList scale{QStringLiteral("très insuffisante"), QStringLiteral("insuffisante"), QStringLiteral("un peu faible"),
+                                   QStringLiteral("moyenne"), QStringLiteral("satisfaisante"), QStringLiteral("bonne"), QStringLiteral("excellente")};
+    const QString strong = strengths.match(text).captured(1), weak = weaknesses.match(text).captured(1);
+    ASSERT_FALSE(weak.isEmpty()) << text.toStdString();
     int criteria = 0;
     for (auto it = criterion.globalMatch(text); it.hasNext() && criteria < 4; ++criteria) {
       const auto m = it.next();
-      const QString grade = m.captured(2).simplified();
-      const bool above = grade == QLatin1String("bonne") || grade == QLatin1String("très bonne") || grade == QLatin1String("excellente");
-      EXPECT_EQ(strong.contains(m.captured(1).toLower()), above) << m.captured(0).toStdString() << " / " << strong.toStdString();
+      const qsizetype grade = scale.indexOf(m.captured(2).simplified());
+      ASSERT_GE(grade, 0) << m.captured(0).toStdString();
+      const QString name = m.captured(1).toLower();
+      EXPECT_EQ(strong.contains(name), grade > 3) << m.captured(0).toStdString() << " / " << strong.toStdString();
+      EXPECT_EQ(weak.contains(name), grade < 3) << m.captured(0).toStdString() << " / " << weak.toStdString();
     }
     ASSERT_EQ(criteria, 4) << text.toStdString();
 
