@@ -8,6 +8,8 @@
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -200,5 +202,31 @@ TEST_F(ExampleFit, ForecastReminderAndAnEmptyYearShowWhatTheirSourcesHold) {
   EXPECT_GT(figures, 20) << "the N-1 year keeps its figures";
 }
 
+// The valuation window opens on the method choice, a sheet without an entry of its own: its view
+// reaches the last method, and each sheet the view comes to shows its own area.
+TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(FillValuationViewTable(*book));
+  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
+  sheet::view::TBookView& view = *window.F1Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  book->SetSheet(1);
+  int lastMethod = book->LastRow() - 1; // below it the hidden row of codes
+  while (lastMethod > 1 && book->Text(lastMethod, 2).isEmpty()) --lastMethod;
+  ASSERT_GT(lastMethod, 70);
+  EXPECT_EQ(view.MaxRow(), lastMethod);
+  EXPECT_GE(view.MaxCol(), shared::FindCodeColumn(book, QStringLiteral("11000")));
+  struct TCase {
+    const char* Sheet;
+    int MaxRow;
+  };
+  for (const TCase c : {TCase{"CCEF", 59}, TCase{"ChoixMéthodes", lastMethod}, TCase{"Hypothèses", 59}}) {
+    view.SetSheet(shared::FindSheetIndexNoCase(book, QString::fromUtf8(c.Sheet)));
+    EXPECT_EQ(view.MaxRow(), c.MaxRow) << c.Sheet;
+  }
+}
+
 } // namespace
 } // namespace zelvane::analysis
+

@@ -1,4 +1,5 @@
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "main/shell/document/SheetObjects.h"
 
 #include "main/shell/AnalysisTools.h"
@@ -100,6 +101,8 @@ TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZe
     FF1Book->SetShowRowHeading(false);
     FF1Book->SetShowColHeading(false);
   }
+  // Each valuation sheet shows its own area, whichever way the view comes to it.
+  if (kind == shared::ckValuation) FF1Book->Events.SheetChanged = [this] { FitValuationSheetLimits(*this); };
   ApplyKindView(*this);
 }
 
