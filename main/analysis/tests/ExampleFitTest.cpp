@@ -2,6 +2,7 @@
 // dossier: every figure of a shown row shows whole (no "#"), every label its row shows whole (on one
 // line or wrapped in its row), as measured with the view's font, and no row of codes is shown.
 #include "main/analysis/ColumnFitting.h"
+#include "main/analysis/MethodUpdate.h"
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
@@ -225,6 +226,33 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
     view.SetSheet(shared::FindSheetIndexNoCase(book, QString::fromUtf8(c.Sheet)));
     EXPECT_EQ(view.MaxRow(), c.MaxRow) << c.Sheet;
   }
+}
+
+// A dossier just opened offers no method update: a choice saved against its recommendation is the
+// dossier's own; a recommendation that moves afterwards is offered.
+TEST_F(ExampleFit, AnOpenedDossierOffersNoMethodUpdateUntilARecommendationMoves) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  book->SetSheet(sheet);
+  int opposed = 0, agreed = 0;
+  for (int r = shared::FindCodeRow(book, QStringLiteral("62000-2000")) + 1; r < book->LastRow(); ++r) {
+    const QString advice = book->Text(sheet, r, 11);
+    if (advice.isEmpty()) continue;
+    if (book->Text(sheet, r, 10) != advice) ++opposed;
+    else if (!agreed) agreed = r;
+  }
+  ASSERT_GT(opposed, 0) << "the example keeps methods against their recommendation";
+  ASSERT_GT(agreed, 0);
+  {
+    TMethodUpdate update(*book);
+    ASSERT_TRUE(update.Collect());
+    EXPECT_EQ(update.ChangeCount(), 0);
+  }
+  book->SetText(sheet, agreed, 11, book->Text(sheet, agreed, 11) == QLatin1String("TRUE") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+  TMethodUpdate update(*book);
+  ASSERT_TRUE(update.Collect());
+  EXPECT_EQ(update.ChangeCount(), 1);
 }
 
 } // namespace
