@@ -110,17 +110,20 @@ bool TDossierLock::Acquire(const QString& dossierFile, QString* error) {
     if (error) *error = why;
     return false;
   };
-  const QString lockPath = LockPath(file);
-  const QByteArray name = QFile::encodeName(lockPath);
+  const QByteArray name = QFile::encodeName(LockPath(file));
+  // The lock is ours to make: its failure is told about the dossier the user chose, in its folder.
+  auto unwritable = [&](int why) {
+    return refuse(QStringLiteral("%1 : écriture impossible (%2)").arg(QDir::toNativeSeparators(file), text::ErrnoText(why)));
+  };
   // A line of another host or of a program that writes it without the flock still counts.
   if (const std::optional<TLockHolder> other = OtherHolder(file)) return refuse(LockedDossierText(file, *other));
   for (int attempt = 0; attempt < 16; ++attempt) {
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(errno)));
+    if (fd < 0) return unwritable(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int why = errno;
       ::close(fd);
-      if (why != EWOULDBLOCK) return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(why)));
+      if (why != EWOULDBLOCK) return unwritable(why);
       const std::optional<TLockHolder> holder = ReadHolder(file);
       return refuse(holder ? LockedDossierText(file, *holder) : OpeningElsewhereText(file));
     }
@@ -146,7 +149,7 @@ bool TDossierLock::Acquire(const QString& dossierFile, QString* error) {
       const int why = errno;
       ::unlink(name.constData());
       ::close(fd);
-      return refuse(QStringLiteral("%1 : %2").arg(lockPath, text::ErrnoText(why)));
+      return unwritable(why);
     }
     Release();
     FFile = file;

@@ -637,7 +637,9 @@ void TXmlZelvane::LoadEvaluation() {
   }
   if (book->NumSheets() >= 1) book->SetSheet(1);
   shared::RecalcValuationBook();
-  // The methods the user fixed, found by their name.
+  // The methods as the dossier holds them, then the ones the user fixed, found by their name.
+  params::LoadValuationMethods();
+  if (flag) params::KeepSavedChoices();
   params::TMethodList& methods = params::ValuationMethods();
   if (!flag || methods.Count() == 0) return;
   if (book->NumSheets() >= 1) book->SetSheet(1);

@@ -52,4 +52,20 @@ void LoadValuationMethods() {
   book->SetSheet(sheetBefore);
 }
 
+void KeepSavedChoices() {
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation);
+  if (!book) return;
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  if (sheet < 1) return;
+  for (auto& [key, method] : ValuationMethods().Items()) {
+    if (method.ChangedByUser || method.Row < 1) continue;
+    const QString advice = book->Text(sheet, method.Row, 11).trimmed();
+    const bool recommended = advice.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (!recommended && advice.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0) continue; // no recommendation
+    if ((book->Text(sheet, method.Row, 10) == QLatin1String("TRUE")) == recommended) continue;
+    method.ChangedByUser = true;
+    method.Preconisation = advice;
+  }
+}
+
 } // namespace zelvane::params

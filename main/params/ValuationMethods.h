@@ -36,5 +36,8 @@ TMethodList& ValuationMethods();
 // Every method row of "ChoixMéthodes" after the row coded "62000-2000" whose column 11 is not
 // empty: added when new, updated unless the user fixed it. Nothing without the valuation book.
 void LoadValuationMethods();
+// After a dossier is read: a method whose choice stands against its recommendation was saved so by
+// its user; it is kept as the user fixed it (with that recommendation) instead of offered again.
+void KeepSavedChoices();
 
 } // namespace zelvane::params

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,22 @@ protected:
 private:
   int FIndex;
   int FWidth;
+};
+
+// The dossier panel is the one that gives way: it stretches before the status text but never past
+// the width its name asks for, so the other panels keep their whole texts while the bar has room
+// for them. Its bound follows each new layout of the bar (a new text, a new width).
+class TDossierPanelBound : public QObject {
+public:
+  TDossierPanelBound(QLabel* panel, QObject* parent) : QObject(parent), FPanel(panel) { Apply(); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) Apply();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Apply() { FPanel->setMaximumWidth(std::max(FPanel->minimumSizeHint().width(), FPanel->sizeHint().width())); }
+  QLabel* FPanel;
 };
 
 // An up-down without its own text: the zoom box shows the number.
@@ -293,7 +310,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     auto* panel = new TStatusPanel(i, def.Width, this);
     if (*def.Hint) panel->setToolTip(shared::LanguageText(def.HintId, def.Hint));
     panel->Click = [this](int index) { StatusPanelClick(index); };
-    statusBar()->addWidget(panel, i == kStatusPanels - 1 ? 1 : 0);
+    statusBar()->addWidget(panel, i == 0 ? 100 : i == kStatusPanels - 1 ? 1 : 0);
     FPanels.push_back(panel);
   }
   auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
@@ -318,6 +335,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     const QRect rest = r.adjusted(prefixWidth, 0, 0, 0);
     painter.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(bold).elidedText(name, Qt::ElideRight, rest.width()));
   };
+  statusBar()->installEventFilter(new TDossierPanelBound(dossier, statusBar()));
   static_cast<TStatusPanel*>(FPanels[5])->Draw = [this](QPainter& painter, const QRect& r) {
     const QStyle::StandardPixmap icon = InfoPanelImage(InfoMode()) == 18 ? QStyle::SP_DialogNoButton : QStyle::SP_MessageBoxInformation;
     painter.drawPixmap(r.center() - QPoint(8, 8), style()->standardIcon(icon).pixmap(16, 16));

@@ -56,8 +56,15 @@ QString KnownErrnoText(int error) {
 }
 
 QString ErrnoText(int error) {
-  const QString known = KnownErrnoText(error);
-  return known.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : known;
+  if (const QString known = KnownErrnoText(error); !known.isEmpty()) return known;
+  switch (error) {
+  case ENOENT:
+  case ENOTDIR: return QStringLiteral("dossier introuvable");
+  case ENAMETOOLONG: return QStringLiteral("nom trop long");
+  case EEXIST: return QStringLiteral("le fichier existe déjà");
+  case EIO: return QStringLiteral("erreur de lecture ou d'écriture du disque");
+  default: return QStringLiteral("erreur système n° %1").arg(error);
+  }
 }
 
 QString HostName() {
@@ -149,7 +156,8 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
   // The reason of the call that just failed: its errno in French when the user can act on it.
   auto reason = [&target](int code, const QString& otherwise) {
     const QString known = KnownErrnoText(code);
-    return known.isEmpty() ? otherwise : QStringLiteral("%1 : %2").arg(target, known);
+    if (!known.isEmpty()) return QStringLiteral("%1 : %2").arg(target, known);
+    return code ? QStringLiteral("%1 : %2").arg(target, ErrnoText(code)) : otherwise;
   };
   if (!opened) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
   // The umask may have narrowed what was asked; an existing file's own permissions are put back.

@@ -39,7 +39,8 @@ int RemoveStaleTempFiles(const QString& path);
 QString LinkRefusal(const QString& path);
 
 // The reason of a failed file operation, from its errno: "disque plein", "accès refusé" or
-// "dossier en lecture seule" in French (KnownErrnoText; empty for any other), else the system's.
+// "dossier en lecture seule" in French (KnownErrnoText; empty for any other); ErrnoText gives a
+// French text for any errno.
 QString KnownErrnoText(int error);
 QString ErrnoText(int error);
 

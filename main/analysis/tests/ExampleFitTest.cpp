@@ -2,12 +2,15 @@
 // dossier: every figure of a shown row shows whole (no "#"), every label its row shows whole (on one
 // line or wrapped in its row), as measured with the view's font, and no row of codes is shown.
 #include "main/analysis/ColumnFitting.h"
+#include "main/analysis/MethodUpdate.h"
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -200,5 +203,58 @@ TEST_F(ExampleFit, ForecastReminderAndAnEmptyYearShowWhatTheirSourcesHold) {
   EXPECT_GT(figures, 20) << "the N-1 year keeps its figures";
 }
 
+// The valuation window opens on the method choice, a sheet without an entry of its own: its view
+// reaches the last method, and each sheet the view comes to shows its own area.
+TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(FillValuationViewTable(*book));
+  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
+  sheet::view::TBookView& view = *window.F1Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  book->SetSheet(1);
+  int lastMethod = book->LastRow() - 1; // below it the hidden row of codes
+  while (lastMethod > 1 && book->Text(lastMethod, 2).isEmpty()) --lastMethod;
+  ASSERT_GT(lastMethod, 70);
+  EXPECT_EQ(view.MaxRow(), lastMethod);
+  EXPECT_GE(view.MaxCol(), shared::FindCodeColumn(book, QStringLiteral("11000")));
+  struct TCase {
+    const char* Sheet;
+    int MaxRow;
+  };
+  for (const TCase c : {TCase{"CCEF", 59}, TCase{"ChoixMéthodes", lastMethod}, TCase{"Hypothèses", 59}}) {
+    view.SetSheet(shared::FindSheetIndexNoCase(book, QString::fromUtf8(c.Sheet)));
+    EXPECT_EQ(view.MaxRow(), c.MaxRow) << c.Sheet;
+  }
+}
+
+// A dossier just opened offers no method update: a choice saved against its recommendation is the
+// dossier's own; a recommendation that moves afterwards is offered.
+TEST_F(ExampleFit, AnOpenedDossierOffersNoMethodUpdateUntilARecommendationMoves) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  book->SetSheet(sheet);
+  int opposed = 0, agreed = 0;
+  for (int r = shared::FindCodeRow(book, QStringLiteral("62000-2000")) + 1; r < book->LastRow(); ++r) {
+    const QString advice = book->Text(sheet, r, 11);
+    if (advice.isEmpty()) continue;
+    if (book->Text(sheet, r, 10) != advice) ++opposed;
+    else if (!agreed) agreed = r;
+  }
+  ASSERT_GT(opposed, 0) << "the example keeps methods against their recommendation";
+  ASSERT_GT(agreed, 0);
+  {
+    TMethodUpdate update(*book);
+    ASSERT_TRUE(update.Collect());
+    EXPECT_EQ(update.ChangeCount(), 0);
+  }
+  book->SetText(sheet, agreed, 11, book->Text(sheet, agreed, 11) == QLatin1String("TRUE") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+  TMethodUpdate update(*book);
+  ASSERT_TRUE(update.Collect());
+  EXPECT_EQ(update.ChangeCount(), 1);
+}
+
 } // namespace
 } // namespace zelvane::analysis
+

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -201,5 +203,26 @@ TEST(DossierLock, TwoToolsAtOnceLoseNoSave) {
     if (other.exitCode() == 0) {
       EXPECT_TRUE(FileBytes(target).contains(normalName)) << "round " << round << ": the other dossier's save was lost";
     }
+  }
+}
+
+// A lock that cannot be made is told about the dossier chosen, in French, never by the lock's own
+// file nor the system's English.
+TEST(DossierLock, AFolderWhereItCannotBeMadeNamesTheDossier) {
+  QTemporaryDir dir;
+  struct TCase {
+    QString Dossier;
+    const char* Reason;
+  };
+  for (const TCase& c : {TCase{QStringLiteral("/proc/sys/Exemple - Ateliers.zt7"), "dossier introuvable"},
+                         TCase{dir.filePath(QStringLiteral("absent/Exemple.zt7")), "dossier introuvable"}}) {
+    TDossierLock lock;
+    QString why;
+    EXPECT_FALSE(lock.Acquire(c.Dossier, &why));
+    EXPECT_EQ(why, c.Dossier + QStringLiteral(" : écriture impossible (") + QString::fromUtf8(c.Reason) + u')');
+  }
+  for (const int code : {EIO, ENOENT, EBUSY, EACCES}) {
+    const QString text = text::ErrnoText(code);
+    EXPECT_FALSE(text.isEmpty() || text == QString::fromLocal8Bit(std::strerror(code))) << code;
   }
 }

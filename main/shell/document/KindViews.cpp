@@ -133,6 +133,7 @@ void ApplyKindView(TMDIChildForm& window) {
       RebuildValuationViewList();
       for (const TInfoRec& record : ValuationViewList()) ApplyChildView(window, record);
       window.F1Book()->SetSheet(1);
+      FitValuationSheetLimits(window);
     }
     break;
   default: break;

@@ -1,4 +1,5 @@
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "main/shell/document/SheetObjects.h"
 
 #include "main/shell/AnalysisTools.h"
@@ -37,6 +38,26 @@
 namespace zelvane::app {
 
 namespace {
+
+// On a protected sheet Tab and Shift+Tab go to the next cell of the row that takes an entry (not
+// locked, its column shown), ending the entry under way first; with none left the cell stays.
+// Without protection the view moves as usual.
+bool TabToInputCell(sheet::view::TBookView& view, int step) {
+  sheet::TBook* book = view.Book();
+  if (!book || !book->EnableProtection()) return false;
+  const int sheet = view.Sheet(), row = view.Row(), shown = book->Sheet();
+  if (shown != sheet) book->SetSheet(sheet);
+  int target = 0;
+  for (int c = view.Col() + step; !target && c >= std::max(view.MinCol(), 1) && c <= view.MaxCol(); c += step)
+    if (!book->ColHidden(c) && book->ColWidthTwips(c) > 0 && !book->CellFormat(sheet, row, c).Locked) target = c;
+  if (book->Sheet() != shown) book->SetSheet(shown);
+  if (view.Editing() && !view.EndEdit()) return true;
+  if (target) {
+    view.SetActiveCell(row, target);
+    view.ShowActiveCell();
+  }
+  return true;
+}
 constexpr unsigned kCmEnter = 0xB01A;
 constexpr unsigned kWmUserPlus1 = 0x0401;
 } // namespace
@@ -100,6 +121,8 @@ TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZe
     FF1Book->SetShowRowHeading(false);
     FF1Book->SetShowColHeading(false);
   }
+  // Each valuation sheet shows its own area, whichever way the view comes to it.
+  if (kind == shared::ckValuation) FF1Book->Events.SheetChanged = [this] { FitValuationSheetLimits(*this); };
   ApplyKindView(*this);
 }
 
@@ -146,7 +169,13 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     if (message.endsWith(QLatin1String(" is locked"))) ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
     else QApplication::beep();
   };
-  e.KeyDown = [this](int& key, Qt::KeyboardModifiers) { F1BookKeyDown(key); };
+  e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && TabToInputCell(*view, key == Qt::Key_Tab ? 1 : -1)) {
+      key = 0;
+      return;
+    }
+    F1BookKeyDown(key);
+  };
   e.Enter = [this] {
     TWindowMessageEvent enter(kCmEnter, 0, 0);
     WindowMessage(enter);

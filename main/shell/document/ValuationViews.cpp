@@ -6,6 +6,8 @@
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 
+#include <algorithm>
+
 namespace zelvane::app {
 
 namespace {
@@ -39,6 +41,33 @@ std::optional<TInfoRec> ValuationViewOf(int sheet) {
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (it->Sheet == sheet) return *it;
   return list.front();
+}
+
+TValuationViewEntry ValuationSheetEntry(sheet::TBook& book, int sheet) {
+  const std::vector<TValuationViewEntry>& table = ValuationViewTable();
+  for (auto it = table.rbegin(); it != table.rend(); ++it)
+    if (it->Sheet == sheet) return *it;
+  const int shown = book.Sheet();
+  book.SetSheet(sheet);
+  int lastRow = 1, lastCol = 1;
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r)) continue;
+    for (int c = 1; c <= book.LastCol(); ++c)
+      if (!book.ColHidden(c) && !book.Text(r, c).isEmpty()) lastRow = r, lastCol = std::max(lastCol, c);
+  }
+  book.SetSheet(shown);
+  const TValuationViewEntry first = table.empty() ? TValuationViewEntry{} : table.front();
+  return TValuationViewEntry{std::int16_t(sheet), first.FixedRows, first.FixedCols, lastRow + 1, lastCol + 1};
+}
+
+void FitValuationSheetLimits(TMDIChildForm& window) {
+  sheet::view::TBookView* view = window.F1Book();
+  sheet::TBook* book = window.Book();
+  if (ShellFlags().DeveloperMode || window.Kind() != shared::ckValuation || !view || !book) return;
+  const TValuationViewEntry entry = ValuationSheetEntry(*book, view->Sheet());
+  view->SetMaxRow(std::max(entry.EndRow - 1, 1));
+  view->SetMaxCol(std::max(entry.EndCol - 1, 1));
+  book->SetMaxRow(view->MaxRow());
 }
 
 void FollowValuationSheet(TMDIChildForm& window) {

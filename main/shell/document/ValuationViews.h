@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace zelvane::sheet {
+class TBook;
+}
+
 namespace zelvane::app {
 
 class TMDIChildForm;
@@ -29,6 +33,12 @@ const std::vector<TInfoRec>& ValuationViewList();
 void RebuildValuationViewList();
 // The last record of the sheet, else the first of the list; none while the list is empty.
 std::optional<TInfoRec> ValuationViewOf(int sheet);
+// The entry of a sheet: its own last one, else the area its shown cells use (a sheet the table
+// leaves out, such as the method choice, keeps no other sheet's limits).
+TValuationViewEntry ValuationSheetEntry(sheet::TBook& book, int sheet);
+// Outside developer mode, the main view of the valuation window stops at the end of its sheet's
+// entry; the window applies it on every change of sheet.
+void FitValuationSheetLimits(TMDIChildForm& window);
 // Outside developer mode, the valuation window's sheet "APNNE" shown with its headings comes back
 // to its view.
 void FollowValuationSheet(TMDIChildForm& window);

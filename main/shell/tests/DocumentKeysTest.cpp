@@ -188,6 +188,43 @@ TEST_F(DocumentKeys, KeyTypedIntoAProtectedCellSaysSo) {
   }
 }
 
+// In the general factors, Tab and Shift+Tab go from an input cell to the next input cell of the row
+// (over the protected and hidden columns between), a figure typed before Tab included.
+TEST_F(DocumentKeys, TabGoesToTheNextInputCellOfTheRow) {
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_TRUE(book.EnableProtection());
+  auto input = [&](int r, int c) {
+    return !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), r, c).Locked;
+  };
+  // A row with two input cells and a locked or hidden column between them.
+  int row = 0, first = 0, second = 0;
+  for (int r = view.FixedRows() + 1; !row && r <= view.MaxRow(); ++r) {
+    if (book.RowHidden(r)) continue;
+    int previous = 0;
+    for (int c = view.FixedCols() + 1; !row && c <= view.MaxCol(); ++c) {
+      if (!input(r, c)) continue;
+      if (previous && c > previous + 1) row = r, first = previous, second = c;
+      previous = c;
+    }
+  }
+  ASSERT_GT(row, 0);
+  QWidget* cells = view.focusProxy();
+  view.SetActiveCell(row, first);
+  QTest::keyClick(cells, Qt::Key_Tab);
+  EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(row, second));
+  QTest::keyClick(cells, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(row, first));
+  QTest::keyClicks(cells, "7");
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(book.Entry(view.Sheet(), row, first), "7");
+  EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(row, second));
+}
+
 // The history's year columns: their rank over the dates; Enter after a typed date goes down; a date
 // typed out of the years' order is kept with a warning; a closing date cleared with Delete leaves the heading at once under
 // automatic recalculation.

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QToolButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -533,6 +534,35 @@ TEST_F(MainWindow, StatusPanelsShareTheBarAtAnyWidth) {
     EXPECT_GE(main.findChild<QWidget*>("StatusPanel15")->width(), 50);
     if (width == 1800) EXPECT_GE(dossier->width(), dossier->sizeHint().width()) << "the whole name";
     if (width == 700) EXPECT_LT(dossier->width(), dossier->sizeHint().width());
+  }
+}
+
+// At 1,366 pixels with the normal example's identity, every text panel but the dossier's shows its
+// whole text (the width each takes holds what its font needs for it); the dossier's name is the one
+// that gives way, and it takes back its whole width once the bar has room for it.
+TEST_F(MainWindow, StatusTextsShowWholeOnA1366PixelScreen) {
+  UseProgramFolderWithAnnual();
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  SetParamValue(param::kRegistrationNumber, "51827439000017");
+  SetParamValue(param::kApe2003, "");
+  SetParamValue(param::kApe2008, "2511Z;Fabrication de structures métalliques");
+  Zelvane().SetDossierName("Exemple - Ateliers Vellorin (liasse normale)");
+  main.SetStatusPanel(7, "Recalcul manuel");
+  main.SetStatusPanel(8, "1366x768 - 24103 Mo");
+  main.SetStatusText("Recalcul du modèle en cours...");
+  main.show();
+  const QLabel* dossier = main.findChild<QLabel*>("StatusPanel0");
+  ASSERT_TRUE(dossier);
+  for (const int width : {1366, 1900}) {
+    main.resize(width, 700);
+    QApplication::processEvents();
+    for (const int i : {1, 2, 3, 7, 8}) {
+      const QLabel* panel = main.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+      ASSERT_TRUE(panel && panel->isVisible());
+      EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text())) << width << " " << panel->text().toStdString();
+    }
+    EXPECT_GE(dossier->width(), width == 1366 ? 250 : dossier->sizeHint().width()) << width;
   }
 }
 
