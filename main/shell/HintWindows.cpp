@@ -1,6 +1,7 @@
 #include "main/shell/HintWindows.h"
 
 #include "platform/sheet/view/BookView.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -134,7 +135,7 @@ void TChartHintWindow::paintEvent(QPaintEvent*) {
 TBFRHHintWindow::TBFRHHintWindow(QWidget* parent) : THintWindowBase(parent) { setObjectName(QStringLiteral("TBFRHHintWindow")); }
 
 QString TBFRHHintWindow::ClickInvitation() {
-  return QStringLiteral("Cliquez sur le BFRH dans le graphique pour afficher plus de détails...");
+  return shared::LanguageText(7919, "Cliquez sur le BFRH dans le graphique pour afficher plus de détails...");
 }
 
 QSize TBFRHHintWindow::CalcHintRect(int maxWidth, const QString& text) const {
