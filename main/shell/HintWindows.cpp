@@ -142,7 +142,7 @@ QSize TBFRHHintWindow::CalcHintRect(int maxWidth, const QString& text) const {
   const QRect r = MeasureText(font(), maxWidth, text);
   QFont bold = font();
   bold.setBold(true);
-  const int invitation = QFontMetrics(bold).horizontalAdvance(QStringLiteral(" Cliquer sur le BFRH pour afficher plus de détails"));
+  const int invitation = QFontMetrics(bold).horizontalAdvance(shared::LanguageText(7960, " Cliquer sur le BFRH pour afficher plus de détails"));
   return QSize(std::max(r.width() + 6, invitation) + 4, r.height() + 2 + 27);
 }
 

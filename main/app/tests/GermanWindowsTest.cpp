@@ -324,3 +324,13 @@ TEST_F(GermanWindows, MessageBoxButtonsAreGerman) {
   EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Ja"));
   EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Nein"));
 }
+
+// The working-capital hint is wide enough for its German invitation to click.
+TEST_F(GermanWindows, WorkingCapitalHintHoldsTheGermanInvitation) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  app::TBFRHHintWindow hint;
+  QFont bold = hint.font();
+  bold.setBold(true);
+  ASSERT_TRUE(app::TBFRHHintWindow::ClickInvitation().startsWith(QStringLiteral("Klicken")));
+  EXPECT_GE(hint.CalcHintRect(400, QStringLiteral("x")).width(), QFontMetrics(bold).horizontalAdvance(app::TBFRHHintWindow::ClickInvitation()));
+}
