@@ -197,7 +197,7 @@ void TZelvaneLauncherZ5::BuildMenu() {
   ItemAPropos = pmMenu->addAction(QString());
   connect(ItemAPropos, &QAction::triggered, this, &TZelvaneLauncherZ5::ItemAProposClick);
   AProposSeparator = pmMenu->addSeparator();
-  Enoyeremaildedebug1 = pmMenu->addAction(QStringLiteral("Envoyer email de debug"));
+  Enoyeremaildedebug1 = pmMenu->addAction(QString());
   connect(Enoyeremaildedebug1, &QAction::triggered, this, &TZelvaneLauncherZ5::DebugMailClick);
   pmMenu->addSeparator();
   Quitter1 = pmMenu->addAction(QStringLiteral("&Quitter"));
@@ -234,6 +234,7 @@ void TZelvaneLauncherZ5::InitMenu() {
   ItemAllemand->setText(FTexts.Text(4));
   ItemAfficherAstuces->setText(FTexts.Text(6));
   ItemAPropos->setText(FTexts.Text(7));
+  Enoyeremaildedebug1->setText(FTexts.TextOr(1207, QStringLiteral("Envoyer email de debug")));
 
   // The combo box offers the languages of the menu; those without a library cannot be chosen.
   cbLangues->blockSignals(true);
@@ -409,15 +410,15 @@ void TZelvaneLauncherZ5::btNetClick() {
 }
 
 void TZelvaneLauncherZ5::DebugMailClick() {
-  const QString caption = QStringLiteral("Envoyer email de debug");
+  const QString caption = FTexts.TextOr(1207, QStringLiteral("Envoyer email de debug"));
   const TDebugMailSettings settings = ReadDebugMailSettings(FIni);
-  const QString problem = DebugMailProblem(settings);
+  const QString problem = DebugMailProblem(settings, FTexts);
   if (!problem.isEmpty()) {
     ui::MessageDlgCaption(caption, problem, ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
   const net::TMailMessage message = BuildDebugMail(settings, FFolder);
-  if (ui::MessageDlgCaption(caption, DebugMailSummary(settings, message), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
+  if (ui::MessageDlgCaption(caption, DebugMailSummary(settings, message, FTexts), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
     return;
   net::TNetResult result;
   {
@@ -425,9 +426,9 @@ void TZelvaneLauncherZ5::DebugMailClick() {
     result = net::SendMail(SmtpSettingsOf(settings), message);
   }
   if (result.Ok)
-    ui::MessageDlgCaption(caption, QStringLiteral("L'email de debug a été envoyé."), ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ui::MessageDlgCaption(caption, FTexts.TextOr(1208, QStringLiteral("L'email de debug a été envoyé.")), ui::TMsgDlgType::mtInformation, ui::mbOK);
   else
-    ui::MessageDlgCaption(caption, QStringLiteral("L'envoi de l'email de debug a échoué :\n") + result.Error,
+    ui::MessageDlgCaption(caption, FTexts.TextOr(1209, QStringLiteral("L'envoi de l'email de debug a échoué :")) + u'\n' + result.Error,
                           ui::TMsgDlgType::mtError, ui::mbOK);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/SharedMem.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
 #include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
@@ -36,8 +37,9 @@ int main(int argc, char* argv[]) {
 
   launcher::InstallUserIni(folder);
   if (launcher::DefaultLanguage(launcher::AvailableLanguages(folder)) == 0) {
-    ui::MessageDlg(QStringLiteral("Aucune DLL de langues n'est disponible veuillez réinstaller l'application."),
-                   ui::TMsgDlgType::mtError, ui::mbOK);
+    ini::TIniFile settings(launcher::kLauncherIni);
+    ui::SetPlatformLanguage(launcher::ReadLanguage(settings));
+    ui::MessageDlg(launcher::NoLibraryText(launcher::ReadLanguage(settings)), ui::TMsgDlgType::mtError, ui::mbOK);
     return 1;
   }
   QApplication::setQuitOnLastWindowClosed(false);

@@ -32,6 +32,14 @@ TLanguageChoice ChooseLanguage(int requested, const TAvailableLanguages& availab
   return choice;
 }
 
+QString NoLibraryText(int language) {
+  switch (language) {
+  case 2: return QStringLiteral("No language library is available; please reinstall the application.");
+  case 3: return QStringLiteral("Keine Sprachbibliothek ist verfügbar; bitte installieren Sie die Anwendung neu.");
+  default: return QStringLiteral("Aucune DLL de langues n'est disponible veuillez réinstaller l'application.");
+  }
+}
+
 QString ExtLangCode(int language) {
   switch (language) {
   case 2: return QStringLiteral("GB");

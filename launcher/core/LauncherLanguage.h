@@ -32,6 +32,9 @@ QString ExtLangCode(int language);
 // (in the folder of "PathFichierExe" "3", when that key is set).
 void SaveActiveLanguage(ini::TIniFile& launcherIni, int language, const QString& launcherFolder);
 
+// The message when no library exists beside the launcher, in the language of the INI file.
+QString NoLibraryText(int language);
+
 // The texts of the loaded library.
 class TLauncherTexts {
 public:

@@ -9,6 +9,7 @@
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/tests/WaitFor.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/LaptopScreen.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
@@ -31,13 +32,8 @@ using namespace zelvane::launcher;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "launcher_window_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// One application for the whole program, on the laptop screen the dialog sizes are checked on.
+QApplication& App() { return ui::test::LaptopApplication(); }
 
 using zelvane::ipc::testing::WaitFor;
 

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDebug>
 
@@ -156,7 +157,12 @@ QStringList InputChoiceTexts(sheet::TBook& history) {
   history.SetSheet(s);
   const int first = shared::FindCodeRow(&history, QStringLiteral("1285000"));
   history.SetSheet(before);
-  for (int i = 0; i < 7; ++i) texts << (first > 0 ? history.Text(s, first + i, 2) : QString());
+  // The model's own texts in French, the interface language's otherwise.
+  const bool french = shared::LibraryLanguageIndex() == 1;
+  for (int i = 0; i < 7; ++i) {
+    const QString model = first > 0 ? history.Text(s, first + i, 2) : QString();
+    texts << (french ? model : shared::LanguageText(7932 + i, model));
+  }
   return texts;
 }
 

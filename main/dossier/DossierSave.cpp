@@ -78,6 +78,10 @@ QString OutsideRootText() { return shared::LanguageText(7133, "Vous ne pouvez en
 
 QString DossierExistsText() { return shared::LanguageText(7132, kDossierExistsText); }
 
+QString ReplaceDossierQuestion(const QString& name) {
+  return shared::LanguageText(7930, "Etes-vous sûr de vouloir remplacer le dossier %1 par les nouvelles données ?").arg(name);
+}
+
 QString DossierFilePath(const QString& folder, const QString& name) {
   QString f = folder;
   if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');

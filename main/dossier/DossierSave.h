@@ -37,6 +37,8 @@ QString RestrictRoot();
 QString OutsideRootText();
 // kDossierExistsText in the interface language.
 QString DossierExistsText();
+// The question before new data replace the dossier `name`.
+QString ReplaceDossierQuestion(const QString& name);
 
 // The folder + "/" + name + ".zt7" file of a dossier.
 QString DossierFilePath(const QString& folder, const QString& name);

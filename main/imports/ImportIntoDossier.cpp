@@ -1,7 +1,9 @@
 #include "main/imports/ImportIntoDossier.h"
 
+#include "main/dossier/DossierSave.h"
 #include "main/imports/HistoryValues.h"
 #include "platform/text/NumberText.h"
+#include "shared/LanguageLibrary.h"
 
 #include <vector>
 
@@ -75,9 +77,8 @@ QString TImportChoice::DateText(int column) const {
 }
 
 QString TImportIntoDossier::Confirmation(const QString& dossierName, const QStringList& erased) {
-  QString text = QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + dossierName +
-                 QStringLiteral(" par les nouvelles données ?");
-  for (const QString& column : erased) text += QStringLiteral("\nLa colonne ") + column + QStringLiteral(" sera effacée.");
+  QString text = dossier::ReplaceDossierQuestion(dossierName);
+  for (const QString& column : erased) text += u'\n' + shared::LanguageText(7931, "La colonne %1 sera effacée.").arg(column);
   return text;
 }
 

@@ -1,11 +1,12 @@
 #include "main/imports/UlmexLoad.h"
 
+#include "main/imports/ImportIntoDossier.h"
+
 namespace zelvane::imports {
 
 // A record without years still names the dossier and empties its columns.
 bool TUlmexLoad::LoadRecord(const TUlmexRecord& record) {
-  if (!FHost.AskOkCancel(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + FHost.ParamValue(10010000060) +
-                         QStringLiteral(" par les nouvelles données ?")))
+  if (!FHost.AskOkCancel(TImportIntoDossier::Confirmation(FHost.ParamValue(10010000060))))
     return false;
   FHost.PrepareDossier(1);
   struct TFlags {

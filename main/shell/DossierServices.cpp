@@ -3,6 +3,7 @@
 #include "main/shell/DossierState.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDebug>
 
@@ -148,7 +149,7 @@ IDossierServices& DossierServices() {
 void SetDossierServices(IDossierServices* services) { Installed() = services; }
 
 void ShowNotAvailableYet(const QString& what) {
-  ui::MessageDlg(QStringLiteral("%1 : cette fonction n'est pas encore disponible dans cette version.").arg(what),
+  ui::MessageDlg(shared::LanguageText(7918, "%1 : cette fonction n'est pas encore disponible dans cette version.").arg(what),
                  ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
@@ -94,10 +95,10 @@ QString VeltrisFolder() {
 
 QString StartFailureMessage(int result) {
   switch (result) {
-  case 0: return QStringLiteral("Erreur : Mémoire insuffisante");
-  case 2: return QStringLiteral("Erreur : Fichier non trouvé");
-  case 3: return QStringLiteral("Erreur : Répertoire non trouvé");
-  default: return result >= 5 && result <= 32 ? QStringLiteral("Erreur n° :") + QString::number(result) : QString();
+  case 0: return shared::LanguageText(7914, "Erreur : Mémoire insuffisante");
+  case 2: return shared::LanguageText(7915, "Erreur : Fichier non trouvé");
+  case 3: return shared::LanguageText(7916, "Erreur : Répertoire non trouvé");
+  default: return result >= 5 && result <= 32 ? shared::LanguageText(7917, "Erreur n° :") + QString::number(result) : QString();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "main/shell/HintWindows.h"
 
 #include "platform/sheet/view/BookView.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -134,14 +135,14 @@ void TChartHintWindow::paintEvent(QPaintEvent*) {
 TBFRHHintWindow::TBFRHHintWindow(QWidget* parent) : THintWindowBase(parent) { setObjectName(QStringLiteral("TBFRHHintWindow")); }
 
 QString TBFRHHintWindow::ClickInvitation() {
-  return QStringLiteral("Cliquez sur le BFRH dans le graphique pour afficher plus de détails...");
+  return shared::LanguageText(7919, "Cliquez sur le BFRH dans le graphique pour afficher plus de détails...");
 }
 
 QSize TBFRHHintWindow::CalcHintRect(int maxWidth, const QString& text) const {
   const QRect r = MeasureText(font(), maxWidth, text);
   QFont bold = font();
   bold.setBold(true);
-  const int invitation = QFontMetrics(bold).horizontalAdvance(QStringLiteral(" Cliquer sur le BFRH pour afficher plus de détails"));
+  const int invitation = QFontMetrics(bold).horizontalAdvance(shared::LanguageText(7960, " Cliquer sur le BFRH pour afficher plus de détails"));
   return QSize(std::max(r.width() + 6, invitation) + 4, r.height() + 2 + 27);
 }
 

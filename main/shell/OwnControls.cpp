@@ -1,5 +1,7 @@
 #include "main/shell/OwnControls.h"
 
+#include "shared/LanguageLibrary.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -312,19 +314,20 @@ void TMyJvSizeablePanel::mouseMoveEvent(QMouseEvent* event) {
 TBenchForm::TBenchForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Benchmark"));
   auto* bar = new QToolBar(this);
-  QAction* close = bar->addAction(QStringLiteral("&Fermer"));
+  QAction* close = bar->addAction(shared::LanguageText(7920, "&Fermer"));
   connect(close, &QAction::triggered, this, &QDialog::accept);
-  bar->addAction(QStringLiteral("&Tout effacer"));
+  bar->addAction(shared::LanguageText(7921, "&Tout effacer"));
   bar->addWidget(new QLineEdit(this));
-  bar->addWidget(new QCheckBox(QStringLiteral("Filtrer :"), this));
+  bar->addWidget(new QCheckBox(shared::LanguageText(7922, "Filtrer :"), this));
   auto* mode = new QComboBox(this);
-  mode->addItems({QStringLiteral("et"), QStringLiteral("ou")});
+  mode->addItems({shared::LanguageText(7923, "et"), shared::LanguageText(7924, "ou")});
   mode->setCurrentIndex(1);
   bar->addWidget(mode);
   auto* grid = new QTableWidget(0, 5, this);
   grid->setObjectName(QStringLiteral("Grid"));
-  grid->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Opération"), QStringLiteral("Début"),
-                                   QStringLiteral("Fin"), QStringLiteral("Durée")});
+  grid->setHorizontalHeaderLabels({shared::LanguageText(7925, "Date"), shared::LanguageText(7926, "Opération"),
+                                   shared::LanguageText(7927, "Début"), shared::LanguageText(7928, "Fin"),
+                                   shared::LanguageText(7929, "Durée")});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(bar);
   layout->addWidget(grid);

@@ -50,7 +50,7 @@ QEvent::Type TWindowMessageEvent::EventType() {
 }
 
 TZelvaneForm::TZelvaneForm(QWidget* parent, int helpContext)
-    : QDialog(parent), FbtAide(new QPushButton(QStringLiteral("Aide"), this)), FHelpContext(helpContext) {
+    : QDialog(parent), FbtAide(new QPushButton(shared::LanguageText(7959, "Aide"), this)), FHelpContext(helpContext) {
   FbtAide->setObjectName(QStringLiteral("btAide"));
   installEventFilter(new TAnchorFilter(FbtAide));
   connect(FbtAide, &QPushButton::clicked, this, [this] { btAideClick(); });

@@ -20,6 +20,7 @@
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
+#include "main/dossier/DossierSave.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/window/commands/ModuleProperties.h"
@@ -310,8 +311,7 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
           DebugTrace(QStringLiteral("not available yet: company load %1 %2").arg(request.Source).arg(request.Identifier));
       } else {
         ui::TWaitCursor wait;
-        if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir remplacer le dossier ") + Zelvane().DossierName +
-                               QStringLiteral(" par les nouvelles données ?"),
+        if (ui::MessageDlg(dossier::ReplaceDossierQuestion(Zelvane().DossierName),
                            ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) == ui::mrOk)
           RunCompanyRequestHook(request.Registration);
       }

@@ -174,7 +174,8 @@ TEST_F(LauncherTest, TextsFallBackToErrorMarker) {
 
 TEST(LauncherLibraries, ShippedLibrariesHoldEveryIdentifier) {
   const int ids[] = {0, 2, 3, 4, 6, 7, 100, 101, 102, 103, 104, 105, 200, 201, 202, 203, 204, 205, 400, 402, 500, 501,
-                     607, 608, 609, 610, 611, 612, 900, 901, 902, 1100, 1101, 1102, 1103, 1108, 1109, 1110};
+                     607, 608, 609, 610, 611, 612, 900, 901, 902, 1100, 1101, 1102, 1103, 1108, 1109, 1110,
+                     1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216, 1217, 1218};
   for (int language : {1, 3}) {
     TLauncherTexts texts;
     ASSERT_TRUE(texts.Load(QStringLiteral(LAUNCHER_SOURCE_DIR "/lang"), language));
@@ -373,6 +374,31 @@ TEST_F(LauncherTest, DebugMailNeedsItsSettingsAndAttachesWhatExists) {
   s = ReadDebugMailSettings(ini);
   EXPECT_EQ(SmtpSettingsOf(s).Security, net::TSmtpSecurity::None);
   EXPECT_TRUE(DebugMailSummary(s, m).contains(net::ClearTextMailWarning("127.0.0.1")));
+}
+
+// With the German library the debug mail's messages are German, and the message before any library
+// follows the language of the settings.
+TEST_F(LauncherTest, DebugMailTextsFollowTheLanguage) {
+  TLauncherTexts german;
+  ASSERT_TRUE(german.Load(QStringLiteral(LAUNCHER_SOURCE_DIR "/lang"), 3));
+  TDebugMailSettings s;
+  EXPECT_TRUE(DebugMailProblem(s, german).startsWith(QStringLiteral("Das Senden der Debug-E-Mail ist nicht eingerichtet: Tragen Sie \"Adresse\"")));
+  s.Address = QStringLiteral("debug@mirtolan.example");
+  s.Server = QStringLiteral("127.0.0.1");
+  s.Sender = QStringLiteral("x y");
+  EXPECT_EQ(DebugMailProblem(s, german), QStringLiteral("Ungültige Absenderadresse: x y"));
+  s.Sender = QStringLiteral("poste@cabinet.example");
+  net::TMailMessage m;
+  m.Subject = kDebugMailSubject;
+  m.Attachments.append({QStringLiteral("zelvane.txt"), QByteArray("journal")});
+  const QString summary = DebugMailSummary(s, m, german);
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("Folgende Nachricht wird gesendet:\n\nEmpfänger: debug@mirtolan.example\n"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("Anhänge:\n  zelvane.txt (7 Bytes)\n")));
+  EXPECT_TRUE(summary.endsWith(QStringLiteral("\nDiese Nachricht senden?")));
+  // French without a library, as before.
+  EXPECT_TRUE(DebugMailSummary(s, m).startsWith(QStringLiteral("Le message suivant va être envoyé :\n\nDestinataire : ")));
+  EXPECT_TRUE(NoLibraryText(3).startsWith(QStringLiteral("Keine Sprachbibliothek")));
+  EXPECT_TRUE(NoLibraryText(1).startsWith(QStringLiteral("Aucune DLL de langues")));
 }
 
 TEST_F(LauncherTest, TeachingModuleParameterIsOnePath) {

@@ -5,6 +5,7 @@
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@ namespace zelvane::analysis::forms {
 
 TConseilSaisieDlg::TConseilSaisieDlg(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("ConseilSaisieDlg"));
-  setWindowTitle(QStringLiteral("Saisie manuelle des données"));
+  setWindowTitle(shared::LanguageText(7939, "Saisie manuelle des données"));
   auto label = [this](const char* name) {
     auto* l = new QLabel(this);
     l->setObjectName(QString::fromLatin1(name));

@@ -1,5 +1,7 @@
 #include "main/analysis/forms/FrmMethode.h"
 
+#include "shared/LanguageLibrary.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,31 +16,31 @@ TfrmMethode::TfrmMethode(const TMethodEntry& e, QWidget* parent) : QFrame(parent
   QFont bold = lbMethode->font();
   bold.setBold(true);
   lbMethode->setFont(bold);
-  lbPreviousState = new QLabel(e.PreviousState ? QStringLiteral("1. Vous avez précédemment \"forcé\" en retenant, à l'opposé de la "
-                                                                "préconisation automatique, cette méthode dans l'état :")
-                                               : QStringLiteral("1. Vous avez précédemment \"forcé\" en écartant, à l'opposé de la "
-                                                                "préconisation automatique, cette méthode dans l'état :"),
+  lbPreviousState = new QLabel(e.PreviousState ? shared::LanguageText(7951, "1. Vous avez précédemment \"forcé\" en retenant, à l'opposé de la "
+                                                                      "préconisation automatique, cette méthode dans l'état :")
+                                               : shared::LanguageText(7952, "1. Vous avez précédemment \"forcé\" en écartant, à l'opposé de la "
+                                                                      "préconisation automatique, cette méthode dans l'état :"),
                                this);
   lbPreviousState->setWordWrap(true);
   cbOld = new QCheckBox(e.PreviousName, this);
   cbOld->setChecked(e.PreviousState);
   cbOld->setEnabled(false);
-  auto* review = new QLabel(QStringLiteral("2. Il vous est proposé de réexaminer votre choix en fonction de la nouvelle préconisation :"), this);
+  auto* review = new QLabel(shared::LanguageText(7953, "2. Il vous est proposé de réexaminer votre choix en fonction de la nouvelle préconisation :"), this);
   review->setWordWrap(true);
-  rbRetenir = new QRadioButton(QStringLiteral("la retenir"), this);
+  rbRetenir = new QRadioButton(shared::LanguageText(7954, "la retenir"), this);
   rbRetenir->setObjectName(QStringLiteral("rbRetenir"));
-  rbEcarter = new QRadioButton(QStringLiteral("l'écarter"), this);
+  rbEcarter = new QRadioButton(shared::LanguageText(7955, "l'écarter"), this);
   rbEcarter->setObjectName(QStringLiteral("rbEcarter"));
   cbRetenir = new QCheckBox(e.StateText, this);
   cbRetenir->setChecked(true);
   cbEcarter = new QCheckBox(e.StateText, this);
   cbEcarter->setChecked(false);
   for (QCheckBox* box : {cbRetenir, cbEcarter}) box->setAttribute(Qt::WA_TransparentForMouseEvents); // shown, never changed
-  cbEcarter->setText(QStringLiteral("Envisageable mais périphérique"));
+  cbEcarter->setText(shared::LanguageText(7956, "Envisageable mais périphérique"));
   lbRetenir = new QLabel(this);
   lbEcarter = new QLabel(this);
-  const QString yes = QStringLiteral("<span style='color:green'>(choix préconisé)</span>");
-  const QString no = QStringLiteral("<span style='color:red'>(choix non préconisé)</span>");
+  const QString yes = QStringLiteral("<span style='color:green'>%1</span>").arg(shared::LanguageText(7957, "(choix préconisé)"));
+  const QString no = QStringLiteral("<span style='color:red'>%1</span>").arg(shared::LanguageText(7958, "(choix non préconisé)"));
   lbRetenir->setText(e.Recommended ? yes : no);
   lbEcarter->setText(e.Recommended ? no : yes);
   auto* rows = new QGridLayout;

@@ -8,6 +8,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,23 +46,23 @@ QWidget* Pane(const QString& title, QWidget*& content, QVBoxLayout*& layout, QWi
 
 TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* parent) : QDialog(parent), FUpdate(valuation) {
   setObjectName(QStringLiteral("MethUpdateFrm"));
-  setWindowTitle(QStringLiteral("Actualisation des préconisations et du choix des méthodes"));
+  setWindowTitle(shared::LanguageText(7940, "Actualisation des préconisations et du choix des méthodes"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
   ++MethodUpdateWindows();
   Intro = new QLabel(MethodUpdateWindows() > 1
-                         ? QStringLiteral("Les nouvelles sélections que vous venez d'opérer modifient de nouveau les préconisations.\n\n"
-                                          "Veuillez le cas échéant modifier la sélection de ces méthodes, dont l'état vient de changer du fait des "
-                                          "nouveaux paramètres :")
-                         : QStringLiteral("Vous avez apporté des modifications dans des paramètres du dossier qui amènent à reconsidérer la "
-                                          "préconisation de certaines méthodes.\nVous trouverez ci-dessous la liste des méthodes dont la "
-                                          "préconisation se trouve impactée.\nVeuillez le cas échéant modifier la sélection de ces méthodes, "
-                                          "dont l'état vient de changer du fait des nouveaux paramètres :"),
+                         ? shared::LanguageText(7941, "Les nouvelles sélections que vous venez d'opérer modifient de nouveau les préconisations.\n\n"
+                                                      "Veuillez le cas échéant modifier la sélection de ces méthodes, dont l'état vient de changer "
+                                                      "du fait des nouveaux paramètres :")
+                         : shared::LanguageText(7942, "Vous avez apporté des modifications dans des paramètres du dossier qui amènent à "
+                                                      "reconsidérer la préconisation de certaines méthodes.\nVous trouverez ci-dessous la liste "
+                                                      "des méthodes dont la préconisation se trouve impactée.\nVeuillez le cas échéant modifier "
+                                                      "la sélection de ces méthodes, dont l'état vient de changer du fait des nouveaux paramètres :"),
                      this);
   Intro->setObjectName(QStringLiteral("Intro"));
   Intro->setWordWrap(true);
-  JvLabel1 = new QLabel(QStringLiteral("<a href='#'>Explications sur les changements de préconisations...</a>"), this);
+  JvLabel1 = new QLabel(QStringLiteral("<a href='#'>%1</a>").arg(shared::LanguageText(7943, "Explications sur les changements de préconisations...")), this);
   JvLabel1->setObjectName(QStringLiteral("JvLabel1"));
-  JvLabel1->setToolTip(QStringLiteral("Cliquer sur ce lien pour ouvrir une fenêtre d'explications détaillées"));
+  JvLabel1->setToolTip(shared::LanguageText(7944, "Cliquer sur ce lien pour ouvrir une fenêtre d'explications détaillées"));
   connect(JvLabel1, &QLabel::linkActivated, this, [this] {
     TPreconisRTF explanations(this);
     explanations.exec();
@@ -70,16 +71,16 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
   auto* ch = new QHBoxLayout(columns);
   ch->setContentsMargins(0, 0, 0, 0);
   ch->addSpacing(331);
-  FPreviousHead = new QLabel(QStringLiteral("Etat précédent"));
-  FNowHead = new QLabel(QStringLiteral("Nouvel état"));
+  FPreviousHead = new QLabel(shared::LanguageText(7945, "Etat précédent"));
+  FNowHead = new QLabel(shared::LanguageText(7946, "Nouvel état"));
   ch->addWidget(FPreviousHead);
   ch->addSpacing(18);
   ch->addWidget(FNowHead);
   ch->addStretch();
   FSplitter = new QSplitter(Qt::Vertical, this);
-  FSplitter->addWidget(Pane(QStringLiteral("Les changements de préconisations :"), FChanges, FChangesLayout, columns));
-  FSplitter->addWidget(Pane(QStringLiteral("Vos choix précédents opposés aux nouvelles préconisations :"), FForced, FForcedLayout));
-  Button2 = new QPushButton(QStringLiteral("Suivant >"), this);
+  FSplitter->addWidget(Pane(shared::LanguageText(7947, "Les changements de préconisations :"), FChanges, FChangesLayout, columns));
+  FSplitter->addWidget(Pane(shared::LanguageText(7948, "Vos choix précédents opposés aux nouvelles préconisations :"), FForced, FForcedLayout));
+  Button2 = new QPushButton(shared::LanguageText(7949, "Suivant >"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -102,7 +103,7 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
   Button2->setVisible(steps);
   if (!steps) {
     FUpdate.RunSteps();
-    Button2->setText(QStringLiteral("Terminé."));
+    Button2->setText(shared::LanguageText(7950, "Terminé."));
     Button2->setEnabled(false);
     Build();
     FitHeight(172);
@@ -170,7 +171,7 @@ void TMethUpdateFrm::FitHeight(int base) {
 
 void TMethUpdateFrm::Button2Click() {
   if (!FUpdate.Step()) {
-    Button2->setText(QStringLiteral("Terminé."));
+    Button2->setText(shared::LanguageText(7950, "Terminé."));
     Button2->setEnabled(false);
   }
   Build();

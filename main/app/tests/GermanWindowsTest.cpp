@@ -1,12 +1,19 @@
 // With German chosen, the windows on the way into a dossier show no French text: each window is
 // built in French and in German and no visible German text may equal a French one of it.
+#include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/analysis/forms/FrmMethode.h"
+#include "main/analysis/forms/MethUpdateFrm.h"
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/imports/ImportIntoDossier.h"
 #include "main/output/print/forms/ImprimerDlg.h"
+#include "main/shell/HelpCommands.h"
+#include "main/shell/HintWindows.h"
+#include "main/shell/OwnControls.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/messages/ExceptionForm.h"
@@ -14,6 +21,8 @@
 #include "main/window/ZelvaneHistPrev.h"
 #include "main/app/tests/ProgramFolderTest.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "shared/Books.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/tests/LaptopScreen.h"
@@ -34,6 +43,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -89,6 +99,9 @@ QSet<QString> VisibleTexts(QWidget& window) {
     else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
       for (int c = 0; c < tree->columnCount(); ++c)
         if (!tree->isColumnHidden(c)) add(tree->headerItem()->text(c));
+    } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+      for (int c = 0; c < table->columnCount(); ++c)
+        if (table->horizontalHeaderItem(c)) add(table->horizontalHeaderItem(c)->text());
     } else if (auto* browser = qobject_cast<QTextBrowser*>(w)) add(browser->toPlainText());
     if (auto* tabs = qobject_cast<QTabWidget*>(w))
       for (int i = 0; i < tabs->count(); ++i)
@@ -160,10 +173,62 @@ QSet<QString> MessageTexts() {
                                  dossier::ReadOnlyOpenQuestion(QStringLiteral("/d/Client.zt7"), holder), dossier::OpeningElsewhereText(QStringLiteral("/d/Client.zt7")), dossier::DossierExistsText(),
                                  dossier::OutsideRootText()})
     for (const QString& t : Readable(message)) texts.insert(t);
+  for (const int failure : {0, 2, 3, 5}) texts.insert(app::StartFailureMessage(failure));
+  texts.insert(app::TBFRHHintWindow::ClickInvitation());
+  for (const QString& t : Readable(imports::TImportIntoDossier::Confirmation(QStringLiteral("Client"), {QStringLiteral("31/12/2023")})))
+    texts.insert(t);
   for (const auto validate : {&dossier::TIdentityCard::ValidateNaf2008, &dossier::TIdentityCard::ValidateNaf2003}) {
     QString code = QStringLiteral("12"), message;
     validate(code, message);
     texts.insert(message);
+  }
+  return texts;
+}
+
+// The manual-input question over a history book whose language sheet holds the model's French texts.
+QSet<QString> InputQuestionTexts() {
+  auto book = std::make_shared<sheet::TBook>();
+  book->InsertSheets(2, 1);
+  book->SetSheetName(1, QStringLiteral("historique"));
+  book->SetSheetName(2, QStringLiteral("hist.langues"));
+  book->SetText(2, 3, 10, QStringLiteral("1285000"));
+  shared::TLanguageLibrary french;
+  french.LoadIndex(ini::ProgramFolder(), 1);
+  for (int i = 0; i < 7; ++i) book->SetText(2, 3 + i, 2, french.Text(7932 + i, QStringLiteral("?")));
+  book->Recalc();
+  shared::Books()[shared::biHistory] = book;
+  QSet<QString> texts;
+  {
+    analysis::forms::TConseilSaisieDlg w;
+    texts = VisibleTexts(w);
+  }
+  shared::Books()[shared::biHistory].reset();
+  return texts;
+}
+
+// The method-update window with one changed recommendation, and a forced method's frame.
+QSet<QString> MethodUpdateTexts() {
+  auto book = std::make_shared<sheet::TBook>();
+  book->SetSheetName(1, QStringLiteral("ChoixMéthodes"));
+  book->SetText(1, 76, 12, QStringLiteral("62000-2000"));
+  for (int c = 1; c <= 11; ++c) book->SetText(1, 90, c, QString::number(c * 1000));
+  book->SetText(1, 77, 12, QStringLiteral("63000"));
+  book->SetText(1, 77, 2, QStringLiteral("DCF"));
+  book->SetText(1, 77, 10, QStringLiteral("FALSE"));
+  book->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  book->Recalc();
+  QSet<QString> texts;
+  for (const bool steps : {true, false}) {
+    analysis::forms::TMethUpdateFrm w(*book, steps);
+    texts += VisibleTexts(w);
+  }
+  for (const bool previous : {true, false}) {
+    analysis::TMethodEntry e;
+    e.Title = QStringLiteral("DCF");
+    e.PreviousState = previous;
+    e.Recommended = !previous;
+    analysis::forms::TfrmMethode frame(e);
+    texts += VisibleTexts(frame);
   }
   return texts;
 }
@@ -184,7 +249,8 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
                               QStringLiteral("Fax:"), QStringLiteral("Web:"), QStringLiteral("E-Mail:"),
                               QStringLiteral("Trevix"), QStringLiteral("Zelvane"),
                               QStringLiteral("normal"), QStringLiteral("NUM"), QStringLiteral("OK"),
-                              QStringLiteral("Administration"), QStringLiteral("QEV")};
+                              QStringLiteral("Administration"), QStringLiteral("QEV"),
+                              QStringLiteral("Benchmark"), QStringLiteral("DCF")};
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -200,7 +266,10 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       {"error window", Window<app::TfrmException>()},
       {"status bar and File menu", MainWindowTexts},
       {"quit question", QuitQuestionTexts},
-      {"messages: new instance, lock, folder, activity code", MessageTexts},
+      {"messages: new instance, lock, folder, activity code, start failures, hint, import", MessageTexts},
+      {"benchmark window", Window<app::TBenchForm>()},
+      {"manual-input question", InputQuestionTexts},
+      {"method-update window", MethodUpdateTexts},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -244,4 +313,24 @@ TEST_F(GermanWindows, FrenchWelcomeParagraphsAreTheWelcomeFile) {
     ASSERT_FALSE(paragraph.isEmpty()) << id;
     EXPECT_TRUE(shown.contains(paragraph.simplified())) << id << ": " << paragraph.toStdString();
   }
+}
+
+// Qt's own buttons on a message box follow the language.
+TEST_F(GermanWindows, MessageBoxButtonsAreGerman) {
+  ui::SetPlatformLanguage(3);
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), QStringLiteral("Abbrechen"));
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Ja"));
+  EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Nein"));
+}
+
+// The working-capital hint is wide enough for its German invitation to click.
+TEST_F(GermanWindows, WorkingCapitalHintHoldsTheGermanInvitation) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  app::TBFRHHintWindow hint;
+  QFont bold = hint.font();
+  bold.setBold(true);
+  ASSERT_TRUE(app::TBFRHHintWindow::ClickInvitation().startsWith(QStringLiteral("Klicken")));
+  EXPECT_GE(hint.CalcHintRect(400, QStringLiteral("x")).width(), QFontMetrics(bold).horizontalAdvance(app::TBFRHHintWindow::ClickInvitation()));
 }

@@ -1,5 +1,6 @@
 #include "main/window/commands/ExpertBridge.h"
 
+#include "main/shell/HelpCommands.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/ExpertPictures.h"
 #include "main/shell/messages/DebugTrace.h"
@@ -25,14 +26,14 @@ namespace {
 void Start(const TExpertBridgeHost& host, const QStringList& arguments) {
   const QString program = ExpertProgramPath(host.ProgramFolder);
   if (!QFileInfo(program).isExecutable()) {
-    host.ShowMessage(QStringLiteral("Erreur : Fichier non trouvé"));
+    host.ShowMessage(StartFailureMessage(2));
     return;
   }
   if (!QDir().mkpath(host.ExchangeFolder)) {
-    host.ShowMessage(QStringLiteral("Erreur : Répertoire non trouvé"));
+    host.ShowMessage(StartFailureMessage(3));
     return;
   }
-  if (host.Start(program, arguments, host.ExchangeFolder) <= 0) host.ShowMessage(QStringLiteral("Erreur n° :") + QStringLiteral("5"));
+  if (host.Start(program, arguments, host.ExchangeFolder) <= 0) host.ShowMessage(StartFailureMessage(5));
 }
 
 QStringList StartArguments(const TExpertBridgeHost& host) {
