@@ -11,12 +11,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace zelvane::analysis {
@@ -150,7 +152,7 @@ void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int
 }
 
 // The height (twips) a label takes wrapped in `width` twips, with a few pixels above and below.
-int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width) {
+int MeasureWrappedLabel(const sheet::TFont& font, const QString& text, int width) {
   constexpr int kMargin = 45;
   QFont q(font.Name);
   q.setPixelSize(std::max(1, font.SizeTwips)); // at 1440 pixels per inch, pixels are twips
@@ -159,6 +161,20 @@ int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width)
   // A little narrower than the cell: the screen's font breaks a line no later than this one does.
   const double wrapAt = std::max(1.0, (width - kLabelPadding) * 0.94);
   return int(std::ceil(QFontMetricsF(q).boundingRect(QRectF(0, 0, wrapAt, 1e7), Qt::TextWordWrap, text).height())) + kMargin;
+}
+
+// The same, kept per font, text and width: each recalculation fits the same long labels again.
+int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width) {
+  constexpr qsizetype kMaxKept = 4096;
+  static QHash<QString, int> heights;
+  static std::mutex guard;
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|").arg(font.Name).arg(font.SizeTwips).arg(int(font.Bold)).arg(int(font.Italic)).arg(width) + text;
+  const std::lock_guard lock(guard);
+  if (const auto it = heights.constFind(key); it != heights.cend()) return *it;
+  if (heights.size() >= kMaxKept) heights.clear();
+  const int height = MeasureWrappedLabel(font, text, width);
+  heights.insert(key, height);
+  return height;
 }
 
 void SetLabelWrap(sheet::TBook& book, int sheet, int row, bool wrap) {

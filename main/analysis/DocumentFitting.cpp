@@ -39,7 +39,7 @@ TFitContext FitContextOf(const app::TMDIChildForm* window, int clientWidth, int 
   c.ScrollThumbWidth = bar;
   c.ClientWidth = clientWidth;
   c.ControlWidth = controlWidth;
-  const settings::TAdminSettings admin = settings::TAdminSettings::Read();
+  const settings::TAdminSettings admin = settings::TAdminSettings::ReadColumnFitting();
   c.AjustColManuel = admin.AjustColManuel;
   c.ValMinColLib = admin.ValMinColLib;
   if (c.ForecastModule && window && window->Kind() == shared::ckTreasury) {

@@ -13,6 +13,15 @@ const QString kAdmin = QStringLiteral("Administrateur");
 const QString kAffichage = QStringLiteral("Affichage");
 } // namespace
 
+TAdminSettings TAdminSettings::ReadColumnFitting() {
+  const ini::TIniFile ini(kMain);
+  TAdminSettings s;
+  s.AjustColManuel = ini.ReadInteger(kAdmin, QStringLiteral("AjustColManuel"), s.AjustColManuel);
+  s.ValMinColLib = ini.ReadInteger(kAdmin, QStringLiteral("ValMinColLib"), s.ValMinColLib);
+  s.Clamp();
+  return s;
+}
+
 TAdminSettings TAdminSettings::Read() {
   const ini::TIniFile ini(kMain);
   TAdminSettings s;

@@ -23,6 +23,8 @@ struct TAdminSettings {
 
   // Values that are not numbers take the defaults; numbers are held to the bounds.
   static TAdminSettings Read();
+  // The two column-fitting keys alone (the others at their defaults), as a fit reads them each time.
+  static TAdminSettings ReadColumnFitting();
   // Every key in one rewrite ("calcAdmin" spelt so); false when the file cannot be written.
   bool Write() const;
   // The bounds of a setting's control.

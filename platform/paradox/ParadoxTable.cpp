@@ -190,14 +190,14 @@ void TRecordBuffer::SetText(int field, std::string_view text) {
 void TRecordBuffer::SetShort(int field, qint16 value) {
   const TFieldDef& f = FTable->FDef.Fields.at(static_cast<size_t>(field));
   if (f.Type != TFieldType::Short) throw EParadoxError(Describe(f) + QStringLiteral(" takes no integer"));
-  PX_put_data_short(Encoder(), FImage.data() + FTable->FOffsets[field], 2, value);
+  Px().PX_put_data_short(Encoder(), FImage.data() + FTable->FOffsets[field], 2, value);
   FIsSet[field] = 1;
 }
 
 void TRecordBuffer::SetNumber(int field, double value) {
   const TFieldDef& f = FTable->FDef.Fields.at(static_cast<size_t>(field));
   if (f.Type != TFieldType::Number) throw EParadoxError(Describe(f) + QStringLiteral(" takes no number"));
-  PX_put_data_double(Encoder(), FImage.data() + FTable->FOffsets[field], 8, value);
+  Px().PX_put_data_double(Encoder(), FImage.data() + FTable->FOffsets[field], 8, value);
   FIsSet[field] = 1;
 }
 
@@ -359,12 +359,12 @@ TValue TParadoxTable::DecodeField(int slot, int field) const {
   }
   case TFieldType::Short: {
     short value = 0;
-    if (PX_get_data_short(enc, const_cast<char*>(data), 2, &value) <= 0) return std::monostate{};
+    if (Px().PX_get_data_short(enc, const_cast<char*>(data), 2, &value) <= 0) return std::monostate{};
     return static_cast<qint16>(value);
   }
   case TFieldType::Number: {
     double value = 0;
-    if (PX_get_data_double(enc, const_cast<char*>(data), 8, &value) <= 0) return std::monostate{};
+    if (Px().PX_get_data_double(enc, const_cast<char*>(data), 8, &value) <= 0) return std::monostate{};
     return value;
   }
   case TFieldType::Memo: {
@@ -419,8 +419,8 @@ void TParadoxTable::Encode(const QString& tableName, TEncoded& out) const {
     TPxDocument doc;
     TMemoryStream scratch(tableTpl.Bytes.size() + 64 * 1024);
     TMemoryStream memo(capacity);
-    if (PX_create_fp(doc.Get(), doc.MakeFields(FDef, false), fieldCount, scratch.File(), pxfFileTypIndexDB) < 0 ||
-        PX_set_blob_fp(doc.Get(), memo.File()) < 0)
+    if (Px().PX_create_fp(doc.Get(), doc.MakeFields(FDef, false), fieldCount, scratch.File(), pxfFileTypIndexDB) < 0 ||
+        Px().PX_set_blob_fp(doc.Get(), memo.File()) < 0)
       throw EParadoxError(QStringLiteral("Cannot write the memo file: ") + doc.LastError());
     std::vector<std::pair<qint64, const QByteArray*>> memos;
     for (const auto& [k, text] : FMemos) memos.emplace_back(k, &text);
@@ -433,11 +433,11 @@ void TParadoxTable::Encode(const QString& tableName, TEncoded& out) const {
         it = patched.emplace(slot, QByteArray(FData.data() + static_cast<size_t>(slot) * FRecordSize, FRecordSize)).first;
       const TFieldDef& f = FDef.Fields[field];
       QByteArray copy = *text;
-      if (PX_put_data_blob(doc.Get(), it->second.data() + FOffsets[field], FieldLength(f), copy.data(),
+      if (Px().PX_put_data_blob(doc.Get(), it->second.data() + FOffsets[field], FieldLength(f), copy.data(),
                            static_cast<int>(copy.size())) < 0)
         throw EParadoxError(QStringLiteral("Cannot write a memo: ") + doc.LastError());
     }
-    PX_close(doc.Get());
+    Px().PX_close(doc.Get());
     out.Memo = memo.Contents();
   }
 
@@ -467,9 +467,9 @@ void TParadoxTable::Encode(const QString& tableName, TEncoded& out) const {
   px_doc* enc = Encoder();
   auto putEntry = [&](char* target, const char* key, int block, int records) {
     std::memcpy(target, key, static_cast<size_t>(keySize));
-    PX_put_data_short(enc, target + keySize, 2, static_cast<short>(block));
-    PX_put_data_short(enc, target + keySize + 2, 2, static_cast<short>(records));
-    PX_put_data_short(enc, target + keySize + 4, 2, 0);
+    Px().PX_put_data_short(enc, target + keySize, 2, static_cast<short>(block));
+    Px().PX_put_data_short(enc, target + keySize + 2, 2, static_cast<short>(records));
+    Px().PX_put_data_short(enc, target + keySize + 4, 2, 0);
   };
   auto blockKey = [&](int b) { return recordData(sorted[static_cast<size_t>(b * perBlock)]); };
   auto blockRecords = [&](int b) { return std::min(perBlock, count - b * perBlock); };
@@ -554,20 +554,20 @@ TParadoxTable TParadoxTable::Read(const QString& path, const QString* onlyKey, s
     FILE* F;
     px_doc* D;
     ~TCloser() {
-      PX_close(D);
+      Px().PX_close(D);
       std::fclose(F);
     }
   };
-  if (PX_open_fp(doc.Get(), stream) < 0) {
+  if (Px().PX_open_fp(doc.Get(), stream) < 0) {
     doc.Abandon();
     std::fclose(stream);
     throw EParadoxError(QStringLiteral("Not a table: ") + path + QStringLiteral(" (") + doc.LastError() + QLatin1Char(')'));
   }
   TCloser closer{stream, doc.Get()};
-  const int fieldCount = PX_get_num_fields(doc.Get());
+  const int fieldCount = Px().PX_get_num_fields(doc.Get());
   TTableDef def;
   for (int i = 0; i < fieldCount; ++i) {
-    const pxfield_t* f = PX_get_field(doc.Get(), i);
+    const pxfield_t* f = Px().PX_get_field(doc.Get(), i);
     TFieldDef field;
     field.Name = QString::fromLatin1(f->px_fname);
     switch (f->px_ftype) {
@@ -580,13 +580,13 @@ TParadoxTable TParadoxTable::Read(const QString& path, const QString* onlyKey, s
     def.Fields.push_back(field);
   }
   TParadoxTable table(def);
-  if (table.FRecordSize != PX_get_recordsize(doc.Get())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
+  if (table.FRecordSize != Px().PX_get_recordsize(doc.Get())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
   QByteArray buffer(table.FRecordSize, '\0');
-  const int records = PX_get_num_records(doc.Get());
+  const int records = Px().PX_get_num_records(doc.Get());
   px_doc* enc = Encoder();
   const QByteArray wanted = onlyKey ? table.KeyBytes(*onlyKey) : QByteArray();
   for (int r = 0; r < records; ++r) {
-    if (!PX_get_record(doc.Get(), r, buffer.data())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
+    if (!Px().PX_get_record(doc.Get(), r, buffer.data())) throw EParadoxError(QStringLiteral("Damaged table: ") + path);
     if (onlyKey) {
       const char* key = buffer.constData() + table.FOffsets[0];
       const auto n = static_cast<qsizetype>(strnlen(key, static_cast<size_t>(def.Fields.front().Size)));
@@ -604,12 +604,12 @@ TParadoxTable TParadoxTable::Read(const QString& path, const QString* onlyKey, s
       }
       case TFieldType::Short: {
         short value = 0;
-        record.push_back(PX_get_data_short(enc, data, 2, &value) > 0 ? TValue(static_cast<qint16>(value)) : TValue());
+        record.push_back(Px().PX_get_data_short(enc, data, 2, &value) > 0 ? TValue(static_cast<qint16>(value)) : TValue());
         break;
       }
       case TFieldType::Number: {
         double value = 0;
-        record.push_back(PX_get_data_double(enc, data, 8, &value) > 0 ? TValue(value) : TValue());
+        record.push_back(Px().PX_get_data_double(enc, data, 8, &value) > 0 ? TValue(value) : TValue());
         break;
       }
       case TFieldType::Memo: {

@@ -15,9 +15,6 @@ namespace {
 constexpr char kNameMark[] = "zvTableNameMark";
 constexpr int kFileType = 0x04;
 
-std::once_flag gBoot;
-void Boot() { std::call_once(gBoot, [] { PX_boot(); }); }
-
 QString LayoutKey(const TTableDef& def) {
   QString key;
   for (const auto& f : def.Fields)
@@ -31,13 +28,13 @@ THeaderTemplate MakeTemplate(const TTableDef& def, bool index) {
   TPxDocument doc;
   const int fieldCount = index ? 1 : static_cast<int>(def.Fields.size());
   TMemoryStream stream(64 * 1024);
-  if (PX_create_fp(doc.Get(), doc.MakeFields(def, index), fieldCount, stream.File(),
+  if (Px().PX_create_fp(doc.Get(), doc.MakeFields(def, index), fieldCount, stream.File(),
                    index ? pxfFileTypPrimIndex : pxfFileTypIndexDB) < 0)
     throw EParadoxError(QStringLiteral("Cannot create a table header: ") + doc.LastError());
   // The key count makes a table file keyed; on an index file pxlib would turn it into a table.
-  if (!index) PX_set_value(doc.Get(), "numprimkeys", 1);
-  PX_set_value(doc.Get(), "codepage", level.CodePage);
-  PX_set_parameter(doc.Get(), "tablename", kNameMark);
+  if (!index) Px().PX_set_value(doc.Get(), "numprimkeys", 1);
+  Px().PX_set_value(doc.Get(), "codepage", level.CodePage);
+  Px().PX_set_parameter(doc.Get(), "tablename", kNameMark);
   pxhead_t* head = doc.Get()->px_head;
   THeaderTemplate result;
   result.RecordSize = head->px_recordsize;
@@ -45,7 +42,7 @@ THeaderTemplate MakeTemplate(const TTableDef& def, bool index) {
   const int headerSize = head->px_headersize;
   if (head->px_fileversion != level.FileVersion || result.BlockSize != level.BlockSizeKb * 1024)
     throw EParadoxError(QStringLiteral("Unexpected table level from pxlib"));
-  PX_close(doc.Get());
+  Px().PX_close(doc.Get());
   result.Bytes = stream.Contents().left(headerSize);
   if (result.Bytes.size() < headerSize) result.Bytes.append(QByteArray(headerSize - result.Bytes.size(), '\0'));
   if (result.Bytes[kFileType] != (index ? pxfFileTypPrimIndex : pxfFileTypIndexDB))
@@ -67,13 +64,12 @@ const THeaderTemplate& CachedTemplate(const TTableDef& def, bool index) {
 } // namespace
 
 TPxDocument::TPxDocument() {
-  Boot();
-  FDoc = PX_new3(&TPxDocument::ErrorHandler, nullptr, nullptr, nullptr, this);
+  FDoc = Px().PX_new3(&TPxDocument::ErrorHandler, nullptr, nullptr, nullptr, this);
   if (!FDoc) throw EParadoxError(QStringLiteral("pxlib cannot start"));
 }
 
 TPxDocument::~TPxDocument() {
-  if (FDoc) PX_delete(FDoc);
+  if (FDoc) Px().PX_delete(FDoc);
 }
 
 void TPxDocument::ErrorHandler(px_doc*, int level, const char* message, void* data) {
@@ -86,7 +82,7 @@ px_field* TPxDocument::MakeFields(const TTableDef& def, bool keyOnly) const {
   auto* fields = static_cast<pxfield_t*>(FDoc->malloc(FDoc, sizeof(pxfield_t) * count, "fields"));
   for (int i = 0; i < count; ++i) {
     const TFieldDef& f = def.Fields[i];
-    fields[i].px_fname = PX_strdup(FDoc, f.Name.toLatin1().constData());
+    fields[i].px_fname = Px().PX_strdup(FDoc, f.Name.toLatin1().constData());
     fields[i].px_fdc = 0;
     switch (f.Type) {
     case TFieldType::Alpha: fields[i].px_ftype = pxfAlpha; fields[i].px_flen = f.Size; break;
@@ -124,10 +120,10 @@ const QByteArray& EmptyMemoFile() {
     TPxDocument doc;
     TMemoryStream table(64 * 1024);
     TMemoryStream memo(64 * 1024);
-    if (PX_create_fp(doc.Get(), doc.MakeFields(def, false), 2, table.File(), pxfFileTypIndexDB) < 0 ||
-        PX_set_blob_fp(doc.Get(), memo.File()) < 0)
+    if (Px().PX_create_fp(doc.Get(), doc.MakeFields(def, false), 2, table.File(), pxfFileTypIndexDB) < 0 ||
+        Px().PX_set_blob_fp(doc.Get(), memo.File()) < 0)
       throw EParadoxError(QStringLiteral("Cannot create a memo file: ") + doc.LastError());
-    PX_close(doc.Get());
+    Px().PX_close(doc.Get());
     return memo.Contents();
   }();
   return bytes;

@@ -100,6 +100,8 @@ TEST_F(SettingsTest, AdministratorSettingsHeldToTheirBounds) {
   EXPECT_EQ(s.CalcIter, 5);
   EXPECT_EQ(s.AjustColManuel, -150);
   EXPECT_TRUE(s.CalcAdmin);
+  const TAdminSettings fit = TAdminSettings::ReadColumnFitting(); // the fit's two keys, as Read gives them
+  EXPECT_EQ(std::pair(fit.AjustColManuel, fit.ValMinColLib), std::pair(s.AjustColManuel, s.ValMinColLib));
   EXPECT_EQ(s.TabX, 0);
   EXPECT_EQ(s.EpaissBt, 30);
   s.CalcAdmin = false;
