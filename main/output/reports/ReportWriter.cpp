@@ -648,8 +648,11 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
       used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
     }
   }
-  // The copies, from the last: each cut leaves the rows above it where they are.
+  // The copies, from the last: each cut leaves the rows above it where they are. One edit for
+  // them all: the document rescans its frames once, at its end, not after each table added.
   FTx.SuspendLayout();
+  QTextCursor edit(doc);
+  edit.beginEditBlock();
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
     const TReportRow row = FRows.List()[size_t(it->Index)];
     int before = row.Table;
@@ -674,6 +677,7 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
     }
     FCopies.push_back(made);
   }
+  edit.endEditBlock();
 }
 
 void TReportWriter::ReplaceHeadings(const TReportRow& row) {
