@@ -236,6 +236,7 @@ void TGraphForm::BuildControls() {
   chartLayout->setContentsMargins(0, 0, 0, 0);
   FChart = new chart::TChart(FpnChart);
   FChart->setObjectName(QStringLiteral("Chart"));
+  FChart->SetPaperNote(graphs::PaperText); // its pictures and pages leave the screen's hints out
   FChart->setMouseTracking(true);
   FChart->installEventFilter(this);
   FChart->setFocusPolicy(Qt::StrongFocus);

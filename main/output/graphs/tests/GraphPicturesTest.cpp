@@ -1,6 +1,7 @@
 // The eleven graphs of the example dossier drawn as a client sees them: pictures written to PDF and
 // read back with pdftotext -bbox (category labels, the unit title, legend entries, empty plots).
 #include "main/output/graphs/GraphKinds.h"
+#include "main/output/graphs/GraphLabels.h"
 #include "GraphTestSupport.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
@@ -9,7 +10,10 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QTest>
 #include <QDir>
 #include <QSet>
 #include <map>
@@ -240,4 +244,32 @@ TEST_F(GraphPicturesTest, EmptyZeroAndNegativeFigures) {
     if (c.Sentence) EXPECT_EQ(g.AxisMinimum, 0);
     else EXPECT_EQ(g.AxisMaximum, 0) << "negative bars hang from zero";
   }
+}
+
+// The note's hover hint is for the screen: a graph's pages and pictures, the copy Ctrl+C puts on
+// the clipboard included, leave it out; the window keeps it.
+TEST_F(GraphPicturesTest, ScreenHintsStayOffPagesAndPictures) {
+  std::unique_ptr<TGraphForm> graph(Drawn(3, QStringLiteral("kind03-note")));
+  chart::TChart& chart = *graph->Chart();
+  const QString note = chart.Footnote().Text;
+  ASSERT_TRUE(note.contains(QStringLiteral("au survol"))) << note.toStdString();
+  const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("note.pdf"))));
+  EXPECT_TRUE(text.contains(QStringLiteral("Soldes intermédiaires de gestion"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("survol"))) << text.toStdString();
+
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&chart, Qt::Key_C, Qt::ControlModifier);
+  const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(copied.size(), kPicture);
+  // The same chart drawn without a rule: with its note cut to the paper's words, and whole.
+  const chart::TChart::TPaperNote rule = chart.PaperNote();
+  chart.SetPaperNote({});
+  chart.Footnote().Text = graphs::PaperText(note);
+  const QImage paper = chart.RenderImage(kPicture).convertToFormat(QImage::Format_RGB32);
+  chart.Footnote().Text = note;
+  const QImage screen = chart.RenderImage(kPicture).convertToFormat(QImage::Format_RGB32);
+  chart.SetPaperNote(rule);
+  EXPECT_TRUE(copied == paper);
+  EXPECT_FALSE(copied == screen);
+  EXPECT_EQ(chart.Footnote().Text, note);
 }
