@@ -55,15 +55,16 @@ struct TWord {
 };
 
 // The chart drawn on a PDF page of its own size (points = pixels); the words pdftotext finds.
-std::vector<TWord> PdfWords(chart::TChart& chart, const QString& file) {
+std::vector<TWord> PdfWords(chart::TChart& chart, const QString& file, int dpi = 96) {
   {
     QPdfWriter pdf(file);
-    // 96 dots per inch as on the screen: a pixel of the chart is 3/4 of a point of the page.
-    pdf.setResolution(96);
+    // 96 dots per inch as on the screen: a pixel of the chart is 3/4 of a point of the page. A
+    // printer's resolution draws the same page.
+    pdf.setResolution(dpi);
     pdf.setPageSize(QPageSize(QSizeF(kPicture) * 0.75, QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&pdf);
-    chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(kPicture)));
+    chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(kPicture) * (dpi / 96.0)));
   }
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
@@ -272,4 +273,15 @@ TEST_F(GraphPicturesTest, ScreenHintsStayOffPagesAndPictures) {
   EXPECT_TRUE(copied == paper);
   EXPECT_FALSE(copied == screen);
   EXPECT_EQ(chart.Footnote().Text, note);
+}
+
+// An empty plot's sentence keeps its size on a printer of 1200 dots per inch.
+TEST_F(GraphPicturesTest, EmptyPlotSentencePrintsAtItsSize) {
+  std::unique_ptr<TGraphForm> graph(Drawn(8, QStringLiteral("kind08-print")));
+  for (int dpi : {96, 1200}) {
+    const std::vector<TWord> words = PdfWords(*graph->Chart(), Dir.filePath(QStringLiteral("empty%1.pdf").arg(dpi)), dpi);
+    const auto it = std::find_if(words.begin(), words.end(), [](const TWord& w) { return w.Text == QStringLiteral("Aucune"); });
+    ASSERT_NE(it, words.end()) << dpi;
+    EXPECT_LT(it->Box.height(), 25) << dpi << ": " << it->Box.height() << " pixels high";
+  }
 }
