@@ -373,11 +373,14 @@ void TChart::Render(QPainter& painter, const QRectF& target) {
   double dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
   if (dpi <= 0) dpi = 96;
   const QSizeF logical = place.size() * (96.0 / dpi);
+  const QString note = Footnote().Text;
+  if (FPaperNote) Footnote().Text = FPaperNote(note);
   painter.save();
   painter.translate(place.topLeft());
   painter.scale(place.width() / logical.width(), place.height() / logical.height());
   FRenderer->Paint(painter, logical, THitResult{});
   painter.restore();
+  Footnote().Text = note;
 }
 
 QImage TChart::RenderImage(const QSize& size) {

@@ -150,7 +150,12 @@ public:
   TChartGeometry Geometry() const; // laid out for the window's size
   TChartGeometry Geometry(const QSizeF& size) const;
   TPrintInformation& PrintInformation() { return FPrintInformation; }
-  // Draws the chart into a rectangle of any painter (screen, image, printer, PDF).
+  // How the footnote reads on paper and in pictures: the host's rule leaves out what only the
+  // screen can show (a hint about hovering); without a rule the footnote prints whole.
+  using TPaperNote = std::function<QString(const QString&)>;
+  const TPaperNote& PaperNote() const { return FPaperNote; }
+  void SetPaperNote(TPaperNote rule) { FPaperNote = std::move(rule); }
+  // Draws the chart into a rectangle of any painter (image, printer, PDF), as paper shows it.
   void Render(QPainter& painter, const QRectF& target);
   QImage RenderImage(const QSize& size);
   // Writes a picture (format from the suffix: bmp, png, jpg), through a temporary file.
@@ -195,6 +200,7 @@ private:
   bool FRepaint = true;
   TPrintInformation FPrintInformation;
   std::unique_ptr<TChartRenderer> FRenderer;
+  TPaperNote FPaperNote;
   friend class TChartRenderer;
 };
 

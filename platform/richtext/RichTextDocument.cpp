@@ -719,10 +719,10 @@ void TRichTextDocument::EnsureLayout() const {
   if (!FLayoutSuspended)
     return;
   QTextDocument* d = FDocs[0];
-  // Without a page size the new layout does nothing until it has its device; giving the size
-  // back then starts the one full layout.
+  // Without a page size (a null one: an invalid size still lays out) the new layout does nothing
+  // until it has its device; giving the size back then starts the one full layout.
   const QSizeF size = d->pageSize();
-  d->setPageSize(QSizeF());
+  d->setPageSize(QSizeF(0, 0));
   d->setDocumentLayout(nullptr); // a new full layout is made on demand
   d->documentLayout()->setPaintDevice(&LayoutDevice());
   d->setPageSize(size);

@@ -47,10 +47,15 @@ bool TRichTextDocument::RichTextLoadFromMemory(const QByteArray& data) {
   }
   QString error;
   bool ok = false;
+  bool waiting = false;
   if (TNativeFormat::LooksNative(data)) {
     ok = TNativeFormat::Load(data, parts, error);
   } else if (TRtfReader::LooksLikeRtf(data)) {
-    // The header and footer of an RTF file are kept, the page setup too.
+    // Read with the layout waiting, then laid out once: laying out each table again after every
+    // cell read takes minutes on a long report. The header and footer of an RTF file are kept,
+    // the page setup too.
+    waiting = !FLayoutSuspended;
+    SuspendLayout();
     const TRtfReader::TResult r = TRtfReader::Read(data, parts);
     ok = r.Ok;
     error = r.Error;
@@ -63,6 +68,8 @@ bool TRichTextDocument::RichTextLoadFromMemory(const QByteArray& data) {
     FDocs[i]->setDocumentMargin(0);
     FDocs[i]->setUndoRedoEnabled(undo[i]);
   }
+  if (waiting && !FLocked)
+    EnsureLayout();
   if (!ok) {
     ReportError(2, error);
     return false;

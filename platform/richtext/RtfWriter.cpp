@@ -204,8 +204,9 @@ private:
       const double pt = block.charFormat().fontPointSize() > 0 ? block.charFormat().fontPointSize() : 12.0;
       out += "\\sl" + QByteArray::number(qRound(pt * 20 * 1.15 + b.lineHeight() * TwipsPerPixel)) + "\\slmult0";
     }
-    if (b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    if ((b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || FPageBefore)
       out += "\\pagebb";
+    FPageBefore = false;
     for (const TTabStop& t : TabStops(b)) {
       if (t.Pos <= 0)
         continue;
@@ -325,6 +326,8 @@ private:
         def += "\\cellx" + QByteArray::number(right);
       }
       out += def + "\r\n";
+      // A table that starts a page: its first paragraph does, for word processors.
+      FPageBefore = r == 0 && (tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
       for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(r, c);
         QTextBlock b = doc.findBlock(cell.firstPosition());
@@ -361,6 +364,7 @@ private:
 
   QStringList FFonts;
   QList<QColor> FColors;
+  bool FPageBefore = false; // the next paragraph written starts a page
 };
 
 } // namespace

@@ -101,9 +101,11 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
   const auto format = [&](int r, int c) -> const QTextCharFormat* {
     return r >= 0 && c >= 0 && r < rows && c < cols ? &formats[size_t(r) * size_t(cols) + size_t(c)] : nullptr;
   };
-  // The outer borders the table keeps above its first row and below its last.
+  // Collapsed borders: a shared edge is the wider of its two cells', half of it inside each, and
+  // the outer edges stand half outside the rows. Separate borders: each cell's own edges inside it.
+  const bool collapse = tf.borderCollapse();
   double top = 0, bottom = 0;
-  for (int c = 0; c < cols; ++c) {
+  for (int c = 0; c < cols && collapse; ++c) {
     top = std::max(top, Edge(format(0, c), 1));
     bottom = std::max(bottom, Edge(format(rows - 1, c), 3));
   }
@@ -125,6 +127,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
       const QTextCharFormat& f = *format(r, c);
       TCell tc;
       const auto half = [&](int edge, int dr, int dc) {
+        if (!collapse) return Fixed(Edge(&f, edge));
         return Fixed(std::max(Edge(&f, edge), Edge(format(r + dr, c + dc), (edge + 2) % 4)) / 2);
       };
       tc.PageTopPad = Padding(f, QTextFormat::TableCellTopPadding, cellPadding);

@@ -1,6 +1,7 @@
 #pragma once
 // Where the page layout puts a table's rows, worked out from each cell's lines at its column's
 // width, without laying the document out: a row that does not fit its page goes whole to the next.
+// Tables of collapsed borders, or of separate borders with neither table border nor cell spacing.
 #include <vector>
 
 class QTextDocument;

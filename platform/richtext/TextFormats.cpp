@@ -58,15 +58,22 @@ void SetCellBorder(QTextTableCellFormat& format, int side, int twips) {
     list << 0;
   list[side] = twips;
   format.setProperty(prop::BorderTwips, list);
-  // Thin borders still show as one pixel.
-  const double px = twips == 0 ? 0.0 : std::max(1.0, TwipsToPixels(twips));
-  const QBrush brush(Qt::black);
-  switch (side) {
-  case 0: format.setLeftBorder(px); format.setLeftBorderBrush(brush); format.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid); break;
-  case 1: format.setTopBorder(px); format.setTopBorderBrush(brush); format.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid); break;
-  case 2: format.setRightBorder(px); format.setRightBorderBrush(brush); format.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid); break;
-  case 3: format.setBottomBorder(px); format.setBottomBorderBrush(brush); format.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid); break;
+  // Thin borders still show as one pixel; the layout draws them black. A side without a border
+  // carries no property: the layout copies a cell's format each time it reads one.
+  static const QTextFormat::Property widths[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                                                 QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder};
+  static const QTextFormat::Property styles[] = {QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellTopBorderStyle,
+                                                 QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellBottomBorderStyle};
+  static const QTextFormat::Property brushes[] = {QTextFormat::TableCellLeftBorderBrush, QTextFormat::TableCellTopBorderBrush,
+                                                  QTextFormat::TableCellRightBorderBrush, QTextFormat::TableCellBottomBorderBrush};
+  format.clearProperty(brushes[side]);
+  if (twips == 0) {
+    format.clearProperty(widths[side]);
+    format.clearProperty(styles[side]);
+    return;
   }
+  format.setProperty(widths[side], std::max(1.0, TwipsToPixels(twips)));
+  format.setProperty(styles[side], int(QTextFrameFormat::BorderStyle_Solid));
 }
 
 int ApplyFrameStyle(int current, int value) {

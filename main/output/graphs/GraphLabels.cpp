@@ -117,4 +117,11 @@ QString ValueAxisFormat() {
   return part + QStringLiteral(";[Red](") + part + QLatin1Char(')');
 }
 
+QString PaperText(const QString& text) {
+  QStringList kept;
+  for (const QString& clause : text.split(QLatin1Char(';')))
+    if (!clause.contains(QLatin1String("survol"), Qt::CaseInsensitive)) kept << clause.trimmed();
+  return kept.join(QStringLiteral(" ; "));
+}
+
 } // namespace zelvane::graphs

@@ -36,6 +36,10 @@ QString ShortUnitText(QString text);
 // The unit written once on the value axis: the scale's prefix ("", "k", "M", "Md") and the
 // currency, or the columns' common unit label shortened ("x 1 000 EUR" gives "k EUR").
 QString AxisUnitText(int scaleItem, const QString& currency, const QStringList& columnUnitLabels = {});
+// A chart note as paper and pictures show it: its clauses meant for the screen (what shows
+// "au survol") left out.
+QString PaperText(const QString& text);
+
 // The value axis title with its unit: "Montants (k EUR)"; the title alone without a unit.
 QString TitleWithUnit(const QString& title, const QString& unit);
 // The break-even title naming its scenario 0, 1, 2: "Seuil de rentabilité – probable".

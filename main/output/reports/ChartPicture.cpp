@@ -1,6 +1,6 @@
 #include "main/output/reports/ChartPicture.h"
 
-#include "main/output/reports/GraphPrint.h"
+#include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/AtomicFile.h"
 
@@ -23,10 +23,10 @@ QImage RotateChartBitmap(const QImage& loaded) {
 }
 
 bool SaveChartPicture(chart::TChart& chart, const QSize& size, const QString& fileName) {
-  const QString note = chart.Footnote().Text;
-  chart.Footnote().Text = PaperText(note);
+  const chart::TChart::TPaperNote rule = chart.PaperNote();
+  chart.SetPaperNote(graphs::PaperText);
   const QImage drawn = chart.RenderImage(size);
-  chart.Footnote().Text = note;
+  chart.SetPaperNote(rule);
   const QImage turned = RotateChartBitmap(drawn);
   return text::WriteFileAtomic(fileName, [&](QFile& out, QString*) { return turned.save(&out, "JPG", 100); });
 }

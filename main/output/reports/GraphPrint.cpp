@@ -1,6 +1,7 @@
 #include "main/output/reports/GraphPrint.h"
 
 #include "main/dossier/HistoryArchive.h"
+#include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/DateText.h"
 
@@ -21,15 +22,15 @@ QString LongDate(const QDate& d) { return text::FormatDateTime(QStringLiteral("d
 class TChartPrintState {
 public:
   explicit TChartPrintState(chart::TChart& c)
-      : FChart(c), FTitle(c.Title().Visible), FLegend(c.Legend().Visible), FNote(c.Footnote().Visible), FNoteText(c.Footnote().Text),
+      : FChart(c), FTitle(c.Title().Visible), FLegend(c.Legend().Visible), FNote(c.Footnote().Visible), FPaperNote(c.PaperNote()),
         FInfo(c.PrintInformation()) {
-    c.Footnote().Text = PaperText(FNoteText);
+    c.SetPaperNote(graphs::PaperText);
   }
   ~TChartPrintState() {
     FChart.Title().Visible = FTitle;
     FChart.Legend().Visible = FLegend;
     FChart.Footnote().Visible = FNote;
-    FChart.Footnote().Text = FNoteText;
+    FChart.SetPaperNote(FPaperNote);
     FChart.PrintInformation() = FInfo;
   }
   TChartPrintState(const TChartPrintState&) = delete;
@@ -38,7 +39,7 @@ public:
 private:
   chart::TChart& FChart;
   bool FTitle, FLegend, FNote;
-  QString FNoteText;
+  chart::TChart::TPaperNote FPaperNote;
   chart::TPrintInformation FInfo;
 };
 
@@ -127,13 +128,6 @@ TParts GraphPageParts(const TGraphPrintJob& job) {
     parts[size_t(d.Part)] = {d.Text, d.Style};
   }
   return parts;
-}
-
-QString PaperText(const QString& text) {
-  QStringList kept;
-  for (const QString& clause : text.split(QLatin1Char(';')))
-    if (!clause.contains(QLatin1String("survol"), Qt::CaseInsensitive)) kept << clause.trimmed();
-  return kept.join(QStringLiteral(" ; "));
 }
 
 void GraphPageIdentity(QString& company, QString& period) {

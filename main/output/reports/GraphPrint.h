@@ -53,8 +53,6 @@ QString ExpandGraphPart(const print::TPartText& part, const QString& caption, co
 // The parts of a graph page: the job's, with the company at the header's left, the period at its
 // right and the print date at the footer's left where those parts are empty and no part holds them.
 std::array<print::TPartText, print::ptCount> GraphPageParts(const TGraphPrintJob& job);
-// A chart text as printed: the clauses meant for the screen (what shows "au survol") left out.
-QString PaperText(const QString& text);
 // The company and the closing date of the last history year that holds one, for a graph page.
 void GraphPageIdentity(QString& company, QString& period);
 

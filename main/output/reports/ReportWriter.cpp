@@ -240,9 +240,15 @@ void TReportWriter::PageBreak() {
   FTx.SetSelText(QStringLiteral("\f"));
 }
 
-int TReportWriter::NewTableAtEnd(int columns, int rows) {
+int TReportWriter::NewTableAtEnd(int columns, int rows, bool data) {
   FTx.SetSelStart(TRichTextDocument::EndPosition);
-  return FTx.RichTextInsertTable(rows, columns);
+  const int id = FTx.RichTextInsertTable(rows, columns);
+  if (QTextTable* t = data ? FTx.Table(id) : nullptr) {
+    QTextTableFormat f = t->format();
+    f.setBorderCollapse(false);
+    t->setFormat(f);
+  }
+  return id;
 }
 
 void TReportWriter::FinishTable(int table, int written, bool bottomBorder) {
@@ -274,12 +280,15 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
   if (align == richtext::alLeft && tableCol > 1 && amount.match(text.trimmed()).hasMatch()) align = richtext::alRight;
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
-  // A new cell has no borders and a white fill: only what differs is set.
-  auto side = [&](int attribute, sheet::TBorderEdge edge, bool forced) {
-    if (forced || f.Borders[edge].Style > 0) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, attribute, 1);
+  // A new cell has no borders and a white fill: only what differs is set. An edge shared with the
+  // cell above or on the left is drawn by that cell, once.
+  auto side = [&](int attribute, sheet::TBorderEdge edge, bool forced, int r = 0, int c = 0) {
+    if (forced || f.Borders[edge].Style > 0) FTx.SetRichTextCellAttribute(table, r > 0 ? r : tableRow, c > 0 ? c : tableCol, attribute, 1);
   };
-  side(richtext::caLeftBorder, sheet::beLeft, false);
-  side(richtext::caTopBorder, sheet::beTop, state.TopPending);
+  if (tableCol > 1) side(richtext::caRightBorder, sheet::beLeft, false, tableRow, tableCol - 1);
+  else side(richtext::caLeftBorder, sheet::beLeft, false);
+  if (tableRow > 1) side(richtext::caBottomBorder, sheet::beTop, state.TopPending, tableRow - 1, tableCol);
+  else side(richtext::caTopBorder, sheet::beTop, state.TopPending);
   side(richtext::caRightBorder, sheet::beRight, lastColumn);
   side(richtext::caBottomBorder, sheet::beBottom, state.BottomPending);
   const int fill = f.Fill.Pattern != 0 ? WinColor(f.Fill.Foreground, kWhite) : kWhite;
@@ -483,7 +492,7 @@ void TReportWriter::AppendSheet(TBook& book) {
         ++planned;
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
       }
-      table = NewTableAtEnd(n, std::max(planned, 1));
+      table = NewTableAtEnd(n, std::max(planned, 1), true);
       const std::vector<int> widths = ContentWidths(book, r, lastRow, codeCol, code, firsts, lastCol, total);
       for (int j = 0; j < n; ++j) FTx.SetRichTextCellAttribute(table, 1, j + 1, richtext::caWidth, std::max(15, widths[j]));
       state.TopPending = true;
@@ -524,7 +533,9 @@ void TReportWriter::AppendSheet(TBook& book) {
 
 void TReportWriter::RepeatHeadings() {
   FCopies.clear();
-  for (size_t h = 0; h < FHeadings.size(); ++h) PlaceHeadings(h, 2);
+  // The margin covers a row's own top edge and the bottom edge a cut adds, both inside the row
+  // with separate borders, and the layout's rounding.
+  for (size_t h = 0; h < FHeadings.size(); ++h) PlaceHeadings(h, 4);
 }
 
 std::vector<int> TReportWriter::SheetRows(const THeading& heading) const {
@@ -637,8 +648,11 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
       used = (forced ? offset : 0) + (cut ? headingHeight : 0) + height;
     }
   }
-  // The copies, from the last: each cut leaves the rows above it where they are.
+  // The copies, from the last: each cut leaves the rows above it where they are. One edit for
+  // them all: the document rescans its frames once, at its end, not after each table added.
   FTx.SuspendLayout();
+  QTextCursor edit(doc);
+  edit.beginEditBlock();
   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
     const TReportRow row = FRows.List()[size_t(it->Index)];
     int before = row.Table;
@@ -663,6 +677,7 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
     }
     FCopies.push_back(made);
   }
+  edit.endEditBlock();
 }
 
 void TReportWriter::ReplaceHeadings(const TReportRow& row) {
@@ -692,7 +707,7 @@ void TReportWriter::ReplaceHeadings(const TReportRow& row) {
     for (int i : SheetRows(FHeadings[index]))
       if (const QTextTable* t = FTx.Table(FRows.List()[size_t(i)].Table)) KeepOneEmptyParagraph(*FTx.Main(), t->firstPosition() - 2);
     // Rows moved by a box end pages anywhere: the borders a cut draws get a wider margin.
-    PlaceHeadings(index, 6);
+    PlaceHeadings(index, 8);
   }
   FTx.SetCursor(caret);
 }
@@ -791,7 +806,7 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
       }
       FTx.SetFontSize(6);
-      table = NewTableAtEnd(columns, std::max(planned, 1));
+      table = NewTableAtEnd(columns, std::max(planned, 1), true);
       int j = 0;
       for (int c = 2; c <= n; ++c)
         if (!book.ColHidden(c))

@@ -89,7 +89,9 @@ private:
   void AppendValuationSheet(sheet::TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol);
   void PageBreak();
   void CheckEscape();
-  int NewTableAtEnd(int columns, int rows = 1);
+  // A table at the end of the text; a data table's cells draw their own edges (separate borders,
+  // a shared edge set on one side only), which the page layout works out far faster than collapsed ones.
+  int NewTableAtEnd(int columns, int rows = 1, bool data = false);
   // The table's rows beyond `written` removed; its last row's bottom border.
   void FinishTable(int table, int written, bool bottomBorder);
   void WriteCell(sheet::TBook& book, int row, int col, int table, int tableRow, int tableCol, const TState& state,

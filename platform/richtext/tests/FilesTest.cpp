@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 using namespace zelvane::richtext;
@@ -101,6 +102,27 @@ TEST(RtfWriter, CharacterFormatShape) {
   EXPECT_TRUE(rtf.contains("{\\colortbl;\\red255\\green0\\blue0;")) << rtf.constData();
   EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs20\\cf1 Le ratio mesure")) << rtf.constData();
   EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs20\\cf2  la marge")) << rtf.constData();
+}
+
+// A table that starts a page (a report's repeated heading) starts it in the RTF too: its first
+// paragraph carries the break, the rows after it do not.
+TEST(RtfWriter, TableStartingAPageCarriesTheBreak) {
+  test::EnsureApp();
+  TRichTextDocument doc;
+  doc.SetSelText("Avant");
+  doc.SetSelStart(TRichTextDocument::EndPosition);
+  const int id = doc.RichTextInsertTable(2, 2);
+  doc.SetRichTextCellText(id, 1, 1, "Exercice");
+  doc.SetRichTextCellText(id, 2, 1, "Ventes");
+  QTextTable* table = doc.Table(id);
+  QTextTableFormat f = table->format();
+  f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  table->setFormat(f);
+  const QByteArray rtf = TRtfWriter::Write(*doc.Main());
+  EXPECT_EQ(rtf.count("\\pagebb"), 1) << rtf.constData();
+  const qsizetype brk = rtf.indexOf("\\pagebb");
+  EXPECT_LT(rtf.indexOf("\\trowd"), brk);
+  EXPECT_LT(brk, rtf.indexOf("Exercice"));
 }
 
 TEST(RtfWriter, OutputIsWellFormed) {

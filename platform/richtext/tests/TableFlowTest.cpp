@@ -19,6 +19,7 @@ struct TCase {
   int Border;    // twips on the first row's edges and the last row's bottom; 0 for none
   bool Break;    // a page break between the tables
   int FontSize;
+  bool Separate = false; // separate borders, every row's bottom edge drawn
 };
 
 } // namespace
@@ -32,6 +33,8 @@ TEST(TableFlow, PlacesRowsWhereTheLayoutPutsThem) {
       {"wrapped labels", 2, 40, longLabel, 1, false, 10},
       {"page breaks between tables", 3, 20, longLabel, 0, true, 12},
       {"thick borders", 3, 25, QStringLiteral("Charges"), 60, false, 9},
+      {"separate borders", 3, 30, longLabel, 1, false, 9, true},
+      {"separate thick borders", 2, 25, QStringLiteral("Produits"), 60, true, 10, true},
   };
   for (const TCase& c : cases) {
     TRichTextDocument doc;
@@ -51,6 +54,13 @@ TEST(TableFlow, PlacesRowsWhereTheLayoutPutsThem) {
       if (c.Border > 0) {
         doc.SetRichTextCellAttribute(id, 1, 0, caAllBorders, c.Border);
         doc.SetRichTextCellAttribute(id, c.Rows, 0, caBottomBorder, c.Border);
+      }
+      if (c.Separate) {
+        QTextTable* table = doc.Table(id);
+        QTextTableFormat f = table->format();
+        f.setBorderCollapse(false);
+        table->setFormat(f);
+        doc.SetRichTextCellAttribute(id, 0, 1, caBottomBorder, c.Border);
       }
       ids.push_back(id);
     }

@@ -236,6 +236,7 @@ void TGraphForm::BuildControls() {
   chartLayout->setContentsMargins(0, 0, 0, 0);
   FChart = new chart::TChart(FpnChart);
   FChart->setObjectName(QStringLiteral("Chart"));
+  FChart->SetPaperNote(graphs::PaperText); // its pictures and pages leave the screen's hints out
   FChart->setMouseTracking(true);
   FChart->installEventFilter(this);
   FChart->setFocusPolicy(Qt::StrongFocus);
@@ -851,7 +852,11 @@ void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
   FChart->SetAllowSelections(true);
   FChart->SetAllowSeriesSelection(false);
   p.save();
-  QFont bold(QStringLiteral("Arial"), 9, QFont::Bold);
+  // Sizes in the chart's own pixels (96 per inch), which the painter scales to any device: a
+  // point size would be taken at a printer's resolution and drawn scaled once more.
+  QFont bold(QStringLiteral("Arial"));
+  bold.setPixelSize(12); // 9 points
+  bold.setBold(true);
   p.setFont(bold);
   const QFontMetrics m(bold);
   const int y = int(g.Size.height()) - int(1.5 * m.height());
@@ -867,7 +872,8 @@ void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
   }
   // The periods are the category axis's own labels, under their groups of bars: no captions above.
   if (FModel->Kind() > 0 && !FModel->HasValues()) {
-    QFont sentence(QStringLiteral("Arial"), 11);
+    QFont sentence(QStringLiteral("Arial"));
+    sentence.setPixelSize(15); // 11 points
     sentence.setItalic(true);
     p.setFont(sentence);
     p.setPen(QColor(0x40, 0x40, 0x40));

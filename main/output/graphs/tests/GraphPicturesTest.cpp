@@ -1,6 +1,7 @@
 // The eleven graphs of the example dossier drawn as a client sees them: pictures written to PDF and
 // read back with pdftotext -bbox (category labels, the unit title, legend entries, empty plots).
 #include "main/output/graphs/GraphKinds.h"
+#include "main/output/graphs/GraphLabels.h"
 #include "GraphTestSupport.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
@@ -9,7 +10,10 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QTest>
 #include <QDir>
 #include <QSet>
 #include <map>
@@ -51,15 +55,16 @@ struct TWord {
 };
 
 // The chart drawn on a PDF page of its own size (points = pixels); the words pdftotext finds.
-std::vector<TWord> PdfWords(chart::TChart& chart, const QString& file) {
+std::vector<TWord> PdfWords(chart::TChart& chart, const QString& file, int dpi = 96) {
   {
     QPdfWriter pdf(file);
-    // 96 dots per inch as on the screen: a pixel of the chart is 3/4 of a point of the page.
-    pdf.setResolution(96);
+    // 96 dots per inch as on the screen: a pixel of the chart is 3/4 of a point of the page. A
+    // printer's resolution draws the same page.
+    pdf.setResolution(dpi);
     pdf.setPageSize(QPageSize(QSizeF(kPicture) * 0.75, QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&pdf);
-    chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(kPicture)));
+    chart.Render(painter, QRectF(QPointF(0, 0), QSizeF(kPicture) * (dpi / 96.0)));
   }
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
@@ -239,5 +244,44 @@ TEST_F(GraphPicturesTest, EmptyZeroAndNegativeFigures) {
     EXPECT_FALSE(graph->Chart()->Title().Text.isEmpty());
     if (c.Sentence) EXPECT_EQ(g.AxisMinimum, 0);
     else EXPECT_EQ(g.AxisMaximum, 0) << "negative bars hang from zero";
+  }
+}
+
+// The note's hover hint is for the screen: a graph's pages and pictures, the copy Ctrl+C puts on
+// the clipboard included, leave it out; the window keeps it.
+TEST_F(GraphPicturesTest, ScreenHintsStayOffPagesAndPictures) {
+  std::unique_ptr<TGraphForm> graph(Drawn(3, QStringLiteral("kind03-note")));
+  chart::TChart& chart = *graph->Chart();
+  const QString note = chart.Footnote().Text;
+  ASSERT_TRUE(note.contains(QStringLiteral("au survol"))) << note.toStdString();
+  const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("note.pdf"))));
+  EXPECT_TRUE(text.contains(QStringLiteral("Soldes intermédiaires de gestion"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("survol"))) << text.toStdString();
+
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&chart, Qt::Key_C, Qt::ControlModifier);
+  const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(copied.size(), kPicture);
+  // The same chart drawn without a rule: with its note cut to the paper's words, and whole.
+  const chart::TChart::TPaperNote rule = chart.PaperNote();
+  chart.SetPaperNote({});
+  chart.Footnote().Text = graphs::PaperText(note);
+  const QImage paper = chart.RenderImage(kPicture).convertToFormat(QImage::Format_RGB32);
+  chart.Footnote().Text = note;
+  const QImage screen = chart.RenderImage(kPicture).convertToFormat(QImage::Format_RGB32);
+  chart.SetPaperNote(rule);
+  EXPECT_TRUE(copied == paper);
+  EXPECT_FALSE(copied == screen);
+  EXPECT_EQ(chart.Footnote().Text, note);
+}
+
+// An empty plot's sentence keeps its size on a printer of 1200 dots per inch.
+TEST_F(GraphPicturesTest, EmptyPlotSentencePrintsAtItsSize) {
+  std::unique_ptr<TGraphForm> graph(Drawn(8, QStringLiteral("kind08-print")));
+  for (int dpi : {96, 1200}) {
+    const std::vector<TWord> words = PdfWords(*graph->Chart(), Dir.filePath(QStringLiteral("empty%1.pdf").arg(dpi)), dpi);
+    const auto it = std::find_if(words.begin(), words.end(), [](const TWord& w) { return w.Text == QStringLiteral("Aucune"); });
+    ASSERT_NE(it, words.end()) << dpi;
+    EXPECT_LT(it->Box.height(), 25) << dpi << ": " << it->Box.height() << " pixels high";
   }
 }

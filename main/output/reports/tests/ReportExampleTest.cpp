@@ -13,6 +13,7 @@
 #include "main/output/reports/forms/NotesReportForm.h"
 #include "main/output/reports/forms/ReportInstall.h"
 #include "main/shell/Outputs.h"
+#include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextTable>
 #include <QTimer>
@@ -92,6 +94,25 @@ std::vector<int> PagesWithoutHeading(const std::vector<std::vector<TPdfWord>>& p
         break;
       }
   }
+  return missing;
+}
+
+// The words of the history's first 40 labels, as the report's tables hold them, that a PDF's
+// words lack: a word cut in two reads as its pieces.
+QStringList LabelWordsMissing(forms::TFrmReport& report, const std::vector<std::vector<TPdfWord>>& pages) {
+  QSet<QString> words;
+  for (const auto& page : pages)
+    for (const TPdfWord& w : page) words.insert(w.Text);
+  richtext::TRichTextDocument& tx = report.Document();
+  QStringList missing;
+  int labels = 0;
+  for (const TReportRow& r : report.Writer().Rows().List()) {
+    if (r.Comment != 0 || r.Sheet != QStringLiteral("Historique") || labels >= 40) continue;
+    ++labels;
+    for (const QString& word : tx.RichTextCellText(r.Table, r.Row, 1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      if (!words.contains(word)) missing << word;
+  }
+  if (labels < 40) missing << QStringLiteral("(%1 labels only)").arg(labels);
   return missing;
 }
 
@@ -213,18 +234,7 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
 
   const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
   ASSERT_GE(pages.size(), 2u);
-  QSet<QString> words;
-  for (const auto& page : pages)
-    for (const TPdfWord& w : page) words.insert(w.Text);
-  richtext::TRichTextDocument& tx = report.Document();
-  int labels = 0;
-  for (const TReportRow& r : report.Writer().Rows().List()) {
-    if (r.Comment != 0 || r.Sheet != QStringLiteral("Historique") || labels >= 40) continue;
-    ++labels;
-    for (const QString& word : tx.RichTextCellText(r.Table, r.Row, 1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-      EXPECT_TRUE(words.contains(word)) << "cut: " << word.toStdString();
-  }
-  EXPECT_EQ(labels, 40);
+  EXPECT_EQ(LabelWordsMissing(report, pages), QStringList{});
   // The footer's line is the lowest "Page"; every other word ends above it.
   for (std::size_t p = 0; p < pages.size(); ++p) {
     double footer = -1;
@@ -346,6 +356,36 @@ TEST_F(ReportExample, CommentBoxAddedAfterGenerationKeepsTheHeadingsOnTop) {
   EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
 }
 
+
+// The whole report's RTF read by another word processor (LibreOffice, where installed) or else by
+// the suite's own reader: the history's first 40 labels keep their words whole.
+TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  ASSERT_TRUE(report.GenerateAll());
+  const QString rtf = Out.filePath(QStringLiteral("rapport.rtf"));
+  ASSERT_TRUE(report.SaveDocument(rtf));
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  std::vector<std::vector<TPdfWord>> pages;
+  if (!soffice.isEmpty()) {
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + Out.filePath(QStringLiteral("lo-profile")), QStringLiteral("--headless"),
+                       QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), Out.path(), rtf});
+    ASSERT_TRUE(lo.waitForFinished(300000));
+    const QString pdf = Out.filePath(QStringLiteral("rapport.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << lo.readAllStandardError().toStdString();
+    pages = PdfWords(pdf);
+    EXPECT_GT(pages.size(), 20u);
+  } else {
+    // The words of the text the suite reads back, as one page.
+    richtext::TRichTextDocument read;
+    ASSERT_TRUE(read.RichTextLoadFile(rtf, richtext::sfRtf));
+    pages.emplace_back();
+    for (const QString& word : read.Main()->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      pages.back().push_back({word, 0, 0});
+  }
+  EXPECT_EQ(LabelWordsMissing(report, pages), QStringList{});
+}
 
 } // namespace
 } // namespace zelvane::reports

@@ -82,9 +82,11 @@ TEST_F(ReportWriterTest, TablesFollowLayoutSeparatorsAndPageBreaks) {
   EXPECT_NE(rows[0].Table, rows[1].Table);
   EXPECT_EQ(rows[2].Table, rows[1].Table);
   EXPECT_EQ(rows[2].Row, 2);
-  // Around the separator: a bottom border on "Achats", a top border on "Marge".
+  // Around the separator one line, drawn once: the bottom border of "Achats", which also stands
+  // for the top border of "Marge" in the same table.
+  ASSERT_EQ(rows[3].Table, rows[2].Table);
   EXPECT_EQ(Tx.RichTextCellAttribute(rows[2].Table, 2, 1, richtext::caBottomBorder), 1);
-  EXPECT_EQ(Tx.RichTextCellAttribute(rows[3].Table, rows[3].Row, 1, richtext::caTopBorder), 1);
+  EXPECT_EQ(Tx.RichTextCellAttribute(rows[3].Table, rows[3].Row, 1, richtext::caTopBorder), 0);
   // The row after the page break has a bottom border and lies on the next page.
   EXPECT_EQ(Tx.RichTextCellAttribute(rows[4].Table, rows[4].Row, 1, richtext::caBottomBorder), 1);
   EXPECT_EQ(Tx.CurrentPages(), 2);
