@@ -128,6 +128,10 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const int first = FBook.SelStartRow(), end = FBook.SelEndRow();
   FFirstCol = valuation ? 2 : 1;
   FLastCol = valuation ? FContext.LastColumn : FContext.BookIndex == biHistory ? 5 : decision ? 8 : 15;
+  if (BeforeMeasure) {
+    BeforeMeasure(first, end, FFirstCol, FLastCol);
+    FBook.SetSelection(rangeName);
+  }
   MeasureRows(first, end);
   // 6.
   FBook.SetPrintScale(400, true, 1, 1);

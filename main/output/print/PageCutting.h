@@ -38,6 +38,9 @@ public:
   // before it when both fit one page, else given the last rows of that page up to five filled
   // rows: no page left with a lone heading or total.
   QStringList JoinedPages();
+  // Called with the range's rows, its label column and its last column once the row heights are
+  // set and before they are measured: the rows may grow (labels wrapped on paper).
+  std::function<void(int first, int end, int labelColumn, int lastColumn)> BeforeMeasure;
 
 private:
   void AddPageRange(int first, int last);

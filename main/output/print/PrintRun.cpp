@@ -4,6 +4,7 @@
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/ValuationPages.h"
+#include "main/output/print/WrappedLabels.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
@@ -340,6 +341,8 @@ TPrintRun::TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElem
     : FHost(host), FOptions(options), FElements(elements), FOutput(output),
       FCounter(options.FirstPage, options.Continuous, options.Covers) {}
 
+TPrintRun::~TPrintRun() = default;
+
 bool TPrintRun::ModulePresent(int module) const {
   switch (module) {
   case moHistory: return Modules().HistoryModule && GetBookByIndex(biHistory);
@@ -395,12 +398,14 @@ void TPrintRun::Run() {
   }
   // 6.
   ValuationChapter();
+  FWrapped.reset();
   FOutput.RunEnded(FCounter.PageCounter());
 }
 
 void TPrintRun::SetPrintArea(sheet::TBook& book, const QString& area) { book.SetPrintArea(area); }
 
 void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
+  FWrapped.reset();
   sheet::TBook& book = BookOfKind(ckParams);
   FCounter.CountCover(print, chapter, 1);
   if (!print) return;
@@ -429,11 +434,16 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
   TPageCutter cutter(book, context);
+  cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->Wrap(first, end, label, last);
+  };
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
+  FWrapped.reset();
   const bool landscape = FOptions.Landscape;
   int kind = ckAnnual;
   QString area, titles;
@@ -601,8 +611,10 @@ void TPrintRun::CountFittedPages(int kind) {
     const TPrintedWidths widths(book);
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
+    WrapLabels(book);
     const TFittedPages fitted(book, FOutput, FCounter);
   }
+  FWrapped.reset();
   book.SetSheet(sheet);
 }
 
@@ -618,7 +630,10 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
     std::optional<TFittedPages> fitted;
-    if (!FAsLaidOut) fitted.emplace(book, FOutput, FCounter);
+    if (!FAsLaidOut) {
+      WrapLabels(book);
+      fitted.emplace(book, FOutput, FCounter);
+    }
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
     if (withBottomLines && kind != ckValuation) try {
@@ -636,7 +651,14 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     return;
   }
   if (withBottomLines) MarkPageBottoms(book, kind, false);
+  FWrapped.reset();
   book.SetSheet(sheet);
+}
+
+void TPrintRun::WrapLabels(sheet::TBook& book) {
+  if (FWrapped) return; // wrapped when the element's pages were cut
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  FWrapped->WrapPrintAreas();
 }
 
 } // namespace zelvane::print

@@ -21,6 +21,7 @@ class TBook;
 namespace zelvane::print {
 
 struct TCoverText;
+class TWrappedLabels;
 
 // Where the pages go: a printer, the engine's preview, or one PDF document.
 class IPageOutput {
@@ -106,6 +107,7 @@ void SetTitleRows(sheet::TBook& book, const QString& titles);
 class TPrintRun {
 public:
   TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElementList& elements, IPageOutput& output);
+  ~TPrintRun();
 
   // The whole run; every way out releases the flags, parameter 10010004441, the hourglass and the
   // screen lock, recalculates and returns to user mode. An error outside an output ends the walk and
@@ -142,6 +144,8 @@ private:
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
+  // The labels of the print areas wrapped where they do not fit, unless the cut did it.
+  void WrapLabels(sheet::TBook& book);
 
   IPrintHost& FHost;
   TPrintOptions FOptions;
@@ -155,6 +159,8 @@ private:
     quint32 Color;
   };
   std::vector<TSavedBottom> FBottoms;
+  // Labels wrapped for the element being printed, unwrapped after its output.
+  std::unique_ptr<TWrappedLabels> FWrapped;
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
 };

@@ -306,6 +306,8 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
         // printable part of its page; the identity page (the second) keeps its model's layout.
         if (i == 1) continue;
+        // Labels wrap within their column: none runs under the figures.
+        EXPECT_EQ(test::CutLabels(page).join(" | "), QString());
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;

@@ -40,6 +40,12 @@ struct TPageBody {
 };
 TPageBody MeasureBody(const TPdfPage& page);
 
+// The row labels of a page's body that run past their column: a label (the words at the start of a
+// line, a space apart) overlapped by the next word, or reaching beyond the left edge of the first
+// figure after a label on any line of the page. A label cut on paper keeps its whole text in the
+// PDF, drawn under the figures.
+QStringList CutLabels(const TPdfPage& page);
+
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {
 public:
