@@ -426,8 +426,16 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   FOutput.SetCover(CoverOfDossier(book));
 }
 
-QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn) {
+QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn) {
   TCutContext context;
+  if (!titles.isEmpty()) try {
+      const int sheet = book.Sheet();
+      book.SetSelection(titles);
+      context.TitleRow1 = book.SelStartRow();
+      context.TitleRow2 = book.SelEndRow();
+      book.SetSheet(sheet);
+    } catch (const sheet::ESheetError&) {
+    }
   context.BookIndex = ChildKindToBookIndex(kind, -1);
   context.GeneralFactors = kind == ckGeneralFactors;
   context.Landscape = FOptions.Landscape;
@@ -438,6 +446,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->Wrap(first, end, label, last);
   };
+  // The history's notes are left out of the print: its pages are cut without them.
+  std::optional<THistoryNotesHidden> notes;
+  if (kind == ckHistory) notes.emplace(book);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -478,8 +489,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
       twips(b, 10000);
       range = code == ecIncome ? "ANNUEL1" : code == ecBalance ? "ANNUEL2" : code == ecFunding ? "ANNUEL4" : code == ecCashFlow ? "ANNUEL6" : "ANNUEL5";
     }
-    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000")));
     titles = QStringLiteral("IM_TitreComptesAnnuels");
+    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000"), titles));
     break;
   }
   case ecHistory:
@@ -487,8 +498,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
     kind = ckHistory;
     sheet::TBook& b = BookOfKind(kind);
     twips(b, landscape ? 13000 : 9000);
-    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000")));
     titles = QStringLiteral("IM_HistoTitre");
+    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000"), titles));
     break;
   }
   case ecComponents:
@@ -496,8 +507,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
     kind = code == ecComponents ? ckComponents : ckGeneralFactors;
     sheet::TBook& b = BookOfKind(kind);
     b.SetColWidth(1, 1, landscape ? 12000 : 8000);
-    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000")));
     titles = code == ecComponents ? QStringLiteral("IM_ComposTitre") : QStringLiteral("IM_FactGenTitre");
+    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000"), titles));
     break;
   }
   case ecTreasuryOp:

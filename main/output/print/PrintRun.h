@@ -139,7 +139,8 @@ private:
   bool Ticked(int code) const { return FElements.WhatIsThisTag(MakeTag(code)) == 1; }
   bool ModulePresent(int module) const;
   sheet::TBook& BookOfKind(int kind) const;
-  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn = 15);
+  // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
+  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn = 15);
   void SetPrintArea(sheet::TBook& book, const QString& area);
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);

@@ -313,6 +313,15 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
       }
       EXPECT_GE(covers, 3);
+      // No page of the history or the annual accounts with fewer than five rows under its titles
+      // but a chapter's last.
+      for (const char* chapter : {"HISTORIQUE", "COMPTES ANNUELS"}) {
+        const std::vector<int> rows = test::TableRows(*pages, QString::fromUtf8(chapter));
+        for (int i = 0; i < count; ++i) {
+          const bool last = i + 1 == count || IsCover((*pages)[size_t(i + 1)]);
+          if (rows[size_t(i)] >= 0 && !last) EXPECT_GE(rows[size_t(i)], 5) << chapter << " page " << i + 1;
+        }
+      }
     }
   }
 }

@@ -68,14 +68,15 @@ TPrintable Printable(const TPdfPage& page) {
 }
 } // namespace
 
-QStringList CutLabels(const TPdfPage& page) {
+// The words of the page's body in lines (words whose middles lie within 40 % of a word's height),
+// top to bottom, each line left to right.
+std::vector<std::vector<TPdfPage::TWord>> BodyLines(const TPdfPage& page) {
   const TPrintable p = Printable(page);
   using TWord = TPdfPage::TWord;
   std::vector<TWord> words;
   for (const TWord& w : page.Words)
     if (w.Y1 <= p.Bottom && w.Y2 >= p.Top) words.push_back(w);
   std::sort(words.begin(), words.end(), [](const TWord& a, const TWord& b) { return a.Y1 + a.Y2 < b.Y1 + b.Y2; });
-  // Lines: words whose middles lie within 40 % of a word's height.
   std::vector<std::vector<TWord>> lines;
   double middle = -1e9;
   for (const TWord& w : words) {
@@ -86,6 +87,49 @@ QStringList CutLabels(const TPdfPage& page) {
     }
     lines.back().push_back(w);
   }
+  for (std::vector<TWord>& line : lines)
+    std::sort(line.begin(), line.end(), [](const TWord& a, const TWord& b) { return a.X1 < b.X1; });
+  return lines;
+}
+
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark) {
+  struct TLine {
+    int Y;
+    QString Text;
+  };
+  std::vector<std::vector<TLine>> marked(pages.size());
+  std::vector<bool> in(pages.size(), false);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!pages[i].Text.contains(mark)) continue;
+    in[i] = true;
+    for (const auto& line : BodyLines(pages[i])) {
+      QStringList text;
+      for (const auto& w : line) text << w.Text;
+      marked[i].push_back({int(std::lround(line.front().Y1)), text.join(QLatin1Char(' '))});
+    }
+  }
+  std::vector<int> rows(pages.size(), -1);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!in[i]) continue;
+    rows[i] = 0;
+    for (const TLine& l : marked[i]) {
+      bool repeated = false;
+      for (size_t j = 0; j < pages.size() && !repeated; ++j)
+        if (j != i && in[j])
+          for (const TLine& o : marked[j])
+            if (std::abs(o.Y - l.Y) <= 1 && o.Text == l.Text) {
+              repeated = true;
+              break;
+            }
+      rows[i] += repeated ? 0 : 1;
+    }
+  }
+  return rows;
+}
+
+QStringList CutLabels(const TPdfPage& page) {
+  using TWord = TPdfPage::TWord;
+  std::vector<std::vector<TWord>> lines = BodyLines(page);
   static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
   struct TLabel {
     QString Text;
@@ -94,8 +138,7 @@ QStringList CutLabels(const TPdfPage& page) {
   };
   std::vector<TLabel> labels;
   double firstFigure = 1e9;
-  for (std::vector<TWord>& line : lines) {
-    std::sort(line.begin(), line.end(), [](const TWord& a, const TWord& b) { return a.X1 < b.X1; });
+  for (const std::vector<TWord>& line : lines) {
     if (figure.match(line.front().Text).hasMatch()) continue;
     size_t n = 1;
     while (n < line.size()) {

@@ -46,6 +46,10 @@ TPageBody MeasureBody(const TPdfPage& page);
 // PDF, drawn under the figures.
 QStringList CutLabels(const TPdfPage& page);
 
+// The table rows of each page whose text holds Mark (a chapter's heading): the lines of its body
+// but those found at the same height on another such page (the repeated titles); -1 for the others.
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark);
+
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {
 public:
