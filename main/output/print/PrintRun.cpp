@@ -667,7 +667,10 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
 }
 
 void TPrintRun::WrapLabels(sheet::TBook& book) {
-  if (FWrapped) return; // wrapped when the element's pages were cut
+  if (FWrapped) { // wrapped when the element's pages were cut
+    FWrapped->Reapply();
+    return;
+  }
   FWrapped = std::make_unique<TWrappedLabels>(book);
   FWrapped->WrapPrintAreas();
 }

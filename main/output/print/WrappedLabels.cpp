@@ -78,10 +78,20 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     const int height = FBook.RowHeight(r);
     const int needed = int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
     if (needed > height) {
-      FHeights.push_back({r, height});
+      FHeights.push_back({r, height, needed});
       FBook.SetRowHeight(r, r, needed);
     }
   }
+}
+
+void TWrappedLabels::Reapply() {
+  if (FHeights.empty() || FBook.Sheet() != FSheet) return;
+  std::unique_ptr<shared::TProtectionGuard> unprotected;
+  for (const TRow& row : FHeights)
+    if (FBook.RowHeight(row.Row) != row.Wrapped) {
+      if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+      FBook.SetRowHeight(row.Row, row.Row, row.Wrapped);
+    }
 }
 
 void TWrappedLabels::WrapPrintAreas() {

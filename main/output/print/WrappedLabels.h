@@ -22,10 +22,13 @@ public:
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
+  // The wrapped rows' heights set again (a recalculation of the program around the run may have
+  // given the rows their model heights back).
+  void Reapply();
 
 private:
   struct TRow {
-    int Row, Height;
+    int Row, Height, Wrapped;
   };
   sheet::TBook& FBook;
   int FSheet = 0;
