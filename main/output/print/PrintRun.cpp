@@ -16,8 +16,11 @@
 #include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
+#include "platform/ini/Folders.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -26,6 +29,68 @@
 namespace zelvane::print {
 
 using namespace shared;
+
+// The columns of every loaded book as its model file gives them, for the run: the page cutting and
+// fitting then measure the same columns whatever widths the windows gave them on screen (their
+// recalculations fit them again during the run). The windows' widths come back after the run.
+class TModelColumnWidths {
+public:
+  TModelColumnWidths() {
+    for (int index = 0; index < shared::kBookCount; ++index) {
+      const TBookRef book = GetBookByIndex(index);
+      const QString name = shared::ModelFileName(index, Modules().NormalHistory);
+      const QString path = ini::ProgramFolder() + u'/' + name;
+      if (!book || name.isEmpty() || !QFileInfo(path).isFile()) continue;
+      try {
+        sheet::TBook model(std::make_shared<sheet::TWorkspace>(), name);
+        model.Read(path);
+        FUnits.push_back({book, model.ColWidthUnits(), book->ColWidthUnits()});
+        for (int s = 1; s <= std::min(book->NumSheets(), model.NumSheets()); ++s) {
+          model.SetSheet(s);
+          for (int c = 1; c <= model.LastCol(); ++c) FColumns.push_back({book, s, c, model.ColWidthTwips(c), -1});
+        }
+      } catch (const std::exception&) { // a model that does not read keeps the widths on screen
+      }
+    }
+  }
+  void Apply() {
+    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Model);
+    for (TColumn& col : FColumns) {
+      const int current = col.Book->Sheet();
+      if (current != col.Sheet) col.Book->SetSheet(col.Sheet);
+      const int width = col.Book->ColWidthTwips(col.Col);
+      if (width != col.Model) {
+        if (col.Screen < 0) col.Screen = width;
+        col.Book->SetColWidthTwips(col.Col, col.Col, col.Model);
+      }
+      if (current != col.Sheet) col.Book->SetSheet(current);
+    }
+  }
+  ~TModelColumnWidths() {
+    for (auto it = FColumns.rbegin(); it != FColumns.rend(); ++it)
+      if (it->Screen >= 0) try {
+          const int current = it->Book->Sheet();
+          it->Book->SetSheet(it->Sheet);
+          it->Book->SetColWidthTwips(it->Col, it->Col, it->Screen);
+          it->Book->SetSheet(current);
+        } catch (...) {
+        }
+    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Screen);
+  }
+
+private:
+  // Widths given in characters or in twips, as the model reads and as the windows left them.
+  struct TUnits {
+    TBookRef Book;
+    sheet::TColWidthUnits Model, Screen;
+  };
+  std::vector<TUnits> FUnits;
+  struct TColumn {
+    TBookRef Book;
+    int Sheet, Col, Model, Screen;
+  };
+  std::vector<TColumn> FColumns;
+};
 
 namespace {
 
@@ -369,6 +434,12 @@ void TPrintRun::Run() {
   params::SetParamValue(QStringLiteral("10010004441"), QStringLiteral("1"));
   guard.Armed();
   FHost.Recalculate();
+  struct TWidthsBack {
+    std::unique_ptr<TModelColumnWidths>& Widths;
+    ~TWidthsBack() { Widths.reset(); }
+  } widthsBack{FModelWidths};
+  if (FHost.ScreenFittedColumns()) FModelWidths = std::make_unique<TModelColumnWidths>();
+  ModelWidths();
   // 4., 5.
   FCounter = TPageCounter(FOptions.FirstPage, FOptions.Continuous, FOptions.Covers);
   for (const TRunLine& line : RunTable()) {
@@ -404,7 +475,12 @@ void TPrintRun::Run() {
 
 void TPrintRun::SetPrintArea(sheet::TBook& book, const QString& area) { book.SetPrintArea(area); }
 
+void TPrintRun::ModelWidths() {
+  if (FModelWidths) FModelWidths->Apply();
+}
+
 void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
+  ModelWidths();
   FWrapped.reset();
   sheet::TBook& book = BookOfKind(ckParams);
   FCounter.CountCover(print, chapter, 1);
@@ -454,6 +530,7 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
+  ModelWidths();
   FWrapped.reset();
   const bool landscape = FOptions.Landscape;
   int kind = ckAnnual;

@@ -22,6 +22,7 @@ namespace zelvane::print {
 
 struct TCoverText;
 class TWrappedLabels;
+class TModelColumnWidths;
 
 // Where the pages go: a printer, the engine's preview, or one PDF document.
 class IPageOutput {
@@ -49,6 +50,9 @@ public:
   // Without windows: every loaded book, then the row masking.
   virtual void Recalculate();
   virtual bool AutoRowHeights() { return true; }
+  // The document windows have fitted the books' columns to the screen: the run prints from the
+  // columns of the models as read (what a run without windows has).
+  virtual bool ScreenFittedColumns() { return false; }
   virtual void SaveViewPosition(int /*kind*/) {}
   // The window of the kind shows its book's active sheet again.
   virtual void ShowActiveSheet(int /*kind*/) {}
@@ -162,6 +166,9 @@ private:
   std::vector<TSavedBottom> FBottoms;
   // Labels wrapped for the element being printed, unwrapped after its output.
   std::unique_ptr<TWrappedLabels> FWrapped;
+  std::unique_ptr<TModelColumnWidths> FModelWidths; // with windows whose columns fit the screen
+  // The books' columns back to their models' widths when the windows have fitted them.
+  void ModelWidths();
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
 };

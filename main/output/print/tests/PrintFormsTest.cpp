@@ -248,16 +248,6 @@ void PrintFromDialog(const QString& file) {
 // A dossier or chapter cover: the only pages that give the print date in their body.
 bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("Imprimé le")); }
 
-// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
-QString PrintWithTool(const QString& dossier, const QString& file) {
-  QProcess p;
-  test::OffscreenChild(p);
-  p.setProgram(test::kProgramDir + "/zvdossier");
-  p.setArguments({"pdf", dossier, file, "--covers"});
-  p.start();
-  if (!p.waitForFinished(120000)) return QStringLiteral("no end");
-  return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();
-}
 
 } // namespace
 
@@ -270,7 +260,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
     const QString byTool = out.filePath("outil.pdf"), byDialog = out.filePath("dialogue.pdf");
-    EXPECT_EQ(PrintWithTool(example, byTool), QString());
+    EXPECT_EQ(test::PrintWithTool(example, byTool), QString());
     dossier::LoadDossierForTool(example, test::kProgramDir);
     PrintFromDialog(byDialog);
     shared::ReleaseBooks();

@@ -21,6 +21,16 @@ void OffscreenChild(QProcess& process) {
   process.setProcessEnvironment(environment);
 }
 
+QString PrintWithTool(const QString& dossier, const QString& file) {
+  QProcess p;
+  OffscreenChild(p);
+  p.setProgram(kProgramDir + "/zvdossier");
+  p.setArguments({"pdf", dossier, file, "--covers"});
+  p.start();
+  if (!p.waitForFinished(120000)) return QStringLiteral("no end");
+  return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();
+}
+
 namespace {
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess p;

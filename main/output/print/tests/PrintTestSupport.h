@@ -18,6 +18,9 @@ inline QString SimplifiedExampleDossier() {
 // process, whose configuration file is gone).
 void OffscreenChild(QProcess& process);
 
+// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
+QString PrintWithTool(const QString& dossier, const QString& file);
+
 // A written PDF read back with poppler's tools.
 struct TPdfPage {
   double Width = 0, Height = 0; // points
