@@ -5,6 +5,7 @@
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
+#include "main/dossier/MultiCompany.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
@@ -313,6 +314,8 @@ void IPrintHost::Recalculate() {
   for (const TBookRef& book : Books())
     if (book) book->RecalcAll();
   app::AnalysisTools().ApplyRowMasking();
+  // The company-name rows the windows hide for a dossier of one company.
+  dossier::UpdateCompanyNameRows();
 }
 
 bool IPrintHost::WindowOpen(int kind) { return GetBookByIndex(ChildKindToBookIndex(kind, -1)) != nullptr; }
