@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -28,6 +30,13 @@ int main(int argc, char** argv) {
   zelvane::analysis::forms::InstallAnalysisTools();
   if (zelvane::imports::IsImportToolCommand(arguments))
     return zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err);
-  if (pdf) return zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
+  if (pdf) {
+    const int code = zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
+    // The PDF is written whole or not at all: the process ends without taking the loaded books apart.
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err);
 }

@@ -67,25 +67,55 @@ void TPageCutter::AddPageRange(int first, int last) {
   FRanges.emplace_back(first, last);
 }
 
+bool TPageCutter::Heading(int row) const {
+  if (Blank(row)) return false;
+  for (int c = FFirstCol + 1; c <= FLastCol; ++c)
+    if (!FBook.ColHidden(c) && !FBook.Text(row, c).trimmed().isEmpty()) return false;
+  return true;
+}
+
+int TPageCutter::Filled(int first, int last, int enough) const {
+  int filled = 0;
+  for (int r = first; r <= last && filled < enough; ++r)
+    filled += Blank(r) || (r >= FContext.TitleRow1 && r <= FContext.TitleRow2) ? 0 : 1;
+  return filled;
+}
+
 QStringList TPageCutter::JoinedPages() {
   constexpr int kShortPage = 5;
   std::vector<std::pair<int, int>> joined;
   for (const auto& [first, last] : FRanges) {
-    int filled = 0;
-    for (int r = first; r <= last && filled < kShortPage; ++r) filled += Blank(r) ? 0 : 1;
-    if (!joined.empty() && filled < kShortPage) {
+    int filled = Filled(first, last, kShortPage);
+    if (!joined.empty()) {
       auto& before = joined.back();
-      if (Height(before.first, last) <= FLimit) {
+      const bool shortBefore = Filled(before.first, before.second, kShortPage) < kShortPage;
+      if ((filled < kShortPage || shortBefore) && Height(before.first, last) <= FLimit) {
         before.second = last;
         continue;
       }
+      if (shortBefore) {
+        // A short page that could join neither side takes the first rows of this one while they fit
+        // and this one keeps five filled rows.
+        int end = before.second;
+        while (end + 1 < last && Height(before.first, end + 1) <= FLimit && Filled(end + 2, last, kShortPage) >= kShortPage) ++end;
+        // A heading goes with its block.
+        while (end > before.second && (Blank(end) || Heading(end))) --end;
+        if (end > before.second) {
+          before.second = end;
+          joined.emplace_back(end + 1, last);
+          continue;
+        }
+      }
+    }
+    if (!joined.empty() && filled < kShortPage) {
+      auto& before = joined.back();
       // Too tall together: the page takes the last rows of the page before, up to five filled rows,
       // when that page keeps five.
       int start = first;
       while (start - 1 > before.first && filled < kShortPage)
         if (!Blank(--start)) ++filled;
-      int kept = 0;
-      for (int r = before.first; r < start && kept < kShortPage; ++r) kept += Blank(r) ? 0 : 1;
+      while (start - 1 > before.first && (Blank(start - 1) || Heading(start - 1))) --start;
+      const int kept = start > before.first ? Filled(before.first, start - 1, kShortPage) : 0;
       if (start < first && kept >= kShortPage && Height(start, last) <= FLimit) {
         before.second = start - 1;
         while (before.second > before.first && Blank(before.second)) --before.second;
@@ -128,6 +158,10 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const int first = FBook.SelStartRow(), end = FBook.SelEndRow();
   FFirstCol = valuation ? 2 : 1;
   FLastCol = valuation ? FContext.LastColumn : FContext.BookIndex == biHistory ? 5 : decision ? 8 : 15;
+  if (BeforeMeasure) {
+    BeforeMeasure(first, end, FFirstCol, FLastCol);
+    FBook.SetSelection(rangeName);
+  }
   MeasureRows(first, end);
   // 6.
   FBook.SetPrintScale(400, true, 1, 1);

@@ -20,6 +20,7 @@ struct TCutContext {
   bool Landscape = false;
   int LastColumn = 15;         // block's last column for the valuation book
   bool AutoRowHeights = true;  // the main window's automatic row heights
+  int TitleRow1 = 0, TitleRow2 = -1; // rows repeated on every page, not counted as a page's rows
 };
 
 // Row heights before measuring: history heights (82000), annual heights (30000) on the annual
@@ -35,14 +36,22 @@ public:
   // The page height limit of the last cut (twips).
   int Limit() const { return FLimit; }
   // The pages of the last cut with each page of fewer than five filled rows joined to the page
-  // before it when both fit one page, else given the last rows of that page up to five filled
-  // rows: no page left with a lone heading or total.
+  // before it, or the page after it, when both fit one page; else given the last rows of the page
+  // before up to five filled rows, or the first rows of the page after while they fit: no page left
+  // with a lone heading or total.
   QStringList JoinedPages();
+  // Called with the range's rows, its label column and its last column once the row heights are
+  // set and before they are measured: the rows may grow (labels wrapped on paper).
+  std::function<void(int first, int end, int labelColumn, int lastColumn)> BeforeMeasure;
 
 private:
   void AddPageRange(int first, int last);
   int Height(int first, int last) const;
   bool Blank(int row) const;
+  // A row with a label and nothing else: the heading of the rows after it.
+  bool Heading(int row) const;
+  // The filled rows of First..Last, counted up to Enough.
+  int Filled(int first, int last, int enough) const;
   void MeasureRows(int first, int end);
 
   sheet::TBook& FBook;

@@ -91,6 +91,19 @@ int TPageFitter::LabelWidth(const TArea& area, int column) const {
   return widest > 0 ? int(std::ceil(widest)) + 180 : 0;
 }
 
+bool TPageFitter::EndsBlock(const TArea& area, int row) const {
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  if (layout.RowHidden(row)) return true;
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  int filled = 0;
+  for (int c = area.Col1; c <= area.Col2; ++c) {
+    if (layout.ColHidden(c)) continue;
+    const sheet::TValue v = sheet.Value(row, c);
+    if (v.IsNumber() || (v.IsText() && !v.AsText().trimmed().isEmpty())) ++filled;
+  }
+  return filled <= 1;
+}
+
 std::vector<std::pair<int, int>> TPageFitter::Groups(bool rows, int first, int last, double room) const {
   const TAxis axis(FRenderer.Layout(), rows);
   const std::size_t count = CutLines(axis, first, last, room, 1.0).size();
@@ -140,6 +153,12 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
   if ((titles + double(rowAxis.Span(a.Row1, a.Row2))) * least > printable.height()) {
     const double room = printable.height() / least - titles;
     if (room > 0) rows = Groups(true, a.Row1, a.Row2, room);
+    // A heading at the foot of a group goes to the next with its rows.
+    for (size_t g = 0; g + 1 < rows.size(); ++g)
+      while (rows[g].second > rows[g].first && EndsBlock(a, rows[g].second)) {
+        --rows[g].second;
+        --rows[g + 1].first;
+      }
   }
   std::vector<TPrintPage> pages;
   for (const auto& c : columns)

@@ -33,6 +33,8 @@ public:
                                              double points = kSmallestPrintedPoints) const;
 
 private:
+  // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
+  bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much
   // narrower than the others.
   std::vector<std::pair<int, int>> Groups(bool rows, int first, int last, double room) const;

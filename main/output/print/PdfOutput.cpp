@@ -29,6 +29,8 @@ QRectF PdfDrawingArea(bool landscape) {
 }
 
 TPdfOutput::TPdfOutput(const QString& path) : FPath(path) {
+  // The document grows in many small writes: room for a long one from the start.
+  FBuffer.buffer().reserve(1 << 20);
   FBuffer.open(QIODevice::WriteOnly);
   FWriter = std::make_unique<QPdfWriter>(&FBuffer);
   FWriter->setResolution(kResolution);

@@ -4,6 +4,8 @@
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/ValuationPages.h"
+#include "main/output/print/WrappedLabels.h"
+#include "main/dossier/MultiCompany.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
@@ -15,8 +17,11 @@
 #include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
+#include "platform/ini/Folders.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -25,6 +30,68 @@
 namespace zelvane::print {
 
 using namespace shared;
+
+// The columns of every loaded book as its model file gives them, for the run: the page cutting and
+// fitting then measure the same columns whatever widths the windows gave them on screen (their
+// recalculations fit them again during the run). The windows' widths come back after the run.
+class TModelColumnWidths {
+public:
+  TModelColumnWidths() {
+    for (int index = 0; index < shared::kBookCount; ++index) {
+      const TBookRef book = GetBookByIndex(index);
+      const QString name = shared::ModelFileName(index, Modules().NormalHistory);
+      const QString path = ini::ProgramFolder() + u'/' + name;
+      if (!book || name.isEmpty() || !QFileInfo(path).isFile()) continue;
+      try {
+        sheet::TBook model(std::make_shared<sheet::TWorkspace>(), name);
+        model.Read(path);
+        FUnits.push_back({book, model.ColWidthUnits(), book->ColWidthUnits()});
+        for (int s = 1; s <= std::min(book->NumSheets(), model.NumSheets()); ++s) {
+          model.SetSheet(s);
+          for (int c = 1; c <= model.LastCol(); ++c) FColumns.push_back({book, s, c, model.ColWidthTwips(c), -1});
+        }
+      } catch (const std::exception&) { // a model that does not read keeps the widths on screen
+      }
+    }
+  }
+  void Apply() {
+    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Model);
+    for (TColumn& col : FColumns) {
+      const int current = col.Book->Sheet();
+      if (current != col.Sheet) col.Book->SetSheet(col.Sheet);
+      const int width = col.Book->ColWidthTwips(col.Col);
+      if (width != col.Model) {
+        if (col.Screen < 0) col.Screen = width;
+        col.Book->SetColWidthTwips(col.Col, col.Col, col.Model);
+      }
+      if (current != col.Sheet) col.Book->SetSheet(current);
+    }
+  }
+  ~TModelColumnWidths() {
+    for (auto it = FColumns.rbegin(); it != FColumns.rend(); ++it)
+      if (it->Screen >= 0) try {
+          const int current = it->Book->Sheet();
+          it->Book->SetSheet(it->Sheet);
+          it->Book->SetColWidthTwips(it->Col, it->Col, it->Screen);
+          it->Book->SetSheet(current);
+        } catch (...) {
+        }
+    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Screen);
+  }
+
+private:
+  // Widths given in characters or in twips, as the model reads and as the windows left them.
+  struct TUnits {
+    TBookRef Book;
+    sheet::TColWidthUnits Model, Screen;
+  };
+  std::vector<TUnits> FUnits;
+  struct TColumn {
+    TBookRef Book;
+    int Sheet, Col, Model, Screen;
+  };
+  std::vector<TColumn> FColumns;
+};
 
 namespace {
 
@@ -247,6 +314,8 @@ void IPrintHost::Recalculate() {
   for (const TBookRef& book : Books())
     if (book) book->RecalcAll();
   app::AnalysisTools().ApplyRowMasking();
+  // The company-name rows the windows hide for a dossier of one company.
+  dossier::UpdateCompanyNameRows();
 }
 
 bool IPrintHost::WindowOpen(int kind) { return GetBookByIndex(ChildKindToBookIndex(kind, -1)) != nullptr; }
@@ -340,6 +409,8 @@ TPrintRun::TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElem
     : FHost(host), FOptions(options), FElements(elements), FOutput(output),
       FCounter(options.FirstPage, options.Continuous, options.Covers) {}
 
+TPrintRun::~TPrintRun() = default;
+
 bool TPrintRun::ModulePresent(int module) const {
   switch (module) {
   case moHistory: return Modules().HistoryModule && GetBookByIndex(biHistory);
@@ -366,6 +437,12 @@ void TPrintRun::Run() {
   params::SetParamValue(QStringLiteral("10010004441"), QStringLiteral("1"));
   guard.Armed();
   FHost.Recalculate();
+  struct TWidthsBack {
+    std::unique_ptr<TModelColumnWidths>& Widths;
+    ~TWidthsBack() { Widths.reset(); }
+  } widthsBack{FModelWidths};
+  if (FHost.ScreenFittedColumns()) FModelWidths = std::make_unique<TModelColumnWidths>();
+  ModelWidths();
   // 4., 5.
   FCounter = TPageCounter(FOptions.FirstPage, FOptions.Continuous, FOptions.Covers);
   for (const TRunLine& line : RunTable()) {
@@ -395,12 +472,19 @@ void TPrintRun::Run() {
   }
   // 6.
   ValuationChapter();
+  FWrapped.reset();
   FOutput.RunEnded(FCounter.PageCounter());
 }
 
 void TPrintRun::SetPrintArea(sheet::TBook& book, const QString& area) { book.SetPrintArea(area); }
 
+void TPrintRun::ModelWidths() {
+  if (FModelWidths) FModelWidths->Apply();
+}
+
 void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
+  ModelWidths();
+  FWrapped.reset();
   sheet::TBook& book = BookOfKind(ckParams);
   FCounter.CountCover(print, chapter, 1);
   if (!print) return;
@@ -421,19 +505,36 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   FOutput.SetCover(CoverOfDossier(book));
 }
 
-QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn) {
+QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn) {
   TCutContext context;
+  if (!titles.isEmpty()) try {
+      const int sheet = book.Sheet();
+      book.SetSelection(titles);
+      context.TitleRow1 = book.SelStartRow();
+      context.TitleRow2 = book.SelEndRow();
+      book.SetSheet(sheet);
+    } catch (const sheet::ESheetError&) {
+    }
   context.BookIndex = ChildKindToBookIndex(kind, -1);
   context.GeneralFactors = kind == ckGeneralFactors;
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
   TPageCutter cutter(book, context);
+  cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->Wrap(first, end, label, last);
+  };
+  // The history's notes are left out of the print: its pages are cut without them.
+  std::optional<THistoryNotesHidden> notes;
+  if (kind == ckHistory) notes.emplace(book);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
+  ModelWidths();
+  FWrapped.reset();
   const bool landscape = FOptions.Landscape;
   int kind = ckAnnual;
   QString area, titles;
@@ -468,8 +569,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
       twips(b, 10000);
       range = code == ecIncome ? "ANNUEL1" : code == ecBalance ? "ANNUEL2" : code == ecFunding ? "ANNUEL4" : code == ecCashFlow ? "ANNUEL6" : "ANNUEL5";
     }
-    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000")));
     titles = QStringLiteral("IM_TitreComptesAnnuels");
+    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000"), titles));
     break;
   }
   case ecHistory:
@@ -477,8 +578,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
     kind = ckHistory;
     sheet::TBook& b = BookOfKind(kind);
     twips(b, landscape ? 13000 : 9000);
-    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000")));
     titles = QStringLiteral("IM_HistoTitre");
+    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000"), titles));
     break;
   }
   case ecComponents:
@@ -486,8 +587,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
     kind = code == ecComponents ? ckComponents : ckGeneralFactors;
     sheet::TBook& b = BookOfKind(kind);
     b.SetColWidth(1, 1, landscape ? 12000 : 8000);
-    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000")));
     titles = code == ecComponents ? QStringLiteral("IM_ComposTitre") : QStringLiteral("IM_FactGenTitre");
+    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000"), titles));
     break;
   }
   case ecTreasuryOp:
@@ -601,8 +702,10 @@ void TPrintRun::CountFittedPages(int kind) {
     const TPrintedWidths widths(book);
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
+    WrapLabels(book);
     const TFittedPages fitted(book, FOutput, FCounter);
   }
+  FWrapped.reset();
   book.SetSheet(sheet);
 }
 
@@ -618,7 +721,10 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
     std::optional<TFittedPages> fitted;
-    if (!FAsLaidOut) fitted.emplace(book, FOutput, FCounter);
+    if (!FAsLaidOut) {
+      WrapLabels(book);
+      fitted.emplace(book, FOutput, FCounter);
+    }
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
     if (withBottomLines && kind != ckValuation) try {
@@ -636,7 +742,17 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     return;
   }
   if (withBottomLines) MarkPageBottoms(book, kind, false);
+  FWrapped.reset();
   book.SetSheet(sheet);
+}
+
+void TPrintRun::WrapLabels(sheet::TBook& book) {
+  if (FWrapped) { // wrapped when the element's pages were cut
+    FWrapped->Reapply();
+    return;
+  }
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  FWrapped->WrapPrintAreas();
 }
 
 } // namespace zelvane::print

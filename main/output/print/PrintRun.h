@@ -21,6 +21,8 @@ class TBook;
 namespace zelvane::print {
 
 struct TCoverText;
+class TWrappedLabels;
+class TModelColumnWidths;
 
 // Where the pages go: a printer, the engine's preview, or one PDF document.
 class IPageOutput {
@@ -48,6 +50,9 @@ public:
   // Without windows: every loaded book, then the row masking.
   virtual void Recalculate();
   virtual bool AutoRowHeights() { return true; }
+  // The document windows have fitted the books' columns to the screen: the run prints from the
+  // columns of the models as read (what a run without windows has).
+  virtual bool ScreenFittedColumns() { return false; }
   virtual void SaveViewPosition(int /*kind*/) {}
   // The window of the kind shows its book's active sheet again.
   virtual void ShowActiveSheet(int /*kind*/) {}
@@ -106,6 +111,7 @@ void SetTitleRows(sheet::TBook& book, const QString& titles);
 class TPrintRun {
 public:
   TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElementList& elements, IPageOutput& output);
+  ~TPrintRun();
 
   // The whole run; every way out releases the flags, parameter 10010004441, the hourglass and the
   // screen lock, recalculates and returns to user mode. An error outside an output ends the walk and
@@ -137,11 +143,14 @@ private:
   bool Ticked(int code) const { return FElements.WhatIsThisTag(MakeTag(code)) == 1; }
   bool ModulePresent(int module) const;
   sheet::TBook& BookOfKind(int kind) const;
-  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn = 15);
+  // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
+  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn = 15);
   void SetPrintArea(sheet::TBook& book, const QString& area);
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
+  // The labels of the print areas wrapped where they do not fit, unless the cut did it.
+  void WrapLabels(sheet::TBook& book);
 
   IPrintHost& FHost;
   TPrintOptions FOptions;
@@ -155,6 +164,11 @@ private:
     quint32 Color;
   };
   std::vector<TSavedBottom> FBottoms;
+  // Labels wrapped for the element being printed, unwrapped after its output.
+  std::unique_ptr<TWrappedLabels> FWrapped;
+  std::unique_ptr<TModelColumnWidths> FModelWidths; // with windows whose columns fit the screen
+  // The books' columns back to their models' widths when the windows have fitted them.
+  void ModelWidths();
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
 };

@@ -23,6 +23,7 @@ public:
   bool WindowOpen(int kind) override;
   void Recalculate() override;
   bool AutoRowHeights() override;
+  bool ScreenFittedColumns() override { return true; }
   void SaveViewPosition(int kind) override;
   void ShowActiveSheet(int kind) override;
   void RunStarted() override;

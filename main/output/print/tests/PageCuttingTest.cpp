@@ -13,19 +13,21 @@ namespace {
 
 constexpr int kMarker = 16; // the code column, after the 15 block columns
 
-// Rows 1..Rows with a label in column 1 (none for the rows in Empty), markers, heights and hidden rows;
-// the last row (Rows + 1) holds the column codes.
+// Rows 1..Rows with a label in column 1 and a figure in column 2 (none for the rows in Empty, the
+// label alone for the Headings), markers, heights and hidden rows; the last row (Rows + 1) holds
+// the column codes.
 struct TFixture {
   int Rows = 10;
   std::map<int, QString> Markers;
   std::map<int, int> Heights;
-  std::set<int> Hidden, Empty;
+  std::set<int> Hidden, Empty, Headings;
 };
 
 std::unique_ptr<sheet::TBook> MakeBook(const TFixture& f) {
   auto book = std::make_unique<sheet::TBook>();
   for (int row = 1; row <= f.Rows; ++row) {
     if (!f.Empty.count(row)) book->SetText(row, 1, QStringLiteral("ligne %1").arg(row));
+    if (!f.Empty.count(row) && !f.Headings.count(row)) book->SetNumber(row, 2, row);
     if (f.Markers.count(row)) book->SetText(row, kMarker, f.Markers.at(row));
     book->SetRowHeight(row, row, f.Heights.count(row) ? f.Heights.at(row) : 3000);
     if (f.Hidden.count(row)) book->SetRowHidden(row, row, true);
@@ -70,7 +72,8 @@ TEST(CutPages, Cases) {
 }
 
 // A page of fewer than five filled rows joins the page before it when both fit one page (five
-// rows of 3000 twips), else takes the last rows of that page.
+// rows of 3000 twips), else takes the last rows of that page; a short first page joins or takes
+// rows of the page after it.
 TEST(CutPages, ShortPagesJoinThePageBefore) {
   const TCutCase cases[] = {
       {"a lone heading joins", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O3", "A4:O6"}},
@@ -80,6 +83,13 @@ TEST(CutPages, ShortPagesJoinThePageBefore) {
       {"the page before keeps five rows", {9, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O9"}},
       {"blank rows do not count", {7, {{3, "1"}}, {{4, 100}, {5, 100}, {6, 100}}, {}, {4, 5, 6}}, {"A1:O7"}},
       {"a full page stays", {10, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O10"}},
+      {"a short first page joins the page after", {8, {{3, "1"}}, {{3, 1500}, {4, 1500}, {5, 1500}, {6, 1500}, {7, 1500}, {8, 1500}}, {}, {}},
+       {"A1:O8"}},
+      {"a short first page takes the first rows of the page after",
+       {9, {{3, "1"}}, {{3, 2000}, {4, 2000}, {5, 2000}, {6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}}, {}, {}},
+       {"A1:O4", "A5:O9"}},
+      {"a heading goes with its rows", {9, {{3, "1"}}, {{3, 2000}, {4, 2000}, {5, 2000}, {6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}}, {}, {}, {4}},
+       {"A1:O3", "A4:O9"}},
   };
   for (const TCutCase& c : cases) {
     auto book = MakeBook(c.Fixture);

@@ -29,6 +29,7 @@ struct TFitCase {
   const char* Name;
   int Rows, Figures;
   QStringList Pages; // each page's range, "+A" when column A repeats on its left
+  int Heading = 0;   // a row with its label alone
 };
 
 } // namespace
@@ -40,10 +41,13 @@ TEST(PageFitting, Cases) {
       {"too wide: groups of columns under the labels", 10, 20, {"B1:F10+A", "G1:K10+A", "L1:P10+A", "Q1:U10+A"}},
       {"too tall: groups of rows of even heights", 60, 4, {"A1:E30", "A31:E60"}},
       {"empty trailing columns left out", 10, 4, {"A1:E10"}},
+      {"too tall: a heading at a group's foot goes with its rows", 60, 4, {"A1:E29", "A30:E60"}, 30},
   };
   for (const TFitCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto book = MakeTable(c.Rows, c.Figures);
+    if (c.Heading > 0)
+      for (int col = 2; col <= 1 + c.Figures; ++col) book->SetText(c.Heading, col, QString());
     const int lastColumn = QLatin1String(c.Name).startsWith(QLatin1String("empty")) ? 1 + c.Figures + 5 : 1 + c.Figures;
     const TPageFitter fitter(*book, 1);
     EXPECT_DOUBLE_EQ(fitter.SmallestFont(sheet::view::TPrintBlock{sheet::TArea{1, 1, c.Rows, lastColumn}}), 10);

@@ -248,16 +248,6 @@ void PrintFromDialog(const QString& file) {
 // A dossier or chapter cover: the only pages that give the print date in their body.
 bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("Imprimé le")); }
 
-// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
-QString PrintWithTool(const QString& dossier, const QString& file) {
-  QProcess p;
-  test::OffscreenChild(p);
-  p.setProgram(test::kProgramDir + "/zvdossier");
-  p.setArguments({"pdf", dossier, file, "--covers"});
-  p.start();
-  if (!p.waitForFinished(120000)) return QStringLiteral("no end");
-  return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();
-}
 
 } // namespace
 
@@ -270,7 +260,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
     const QString byTool = out.filePath("outil.pdf"), byDialog = out.filePath("dialogue.pdf");
-    EXPECT_EQ(PrintWithTool(example, byTool), QString());
+    EXPECT_EQ(test::PrintWithTool(example, byTool), QString());
     dossier::LoadDossierForTool(example, test::kProgramDir);
     PrintFromDialog(byDialog);
     shared::ReleaseBooks();
@@ -306,11 +296,22 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
         // printable part of its page; the identity page (the second) keeps its model's layout.
         if (i == 1) continue;
+        // Labels wrap within their column: none runs under the figures.
+        EXPECT_EQ(test::CutLabels(page).join(" | "), QString());
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
       }
       EXPECT_GE(covers, 3);
+      // No page of the history or the annual accounts with fewer than five rows under its titles
+      // but a chapter's last.
+      for (const char* chapter : {"HISTORIQUE", "COMPTES ANNUELS"}) {
+        const std::vector<int> rows = test::TableRows(*pages, QString::fromUtf8(chapter));
+        for (int i = 0; i < count; ++i) {
+          const bool last = i + 1 == count || IsCover((*pages)[size_t(i + 1)]);
+          if (rows[size_t(i)] >= 0 && !last) EXPECT_GE(rows[size_t(i)], 5) << chapter << " page " << i + 1;
+        }
+      }
     }
   }
 }

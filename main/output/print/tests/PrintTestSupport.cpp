@@ -21,6 +21,16 @@ void OffscreenChild(QProcess& process) {
   process.setProcessEnvironment(environment);
 }
 
+QString PrintWithTool(const QString& dossier, const QString& file) {
+  QProcess p;
+  OffscreenChild(p);
+  p.setProgram(kProgramDir + "/zvdossier");
+  p.setArguments({"pdf", dossier, file, "--covers"});
+  p.start();
+  if (!p.waitForFinished(120000)) return QStringLiteral("no end");
+  return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();
+}
+
 namespace {
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess p;
@@ -53,13 +63,115 @@ std::vector<TPdfPage> ReadPdf(const QString& file) {
   return pages;
 }
 
-TPageBody MeasureBody(const TPdfPage& page) {
+namespace {
+// The printable part of a page: the print run's default margins on the drawing area centred on the
+// A4 sheet (a 2380 x 3410 proportion: 1.35 mm of the sheet's short side is left over).
+struct TPrintable {
+  double Left, Right, Top, Bottom;
+};
+TPrintable Printable(const TPdfPage& page) {
   constexpr double kMm = 72 / 25.4;
-  // The drawing area keeps a 2380 x 3410 proportion: 1.35 mm of the sheet's short side is left over.
   const double inset = 1.35 * kMm;
   const bool landscape = page.Width > page.Height;
-  const double left = (landscape ? 0 : inset) + 10 * kMm, right = page.Width - left;
-  const double top = (landscape ? inset : 0) + 20 * kMm, bottom = page.Height - top;
+  const double left = (landscape ? 0 : inset) + 10 * kMm, top = (landscape ? inset : 0) + 20 * kMm;
+  return {left, page.Width - left, top, page.Height - top};
+}
+} // namespace
+
+// The words of the page's body in lines (words whose middles lie within 40 % of a word's height),
+// top to bottom, each line left to right.
+std::vector<std::vector<TPdfPage::TWord>> BodyLines(const TPdfPage& page) {
+  const TPrintable p = Printable(page);
+  using TWord = TPdfPage::TWord;
+  std::vector<TWord> words;
+  for (const TWord& w : page.Words)
+    if (w.Y1 <= p.Bottom && w.Y2 >= p.Top) words.push_back(w);
+  std::sort(words.begin(), words.end(), [](const TWord& a, const TWord& b) { return a.Y1 + a.Y2 < b.Y1 + b.Y2; });
+  std::vector<std::vector<TWord>> lines;
+  double middle = -1e9;
+  for (const TWord& w : words) {
+    const double m = (w.Y1 + w.Y2) / 2;
+    if (lines.empty() || std::abs(m - middle) >= (w.Y2 - w.Y1) * 0.4) {
+      lines.emplace_back();
+      middle = m;
+    }
+    lines.back().push_back(w);
+  }
+  for (std::vector<TWord>& line : lines)
+    std::sort(line.begin(), line.end(), [](const TWord& a, const TWord& b) { return a.X1 < b.X1; });
+  return lines;
+}
+
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark) {
+  struct TLine {
+    int Y;
+    QString Text;
+  };
+  std::vector<std::vector<TLine>> marked(pages.size());
+  std::vector<bool> in(pages.size(), false);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!pages[i].Text.contains(mark)) continue;
+    in[i] = true;
+    for (const auto& line : BodyLines(pages[i])) {
+      QStringList text;
+      for (const auto& w : line) text << w.Text;
+      marked[i].push_back({int(std::lround(line.front().Y1)), text.join(QLatin1Char(' '))});
+    }
+  }
+  std::vector<int> rows(pages.size(), -1);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!in[i]) continue;
+    rows[i] = 0;
+    for (const TLine& l : marked[i]) {
+      bool repeated = false;
+      for (size_t j = 0; j < pages.size() && !repeated; ++j)
+        if (j != i && in[j])
+          for (const TLine& o : marked[j])
+            if (std::abs(o.Y - l.Y) <= 1 && o.Text == l.Text) {
+              repeated = true;
+              break;
+            }
+      rows[i] += repeated ? 0 : 1;
+    }
+  }
+  return rows;
+}
+
+QStringList CutLabels(const TPdfPage& page) {
+  using TWord = TPdfPage::TWord;
+  std::vector<std::vector<TWord>> lines = BodyLines(page);
+  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
+  struct TLabel {
+    QString Text;
+    double Right;
+    const TWord* Next;
+  };
+  std::vector<TLabel> labels;
+  double firstFigure = 1e9;
+  for (const std::vector<TWord>& line : lines) {
+    if (figure.match(line.front().Text).hasMatch()) continue;
+    size_t n = 1;
+    while (n < line.size()) {
+      const double gap = line[n].X1 - line[n - 1].X2;
+      if (gap < -0.5 || gap > (line[n].Y2 - line[n].Y1) * 0.8) break;
+      ++n;
+    }
+    QStringList text;
+    for (size_t i = 0; i < n; ++i) text << line[i].Text;
+    const TWord* next = n < line.size() ? &line[n] : nullptr;
+    if (next && figure.match(next->Text).hasMatch()) firstFigure = std::min(firstFigure, next->X1);
+    labels.push_back({text.join(QLatin1Char(' ')), line[n - 1].X2, next});
+  }
+  QStringList cut;
+  for (const TLabel& l : labels)
+    if ((l.Next && l.Right > l.Next->X1 + 0.5) || (l.Next && figure.match(l.Next->Text).hasMatch() && l.Right > firstFigure + 0.5))
+      cut << l.Text;
+  return cut;
+}
+
+TPageBody MeasureBody(const TPdfPage& page) {
+  const TPrintable p = Printable(page);
+  const double left = p.Left, right = p.Right, top = p.Top, bottom = p.Bottom;
   TPageBody body;
   double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
   for (const TPdfPage::TWord& w : page.Words) {

@@ -18,6 +18,9 @@ inline QString SimplifiedExampleDossier() {
 // process, whose configuration file is gone).
 void OffscreenChild(QProcess& process);
 
+// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
+QString PrintWithTool(const QString& dossier, const QString& file);
+
 // A written PDF read back with poppler's tools.
 struct TPdfPage {
   double Width = 0, Height = 0; // points
@@ -39,6 +42,16 @@ struct TPageBody {
   double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
 };
 TPageBody MeasureBody(const TPdfPage& page);
+
+// The row labels of a page's body that run past their column: a label (the words at the start of a
+// line, a space apart) overlapped by the next word, or reaching beyond the left edge of the first
+// figure after a label on any line of the page. A label cut on paper keeps its whole text in the
+// PDF, drawn under the figures.
+QStringList CutLabels(const TPdfPage& page);
+
+// The table rows of each page whose text holds Mark (a chapter's heading): the lines of its body
+// but those found at the same height on another such page (the repeated titles); -1 for the others.
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark);
 
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {

@@ -1,0 +1,109 @@
+#include "main/output/print/WrappedLabels.h"
+
+#include "main/output/print/PageFitting.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/PagePrinter.h"
+#include "shared/BookLookups.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace zelvane::print {
+
+namespace {
+constexpr double kPixelsPerTwip = 0.1;
+constexpr int kPadding = 30;    // each side of a cell's text, as it is drawn
+constexpr double kSlack = 0.95; // a page's own scale lays text out a little wider
+constexpr int kNarrowest = 1440;
+} // namespace
+
+TWrappedLabels::~TWrappedLabels() {
+  if (FCells.empty() && FHeights.empty()) return;
+  try {
+    const int sheet = FBook.Sheet();
+    FBook.SetSheet(FSheet);
+    shared::TProtectionGuard unprotected(FBook);
+    for (const auto& [row, col] : FCells) {
+      sheet::TCellFormat f = FBook.CellFormat(FSheet, row, col);
+      f.WrapText = false;
+      FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
+    }
+    for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it) FBook.SetRowHeight(it->Row, it->Row, it->Height);
+    FBook.SetSheet(sheet);
+  } catch (...) {
+  }
+}
+
+void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
+  if (column < 1 || row2 < row1) return;
+  FSheet = FBook.Sheet();
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::view::TRangeRenderer renderer(FBook, FSheet);
+  const sheet::TSheetLayout& layout = renderer.Layout();
+  // A column too narrow for a word or two keeps its texts on one line.
+  if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowest) return;
+  const auto& styles = FBook.Format().Styles;
+  const int own = FBook.ColWidthTwips(column);
+  std::unique_ptr<shared::TProtectionGuard> unprotected;
+  for (int r = row1; r <= row2; ++r) {
+    if (layout.RowHidden(r)) continue;
+    const sheet::TCellSlot* slot = sheet.Slot(r, column);
+    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
+    const QString text = sheet.Value(r, column).AsText().trimmed();
+    if (text.isEmpty()) continue;
+    sheet::TCellFormat format = styles.Format(slot->Style);
+    if (format.WrapText || (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft)) continue;
+    // The room: the cell and the empty cells after it, as a left-aligned text is drawn.
+    int room = own;
+    for (int c = column + 1; c <= lastColumn; ++c) {
+      if (layout.ColHidden(c)) continue;
+      const sheet::TCellSlot* next = sheet.Slot(r, c);
+      if (next && !(next->Kind == sheet::TValueKind::Empty && next->Formula < 0)) break;
+      room += FBook.ColWidthTwips(c);
+    }
+    const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+    const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
+    if (width <= room * kSlack) continue;
+    const double lineRoom = std::max(1.0, (own - 2 * kPadding) * kSlack * kPixelsPerTwip);
+    const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
+    const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+    if (lines <= 1) continue;
+    if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+    format.WrapText = true;
+    FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
+    FCells.emplace_back(r, column);
+    const int height = FBook.RowHeight(r);
+    const int needed = int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+    if (needed > height) {
+      FHeights.push_back({r, height, needed});
+      FBook.SetRowHeight(r, r, needed);
+    }
+  }
+}
+
+void TWrappedLabels::Reapply() {
+  if (FHeights.empty() || FBook.Sheet() != FSheet) return;
+  std::unique_ptr<shared::TProtectionGuard> unprotected;
+  for (const TRow& row : FHeights)
+    if (FBook.RowHeight(row.Row) != row.Wrapped) {
+      if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+      FBook.SetRowHeight(row.Row, row.Row, row.Wrapped);
+    }
+}
+
+void TWrappedLabels::WrapPrintAreas() {
+  const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const TPageFitter fitter(FBook, FBook.Sheet());
+  for (const sheet::TArea& area : printer.PrintAreas()) {
+    const bool titles = tc1 >= 1 && tc2 >= tc1 && area.Col1 > tc2;
+    const sheet::TArea labels = titles ? sheet::TArea{area.Row1, tc1, area.Row2, tc2} : area;
+    Wrap(area.Row1, area.Row2, fitter.LabelColumn(labels), labels.Col2);
+  }
+}
+
+} // namespace zelvane::print

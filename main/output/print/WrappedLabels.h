@@ -1,0 +1,39 @@
+#pragma once
+// Row labels that do not fit the room their cell has on paper wrap within their column; their row
+// grows to the lines they need. Formats and heights come back when the object goes.
+#include <vector>
+
+namespace zelvane::sheet {
+class TBook;
+}
+
+namespace zelvane::print {
+
+class TWrappedLabels {
+public:
+  explicit TWrappedLabels(sheet::TBook& book) : FBook(book) {}
+  ~TWrappedLabels();
+  TWrappedLabels(const TWrappedLabels&) = delete;
+  TWrappedLabels& operator=(const TWrappedLabels&) = delete;
+
+  // The texts of Column on the visible rows Row1..Row2 of the current sheet, each with the room of
+  // its cell and the empty cells after it up to LastColumn.
+  void Wrap(int row1, int row2, int column, int lastColumn);
+  // Every print area of the current sheet, by its label column (within the title columns when the
+  // areas repeat them).
+  void WrapPrintAreas();
+  // The wrapped rows' heights set again (a recalculation of the program around the run may have
+  // given the rows their model heights back).
+  void Reapply();
+
+private:
+  struct TRow {
+    int Row, Height, Wrapped;
+  };
+  sheet::TBook& FBook;
+  int FSheet = 0;
+  std::vector<TRow> FHeights;             // rows made taller, with their height before
+  std::vector<std::pair<int, int>> FCells; // cells given the wrap
+};
+
+} // namespace zelvane::print

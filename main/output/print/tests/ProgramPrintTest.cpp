@@ -1,0 +1,102 @@
+// One print run in the running program: a dossier opened through the main window, as at start-up
+// with its file named, prints from the dialog's "Imprimer un PDF" the same pages as `zvdossier pdf`.
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/dossier/forms/DossierFileServices.h"
+#include "main/output/print/forms/ImprimerDlg.h"
+#include "main/output/print/forms/PrintInstall.h"
+#include "main/shell/DossierState.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "main/shell/workbook/DossierServices.h"
+#include "main/window/ZelvaneHistPrev.h"
+#include "PrintTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/LaptopScreen.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::print;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+
+} // namespace
+
+TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
+  ui::test::LaptopApplication();
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+  ini::SetProgramFolder(test::kProgramDir);
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  ui::TScriptedMessageSink messages;
+  ui::TMessageSinkScope scope(messages);
+  analysis::forms::InstallAnalysisTools();
+  forms::InstallPrint();
+  app::SetTerminateHandler([] {});
+  for (const QString& example : {test::ExampleDossier()}) {
+    SCOPED_TRACE(example.toStdString());
+    const QString copy = dir.filePath(QFileInfo(example).fileName());
+    ASSERT_TRUE(QFile::copy(example, copy));
+    const QString byTool = dir.filePath("outil.pdf"), byDialog = dir.filePath("dialogue.pdf");
+    EXPECT_EQ(test::PrintWithTool(copy, byTool), QString());
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    app::ShellFlags() = app::TShellFlags{};
+    {
+      app::TZelvaneHistPrev main(QStringList{copy});
+      auto dossierForms = dossier::InstallDossierFiles();
+      main.resize(1366, 740);
+      main.show();
+      ASSERT_TRUE(WaitFor([] { return !app::ShellFlags().StartingUp; }));
+      ASSERT_TRUE(WaitFor([&] { return dossier::DossierState().CurrentDossierFile == copy; }));
+      QApplication::processEvents();
+      {
+        forms::TImprimerDlg dialog(&main);
+        dialog.show();
+        dialog.btTous->click();
+        if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
+        dialog.AskPdfFile = [&](const QString&) { return byDialog; };
+        dialog.btPdf->click();
+      }
+      for (auto& child : app::ChildForms()) delete child.data();
+    }
+    app::SetDossierServices(nullptr);
+    shared::ReleaseBooks();
+    const std::vector<test::TPdfPage> tool = test::ReadPdf(byTool), dialog = test::ReadPdf(byDialog);
+    ASSERT_GT(tool.size(), 10u);
+    EXPECT_EQ(dialog.size(), tool.size());
+    for (size_t i = 0; i < std::min(tool.size(), dialog.size()); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(dialog[i].Width, tool[i].Width);
+      EXPECT_EQ(dialog[i].Text.toStdString(), tool[i].Text.toStdString());
+    }
+    QFile::remove(byTool);
+    QFile::remove(byDialog);
+  }
+  app::SetTerminateHandler(nullptr);
+  ini::SetProgramFolder(QString());
+}
