@@ -40,6 +40,7 @@ void TAProposDlg::Translate(const TLauncherTexts& texts) {
   stTitreApplication->setText(texts.Text(901));
   stAuteurs->setText(texts.Text(902));
   btFermer->setText(texts.Text(103));
+  stDate->setText(MakerNotice(1986, QDate::currentDate().year(), texts.TextOr(1206, QStringLiteral("Tous droits réservés."))));
 }
 
 } // namespace zelvane::launcher

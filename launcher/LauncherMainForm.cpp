@@ -285,13 +285,13 @@ void TZelvaneLauncherZ5::StartApplication(int row) {
   showMinimized();
   const TApplicationEntry entry = FApplications[row];
   const TStartPlan plan = MakeStartPlan(entry);
-  const QString failure = QStringLiteral("Echec du lancement de ") + entry.Path;
+  const QString failure = FTexts.TextOr(1200, QStringLiteral("Echec du lancement de ")) + entry.Path;
   if (plan.ShowSplash) {
     ui::TWaitCursor wait;
     if (!FSplash) {
       const TRegistration reg = ReadRegistration(FIni);
       const QString mainProgram = QDir(FFolder).absoluteFilePath(QStringLiteral("../Zelvane7"));
-      FSplash = new TSplashForm(QDir::cleanPath(mainProgram), FLanguage, RegisteredUserText(reg.Name, reg.Company, LogonName()));
+      FSplash = new TSplashForm(QDir::cleanPath(mainProgram), FLanguage, RegisteredUserText(reg.Name, reg.Company, LogonName()), &FTexts);
     }
     FSplash->show();
     FSplash->repaint();
@@ -337,10 +337,12 @@ void TZelvaneLauncherZ5::DeferredStartChecks() {
 void TZelvaneLauncherZ5::VerifierAgeVersion() {
   QStringList paths;
   for (const TApplicationEntry& e : FApplications) paths << e.Path;
-  const QString notice = VersionAgeNotice(paths, QDateTime::currentDateTime(),
-                                          [](const QString& p) { return QFileInfo(p).lastModified(); });
+  const QString notice = VersionAgeNotice(
+      paths, QDateTime::currentDateTime(), [](const QString& p) { return QFileInfo(p).lastModified(); },
+      FTexts.TextOr(1202, QStringLiteral("Votre version de ZELVANE a plus de 6 mois. Une nouvelle version est sans doute disponible.")),
+      FTexts.TextOr(1203, QStringLiteral("Veuillez contacter MIRTOLAN au 01 23 45 67 89, pour obtenir une mise à jour.")));
   if (!notice.isEmpty())
-    ui::MessageDlgCaption(QStringLiteral("Information"), notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ui::MessageDlgCaption(FTexts.TextOr(1201, QStringLiteral("Information")), notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 void TZelvaneLauncherZ5::ShowTipOfTheDay() {

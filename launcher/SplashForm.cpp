@@ -35,7 +35,7 @@ QString LegalNotice(int language) {
 
 } // namespace
 
-TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString& registeredUser)
+TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString& registeredUser, const TLauncherTexts* texts)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SplashForm"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -59,7 +59,9 @@ TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString
   small.setPixelSize(12);
   p.setFont(small);
   const QFileInfo program(mainProgram);
-  const QString release = ReleaseText(QStringLiteral(ZELVANE_VERSION), program.lastModified()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const auto text = [texts](int id, const char* french) { return texts ? texts->TextOr(id, QString::fromUtf8(french)) : QString::fromUtf8(french); };
+  const QString release = ReleaseText(QStringLiteral(ZELVANE_VERSION), program.lastModified(), text(1204, "Release n° "), text(1205, "du "))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   p.drawText(QRect(140, 80, 320, 40), Qt::AlignLeft | Qt::AlignTop, release);
   p.drawText(QRect(24, 150, 432, 20), Qt::AlignLeft, LicenceCaption(language));
   QFont user = small;
@@ -67,7 +69,7 @@ TSplashForm::TSplashForm(const QString& mainProgram, int language, const QString
   p.setFont(user);
   p.drawText(QRect(24, 170, 432, 40), Qt::AlignLeft | Qt::AlignTop, registeredUser);
   p.setFont(small);
-  p.drawText(QRect(24, 220, 432, 20), Qt::AlignLeft, SplashYearText(QDate::currentDate()));
+  p.drawText(QRect(24, 220, 432, 20), Qt::AlignLeft, SplashYearText(QDate::currentDate(), text(1206, "Tous droits réservés.")));
   p.drawText(QRect(24, 240, 432, 20), Qt::AlignLeft, LegalNotice(language));
   p.end();
   FPicture = QPixmap::fromImage(TransparentWhere(picture, buttonFace));

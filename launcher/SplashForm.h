@@ -1,5 +1,7 @@
 #pragma once
 // The splash shown while the main application starts.
+#include "launcher/core/LauncherLanguage.h"
+
 #include <QWidget>
 
 namespace zelvane::launcher {
@@ -8,7 +10,8 @@ class TSplashForm : public QWidget {
   Q_OBJECT
 public:
   // `mainProgram`: the main application's executable, for its date; `language`: 1 to 3.
-  TSplashForm(const QString& mainProgram, int language, const QString& registeredUser);
+  // `texts` (optional) gives the release and rights lines in the interface language.
+  TSplashForm(const QString& mainProgram, int language, const QString& registeredUser, const TLauncherTexts* texts = nullptr);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

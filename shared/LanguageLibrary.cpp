@@ -120,4 +120,9 @@ void FreeLanguageLibrary() {
 
 QString LoadLanguageString(int id) { return MainLibrary().Text(id, kNotTranslated); }
 
+QString LanguageText(int id, const QString& french) {
+  const QString text = MainLibrary().Text(id, QString());
+  return text.isEmpty() ? french : text;
+}
+
 } // namespace zelvane::shared

@@ -52,5 +52,8 @@ void FreeLanguageLibrary();
 int LibraryLanguageIndex();
 // The text of `id`, "Non Traduit" when it cannot be loaded.
 QString LoadLanguageString(int id);
+// The text of `id`, or `french` (the built-in text) when the library has none.
+QString LanguageText(int id, const QString& french);
+inline QString LanguageText(int id, const char* french) { return LanguageText(id, QString::fromUtf8(french)); }
 
 } // namespace zelvane::shared

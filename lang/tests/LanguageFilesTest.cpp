@@ -78,7 +78,7 @@ TEST_F(LanguageFilesTest, GermanSamples) {
 }
 
 TEST_F(LanguageFilesTest, GermanLacksExactlyTheListedIdentifiers) {
-  for (int id = 0; id <= 6140; ++id) {
+  for (int id = 0; id < 65520; ++id) {
     const bool french = FFrench.Find(id).has_value();
     const bool german = FGerman.Find(id).has_value();
     if (kMissingInGerman.contains(id)) {
@@ -101,7 +101,7 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
     return found;
   };
   const QSet<int> givenAsIs = {2011};
-  for (int id = 0; id <= 6140; ++id) {
+  for (int id = 0; id < 65520; ++id) {
     const auto de = FGerman.Find(id);
     if (!de || givenAsIs.contains(id)) continue;
     const QString fr = *FFrench.Find(id);

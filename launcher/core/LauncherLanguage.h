@@ -39,6 +39,8 @@ public:
   bool Load(const QString& launcherFolder, int language);
   void Free() { FLibrary.Free(); }
   QString Text(int id) const { return FLibrary.Text(id, kMissingText); }
+  // The text of `id`, or the built-in French `french` when the library has none.
+  QString TextOr(int id, const QString& french) const { return FLibrary.Text(id, french); }
 
 private:
   shared::TLanguageLibrary FLibrary;

@@ -33,14 +33,14 @@ QPoint CentredPosition(const QSize& desktop, const QSize& window) {
   return QPoint((desktop.width() - window.width()) / 2, (desktop.height() - window.height()) / 2);
 }
 
-QString MakerNotice(int firstYear, int lastYear) {
-  return QStringLiteral("© MIRTOLAN %1-%2. Tous droits réservés.").arg(firstYear).arg(lastYear);
+QString MakerNotice(int firstYear, int lastYear, const QString& rights) {
+  return QStringLiteral("© MIRTOLAN %1-%2. ").arg(firstYear).arg(lastYear) + rights;
 }
 
-QString SplashYearText(const QDate& today) { return MakerNotice(1986, std::max(1998, today.year())); }
+QString SplashYearText(const QDate& today, const QString& rights) { return MakerNotice(1986, std::max(1998, today.year()), rights); }
 
-QString ReleaseText(const QString& version, const QDateTime& lastWrite) {
-  return QStringLiteral("Release n° ") + version + QStringLiteral("\r\ndu ") + lastWrite.toString(QStringLiteral("dd/MM/yyyy"));
+QString ReleaseText(const QString& version, const QDateTime& lastWrite, const QString& release, const QString& of) {
+  return release + version + QStringLiteral("\r\n") + of + lastWrite.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString RegisteredUserText(const QString& name, const QString& company, const QString& logonName) {

@@ -31,11 +31,13 @@ QString ResolutionExplanation();
 QPoint CentredPosition(const QSize& desktop, const QSize& window);
 
 // Splash and about box.
-QString MakerNotice(int firstYear, int lastYear);
+// "© MIRTOLAN first-last. " and the rights sentence of the interface language.
+QString MakerNotice(int firstYear, int lastYear, const QString& rights = QStringLiteral("Tous droits réservés."));
 // The splash's year label ends with the current year, but not before 1998.
-QString SplashYearText(const QDate& today);
-// "Release n° <version>\r\ndu dd/mm/yyyy".
-QString ReleaseText(const QString& version, const QDateTime& lastWrite);
+QString SplashYearText(const QDate& today, const QString& rights = QStringLiteral("Tous droits réservés."));
+// "Release n° <version>\r\ndu dd/mm/yyyy", its two words in the interface language.
+QString ReleaseText(const QString& version, const QDateTime& lastWrite, const QString& release = QStringLiteral("Release n° "),
+                    const QString& of = QStringLiteral("du "));
 // The registered user: the name (else the log-on name), a line break and the company; the company
 // alone without a name; "Mirtolan" when all are empty.
 QString RegisteredUserText(const QString& name, const QString& company, const QString& logonName);

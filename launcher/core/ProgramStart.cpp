@@ -49,13 +49,12 @@ bool SuiteWindowExists(const std::function<qint64(const QString&)>& findWindow) 
 }
 
 QString VersionAgeNotice(const QStringList& paths, const QDateTime& now,
-                         const std::function<QDateTime(const QString&)>& lastWrite) {
+                         const std::function<QDateTime(const QString&)>& lastWrite, const QString& notice, const QString& contact) {
   for (const QString& path : paths) {
     if (Stem(QFileInfo(path).fileName()).compare(QStringLiteral("zelvane7"), Qt::CaseInsensitive) != 0) continue;
     const QDateTime written = lastWrite(path);
     if (!written.isValid() || written.secsTo(now) <= 180LL * 24 * 3600) return QString();
-    return QStringLiteral("Votre version de ZELVANE a plus de 6 mois. Une nouvelle version est sans doute disponible.") +
-           QStringLiteral("\r\n\r\nVeuillez contacter MIRTOLAN au 01 23 45 67 89, pour obtenir une mise à jour.");
+    return notice + QStringLiteral("\r\n\r\n") + contact;
   }
   return QString();
 }

@@ -39,7 +39,10 @@ bool SuiteWindowExists(const std::function<qint64(const QString& className)>& fi
 
 // The notice shown when the first listed main application ("zelvane7" in any case) is more than
 // 180 days old; empty otherwise.
+// `notice` and `contact` are its two sentences in the interface language.
 QString VersionAgeNotice(const QStringList& paths, const QDateTime& now,
-                         const std::function<QDateTime(const QString& path)>& lastWrite);
+                         const std::function<QDateTime(const QString& path)>& lastWrite,
+                         const QString& notice = QStringLiteral("Votre version de ZELVANE a plus de 6 mois. Une nouvelle version est sans doute disponible."),
+                         const QString& contact = QStringLiteral("Veuillez contacter MIRTOLAN au 01 23 45 67 89, pour obtenir une mise à jour."));
 
 } // namespace zelvane::launcher

@@ -1,4 +1,6 @@
 #include "launcher/LauncherMainForm.h"
+#include "launcher/AProposDlg.h"
+#include "launcher/core/ProgramStart.h"
 #include "launcher/EmissionMailDlg.h"
 #include "launcher/LauncherPictures.h"
 #include "launcher/SplashForm.h"
@@ -204,6 +206,30 @@ TEST_F(LauncherWindowTest, LanguageSwitchAndItsFallback) {
   ASSERT_EQ(FSink.Requests.size(), 1u);
   EXPECT_EQ(FSink.Requests[0].text, QStringLiteral("ERROR !!"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ERROR !!"));
+}
+
+// In German the about box's rights line, the old-version notice and its caption are German; in
+// French they are the built-in texts.
+TEST_F(LauncherWindowTest, AboutBoxAndVersionNoticeFollowTheLanguage) {
+  struct TCase {
+    int Language;
+    const char *Rights, *Notice, *Caption;
+  };
+  for (const TCase c : {TCase{3, "Alle Rechte vorbehalten.", "Ihre ZELVANE-Version ist älter als 6 Monate.", "Hinweis"},
+                        TCase{1, "Tous droits réservés.", "Votre version de ZELVANE a plus de 6 mois.", "Information"}}) {
+    TLauncherTexts texts;
+    ASSERT_TRUE(texts.Load(FLauncher, c.Language));
+    TAProposDlg about;
+    about.Translate(texts);
+    QStringList labels;
+    for (const QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.join(u'|').contains(QString::fromUtf8(c.Rights))) << labels.join(u'|').toStdString();
+    const QDateTime now(QDate(2026, 12, 15), QTime(9, 0));
+    const QString notice = VersionAgeNotice({QStringLiteral("../Zelvane7")}, now, [&](const QString&) { return now.addDays(-200); },
+                                            texts.TextOr(1202, QString()), texts.TextOr(1203, QString()));
+    EXPECT_TRUE(notice.startsWith(QString::fromUtf8(c.Notice))) << notice.toStdString();
+    EXPECT_EQ(texts.TextOr(1201, QString()).toStdString(), c.Caption);
+  }
 }
 
 TEST_F(LauncherWindowTest, GermanAloneIsChosenWhateverTheFileSays) {

@@ -1,12 +1,16 @@
 #include "main/analysis/ColumnFitting.h"
 
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/sheet/view/QtFontMetrics.h"
 #include "shared/BookLookups.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -22,6 +26,7 @@ namespace {
 constexpr int kFittedCols = 44;
 constexpr int kMaxRounds = 40;
 constexpr int kStartWidth = 100;
+constexpr int kLabelPadding = 90; // as the auto-fit leaves around a text
 
 bool Fitted(const TColumnVisible& visible, int c) { return c >= 1 && c <= kFittedCols && visible[std::size_t(c)]; }
 
@@ -144,6 +149,50 @@ void KeepLabelsWhole(sheet::TBook& book, const sheet::view::TBookView& view, int
   book.SetColWidthTwips(1, 1, std::clamp(needed, current, cap));
 }
 
+// The height (twips) a label takes wrapped in `width` twips, with a few pixels above and below.
+int WrappedLabelHeight(const sheet::TFont& font, const QString& text, int width) {
+  constexpr int kMargin = 45;
+  QFont q(font.Name);
+  q.setPixelSize(std::max(1, font.SizeTwips)); // at 1440 pixels per inch, pixels are twips
+  q.setBold(font.Bold);
+  q.setItalic(font.Italic);
+  // A little narrower than the cell: the screen's font breaks a line no later than this one does.
+  const double wrapAt = std::max(1.0, (width - kLabelPadding) * 0.94);
+  return int(std::ceil(QFontMetricsF(q).boundingRect(QRectF(0, 0, wrapAt, 1e7), Qt::TextWordWrap, text).height())) + kMargin;
+}
+
+void SetLabelWrap(sheet::TBook& book, int sheet, int row, bool wrap) {
+  sheet::TCellFormat format = book.CellFormat(sheet, row, 1);
+  format.WrapText = wrap;
+  book.SetCellFormat(sheet, sheet::TArea{row, 1, row, 1}, format);
+}
+
+// A label that the label column cannot show on one line wraps in its row, which grows to its lines;
+// a label an earlier fit wrapped that fits on one line again goes back to one line, its row to the
+// height its fonts need.
+void WrapLongLabels(sheet::TBook& book) {
+  if (book.ColHidden(1)) return;
+  static const sheet::view::TQtFontMetrics metrics; // widths kept per text: the fits measure the same labels
+  const int sheet = book.Sheet(), width = book.ColWidthTwips(1);
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || std::abs(book.Type(r, 1)) != sheet::ctText) continue;
+    const QString text = book.Text(r, 1);
+    if (text.isEmpty()) continue;
+    int room = width; // on one line the label runs into the empty frozen cells after it
+    for (int next = 2; next <= book.FixedCols() && book.Text(r, next).isEmpty(); ++next) room += book.ColWidthTwips(next);
+    const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, 1));
+    const bool wrapped = format.WrapText;
+    if (metrics.TextWidth(format.Font, text) + kLabelPadding > room) {
+      const int height = std::max(app::RowHeightForFonts(book, r), WrappedLabelHeight(format.Font, text, width));
+      if (!wrapped) SetLabelWrap(book, sheet, r, true);
+      if (book.RowHeight(r) != height) book.SetRowHeight(r, r, height);
+    } else if (wrapped) {
+      SetLabelWrap(book, sheet, r, false);
+      app::FitRowToItsFonts(book, r);
+    }
+  }
+}
+
 bool ShowsNothing(const sheet::TBook& book, int col) {
   for (int r = 1; r <= book.LastRow(); ++r)
     if (!book.RowHidden(r) && !book.Text(r, col).isEmpty()) return false;
@@ -175,6 +224,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                    context.ScrollBarWidth);
     KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
+    WrapLongLabels(*book);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
   }

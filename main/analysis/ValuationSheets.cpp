@@ -1,6 +1,7 @@
 #include "main/analysis/ValuationSheets.h"
 
 #include "main/analysis/RowMasking.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "platform/sheet/api/Book.h"
@@ -199,11 +200,15 @@ void ApplyEvaluationRowHeights(sheet::TBook& valuation) {
     for (int row = 2; row <= r.BottomRow; ++row) {
       if (valuation.RowHidden(row)) continue;
       const int type = std::abs(valuation.Type(r.Sheet, row, 29));
+      // No height given: the default, or taller when the row's fonts need it (titles); a height
+      // given, never less than the fonts need.
       if (type == sheet::ctEmpty) {
-        if (valuation.RowHeight(row) != valuation.DefaultRowHeight()) valuation.SetRowHeight(row, row, -1);
+        app::FitRowToItsFonts(valuation, row);
       } else if (type == sheet::ctNumber) {
         const int twips = int(std::lround(valuation.Number(r.Sheet, row, 29)));
-        if (twips > 0 && valuation.RowHeight(row) != twips) valuation.SetRowHeight(row, row, twips);
+        if (twips <= 0) continue;
+        app::FitRowToItsFonts(valuation, row);
+        if (valuation.RowHeight(row) < twips) valuation.SetRowHeight(row, row, twips);
       }
     }
   }
@@ -214,7 +219,9 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold) {
     if (r.Sheet < 1 || r.Sheet > valuation.NumSheets()) continue;
     try {
       valuation.SetSheet(r.Sheet);
-      for (int row = 1; row <= r.BottomRow; ++row) {
+      // The row of column codes (the sheet's last) has no level: it stays as the model has it.
+      const int last = std::min(r.BottomRow, valuation.LastRow() - 1);
+      for (int row = 1; row <= last; ++row) {
         const int type = std::abs(valuation.Type(r.Sheet, row, 31));
         if (type == sheet::ctEmpty) continue;
         const bool hide = type == sheet::ctNumber && valuation.Number(r.Sheet, row, 31) < threshold;

@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
 
   TInstanceControl instance;
   const TInstanceCheck check = instance.CheckSingleInstance(kInstanceName, kMainWindowClass, true, parameters, [] {
-    return ui::MessageDlgCaption(QStringLiteral("ZELVANE 7"), QStringLiteral("Souhaitez-vous lancer une nouvelle instance de ZELVANE 7 ?..."),
+    return ui::MessageDlgCaption(QStringLiteral("ZELVANE 7"), NewInstanceQuestion(),
                                  ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
   });
   if (!check.Error.isEmpty()) {

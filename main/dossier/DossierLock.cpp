@@ -1,6 +1,7 @@
 #include "main/dossier/DossierLock.h"
 
 #include "platform/text/AtomicFile.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,17 +35,16 @@ QString Field(QString text) {
   return text;
 }
 
-// Held by a program that has not written its line yet.
+} // namespace
+
 QString OpeningElsewhereText(const QString& dossierFile) {
-  return QStringLiteral("Le dossier %1 est ouvert par un autre programme, qui est en train de le prendre.")
+  return shared::LanguageText(7603, "Le dossier %1 est ouvert par un autre programme, qui est en train de le prendre.")
       .arg(QFileInfo(dossierFile).fileName());
 }
 
-} // namespace
-
 QString TLockHolder::Text() const {
   const QDateTime local = Since.toLocalTime();
-  return QStringLiteral("%1 sur %2 (processus %3) depuis le %4 à %5")
+  return shared::LanguageText(7602, "%1 sur %2 (processus %3) depuis le %4 à %5")
       .arg(User, Host)
       .arg(Process)
       .arg(local.toString(QStringLiteral("dd/MM/yyyy")), local.toString(QStringLiteral("HH:mm")));
@@ -171,7 +171,12 @@ TDossierLock& OpenDossierLock() {
 }
 
 QString LockedDossierText(const QString& dossierFile, const TLockHolder& holder) {
-  return QStringLiteral("Le dossier %1 est ouvert par %2.").arg(QFileInfo(dossierFile).fileName(), holder.Text());
+  return shared::LanguageText(7601, "Le dossier %1 est ouvert par %2.").arg(QFileInfo(dossierFile).fileName(), holder.Text());
+}
+
+QString ReadOnlyOpenQuestion(const QString& dossierFile, const TLockHolder& holder) {
+  return LockedDossierText(dossierFile, holder) + u'\r' +
+         shared::LanguageText(7604, "Voulez-vous l'ouvrir en lecture seule ? Il ne pourra être enregistré que sous un autre nom.");
 }
 
 } // namespace zelvane::dossier

@@ -59,5 +59,9 @@ TDossierLock& OpenDossierLock();
 
 // The message of a dossier held by another: who and since when.
 QString LockedDossierText(const QString& dossierFile, const TLockHolder& holder);
+// The same, asking whether to open it read-only.
+QString ReadOnlyOpenQuestion(const QString& dossierFile, const TLockHolder& holder);
+// The message of a dossier held by a program that has not written its line yet.
+QString OpeningElsewhereText(const QString& dossierFile);
 
 } // namespace zelvane::dossier

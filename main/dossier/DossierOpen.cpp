@@ -7,6 +7,7 @@
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/Z6Dossier.h"
+#include "main/shell/MainCommands.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
@@ -61,15 +62,9 @@ bool IsShippedDossier(const QString& fileName) {
   return !program.isEmpty() && !file.isEmpty() && file.startsWith(program + QLatin1Char('/'));
 }
 
-QString LanguageText(int id, const QString& french) {
-  const QString text = shared::LoadLanguageString(id);
-  return text.isEmpty() || text == shared::kNotTranslated ? french : text;
-}
-
 bool SettleModifiedDossier() {
   if (!DossierState().Modified) return true;
-  const QString text = LanguageText(2011, QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : ")) +
-                       DossierState().Name + QStringLiteral(" ?");
+  const QString text = app::SaveQuestionText(DossierState().Name);
   switch (DossierServices().Ask(text, int(ui::TMsgDlgType::mtConfirmation), ui::mbYesNoCancel, 67)) {
   case ui::mrYes: return SaveCommand();
   case ui::mrNo: return true;
@@ -99,10 +94,8 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
   // Open elsewhere (another instance, another user of a shared folder): read-only or not at all.
   const bool ownFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);
   std::optional<TLockHolder> holder = ownFile ? TDossierLock::OtherHolder(header.FileName) : std::nullopt;
-  if (holder && services.Ask(LockedDossierText(header.FileName, *holder) +
-                                 QStringLiteral("\rVoulez-vous l'ouvrir en lecture seule ? Il ne pourra être enregistré "
-                                                "que sous un autre nom."),
-                             int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+  if (holder && services.Ask(ReadOnlyOpenQuestion(header.FileName, *holder), int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) !=
+                    ui::mrYes)
     return false;
 
   const TBefore before;

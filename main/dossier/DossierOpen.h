@@ -13,9 +13,6 @@ bool IsModelDossier(const QString& fileName);
 // The file lies inside the program folder (models, examples): opened without a file of its own.
 bool IsShippedDossier(const QString& fileName);
 
-// A language text, else the French text when no language library answers.
-QString LanguageText(int id, const QString& french);
-
 // The save question about the modified current dossier: true to go on (saved, or not wanted);
 // false when the user cancelled or the save did not happen.
 bool SettleModifiedDossier();

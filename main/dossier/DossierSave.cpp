@@ -1,4 +1,5 @@
 #include "main/dossier/DossierSave.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
@@ -73,7 +74,9 @@ QString RestrictRoot() {
   return shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::DossiersFolder());
 }
 
-QString OutsideRootText() { return QStringLiteral("Vous ne pouvez entrer qu'un sous répertoire du répertoire racine !"); }
+QString OutsideRootText() { return shared::LanguageText(7133, "Vous ne pouvez entrer qu'un sous répertoire du répertoire racine !"); }
+
+QString DossierExistsText() { return shared::LanguageText(7132, kDossierExistsText); }
 
 QString DossierFilePath(const QString& folder, const QString& name) {
   QString f = folder;
@@ -107,7 +110,7 @@ bool SaveDossierFile() {
   const QString target = DossierFilePath(folder, state.Name);
   // Under its new name the dossier would write over another dossier's file: only when asked.
   if (renamed && QFileInfo::exists(target) &&
-      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
+      services.Ask(DossierExistsText(), int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
   // One writer at a time: the target's lock is taken before it is written (the open dossier's own
   // when it is the target); another holding it means it is never written over. In a folder the
@@ -205,7 +208,7 @@ bool CheckSaveAs(const QString& directory, const QString& dossierName) {
   }
   const QString target = DossierFilePath(directory, dossierName);
   return !QFileInfo::exists(target) ||
-         services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) == ui::mrYes;
+         services.Ask(DossierExistsText(), int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) == ui::mrYes;
 }
 
 bool SaveAsTo(const QString& directory, const QString& dossierName, const QString& consultant, const QString& firm) {

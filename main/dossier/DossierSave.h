@@ -35,6 +35,8 @@ bool RestrictPath();
 QString RestrictRoot();
 // The refusal of a folder outside the root.
 QString OutsideRootText();
+// kDossierExistsText in the interface language.
+QString DossierExistsText();
 
 // The folder + "/" + name + ".zt7" file of a dossier.
 QString DossierFilePath(const QString& folder, const QString& name);

@@ -10,11 +10,6 @@ namespace zelvane::dossier {
 
 namespace {
 
-QString LanguageText(int id, const QString& fallback) {
-  const QString text = shared::LoadLanguageString(id);
-  return text.isEmpty() || text == shared::kNotTranslated ? fallback : text;
-}
-
 TFormulaErrorPresenter& Presenter() {
   static TFormulaErrorPresenter presenter;
   return presenter;
@@ -24,11 +19,11 @@ TFormulaErrorPresenter& Presenter() {
 
 QString TFormulaFindings::Heading(int kind) {
   switch (kind) {
-  case 1: return LanguageText(5305, QStringLiteral("Historique"));
-  case 2: return LanguageText(5303, QStringLiteral("Composantes de l'activité"));
-  case 3: return LanguageText(5304, QStringLiteral("Facteurs généraux"));
-  case 4: return LanguageText(5300, QStringLiteral("Comptes annuels"));
-  case 5: return LanguageText(5301, QStringLiteral("Trésorerie"));
+  case 1: return shared::LanguageText(5305, QStringLiteral("Historique"));
+  case 2: return shared::LanguageText(5303, QStringLiteral("Composantes de l'activité"));
+  case 3: return shared::LanguageText(5304, QStringLiteral("Facteurs généraux"));
+  case 4: return shared::LanguageText(5300, QStringLiteral("Comptes annuels"));
+  case 5: return shared::LanguageText(5301, QStringLiteral("Trésorerie"));
   default: return QString();
   }
 }

@@ -1,4 +1,5 @@
 #include "main/dossier/IdentityCard.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -25,12 +26,12 @@ std::pair<QString, QString> CodeAndLabel(const QString& value) {
   return {parts.value(0), parts.value(1)};
 }
 
-bool ValidateCode(QString& code, int digits, const char* format, QString& message) {
+bool ValidateCode(QString& code, int digits, const QString& format, QString& message) {
   code = code.trimmed();
   if (code.isEmpty()) return true;
   bool ok = code.size() == digits + 1 && code.at(digits).isLetter();
   for (int i = 0; ok && i < digits; ++i) ok = code.at(i) >= QLatin1Char('0') && code.at(i) <= QLatin1Char('9');
-  if (!ok) message = QString::fromUtf8(format);
+  if (!ok) message = format;
   return ok;
 }
 
@@ -192,11 +193,11 @@ TIdentity TIdentityCard::ReadColumn(IIdentityHost& host, int column) {
 }
 
 bool TIdentityCard::ValidateNaf2008(QString& code, QString& message) {
-  return ValidateCode(code, 4, "Le code NAF2008 doit être au format 9999X", message);
+  return ValidateCode(code, 4, shared::LanguageText(7324, "Le code NAF2008 doit être au format 9999X"), message);
 }
 
 bool TIdentityCard::ValidateNaf2003(QString& code, QString& message) {
-  return ValidateCode(code, 3, "Le code NAF2003 doit être au format 999X", message);
+  return ValidateCode(code, 3, shared::LanguageText(7325, "Le code NAF2003 doit être au format 999X"), message);
 }
 
 bool TIdentityCard::SiretValid(const QString& siret) {

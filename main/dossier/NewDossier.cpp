@@ -1,4 +1,5 @@
 #include "main/dossier/NewDossier.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/settings/DisplayProfiles.h"
@@ -37,13 +38,16 @@ int TagSetting(const char* key) {
   return ok ? n : 1;
 }
 
+// The first profile of the list: the display as built, whatever the profiles on disk.
+const QString kDefaultProfileName = QStringLiteral("Profil par défaut");
+
 void WriteParams(const QList<TParamValue>& values) {
   for (const TParamValue& p : values) params::SetParamTextAt(QString::number(p.Code), 0, p.Value);
 }
 } // namespace
 
 QList<TProfileEntry> WizardProfiles(const QString& programFolder, const QString& userFolder) {
-  QList<TProfileEntry> list{{QStringLiteral("Profil par défaut"), true}};
+  QList<TProfileEntry> list{{kDefaultProfileName, true}};
   const QFileInfoList files = QDir(programFolder).entryInfoList({QStringLiteral("*.z5p")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   int references = 0;
   for (const QFileInfo& f : files) {
@@ -65,7 +69,9 @@ QList<TProfileEntry> WizardProfiles(const QString& programFolder, const QString&
 }
 
 QString ProfileCaption(const TProfileEntry& entry) {
-  return entry.Marked ? QLatin1Char('<') + entry.Name + QLatin1Char('>') : entry.Name;
+  // The built-in default profile is named in the interface language, the others by their files.
+  const QString name = entry.Name == kDefaultProfileName ? shared::LanguageText(7131, "Profil par défaut") : entry.Name;
+  return entry.Marked ? QLatin1Char('<') + name + QLatin1Char('>') : name;
 }
 
 QString NewDossierFile(const TNewDossierChoices& c) { return DossierFilePath(c.Directory, c.Name); }
@@ -81,7 +87,7 @@ bool AcceptWizardStep2(const TNewDossierChoices& c) {
     return false;
   }
   if (QFileInfo::exists(NewDossierFile(c)) &&
-      services.Ask(kDossierExistsText, int(ui::TMsgDlgType::mtWarning),
+      services.Ask(DossierExistsText(), int(ui::TMsgDlgType::mtWarning),
                    ui::mbYesNo) != ui::mrYes)
     return false;
   return true;

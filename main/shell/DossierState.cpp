@@ -1,4 +1,5 @@
 #include "main/shell/DossierState.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,18 +30,19 @@ TDiskStamp TDiskStamp::Of(const QString& path) {
 }
 
 QString TDiskStamp::ChangeSince(const TDiskStamp& before) const {
-  if (before.IsNull()) return IsNull() ? QString() : QStringLiteral("créé");
-  if (IsNull()) return QStringLiteral("supprimé");
+  if (before.IsNull()) return IsNull() ? QString() : shared::LanguageText(7615, "créé");
+  if (IsNull()) return shared::LanguageText(7616, "supprimé");
   QStringList changes;
-  if (Size != before.Size) changes << QStringLiteral("taille %1 → %2 octets").arg(before.Size).arg(Size);
+  if (Size != before.Size) changes << shared::LanguageText(7617, "taille %1 → %2 octets").arg(before.Size).arg(Size);
   if (Modified != before.Modified)
-    changes << QStringLiteral("modifié le %1").arg(Modified.toLocalTime().toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss")));
-  if (Hash != before.Hash && Size == before.Size) changes << QStringLiteral("contenu différent");
+    changes << shared::LanguageText(7618, "modifié le %1 à %2")
+                   .arg(Modified.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")), Modified.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+  if (Hash != before.Hash && Size == before.Size) changes << shared::LanguageText(7619, "contenu différent");
   return changes.join(QStringLiteral(", "));
 }
 
 QString ChangedDossierText(const QString& path, const QString& change) {
-  return QStringLiteral("Le dossier %1 a été modifié par ailleurs depuis sa lecture (%2).").arg(QFileInfo(path).fileName(), change);
+  return shared::LanguageText(7614, "Le dossier %1 a été modifié par ailleurs depuis sa lecture (%2).").arg(QFileInfo(path).fileName(), change);
 }
 
 } // namespace zelvane::dossier

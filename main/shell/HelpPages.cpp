@@ -72,11 +72,11 @@ bool OpenHelpPage(const QString& page, const QString& anchor) {
   if (!anchor.isEmpty()) url.setFragment(anchor);
   const QString shown = QDir::toNativeSeparators(file);
   if (!QFileInfo(file).isFile()) {
-    ui::ShowMessage(QStringLiteral("Le fichier d'aide ") + shown + QStringLiteral(" est introuvable."));
+    ui::ShowMessage(shared::LanguageText(7621, "Le fichier d'aide %1 est introuvable.").arg(shown));
     return false;
   }
   if (Opener() ? Opener()(url) : QDesktopServices::openUrl(url)) return true;
-  ui::ShowMessage(QStringLiteral("Aucun programme n'a pu ouvrir le fichier d'aide ") + shown + QLatin1Char('.'));
+  ui::ShowMessage(shared::LanguageText(7622, "Aucun programme n'a pu ouvrir le fichier d'aide %1.").arg(shown));
   return false;
 }
 

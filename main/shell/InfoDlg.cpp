@@ -1,4 +1,5 @@
 #include "main/shell/InfoDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/messages/DebugTrace.h"
 
@@ -14,7 +15,6 @@
 namespace zelvane::app {
 
 namespace {
-const QString kWaitText = QStringLiteral("Merci de patienter, pendant le déroulement des opérations...");
 const QString kDone = QStringLiteral("Terminé");
 
 // The animation: twelve frames of a turning wheel, the last one held.
@@ -42,7 +42,7 @@ private:
 
 TInfoDlg::TInfoDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("InfosDlg"));
-  setWindowTitle(QStringLiteral("Travail en cours"));
+  setWindowTitle(shared::LanguageText(7611, "Travail en cours"));
   setMinimumHeight(122);
   setMaximumHeight(280);
   FAnimate1 = new TAnimation(FFrame, this);
@@ -83,7 +83,7 @@ void TInfoDlg::Start(const QString& caption, int stepCount) {
   FFinished = false;
   FAnimate1->show();
   resize(width(), minimumHeight());
-  FLabel1->setText(kWaitText);
+  FLabel1->setText(shared::LanguageText(7610, "Merci de patienter, pendant le déroulement des opérations..."));
   setWindowTitle(caption);
   FListe->clear();
   FProgressBar1->setMaximum(std::max(stepCount, 0));
@@ -124,7 +124,7 @@ void TInfoDlg::Finished() {
   FProgressBar1->setValue(FProgressBar1->maximum());
   FTimer->stop();
   MarkLastFinished();
-  setWindowTitle(QStringLiteral("Travail terminé"));
+  setWindowTitle(shared::LanguageText(7612, "Travail terminé"));
   if (isVisible()) repaint();
   QMetaObject::invokeMethod(this, &QDialog::close, Qt::QueuedConnection);
   FFinished = true;

@@ -18,8 +18,10 @@ QString ExitQuestionText(const QString& title) {
 }
 
 QString SaveQuestionText(const QString& dossierName) {
-  return LanguageText(2011, "Souhaitez-vous enregistrer les modifications\\rdu dossier courant : ") + dossierName +
-         QStringLiteral(" ?");
+  const QString question = shared::LanguageText(2011, "Souhaitez-vous enregistrer les modifications\rdu dossier courant : ");
+  // A question with its own mark at the end (the German one) takes the name on a line below.
+  if (question.trimmed().endsWith(u'?')) return question.trimmed() + u'\r' + dossierName;
+  return question + dossierName + QStringLiteral(" ?");
 }
 
 bool FormCloseQuery(const TCloseQueryHost& host, bool modified, const QString& title, const QString& dossierName,

@@ -54,10 +54,7 @@ TAffichageDlg::TAffichageDlg(QWidget* parent) : TZelvaneForm(parent, 158) {
 }
 
 void TAffichageDlg::Traduire() {
-  auto text = [](int id, const char* fallback) {
-    const QString t = shared::LoadLanguageString(id);
-    return t == shared::kNotTranslated ? QString::fromUtf8(fallback) : t;
-  };
+  auto text = [](int id, const char* fallback) { return shared::LanguageText(id, fallback); };
   setWindowTitle(text(3300, "Paramètres d'affichage"));
   FstZoom->setText(text(3306, "Zoom :"));
   FckEquerre->setText(text(3305, "Equerre"));
@@ -82,7 +79,7 @@ void TAffichageDlg::btOkClick() {
   bool ok = false;
   const int zoom = FebZoom->text().trimmed().toInt(&ok);
   if (!ok) {
-    ui::MessageDlg(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(FebZoom->text()), ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(shared::LanguageText(7903, "'%1' n'est pas une valeur entière correcte").arg(FebZoom->text()), ui::TMsgDlgType::mtError, ui::mbOK);
   } else {
     for (QWidget* w : QApplication::allWidgets())
       if (auto* child = qobject_cast<TMDIChildForm*>(w)) child->F1Book()->SetViewScale(std::clamp(zoom, 10, 400));

@@ -1,4 +1,5 @@
 #include "main/window/LabelTranslations.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/F1Cell.h"
@@ -63,12 +64,13 @@ QString GetLabelTranslations(sheet::TBook& book, int kind, int sheet, int row) {
 QString TemplateExplanation(const QString& fileName) {
   QString base = fileName;
   if (base.endsWith(QLatin1String(".zt7"), Qt::CaseInsensitive)) base.chop(4);
-  const QString second = QStringLiteral("Il vous suffira après saisie d'enregistrer le dossier sous un autre nom de votre choix.");
-  const QString first = QStringLiteral("Ce fichier est un \"dossier-type\" vide préparé pour recevoir des données historiques d'une liasse ");
+  const QString second = shared::LanguageText(7910, "Il vous suffira après saisie d'enregistrer le dossier sous un autre nom de votre choix.");
+  const QString first =
+      shared::LanguageText(7911, "Ce fichier est un \"dossier-type\" vide préparé pour recevoir des données historiques d'une liasse ");
   if (base.compare(QLatin1String("historique reel normal vide"), Qt::CaseInsensitive) == 0)
-    return first + QStringLiteral("réelle normale.\r\n") + second;
+    return first + shared::LanguageText(7912, "réelle normale.") + QStringLiteral("\r\n") + second;
   if (base.compare(QLatin1String("historique reel simplifie vide"), Qt::CaseInsensitive) == 0)
-    return first + QStringLiteral("réelle simplifiée.\r\n") + second;
+    return first + shared::LanguageText(7913, "réelle simplifiée.") + QStringLiteral("\r\n") + second;
   if (base.compare(QLatin1String("HISTORIQUE RAPPORT ANNUEL IFRS VIDE"), Qt::CaseInsensitive) == 0)
     return first + QStringLiteral("IFRS.\r\n") + second;
   return QString();

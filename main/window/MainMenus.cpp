@@ -282,22 +282,22 @@ const TActionDef* FindAction(const QString& name) {
 
 const TStatusPanelDef& StatusPanelDef(int panel) {
   static const std::array<TStatusPanelDef, kStatusPanelCount> panels = {{
-      {111, "Cliquez ici pour accéder à la fiche d'identité du dossier"},
-      {0, "Code SIREN"},
-      {0, ""},
-      {0, ""},
-      {20, ""},
-      {20, ""},
-      {20, "Cliquez ici pour changer de langue"},
-      {0, "Cliquez ici pour alterner entre calcul manuel et automatique"},
-      {0, "Cliquez pour plus d'infos..."},
-      {0, ""},
-      {0, ""},
-      {0, ""},
-      {0, ""},
-      {0, ""},
-      {20, ""},
-      {50, ""},
+      {111, 7401, "Cliquez ici pour accéder à la fiche d'identité du dossier"},
+      {0, 7402, "Code SIREN"},
+      {0, 0, ""},
+      {0, 0, ""},
+      {20, 0, ""},
+      {20, 0, ""},
+      {20, 7403, "Cliquez ici pour changer de langue"},
+      {0, 7404, "Cliquez ici pour alterner entre calcul manuel et automatique"},
+      {0, 7405, "Cliquez pour plus d'infos..."},
+      {0, 0, ""},
+      {0, 0, ""},
+      {0, 0, ""},
+      {0, 0, ""},
+      {0, 0, ""},
+      {20, 0, ""},
+      {50, 0, ""},
   }};
   return panels[std::size_t(std::clamp(panel, 0, kStatusPanelCount - 1))];
 }

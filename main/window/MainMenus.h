@@ -54,6 +54,7 @@ inline constexpr int kStatusPanelCount = 16;
 inline constexpr int kDemonstrationPanel = 14;
 struct TStatusPanelDef {
   int Width; // 0: fitted to its text
+  int HintId; // the hint's text in the language files
   const char* Hint;
 };
 const TStatusPanelDef& StatusPanelDef(int panel);

@@ -1,4 +1,5 @@
 #include "main/window/MenuEnabling.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"
@@ -146,7 +147,11 @@ TEnablingState CurrentEnablingState(bool hasCurrentDocument) {
 }
 
 QString ScreenMemoryText(int width, int height, quint64 physicalBytes) {
-  return QStringLiteral("%1x%2 - %3 Mo").arg(width).arg(height).arg(physicalBytes / 1024 / 1024);
+  return QStringLiteral("%1x%2 - %3 ").arg(width).arg(height).arg(physicalBytes / 1024 / 1024) + shared::LanguageText(7412, "Mo");
+}
+
+QString RecalcPanelText(bool automatic) {
+  return automatic ? shared::LanguageText(7410, "Recalcul auto") : shared::LanguageText(7411, "Recalcul manuel");
 }
 
 int HistoryLayout() {

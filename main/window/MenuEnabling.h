@@ -53,6 +53,8 @@ TEnablingState CurrentEnablingState(bool hasCurrentDocument);
 
 // Status panel 8: "1280x1024 - 2048 Mo".
 QString ScreenMemoryText(int width, int height, quint64 physicalBytes);
+// The status bar's recalculation panel: "Recalcul auto" or "Recalcul manuel".
+QString RecalcPanelText(bool automatic);
 
 // History layout of parameter 10010006270 (0 when it is not an integer).
 int HistoryLayout();

@@ -229,7 +229,7 @@ void TZelvaneHistPrev::StartStatusGauge() {
 
 void TZelvaneHistPrev::StopStatusGauge() {
   FGauge->hide();
-  FPanels[3]->setText(GetVersionText());
+  FPanels[3]->setText(GetVersionText(shared::LanguageText(7409, "du")));
   FPanels[3]->show();
 }
 

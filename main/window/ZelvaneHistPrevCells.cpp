@@ -2,6 +2,7 @@
 // controls that follow the active cell, the cell clipboard, the hints of cells and charts, and the
 // keys and wheel of the whole application.
 #include "main/window/ZelvaneHistPrev.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -70,7 +71,7 @@ void TZelvaneHistPrev::ToggleAssistantPosition() {
     FToolbar->resize(FToolbar->sizeHint());
     if (upDown) {
       upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 2));
-      upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur en haut de l'écran (F8)"));
+      upDown->setToolTip(shared::LanguageText(7900, "Place l'assistant utilisateur en haut de l'écran (F8)"));
     }
     if (FCurrent) FCurrent->F1BookTopLeftChanged();
     if (FCurrent) FCurrent->F1BookSelChange();
@@ -84,7 +85,7 @@ void TZelvaneHistPrev::ToggleAssistantPosition() {
     if (upDown) upDown->setIcon(ToolImage(QStringLiteral("Toolbar"), 3));
     addToolBar(Qt::TopToolBarArea, FToolbar);
     insertToolBarBreak(FToolbar);
-    if (upDown) upDown->setToolTip(QStringLiteral("Place l'assistant utilisateur à côté de la cellule de saisie (F8)"));
+    if (upDown) upDown->setToolTip(shared::LanguageText(7901, "Place l'assistant utilisateur à côté de la cellule de saisie (F8)"));
     if (!ShellFlags().StartingUp) FToolbar->show();
   }
 }

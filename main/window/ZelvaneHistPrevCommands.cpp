@@ -1,6 +1,7 @@
 // The main window's commands: the handler of every item, action and button by name, help,
 // administration, saving and the close query, and the information modes.
 #include "main/window/ZelvaneHistPrev.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/AnalysisTools.h"
@@ -184,7 +185,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
     Zelvane().SetDisplayMode(DisplayModeOfMarks(history ? mode != 1 : mode == 1, history ? mode == 2 : mode != 2));
   } else if (name == QLatin1String("mnRecalcAuto")) {
     ShellFlags().RecalcAuto = checked;
-    SetStatusPanel(7, checked ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+    SetStatusPanel(7, RecalcPanelText(checked));
     if (checked) Recalculate();
   } else if (name == QLatin1String("MenuAffichage")) {
     TAffichageDlg dialog(this);
@@ -392,7 +393,7 @@ void TZelvaneHistPrev::MenuAdministrationClick() {
     if (mark) anticipated->setChecked(*mark);
   }
   if (!f.AdministratorMode) {
-    ShowShellDialog(QStringLiteral("TPasswordDlg"), QStringLiteral("Mot de passe administrateur"));
+    ShowShellDialog(QStringLiteral("TPasswordDlg"), shared::LanguageText(7904, "Mot de passe administrateur"));
     const int width = screen() ? screen()->size().width() : 0;
     if (QAction* menu = Command(QStringLiteral("MenuAdministration"))) menu->setVisible(AdministrationMenuVisible(f.AdministratorMode, width));
   }
@@ -415,7 +416,7 @@ void TZelvaneHistPrev::HelpCommand(const QString& name) {
     } else if (name == QLatin1String("menuVELTRIS")) {
       if (!book || book->Text(book->Row(), 53).isEmpty()) return;
       if (book->Text(book->Row(), 53).trimmed() == QLatin1String("-1")) {
-        ui::MessageDlg(QStringLiteral("Aucun concept dans Veltris ne correspond à cette ligne"), ui::TMsgDlgType::mtInformation, ui::mbOK);
+        ui::MessageDlg(shared::LanguageText(7905, "Aucun concept dans Veltris ne correspond à cette ligne"), ui::TMsgDlgType::mtInformation, ui::mbOK);
         return;
       }
       const TVeltrisCall call = VeltrisCall(VeltrisFolder(), book->Number(book->Row(), 53));

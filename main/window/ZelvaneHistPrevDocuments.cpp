@@ -1,6 +1,7 @@
 // The main window's document windows and the messages that create and format them: the deferred
 // second half of start-up, the end of a dossier load, the answers to the suite's other programs.
 #include "main/window/ZelvaneHistPrev.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/InfoDlg.h"
@@ -199,7 +200,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     ReblankCells(); // the styles gave the listed cells their colours back
     Zelvane().UpdateIdentityPanels();
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
-    if (FInfoDlg) FInfoDlg->AddStep(QStringLiteral("Mise en forme finale du dossier..."));
+    if (FInfoDlg) FInfoDlg->AddStep(shared::LanguageText(7902, "Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
     if (!Zelvane().HistoryColumnsDependent()) shared::Modules().ValuationModule = false;
     if (FInfoDlg) FInfoDlg->Step();
@@ -397,7 +398,7 @@ void TZelvaneHistPrev::JvAppInstances1UserNotify() {
   int position = 0;
   for (int i = 0; i < windows.size(); ++i)
     if (windows[i].ProcessId == QCoreApplication::applicationPid()) position = i;
-  FInstanceSuffix = windows.size() > 1 ? QStringLiteral(" [Instance n° %1]").arg(position + 1) : QString();
+  FInstanceSuffix = windows.size() > 1 ? shared::LanguageText(7906, " [Instance n° %1]").arg(position + 1) : QString();
   const QString caption = CaptionText(FInstanceSuffix) + QStringLiteral(" - ") + Zelvane().DossierName;
   setWindowTitle(caption);
   ui::SetApplicationTitle(caption);

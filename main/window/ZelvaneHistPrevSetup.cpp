@@ -226,7 +226,7 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
     history->SetSheet(sheetBefore);
   }
   IdleCommandBars();
-  SetStatusPanel(7, ShellFlags().RecalcAuto ? QStringLiteral("Recalcul auto") : QStringLiteral("Recalcul manuel"));
+  SetStatusPanel(7, RecalcPanelText(ShellFlags().RecalcAuto));
   if (const QScreen* screen = this->screen())
     SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
   if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();

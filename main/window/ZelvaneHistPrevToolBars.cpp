@@ -12,6 +12,7 @@
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
@@ -260,7 +261,7 @@ void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {
   fine->setSingleStep(1);
   FcbF3Zoom = new QCheckBox(panel);
   FcbF3Zoom->setObjectName(QStringLiteral("cbF3Zoom"));
-  FcbF3Zoom->setToolTip(QStringLiteral("Ajuster automatiquement la largeur des colonnes\nen fonction du taux de zoom"));
+  FcbF3Zoom->setToolTip(shared::LanguageText(5895, "Ajuster automatiquement la largeur des colonnes\nen fonction du taux de zoom").replace(u'\r', u'\n'));
   for (TUpDown* upDown : {coarse, fine}) {
     upDown->setValue(100);
     upDown->Hovered = [this, upDown] {
@@ -290,24 +291,24 @@ void TZelvaneHistPrev::BuildStatusBar() {
   for (int i = 0; i < kStatusPanels; ++i) {
     const TStatusPanelDef& def = StatusPanelDef(i);
     auto* panel = new TStatusPanel(i, def.Width, this);
-    if (*def.Hint) panel->setToolTip(QString::fromUtf8(def.Hint));
+    if (*def.Hint) panel->setToolTip(shared::LanguageText(def.HintId, def.Hint));
     panel->Click = [this](int index) { StatusPanelClick(index); };
     statusBar()->addWidget(panel, i == kStatusPanels - 1 ? 1 : 0);
     FPanels.push_back(panel);
   }
   auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
-  static const QString prefix = QStringLiteral(" Dossier : ");
+  const QString prefix = u' ' + shared::LanguageText(7400, "Dossier :") + u' ';
   auto boldFont = [dossier] {
     QFont bold = dossier->font();
     bold.setBold(true);
     return bold;
   };
-  dossier->Wanted = [dossier, boldFont] {
+  dossier->Wanted = [dossier, boldFont, prefix] {
     const QString name = dossier->text();
     if (name.isEmpty()) return 0;
     return dossier->fontMetrics().horizontalAdvance(prefix) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
   };
-  dossier->Draw = [dossier, boldFont](QPainter& painter, const QRect& r) {
+  dossier->Draw = [dossier, boldFont, prefix](QPainter& painter, const QRect& r) {
     const QString name = dossier->text();
     if (name.isEmpty()) return;
     const int prefixWidth = painter.fontMetrics().horizontalAdvance(prefix);
@@ -322,10 +323,15 @@ void TZelvaneHistPrev::BuildStatusBar() {
     painter.drawPixmap(r.center() - QPoint(8, 8), style()->standardIcon(icon).pixmap(16, 16));
   };
   static_cast<TStatusPanel*>(FPanels[6])->Draw = [](QPainter& painter, const QRect& r) {
-    // The flag of the interface language (French: blue, white, red).
+    // The flag of the interface language: French blue, white, red upright; German black, red, gold across.
     const QRect flag(r.center().x() - 8, r.center().y() - 5, 16, 11);
-    const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
-    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    if (shared::LibraryLanguageIndex() == 3) {
+      const QColor colours[] = {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)};
+      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x(), flag.y() + i * 11 / 3, flag.width(), 4), colours[i]);
+    } else {
+      const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
+      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    }
     painter.drawRect(flag);
   };
   static_cast<TStatusPanel*>(FPanels[kDemonstrationPanel])->Draw = [](QPainter& painter, const QRect& r) {
@@ -334,9 +340,9 @@ void TZelvaneHistPrev::BuildStatusBar() {
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
   for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
-  FPanels[9]->setText(QStringLiteral(" MAJ "));
-  FPanels[10]->setText(QStringLiteral(" NUM "));
-  FPanels[11]->setText(QStringLiteral(" DEFIL "));
+  FPanels[9]->setText(u' ' + shared::LanguageText(7406, "MAJ") + u' ');
+  FPanels[10]->setText(u' ' + shared::LanguageText(7407, "NUM") + u' ');
+  FPanels[11]->setText(u' ' + shared::LanguageText(7408, "DEFIL") + u' ');
   FGauge = new QProgressBar(this);
   FGauge->setObjectName(QStringLiteral("StatusGauge"));
   FGauge->setMaximumHeight(14);
@@ -368,8 +374,9 @@ void TZelvaneHistPrev::StatusPanelClick(int panel) {
   case kDemonstrationPanel:
     if (ShellFlags().MakerSite) {
       ShellFlags().DemonstrationMode = !ShellFlags().DemonstrationMode;
-      FPanels[kDemonstrationPanel]->setToolTip(ShellFlags().DemonstrationMode ? QStringLiteral("Le mode démonstration est activé")
-                                                                              : QStringLiteral("Le mode démonstration n'est pas activé"));
+      FPanels[kDemonstrationPanel]->setToolTip(ShellFlags().DemonstrationMode
+                                                   ? shared::LanguageText(7413, "Le mode démonstration est activé")
+                                                   : shared::LanguageText(7414, "Le mode démonstration n'est pas activé"));
       FPanels[kDemonstrationPanel]->update();
     }
     break;

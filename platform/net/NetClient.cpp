@@ -2,23 +2,55 @@
 
 #include <QUrl>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace zelvane::net {
 
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the libraries it needs are loaded on the first request, not with the program: a
+// start that sends nothing maps none of them.
+struct TCurlApi {
+  decltype(&curl_global_init) GlobalInit = nullptr;
+  decltype(&curl_easy_init) EasyInit = nullptr;
+  decltype(&curl_easy_setopt) SetOpt = nullptr;
+  decltype(&curl_easy_perform) Perform = nullptr;
+  decltype(&curl_easy_getinfo) GetInfo = nullptr;
+  decltype(&curl_easy_cleanup) Cleanup = nullptr;
+  decltype(&curl_easy_strerror) StrError = nullptr;
+  decltype(&curl_slist_append) ListAppend = nullptr;
+  decltype(&curl_slist_free_all) ListFree = nullptr;
+};
+
+// The library's functions, its global set-up done once; null when it cannot be loaded.
+const TCurlApi* Curl() {
+  static const TCurlApi* const api = []() -> const TCurlApi* {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static TCurlApi a;
+    const auto get = [lib](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
+      return f != nullptr;
+    };
+    const bool all = get(a.GlobalInit, "curl_global_init") && get(a.EasyInit, "curl_easy_init") &&
+                     get(a.SetOpt, "curl_easy_setopt") && get(a.Perform, "curl_easy_perform") &&
+                     get(a.GetInfo, "curl_easy_getinfo") && get(a.Cleanup, "curl_easy_cleanup") &&
+                     get(a.StrError, "curl_easy_strerror") && get(a.ListAppend, "curl_slist_append") &&
+                     get(a.ListFree, "curl_slist_free_all");
+    if (!all) return nullptr;
+    a.GlobalInit(CURL_GLOBAL_DEFAULT);
+    return &a;
+  }();
+  return api;
 }
 
 struct TCurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl()->Cleanup(c); }
 };
 struct TListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl()->ListFree(l); }
 };
 using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
 using TList = std::unique_ptr<curl_slist, TListDeleter>;
@@ -70,7 +102,7 @@ QString HostForUrl(const QString& host) { return host.contains(QLatin1Char(':'))
 
 QString CurlError(CURLcode code, const char* detail) {
   const QString d = QString::fromLocal8Bit(detail);
-  return d.isEmpty() ? QString::fromLatin1(curl_easy_strerror(code)) : d;
+  return d.isEmpty() ? QString::fromLatin1(Curl()->StrError(code)) : d;
 }
 
 } // namespace
@@ -106,8 +138,8 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
     result.Error = QStringLiteral("L'identification au serveur de messagerie demande une connexion chiffrée (STARTTLS ou SSL/TLS)");
     return result;
   }
-  GlobalInit();
-  TCurl curl(curl_easy_init());
+  const TCurlApi* api = Curl();
+  TCurl curl(api ? api->EasyInit() : nullptr);
   if (!curl) {
     result.Error = QStringLiteral("libcurl indisponible");
     return result;
@@ -118,7 +150,7 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
       result.Error = QStringLiteral("Adresse de destinataire invalide : %1").arg(to);
       return result;
     }
-    recipients.reset(curl_slist_append(recipients.release(), ('<' + to + '>').toUtf8().constData()));
+    recipients.reset(api->ListAppend(recipients.release(), ('<' + to + '>').toUtf8().constData()));
   }
   const QString scheme = settings.Security == TSmtpSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
   const QByteArray url = QStringLiteral("%1://%2:%3").arg(scheme, HostForUrl(settings.Host)).arg(settings.Port).toUtf8();
@@ -127,27 +159,27 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
   TUpload upload{BuildMimeMessage(message)};
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  api->SetOpt(c, CURLOPT_URL, url.constData());
+  api->SetOpt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
   const long useSsl = settings.Security == TSmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL;
-  curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+  api->SetOpt(c, CURLOPT_USE_SSL, useSsl);
+  api->SetOpt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->SetOpt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) api->SetOpt(c, CURLOPT_CAINFO, caFile.constData());
   if (!user.isEmpty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    api->SetOpt(c, CURLOPT_USERNAME, user.constData());
+    api->SetOpt(c, CURLOPT_PASSWORD, password.constData());
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
-  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, settings.TimeoutSecs)));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, settings.TimeoutSecs)));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  const CURLcode code = curl_easy_perform(c);
+  api->SetOpt(c, CURLOPT_MAIL_FROM, from.constData());
+  api->SetOpt(c, CURLOPT_MAIL_RCPT, recipients.get());
+  api->SetOpt(c, CURLOPT_READFUNCTION, ReadUpload);
+  api->SetOpt(c, CURLOPT_READDATA, &upload);
+  api->SetOpt(c, CURLOPT_UPLOAD, 1L);
+  api->SetOpt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, settings.TimeoutSecs)));
+  api->SetOpt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, settings.TimeoutSecs)));
+  api->SetOpt(c, CURLOPT_NOSIGNAL, 1L);
+  api->SetOpt(c, CURLOPT_ERRORBUFFER, error);
+  const CURLcode code = api->Perform(c);
   result.Ok = code == CURLE_OK;
   if (!result.Ok) result.Error = CurlError(code, error);
   return result;
@@ -165,8 +197,8 @@ THttpResponse HttpPost(const THttpRequest& request) {
     response.Error = QStringLiteral("Proxy invalide : %1:%2").arg(request.Proxy->Host).arg(request.Proxy->Port);
     return response;
   }
-  GlobalInit();
-  TCurl curl(curl_easy_init());
+  const TCurlApi* api = Curl();
+  TCurl curl(api ? api->EasyInit() : nullptr);
   if (!curl) {
     response.Error = QStringLiteral("libcurl indisponible");
     return response;
@@ -174,48 +206,48 @@ THttpResponse HttpPost(const THttpRequest& request) {
   const QByteArray urlBytes = url.toEncoded();
   const QByteArray proxy = request.Proxy ? QStringLiteral("http://%1:%2").arg(HostForUrl(request.Proxy->Host)).arg(request.Proxy->Port).toUtf8()
                                          : QByteArray("");
-  TList headers(curl_slist_append(nullptr, ("Content-Type: " + request.ContentType.simplified()).toUtf8().constData()));
+  TList headers(api->ListAppend(nullptr, ("Content-Type: " + request.ContentType.simplified()).toUtf8().constData()));
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData()); // "" turns the environment's proxy off
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.Body.constData());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  api->SetOpt(c, CURLOPT_URL, urlBytes.constData());
+  api->SetOpt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->SetOpt(c, CURLOPT_PROXY, proxy.constData()); // "" turns the environment's proxy off
+  api->SetOpt(c, CURLOPT_POST, 1L);
+  api->SetOpt(c, CURLOPT_POSTFIELDS, request.Body.constData());
+  api->SetOpt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+  api->SetOpt(c, CURLOPT_HTTPHEADER, headers.get());
   TCappedBody capped{&response.Body, request.MaxResponseBytes};
   if (request.MaxResponseBytes > 0) {
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteCappedBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &capped);
+    api->SetOpt(c, CURLOPT_WRITEFUNCTION, WriteCappedBody);
+    api->SetOpt(c, CURLOPT_WRITEDATA, &capped);
   } else {
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.Body);
+    api->SetOpt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    api->SetOpt(c, CURLOPT_WRITEDATA, &response.Body);
   }
   if (request.TimeoutMs > 0) {
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.TimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TimeoutMs));
+    api->SetOpt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.TimeoutMs));
+    api->SetOpt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TimeoutMs));
   } else {
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
+    api->SetOpt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
+    api->SetOpt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
   }
   const QByteArray proxyUser = request.Proxy ? request.Proxy->User.toUtf8() : QByteArray();
   const QByteArray proxyPassword = request.Proxy ? request.Proxy->Password.toUtf8() : QByteArray();
   if (request.Proxy && !proxyUser.isEmpty()) {
-    curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-    curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    api->SetOpt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+    api->SetOpt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
     const unsigned long auth = request.Proxy->Auth == TProxyAuth::Basic    ? CURLAUTH_BASIC
                                : request.Proxy->Auth == TProxyAuth::Digest ? CURLAUTH_DIGEST
                                                                           : CURLAUTH_ANY;
-    curl_easy_setopt(c, CURLOPT_PROXYAUTH, auth);
+    api->SetOpt(c, CURLOPT_PROXYAUTH, auth);
   }
   // libcurl answers a 407 once with the credentials; no redirection is followed either, so a
   // proxy that keeps refusing ends the request.
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  const CURLcode code = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
+  api->SetOpt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  api->SetOpt(c, CURLOPT_NOSIGNAL, 1L);
+  api->SetOpt(c, CURLOPT_ERRORBUFFER, error);
+  const CURLcode code = api->Perform(c);
+  api->GetInfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
   response.Ok = code == CURLE_OK && response.Status >= 200 && response.Status < 300;
   if (capped.Over) response.Error = QStringLiteral("Réponse trop volumineuse (plus de %1 octets)").arg(request.MaxResponseBytes);
   else if (code != CURLE_OK) response.Error = CurlError(code, error);

@@ -20,6 +20,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zelvane::analysis::forms {
 
 namespace {
@@ -68,8 +70,12 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
   auto* ch = new QHBoxLayout(columns);
   ch->setContentsMargins(0, 0, 0, 0);
   ch->addSpacing(331);
-  ch->addWidget(new QLabel(QStringLiteral("Etat précédent")));
-  ch->addWidget(new QLabel(QStringLiteral("Nouvel état")));
+  FPreviousHead = new QLabel(QStringLiteral("Etat précédent"));
+  FNowHead = new QLabel(QStringLiteral("Nouvel état"));
+  ch->addWidget(FPreviousHead);
+  ch->addSpacing(18);
+  ch->addWidget(FNowHead);
+  ch->addStretch();
   FSplitter = new QSplitter(Qt::Vertical, this);
   FSplitter->addWidget(Pane(QStringLiteral("Les changements de préconisations :"), FChanges, FChangesLayout, columns));
   FSplitter->addWidget(Pane(QStringLiteral("Vos choix précédents opposés aux nouvelles préconisations :"), FForced, FForcedLayout));
@@ -89,7 +95,6 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
   layout->addWidget(Intro);
   layout->addWidget(FSplitter, 1);
   layout->addLayout(buttons);
-  setMinimumWidth(760);
 
   FUpdate.Collect();
   Build();
@@ -115,6 +120,14 @@ void TMethUpdateFrm::Build() {
   NewStates.clear();
   Frames.clear();
   FContentHeight = 0;
+  // Both state columns as wide as their longest text, the window wide enough to show them.
+  int column = 171;
+  for (const TMethodEntry& e : FUpdate.Entries)
+    if (!e.Forced)
+      for (const QString& text : {e.PreviousName, e.StateText}) column = std::max(column, QCheckBox(text).sizeHint().width());
+  FPreviousHead->setFixedWidth(column);
+  FNowHead->setFixedWidth(column);
+  setMinimumWidth(std::max(760, 336 + 2 * column + 18 + 90));
   for (const TMethodEntry& e : FUpdate.Entries) {
     if (e.Forced) {
       auto* frame = new TfrmMethode(e, FForced);
@@ -132,11 +145,11 @@ void TMethUpdateFrm::Build() {
     auto* title = new QLabel(e.Title, panel);
     title->setGeometry(5, 7, 325, 18);
     auto* previous = new QCheckBox(e.PreviousName, panel);
-    previous->setGeometry(336, 5, 171, 20);
+    previous->setGeometry(336, 5, column, 20);
     previous->setChecked(e.PreviousState);
     previous->setEnabled(false);
     auto* now = new QCheckBox(e.StateText, panel);
-    now->setGeometry(525, 5, 171, 20);
+    now->setGeometry(336 + column + 18, 5, column, 20);
     now->setChecked(e.Choice);
     FChangesLayout->addWidget(panel);
     NewStates.push_back(now);
@@ -149,7 +162,9 @@ void TMethUpdateFrm::Build() {
 void TMethUpdateFrm::FitHeight(int base) {
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
   const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-  resize(width(), std::min(int(std::lround(dpi * base / 96.0)) + FContentHeight, work.height() - 40));
+  // The introduction's lines come on top of the base: its wrapping depends on the font.
+  const int intro = Intro->heightForWidth(std::max(1, width() - 20));
+  resize(width(), std::min(int(std::lround(dpi * base / 96.0)) + FContentHeight + std::max(0, intro), work.height() - 40));
   FSplitter->setSizes({std::min(FUpdate.ChangeCount() * 30 + 17 + 60, FSplitter->height()), std::max(1, FSplitter->height() / 2)});
 }
 

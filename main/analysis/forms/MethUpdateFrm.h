@@ -45,6 +45,7 @@ private:
 
   TMethodUpdate FUpdate;
   QSplitter* FSplitter;
+  QLabel *FPreviousHead, *FNowHead; // the state columns' headings
   QWidget *FChanges, *FForced;
   QVBoxLayout *FChangesLayout, *FForcedLayout;
   int FContentHeight = 0;

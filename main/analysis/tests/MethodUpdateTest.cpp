@@ -5,8 +5,11 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,30 @@ TEST_F(MethodUpdate, SecondWindowSaysTheSelectionsMovedAgain) {
   forms::TMethUpdateFrm second(*FBook, true);
   EXPECT_TRUE(second.Intro->text().startsWith(QStringLiteral("Les nouvelles sélections")));
   EXPECT_EQ(MethodUpdateWindows(), 2);
+}
+
+// A long state text shows whole in both columns, inside the window, and a few changes all show
+// without scrolling.
+TEST_F(MethodUpdate, StateColumnsShowTheirTextsWhole) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  for (int row : {78, 79, 80}) Method(row, QString::number(row * 1000), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  FBook->SetFormula(1, 77, 3, QStringLiteral("IF(J77=\"TRUE\",\"Transactions comparables retenues\",\"Transactions comparables écartées\")"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  for (int row : {78, 79, 80}) FBook->SetText(1, row, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  forms::TMethUpdateFrm window(*FBook, true);
+  window.show();
+  QApplication::processEvents();
+  ASSERT_EQ(window.NewStates.size(), 4u);
+  const QScrollArea* changes = window.findChild<QScrollArea*>();
+  ASSERT_TRUE(changes);
+  EXPECT_GE(changes->viewport()->height(), changes->widget()->sizeHint().height());
+  for (QCheckBox* box : window.NewStates.front()->parentWidget()->findChildren<QCheckBox*>()) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+  }
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/messages/ExceptionForm.h"
 #include "main/window/AffichageDlg.h"
+#include "main/app/tests/ProgramFolderTest.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
@@ -57,20 +58,7 @@ using namespace zelvane;
 
 namespace {
 
-class DialogSizes : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ui::test::LaptopApplication();
-    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
-    qputenv("HOME", FData.path().toLocal8Bit());
-    ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
-  }
-  void TearDown() override { ini::SetProgramFolder(QString()); }
-  QTemporaryDir FConfig, FData;
-  ui::TScriptedMessageSink FSink;
-  ui::TMessageSinkScope FScope{FSink};
-};
+class DialogSizes : public app::test::TProgramFolderTest {};
 
 using TFactory = std::function<std::unique_ptr<QWidget>()>;
 

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/ArchiverDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/DossierOpen.h"
 
@@ -21,9 +22,9 @@ TArchiverDlg::TArchiverDlg(QWidget* parent) : TZelvaneForm(parent) {
 
 void TArchiverDlg::FormCreate() {
   TZelvaneForm::FormCreate();
-  btOk->setText(LanguageText(0, QStringLiteral("O&k")));
-  btAnnuler->setText(LanguageText(1, QStringLiteral("Annuler")));
-  btAide->setText(LanguageText(2, QStringLiteral("A&ide")));
+  btOk->setText(shared::LanguageText(0, QStringLiteral("O&k")));
+  btAnnuler->setText(shared::LanguageText(1, QStringLiteral("Annuler")));
+  btAide->setText(shared::LanguageText(2, QStringLiteral("A&ide")));
 }
 
 } // namespace zelvane::dossier

@@ -46,6 +46,34 @@ namespace zelvane::dossier {
 namespace {
 const int kHelpContexts[] = {41, 108, 40, 0};
 
+// A text of the interface language; the built-in French without a library.
+QString Tx(int id, const char* french) { return shared::LanguageText(id, french); }
+
+// The welcome text in a language other than French, from the library's paragraphs; empty in
+// French or when the library has none (the program folder's accueil.rtf is shown then).
+QString TranslatedWelcome() {
+  if (shared::LibraryLanguageIndex() == 1) return QString();
+  const auto text = [](int id) { return shared::LanguageText(id, QString()).toHtmlEscaped(); };
+  if (text(7200).isEmpty()) return QString();
+  enum TKind { Title, Lead, Heading, Paragraph, Bullet };
+  const std::pair<int, TKind> parts[] = {{7200, Title},     {7201, Lead},   {7202, Paragraph}, {7203, Paragraph}, {7204, Heading},
+                                         {7205, Bullet},    {7206, Bullet}, {7207, Bullet},    {7208, Heading},   {7209, Paragraph}};
+  QString html = QStringLiteral("<body style=\"font-family: Arial\">");
+  for (const auto& [id, kind] : parts) {
+    switch (kind) {
+    case Title: html += QStringLiteral("<p align=\"center\" style=\"color: #00468c; font-size: 18pt\"><b>%1</b></p>").arg(text(id)); break;
+    case Lead:
+    case Heading: html += QStringLiteral("<p style=\"font-size: 12pt\"><b>%1</b></p>").arg(text(id)); break;
+    case Paragraph: html += QStringLiteral("<p>%1</p>").arg(text(id)); break;
+    case Bullet: html += QStringLiteral("<p>&bull;&nbsp;&nbsp;%1</p>").arg(text(id)); break;
+    }
+  }
+  return html + QStringLiteral("</body>");
+}
+
+// "Etape n/3" in bold.
+QString StepTitle(int step) { return QStringLiteral("<b>") + Tx(7100, "Etape %1/3").arg(step) + QStringLiteral("</b>"); }
+
 QString DateText(const QDateTime& dt) { return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString(); }
 } // namespace
 
@@ -59,19 +87,19 @@ TDemarr2::TDemarr2(QWidget* parent) : TZelvaneForm(parent) {
   OvcLookOutBar1 = new QListWidget(this);
   OvcLookOutBar1->setObjectName(QStringLiteral("OvcLookOutBar1"));
   OvcLookOutBar1->setMaximumWidth(180);
-  const std::pair<const char*, const char*> items[] = {
-      {"Créer un nouveau dossier", ""},
-      {"Ouvrir un \ndossier existant", "Permet d'ouvrir un dossier"},
-      {"Ouvrir un dossier Exemple", "Permet de consulter un des dossiers exemples"}};
+  const std::pair<QString, QString> items[] = {
+      {QStringLiteral("Créer un nouveau dossier"), QString()},
+      {QStringLiteral("Ouvrir un \ndossier existant"), QStringLiteral("Permet d'ouvrir un dossier")},
+      {Tx(7001, "Ouvrir un dossier Exemple"), Tx(7002, "Permet de consulter un des dossiers exemples")}};
   FTaskPanel = new QWidget(this);
   auto* bar = new QVBoxLayout(FTaskPanel);
   bar->setContentsMargins(0, 0, 0, 0);
-  bar->addWidget(new QLabel(QStringLiteral("Choisissez une tâche :"), FTaskPanel));
+  bar->addWidget(new QLabel(Tx(7000, "Choisissez une tâche :"), FTaskPanel));
   OvcLookOutBar1->setParent(FTaskPanel);
   bar->addWidget(OvcLookOutBar1);
   for (const auto& [caption, hint] : items) {
-    auto* item = new QListWidgetItem(QString::fromUtf8(caption), OvcLookOutBar1);
-    item->setToolTip(QString::fromUtf8(hint));
+    auto* item = new QListWidgetItem(caption, OvcLookOutBar1);
+    item->setToolTip(hint);
   }
   connect(OvcLookOutBar1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { TaskClick(OvcLookOutBar1->row(item)); });
   body->addWidget(FTaskPanel);
@@ -131,16 +159,16 @@ void TDemarr2::BuildWizard(QWidget* page) {
 
   auto* s1 = new QWidget(FSteps);
   auto* l1 = new QVBoxLayout(s1);
-  l1->addWidget(new QLabel(QStringLiteral("<b>Etape 1/3</b> — Cet assistant vous aide à créer votre nouveau projet."), s1));
-  auto* g1 = new QGroupBox(QStringLiteral("1. Choisissez les modules qui composeront votre dossier. "), s1);
+  l1->addWidget(new QLabel(StepTitle(1) + QStringLiteral(" — ") + Tx(7101, "Cet assistant vous aide à créer votre nouveau projet."), s1));
+  auto* g1 = new QGroupBox(Tx(7102, "1. Choisissez les modules qui composeront votre dossier. "), s1);
   auto* gl1 = new QGridLayout(g1);
-  ckHisto = new QCheckBox(QStringLiteral("&Historique :"), g1);
-  rbNormal = new QRadioButton(QStringLiteral("normal"), g1);
-  rbSimplifie = new QRadioButton(QStringLiteral("simplifié"), g1);
-  ckPrevis = new QCheckBox(QStringLiteral("Prévision (Composantes, Facteurs Généraux, Trésorerie)"), g1);
-  ckEvaluation = new QCheckBox(QStringLiteral("Evaluation"), g1);
-  ckTrevix = new QCheckBox(QStringLiteral("&Trevix"), g1);
-  ckPerso = new QCheckBox(QStringLiteral("&Personnel"), g1);
+  ckHisto = new QCheckBox(Tx(7103, "&Historique :"), g1);
+  rbNormal = new QRadioButton(Tx(7104, "normal"), g1);
+  rbSimplifie = new QRadioButton(Tx(7105, "simplifié"), g1);
+  ckPrevis = new QCheckBox(Tx(7106, "Prévision (Composantes, Facteurs Généraux, Trésorerie)"), g1);
+  ckEvaluation = new QCheckBox(Tx(7107, "Evaluation"), g1);
+  ckTrevix = new QCheckBox(Tx(7108, "&Trevix"), g1);
+  ckPerso = new QCheckBox(Tx(7109, "&Personnel"), g1);
   gl1->addWidget(ckHisto, 0, 0);
   gl1->addWidget(rbNormal, 0, 1);
   gl1->addWidget(rbSimplifie, 0, 2);
@@ -148,25 +176,25 @@ void TDemarr2::BuildWizard(QWidget* page) {
   gl1->addWidget(ckEvaluation, 2, 0, 1, 3);
   gl1->addWidget(ckTrevix, 3, 0);
   gl1->addWidget(ckPerso, 3, 1);
-  auto* note = new QLabel(QStringLiteral("(Après création de votre projet, vous pourrez ajouter ou supprimer si nécessaire les modules que "
-                                         "vous souhaitez par la commande Fichier/Propriétés du projet)"),
+  auto* note = new QLabel(Tx(7110, "(Après création de votre projet, vous pourrez ajouter ou supprimer si nécessaire les modules que "
+                                  "vous souhaitez par la commande Fichier/Propriétés du projet)"),
                           g1);
   note->setWordWrap(true);
   gl1->addWidget(note, 4, 0, 1, 3);
   l1->addWidget(g1);
-  auto* g2 = new QGroupBox(QStringLiteral("2. Choix d'un profil (Simplifier/Développer) : "), s1);
+  auto* g2 = new QGroupBox(Tx(7111, "2. Choix d'un profil (Simplifier/Développer) : "), s1);
   auto* gl2 = new QVBoxLayout(g2);
-  auto* t2 = new QLabel(QStringLiteral("Choisissez le profil (facultatif) de simplification qui sera appliqué à votre dossier (vous pourrez "
-                                       "modifier ce choix ultérieurement par la commande F5 ou menu Options - Simplifier/Développer)"),
+  auto* t2 = new QLabel(Tx(7112, "Choisissez le profil (facultatif) de simplification qui sera appliqué à votre dossier (vous pourrez "
+                                "modifier ce choix ultérieurement par la commande F5 ou menu Options - Simplifier/Développer)"),
                         g2);
   t2->setWordWrap(true);
   gl2->addWidget(t2);
   cbProfilFIR = new QComboBox(g2);
-  gl2->addWidget(new QLabel(QStringLiteral("Profil :"), g2));
+  gl2->addWidget(new QLabel(Tx(7113, "Profil :"), g2));
   gl2->addWidget(cbProfilFIR);
   l1->addWidget(g2);
-  l1->addWidget(new QLabel(QStringLiteral("3. Cliquez sur les boutons ci-dessous pour passer d'une étape à l'autre"), s1));
-  btDirect = new QPushButton(QStringLiteral("&Charger"), s1);
+  l1->addWidget(new QLabel(Tx(7114, "3. Cliquez sur les boutons ci-dessous pour passer d'une étape à l'autre"), s1));
+  btDirect = new QPushButton(Tx(7115, "&Charger"), s1);
   l1->addWidget(btDirect);
   l1->addStretch();
   FSteps->addWidget(s1);
@@ -184,10 +212,10 @@ void TDemarr2::BuildWizard(QWidget* page) {
 
   auto* s2 = new QWidget(FSteps);
   auto* l2 = new QVBoxLayout(s2);
-  l2->addWidget(new QLabel(QStringLiteral("<b>Etape 2/3</b>"), s2));
-  auto* g3 = new QGroupBox(QStringLiteral("1. Répertoire de sauvegarde : "), s2);
+  l2->addWidget(new QLabel(StepTitle(2), s2));
+  auto* g3 = new QGroupBox(Tx(7116, "1. Répertoire de sauvegarde : "), s2);
   auto* gl3 = new QVBoxLayout(g3);
-  auto* folderLabel = new QLabel(QStringLiteral("&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3);
+  auto* folderLabel = new QLabel(Tx(7117, "&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3);
   gl3->addWidget(folderLabel);
   StShellTreeView3 = new QTreeView(g3);
   folderLabel->setBuddy(StShellTreeView3);
@@ -196,22 +224,23 @@ void TDemarr2::BuildWizard(QWidget* page) {
   StShellTreeView3->setModel(FWizardModel);
   for (int c = 1; c < 4; ++c) StShellTreeView3->hideColumn(c);
   gl3->addWidget(StShellTreeView3);
-  auto* pathLabel = new QLabel(QStringLiteral("&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3);
+  auto* pathLabel = new QLabel(Tx(7118, "&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3);
   gl3->addWidget(pathLabel);
   ebDirectory = new QLineEdit(g3);
   pathLabel->setBuddy(ebDirectory);
   gl3->addWidget(ebDirectory);
   l2->addWidget(g3);
-  auto* g4 = new QGroupBox(QStringLiteral("2. Dossier ZELVANE : "), s2);
+  auto* g4 = new QGroupBox(Tx(7119, "2. Dossier ZELVANE : "), s2);
   auto* gl4 = new QGridLayout(g4);
   ebdossier = new QLineEdit(g4);
   ebConsultant = new QLineEdit(g4);
   ebOrganisme = new QLineEdit(g4);
   // A label's "&" marks the key that moves to its field (shown underlined, never as is).
-  const std::pair<const char*, QLineEdit*> fields[] = {
-      {"&Nom du dossier :", ebdossier}, {"&Nom du consultant :", ebConsultant}, {"&Organisme de conseil :", ebOrganisme}};
+  const std::pair<QString, QLineEdit*> fields[] = {{Tx(7120, "&Nom du dossier :"), ebdossier},
+                                                   {Tx(7121, "&Nom du consultant :"), ebConsultant},
+                                                   {Tx(7122, "&Organisme de conseil :"), ebOrganisme}};
   for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(fields[i].first), g4);
+    auto* label = new QLabel(fields[i].first, g4);
     label->setBuddy(fields[i].second);
     gl4->addWidget(label, i, 0);
     gl4->addWidget(fields[i].second, i, 1);
@@ -231,7 +260,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
 
   auto* s3 = new QWidget(FSteps);
   auto* l3 = new QVBoxLayout(s3);
-  l3->addWidget(new QLabel(QStringLiteral("<b>Etape 3/3</b>"), s3));
+  l3->addWidget(new QLabel(StepTitle(3), s3));
   FSummary = new QLabel(s3);
   FSummary->setWordWrap(true);
   FSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -241,8 +270,8 @@ void TDemarr2::BuildWizard(QWidget* page) {
   FSteps->addWidget(s3);
 
   auto* nav = new QHBoxLayout;
-  btPrecedent = new QPushButton(QStringLiteral("Etape &précédente"), page);
-  btSuivant = new QPushButton(QStringLiteral("Etape &suivante"), page);
+  btPrecedent = new QPushButton(Tx(7123, "Etape &précédente"), page);
+  btSuivant = new QPushButton(Tx(7124, "Etape &suivante"), page);
   nav->addStretch();
   nav->addWidget(btPrecedent);
   nav->addWidget(btSuivant);
@@ -257,17 +286,17 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   layout->addWidget(pgDossiers, 1);
   rvLastFiles = new QTreeWidget(pgDossiers);
   rvLastFiles->setObjectName(QStringLiteral("rvLastFiles"));
-  rvLastFiles->setHeaderLabels({QStringLiteral("Dossier"), QStringLiteral("Consultant"), QStringLiteral("Date ouverture"),
-                                QStringLiteral("Emplacements récents"), QStringLiteral("Type")});
+  rvLastFiles->setHeaderLabels({Tx(7005, "Dossier"), Tx(7006, "Consultant"), Tx(7007, "Date ouverture"),
+                                Tx(7008, "Emplacements récents"), Tx(7009, "Type")});
   rvLastFiles->setRootIsDecorated(false);
   rvLastFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(rvLastFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu;
-    menu.addAction(QStringLiteral("Complète"), this, [this] { SetRecentView(true); });
-    menu.addAction(QStringLiteral("Simplifié"), this, [this] { SetRecentView(false); });
+    menu.addAction(Tx(7010, "Complète"), this, [this] { SetRecentView(true); });
+    menu.addAction(Tx(7011, "Simplifié"), this, [this] { SetRecentView(false); });
     menu.exec(rvLastFiles->viewport()->mapToGlobal(at));
   });
-  pgDossiers->addTab(rvLastFiles, QStringLiteral("Derniers dossiers ouverts"));
+  pgDossiers->addTab(rvLastFiles, Tx(7003, "Derniers dossiers ouverts"));
   connect(rvLastFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ReadHeaderOf(item->text(3)); });
   connect(rvLastFiles, &QTreeWidget::itemDoubleClicked, this, [this] {
     hide();
@@ -285,7 +314,7 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   tvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu;
-    QAction* all = menu.addAction(QStringLiteral("&Tout développer"));
+    QAction* all = menu.addAction(Tx(7012, "&Tout développer"));
     all->setCheckable(true);
     all->setChecked(tvFiles->property("expandAll").toBool());
     if (menu.exec(tvFiles->viewport()->mapToGlobal(at)) == all) {
@@ -305,7 +334,7 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   bl->addWidget(lbDossier, 1, 0, 1, 2);
   bl->addWidget(lbConsultant, 2, 0, 1, 2);
   bl->addWidget(lbModifie, 3, 0, 1, 2);
-  pgDossiers->addTab(browse, QStringLiteral("Parcourir..."));
+  pgDossiers->addTab(browse, Tx(7004, "Parcourir..."));
   connect(tvFiles, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     tvListView->clear();
     ReadHeaderOf(QString());
@@ -330,14 +359,14 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   });
 
   auto* bottom = new QHBoxLayout;
-  auto* load = new QLabel(QStringLiteral("Charger les :"), page);
+  auto* load = new QLabel(Tx(7016, "Charger les :"), page);
   load->setObjectName(QStringLiteral("lbCharger"));
-  rbFormules = new QRadioButton(QStringLiteral("formules"), page);
-  rbValeurs = new QRadioButton(QStringLiteral("valeurs"), page);
+  rbFormules = new QRadioButton(Tx(7017, "formules"), page);
+  rbValeurs = new QRadioButton(Tx(7018, "valeurs"), page);
   rbFormules->setChecked(true);
-  Button3 = new QPushButton(QStringLiteral("Enregistrez le dossier courant comme dossier par défaut"), page);
+  Button3 = new QPushButton(Tx(7019, "Enregistrez le dossier courant comme dossier par défaut"), page);
   Button3->hide();
-  CheckBox2 = new QCheckBox(QStringLiteral("Détruire le répertoire actif et tout ce qu'il contient"), page);
+  CheckBox2 = new QCheckBox(Tx(7020, "Détruire le répertoire actif et tout ce qu'il contient"), page);
   CheckBox2->hide();
   bottom->addWidget(load);
   bottom->addWidget(rbFormules);
@@ -361,7 +390,7 @@ void TDemarr2::BuildExamplePage(QWidget* page) {
   StShellTreeView2->setModel(FExampleModel);
   for (int c = 1; c < 4; ++c) StShellTreeView2->hideColumn(c);
   layout->addWidget(StShellTreeView2, 2);
-  layout->addWidget(new QLabel(QStringLiteral("Informations sur ce dossier exemple :"), page));
+  layout->addWidget(new QLabel(Tx(7021, "Informations sur ce dossier exemple :"), page));
   mmExemple = new QTextEdit(page);
   mmExemple->setReadOnly(true);
   layout->addWidget(mmExemple, 1);
@@ -374,10 +403,7 @@ void TDemarr2::BuildExamplePage(QWidget* page) {
 
 void TDemarr2::Traduire() {
   // Texts of the language library; a text it lacks keeps the built-in French.
-  const auto text = [](int id) {
-    const QString t = shared::LoadLanguageString(id);
-    return t.isEmpty() || t == shared::kNotTranslated ? QString() : t;
-  };
+  const auto text = [](int id) { return shared::LanguageText(id, QString()); };
   if (const QString t = text(0); !t.isEmpty()) Button1->setText(t);
   if (const QString t = text(1); !t.isEmpty()) Button2->setText(t);
   const std::pair<int, int> tasks[] = {{1701, 1703}, {1702, 1704}}; // caption, hint
@@ -405,7 +431,8 @@ void TDemarr2::FormCreate() {
   }
   cbProfilFIR->setCurrentIndex(0);
   QFile welcome(QDir(ini::ProgramFolder()).filePath(QStringLiteral("accueil.rtf")));
-  if (welcome.open(QIODevice::ReadOnly)) richtext::TRtfReader::Read(welcome.readAll(), {reAccueil->document()});
+  if (const QString html = TranslatedWelcome(); !html.isEmpty()) reAccueil->setHtml(html);
+  else if (welcome.open(QIODevice::ReadOnly)) richtext::TRtfReader::Read(welcome.readAll(), {reAccueil->document()});
   pgMain->setCurrentIndex(3);
   const QString examples = QDir(ini::ProgramFolder()).filePath(QStringLiteral("Dossiers exemples"));
   StShellTreeView2->setRootIndex(FExampleModel->setRootPath(examples));
@@ -468,16 +495,17 @@ void TDemarr2::SetRecentView(bool complete) {
 
 void TDemarr2::ReadHeaderOf(const QString& path) {
   FSelectionValid = false;
-  lbDossier->setText(QStringLiteral("Dossier :"));
-  lbConsultant->setText(QStringLiteral("Consultant :"));
-  lbModifie->setText(QStringLiteral("Modifié le :"));
+  const QString dossier = Tx(7013, "Dossier :"), consultant = Tx(7014, "Consultant :"), modified = Tx(7015, "Modifié le :");
+  lbDossier->setText(dossier);
+  lbConsultant->setText(consultant);
+  lbModifie->setText(modified);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
   try {
     const TZ6Dossier header(path);
     FSelectionValid = header.Histo || header.Previs || header.Tres;
-    lbDossier->setText(QStringLiteral("Dossier : ") + header.Nom);
-    lbConsultant->setText(QStringLiteral("Consultant : ") + header.Consultant);
-    lbModifie->setText(QStringLiteral("Modifié le : ") + header.FileDate.date().toString(QStringLiteral("dd/MM/yyyy")));
+    lbDossier->setText(dossier + u' ' + header.Nom);
+    lbConsultant->setText(consultant + u' ' + header.Consultant);
+    lbModifie->setText(modified + u' ' + header.FileDate.date().toString(QStringLiteral("dd/MM/yyyy")));
   } catch (const ui::EAbort&) {
   } catch (const std::exception& e) {
     ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
@@ -557,7 +585,7 @@ void TDemarr2::ShowWizardStep(int step) {
   QFont font = btSuivant->font();
   font.setBold(step == 2);
   btSuivant->setFont(font);
-  btSuivant->setText(step == 2 ? QStringLiteral("&Terminer") : QStringLiteral("Etape &suivante"));
+  btSuivant->setText(step == 2 ? Tx(7125, "&Terminer") : Tx(7124, "Etape &suivante"));
   if (step == 0) btSuivant->setEnabled(true);
   if (step == 1) {
     btSuivant->setEnabled(!ebdossier->text().isEmpty() && !ebDirectory->text().isEmpty());
@@ -565,12 +593,16 @@ void TDemarr2::ShowWizardStep(int step) {
   }
   if (step == 2) {
     btSuivant->setEnabled(true);
-    FSummary->setText(QStringLiteral("<p>ZELVANE a maintenant toutes les informations requises pour votre nouveau projet.</p>"
-                                     "<p>Nom de votre dossier :<br><b>%1</b></p><p>Répertoire d'enregistrement :<br><b>%2</b></p>"
-                                     "<p>Si vous voulez modifier certains choix, cliquez sur le bouton \"Etape précédente\" pour revenir en "
-                                     "arrière.</p><p>Cliquez sur le bouton Terminer en bas à droite pour fermer cette fenêtre et commencer la "
-                                     "saisie de vos données.</p>")
-                          .arg(ebdossier->text().toHtmlEscaped(), ebDirectory->text().toHtmlEscaped()));
+    const auto para = [](const QString& text) { return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"); };
+    const auto field = [](const QString& label, const QString& value) {
+      return QStringLiteral("<p>") + label.toHtmlEscaped() + QStringLiteral("<br><b>") + value.toHtmlEscaped() + QStringLiteral("</b></p>");
+    };
+    FSummary->setText(para(Tx(7126, "ZELVANE a maintenant toutes les informations requises pour votre nouveau projet.")) +
+                      field(Tx(7127, "Nom de votre dossier :"), ebdossier->text()) +
+                      field(Tx(7128, "Répertoire d'enregistrement :"), ebDirectory->text()) +
+                      para(Tx(7129, "Si vous voulez modifier certains choix, cliquez sur le bouton \"Etape précédente\" pour revenir en arrière.")) +
+                      para(Tx(7130, "Cliquez sur le bouton Terminer en bas à droite pour fermer cette fenêtre et commencer la saisie de vos "
+                                    "données.")));
   }
 }
 
@@ -686,10 +718,10 @@ int ShowTaskPage(const QString& caption, int item) {
 }
 } // namespace
 
-int ShowOpenDossierWindow(const QString&) { return ShowTaskPage(QStringLiteral("Ouvrir un dossier"), 1); }
+int ShowOpenDossierWindow(const QString&) { return ShowTaskPage(Tx(7022, "Ouvrir un dossier"), 1); }
 
-int ShowNewDossierPage() { return ShowTaskPage(QStringLiteral("Créer un nouveau dossier"), 0); }
+int ShowNewDossierPage() { return ShowTaskPage(Tx(7023, "Créer un nouveau dossier"), 0); }
 
-int ShowExamplePage() { return ShowTaskPage(QStringLiteral("Ouvrir un dossier exemple"), 2); }
+int ShowExamplePage() { return ShowTaskPage(Tx(7024, "Ouvrir un dossier exemple"), 2); }
 
 } // namespace zelvane::dossier

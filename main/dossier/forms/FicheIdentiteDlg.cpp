@@ -34,6 +34,8 @@ namespace zelvane::dossier {
 namespace {
 
 const QString kPreferences = QStringLiteral("Preferences");
+// A text of the interface language; the built-in French without a library.
+QString Tx(int id, const char* french) { return shared::LanguageText(id, french); }
 const QString kIdentiteOnLoad = QStringLiteral("IdentiteOnLoad");
 
 QString PlainText(const QPlainTextEdit* memo) { return memo->toPlainText(); }
@@ -128,33 +130,33 @@ TIdentFrame::TIdentFrame(QWidget* parent, int column) : QWidget(parent), FColumn
   ebRaisonSociale = line(QStringLiteral("&Raison sociale :"), 1210);
   ebNomDossier = line(QStringLiteral("&Nom du dossier"), 1208);
   mmActivitePrincipale = memo(QStringLiteral("&Activité principale :"), 1222, 120, true);
-  ebNom = line(QStringLiteral("Interlocuteur :"), 0);
-  ebFonction = line(QStringLiteral("Fonction :"), 0);
+  ebNom = line(Tx(7300, "Interlocuteur :"), 0);
+  ebFonction = line(Tx(7301, "Fonction :"), 0);
   mmAdresse = memo(QStringLiteral("&Adresse :"), 1223, 120, true);
   ebCodePostal = line(QStringLiteral("&Code postal :"), 1224);
   ebVille = line(QStringLiteral("&Ville :"), 1225);
-  ebTelephone = line(QStringLiteral("Tél. :"), 0);
-  ebTelecopie = line(QStringLiteral("Fax :"), 0);
-  ebSiteWeb = line(QStringLiteral("Web :"), 0);
+  ebTelephone = line(Tx(7302, "Tél. :"), 0);
+  ebTelecopie = line(Tx(7303, "Fax :"), 0);
+  ebSiteWeb = line(Tx(7304, "Web :"), 0);
   ebFormeJuridique = line(QStringLiteral("&Forme juridique :"), 1216);
   ebNumeroSiret = line(QStringLiteral("&Numéro SIRET :"), 1217);
   ebMontantCapital = line(QStringLiteral("&Montant du capital :"), 1219);
   ebDateCreation = date(QStringLiteral("&Créé le"), 1218);
   ebDateCreation->setMinimumDate(QDate(1752, 9, 14));
-  ebDateCreation->setSpecialValueText(QStringLiteral("Inconnue"));
-  ebCodeAPE = line(QStringLiteral("Code APE 2003"), 0);
+  ebDateCreation->setSpecialValueText(Tx(7305, "Inconnue"));
+  ebCodeAPE = line(Tx(7306, "Code APE 2003"), 0);
   ebCodeAPE->setMaxLength(4);
-  ebLibelleAPE = line(QStringLiteral("Libellé APE 2003"), 0);
-  ebCodenaf2 = line(QStringLiteral("Code APE 2008"), 0);
+  ebLibelleAPE = line(Tx(7307, "Libellé APE 2003"), 0);
+  ebCodenaf2 = line(Tx(7308, "Code APE 2008"), 0);
   ebCodenaf2->setMaxLength(5);
-  ebLibelleNAF2 = line(QStringLiteral("Libellé APE 2008"), 0);
+  ebLibelleNAF2 = line(Tx(7309, "Libellé APE 2008"), 0);
   ebPays = line(QStringLiteral("&Pays :"), 5872);
-  ebEmail = line(QStringLiteral("Email :"), 0);
+  ebEmail = line(Tx(7310, "Email :"), 0);
   mmActiviteEntreprise = memo(QStringLiteral("&Description de l'entreprise :"), 5870, 820, false);
   mmCommentaires = memo(QStringLiteral("&Mémo interne au dossier (non imprimé) :"), 5871, 600, false);
   auto* kinds = new QHBoxLayout;
-  RadioButton1 = new QRadioButton(QStringLiteral("Comptes sociaux"), this);
-  RadioButton2 = new QRadioButton(QStringLiteral("Comptes consolidés"), this);
+  RadioButton1 = new QRadioButton(Tx(7311, "Comptes sociaux"), this);
+  RadioButton2 = new QRadioButton(Tx(7312, "Comptes consolidés"), this);
   RadioButton1->setChecked(true);
   kinds->addWidget(RadioButton1);
   kinds->addWidget(RadioButton2);
@@ -275,9 +277,9 @@ TFicheIdentiteDlg::TFicheIdentiteDlg(QWidget* owner, IIdentityHost* host)
   pcDossier = new QTabWidget(this);
   tsInstructions = new QWidget;
   auto* instructions = new QVBoxLayout(tsInstructions);
-  RadioButton1 = new QRadioButton(QStringLiteral("Une seule entreprise"), tsInstructions);
-  RadioButton2 = new QRadioButton(QStringLiteral("Deux (ou plus) entreprises"), tsInstructions);
-  ckSaveFile = new QCheckBox(QStringLiteral("Enregistrer également le dossier ZELVANE 7"), tsInstructions);
+  RadioButton1 = new QRadioButton(Tx(7313, "Une seule entreprise"), tsInstructions);
+  RadioButton2 = new QRadioButton(Tx(7314, "Deux (ou plus) entreprises"), tsInstructions);
+  ckSaveFile = new QCheckBox(Tx(7315, "Enregistrer également le dossier ZELVANE 7"), tsInstructions);
   RadioButton1->setChecked(true);
   ckSaveFile->setChecked(true);
   instructions->addWidget(RadioButton1);
@@ -288,7 +290,7 @@ TFicheIdentiteDlg::TFicheIdentiteDlg(QWidget* owner, IIdentityHost* host)
   tsContact = new QWidget;
   auto* contact = new QVBoxLayout(tsContact);
   sgAssocies = new QTableWidget(10, 4, tsContact);
-  sgAssocies->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Fonction"), QStringLiteral("%")});
+  sgAssocies->setHorizontalHeaderLabels({Tx(7316, "N°"), Tx(7317, "Nom"), Tx(7318, "Fonction"), QStringLiteral("%")});
   sgAssocies->verticalHeader()->hide();
   for (int r = 0; r < 10; ++r) {
     auto* n = new QTableWidgetItem(QString::number(r + 1));
@@ -296,14 +298,14 @@ TFicheIdentiteDlg::TFicheIdentiteDlg(QWidget* owner, IIdentityHost* host)
     sgAssocies->setItem(r, 0, n);
   }
   contact->addWidget(sgAssocies);
-  pcDossier->addTab(tsInstructions, QStringLiteral("Instructions"));
+  pcDossier->addTab(tsInstructions, Tx(7319, "Instructions"));
   pcDossier->addTab(tsGeneral, QString());
-  pcDossier->addTab(tsContact, QStringLiteral("Capital"));
+  pcDossier->addTab(tsContact, Tx(7320, "Capital"));
   for (int c = 0; c < 3; ++c) {
     tsColonne[c] = ColFrame[c] = new TIdentFrame(nullptr, c + 1);
-    pcDossier->addTab(tsColonne[c], QStringLiteral("Colonne %1").arg(c + 1));
+    pcDossier->addTab(tsColonne[c], Tx(7321, "Colonne %1").arg(c + 1));
   }
-  CheckBox1 = new QCheckBox(QStringLiteral("Afficher au chargement d'un dossier"), this);
+  CheckBox1 = new QCheckBox(Tx(7322, "Afficher au chargement d'un dossier"), this);
   btOk = new QPushButton(this);
   btOk->setDefault(true);
   btAnnuler = new QPushButton(this);
@@ -381,7 +383,7 @@ void TFicheIdentiteDlg::btOkClick() {
     if (!several ? !TIdentityCard::IsComplete(Frame0->Get())
                  : std::any_of(std::begin(ColFrame), std::end(ColFrame),
                                [](TIdentFrame* f) { return !TIdentityCard::IsComplete(f->Get()); })) {
-      ui::MessageDlg(QStringLiteral("Certains champs obligatoires ne sont pas correctement saisis"),
+      ui::MessageDlg(Tx(7323, "Certains champs obligatoires ne sont pas correctement saisis"),
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
       return;
     }

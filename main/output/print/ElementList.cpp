@@ -59,7 +59,7 @@ void TElementList::Build(const TListInputs& in) {
   element(ecIncome, language(5654), egAnnual);
   element(ecBalance, language(5655), egAnnual);
   element(ecFunding, language(5656), egAnnual);
-  element(ecCashFlow, QStringLiteral("Tableau des flux de trésorerie"), egAnnual);
+  element(ecCashFlow, shared::LanguageText(7505, "Tableau des flux de trésorerie"), egAnnual);
   element(ecRatios, language(5850), egAnnual);
   if (in.ForecastModule && notHistoryOnly) {
     button(language(3207), egTreasury)->GapAfter = 10;
@@ -69,7 +69,7 @@ void TElementList::Build(const TListInputs& in) {
     element(ecSeasonality, language(2606), egTreasury);
   }
   if (in.ValuationModule) {
-    button(QStringLiteral("Evaluation"), egValuation);
+    button(shared::LanguageText(7506, "Evaluation"), egValuation);
     if (in.ValuationWindowOpen)
       for (const auto& [sheet, caption] : in.ValuationRows) element(ecValuation, caption, egValuation, sheet);
   }

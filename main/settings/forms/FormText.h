@@ -6,9 +6,6 @@
 
 namespace zelvane::settings::forms {
 
-inline QString Tr(int id, const char* fallback) {
-  const QString t = shared::LoadLanguageString(id);
-  return t == shared::kNotTranslated ? QString::fromUtf8(fallback) : t;
-}
+inline QString Tr(int id, const char* fallback) { return shared::LanguageText(id, fallback); }
 
 } // namespace zelvane::settings::forms

@@ -172,23 +172,28 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
   book.SetSheet(sheet);
   const int col = shared::FindCodeColumn(&book, code);
   if (col < 1) return;
+  const sheet::TStyleTable& styles = book.Format().Styles;
   for (int r = 2; r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     const int type = std::abs(book.Type(sheet, r, col));
-    // No height given: the default, or taller when the row's fonts need it (titles).
-    if (book.Text(sheet, r, col).isEmpty()) FitRowToItsFonts(book, r);
-    else if (type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
+    // No height given: the default, or taller when the row's fonts need it (titles); a wrapped
+    // label's row keeps the height the column fitting gave its lines.
+    const bool given = !book.Text(sheet, r, col).isEmpty();
+    if (!given && !styles.Format(book.CurrentSheet().Style(r, 1)).WrapText) FitRowToItsFonts(book, r);
+    else if (given && type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
   }
 }
 
-void FitRowToItsFonts(sheet::TBook& book, int row) {
+int RowHeightForFonts(const sheet::TBook& book, int row) {
   // The styles read in place: no copy of each cell's format.
   const sheet::TSheet& cells = book.CurrentSheet();
   const sheet::TStyleTable& styles = book.Format().Styles;
   int twips = 0;
   for (int c = 1, last = book.LastCol(); c <= last; ++c) twips = std::max(twips, styles.Format(cells.Style(row, c)).Font.SizeTwips);
-  book.SetRowHeight(row, row, std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips)));
+  return std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(twips));
 }
+
+void FitRowToItsFonts(sheet::TBook& book, int row) { book.SetRowHeight(row, row, RowHeightForFonts(book, row)); }
 
 void ApplyAllRowHeights() {
   const int sheets[][3] = {{shared::biHistory, 1, 82000}, {shared::biAnnual, 1, 30000}, {shared::biDecision, 1, 60000}, {shared::biDecision, 3, 60000}};

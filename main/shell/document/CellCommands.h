@@ -51,6 +51,7 @@ void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code);
 // The four books' row heights, each when its book is loaded.
 void ApplyAllRowHeights();
 // Row `row` of the book's current sheet: the default height, or taller when its fonts need it.
+int RowHeightForFonts(const sheet::TBook& book, int row);
 void FitRowToItsFonts(sheet::TBook& book, int row);
 
 // --- the font of every unlocked cell of the input areas (the used part of each area's sheet);

@@ -1,4 +1,5 @@
 #include "main/shell/messages/ExceptionForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/messages/ExceptionLog.h"
@@ -15,15 +16,15 @@ namespace zelvane::app {
 
 TfrmException::TfrmException(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmException"));
-  setWindowTitle(QStringLiteral("Erreur de l'application"));
-  auto* label = new QLabel(QStringLiteral("Une erreur s'est produite. Merci d'envoyer le texte ci-dessous au support de Mirtolan."), this);
+  setWindowTitle(shared::LanguageText(7623, "Erreur de l'application"));
+  auto* label = new QLabel(shared::LanguageText(7624, "Une erreur s'est produite. Merci d'envoyer le texte ci-dessous au support de Mirtolan."), this);
   label->setObjectName(QStringLiteral("Label1"));
   label->setWordWrap(true);
   FmmLog = new QPlainTextEdit(this);
   FmmLog->setObjectName(QStringLiteral("mmLog"));
   FmmLog->setReadOnly(true);
   FmmLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(3, "&Fermer"), this);
   close->setObjectName(QStringLiteral("Button1"));
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "main/shell/messages/InstanceControl.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/messages/DebugTrace.h"
 #include "platform/ini/Folders.h"
@@ -14,6 +15,10 @@
 #include <QThread>
 
 namespace zelvane::app {
+
+QString NewInstanceQuestion() {
+  return shared::LanguageText(7600, "Souhaitez-vous lancer une nouvelle instance de ZELVANE 7 ?...");
+}
 
 TInstanceControl::TInstanceControl() = default;
 TInstanceControl::~TInstanceControl() = default;

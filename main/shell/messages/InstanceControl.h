@@ -21,6 +21,9 @@ struct TInstanceCheck {
   QString Error;         // the block could not be had ("Error creating shared memory …")
 };
 
+// The question a second start asks: "Souhaitez-vous lancer une nouvelle instance de ZELVANE 7 ?...".
+QString NewInstanceQuestion();
+
 class TInstanceControl {
 public:
   // The block's name; Global is never asked for on this system.

@@ -1,4 +1,5 @@
 #include "main/shell/messages/MainMessages.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/messages/DebugTrace.h"
 
@@ -100,10 +101,10 @@ void TOpenRouter::ExecuteMacroLines(const QStringList& lines) {
   const QString name = DossierName ? DossierName() : QString();
   const bool modified = DossierModified && DossierModified();
   if (!modified && !name.isEmpty() && !name.contains(QStringLiteral("talvorin"), Qt::CaseInsensitive) && Confirm) {
-    const QString question = QStringLiteral("Le dossier ") + name +
-                             QStringLiteral(", chargé actuellement, n'a pas été modifié depuis sa dernière sauvegarde.\r"
-                                            "Vous pouvez donc le remplacer par le fichier ") +
-                             line + QStringLiteral(" en toute sécurité.\r\rCliquez sur Annuler si vous ne souhaitez pas charger le nouveau dossier.");
+    const QString question = shared::LanguageText(7613, "Le dossier %1, chargé actuellement, n'a pas été modifié depuis sa dernière sauvegarde.\r"
+                                                        "Vous pouvez donc le remplacer par le fichier %2 en toute sécurité.\r\r"
+                                                        "Cliquez sur Annuler si vous ne souhaitez pas charger le nouveau dossier.")
+                                 .arg(name, line);
     if (!Confirm(question)) return;
   }
   if (line.contains(QStringLiteral("/Lancement_ZELVANE"), Qt::CaseInsensitive) ||

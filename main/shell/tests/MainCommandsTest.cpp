@@ -58,7 +58,7 @@ TEST(MainCommands, CloseQueryWithScriptedAnswers) {
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(saveQuestions, c.saveQuestions);
     EXPECT_EQ(exitText, "Veuillez confirmer la sortie de ZELVANE 7");
-    if (c.saveQuestions) EXPECT_EQ(saveText, "Souhaitez-vous enregistrer les modifications\\rdu dossier courant : SARL X ?");
+    if (c.saveQuestions) EXPECT_EQ(saveText, "Souhaitez-vous enregistrer les modifications\rdu dossier courant : SARL X ?");
     // Save when its item is enabled, else Save as.
     if (c.save == TSaveAnswer::Yes && c.confirm && c.modified) EXPECT_EQ(c.saveEnabled ? saves : savesAs, 1);
   }

@@ -147,14 +147,14 @@ void LockWindowUpdateNested(QWidget* window, bool reset) {
 
 int WindowUpdateLockCount() { return GLockCount; }
 
-QString GetVersionText() {
+QString GetVersionText(const QString& dateWord) {
   QStringList parts = QStringLiteral(ZELVANE_VERSION).split(QLatin1Char('.'));
   while (parts.size() < 4) parts << QStringLiteral("0");
   const QString version = parts.mid(0, 4).join(QLatin1Char('.'));
   if (!QCoreApplication::instance()) return version;
   const QFileInfo program(QCoreApplication::applicationFilePath());
   if (!program.exists()) return version;
-  return version + QStringLiteral(" du ") + text::DateToStr(program.lastModified().date());
+  return version + u' ' + dateWord + u' ' + text::DateToStr(program.lastModified().date());
 }
 
 bool ShellExecuteAndWait(const QString& file, const QStringList& parameters, const std::function<bool()>& ready,

@@ -51,7 +51,7 @@ void LockWindowUpdateNested(QWidget* window, bool reset = false);
 int WindowUpdateLockCount();
 
 // "7.0.0.0" + " du " + the program file's date in the short date format.
-QString GetVersionText();
+QString GetVersionText(const QString& dateWord = QStringLiteral("du"));
 
 // Starts a program with an argument list (a document with its associated program) and waits at
 // most `timeoutMs` for `ready` (when given), processing events meanwhile. False when it did not start.

@@ -1,4 +1,5 @@
 #include "main/window/commands/ModuleProperties.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/InfoDlg.h"
@@ -43,8 +44,8 @@ bool Proprits1Click(const TModuleHost& host) {
   if (!DossierServices().ShowPropertiesDialog(choice)) return false;
   TInfoDlg* info = InfoDlg();
   if (info) {
-    info->Start(QStringLiteral("Application des nouvelles propriétés"), 5);
-    info->AddStep(QStringLiteral("Gestion des modules"));
+    info->Start(shared::LanguageText(7907, "Application des nouvelles propriétés"), 5);
+    info->AddStep(shared::LanguageText(7908, "Gestion des modules"));
   }
   if (choice.History) SwitchHistoryMode(choice.NormalHistory);
   if (info) info->Step();
@@ -103,7 +104,7 @@ bool ValuationResetAdvice(const TModuleHost& host) {
       return false;
   }
   TInfoDlg* info = InfoDlg();
-  if (info) info->Start(QStringLiteral("Réinitialisation des données de l'évaluation"), 21);
+  if (info) info->Start(shared::LanguageText(7909, "Réinitialisation des données de l'évaluation"), 21);
   Call(host.ProcessEvents);
   ui::BeginWaitCursor();
   TProgressEnd end;

@@ -292,10 +292,10 @@ void TSheet::SetCompiledFormula(int row, int col, std::shared_ptr<TFormula> form
   PutFormula(row, col, std::move(formula));
 }
 
-std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula, int row, int col) {
+std::shared_ptr<TFormula> TSheet::InternShape(std::shared_ptr<TFormula> formula, int row, int col, std::uint64_t known) {
   if (formula->Flags & kFormulaInterned) return formula;
   AnchorFormula(*formula, row, col);
-  const std::uint64_t hash = ShapeHash(*formula);
+  const std::uint64_t hash = known ? known : ShapeHash(*formula);
   if (std::shared_ptr<TFormula> held = FindShape(*formula, hash)) return held;
   Intern(formula, hash);
   return formula;

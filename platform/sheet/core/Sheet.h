@@ -138,8 +138,9 @@ public:
   // Bytes the room of the sheet's formulas took from the system (benchmarks).
   std::size_t FormulaRoom() const;
   // The formula the cell (row, col) keeps: anchored to the cell, and the one already held by
-  // another cell of this sheet when it reads the same relative to its cell.
-  std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col);
+  // another cell of this sheet when it reads the same relative to its cell. Hash: the formula's
+  // ShapeHash when already known (an anchored formula), 0 to work it out.
+  std::shared_ptr<TFormula> InternShape(std::shared_ptr<TFormula> formula, int row, int col, std::uint64_t hash = 0);
   // A cell lets go of its formula: the last cell takes the shape out of the table.
   void ReleaseShape(const std::shared_ptr<TFormula>& formula);
   std::size_t ShapeCount() const { return FShapes.Size(); }

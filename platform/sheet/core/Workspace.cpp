@@ -129,10 +129,10 @@ constexpr std::int32_t kUnnumbered = -2;
 } // namespace
 
 void TWorkspace::PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TSheet& sheet, TCellSlot& slot, int row,
-                              int col, std::shared_ptr<TFormula> formula) {
+                              int col, std::shared_ptr<TFormula> formula, std::uint64_t hash) {
   slot.Formula = kUnnumbered - std::int32_t(list.size());
   slot.Flags |= kSlotDirty;
-  list.push_back(sheet.InternShape(std::move(formula), row, col));
+  list.push_back(sheet.InternShape(std::move(formula), row, col, hash));
 }
 
 std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {

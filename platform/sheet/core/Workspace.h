@@ -116,8 +116,9 @@ public:
   // - FormulasPlaced and CellsPlaced (one thread): the formulas [first, first + count) of the
   //   book wait for its recalculation, and the cells written (as many as changed, listed in the
   //   order written when asked for) are taken as CellChanged would have taken each.
+  //   (hash: the formula's ShapeHash when known, as TSheet::InternShape takes it);
   static void PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TSheet& sheet, TCellSlot& slot, int row, int col,
-                           std::shared_ptr<TFormula> formula);
+                           std::shared_ptr<TFormula> formula, std::uint64_t hash = 0);
   std::int32_t AddFormulaRoom(std::size_t count);
   void NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first);
   void FormulasPlaced(const TWorkbook& book, std::int32_t first, std::size_t count);

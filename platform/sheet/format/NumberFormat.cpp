@@ -3,6 +3,7 @@
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <vector>
@@ -16,6 +17,8 @@ struct TSection {
   QString Color;
   QString CondOp;   // "", "<", "<=", ">", ">=", "=", "<>"
   double CondValue = 0;
+  bool General = false; // the code is "General"
+  bool Date = false;    // the code shows a date or time
   bool HasCondition() const { return !CondOp.isEmpty(); }
   bool Matches(double v) const {
     if (CondOp == QLatin1String("<")) return v < CondValue;
@@ -449,6 +452,33 @@ bool IsPercentFormat(const QString& code) {
   return false;
 }
 
+namespace {
+
+// A format code read into its sections once: the cells of a book share a few codes.
+struct TReadCode {
+  bool General = false;
+  std::vector<TSection> Sections;
+};
+
+const TReadCode& ReadCode(const QString& code) {
+  thread_local QHash<QString, TReadCode> read;
+  if (auto it = read.constFind(code); it != read.cend()) return *it;
+  if (read.size() >= 256) read.clear();
+  TReadCode r;
+  const QString trimmed = code.trimmed();
+  r.General = trimmed.isEmpty() || trimmed.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 ||
+              trimmed.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0;
+  if (!r.General)
+    for (const QString& s : SplitSections(code)) {
+      TSection& sec = r.Sections.emplace_back(ReadSection(s));
+      sec.General = sec.Code.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+      sec.Date = HasDateTokens(sec.Code);
+    }
+  return *read.insert(code, std::move(r));
+}
+
+} // namespace
+
 TFormattedValue FormatValueEx(const TValue& value, const QString& code, const text::TFormatSettings& fs) {
   TFormattedValue r;
   switch (value.Kind()) {
@@ -457,12 +487,9 @@ TFormattedValue FormatValueEx(const TValue& value, const QString& code, const te
   case TValueKind::Error: r.Text = ErrorText(value.AsError()); return r;
   default: break;
   }
-  const QString trimmed = code.trimmed();
-  const bool general = trimmed.isEmpty() || trimmed.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 ||
-                       trimmed.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0;
-  std::vector<TSection> secs;
-  if (!general)
-    for (const QString& s : SplitSections(code)) secs.push_back(ReadSection(s));
+  const TReadCode& read = ReadCode(code);
+  const bool general = read.General;
+  const std::vector<TSection>& secs = read.Sections;
   if (value.IsText()) {
     r.Text = value.AsText();
     if (secs.size() >= 4) {
@@ -499,9 +526,9 @@ TFormattedValue FormatValueEx(const TValue& value, const QString& code, const te
     withSign = false;
   }
   r.Color = sec->Color;
-  if (sec->Code.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+  if (sec->General) {
     r.Text = FormatGeneral(withSign ? v : std::fabs(v), fs);
-  } else if (HasDateTokens(sec->Code)) {
+  } else if (sec->Date) {
     if (!(v >= 0 && v <= 2958465.99999)) r.Text = QString(11, QLatin1Char('#'));
     else r.Text = FormatDate(v, sec->Code, fs);
   } else {

@@ -325,4 +325,30 @@ bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern,
   return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{coordinates});
 }
 
+void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key) {
+  key.resize(pattern.size() + coordinates.size() * 11);
+  char* p = key.data();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    if (c == '\x03') { // an escaped character: its two bytes may be anything
+      const std::size_t n = std::min<std::size_t>(3, pattern.size() - i);
+      std::memcpy(p, pattern.data() + i, n);
+      p += n, i += n;
+      continue;
+    }
+    *p++ = c, ++i;
+    if ((c == '\x01' || c == '\x02') && next < coordinates.size()) {
+      if (i < pattern.size() && pattern[i] == '$') *p++ = '$', ++i;
+      p = std::to_chars(p, p + 11, coordinates[next++]).ptr;
+    }
+  }
+  key.resize(std::size_t(p - key.data()));
+}
+
+bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates) {
+  coordinates.clear();
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, pattern, TCoordinatesApart{coordinates});
+}
+
 } // namespace zelvane::sheet

@@ -140,6 +140,9 @@ bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
 // order: column then row of each cell, as an anchored formula holds them. Texts with equal
 // patterns differ only in the cells they name.
 bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates);
+bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates);
+// The FormulaShapeKey of the text a pattern and its coordinates came from.
+void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key);
 // The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
 void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 

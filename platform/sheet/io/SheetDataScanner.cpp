@@ -11,9 +11,16 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Names are a few characters: looked at in place, without a call.
 std::string_view LocalName(std::string_view qname) {
-  const std::size_t colon = qname.find(':');
-  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  for (std::size_t i = 0; i < qname.size(); ++i)
+    if (qname[i] == ':') return qname.substr(i + 1);
+  return qname;
+}
+
+template <std::size_t N>
+bool Is(std::string_view name, const char (&literal)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
 void AppendUtf8(std::string& out, unsigned long cp) {
@@ -50,7 +57,7 @@ public:
       if (P >= E) return;
       if (Starts("</")) Fail("unexpected end tag");
       const TTag tag = StartTag();
-      if (LocalName(tag.Name) == "row") Row(tag, out);
+      if (Is(LocalName(tag.Name), "row")) Row(tag, out);
       else SkipContent(tag);
     }
   }
@@ -169,11 +176,17 @@ private:
       if (P >= E || (B[P] != '"' && B[P] != '\'')) Fail("attribute value without quotes");
       const char q = B[P++];
       const std::size_t start = P;
-      const void* close = std::memchr(B + P, q, E - P);
-      if (!close) Fail("unterminated attribute value");
-      P = std::size_t(static_cast<const char*>(close) - B);
-      if (std::memchr(B + start, '<', P - start)) Fail("\"<\" in an attribute value");
-      Decode(start, P, a.Value);
+      // Values are short: one pass finds the closing quote, a "<" and the entities.
+      bool lt = false, entities = false;
+      while (P < E && B[P] != q) {
+        lt |= B[P] == '<';
+        entities |= B[P] == '&';
+        ++P;
+      }
+      if (P >= E) Fail("unterminated attribute value");
+      if (lt) Fail("\"<\" in an attribute value");
+      if (entities) Decode(start, P, a.Value);
+      else a.Value.assign(B + start, P - start);
       ++P;
     }
   }
@@ -229,7 +242,7 @@ private:
         const TTag child = StartTag();
         const std::string_view local = LocalName(child.Name);
         if (textOf && local == textOf) Text(child, *text);
-        else if (textOf && local == "rPh") SkipContent(child); // phonetic runs are not part of the text
+        else if (textOf && Is(local, "rPh")) SkipContent(child); // phonetic runs are not part of the text
         else SkipContent(child, textOf, text);
       }
     }
@@ -259,7 +272,7 @@ private:
         return;
       }
       const TTag child = StartTag();
-      if (LocalName(child.Name) == "c") Cell(child, rowIndex, out);
+      if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
       else SkipContent(child);
     }
   }
@@ -285,13 +298,13 @@ private:
     cell.RowIndex = std::uint32_t(rowIndex);
     for (std::size_t i = 0; i < FAttrCount; ++i) {
       const TAttr& a = FAttrs[i];
-      if (a.Name == "r") {
+      if (Is(a.Name, "r")) {
         const std::size_t start = out.Text.size();
         out.Text += a.Value;
         cell.Ref = Span(out, start);
-      } else if (a.Name == "s") {
+      } else if (Is(a.Name, "s")) {
         cell.Xf = std::uint32_t(std::strtoul(a.Value.c_str(), nullptr, 10));
-      } else if (a.Name == "t") {
+      } else if (Is(a.Name, "t")) {
         cell.Type = TypeOf(a.Value);
       }
     }
@@ -306,17 +319,17 @@ private:
         const TTag child = StartTag();
         const std::string_view local = LocalName(child.Name);
         const std::size_t start = out.Text.size();
-        if (local == "v") {
+        if (Is(local, "v")) {
           cell.HasValue = true;
           Text(child, out.Text);
           cell.Value = Span(out, start);
-        } else if (local == "f") {
+        } else if (Is(local, "f")) {
           cell.HasFormula = true;
           if (const std::string* t = Find("t")) cell.SharedFormula = *t == "shared";
           if (const std::string* si = Find("si")) cell.SharedIndex = std::atoi(si->c_str());
           Text(child, out.Text);
           cell.Formula = Span(out, start);
-        } else if (local == "is") {
+        } else if (Is(local, "is")) {
           cell.HasInline = true;
           SkipContent(child, "t", &out.Text);
           cell.Value = Span(out, start);

@@ -3,6 +3,7 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
+#include "platform/sheet/formula/FormulaPattern.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/FormulaText.h"
@@ -146,6 +147,7 @@ private:
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
+    std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
     std::size_t FormulaCount = 0;                    // of Formulas not null
     std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
     // Each cell comes after the one before it, row by row: every cell once, so they are placed
@@ -495,21 +497,45 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     QString Text;
   };
   std::unordered_map<int, TShared> shared;
-  // Rows of a model repeat a few formulas: each shape is compiled once.
+  // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
+  // the cells they name take the formula of the first such text with their own cells.
   std::unordered_map<std::string, std::shared_ptr<TFormula>> shapes;
-  std::string key;
+  std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> patterns;
+  std::string key, pattern;
+  std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
+  parsed.Hashes.assign(data.Cells.size(), 0);
+  // Saved again as read while it stands; references to other books are numbered anew.
+  const auto keep = [&](std::shared_ptr<TFormula>& formula) {
+    if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+      formula->Source = key;
+      formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+    }
+    shapes.emplace(key, formula);
+  };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
-    const bool keyed = !c.SharedFormula && !f.empty() && FormulaShapeKey(f, row, col, key);
+    const bool keyed = !c.SharedFormula && !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
+    TFormulaPattern* known = nullptr;
     if (keyed) {
+      ShapeKeyOfPattern(pattern, coordinates, key);
       auto it = shapes.find(key);
       if (it != shapes.end()) {
         parsed.Formulas[i] = it->second;
+        continue;
+      }
+      auto p = patterns.find(pattern);
+      if (p != patterns.end()) known = p->second.get();
+      if (known && known->Usable() && known->Fits(coordinates)) {
+        auto formula = std::make_shared<TFormula>(known->Formula());
+        known->Write(coordinates, *formula);
+        parsed.Hashes[i] = known->Hash(coordinates);
+        keep(formula);
+        parsed.Formulas[i] = std::move(formula);
         continue;
       }
     }
@@ -530,12 +556,8 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
-        // Saved again as read while it stands; references to other books are numbered anew.
-        if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
-          formula->Source = key;
-          formula->SourceNames = sheet.Book().Workspace().NameGeneration();
-        }
-        shapes.emplace(key, formula);
+        if (!known) patterns.emplace(pattern, std::make_unique<TFormulaPattern>(*formula, coordinates));
+        keep(formula);
       }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {
@@ -560,7 +582,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
     const bool formula = parsed.Formulas[i] != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
-      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]));
+      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]), parsed.Hashes[i]);
     } else if (!value.IsEmpty()) {
       // As a cell set to a number that is not finite.
       if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);
@@ -584,6 +606,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
   std::string().swap(parsed.Data.Text);
   std::vector<std::pair<int, int>>().swap(parsed.Places);
   std::vector<std::shared_ptr<TFormula>>().swap(parsed.Formulas);
+  std::vector<std::uint64_t>().swap(parsed.Hashes);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {

@@ -102,6 +102,12 @@ TZipReader::TEntry TZipReader::Claim(const QString& part) {
 
 QByteArray TZipReader::Read(const QString& part) {
   const TEntry entry = Claim(part);
+  // Deflated and stored parts go through the faster inflater of the sheets.
+  if (entry.Method == ZIP_CM_DEFLATE || entry.Method == ZIP_CM_STORE) return Unpack(ReadStored(part, entry));
+  return ReadWhole(part, entry);
+}
+
+QByteArray TZipReader::ReadWhole(const QString& part, const TEntry& entry) {
   TUncount uncount{*FTotal, entry.Size};
   zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), 0);
   if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
@@ -127,17 +133,20 @@ QByteArray TZipReader::Read(const QString& part) {
 }
 
 TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
+  const TEntry entry = Claim(part);
+  if (entry.Method == ZIP_CM_DEFLATE || entry.Method == ZIP_CM_STORE) return ReadStored(part, entry);
+  // Parts stored some other way are unpacked here, as Read does.
   TPacked p;
   p.Part = part;
-  const TEntry entry = Claim(part);
-  if (entry.Method != ZIP_CM_DEFLATE && entry.Method != ZIP_CM_STORE) {
-    // Parts stored some other way are unpacked here, as Read does.
-    FTotal->fetch_sub(entry.Size);
-    p.Data = Read(part);
-    p.Size = p.Data.size();
-    p.Crc = PartCrc(0, std::string_view(p.Data.constData(), std::size_t(p.Data.size())));
-    return p;
-  }
+  p.Data = ReadWhole(part, entry);
+  p.Size = p.Data.size();
+  p.Crc = PartCrc(0, std::string_view(p.Data.constData(), std::size_t(p.Data.size())));
+  return p;
+}
+
+TZipReader::TPacked TZipReader::ReadStored(const QString& part, const TEntry& entry) {
+  TPacked p;
+  p.Part = part;
   TUncount uncount{*FTotal, entry.Size};
   zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), ZIP_FL_COMPRESSED);
   if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
@@ -458,9 +467,10 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   p.Size = text.size();
   p.Crc = crc ? *crc : PartCrc(0, text);
   libdeflate_compressor* c = WholeDeflaters().Take(level);
-  // Straight into the part's block, with room for a quarter of the text (a workbook's XML packs to
-  // an eighth or less); a text that does not fit is packed again with room for the bound.
-  p.Data.resize(text.size() / 4 + 4096);
+  // Straight into the part's block, with room for a third of the text (a sheet of formulas packs
+  // to a quarter or more at level 1); a text that does not fit is packed again with room for the
+  // bound. The block keeps only what the packed bytes need.
+  p.Data.resize(text.size() / 3 + 4096);
   std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
   if (n == 0) {
     p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
@@ -473,6 +483,7 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   } else {
     p.Data.resize(n);
   }
+  if (p.Data.capacity() > p.Data.size() + p.Data.size() / 8 + 4096) p.Data.shrink_to_fit();
   return p;
 }
 

@@ -68,6 +68,9 @@ private:
     std::uint16_t Method;
   };
   TEntry Claim(const QString& part);
+  // A claimed part unpacked by libzip (any method), or read as stored (deflated or stored only).
+  QByteArray ReadWhole(const QString& part, const TEntry& entry);
+  TPacked ReadStored(const QString& part, const TEntry& entry);
   QByteArray FData;
   QString FFileName;
   TZipLimits FLimits;

@@ -61,8 +61,10 @@ QString Placeholder(int style) {
 
 QString PrintDialogCaption() {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-  if (printer.isNull() || printer.printerName().isEmpty()) return Tr(5600) + Tr(6114);
-  QString place = Tr(6115);
+  // The German library has no 6114 and 6115: their twins 7507 and 7508 stand in.
+  if (printer.isNull() || printer.printerName().isEmpty())
+    return Tr(5600) + shared::LanguageText(6114, shared::LanguageText(7507, " sur :  aucune imprimante par défaut sélectionnée"));
+  QString place = shared::LanguageText(6115, shared::LanguageText(7508, " sur : %s sur %s :"));
   place.replace(place.indexOf(QLatin1String("%s")), 2, printer.printerName());
   const int second = place.indexOf(QLatin1String("%s"));
   if (second >= 0) place.replace(second, 2, printer.location().isEmpty() ? printer.printerName() : printer.location());
@@ -273,8 +275,8 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   rbPortrait = new QRadioButton(orientation);
   rbPaysage = new QRadioButton(orientation);
   rbPortrait->setChecked(true);
-  cbPagesgardes = new QCheckBox(QStringLiteral("&Y compris les pages de gardes"), orientation);
-  cb6ColPaysage = new QCheckBox(QStringLiteral("&Sauf les pages avec 6 colonnes"), orientation);
+  cbPagesgardes = new QCheckBox(shared::LanguageText(7500, "&Y compris les pages de gardes"), orientation);
+  cb6ColPaysage = new QCheckBox(shared::LanguageText(7501, "&Sauf les pages avec 6 colonnes"), orientation);
   cbPagesgardes->setEnabled(false);
   for (QWidget* w : {static_cast<QWidget*>(rbPortrait), static_cast<QWidget*>(rbPaysage), static_cast<QWidget*>(cbPagesgardes),
                      static_cast<QWidget*>(cb6ColPaysage)})
@@ -289,7 +291,7 @@ QWidget* TImprimerDlg::BuildLayoutTab() {
   rbCouleur = new QRadioButton(format);
   rbNoirEtBlanc = new QRadioButton(format);
   rbNoirEtBlanc->setChecked(true);
-  ckParDefaut = new QCheckBox(QStringLiteral("Par défaut"), format);
+  ckParDefaut = new QCheckBox(shared::LanguageText(7502, "Par défaut"), format);
   ckTotauxAnnuels = new QCheckBox(format);
   ckTotauxAnnuels->setVisible(false);
   auto* colour = new QGroupBox(format);
@@ -354,10 +356,10 @@ void TImprimerDlg::Traduire() {
   hint(tbChamp, 5668);
   btImprimer->setText(Tr(22));
   btApercu->setText(Tr(21));
-  btPdf->setText(QStringLiteral("Imprimer un PDF"));
+  btPdf->setText(shared::LanguageText(7503, "Imprimer un PDF"));
   btFermer->setText(Tr(3));
   btAide()->setText(Tr(2));
-  btAppliquer->setText(QStringLiteral("&Appliquer"));
+  btAppliquer->setText(shared::LanguageText(7504, "&Appliquer"));
   btTous->setText(Tr(7));
   btAucun->setText(Tr(6));
 }

@@ -404,6 +404,51 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
   EXPECT_EQ(renamed.find("S1!A"), std::string::npos);
 }
 
+// Texts that differ only in the cells they name (fixed "$" cells, so each is a shape of its own)
+// read as each text alone would.
+TEST_F(BookFileTest, TextsDifferingOnlyInTheirCellsReadAsWritten) {
+  struct TCase {
+    const char* Text;    // with %1 for the row, %2 for 7 - row
+    const char* Printed; // as the cell gives it back
+    double (*Value)(int row);
+  };
+  const TCase cases[] = {
+      {"$A$%1*10", "$A$%1*10", [](int r) { return r * 10.0; }},
+      {"SUM($A$1:$A$%1)", "SUM($A$1:$A$%1)", [](int r) { return r * (r + 1) / 2.0; }},
+      {"SUM($A$%1:$A$6)-$A$%2", "SUM($A$%1:$A$6)-$A$%2", [](int r) { return (6 - r + 1) * (r + 6) / 2.0 - (7 - r); }},
+      {"S1!$A$%1+'S1'!$A$%2", "S1!$A$%1+S1!$A$%2", [](int) { return 7.0; }},
+      {"IF($A$%1&gt;3, $A$%2, -$A$%1)", "IF($A$%1>3,$A$%2,-$A$%1)", [](int r) { return r > 3 ? 7.0 - r : -r; }},
+      // the third text with its corners the other way round: the same formula
+      {"SUM($A$6:$A$%1)-$A$%2", "SUM($A$%1:$A$6)-$A$%2", [](int r) { return (6 - r + 1) * (r + 6) / 2.0 - (7 - r); }},
+  };
+  const auto fill = [](const char* text, int r) {
+    return QString::fromLatin1(text).replace(QLatin1String("%1"), QString::number(r)).replace(QLatin1String("%2"), QString::number(7 - r));
+  };
+  std::string rows;
+  for (int r = 1; r <= 6; ++r) {
+    const QString R = QString::number(r);
+    rows += "<row r=\"" + R.toStdString() + "\"><c r=\"A" + R.toStdString() + "\"><v>" + R.toStdString() + "</v></c>";
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+      rows += "<c r=\"" + CellName(r, int(k) + 2).toStdString() + "\"><f>" +
+              fill(cases[k].Text, r).toStdString() + "</f></c>";
+    rows += "</row>";
+  }
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TBookFormat format;
+  ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), book, format);
+  space.FullRecalc();
+  const TSheet& s = book.Sheet(1);
+  for (int r = 1; r <= 6; ++r)
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      SCOPED_TRACE(QStringLiteral("%1 in row %2").arg(QString::fromLatin1(cases[k].Text)).arg(r).toStdString());
+      EXPECT_EQ(s.Formula(r, int(k) + 2), fill(cases[k].Printed, r));
+      EXPECT_EQ(s.Number(r, int(k) + 2), cases[k].Value(r));
+    }
+  // Each text a shape of its own but the last, which is the third's.
+  EXPECT_EQ(s.ShapeCount(), std::size_t(6 * (std::size(cases) - 1)));
+}
+
 // Parts compressed while written read back as the text fed, whatever the pieces, next to
 // parts added whole; a sheet too large to be held whole survives a save with its neighbours.
 TEST_F(BookFileTest, PartsCompressedAsWrittenReadBackWhole) {

@@ -219,6 +219,7 @@ TEST(ShapeKeys, EqualOnlyForTheSameShape) {
       {"1E5+A1", 1, 2, "1E6+A2", 2, 2, false},
       {"SUM(1:1)", 1, 2, "SUM(2:2)", 2, 2, false},
       {"SUM(A1:B2)", 1, 3, "SUM(A2:B3)", 2, 3, true},
+      {"'\u0101\u0102'!A1+SUM(B:B)", 1, 3, "'\u0101\u0102'!A2+SUM(B:B)", 2, 3, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.A) + " / " + c.B);
@@ -228,6 +229,15 @@ TEST(ShapeKeys, EqualOnlyForTheSameShape) {
     EXPECT_EQ(a == b, c.Same);
     std::string u;
     ASSERT_TRUE(FormulaShapeKey(std::string_view(c.A), c.RowA, c.ColA, u));
+    // The same keys from the patterns and their coordinates.
+    std::string pattern, fromPattern;
+    std::vector<int> coordinates;
+    ASSERT_TRUE(FormulaPatternKey(QString::fromUtf8(c.A), c.RowA, c.ColA, pattern, coordinates));
+    ShapeKeyOfPattern(pattern, coordinates, fromPattern);
+    EXPECT_EQ(fromPattern, a);
+    ASSERT_TRUE(FormulaPatternKey(std::string_view(c.A), c.RowA, c.ColA, pattern, coordinates));
+    ShapeKeyOfPattern(pattern, coordinates, fromPattern);
+    EXPECT_EQ(fromPattern, u);
   }
   std::string key;
   EXPECT_FALSE(FormulaShapeKey(QStringLiteral("SUM(A$1:A5)"), 5, 1, key));

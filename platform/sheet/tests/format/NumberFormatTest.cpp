@@ -95,6 +95,20 @@ TEST(NumberFormat, TextsColoursAndOtherValues) {
   EXPECT_EQ(FormatValueEx(TValue::Number(3), QStringLiteral("[Red]0;[Blue]-0"), fr).Color.toStdString(), "Red");
 }
 
+// A code read once is read alike after hundreds of others.
+TEST(NumberFormat, ACodeGivesTheSameTextAfterManyOthers) {
+  const auto fr = text::FrenchFormatSettings();
+  const QString code = QStringLiteral("[Red]0.0;[Blue]-0.00;\"zero\"");
+  const auto texts = [&] {
+    return FormatValueEx(TValue::Number(-2), code, fr).Text + u'|' + FormatValueEx(TValue::Number(0), code, fr).Text;
+  };
+  const QString first = texts();
+  EXPECT_EQ(first.toStdString(), "-2,00|zero");
+  for (int i = 0; i < 600; ++i) (void)FormatValueEx(TValue::Number(i), QStringLiteral("0.%1").arg(QString(i % 9 + 1, u'0')) + QString::number(i), fr);
+  EXPECT_EQ(texts(), first);
+  EXPECT_EQ(FormatValueEx(TValue::Number(-2), code, fr).Color.toStdString(), "Blue");
+}
+
 // Broken codes from damaged files: each is shown in bounded time, a bracket that is never closed
 // as it stands.
 TEST(NumberFormat, MalformedCodesEndAndShowTheRestLiterally) {

@@ -1,0 +1,247 @@
+// With German chosen, the windows on the way into a dossier show no French text: each window is
+// built in French and in German and no visible German text may equal a French one of it.
+#include "main/dossier/DossierLock.h"
+#include "main/dossier/DossierOpen.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/IdentityCard.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/output/print/forms/ImprimerDlg.h"
+#include "main/shell/InfoDlg.h"
+#include "main/shell/MainCommands.h"
+#include "main/shell/messages/ExceptionForm.h"
+#include "main/shell/messages/InstanceControl.h"
+#include "main/window/ZelvaneHistPrev.h"
+#include "main/app/tests/ProgramFolderTest.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
+#include "platform/ui/tests/LaptopScreen.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+
+namespace {
+
+class GermanWindows : public app::test::TProgramFolderTest {
+protected:
+  void TearDown() override {
+    shared::LoadLanguageLibrary(1);
+    ui::SetPlatformLanguage(1);
+    TProgramFolderTest::TearDown();
+  }
+};
+
+// A text as a person reads it: no key marks, one line per line, no edge spaces.
+QStringList Readable(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+  text.replace(u'\r', u'\n');
+  QStringList lines;
+  for (const QString& line : text.split(u'\n')) {
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    for (const QString& part : QString(line).replace(tags, QStringLiteral("\n")).split(u'\n'))
+      if (!part.trimmed().isEmpty()) lines << part.trimmed();
+  }
+  return lines;
+}
+
+// Every text a person sees in the window as it stands: titles, labels, buttons, items, hints.
+QSet<QString> VisibleTexts(QWidget& window) {
+  QSet<QString> texts;
+  const auto add = [&](const QString& t) {
+    for (const QString& line : Readable(t)) texts.insert(line);
+  };
+  add(window.windowTitle());
+  QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  widgets.prepend(&window);
+  for (QWidget* w : widgets) {
+    if (w != &window && !w->isVisibleTo(&window)) continue;
+    add(w->toolTip());
+    if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) add(c->itemText(i));
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+      for (int i = 0; i < list->count(); ++i) add(list->item(i)->text()), add(list->item(i)->toolTip());
+    else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+      for (int c = 0; c < tree->columnCount(); ++c)
+        if (!tree->isColumnHidden(c)) add(tree->headerItem()->text(c));
+    } else if (auto* browser = qobject_cast<QTextBrowser*>(w)) add(browser->toPlainText());
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) add(tabs->tabText(i));
+  }
+  return texts;
+}
+
+// The texts of a window walked through its pages.
+using TWalk = std::function<QSet<QString>()>;
+
+QSet<QString> StartWindowTexts() {
+  dossier::TDemarr2 w;
+  QSet<QString> texts = VisibleTexts(w); // the welcome page
+  w.TaskClick(0);
+  for (int step = 0; step < w.FSteps->count(); ++step) {
+    w.ShowWizardStep(step);
+    texts += VisibleTexts(w);
+  }
+  w.TaskClick(1);
+  for (int tab = 0; tab < w.pgDossiers->count(); ++tab) {
+    w.pgDossiers->setCurrentIndex(tab);
+    texts += VisibleTexts(w);
+  }
+  w.TaskClick(2);
+  texts += VisibleTexts(w);
+  return texts;
+}
+
+QSet<QString> MainWindowTexts() {
+  app::TZelvaneHistPrev main;
+  // The panels the start-up and the idle time fill (version, recalculation, screen).
+  QElapsedTimer started;
+  started.start();
+  while (!main.StartUpComplete() && started.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QSet<QString> texts;
+  for (QWidget* panel : main.statusBar()->findChildren<QWidget*>()) {
+    for (const QString& t : Readable(panel->toolTip())) texts.insert(t);
+    if (auto* l = qobject_cast<QLabel*>(panel))
+      for (const QString& t : Readable(l->text())) texts.insert(t);
+  }
+  for (QTabWidget* tabs : main.findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->isTabVisible(i)) texts.insert(tabs->tabText(i));
+  if (QMenu* file = main.findChild<QMenu*>(QStringLiteral("MenuFichier")))
+    for (QAction* a : file->actions())
+      for (const QString& t : Readable(a->text())) texts.insert(t);
+  return texts;
+}
+
+QSet<QString> QuitQuestionTexts() {
+  QMessageBox box;
+  box.setText(app::ExitQuestionText(ui::ApplicationTitle()));
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  QSet<QString> texts = VisibleTexts(box);
+  for (const QString& t : Readable(app::SaveQuestionText(QStringLiteral("Boulangerie Lefèvre")))) texts.insert(t);
+  return texts;
+}
+
+QSet<QString> MessageTexts() {
+  dossier::TLockHolder holder;
+  holder.User = QStringLiteral("claire");
+  holder.Host = QStringLiteral("poste-3");
+  holder.Process = 4242;
+  holder.Since = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+  QSet<QString> texts;
+  for (const QString& message : {app::NewInstanceQuestion(), dossier::LockedDossierText(QStringLiteral("/d/Client.zt7"), holder),
+                                 dossier::ReadOnlyOpenQuestion(QStringLiteral("/d/Client.zt7"), holder), dossier::OpeningElsewhereText(QStringLiteral("/d/Client.zt7")), dossier::DossierExistsText(),
+                                 dossier::OutsideRootText()})
+    for (const QString& t : Readable(message)) texts.insert(t);
+  for (const auto validate : {&dossier::TIdentityCard::ValidateNaf2008, &dossier::TIdentityCard::ValidateNaf2003}) {
+    QString code = QStringLiteral("12"), message;
+    validate(code, message);
+    texts.insert(message);
+  }
+  return texts;
+}
+
+template <class T>
+TWalk Window() {
+  return [] {
+    T w;
+    return VisibleTexts(w);
+  };
+}
+
+} // namespace
+
+TEST_F(GermanWindows, NoFrenchTextIsLeft) {
+  // Names, numbers and words the two languages share.
+  const QSet<QString> same = {QStringLiteral("ZELVANE"), QStringLiteral("ZELVANE 7"), QStringLiteral("Ok"),
+                              QStringLiteral("Fax:"), QStringLiteral("Web:"), QStringLiteral("E-Mail:"),
+                              QStringLiteral("Trevix"), QStringLiteral("Zelvane"),
+                              QStringLiteral("normal"), QStringLiteral("NUM"), QStringLiteral("OK"),
+                              QStringLiteral("Administration"), QStringLiteral("QEV")};
+  struct TCase {
+    const char* Name;
+    TWalk Texts;
+  } cases[] = {
+      {"start window and wizard", StartWindowTexts},
+      {"identity card",
+       [] {
+         dossier::TFicheIdentiteDlg w(nullptr, nullptr);
+         return VisibleTexts(w);
+       }},
+      {"print dialog", Window<print::forms::TImprimerDlg>()},
+      {"progress window", Window<app::TInfoDlg>()},
+      {"error window", Window<app::TfrmException>()},
+      {"status bar and File menu", MainWindowTexts},
+      {"quit question", QuitQuestionTexts},
+      {"messages: new instance, lock, folder, activity code", MessageTexts},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+    ui::SetPlatformLanguage(1);
+    const QSet<QString> french = c.Texts();
+    ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+    ui::SetPlatformLanguage(3);
+    const QSet<QString> german = c.Texts();
+    EXPECT_GT(german.size(), 0);
+    QStringList left;
+    for (const QString& t : german) {
+      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()]*$"));
+      const bool path = t.startsWith(u'/'); // a folder a person chose
+      if (french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch() && !path) left << t;
+    }
+    for (const QString& t : german)
+      if (t.contains(shared::kNotTranslated)) left << t; // a text the German library lacks
+    left.sort();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// The German save question ends with its own mark: the dossier's name goes below it, not after it.
+TEST_F(GermanWindows, SaveQuestionNamesTheDossierBelowAGermanQuestion) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")), QStringLiteral("Wollen Sie Änderungen der aktuellen Akte speichern ?\rBäckerei"));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")),
+            QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : Bäckerei ?"));
+}
+
+// The numbered welcome paragraphs the other languages translate say what the French welcome file says.
+TEST_F(GermanWindows, FrenchWelcomeParagraphsAreTheWelcomeFile) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  dossier::TDemarr2 w;
+  const QString shown = w.reAccueil->toPlainText().simplified();
+  ASSERT_FALSE(shown.isEmpty());
+  for (int id = 7200; id <= 7209; ++id) {
+    const QString paragraph = shared::LanguageText(id, QString());
+    ASSERT_FALSE(paragraph.isEmpty()) << id;
+    EXPECT_TRUE(shown.contains(paragraph.simplified())) << id << ": " << paragraph.toStdString();
+  }
+}
