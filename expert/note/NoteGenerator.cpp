@@ -163,8 +163,8 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
 }
 
 void TNoteGenerator::DropEmptyingBreaks() {
-  // A section begun on a new page while the page before is mostly empty and would hold the whole
-  // section stays on that page.
+  // A section begun on a new page while the page before is mostly empty stays on that page when
+  // the page holds it whole, or when it is longer than a page.
   QTextDocument* d = FTx.Main();
   QAbstractTextDocumentLayout* layout = d->documentLayout();
   const double page = d->pageSize().height();
@@ -187,7 +187,9 @@ void TNoteGenerator::DropEmptyingBreaks() {
         break;
       }
     const double end = layout->blockBoundingRect(last).bottom();
-    if (used > usable / 2 || used + (end - top) > usable) continue;
+    // A section longer than a page is cut by a page anyway: it may as well start on this one.
+    const double height = end - top;
+    if (used > usable / 2 || (used + height > usable && height <= usable)) continue;
     QTextBlockFormat f = b.blockFormat();
     f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     QTextCursor(b).setBlockFormat(f);

@@ -756,7 +756,8 @@ TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
 }
 
 // A section the template begins on a new page stays on the page before when that page is mostly
-// empty and holds the whole section; after a page mostly full it begins the next one.
+// empty and holds the whole section, or when the section is longer than a page; after a page
+// mostly full it begins the next one.
 TEST_F(NoteTest, APageBreakLeavingAPageMostlyEmptyIsDropped) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   QByteArray longue;
@@ -767,7 +768,7 @@ TEST_F(NoteTest, APageBreakLeavingAPageMostlyEmptyIsDropped) {
     const char* name;
     QByteArray concepts;
     int pagesAfter; // pages from the text before the break to the section
-  } cases[] = {{"short page", fin + suite, 0}, {"full page", longue + fin + suite, 1}};
+  } cases[] = {{"short page", fin + suite, 0}, {"full page", longue + fin + suite, 1}, {"section longer than a page", fin + suite + longue + longue, 0}};
   for (const auto& c : cases) {
     Generate(c.concepts);
     QTemporaryDir out;
