@@ -10,6 +10,7 @@
 #include "expert/note/DiagnosticFacteur.h"
 #include "expert/note/ImagesFacteur.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartRenderer.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
 
@@ -231,7 +232,16 @@ void TGraphiqueFacteur::Affiche(TFacteur* facteur, const TContexteGraphique& con
       grid.SetRowLabel(k + 1, 1, legende);
     }
 
-    const double min = FChart.ValueAxisMinimum(), max = FChart.ValueAxisMaximum();
+    double min = FChart.ValueAxisMinimum(), max = FChart.ValueAxisMaximum();
+    // One value alone: the axis runs from 0 to a round step past it, so its labels tell its size.
+    std::vector<double> valeurs;
+    for (int k = 1; k <= int(FPeriodes.size()); ++k)
+      if (double v = 0; !grid.IsNull(k, 1) && grid.GetData(k, 1, v)) valeurs.push_back(v);
+    if (valeurs.size() == 1) {
+      const double v = valeurs.front(), pas = chart::NiceStep(std::abs(v) / 4);
+      min = v < 0 ? -std::ceil(-v / pas - 1e-9) * pas : 0;
+      max = v > 0 ? std::ceil(v / pas - 1e-9) * pas : v < 0 ? 0 : 1;
+    }
     FChart.SetValueAxisLimits(min, max);
     LigneMoyenne().Value = 0;
     References(f);

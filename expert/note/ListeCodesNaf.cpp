@@ -24,6 +24,14 @@ const QStringList& TListeCodesNaf::Lignes(TListe liste) {
   return lignes[std::size_t(liste)];
 }
 
+QString TListeCodesNaf::LibelleDe(const QString& code, bool naf2008) {
+  const QString cherche = CodeNafCompact(code);
+  if (cherche.size() < 3) return {};
+  for (const QString& l : Lignes(naf2008 ? lSousClasses2008 : lClasses2003))
+    if (CodeNafCompact(l.section(QLatin1Char('\t'), 0, 0)) == cherche) return l.section(QLatin1Char('\t'), 1);
+  return {};
+}
+
 void TListeCodesNaf::AjouteCodeNaf(const QString& ligne, const QStringList& divisions, std::vector<TCodeNaf>& items) {
   TCodeNaf item;
   item.Groupe = ligne.left(2);

@@ -19,6 +19,8 @@ public:
   enum TListe { lDivisions2003, lClasses2003, lDivisions2008, lSousClasses2008 };
   // The lines of a list, in nomenclature order.
   static const QStringList& Lignes(TListe liste);
+  // The label of a code of NAF 2008 (`naf2008`) or NAF 2003, dots and case ignored; empty when unknown.
+  static QString LibelleDe(const QString& code, bool naf2008);
 
   // Fills the items of NAF 2008 (`naf2008`) or NAF 2003, in nomenclature order.
   void Remplit(bool naf2008);

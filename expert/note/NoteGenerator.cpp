@@ -123,6 +123,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FPreviousLevel = 1;
   FCurrentTable = -1;
   FTitres.clear();
+  FSautsPage.clear();
   FTablesGraphiques.clear();
   FFinsDeListes.clear();
   FEnsembles.clear();
@@ -156,8 +157,43 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetSelStart(0);
   FTx.SetScrollPosY(0);
   FTx.SetLockWindowUpdate(false);
+  DropEmptyingBreaks();
   KeepTogether(); // on the pages as laid out
   FTx.SetUndoEnabled(undo);
+}
+
+void TNoteGenerator::DropEmptyingBreaks() {
+  // A section begun on a new page while the page before is mostly empty stays on that page when
+  // the page holds it whole, or when it is longer than a page.
+  QTextDocument* d = FTx.Main();
+  QAbstractTextDocumentLayout* layout = d->documentLayout();
+  const double page = d->pageSize().height();
+  if (!layout || page <= 0) return;
+  const double usable = page - 2 * d->rootFrame()->frameFormat().margin() - d->rootFrame()->frameFormat().topMargin() -
+                        d->rootFrame()->frameFormat().bottomMargin();
+  const auto startsPage = [](const QTextBlock& b) { return bool(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore); };
+  for (std::size_t i = 0; i < FSautsPage.size(); ++i) {
+    if (FSautsPage[i] <= 0 || FSautsPage[i] >= d->characterCount()) continue;
+    const QTextBlock b = d->findBlock(FSautsPage[i]);
+    if (!b.isValid() || !startsPage(b) || !b.previous().isValid()) continue;
+    const double top = layout->blockBoundingRect(b).top();
+    const double before = layout->blockBoundingRect(b.previous()).bottom();
+    const double used = before - std::floor((before - 0.5) / page) * page;
+    // The section runs to the next page break or to the end of the note.
+    QTextBlock last = d->lastBlock();
+    for (QTextBlock n = b.next(); n.isValid(); n = n.next())
+      if (startsPage(n)) {
+        last = n.previous();
+        break;
+      }
+    const double end = layout->blockBoundingRect(last).bottom();
+    // A section longer than a page is cut by a page anyway: it may as well start on this one.
+    const double height = end - top;
+    if (used > usable / 2 || (used + height > usable && height <= usable)) continue;
+    QTextBlockFormat f = b.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    QTextCursor(b).setBlockFormat(f);
+  }
 }
 
 void TNoteGenerator::KeepTogether() {
@@ -283,6 +319,7 @@ void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
   if (Has(cpt, "SautPage")) {
     ToEnd();
     Insert(QStringLiteral("\f"));
+    FSautsPage.push_back(FTx.Main()->characterCount() - 1);
   }
   if (const pugi::xml_node titre = cpt.child("Titre")) WriteTitle(titre, root);
   FFirstAnalyse = true;

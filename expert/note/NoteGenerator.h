@@ -180,6 +180,7 @@ private:
   // A title never ends its page: it goes to the next one, with what it heads; nor does the page
   // cut a text from its chart, or leave the last line of a list alone.
   void KeepTogether();
+  void DropEmptyingBreaks();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
   QStringList Demande(int n);
@@ -199,6 +200,8 @@ private:
   // Where each title starts, and the tables of a text beside its chart, kept for the last look at
   // the pages.
   std::vector<int> FTitres;
+  // Where each section that the template begins on a new page starts.
+  std::vector<int> FSautsPage;
   std::vector<QPointer<QTextTable>> FTablesGraphiques;
   // Where the last two lines of each criterion's list of factors start, and where a factor's
   // definition and the paragraph it defines, or a text and the charts under it, start: never

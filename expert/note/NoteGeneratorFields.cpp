@@ -1,6 +1,7 @@
 // The fields of the note's paragraphs (values, trends, dossier, global appreciation), the criteria
 // section and its legends, and the template's tables. Uses the pictures, never the walk.
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/ListeCodesNaf.h"
 
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/conditions/ExpertConditions.h"
@@ -366,12 +367,20 @@ QString TNoteGenerator::Identification() {
     return avant + QStringLiteral("Code NAF ") + nomenclature + QStringLiteral(" (secteur retenu) :\t") + FSecteur.Code + rn + QLatin1Char('\t') +
            FSecteur.Libelle + rn;
   };
+  // A code's label as the dossier gives it, else the nomenclature's (an imported return has none).
+  const auto libelle = [&](long long ligne, const QString& code, bool naf2008) {
+    const QString l = existe(ligne) ? v(ligne) : QString();
+    return l.isEmpty() ? note::TListeCodesNaf::LibelleDe(code, naf2008) : l;
+  };
   const auto ligne2003 = [&](const QString& code) -> QString {
     QString c = QStringLiteral("Code APE 2003 :\t") + code;
-    if (existe(299999945) && !v(299999945).isEmpty()) c += rn + QLatin1Char('\t') + v(299999945);
+    if (const QString l = libelle(299999945, code, false); !l.isEmpty()) c += rn + QLatin1Char('\t') + l;
     return c;
   };
-  QString b = rn + QStringLiteral("Activité :\t") + dm.GetLibelle(299999919) + rn;
+  QString activite = dm.GetLibelle(299999919).trimmed();
+  if (activite.isEmpty() || activite == QLatin1String("0"))
+    activite = code2008.size() > 2 ? libelle(299999943, code2008, true) : libelle(299999945, code2003, false);
+  QString b = rn + QStringLiteral("Activité :\t") + activite + rn;
   const bool naf2003 = FSecteur.Choisi ? FSecteur.Naf2003 : code2008.size() <= 2;
   if (naf2003) {
     if (code2003.size() > 2) {
@@ -380,7 +389,7 @@ QString TNoteGenerator::Identification() {
     }
   } else if (code2008.size() > 2) {
     QString c = QStringLiteral("Code APE 2008 :\t") + code2008;
-    if (existe(299999943) && !v(299999943).isEmpty()) c += rn + QLatin1Char('\t') + v(299999943);
+    if (const QString l = libelle(299999943, code2008, true); !l.isEmpty()) c += rn + QLatin1Char('\t') + l;
     if (code2003.size() > 2) c += rn + rn + ligne2003(code2003);
     b = c + rn + b;
     b += retenu(code2008, QStringLiteral("2008"), rn + rn);

@@ -22,6 +22,15 @@
 
 namespace zelvane::chart {
 
+double NiceStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
+  const double e = std::floor(std::log10(raw));
+  const double base = std::pow(10.0, e);
+  const double f = raw / base;
+  const double nice = f <= 1 ? 1 : f <= 2 ? 2 : f <= 2.5 ? 2.5 : f <= 5 ? 5 : 10;
+  return nice * base;
+}
+
 namespace {
 
 constexpr double kPieSize = 0.85;
@@ -67,14 +76,6 @@ QStringList WrapLines(const QString& text, const QFontMetricsF& fm, double width
   return out;
 }
 
-double NiceStep(double raw) {
-  if (!(raw > 0) || !std::isfinite(raw)) return 1;
-  const double e = std::floor(std::log10(raw));
-  const double base = std::pow(10.0, e);
-  const double f = raw / base;
-  const double nice = f <= 1 ? 1 : f <= 2 ? 2 : f <= 2.5 ? 2.5 : f <= 5 ? 5 : 10;
-  return nice * base;
-}
 
 QBrush FillBrush(const TFill& fill, const QRectF& rect) {
   if (fill.Style == fsGradient) {
@@ -384,6 +385,8 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
     const double span = maximum - minimum;
     double step = NiceStep(span / 8);
     while (step < span && plotHeight * step / span < val.LabelSpacing) step = NiceStep(step * 1.01 + step);
+    // A step past the whole span would leave the minimum alone: both ends are labelled instead.
+    if (span > 0 && step > span) step = span;
     // A step finer than the label format shows would repeat labels: it grows until they differ.
     for (int round = 0; round < 20; ++round) {
       t.clear();

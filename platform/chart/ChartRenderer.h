@@ -16,6 +16,9 @@ QT_END_NAMESPACE
 
 namespace zelvane::chart {
 
+// 1, 2, 2.5, 5 or 10 times a power of ten, at least `raw` (1 for nothing positive).
+double NiceStep(double raw);
+
 class TChart;
 
 // A series as it is drawn: its resolved type, style and values.

@@ -716,6 +716,79 @@ TEST_F(NoteTest, ShippedNoteReadsWell) {
         << "page " << page << " of " << pages;
 }
 
+// The identity block's activity: the dossier's own text when it has one, else the label of its
+// code in the nomenclature (a return imported from a file carries the code alone).
+TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QFile f(Path("expert.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString shipped = QString::fromUtf8(f.readAll());
+  f.close();
+  static const QRegularExpression label2008(QStringLiteral("<ROW CODE=\"299999943\"[^\n]*\n")), activity(QStringLiteral("<ROW CODE=\"299999919\"[^\n]*\n"));
+  struct {
+    const char* name;
+    QString packet;
+    const char* activite;
+    const char* code;
+  } cases[] = {
+      {"typed", QString(shipped).replace(activity, QStringLiteral("<ROW CODE=\"299999919\" LIBELLE=\"Pains au levain\"/>\n")), "Activité : Pains au levain",
+       "Code APE 2008 : 10.71C Boulangerie et boulangerie-pâtisserie"},
+      {"imported", QString(shipped).remove(label2008).remove(activity).replace(QStringLiteral("10.71C"), QStringLiteral("6201Z")),
+       "Activité : Programmation informatique", "Code APE 2008 : 6201Z Programmation informatique"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.packet.toUtf8());
+    f.close();
+    Demarre();
+    Generate("<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"Identification\"/></Analyse></concept>");
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("note.pdf"));
+    TNoteSaver saver;
+    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.activite))) << c.name << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.code))) << c.name << "\n" << text.toStdString();
+  }
+}
+
+// A section the template begins on a new page stays on the page before when that page is mostly
+// empty and holds the whole section, or when the section is longer than a page; after a page
+// mostly full it begins the next one.
+TEST_F(NoteTest, APageBreakLeavingAPageMostlyEmptyIsDropped) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QByteArray longue;
+  for (int i = 0; i < 45; ++i) longue += "<concept><Analyse><Francais>Ligne de remplissage " + QByteArray::number(i) + ".</Francais></Analyse></concept>";
+  const QByteArray fin = "<concept><Analyse><Francais>Fin de la page.</Francais></Analyse></concept>";
+  const QByteArray suite = "<concept SautPage=\"\"><Analyse><Francais>Section suivante.</Francais></Analyse></concept>";
+  struct {
+    const char* name;
+    QByteArray concepts;
+    int pagesAfter; // pages from the text before the break to the section
+  } cases[] = {{"short page", fin + suite, 0}, {"full page", longue + fin + suite, 1}, {"section longer than a page", fin + suite + longue + longue, 0}};
+  for (const auto& c : cases) {
+    Generate(c.concepts);
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("note.pdf"));
+    TNoteSaver saver;
+    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+    int avant = 0, section = 0;
+    for (int page = 1; page <= 4; ++page) {
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+      p.waitForFinished(30000);
+      const QString text = QString::fromUtf8(p.readAllStandardOutput());
+      if (text.contains(QStringLiteral("Fin de la page."))) avant = page;
+      if (text.contains(QStringLiteral("Section suivante."))) section = page;
+    }
+    ASSERT_GT(avant, 0) << c.name;
+    EXPECT_EQ(section - avant, c.pagesAfter) << c.name;
+  }
+}
+
 TEST(NoteSaverNames, FormatsAndReportFiles) {
   struct {
     const char* file;

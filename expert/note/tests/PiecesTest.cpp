@@ -10,6 +10,7 @@
 #include "expert/note/ProfilPainter.h"
 
 #include <QPainterPath>
+#include "platform/chart/AxisNumberFormat.h"
 #include "platform/chart/Chart.h"
 #include "platform/richtext/RichTextDocument.h"
 
@@ -250,6 +251,30 @@ TEST_F(ChartTest, ZoneBandsFollowTheDirectionOfTheFactor) {
   FContexte.ZonesAcceptabilite = false;
   FGraphique.Affiche(f.get(), FContexte);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(FGraphique.Bande(i).Active);
+}
+
+// A chart of one period: its value axis runs from 0 to a round step above the value, with labels
+// that tell the value's size (not 0 alone).
+TEST_F(ChartTest, OnePeriodGetsAReadableValueAxis) {
+  FContexte.ZonesAcceptabilite = false;
+  for (std::size_t i = 1; i < FListe.size(); ++i) FListe[i].Analysee = false;
+  const struct {
+    double value;
+    const char* top; // the last label of the axis
+  } cases[] = {{12.5, "15,00"}, {0.37, "0,40"}, {-8, "0,00"}, {1840, "2 000,00"}};
+  for (const auto& c : cases) {
+    auto f = FacteurManuel({c.value, NS, NS, NS}, false, -1e9, -1e9);
+    FGraphique.Affiche(f.get(), FContexte);
+    const chart::TChartGeometry g = FChart.Geometry(QSizeF(500, 300));
+    QStringList labels;
+    for (double t : g.Ticks) labels << chart::FormatAxisNumber(FChart.Look().ValueAxis.LabelFormat, t).Text;
+    ASSERT_GE(labels.size(), 2) << c.value << " " << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(g.AxisMinimum, std::min(0.0, c.value)) << c.value;
+    EXPECT_GE(g.AxisMaximum, std::max(0.0, c.value)) << c.value;
+    const QString extreme = c.value < 0 ? labels.first() : labels.last();
+    if (c.value >= 0) EXPECT_EQ(QString(extreme).replace(QChar(0xA0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' ')), QString::fromUtf8(c.top)) << labels.join(QLatin1Char('|')).toStdString();
+    else EXPECT_EQ(labels.last(), QString::fromUtf8(c.top)) << labels.join(QLatin1Char('|')).toStdString();
+  }
 }
 
 TEST_F(ChartTest, AllNotSignificantGivesEmptyPointsNsBoxesAndNoTrend) {
