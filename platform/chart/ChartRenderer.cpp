@@ -594,6 +594,7 @@ void TChartRenderer::BuildSeries(const std::vector<TPlotSeries>& series) {
       }
       auto* upper = new QLineSeries;
       auto* lower = area ? new QLineSeries : nullptr;
+      const bool lone = i + 1 >= n || s.Nulls[i + 1]; // a single point makes no line: its marker shows it
       for (; i < n && !s.Nulls[i]; ++i) {
         const double top = stacked ? stack[i] : s.Values[i];
         if (s.Step) {
@@ -615,8 +616,9 @@ void TChartRenderer::BuildSeries(const std::vector<TPlotSeries>& series) {
         axes(a);
       } else {
         upper->setPen(pen);
-        upper->setPointsVisible(s.Style.Markers);
-        if (s.Style.Markers) upper->setMarkerSize(std::max(6.0, s.Style.PenWidth * 3));
+        const bool markers = s.Style.Markers || (lone && !s.Step);
+        upper->setPointsVisible(markers);
+        if (markers) upper->setMarkerSize(std::max(6.0, s.Style.PenWidth * 3));
         axes(upper);
       }
     }

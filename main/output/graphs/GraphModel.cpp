@@ -418,7 +418,7 @@ bool TGraphModel::HasValues() const {
     if (s <= int(styles.size()) && styles[s - 1].Excluded) continue;
     for (int p = 1; p <= FChart.PointCount(); ++p) {
       double v = 0;
-      if (FChart.GetPointValue(s, p, v)) return true;
+      if (FChart.GetPointValue(s, p, v) && v != 0) return true; // zeros draw nothing
     }
   }
   return false;
@@ -455,7 +455,7 @@ void TGraphModel::BuildCategoryGroups() {
   const auto drawn = [&](int p) {
     for (int s = 1; s <= FChart.SeriesCount(); ++s) {
       double v = 0;
-      if (FChart.GetPointValue(s, p, v)) return true;
+      if (FChart.GetPointValue(s, p, v) && v != 0) return true; // zeros draw nothing
     }
     return false;
   };

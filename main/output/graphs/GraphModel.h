@@ -88,7 +88,7 @@ public:
   QString ComposeHint(int series, int point);
   // The unit text of a point (from 1).
   QString PointUnitText(int point) const;
-  // Some series of the plot has a value to draw (else the plot shows "Aucune valeur à représenter").
+  // Some series of the plot has a value other than zero (else the plot shows "Aucune valeur à représenter").
   bool HasValues() const;
   // The unit written once on the value axis ("k EUR"); empty in percent mode or without one.
   QString AxisUnit() const { return FAxisUnit; }

@@ -22,6 +22,7 @@ namespace zelvane::graphs::test {
 
 inline const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
 inline QString ExampleDossier() { return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7"); }
+inline QString SimplifiedExampleDossier() { return kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse simplifiée.zt7"); }
 
 // A main window with the two tab strips the graph windows use.
 class TMainWindow : public QMainWindow, public app::IMainWindow {
@@ -69,12 +70,12 @@ public:
     if (!QApplication::instance()) new QApplication(argc, argv);
   }
   // False (the test skipped) without an example dossier.
-  bool LoadExample() {
+  bool LoadExample(const QString& dossier = ExampleDossier()) {
     qputenv("ZELVANE_CONFIG_DIR", Config.path().toUtf8());
     qputenv("XDG_DATA_HOME", Data.path().toUtf8());
     ini::SetProgramFolder(kProgramDir);
-    if (!QFileInfo::exists(ExampleDossier())) return false;
-    dossier::LoadDossierForTool(ExampleDossier(), kProgramDir);
+    if (!QFileInfo::exists(dossier)) return false;
+    dossier::LoadDossierForTool(dossier, kProgramDir);
     app::Zelvane().DisplayMode = 0;
     app::GraphPercentageMode() = false;
     return true;

@@ -285,3 +285,39 @@ TEST_F(GraphPicturesTest, EmptyPlotSentencePrintsAtItsSize) {
     EXPECT_LT(it->Box.height(), 25) << dpi << ": " << it->Box.height() << " pixels high";
   }
 }
+
+// The simplified example's graphs: a plot with nothing to draw says so on the page, a plot with
+// figures never does; a lone month of a line shows as its point.
+TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
+  if (!LoadExample(test::SimplifiedExampleDossier())) GTEST_SKIP() << "no simplified example built";
+  const struct {
+    int Kind;
+    bool Empty;
+  } cases[] = {
+      {1, true}, // every break-even figure is zero
+      {2, false}, {3, false}, {4, false}, {5, false}, {6, false}, {7, false},
+      {8, true}, // no interest paid
+      {9, false}, // the working capital of the first month only
+      {10, false}, {11, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    std::unique_ptr<TGraphForm> graph(Drawn(c.Kind, QStringLiteral("simple%1").arg(c.Kind, 2, 10, QLatin1Char('0'))));
+    chart::TChart& chart = *graph->Chart();
+    const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+    const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("simple%1.pdf").arg(c.Kind))));
+    EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Empty) << text.toStdString();
+    if (c.Empty) {
+      EXPECT_EQ(g.AxisMinimum, 0);
+    }
+  }
+  // The working capital's one point is drawn where its value stands, on a blank plot.
+  std::unique_ptr<TGraphForm> graph(Drawn(9, QStringLiteral("simple09-point")));
+  chart::TChart& chart = *graph->Chart();
+  const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+  double value = 0;
+  ASSERT_TRUE(chart.GetPointValue(1, 1, value));
+  const QImage picture = chart.RenderImage(kPicture);
+  const QPoint at(int(std::lround(g.PointToX(0))), int(std::lround(g.ValueToY(value))));
+  EXPECT_NE(picture.pixelColor(at), picture.pixelColor(at + QPoint(0, 40)));
+}
