@@ -57,7 +57,7 @@ TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
   analysis::forms::InstallAnalysisTools();
   forms::InstallPrint();
   app::SetTerminateHandler([] {});
-  for (const QString& example : {test::ExampleDossier()}) {
+  for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
     const QString copy = dir.filePath(QFileInfo(example).fileName());
     ASSERT_TRUE(QFile::copy(example, copy));
@@ -88,6 +88,9 @@ TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
     shared::ReleaseBooks();
     const std::vector<test::TPdfPage> tool = test::ReadPdf(byTool), dialog = test::ReadPdf(byDialog);
     ASSERT_GT(tool.size(), 10u);
+    // A history-only dossier prints no forecast column.
+    if (example == test::SimplifiedExampleDossier())
+      for (const test::TPdfPage& page : tool) EXPECT_FALSE(page.Text.contains(QStringLiteral("Prévisionnel")));
     EXPECT_EQ(dialog.size(), tool.size());
     for (size_t i = 0; i < std::min(tool.size(), dialog.size()); ++i) {
       SCOPED_TRACE(i + 1);
