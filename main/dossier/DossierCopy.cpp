@@ -221,7 +221,13 @@ void TDossierCopy::PlainCopy(TResult& result) {
 }
 
 QString TDossierCopy::ClosingMessage(const TResult& result) {
-  if (result.Failures.isEmpty()) return QStringLiteral("Opération terminée");
+  if (result.Failures.isEmpty()) {
+    // Names every file written.
+    QStringList written;
+    for (const QString& file : result.Copied) written << QDir::toNativeSeparators(file);
+    return written.isEmpty() ? QStringLiteral("Opération terminée")
+                             : QStringLiteral("Opération terminée : ") + written.join(QLatin1Char('\n'));
+  }
   return QStringLiteral("L'opération ne s'est pas terminée normalement :\n") + result.Failures.join(QLatin1Char('\n'));
 }
 

@@ -47,7 +47,7 @@ public:
   std::function<void(const QString&)> OnProgress;
   // Runs the copy, asks the overwrite questions, shows the closing message.
   TResult Run();
-  // "Opération terminée", or the failures listed.
+  // "Opération terminée" naming the files written, or the failures listed.
   static QString ClosingMessage(const TResult& result);
 
   // Two paths naming the same folder (canonical when they exist).

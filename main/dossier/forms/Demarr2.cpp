@@ -433,6 +433,7 @@ void TDemarr2::FormCreate() {
   QFile welcome(QDir(ini::ProgramFolder()).filePath(QStringLiteral("accueil.rtf")));
   if (const QString html = TranslatedWelcome(); !html.isEmpty()) reAccueil->setHtml(html);
   else if (welcome.open(QIODevice::ReadOnly)) richtext::TRtfReader::Read(welcome.readAll(), {reAccueil->document()});
+  reAccueil->moveCursor(QTextCursor::Start); // the text opens at its top
   pgMain->setCurrentIndex(3);
   const QString examples = QDir(ini::ProgramFolder()).filePath(QStringLiteral("Dossiers exemples"));
   StShellTreeView2->setRootIndex(FExampleModel->setRootPath(examples));

@@ -105,7 +105,7 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   archive.SetDestinationText(Dir.filePath("usb"));
   auto r = Run(archive);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
-  EXPECT_EQ(LastMessage(), "Opération terminée");
+  EXPECT_EQ(LastMessage(), QStringLiteral("Opération terminée : ") + QDir::toNativeSeparators(Dir.filePath("usb/Société.ztz")));
   ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
   EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"}) << "nothing left beside the source";
   QStringList entries;
@@ -139,7 +139,7 @@ TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {
   archive.SetDestinationText(Dir.filePath("usb"));
   const auto r = Run(archive);
   ASSERT_FALSE(r.Failures.isEmpty());
-  EXPECT_NE(LastMessage(), "Opération terminée");
+  EXPECT_FALSE(LastMessage().startsWith("Opération terminée"));
   EXPECT_TRUE(LastMessage().contains("Perdu.zt7"));
   EXPECT_EQ(Read(Src("Perdu.ztz")), "ancienne archive");
 

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -114,6 +116,16 @@ TEST_F(StartWindow, RecentRowsUnderTheModelsAndOkByTheIdleRule) {
   window.TaskClick(2);
   window.UpdateOk();
   EXPECT_FALSE(window.Button1->isEnabled()) << "no example chosen";
+}
+
+TEST_F(StartWindow, WelcomeTextOpensAtItsTop) {
+  TDemarr2 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_FALSE(window.reAccueil->document()->isEmpty()) << "no welcome text";
+  EXPECT_EQ(window.pgMain->currentIndex(), 3);
+  EXPECT_EQ(window.reAccueil->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(StartWindow, WizardStepTwoNeedsANameAndAFolderAndRefusesBadNames) {

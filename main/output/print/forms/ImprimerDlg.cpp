@@ -648,11 +648,15 @@ void TImprimerDlg::FinishPdf(const QString& file, TPdfOutput& pdf) {
   }
   QApplication::processEvents();
   if (!ui::OpenDocument(file)) {
-    ui::MessageDlg(QStringLiteral("Le fichier PDF n'a pas pu être ouvert automatiquement,\r\n"
+    // The folder window is promised only when the desktop took the folder.
+    const QFileInfo written(file);
+    const bool folderShown = QDesktopServices::openUrl(QUrl::fromLocalFile(written.absolutePath()));
+    QString text = QStringLiteral("Le fichier PDF n'a pas pu être ouvert automatiquement,\r\n"
                                   "sans doute du fait d'une association de fichier incorrecte.\r\n"
-                                  "Vous pourrez cependant l'ouvrir dans la fenêtre suivante..."),
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+                                  "Il a été enregistré sous :\r\n%1")
+                       .arg(QDir::toNativeSeparators(written.absoluteFilePath()));
+    if (folderShown) text += QStringLiteral("\r\nVous pourrez cependant l'ouvrir dans la fenêtre suivante...");
+    ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
   }
 }
 

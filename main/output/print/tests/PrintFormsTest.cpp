@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
@@ -144,6 +145,11 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
   EXPECT_TRUE(proposed.endsWith(".pdf"));
   EXPECT_TRUE(QFileInfo::exists(out.filePath("dossier.pdf")));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  // No desktop opens it here: the message names where it was written and promises no folder window.
+  ASSERT_EQ(Messages.Requests.size(), 1u);
+  const QString said = Messages.Requests[0].text;
+  EXPECT_TRUE(said.contains(QDir::toNativeSeparators(out.filePath("dossier.pdf")))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("fenêtre"))) << said.toStdString();
   // Cancelling the file choice keeps the dialog open and writes nothing.
   TImprimerDlg second;
   second.show();

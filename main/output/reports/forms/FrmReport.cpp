@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/FrmReport.h"
+#include "main/output/reports/forms/ExportExcel.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -279,6 +280,7 @@ bool TFrmReport::SaveDocument(const QString& file) {
     ui::ShowMessage(QStringLiteral("Le rapport n'a pas pu être enregistré dans ") + file + QStringLiteral(" : ") + Document().LastError());
     return false;
   }
+  ui::MessageDlg(TExportExcel::ExportDoneText(file), ui::TMsgDlgType::mtInformation, ui::mbOK);
   return true;
 }
 

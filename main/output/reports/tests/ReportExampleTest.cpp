@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace zelvane::reports {
 namespace {
 
@@ -188,6 +190,11 @@ TEST_F(ReportExample, GeneratedReportWithACommentReadsBackFromPdfAndItsModel) {
   EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Page 4(?!\\d)"))));
   EXPECT_TRUE(text.contains(QStringLiteral("Croissance soutenue")));
   ASSERT_TRUE(report.SaveDocument(Out.filePath(QStringLiteral("rapport.rtf"))));
+  // Each save ends with a word naming its file.
+  const auto& said = Messages.Requests;
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2].text, QStringLiteral("Exportation terminée : ") + QDir::toNativeSeparators(pdf));
+  EXPECT_EQ(said.back().text, QStringLiteral("Exportation terminée : ") + QDir::toNativeSeparators(Out.filePath(QStringLiteral("rapport.rtf"))));
 
   // The model loaded into a fresh store brings the comment back as a box at the next generation.
   dossier::DossierComments().Clear();
