@@ -45,6 +45,7 @@ IAnalysisTools& AnalysisTools() {
       .CreateSheetObjects = [](bool) { DebugTrace(QStringLiteral("not available yet: CreateSheetObjects")); },
       .ShowMethodUpdate = [] { DebugTrace(QStringLiteral("not available yet: ShowMethodUpdate")); },
       .ShowGoToWindow = [] {},
+      .SetGoToWindowVisible = [](bool) {},
   };
   return tools;
 }

@@ -58,6 +58,8 @@ struct IAnalysisTools {
   std::function<void()> ShowMethodUpdate;
   // After a dossier load, unless "AlertesTraduction" is on: the go-to window is shown.
   std::function<void()> ShowGoToWindow;
+  // The IAS/IFRS switch: the go-to window is hidden while the view is on over the history page.
+  std::function<void(bool visible)> SetGoToWindowVisible;
 };
 
 // The one table; its entries start as the defaults.

@@ -274,7 +274,7 @@ void TZelvaneHistPrev::IASIFRS1Click() {
       if (row > 0) history->F2Book()->SetTopRow(row);
       item->setData(1);
     }
-    DebugTrace(QStringLiteral("not available yet: TAllerVersDlg (IAS/IFRS view)"));
+    AnalysisTools().SetGoToWindowVisible(!(item->isChecked() && PageName(FPageControl1) == QLatin1String("tsHistorique")));
     FRzSizePanel1->setVisible(item->isChecked());
     LockWindowUpdateNested(nullptr);
     repaint();

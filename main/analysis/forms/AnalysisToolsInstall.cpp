@@ -208,6 +208,7 @@ void InstallAnalysisTools() {
     return defs ? &defs->Busy : nullptr;
   };
   tools.ShowGoToWindow = [] { GoToWindow().Frame()->show(); };
+  tools.SetGoToWindowVisible = [](bool visible) { GoToWindow().Frame()->setVisible(visible); };
   tools.GoToPageShown = [](int kind) {
     if (TAllerVersDlg* goTo = TAllerVersDlg::Instance(); goTo && !goTo->Navigating()) goTo->SelectPage(kind);
   };

@@ -444,6 +444,21 @@ TEST_F(SidePanesWindow, IfrsDefinitionsFollowTheHistoryRow) {
   main.Command("IASIFRS1")->trigger();
 }
 
+// The go-to window hides while the IAS/IFRS view is on over the history page, and comes back with it off.
+TEST_F(SidePanesWindow, IfrsViewHidesTheGoToWindowOverTheHistory) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TZelvaneHistPrev& main = *FMain;
+  const auto kept = AnalysisTools().SetGoToWindowVisible;
+  std::vector<bool> shown;
+  AnalysisTools().SetGoToWindowVisible = [&](bool visible) { shown.push_back(visible); };
+  main.Command("IASIFRS1")->setVisible(true);
+  main.Command("IASIFRS1")->trigger();
+  main.Command("IASIFRS1")->trigger();
+  AnalysisTools().SetGoToWindowVisible = kept;
+  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+}
+
 // The valuation window builds the sheet table; its definitions follow the sheet shown.
 TEST_F(SidePanesWindow, ValuationDefinitionsFollowTheSheet) {
   TMDIChildForm* history = StartWithHistory();
