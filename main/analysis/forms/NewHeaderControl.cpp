@@ -1,5 +1,6 @@
 #include "main/analysis/forms/NewHeaderControl.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -55,14 +56,14 @@ QSize TNewHeaderControl::sizeHint() const {
 
 void TNewHeaderControl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   painter->save();
-  const bool dragged = sectionsMoved() && logicalIndex == logicalIndexAt(mapFromGlobal(QCursor::pos()));
-  painter->fillRect(rect, palette().button());
+  const bool dragged = logicalIndex == FDragged;
+  painter->fillRect(rect, dragged ? QColor(Qt::blue) : palette().button().color());
   painter->setPen(palette().mid().color());
   painter->drawRect(rect.adjusted(0, 0, -1, -1));
   QFont font = painter->font();
   font.setBold(dragged);
   painter->setFont(font);
-  painter->setPen(palette().buttonText().color());
+  painter->setPen(dragged ? QColor(Qt::yellow) : palette().buttonText().color());
   const QStringList lines = CaptionLines(FModel->headerData(logicalIndex, Qt::Horizontal).toString());
   const QFontMetrics metrics(font);
   const int h = lines.isEmpty() ? 0 : metrics.height();
@@ -72,6 +73,25 @@ void TNewHeaderControl::paintSection(QPainter* painter, const QRect& rect, int l
     painter->drawText(QPoint(x, tops[std::size_t(k)] + metrics.ascent()), lines[k]);
   }
   painter->restore();
+}
+
+void TNewHeaderControl::mousePressEvent(QMouseEvent* event) {
+  FPressed = event->button() == Qt::LeftButton ? logicalIndexAt(event->position().toPoint()) : -1;
+  QHeaderView::mousePressEvent(event);
+}
+
+void TNewHeaderControl::mouseMoveEvent(QMouseEvent* event) {
+  if (FPressed >= 0 && (event->buttons() & Qt::LeftButton) && FDragged != FPressed) {
+    FDragged = FPressed;
+    viewport()->update();
+  }
+  QHeaderView::mouseMoveEvent(event);
+}
+
+void TNewHeaderControl::mouseReleaseEvent(QMouseEvent* event) {
+  FPressed = FDragged = -1;
+  QHeaderView::mouseReleaseEvent(event);
+  viewport()->update();
 }
 
 } // namespace zelvane::analysis::forms

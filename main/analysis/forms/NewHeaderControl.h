@@ -25,6 +25,8 @@ public:
   static std::vector<int> LineTops(int top, int height, int n, int h);
   // Tall enough for the longest caption.
   QSize sizeHint() const override;
+  // The section being dragged, -1 when none: drawn on blue with its caption in bold yellow.
+  int DraggedSection() const { return FDragged; }
 
 signals:
   // A drag moved a section from one position to another.
@@ -32,10 +34,15 @@ signals:
 
 protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   QStandardItemModel* FModel;
   int FLines = 1;
+  int FPressed = -1;
+  int FDragged = -1;
 };
 
 } // namespace zelvane::analysis::forms

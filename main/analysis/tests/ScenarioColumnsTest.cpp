@@ -5,7 +5,10 @@
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "platform/sheet/api/Book.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -169,6 +172,45 @@ TEST(NewHeaderControl, CaptionLinesAndTheirPlaces) {
   EXPECT_GE(header.sizeHint().height(), 9 * header.fontMetrics().height());
   header.resize(450, header.sizeHint().height());
   EXPECT_FALSE(header.grab().isNull());
+}
+
+// A dragged section is drawn on blue with its caption in bold yellow until the button is let go.
+TEST(NewHeaderControl, DraggedSectionIsBlueWithAYellowCaption) {
+  using forms::TNewHeaderControl;
+  app::shelltest::EnsureApplication();
+  TNewHeaderControl header;
+  header.SetSections({"SCENARIO :|OPTIMISTE", "SCENARIO :|PROBABLE", "SCENARIO :|PESSIMISTE"}, 150);
+  header.resize(450, header.sizeHint().height());
+  header.show();
+  QWidget* area = header.viewport();
+  const QPoint start(75, 4), moved(95, 4);
+  auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+  };
+  auto colours = [&] {
+    QImage image(area->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    area->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground); // without Qt's drag indicator
+    int blue = 0, yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < 150; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (p == qRgb(0, 0, 255)) ++blue;
+        if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80) ++yellow;
+      }
+    return std::pair{blue, yellow};
+  };
+  EXPECT_EQ(colours().first, 0) << "plain before the drag";
+  mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, moved, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(header.DraggedSection(), 0);
+  const auto [blue, yellow] = colours();
+  EXPECT_GT(blue, 150 * header.height() / 2) << "the section's fill";
+  EXPECT_GT(yellow, 10) << "its caption";
+  mouse(QEvent::MouseButtonRelease, moved, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(header.DraggedSection(), -1);
+  EXPECT_EQ(colours().first, 0) << "plain again once dropped";
 }
 
 } // namespace
