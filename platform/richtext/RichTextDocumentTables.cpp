@@ -116,16 +116,14 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
   f.setColumnWidthConstraints(widths);
   f.setProperty(prop::TableId, FNextTableId++);
   QTextTable* t = c.insertTable(rows, columns, f);
-  // Cells start with a small gap, no borders, and the input format for their text.
-  const QTextCharFormat text = CharacterPart(FInput[FPart]);
+  // Cells start with a small gap, no borders, and the input format for their text: new cells
+  // share one format, built once.
+  QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
+  cf.merge(CharacterPart(FInput[FPart]));
+  cf.setPadding(TwipsToPixels(30));
   for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < columns; ++col) {
-      QTextTableCell cell = t->cellAt(r, col);
-      QTextTableCellFormat cf = cell.format().toTableCellFormat();
-      cf.merge(text);
-      cf.setPadding(TwipsToPixels(30));
-      cell.setFormat(cf);
-    }
+    for (int col = 0; col < columns; ++col)
+      t->cellAt(r, col).setFormat(cf);
   const int id = t->format().intProperty(prop::TableId);
   FTables.insert(id, t);
   SetCursor(t->cellAt(0, 0).firstCursorPosition());
