@@ -5,6 +5,7 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/DossierSwitches.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/KindViews.h"
@@ -140,11 +141,10 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
     SetParamBool(QStringLiteral("10010004320"), mode == 2);
     shared::GetBookByIndex(shared::biParams)->Recalc();
   }
+  HideAnnualColumnsOfDisplayMode(mode);
   if (const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual); annual && annual->NumSheets() >= 1) {
     try {
       annual->SetSheet(1);
-      annual->SetColHidden(4, 9, mode == 1);
-      annual->SetColHidden(10, 15, mode == 2);
       annual->SetSelection(QStringLiteral("go_sr"));
       const int r1 = annual->Row();
       annual->SetSelection(QStringLiteral("go_bilan"));

@@ -9,6 +9,7 @@
 #include "main/params/DossierParams.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/DossierSwitches.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
@@ -329,20 +330,6 @@ void IPrintHost::SetValuationWindowSheet(int sheet) {
   if (const TBookRef book = GetBookByIndex(biValuation)) book->SetSheet(sheet);
 }
 
-namespace {
-// The annual tables as their window shows them in the dossier's display mode: the columns of a
-// masked history (4 to 9) or forecast (10 to 15) are hidden, so neither road prints them.
-void ShowAnnualColumnsOfDisplayMode(int mode) {
-  const TBookRef annual = GetBookByIndex(biAnnual);
-  if (!annual || annual->NumSheets() < 1) return;
-  const int sheet = annual->Sheet();
-  annual->SetSheet(1);
-  annual->SetColHidden(4, 9, mode == 1);
-  annual->SetColHidden(10, 15, mode == 2);
-  annual->SetSheet(sheet);
-}
-} // namespace
-
 TListInputs ListInputsOfDossier(bool valuationWindowOpen) {
   TListInputs in;
   const TModules& m = Modules();
@@ -445,7 +432,8 @@ void TPrintRun::Run() {
   // 1.
   params::SetParamValue(QStringLiteral("10010000950"), FOptions.Landscape ? QStringLiteral("1") : QStringLiteral("0"));
   if (Modules().ValuationModule) RecalcValuationBook();
-  ShowAnnualColumnsOfDisplayMode(app::ShellFlags().DisplayMode);
+  // The annual tables as their window shows them, so neither road prints masked columns.
+  app::HideAnnualColumnsOfDisplayMode(app::ShellFlags().DisplayMode);
   // 3.
   TRunGuard guard(FHost);
   ApplyPrintOptions(FOptions);

@@ -66,6 +66,16 @@ void ApplyHistoryLayout(int layout, const std::function<void()>& recalculate) {
   if (recalculate) recalculate();
 }
 
+void HideAnnualColumnsOfDisplayMode(int mode) {
+  const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
+  if (!annual || annual->NumSheets() < 1) return;
+  const int sheet = annual->Sheet();
+  annual->SetSheet(1);
+  annual->SetColHidden(4, 9, mode == 1);
+  annual->SetColHidden(10, 15, mode == 2);
+  annual->SetSheet(sheet);
+}
+
 int DisplayModeOfMarks(bool historyMasked, bool forecastMasked) { return historyMasked ? 1 : forecastMasked ? 2 : 0; }
 
 bool ApplyCerfaCodes(bool hidden) {

@@ -23,6 +23,9 @@ bool& RecalcGuard();
 
 // The display mode the two marks give after a flip: 1 history masked, 2 forecast masked, else 0.
 int DisplayModeOfMarks(bool historyMasked, bool forecastMasked);
+// The annual tables' columns of the display mode on its first sheet: a masked history hides
+// columns 4 to 9, a masked forecast 10 to 15; the current sheet is kept. Nothing without the book.
+void HideAnnualColumnsOfDisplayMode(int mode);
 // "Masquer les codes CERFA" with its new mark: parameter 10010005410, column 2 of the history's
 // first sheet, the history book's own recalculation. False (nothing done) without the history.
 bool ApplyCerfaCodes(bool hidden);
