@@ -3,6 +3,7 @@
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
+#include "main/output/print/PageStacking.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
 #include "main/dossier/MultiCompany.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <cmath>
 
@@ -195,15 +197,86 @@ private:
   std::vector<int> FRows;
 };
 
+// The runs of blank rows of the print areas and title rows down to their first row for the output
+// (valuation and treasury): the few rows of a block are drawn under their title, not a page of white
+// below it, and short blocks stack on one page.
+class TBlankRowsHidden {
+public:
+  explicit TBlankRowsHidden(sheet::TBook& book) : FBook(book) {
+    const sheet::view::TPagePrinter printer(book, book.Sheet());
+    int tr1, tr2, tc1, tc2;
+    printer.Titles(tr1, tr2, tc1, tc2);
+    // A row shows nothing in the area's columns nor in the title columns printed beside them.
+    auto blank = [&](const sheet::TArea& a, int row) {
+      auto empty = [&](int c1, int c2) {
+        for (int c = c1; c <= c2; ++c)
+          if (!book.ColHidden(c) && !book.Text(row, c).trimmed().isEmpty()) return false;
+        return true;
+      };
+      return empty(a.Col1, a.Col2) && (tc1 < 1 || tc2 < tc1 || empty(tc1, tc2));
+    };
+    std::vector<sheet::TArea> areas = printer.PrintAreas();
+    if (tr1 >= 1 && tr2 >= tr1 && !areas.empty()) {
+      sheet::TArea titles{tr1, areas.front().Col1, tr2, areas.front().Col2};
+      for (const sheet::TArea& a : areas) titles.Col2 = std::max(titles.Col2, a.Col2);
+      areas.push_back(titles);
+    }
+    // Each row blank in every area that holds it, top to bottom.
+    std::map<int, bool> rows;
+    for (const sheet::TArea& a : areas)
+      for (int r = a.Row1; r <= a.Row2; ++r)
+        if (!book.RowHidden(r)) {
+          const auto [at, added] = rows.emplace(r, true);
+          at->second = at->second && blank(a, r);
+        }
+    TProtectionGuard unprotected(book);
+    bool above = false;
+    for (const auto& [row, empty] : rows) {
+      if (empty && above) {
+        book.SetRowHidden(row, row, true);
+        FRows.push_back(row);
+      }
+      above = empty;
+    }
+  }
+  ~TBlankRowsHidden() {
+    try {
+      TProtectionGuard unprotected(FBook);
+      for (int row : FRows) FBook.SetRowHidden(row, row, false);
+    } catch (...) {
+    }
+  }
+
+private:
+  sheet::TBook& FBook;
+  std::vector<int> FRows;
+};
+
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
 // page allows with body text of at least eight points, the areas too large for that cut into
 // groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages.
-// The run counts the pages added; the print area, titles and orientation come back after the
-// output.
+// The pages with few rows then go under the page before where they fit (all the pages that fit with
+// `stackAll`). The run counts the pages added; the print area, titles and orientation come back
+// after the output.
 class TFittedPages {
 public:
-  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter)
+  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll)
       : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
+    Fit(output, counter);
+    Stack(output, counter, stacker, stackAll);
+  }
+  // Each area's top on its page (twips), -1 for an area that starts a page.
+  const std::vector<double>& Tops() const { return FTops; }
+  ~TFittedPages() {
+    FBook.SetPrintArea(FArea);
+    FBook.SetPrintTitles(FTitles);
+    FBook.SetPrintLandscape(FLandscape);
+    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
+  }
+
+private:
+  void Fit(const IPageOutput& output, TPageCounter& counter) {
+    sheet::TBook& book = FBook;
     sheet::view::TPagePrinter printer(book, book.Sheet());
     const std::vector<sheet::TArea> areas = printer.PrintAreas();
     int tr1, tr2, tc1, tc2;
@@ -278,18 +351,33 @@ public:
     }
     counter.AddRangePages(int(chosen.Pages.size()) - int(areas.size()));
   }
-  ~TFittedPages() {
-    FBook.SetPrintArea(FArea);
-    FBook.SetPrintTitles(FTitles);
-    FBook.SetPrintLandscape(FLandscape);
-    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
+  void Stack(const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll) {
+    QSizeF printable;
+    if (!output.PrintableTwips(FBook, printable)) {
+      stacker.Break();
+      return;
+    }
+    const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
+    int tr1, tr2, tc1, tc2;
+    printer.Titles(tr1, tr2, tc1, tc2);
+    const TPageFitter fitter(FBook, FBook.Sheet());
+    int stacked = 0;
+    for (const sheet::TArea& area : printer.PrintAreas()) {
+      const sheet::view::TPrintBlock block = PageBlock(area, tr1, tr2, tc1, tc2);
+      const QSizeF size = fitter.BlockTwips(block);
+      const double top = stacker.Place(size.height() * PageScale(size, printable), fitter.FilledRows(block, kShortPageRows),
+                                       printable.height(), FBook.Print().Landscape, stackAll);
+      FTops.push_back(top);
+      stacked += top >= 0 ? 1 : 0;
+    }
+    counter.AddRangePages(-stacked);
   }
 
-private:
   sheet::TBook& FBook;
   QString FArea, FTitles;
   bool FLandscape;
   int FLabel = 0, FLabelWidth = 0;
+  std::vector<double> FTops;
 };
 
 } // namespace
@@ -705,9 +793,13 @@ void TPrintRun::CountFittedPages(int kind) {
     const TPrintedWidths widths(book);
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
+    std::optional<TBlankRowsHidden> blanks;
+    if (kind == ckValuation || kind == ckTreasury) blanks.emplace(book);
     WrapLabels(book);
-    const TFittedPages fitted(book, FOutput, FCounter);
+    FStacker.Break();
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
   }
+  FStacker.Break();
   FWrapped.reset();
   book.SetSheet(sheet);
 }
@@ -723,10 +815,16 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     const TPrintedWidths widths(book);
     std::optional<THistoryNotesHidden> notes;
     if (kind == ckHistory) notes.emplace(book);
+    // The valuation blocks go on from the page the block before ended on.
+    const bool valuation = kind == ckValuation;
+    std::optional<TBlankRowsHidden> blanks;
+    if (valuation || kind == ckTreasury) blanks.emplace(book);
+    if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation);
+      FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
@@ -736,10 +834,12 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       }
     FBottoms.clear();
     book.SetSheet(sheet);
+    FStacker.Break();
     if (e.Message() != QLatin1String("Nothing to print")) FHost.ShowError(e.Message());
     return;
   } catch (const std::exception& e) {
     FBottoms.clear();
+    FStacker.Break();
     book.SetSheet(sheet);
     FHost.ShowError(QString::fromUtf8(e.what()));
     return;

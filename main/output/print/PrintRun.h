@@ -3,6 +3,7 @@
 // page counting, the set-up of covers and elements in their workbooks, the output of each document
 // window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
 #include "main/output/print/ElementList.h"
+#include "main/output/print/PageStacking.h"
 #include "main/output/print/PageSetup.h"
 #include "main/output/print/PrintOptions.h"
 
@@ -39,6 +40,10 @@ public:
   virtual void SetCover(const TCoverText& /*cover*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
+  // The next output's areas stacked down the pages: each area's top below the printable top
+  // (twips), negative for an area that starts a page. A first area with a top goes on the page the
+  // output before ended on. Without it every area is a page.
+  virtual void SetStacking(const std::vector<double>& /*tops*/) {}
 };
 
 // What the run asks of the program around it; the defaults serve a run without windows.
@@ -171,6 +176,8 @@ private:
   void ModelWidths();
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
+  // The room left on the page the last output ended on.
+  TPageStacker FStacker;
 };
 
 } // namespace zelvane::print
