@@ -168,33 +168,53 @@ private:
   std::vector<std::pair<int, int>> FSaved;
 };
 
-// Rows of the history's heading a reader of the page does without, hidden for the output: the note
-// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
-class THistoryNotesHidden {
+// Rows of the book's current sheet hidden for an output and shown again after it, on that sheet
+// whichever sheet is current then.
+class THiddenRows {
 public:
-  explicit THistoryNotesHidden(sheet::TBook& book) : FBook(book) {
-    const int note = FindCodeRow(&book, QStringLiteral("13000"));
-    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-    if (note > 0) FRows.push_back(note);
-    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.push_back(ifrs);
-    TProtectionGuard unprotected(book);
-    for (int& row : FRows)
-      if (book.RowHidden(row)) row = 0;
-      else book.SetRowHidden(row, row, true);
+  explicit THiddenRows(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
+  THiddenRows(const THiddenRows&) = delete;
+  THiddenRows& operator=(const THiddenRows&) = delete;
+  // Hides the row unless it is hidden already.
+  void Hide(int row) {
+    if (FBook.RowHidden(row)) return;
+    TProtectionGuard unprotected(FBook);
+    FBook.SetRowHidden(row, row, true);
+    FRows.push_back(row);
   }
-  ~THistoryNotesHidden() {
+  ~THiddenRows() {
     try {
-      TProtectionGuard unprotected(FBook);
-      for (int row : FRows)
-        if (row > 0) FBook.SetRowHidden(row, row, false);
+      const int current = FBook.Sheet();
+      FBook.SetSheet(FSheet);
+      {
+        TProtectionGuard unprotected(FBook);
+        for (int row : FRows) FBook.SetRowHidden(row, row, false);
+      }
+      FBook.SetSheet(current);
     } catch (...) {
     }
   }
 
 private:
   sheet::TBook& FBook;
+  int FSheet;
   std::vector<int> FRows;
+};
+
+// Rows of the history's heading a reader of the page does without, hidden for the output: the note
+// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
+class THistoryNotesHidden {
+public:
+  explicit THistoryNotesHidden(sheet::TBook& book) : FRows(book) {
+    const int note = FindCodeRow(&book, QStringLiteral("13000"));
+    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
+    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
+    if (note > 0) FRows.Hide(note);
+    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
+  }
+
+private:
+  THiddenRows FRows;
 };
 
 // The runs of blank rows of the print areas and title rows down to their first row for the output
@@ -202,7 +222,7 @@ private:
 // below it, and short blocks stack on one page.
 class TBlankRowsHidden {
 public:
-  explicit TBlankRowsHidden(sheet::TBook& book) : FBook(book) {
+  explicit TBlankRowsHidden(sheet::TBook& book) : FRows(book) {
     const sheet::view::TPagePrinter printer(book, book.Sheet());
     int tr1, tr2, tc1, tc2;
     printer.Titles(tr1, tr2, tc1, tc2);
@@ -229,27 +249,15 @@ public:
           const auto [at, added] = rows.emplace(r, true);
           at->second = at->second && blank(a, r);
         }
-    TProtectionGuard unprotected(book);
     bool above = false;
     for (const auto& [row, empty] : rows) {
-      if (empty && above) {
-        book.SetRowHidden(row, row, true);
-        FRows.push_back(row);
-      }
+      if (empty && above) FRows.Hide(row);
       above = empty;
-    }
-  }
-  ~TBlankRowsHidden() {
-    try {
-      TProtectionGuard unprotected(FBook);
-      for (int row : FRows) FBook.SetRowHidden(row, row, false);
-    } catch (...) {
     }
   }
 
 private:
-  sheet::TBook& FBook;
-  std::vector<int> FRows;
+  THiddenRows FRows;
 };
 
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
