@@ -843,11 +843,13 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     FBottoms.clear();
     book.SetSheet(sheet);
     FStacker.Break();
+    FOutput.SetStacking({});
     if (e.Message() != QLatin1String("Nothing to print")) FHost.ShowError(e.Message());
     return;
   } catch (const std::exception& e) {
     FBottoms.clear();
     FStacker.Break();
+    FOutput.SetStacking({});
     book.SetSheet(sheet);
     FHost.ShowError(QString::fromUtf8(e.what()));
     return;
