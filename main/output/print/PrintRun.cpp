@@ -260,6 +260,20 @@ private:
   THiddenRows FRows;
 };
 
+// The rows a kind of book prints without, for the time of its output or its count: the history's
+// notes, the runs of blank rows of the treasury and valuation pages.
+class TRowsLeftOut {
+public:
+  TRowsLeftOut(sheet::TBook& book, int kind) {
+    if (kind == ckHistory) FNotes.emplace(book);
+    if (kind == ckValuation || kind == ckTreasury) FBlanks.emplace(book);
+  }
+
+private:
+  std::optional<THistoryNotesHidden> FNotes;
+  std::optional<TBlankRowsHidden> FBlanks;
+};
+
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
 // page allows with body text of at least eight points, the areas too large for that cut into
 // groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages.
@@ -799,10 +813,7 @@ void TPrintRun::CountFittedPages(int kind) {
   const int sheet = book.Sheet();
   {
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
-    std::optional<TBlankRowsHidden> blanks;
-    if (kind == ckValuation || kind == ckTreasury) blanks.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
     WrapLabels(book);
     FStacker.Break();
     const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
@@ -821,12 +832,9 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
     // The valuation blocks go on from the page the block before ended on.
     const bool valuation = kind == ckValuation;
-    std::optional<TBlankRowsHidden> blanks;
-    if (valuation || kind == ckTreasury) blanks.emplace(book);
     if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
