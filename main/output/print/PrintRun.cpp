@@ -633,6 +633,7 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
+  context.Margins = CutMargins();
   TPageCutter cutter(book, context);
   cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
@@ -643,6 +644,11 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   if (kind == ckHistory) notes.emplace(book);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
+}
+
+double TPrintRun::CutMargins() const {
+  const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
+  return setup.Top + setup.Bottom;
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
@@ -690,6 +696,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
   case ecAnnexes: {
     kind = ckHistory;
     sheet::TBook& b = BookOfKind(kind);
+    // The label column of the sheet the pages are cut on, whichever sheet the book shows.
+    b.SetSheet(1);
     twips(b, landscape ? 13000 : 9000);
     titles = QStringLiteral("IM_HistoTitre");
     area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000"), titles));
