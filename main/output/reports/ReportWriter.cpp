@@ -136,6 +136,8 @@ void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
   c.removeSelectedText();
 }
 
+bool BreaksBefore(const QTextBlock& b) { return b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore; }
+
 } // namespace
 
 struct TReportWriter::TState {
@@ -220,7 +222,9 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     throw;
   }
   RepeatHeadings();
+  TidyPageBreaks();
   FTx.SetLockWindowUpdate(false);
+  DropBreaksAfterFullPages();
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
   return complete;
@@ -680,6 +684,110 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
   edit.endEditBlock();
 }
 
+void TReportWriter::TidyPageBreaks() {
+  QTextDocument& doc = *FTx.Main();
+  // The empty paragraphs after each table, and what follows them: a table, a text or the end.
+  struct TRun {
+    std::vector<QTextBlock> Blocks;
+    bool NextBreaks = false, AtEnd = true;
+  };
+  std::vector<TRun> runs;
+  bool afterTable = false;
+  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (!runs.empty() && runs.back().AtEnd) {
+        runs.back().AtEnd = false;
+        runs.back().NextBreaks = frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+      }
+      afterTable = qobject_cast<QTextTable*>(frame) != nullptr;
+      if (afterTable) runs.emplace_back();
+      continue;
+    }
+    const QTextBlock b = it.currentBlock();
+    if (afterTable && b.length() == 1) {
+      runs.back().Blocks.push_back(b);
+      continue;
+    }
+    if (afterTable) {
+      runs.back().AtEnd = false;
+      runs.back().NextBreaks = BreaksBefore(b);
+    }
+    afterTable = false;
+  }
+  // Where a page break stands among them, one paragraph stays, holding the break unless what
+  // follows breaks the page itself or nothing follows: a break taken twice, or a paragraph left
+  // under a table that filled its page, would leave a page blank. From the last: positions above
+  // stay valid.
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (run->Blocks.empty()) continue;
+    const bool breaks = std::any_of(run->Blocks.begin(), run->Blocks.end(), BreaksBefore);
+    if (!breaks && !run->NextBreaks) continue;
+    const int at = run->Blocks.front().position();
+    if (run->Blocks.size() > 1) {
+      edit.setPosition(at);
+      edit.setPosition(run->Blocks.back().position(), QTextCursor::KeepAnchor);
+      edit.removeSelectedText();
+    }
+    edit.setPosition(at);
+    QTextBlockFormat f = edit.blockFormat();
+    f.setPageBreakPolicy(breaks && !run->NextBreaks && !run->AtEnd ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+    edit.setBlockFormat(f);
+  }
+  edit.endEditBlock();
+}
+
+void TReportWriter::DropBreaksAfterFullPages() {
+  QTextDocument& doc = *FTx.Main();
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  if (!layout || doc.pageSize().height() <= 0) return;
+  layout->documentSize(); // the whole document laid out
+  const auto pageAt = [&](double y) { return FTx.Renderer().PageAt(y); };
+  // A table that ends at the foot of its page leaves the layout on the next page: a break right
+  // after it would make that page blank. The breaks to drop: a table's own, or an empty
+  // paragraph's between two tables (judged by what follows it, the paragraph being drawn at the
+  // foot of the table above).
+  std::vector<QTextFrame*> frames;
+  std::vector<QTextBlock> blocks;
+  const QTextTable* previous = nullptr;
+  QTextBlock pending; // an empty paragraph with a break after `previous`
+  const auto blank = [&](double top) { return previous && pageAt(top) > pageAt(layout->frameBoundingRect(const_cast<QTextTable*>(previous)).bottom()) + 1; };
+  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      const double top = layout->frameBoundingRect(frame).top();
+      if (pending.isValid() && blank(top)) blocks.push_back(pending);
+      else if (!pending.isValid() && (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && blank(top)) frames.push_back(frame);
+      pending = QTextBlock();
+      previous = qobject_cast<QTextTable*>(frame);
+      continue;
+    }
+    const QTextBlock b = it.currentBlock();
+    if (previous && b.length() == 1) {
+      if (BreaksBefore(b)) pending = b;
+      continue;
+    }
+    if ((pending.isValid() || BreaksBefore(b)) && blank(layout->blockBoundingRect(b).top())) blocks.push_back(pending.isValid() ? pending : b);
+    pending = QTextBlock();
+    previous = nullptr;
+  }
+  if (frames.empty() && blocks.empty()) return;
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  for (QTextFrame* frame : frames) {
+    QTextFrameFormat f = frame->frameFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    frame->setFrameFormat(f);
+  }
+  for (const QTextBlock& b : blocks) {
+    edit.setPosition(b.position());
+    QTextBlockFormat f = edit.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    edit.setBlockFormat(f);
+  }
+  edit.endEditBlock();
+}
+
 void TReportWriter::ReplaceHeadings(const TReportRow& row) {
   size_t index = FHeadings.size();
   for (size_t h = 0; h < FHeadings.size(); ++h) {
@@ -708,7 +816,9 @@ void TReportWriter::ReplaceHeadings(const TReportRow& row) {
       if (const QTextTable* t = FTx.Table(FRows.List()[size_t(i)].Table)) KeepOneEmptyParagraph(*FTx.Main(), t->firstPosition() - 2);
     // Rows moved by a box end pages anywhere: the borders a cut draws get a wider margin.
     PlaceHeadings(index, 8);
+    TidyPageBreaks();
   }
+  DropBreaksAfterFullPages();
   FTx.SetCursor(caret);
 }
 

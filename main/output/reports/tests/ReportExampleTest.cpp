@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -255,6 +256,32 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   }
   // The heading opens every page after the first: "Exercice", its years and "Var." on the first line.
   EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
+}
+
+// The whole report of each example, every part ticked: no page of its PDF is empty (a page
+// break after a table that filled its page, or before an empty part, would leave one).
+TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    const QString file = test::ExampleDossier(example);
+    if (!QFileInfo::exists(file)) continue;
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(file, test::kProgramDir);
+    forms::TFrmReport report;
+    report.ArrangeChoices();
+    ReportChoices().SelectAll();
+    ASSERT_TRUE(report.GenerateAll());
+    const QString pdf = Out.filePath(QStringLiteral("%1.pdf").arg(QString::fromUtf8(example)));
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+    ASSERT_GT(pages.size(), 10u);
+    std::vector<int> empty;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].empty()) empty.push_back(int(p) + 1);
+    EXPECT_EQ(empty, std::vector<int>{}) << pages.size() << " pages";
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+  }
 }
 
 // The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole
