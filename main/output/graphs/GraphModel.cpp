@@ -261,8 +261,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   UpdateTitles();
 
   FSeries = BuildSeriesList(FChart);
-  // Helper series draw but stay out of the legend, as they stay out of the series list.
-  for (int i = 1; i <= FChart.SeriesCount(); ++i) FChart.Series(i).InLegend = IsListedSeries(FChart.SeriesLabel(i));
+  UpdateLegendEntries();
   FLoaded = true;
   try {
     ApplyLineWidth();
@@ -409,6 +408,7 @@ void TGraphModel::ChartDataUpdated(int flags) {
   BuildCategoryGroups();
   ApplyAxisTitle();
   FChart.ValueAxis().LabelFormat = ValueAxisFormat();
+  UpdateLegendEntries();
   FChart.Changed();
 }
 
@@ -422,6 +422,13 @@ bool TGraphModel::HasValues() const {
     }
   }
   return false;
+}
+
+void TGraphModel::UpdateLegendEntries() {
+  // Helper series draw but stay out of the legend, as they stay out of the series list; a plot
+  // with nothing to draw shows its sentence alone.
+  const bool values = HasValues();
+  for (int i = 1; i <= FChart.SeriesCount(); ++i) FChart.Series(i).InLegend = values && IsListedSeries(FChart.SeriesLabel(i));
 }
 
 void TGraphModel::ApplyAxisTitle() {
@@ -480,6 +487,7 @@ void TGraphModel::SelectScenario(int index) {
   FRangeName = FChart.LinkRange();
   UpdateTitles();
   FChart.Refresh();
+  UpdateLegendEntries();
 }
 
 void TGraphModel::SetPercentMode(bool on, const std::function<void()>& recalculate) {

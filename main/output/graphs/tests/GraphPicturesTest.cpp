@@ -307,8 +307,15 @@ TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
     const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
     const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("simple%1.pdf").arg(c.Kind))));
     EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Empty) << text.toStdString();
+    // The sentence stands alone: no legend under an empty plot, one beside a drawn one.
+    EXPECT_EQ(g.LegendEntries.empty(), c.Empty);
     if (c.Empty) {
       EXPECT_EQ(g.AxisMinimum, 0);
+      // A series name shows no more often than the title, axis title and note hold it.
+      const QString others = (chart.Title().Text + u' ' + chart.ValueAxis().Title + u' ' + chart.Footnote().Text).simplified();
+      for (int s = 1; s <= chart.SeriesCount(); ++s)
+        if (const QString name = chart.SeriesLabel(s).simplified(); name.size() > 3 && !name.contains(QStringLiteral("***")))
+          EXPECT_LE(text.count(name), others.count(name)) << name.toStdString();
     }
   }
   // The working capital's one point is drawn where its value stands, on a blank plot.
