@@ -321,7 +321,12 @@ void TGraphModel::SetLineWidth(int width) {
 }
 
 void TGraphModel::AutoScale() {
-  const int item = AutoScaleItem(FChart.ValueAxisMaximum(), FToolbar.ScaleIndex);
+  // The axis's reach on either side of zero: a plot of losses alone is scaled by their size, as
+  // the others are by their gains, so that the graphs of one dossier share one unit. A plot with
+  // nothing to draw keeps the unit in force.
+  if (!HasValues()) return;
+  const double reach = std::max(std::fabs(FChart.ValueAxisMaximum()), std::fabs(FChart.ValueAxisMinimum()));
+  const int item = AutoScaleItem(reach, FToolbar.ScaleIndex);
   FToolbar.ScaleIndex = item;
   SetScale(item);
 }

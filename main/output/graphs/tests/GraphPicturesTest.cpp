@@ -286,8 +286,9 @@ TEST_F(GraphPicturesTest, EmptyPlotSentencePrintsAtItsSize) {
   }
 }
 
-// The simplified example's graphs: a plot with nothing to draw says so on the page, a plot with
-// figures never does; a lone month of a line shows as its point.
+// The simplified example's graphs: a plot with nothing to draw says so on the page, without a
+// legend, a plot with figures never does and shows them in thousands; a lone month of a line
+// shows as its point.
 TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
   if (!LoadExample(test::SimplifiedExampleDossier())) GTEST_SKIP() << "no simplified example built";
   const struct {
@@ -307,6 +308,11 @@ TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
     const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
     const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("simple%1.pdf").arg(c.Kind))));
     EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Empty) << text.toStdString();
+    // One unit for the drawn graphs, those of losses alone (the cumulated result) included.
+    if (!c.Empty) {
+      EXPECT_EQ(graph->Model().AxisUnit(), QStringLiteral("k EUR"));
+      EXPECT_TRUE(text.contains(QStringLiteral("(k EUR)"))) << text.toStdString();
+    }
     // The sentence stands alone: no legend under an empty plot, one beside a drawn one.
     EXPECT_EQ(g.LegendEntries.empty(), c.Empty);
     if (c.Empty) {
