@@ -65,6 +65,15 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
   return {};
 }
 
+// A sheet's heading row: a frozen row with its label and a value column filled (the years); the
+// history's rank row ("N-2", "N-1", "N") above the dates has no label.
+bool IsHeadingRow(const TBook& book, int sheet, int row, const std::vector<int>& firsts) {
+  if (row >= book.FixedRows() || book.Text(sheet, row, firsts.front()).trimmed().isEmpty()) return false;
+  for (int first : firsts)
+    if (first != firsts.front() && !book.ColHidden(first) && !book.Text(sheet, row, first).trimmed().isEmpty()) return true;
+  return false;
+}
+
 // The book's current sheet and selection put back on every way out.
 class TBookPlace {
 public:
@@ -320,15 +329,24 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
 }
 
-std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts) {
+std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts, int lastRow) {
   const int n = int(firsts.size());
   const int s = book.Sheet();
+  const bool heading = IsHeadingRow(book, s, r, firsts);
   QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
   constexpr int kPadding = 120; // cell padding and borders, twips
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    const QString text = book.Text(s, r, firsts[j]);
+    QString text = book.Text(s, r, firsts[j]);
+    // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
+    // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
+    QStringList lines{text};
+    if (heading && j > 0 && text.trimmed().isEmpty()) {
+      text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
+      lines = text.split(QStringLiteral(" / "));
+      for (qsizetype i = 1; i < lines.size(); ++i) lines[i].prepend(QStringLiteral("/ "));
+    }
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
     const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
@@ -340,7 +358,8 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
       font.setBold(f.Font.Bold);
       it = FMetrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
     }
-    const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
+    int twips = 0;
+    for (const QString& line : lines) twips = std::max(twips, richtext::PixelsToTwips(it->second.horizontalAdvance(line)) + kPadding);
     out[size_t(j)] = twips;
     if (j > 0) continue;
     // A word is never wider than its text: a text of one word is its longest word.
@@ -379,7 +398,7 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
     if (c == QLatin1String("-1")) continue;
     if (c != code) break;
     auto it = FRowNeeds.find(r);
-    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts)).first;
+    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts, toRow)).first;
     const std::vector<int>& row = it->second;
     for (int j = 0; j < n; ++j) need[j] = std::max(need[j], row[size_t(j)]);
     longestWord = std::max(longestWord, row[size_t(n)]);
@@ -510,10 +529,7 @@ void TReportWriter::AppendSheet(TBook& book) {
     int lastWritten = 0;
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
-    // A labelled row: the history's rank row ("N-2", "N-1", "N") above the dates has no label.
-    bool isHeading = false;
-    if (heading.Table == 0 && r < book.FixedRows() && !book.Text(s, r, firsts.front()).trimmed().isEmpty())
-      for (int first : firsts) isHeading = isHeading || (first != firsts.front() && !book.ColHidden(first) && !book.Text(s, r, first).trimmed().isEmpty());
+    const bool isHeading = heading.Table == 0 && IsHeadingRow(book, s, r, firsts);
     for (int first : firsts) {
       if (book.ColHidden(first)) continue;
       ++k;

@@ -102,8 +102,9 @@ private:
   // The widths (twips) of a table's columns from the texts of its rows in the report's font.
   std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
                                  const std::vector<int>& firsts, int lastCol, int total);
-  // What a row's texts need (twips) in each table column, then its label's longest word.
-  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts);
+  // What a row's texts need (twips) in each table column, then its label's longest word; the
+  // heading row's texts as written (`lastRow` ends the sheet's rows).
+  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts, int lastRow);
   // Each sheet's heading row (the years) again at the top of every page its tables continue on.
   void RepeatHeadings();
   // `safety`: the pixels kept free at the bottom of a page.

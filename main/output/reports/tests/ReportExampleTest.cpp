@@ -410,6 +410,17 @@ TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
     ASSERT_TRUE(QFileInfo::exists(pdf)) << lo.readAllStandardError().toStdString();
     pages = PdfWords(pdf);
     EXPECT_GT(pages.size(), 20u);
+    // The variation columns are as wide as their headings: "N-1" never wraps inside.
+    int whole = 0, cut = 0;
+    for (const auto& page : pages)
+      for (const TPdfWord& w : page) {
+        cut += w.Text == QStringLiteral("N-") ? 1 : 0;
+        whole += w.Text == QStringLiteral("N-1") ? 1 : 0;
+      }
+    EXPECT_EQ(cut, 0);
+    EXPECT_GT(whole, 0);
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("rapport-libreoffice.pdf")));
   } else {
     // The words of the text the suite reads back, as one page.
     richtext::TRichTextDocument read;
