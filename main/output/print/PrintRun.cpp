@@ -752,10 +752,11 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
 void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
-    return;
+  } else {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->WrapPrintAreas();
   }
-  FWrapped = std::make_unique<TWrappedLabels>(book);
-  FWrapped->WrapPrintAreas();
+  FWrapped->FitHeadings();
 }
 
 } // namespace zelvane::print

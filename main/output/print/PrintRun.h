@@ -149,7 +149,8 @@ private:
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
-  // The labels of the print areas wrapped where they do not fit, unless the cut did it.
+  // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
+  // headings the model wraps as tall as their lines.
   void WrapLabels(sheet::TBook& book);
 
   IPrintHost& FHost;

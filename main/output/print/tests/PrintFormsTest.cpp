@@ -254,6 +254,15 @@ void PrintFromDialog(const QString& file) {
 // A dossier or chapter cover: the only pages that give the print date in their body.
 bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("Imprimé le")); }
 
+// The words of the page with this text drawn over a word with that one.
+int Overlaps(const test::TPdfPage& page, const QString& one, const QString& other) {
+  int n = 0;
+  for (const test::TPdfPage::TWord& a : page.Words)
+    for (const test::TPdfPage::TWord& b : page.Words)
+      if (a.Text == one && b.Text == other && a.X1 < b.X2 && b.X1 < a.X2 && a.Y1 < b.Y2 && b.Y1 < a.Y2) ++n;
+  return n;
+}
+
 
 } // namespace
 
@@ -307,6 +316,8 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
+        // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
+        EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
       }
       EXPECT_GE(covers, 3);
       // No page of the history or the annual accounts with fewer than five rows under its titles
