@@ -318,6 +318,13 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
         // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
         EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
+        // A balance sheet prints figures in its rows (the presentation the dossier does not use,
+        // left at zero by the model, is not printed).
+        static const QRegularExpression firstRow(QStringLiteral("(Immobilisations nettes|Actif immobilisé net)[^\\n]*"));
+        for (auto it = firstRow.globalMatch(page.Text); it.hasNext();) {
+          const QString row = it.next().captured();
+          EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
+        }
       }
       EXPECT_GE(covers, 3);
       // No page of the history or the annual accounts with fewer than five rows under its titles
