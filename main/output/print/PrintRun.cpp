@@ -682,6 +682,40 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (!keepOrientation) book.SetPrintLandscape(forceLandscape || FOptions.Landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
+  if (code == ecIdentity) FitIdentityPage(book);
+}
+
+void TPrintRun::FitIdentityPage(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.size() != 1) return;
+  const sheet::TArea& area = areas.front();
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = fitter.LabelColumn(area);
+  // The page is drawn as wide as its paper: the columns' widths at the smallest size fill it.
+  const double points = fitter.SmallestFont(sheet::view::TPrintBlock{area, -1, -1, -1, -1});
+  const int room = int(printable.width() * (points > 0 ? points / kSmallestPrintedPoints : 1));
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  int used = 0;
+  bool capped = false;
+  for (int c = area.Col1; c <= area.Col2; ++c) {
+    if (book.ColHidden(c)) continue;
+    int width = fitter.TextWidth(area, c);
+    if (c < label || width == 0) {
+      used += book.ColWidthTwips(c);
+      continue;
+    }
+    // The last column takes what is left; its longer texts wrap.
+    if (c == area.Col2 && width > room - used) {
+      width = std::max(room - used, kNarrowestWrappedColumn);
+      capped = true;
+    }
+    FWrapped->SetColumnWidth(c, width);
+    used += width;
+  }
+  if (capped) FWrapped->Wrap(area.Row1, area.Row2, area.Col2, area.Col2);
 }
 
 void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {

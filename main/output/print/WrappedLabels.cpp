@@ -17,7 +17,6 @@ namespace {
 constexpr double kPixelsPerTwip = 0.1;
 constexpr int kPadding = 30;    // each side of a cell's text, as it is drawn
 constexpr double kSlack = 0.95; // a page's own scale lays text out a little wider
-constexpr int kNarrowest = 1440;
 } // namespace
 
 TWrappedLabels::~TWrappedLabels() {
@@ -44,8 +43,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
   const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
   const sheet::view::TRangeRenderer renderer(FBook, FSheet);
   const sheet::TSheetLayout& layout = renderer.Layout();
-  // A column too narrow for a word or two keeps its texts on one line.
-  if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowest) return;
+  if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowestWrappedColumn) return;
   const auto& styles = FBook.Format().Styles;
   const int own = FBook.ColWidthTwips(column);
   std::unique_ptr<shared::TProtectionGuard> unprotected;

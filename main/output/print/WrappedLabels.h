@@ -10,6 +10,9 @@ class TBook;
 
 namespace zelvane::print {
 
+// A column narrower than this (twips) is too narrow for a word or two: its texts keep one line.
+constexpr int kNarrowestWrappedColumn = 1440;
+
 class TWrappedLabels {
 public:
   explicit TWrappedLabels(sheet::TBook& book) : FBook(book) {}

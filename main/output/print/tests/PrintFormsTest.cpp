@@ -309,8 +309,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           continue;
         }
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
-        // printable part of its page; the identity page (the second) keeps its model's layout.
-        if (i == 1) continue;
+        // printable part of its page.
         // Labels wrap within their column: none runs under the figures.
         EXPECT_EQ(test::CutLabels(page).join(" | "), QString());
         const test::TPageBody body = test::MeasureBody(page);
@@ -324,6 +323,13 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         for (auto it = firstRow.globalMatch(page.Text); it.hasNext();) {
           const QString row = it.next().captured();
           EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
+        }
+        // The identity page as wide as the printable part, each label beside its value.
+        if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
+          EXPECT_GE(body.WidthShare, 0.85);
+          for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
+                                   "Code APE 2008 +2511Z Fabrication", "Organisme de conseil"})
+            EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;
         }
       }
       EXPECT_GE(covers, 3);

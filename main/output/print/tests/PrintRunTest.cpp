@@ -152,6 +152,30 @@ TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   }
 }
 
+// A value too long for the identity page at the smallest printed size wraps within its column: the
+// page keeps its width, its labels, body text of at least 8 points and the whole value.
+TEST_F(PrintRun, IdentityPageWrapsALongValue) {
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  params->SetSelection(QStringLiteral("IM_IdentitePortrait"));
+  int activity = 0;
+  for (int r = params->SelStartRow(); r <= params->SelEndRow() && !activity; ++r)
+    if (params->Text(r, 1) == QStringLiteral("Activité")) activity = r;
+  ASSERT_GT(activity, 0);
+  const QString value = QStringLiteral("Chaudronnerie fine, tôlerie et serrurerie ").repeated(8) + QStringLiteral("pour le bâtiment");
+  params->SetText(activity, 2, value);
+  const QString file = Pdf("identite.pdf");
+  ASSERT_EQ(PrintDossierToPdf(file, Options, {ecIdentity}, false), 1);
+  const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+  ASSERT_EQ(pages.size(), 1u);
+  const test::TPageBody body = test::MeasureBody(pages[0]);
+  EXPECT_GE(body.WidthShare, 0.85);
+  EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
+  EXPECT_EQ(test::CutLabels(pages[0]).join(" | "), QString());
+  EXPECT_TRUE(pages[0].Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *Organisme de conseil"))));
+  EXPECT_EQ(pages[0].Text.count(QStringLiteral("Chaudronnerie")), 8);
+  EXPECT_TRUE(pages[0].Text.contains(QStringLiteral("bâtiment")));
+}
+
 TEST_F(PrintRun, MissingRangeEndsTheRunAndCleansUp) {
   shared::GetBookByIndex(shared::biAnnual)->DeleteName(QStringLiteral("ANNUEL2"));
   try {
