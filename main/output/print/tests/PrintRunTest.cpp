@@ -176,6 +176,28 @@ TEST_F(PrintRun, IdentityPageWrapsALongValue) {
   EXPECT_TRUE(pages[0].Text.contains(QStringLiteral("bâtiment")));
 }
 
+// The balance sheet prints in the presentation the dossier uses, with its figures; the other one,
+// which the model leaves at zero, is not printed.
+TEST_F(PrintRun, BalanceSheetInItsPresentation) {
+  struct TCase {
+    int Presentation;
+    const char *Printed, *FirstRow, *LeftOut;
+  } cases[] = {{0, "européenne", "Immobilisations nettes", "anglo-saxonne"}, {1, "anglo-saxonne", "Actif immobilisé net", "européenne"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Printed);
+    params::SetBalanceSheetPresentation(c.Presentation);
+    ASSERT_EQ(params::BalanceSheetPresentation(), c.Presentation);
+    const QString file = Pdf(QStringLiteral("bilan-%1.pdf").arg(c.Presentation));
+    PrintDossierToPdf(file, Options, {ecBalance}, false);
+    const QString text = PdfPageTexts(file).join(QChar('\f'));
+    EXPECT_TRUE(text.contains(QStringLiteral("BILAN (présentation %1)").arg(QString::fromUtf8(c.Printed))));
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.LeftOut))) << text.toStdString();
+    const QRegularExpressionMatch row = QRegularExpression(QString::fromUtf8(c.FirstRow) + QStringLiteral("[^\\n]*")).match(text);
+    ASSERT_TRUE(row.hasMatch());
+    EXPECT_TRUE(row.captured().contains(QRegularExpression(QStringLiteral("\\d \\d{3}")))) << row.captured().toStdString();
+  }
+}
+
 TEST_F(PrintRun, MissingRangeEndsTheRunAndCleansUp) {
   shared::GetBookByIndex(shared::biAnnual)->DeleteName(QStringLiteral("ANNUEL2"));
   try {
