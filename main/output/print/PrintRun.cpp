@@ -166,32 +166,50 @@ private:
   std::vector<std::pair<int, int>> FSaved;
 };
 
-// Rows of the history's heading a reader of the page does without, hidden for the output: the note
-// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
-class THistoryNotesHidden {
+// Rows a reader of the page does without, hidden for the output. In the history's heading: the note
+// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under
+// IFRS. In the annual accounts: the balance sheet in the presentation the dossier does not use,
+// whose rows the model leaves at zero.
+class TRowsLeftOut {
 public:
-  explicit THistoryNotesHidden(sheet::TBook& book) : FBook(book) {
-    const int note = FindCodeRow(&book, QStringLiteral("13000"));
-    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-    if (note > 0) FRows.push_back(note);
-    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.push_back(ifrs);
+  TRowsLeftOut(sheet::TBook& book, int kind) : FBook(book), FSheet(book.Sheet()) {
+    if (kind == ckHistory) {
+      const int note = FindCodeRow(&book, QStringLiteral("13000"));
+      const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
+      const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
+      if (note > 0) FRows.push_back(note);
+      if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.push_back(ifrs);
+    } else if (kind == ckAnnual) {
+      const int european = FindCodeRow(&book, QStringLiteral("500000"));
+      const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
+      const int after = FindCodeRow(&book, QStringLiteral("600000"));
+      const bool angloSaxonUsed = params::BalanceSheetPresentation() == 1;
+      const int first = angloSaxonUsed ? european : angloSaxon, last = (angloSaxonUsed ? angloSaxon : after) - 1;
+      if (european > 0 && european < angloSaxon && angloSaxon < after)
+        for (int row = first; row <= last; ++row) FRows.push_back(row);
+    }
+    if (FRows.empty()) return;
     TProtectionGuard unprotected(book);
     for (int& row : FRows)
       if (book.RowHidden(row)) row = 0;
       else book.SetRowHidden(row, row, true);
   }
-  ~THistoryNotesHidden() {
+  ~TRowsLeftOut() {
     try {
+      if (FRows.empty()) return;
+      const int sheet = FBook.Sheet();
+      FBook.SetSheet(FSheet);
       TProtectionGuard unprotected(FBook);
       for (int row : FRows)
         if (row > 0) FBook.SetRowHidden(row, row, false);
+      FBook.SetSheet(sheet);
     } catch (...) {
     }
   }
 
 private:
   sheet::TBook& FBook;
+  int FSheet;
   std::vector<int> FRows;
 };
 
@@ -528,9 +546,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->Wrap(first, end, label, last);
   };
-  // The history's notes are left out of the print: its pages are cut without them.
-  std::optional<THistoryNotesHidden> notes;
-  if (kind == ckHistory) notes.emplace(book);
+  // The rows left out of the print: the pages are cut without them.
+  const TRowsLeftOut leftOut(book, kind);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -665,6 +682,40 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (!keepOrientation) book.SetPrintLandscape(forceLandscape || FOptions.Landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
+  if (code == ecIdentity) FitIdentityPage(book);
+}
+
+void TPrintRun::FitIdentityPage(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.size() != 1) return;
+  const sheet::TArea& area = areas.front();
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = fitter.LabelColumn(area);
+  // The page is drawn as wide as its paper: the columns' widths at the smallest size fill it.
+  const double points = fitter.SmallestFont(sheet::view::TPrintBlock{area, -1, -1, -1, -1});
+  const int room = int(printable.width() * (points > 0 ? points / kSmallestPrintedPoints : 1));
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  int used = 0;
+  bool capped = false;
+  for (int c = area.Col1; c <= area.Col2; ++c) {
+    if (book.ColHidden(c)) continue;
+    int width = fitter.TextWidth(area, c);
+    if (c < label || width == 0) {
+      used += book.ColWidthTwips(c);
+      continue;
+    }
+    // The last column takes what is left; its longer texts wrap.
+    if (c == area.Col2 && width > room - used) {
+      width = std::max(room - used, kNarrowestWrappedColumn);
+      capped = true;
+    }
+    FWrapped->SetColumnWidth(c, width);
+    used += width;
+  }
+  if (capped) FWrapped->Wrap(area.Row1, area.Row2, area.Col2, area.Col2);
 }
 
 void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
@@ -703,8 +754,7 @@ void TPrintRun::CountFittedPages(int kind) {
   const int sheet = book.Sheet();
   {
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
     WrapLabels(book);
     const TFittedPages fitted(book, FOutput, FCounter);
   }
@@ -721,8 +771,7 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       WrapLabels(book);
@@ -752,10 +801,11 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
 void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
-    return;
+  } else {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->WrapPrintAreas();
   }
-  FWrapped = std::make_unique<TWrappedLabels>(book);
-  FWrapped->WrapPrintAreas();
+  FWrapped->FitHeadings();
 }
 
 } // namespace zelvane::print
