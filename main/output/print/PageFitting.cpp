@@ -98,19 +98,32 @@ int TPageFitter::LabelColumn(const TArea& area) const {
 int TPageFitter::LabelWidth(const TArea& area, int column) const {
   const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
   const sheet::TSheetLayout& layout = FRenderer.Layout();
+  return WidestText(area, column, [&](int r) {
+    if (!sheet.Value(r, column).IsText()) return false;
+    for (int c = column + 1; c <= area.Col2; ++c)
+      if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) return true;
+    return false;
+  });
+}
+
+int TPageFitter::TextWidth(const TArea& area, int column) const {
+  return WidestText(area, column, [](int) { return true; });
+}
+
+int TPageFitter::WidestText(const TArea& area, int column, const std::function<bool(int)>& counted) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
   const auto& styles = FBook.Format().Styles;
   constexpr double kPixelsPerTwip = 0.1;
   double widest = 0;
   for (int r = area.Row1; r <= area.Row2; ++r) {
     if (layout.RowHidden(r)) continue;
     const sheet::TCellSlot* slot = sheet.Slot(r, column);
-    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
-    bool figures = false;
-    for (int c = column + 1; c <= area.Col2 && !figures; ++c)
-      figures = !layout.ColHidden(c) && sheet.Value(r, c).IsNumber();
-    if (!figures) continue;
+    if (!slot || slot->Kind == sheet::TValueKind::Empty || !counted(r)) continue;
+    const QString text = FBook.Text(FSheet, r, column).trimmed();
+    if (text.isEmpty()) continue;
     const QFontMetricsF metrics(FRenderer.FontOf(styles.Format(slot->Style).Font, kPixelsPerTwip));
-    widest = std::max(widest, metrics.horizontalAdvance(sheet.Value(r, column).AsText().trimmed()) / kPixelsPerTwip);
+    widest = std::max(widest, metrics.horizontalAdvance(text) / kPixelsPerTwip);
   }
   // Room for the cell's inner margins.
   return widest > 0 ? int(std::ceil(widest)) + 180 : 0;

@@ -7,6 +7,7 @@
 
 #include <QSizeF>
 
+#include <functional>
 #include <vector>
 
 namespace zelvane::print {
@@ -33,12 +34,17 @@ public:
   int LabelColumn(const sheet::TArea& area) const;
   // The width (twips) the labels of the area's rows with figures need in that column; 0 when none.
   int LabelWidth(const sheet::TArea& area, int column) const;
+  // The width (twips) the widest text of the column's visible cells in the area needs; 0 when none.
+  int TextWidth(const sheet::TArea& area, int column) const;
   // The pages of the block on a printable size in twips, with text at least `points` high; each
   // page's own fit to that size is its scale.
   std::vector<sheet::view::TPrintPage> Pages(const sheet::view::TPrintBlock& block, QSizeF printable,
                                              double points = kSmallestPrintedPoints) const;
 
 private:
+  // The widest text of the column on the area's visible rows that pass the filter, with room for
+  // the cell's inner margins; 0 when none.
+  int WidestText(const sheet::TArea& area, int column, const std::function<bool(int row)>& counted) const;
   // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
   bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much

@@ -184,6 +184,7 @@ public:
   }
   ~THiddenRows() {
     try {
+      if (FRows.empty()) return;
       const int current = FBook.Sheet();
       FBook.SetSheet(FSheet);
       {
@@ -201,28 +202,36 @@ private:
   std::vector<int> FRows;
 };
 
-// Rows of the history's heading a reader of the page does without, hidden for the output: the note
-// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
-class THistoryNotesHidden {
+// Rows a reader of the page does without, hidden for the output or its count. In the history's
+// heading: the note on the change columns, which are not printed, and the IAS/IFRS switch of a
+// dossier not under IFRS. In the annual accounts: the balance sheet in the presentation the dossier
+// does not use, whose rows the model leaves at zero. In the treasury and valuation pages: the runs
+// of blank rows down to their first row, so that the few rows of a block are drawn under their
+// title, not a page of white below it, and short blocks stack on one page.
+class TRowsLeftOut {
 public:
-  explicit THistoryNotesHidden(sheet::TBook& book) : FRows(book) {
-    const int note = FindCodeRow(&book, QStringLiteral("13000"));
-    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-    if (note > 0) FRows.Hide(note);
-    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
+  TRowsLeftOut(sheet::TBook& book, int kind) : FRows(book) {
+    if (kind == ckHistory) {
+      const int note = FindCodeRow(&book, QStringLiteral("13000"));
+      const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
+      const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
+      if (note > 0) FRows.Hide(note);
+      if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
+    } else if (kind == ckAnnual) {
+      const int european = FindCodeRow(&book, QStringLiteral("500000"));
+      const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
+      const int after = FindCodeRow(&book, QStringLiteral("600000"));
+      const bool angloSaxonUsed = params::BalanceSheetPresentation() == 1;
+      const int first = angloSaxonUsed ? european : angloSaxon, last = (angloSaxonUsed ? angloSaxon : after) - 1;
+      if (european > 0 && european < angloSaxon && angloSaxon < after)
+        for (int row = first; row <= last; ++row) FRows.Hide(row);
+    } else if (kind == ckValuation || kind == ckTreasury) {
+      HideBlankRuns(book);
+    }
   }
 
 private:
-  THiddenRows FRows;
-};
-
-// The runs of blank rows of the print areas and title rows down to their first row for the output
-// (valuation and treasury): the few rows of a block are drawn under their title, not a page of white
-// below it, and short blocks stack on one page.
-class TBlankRowsHidden {
-public:
-  explicit TBlankRowsHidden(sheet::TBook& book) : FRows(book) {
+  void HideBlankRuns(sheet::TBook& book) {
     const sheet::view::TPagePrinter printer(book, book.Sheet());
     int tr1, tr2, tc1, tc2;
     printer.Titles(tr1, tr2, tc1, tc2);
@@ -256,22 +265,7 @@ public:
     }
   }
 
-private:
   THiddenRows FRows;
-};
-
-// The rows a kind of book prints without, for the time of its output or its count: the history's
-// notes, the runs of blank rows of the treasury and valuation pages.
-class TRowsLeftOut {
-public:
-  TRowsLeftOut(sheet::TBook& book, int kind) {
-    if (kind == ckHistory) FNotes.emplace(book);
-    if (kind == ckValuation || kind == ckTreasury) FBlanks.emplace(book);
-  }
-
-private:
-  std::optional<THistoryNotesHidden> FNotes;
-  std::optional<TBlankRowsHidden> FBlanks;
 };
 
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
@@ -639,9 +633,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->Wrap(first, end, label, last);
   };
-  // The history's notes are left out of the print: its pages are cut without them.
-  std::optional<THistoryNotesHidden> notes;
-  if (kind == ckHistory) notes.emplace(book);
+  // The rows left out of the print: the pages are cut without them.
+  const TRowsLeftOut leftOut(book, kind);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -783,6 +776,40 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (!keepOrientation) book.SetPrintLandscape(forceLandscape || FOptions.Landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
+  if (code == ecIdentity) FitIdentityPage(book);
+}
+
+void TPrintRun::FitIdentityPage(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.size() != 1) return;
+  const sheet::TArea& area = areas.front();
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = fitter.LabelColumn(area);
+  // The page is drawn as wide as its paper: the columns' widths at the smallest size fill it.
+  const double points = fitter.SmallestFont(sheet::view::TPrintBlock{area, -1, -1, -1, -1});
+  const int room = int(printable.width() * (points > 0 ? points / kSmallestPrintedPoints : 1));
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  int used = 0;
+  bool capped = false;
+  for (int c = area.Col1; c <= area.Col2; ++c) {
+    if (book.ColHidden(c)) continue;
+    int width = fitter.TextWidth(area, c);
+    if (c < label || width == 0) {
+      used += book.ColWidthTwips(c);
+      continue;
+    }
+    // The last column takes what is left; its longer texts wrap.
+    if (c == area.Col2 && width > room - used) {
+      width = std::max(room - used, kNarrowestWrappedColumn);
+      capped = true;
+    }
+    FWrapped->SetColumnWidth(c, width);
+    used += width;
+  }
+  if (capped) FWrapped->Wrap(area.Row1, area.Row2, area.Col2, area.Col2);
 }
 
 void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
@@ -878,10 +905,11 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
 void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
-    return;
+  } else {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->WrapPrintAreas();
   }
-  FWrapped = std::make_unique<TWrappedLabels>(book);
-  FWrapped->WrapPrintAreas();
+  FWrapped->FitHeadings();
 }
 
 } // namespace zelvane::print

@@ -157,7 +157,12 @@ private:
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
-  // The labels of the print areas wrapped where they do not fit, unless the cut did it.
+  // The identity page as wide as the printable width: its label and value columns as wide as
+  // their texts in the print font, the values wrapped within their column where the whole page
+  // would print under the smallest size.
+  void FitIdentityPage(sheet::TBook& book);
+  // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
+  // headings the model wraps as tall as their lines.
   void WrapLabels(sheet::TBook& book);
 
   IPrintHost& FHost;
