@@ -15,6 +15,9 @@ namespace zelvane::print {
 // The smallest size of body text on paper, in points.
 constexpr double kSmallestPrintedPoints = 8;
 
+// The block a page of the area draws: the title rows and columns, but those the area shows itself.
+sheet::view::TPrintBlock PageBlock(const sheet::TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2);
+
 class TPageFitter {
 public:
   TPageFitter(const sheet::TBook& book, int sheet);
@@ -22,6 +25,9 @@ public:
   // The smallest font, in points, of the filled visible cells the block shows; 0 when none.
   double SmallestFont(const sheet::view::TPrintBlock& block) const;
   QSizeF BlockTwips(const sheet::view::TPrintBlock& block) const { return FRenderer.BlockTwips(block); }
+  // The visible rows of the block's range with a value in its visible columns or its title
+  // columns, counted up to `enough`.
+  int FilledRows(const sheet::view::TPrintBlock& block, int enough) const;
   // The block without its trailing columns that show nothing.
   sheet::TArea Trimmed(const sheet::TArea& area) const;
   // The leading columns of the area down to its first column with text: the row labels.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -311,7 +313,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
         // printable part of its page.
         // Labels wrap within their column: none runs under the figures.
-        EXPECT_EQ(test::CutLabels(page).join(" | "), QString());
+        EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
@@ -333,15 +335,23 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         }
       }
       EXPECT_GE(covers, 3);
-      // No page of the history or the annual accounts with fewer than five rows under its titles
-      // but a chapter's last.
-      for (const char* chapter : {"HISTORIQUE", "COMPTES ANNUELS"}) {
-        const std::vector<int> rows = test::TableRows(*pages, QString::fromUtf8(chapter));
-        for (int i = 0; i < count; ++i) {
-          const bool last = i + 1 == count || IsCover((*pages)[size_t(i + 1)]);
-          if (rows[size_t(i)] >= 0 && !last) EXPECT_GE(rows[size_t(i)], 5) << chapter << " page " << i + 1;
-        }
+      // No page of a chapter (the pages after a cover) but its last with fewer than five rows under
+      // its titles: short pages and small blocks stack on one page.
+      for (int cover = 0; cover < count;) {
+        int end = cover + 1;
+        while (end < count && !IsCover((*pages)[size_t(end)])) ++end;
+        std::vector<bool> chapter(size_t(count), false);
+        for (int i = cover + 1; i < end; ++i) chapter[size_t(i)] = true;
+        const std::vector<int> rows = test::TableRows(*pages, chapter);
+        for (int i = cover + 1; i + 1 < end; ++i)
+          EXPECT_GE(rows[size_t(i)], 5) << "chapter from page " << cover + 1 << ", page " << i + 1;
+        cover = end;
       }
+      // The valuation chapter keeps its bottom line with its figure.
+      if (example == test::ExampleDossier())
+        EXPECT_TRUE(std::any_of(pages->begin(), pages->end(), [](const test::TPdfPage& page) {
+          return page.Text.contains(QRegularExpression(QStringLiteral("VALEUR DES FONDS PROPRES RETENUE +\\d[\\d\\x{00a0} ]*\\d")));
+        }));
     }
   }
 }

@@ -553,3 +553,15 @@ TEST(ZvdossierPdf, BadInput) {
     }
   }
 }
+
+// A second run in one session prints the pages of the first: the pages are cut for the run's
+// margins, not for those the books kept from the run before.
+TEST_F(PrintRun, SecondRunPrintsTheSamePages) {
+  Options.Covers = true;
+  const QString first = Pdf("premier.pdf"), second = Pdf("second.pdf");
+  const int pages = PrintDossierToPdf(first, Options, {}, true);
+  EXPECT_EQ(PrintDossierToPdf(second, Options, {}, true), pages);
+  const QStringList a = PdfPageTexts(first), b = PdfPageTexts(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
+}
