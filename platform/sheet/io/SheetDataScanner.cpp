@@ -1,8 +1,10 @@
 #include "platform/sheet/io/SheetDataScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace zelvane::sheet {
@@ -10,6 +12,17 @@ namespace zelvane::sheet {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Characters a scan stops at, by byte: one look-up a byte in the loops over names and values.
+enum : std::uint8_t { kEndsName = 1, kEndsValue = 2 };
+constexpr std::array<std::uint8_t, 256> MakeStops() {
+  std::array<std::uint8_t, 256> t{};
+  for (const char c : {' ', '\t', '\r', '\n', '>', '/', '='}) t[std::uint8_t(c)] |= kEndsName;
+  for (const char c : {'"', '\'', '<', '&'}) t[std::uint8_t(c)] |= kEndsValue;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kStops = MakeStops();
+bool Stops(char c, std::uint8_t what) { return kStops[std::uint8_t(c)] & what; }
 
 // Names are a few characters: looked at in place, without a call.
 std::string_view LocalName(std::string_view qname) {
@@ -41,6 +54,23 @@ void AppendUtf8(std::string& out, unsigned long cp) {
   }
 }
 
+// Numbers of attributes as atoi and strtoul read them; plain digits without a call.
+bool PlainDigits(std::string_view v) {
+  if (v.empty() || v.size() > 9) return false;
+  for (const char c : v)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+int DigitsValue(std::string_view v) {
+  int n = 0;
+  for (const char c : v) n = n * 10 + (c - '0');
+  return n;
+}
+int ToInt(std::string_view v) { return PlainDigits(v) ? DigitsValue(v) : std::atoi(std::string(v).c_str()); }
+std::uint32_t ToUnsigned(std::string_view v) {
+  return PlainDigits(v) ? std::uint32_t(DigitsValue(v)) : std::uint32_t(std::strtoul(std::string(v).c_str(), nullptr, 10));
+}
+
 class TScanner {
 public:
   TScanner(const char* base, std::size_t begin, std::size_t end, std::atomic<std::int64_t>* budget)
@@ -63,9 +93,13 @@ public:
   }
 
 private:
+  // A value is read in place unless it holds entities: then it is decoded into Decoded.
   struct TAttr {
     std::string_view Name;
-    std::string Value;
+    std::string_view Raw;
+    std::string Decoded;
+    bool HasEntities = false;
+    std::string_view Value() const { return HasEntities ? std::string_view(Decoded) : Raw; }
   };
   // Attributes of the last start tag read are in FAttrs; callers use them before reading on.
   struct TTag {
@@ -113,9 +147,21 @@ private:
 
   std::string_view Name() {
     const std::size_t start = P;
-    while (P < E && !IsSpace(B[P]) && B[P] != '>' && B[P] != '/' && B[P] != '=') ++P;
+    while (P < E && !Stops(B[P], kEndsName)) ++P;
     if (P == start) Fail("missing name");
     return std::string_view(B + start, P - start);
+  }
+
+  // Raw text as it is, or with its line ends made "\n" as an XML parser does.
+  void AppendRaw(std::size_t from, std::size_t to, std::string& out) const {
+    if (!FLineEnds || !std::memchr(B + from, '\r', to - from)) {
+      out.append(B + from, to - from);
+      return;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (B[i] != '\r') out += B[i];
+      else if (i + 1 >= to || B[i + 1] != '\n') out += '\n';
+    }
   }
 
   // Text from From to To, entities decoded.
@@ -123,7 +169,7 @@ private:
     for (std::size_t i = from; i < to;) {
       const void* amp = std::memchr(B + i, '&', to - i);
       const std::size_t stop = amp ? std::size_t(static_cast<const char*>(amp) - B) : to;
-      out.append(B + i, stop - i);
+      AppendRaw(i, stop, out);
       i = stop;
       if (i >= to) break;
       const void* semi = std::memchr(B + i, ';', std::min<std::size_t>(to - i, 12));
@@ -168,7 +214,6 @@ private:
       }
       if (FAttrCount == FAttrs.size()) FAttrs.emplace_back();
       TAttr& a = FAttrs[FAttrCount++];
-      a.Value.clear();
       a.Name = Name();
       SkipSpace();
       Expect('=');
@@ -178,20 +223,32 @@ private:
       const std::size_t start = P;
       // Values are short: one pass finds the closing quote, a "<" and the entities.
       bool lt = false, entities = false;
-      while (P < E && B[P] != q) {
+      while (true) {
+        while (P < E && !Stops(B[P], kEndsValue)) ++P;
+        if (P >= E || B[P] == q) break;
         lt |= B[P] == '<';
         entities |= B[P] == '&';
         ++P;
       }
       if (P >= E) Fail("unterminated attribute value");
       if (lt) Fail("\"<\" in an attribute value");
-      if (entities) Decode(start, P, a.Value);
-      else a.Value.assign(B + start, P - start);
+      a.HasEntities = entities;
+      if (entities) {
+        a.Decoded.clear();
+        Decode(start, P, a.Decoded);
+      } else {
+        a.Raw = std::string_view(B + start, P - start);
+      }
       ++P;
     }
   }
 
   void EndTag(std::string_view name) {
+    const std::size_t n = name.size();
+    if (P + n + 3 <= E && B[P] == '<' && B[P + 1] == '/' && std::memcmp(B + P + 2, name.data(), n) == 0 && B[P + 2 + n] == '>') {
+      P += n + 3; // "</name>", as it nearly always is
+      return;
+    }
     if (!Starts("</")) Fail("end tag expected");
     P += 2;
     if (Name() != name) Fail("end tag does not match");
@@ -212,7 +269,7 @@ private:
         const std::size_t start = P + 9;
         P = start;
         SkipPast("]]>");
-        out.append(B + start, P - 3 - start);
+        AppendRaw(start, P - 3, out);
       } else if (Starts("<!--")) {
         SkipPast("-->");
       } else if (Starts("</")) {
@@ -248,36 +305,44 @@ private:
     }
   }
 
-  const std::string* Find(std::string_view name) const {
+  std::optional<std::string_view> Find(std::string_view name) const {
     for (std::size_t i = 0; i < FAttrCount; ++i)
-      if (FAttrs[i].Name == name) return &FAttrs[i].Value;
-    return nullptr;
+      if (FAttrs[i].Name == name) return FAttrs[i].Value();
+    return std::nullopt;
   }
 
-  void Row(const TTag& tag, TSheetData& out) {
-    TRawRow row;
-    if (const std::string* r = Find("r")) row.Row = std::atoi(r->c_str());
-    if (const std::string* h = Find("ht")) row.Height = std::strtod(h->c_str(), nullptr);
-    if (const std::string* c = Find("customHeight")) row.CustomHeight = *c == "1" || *c == "true";
-    if (const std::string* c = Find("hidden")) row.Hidden = *c == "1" || *c == "true";
-    if (const std::string* o = Find("outlineLevel")) row.Outline = std::atoi(o->c_str());
-    out.Rows.push_back(row);
-    const std::size_t rowIndex = out.Rows.size() - 1;
+  // Each child element of an element whose start tag was read, up to its end tag: Each takes the
+  // child's start tag and reads on past the child.
+  template <class F>
+  void Children(const TTag& tag, const char* unterminated, F&& each) {
     if (tag.Empty) return;
     while (true) {
       SkipMisc();
-      if (P >= E) Fail("unterminated row");
+      if (P >= E) Fail(unterminated);
       if (Starts("</")) {
         EndTag(tag.Name);
         return;
       }
-      const TTag child = StartTag();
-      if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
-      else SkipContent(child);
+      each(StartTag());
     }
   }
 
-  static TRawType TypeOf(const std::string& t) {
+  void Row(const TTag& tag, TSheetData& out) {
+    TRawRow row;
+    if (const auto r = Find("r")) row.Row = ToInt(*r);
+    if (const auto h = Find("ht")) row.Height = std::strtod(std::string(*h).c_str(), nullptr);
+    if (const auto c = Find("customHeight")) row.CustomHeight = *c == "1" || *c == "true";
+    if (const auto c = Find("hidden")) row.Hidden = *c == "1" || *c == "true";
+    if (const auto o = Find("outlineLevel")) row.Outline = ToInt(*o);
+    out.Rows.push_back(row);
+    const std::size_t rowIndex = out.Rows.size() - 1;
+    Children(tag, "unterminated row", [&](const TTag& child) {
+      if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
+      else SkipContent(child);
+    });
+  }
+
+  static TRawType TypeOf(std::string_view t) {
     if (t == "s") return TRawType::Shared;
     if (t == "str") return TRawType::Str;
     if (t == "inlineStr") return TRawType::Inline;
@@ -300,43 +365,35 @@ private:
       const TAttr& a = FAttrs[i];
       if (Is(a.Name, "r")) {
         const std::size_t start = out.Text.size();
-        out.Text += a.Value;
+        out.Text += a.Value();
         cell.Ref = Span(out, start);
       } else if (Is(a.Name, "s")) {
-        cell.Xf = std::uint32_t(std::strtoul(a.Value.c_str(), nullptr, 10));
+        cell.Xf = ToUnsigned(a.Value());
       } else if (Is(a.Name, "t")) {
-        cell.Type = TypeOf(a.Value);
+        cell.Type = TypeOf(a.Value());
       }
     }
-    if (!tag.Empty)
-      while (true) {
-        SkipMisc();
-        if (P >= E) Fail("unterminated cell");
-        if (Starts("</")) {
-          EndTag(tag.Name);
-          break;
-        }
-        const TTag child = StartTag();
-        const std::string_view local = LocalName(child.Name);
-        const std::size_t start = out.Text.size();
-        if (Is(local, "v")) {
-          cell.HasValue = true;
-          Text(child, out.Text);
-          cell.Value = Span(out, start);
-        } else if (Is(local, "f")) {
-          cell.HasFormula = true;
-          if (const std::string* t = Find("t")) cell.SharedFormula = *t == "shared";
-          if (const std::string* si = Find("si")) cell.SharedIndex = std::atoi(si->c_str());
-          Text(child, out.Text);
-          cell.Formula = Span(out, start);
-        } else if (Is(local, "is")) {
-          cell.HasInline = true;
-          SkipContent(child, "t", &out.Text);
-          cell.Value = Span(out, start);
-        } else {
-          SkipContent(child);
-        }
+    Children(tag, "unterminated cell", [&](const TTag& child) {
+      const std::string_view local = LocalName(child.Name);
+      const std::size_t start = out.Text.size();
+      if (Is(local, "v")) {
+        cell.HasValue = true;
+        Text(child, out.Text);
+        cell.Value = Span(out, start);
+      } else if (Is(local, "f")) {
+        cell.HasFormula = true;
+        if (const auto t = Find("t")) cell.SharedFormula = *t == "shared";
+        if (const auto si = Find("si")) cell.SharedIndex = ToInt(*si);
+        Text(child, out.Text);
+        cell.Formula = Span(out, start);
+      } else if (Is(local, "is")) {
+        cell.HasInline = true;
+        SkipContent(child, "t", &out.Text);
+        cell.Value = Span(out, start);
+      } else {
+        SkipContent(child);
       }
+    });
     if (FBudget) {
       if (FBudgetLeft == 0) {
         // Cells are taken from the shared budget a batch at a time; what is left goes back.
@@ -351,8 +408,43 @@ private:
     out.Cells.push_back(cell);
   }
 
+public:
+  // The items of a shared-strings part: the text of each <si>, its own <t> or else the <t> of its
+  // runs, without phonetic runs. Line ends in texts are read as "\n".
+  void SharedStrings(std::string& text, std::vector<TTextSpan>& items) {
+    FLineEnds = true;
+    SkipMisc();
+    if (P >= E) Fail("no root element");
+    std::string runs;
+    Children(StartTag(), "unterminated element", [&](const TTag& item) {
+      if (!Is(LocalName(item.Name), "si")) {
+        SkipContent(item);
+        return;
+      }
+      const std::size_t start = text.size();
+      bool own = false; // a <t> of the item itself: its runs do not count
+      runs.clear();
+      Children(item, "unterminated element", [&](const TTag& child) {
+        const std::string_view local = LocalName(child.Name);
+        if (Is(local, "t") && !own) {
+          own = true;
+          Text(child, text);
+        } else if (Is(local, "r") && !own) {
+          SkipContent(child, "t", &runs);
+        } else {
+          SkipContent(child);
+        }
+      });
+      if (!own) text += runs;
+      if (text.size() > 0xFFFFFFFFu) Fail("too much text");
+      items.push_back({std::uint32_t(start), std::uint32_t(text.size() - start)});
+    });
+  }
+
+private:
   const char* B;
   std::size_t P, E;
+  bool FLineEnds = false;
   std::vector<TAttr> FAttrs;
   std::size_t FAttrCount = 0;
   std::atomic<std::int64_t>* FBudget;
@@ -404,6 +496,11 @@ void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetD
   out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
   out.Text.reserve(out.Text.size() + (end - begin) / 2);
   TScanner(base, begin, end, cellBudget).Run(out);
+}
+
+void ScanSharedStrings(const char* data, std::size_t size, std::string& text, std::vector<TTextSpan>& items) {
+  text.reserve(size / 2);
+  TScanner(data, 0, size, nullptr).SharedStrings(text, items);
 }
 
 } // namespace zelvane::sheet

@@ -70,3 +70,25 @@ TEST(SheetDataScanner, MalformedContentIsAnError) {
     EXPECT_THROW(Scan(Sheet(bad)), EScanError);
   }
 }
+
+TEST(SheetDataScanner, ReadsSharedStrings) {
+  const std::string part =
+      "<?xml version=\"1.0\"?>\n<sst count=\"5\">"
+      "<si><t>plain &amp; &#233;t&#xE9;</t></si>"
+      "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">run </t></r><r><t>two</t></r><rPh><t>x</t></rPh></si>"
+      "<si><t>own</t><r><t>run left out</t></r></si>"
+      "<si><t>a\r\nb\rc&#13;</t></si>"
+      "<x:si><x:t><![CDATA[<c>]]></x:t></x:si><si/></sst>";
+  std::string text;
+  std::vector<TTextSpan> items;
+  ScanSharedStrings(part.data(), part.size(), text, items);
+  const std::vector<std::string> expected = {"plain & \xC3\xA9t\xC3\xA9", "run two", "own", "a\nb\nc\r", "<c>", ""};
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(text.substr(items[i].Offset, items[i].Length), expected[i]) << i;
+
+  for (const std::string bad : {"<sst><si><t>a</t></sst>", "<sst><si><t>&nbsp;</t></si></sst>", ""}) {
+    text.clear();
+    items.clear();
+    EXPECT_THROW(ScanSharedStrings(bad.data(), bad.size(), text, items), EScanError) << bad;
+  }
+}
