@@ -14,11 +14,12 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Characters a scan stops at, by byte: one look-up a byte in the loops over names and values.
-enum : std::uint8_t { kEndsName = 1, kEndsValue = 2 };
+enum : std::uint8_t { kEndsName = 1, kEndsValue = 2, kEndsText = 4 };
 constexpr std::array<std::uint8_t, 256> MakeStops() {
   std::array<std::uint8_t, 256> t{};
   for (const char c : {' ', '\t', '\r', '\n', '>', '/', '='}) t[std::uint8_t(c)] |= kEndsName;
   for (const char c : {'"', '\'', '<', '&'}) t[std::uint8_t(c)] |= kEndsValue;
+  for (const char c : {'<', '&', '\r'}) t[std::uint8_t(c)] |= kEndsText;
   return t;
 }
 constexpr std::array<std::uint8_t, 256> kStops = MakeStops();
@@ -243,10 +244,15 @@ private:
     }
   }
 
-  void EndTag(std::string_view name) {
+  // "</name>" at At, as an end tag nearly always is written.
+  bool PlainEndTagAt(std::size_t at, std::string_view name) const {
     const std::size_t n = name.size();
-    if (P + n + 3 <= E && B[P] == '<' && B[P + 1] == '/' && std::memcmp(B + P + 2, name.data(), n) == 0 && B[P + 2 + n] == '>') {
-      P += n + 3; // "</name>", as it nearly always is
+    return at + n + 3 <= E && B[at] == '<' && B[at + 1] == '/' && std::memcmp(B + at + 2, name.data(), n) == 0 && B[at + 2 + n] == '>';
+  }
+
+  void EndTag(std::string_view name) {
+    if (PlainEndTagAt(P, name)) {
+      P += name.size() + 3;
       return;
     }
     if (!Starts("</")) Fail("end tag expected");
@@ -259,6 +265,14 @@ private:
   // The text content of an element whose start tag was read, up to its end tag.
   void Text(const TTag& tag, std::string& out) {
     if (tag.Empty) return;
+    // Plain text straight up to the end tag, as nearly always: taken in one pass.
+    std::size_t i = P;
+    while (i < E && !Stops(B[i], kEndsText)) ++i;
+    if (PlainEndTagAt(i, tag.Name)) {
+      out.append(B + P, i - P);
+      P = i + tag.Name.size() + 3;
+      return;
+    }
     while (true) {
       const void* lt = std::memchr(B + P, '<', E - P);
       if (!lt) Fail("unterminated element");
