@@ -136,6 +136,8 @@ private:
     while (P < E) {
       if (B[P] != '<') {
         ++P;
+      } else if (P + 1 < E && B[P + 1] != '!' && B[P + 1] != '?') {
+        return; // a tag, as nearly always
       } else if (Starts("<!--")) {
         SkipPast("-->");
       } else if (Starts("<?")) {
