@@ -218,9 +218,13 @@ private:
       if (FAttrCount == FAttrs.size()) FAttrs.emplace_back();
       TAttr& a = FAttrs[FAttrCount++];
       a.Name = Name();
-      SkipSpace();
-      Expect('=');
-      SkipSpace();
+      if (P + 1 < E && B[P] == '=' && (B[P + 1] == '"' || B[P + 1] == '\'')) {
+        ++P; // name="value", as nearly always
+      } else {
+        SkipSpace();
+        Expect('=');
+        SkipSpace();
+      }
       if (P >= E || (B[P] != '"' && B[P] != '\'')) Fail("attribute value without quotes");
       const char q = B[P++];
       const std::size_t start = P;
