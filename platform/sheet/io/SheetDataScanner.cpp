@@ -332,9 +332,14 @@ private:
   }
 
   // Each child element of an element whose start tag was read, up to its end tag: Each takes the
-  // child's start tag and reads on past the child.
+  // child's start tag and reads on past the child. Plain, when given, may read a child first in a
+  // form of its own (true), or leave it (false).
   template <class F>
   void Children(const TTag& tag, const char* unterminated, F&& each) {
+    Children(tag, unterminated, [] { return false; }, each);
+  }
+  template <class Plain, class F>
+  void Children(const TTag& tag, const char* unterminated, Plain&& plain, F&& each) {
     if (tag.Empty) return;
     while (true) {
       SkipMisc();
@@ -343,7 +348,7 @@ private:
         EndTag(tag.Name);
         return;
       }
-      each(StartTag());
+      if (!plain()) each(StartTag());
     }
   }
 
@@ -356,10 +361,12 @@ private:
     if (const auto o = Find("outlineLevel")) row.Outline = ToInt(*o);
     out.Rows.push_back(row);
     const std::size_t rowIndex = out.Rows.size() - 1;
-    Children(tag, "unterminated row", [&](const TTag& child) {
-      if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
-      else SkipContent(child);
-    });
+    Children(
+        tag, "unterminated row", [&] { return PlainCell(rowIndex, out); },
+        [&](const TTag& child) {
+          if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
+          else SkipContent(child);
+        });
   }
 
   static TRawType TypeOf(std::string_view t) {
@@ -378,21 +385,75 @@ private:
     return {std::uint32_t(start), std::uint32_t(out.Text.size() - start)};
   }
 
+  void CellAttribute(std::string_view name, std::string_view value, TRawCell& cell, TSheetData& out) const {
+    if (Is(name, "r")) {
+      const std::size_t start = out.Text.size();
+      out.Text += value;
+      cell.Ref = Span(out, start);
+    } else if (Is(name, "s")) {
+      cell.Xf = ToUnsigned(value);
+    } else if (Is(name, "t")) {
+      cell.Type = TypeOf(value);
+    }
+  }
+
+  // A cell written the plain way, <c r="B2" s="1" t="s"><f>text</f><v>text</v></c> or <c .../>,
+  // its attributes in double quotes and its texts without references: read in one pass. False,
+  // nothing read, for any other form.
+  bool PlainCell(std::size_t rowIndex, TSheetData& out) {
+    const std::size_t textBegin = out.Text.size();
+    const auto other = [&] {
+      out.Text.resize(textBegin);
+      return false;
+    };
+    std::size_t i = P;
+    if (i + 3 > E || B[i] != '<' || B[i + 1] != 'c' || (B[i + 2] != ' ' && B[i + 2] != '>' && B[i + 2] != '/')) return false;
+    i += 2;
+    TRawCell cell;
+    cell.RowIndex = std::uint32_t(rowIndex);
+    while (i < E && B[i] == ' ') {
+      const std::size_t name = ++i;
+      while (i < E && !Stops(B[i], kEndsName)) ++i;
+      if (i == name || i + 1 >= E || B[i] != '=' || B[i + 1] != '"') return other();
+      const std::size_t value = i += 2;
+      while (i < E && !Stops(B[i], kEndsValue)) ++i;
+      if (i >= E || B[i] != '"') return other();
+      CellAttribute(std::string_view(B + name, value - 2 - name), std::string_view(B + value, i - value), cell, out);
+      ++i;
+    }
+    if (i + 1 < E && B[i] == '/' && B[i + 1] == '>') {
+      i += 2;
+    } else {
+      if (i >= E || B[i] != '>') return other();
+      ++i;
+      while (true) {
+        if (i + 2 >= E || B[i] != '<') return other();
+        if (B[i + 1] == '/') {
+          if (!PlainEndTagAt(i, "c")) return other();
+          i += 4;
+          break;
+        }
+        const bool value = B[i + 1] == 'v';
+        if ((!value && B[i + 1] != 'f') || B[i + 2] != '>') return other();
+        std::size_t j = i + 3;
+        while (j < E && !Stops(B[j], kEndsText)) ++j;
+        if (!PlainEndTagAt(j, value ? "v" : "f")) return other();
+        const std::size_t start = out.Text.size();
+        out.Text.append(B + i + 3, j - i - 3);
+        (value ? cell.HasValue : cell.HasFormula) = true;
+        (value ? cell.Value : cell.Formula) = Span(out, start);
+        i = j + 4;
+      }
+    }
+    P = i;
+    AddCell(cell, out);
+    return true;
+  }
+
   void Cell(const TTag& tag, std::size_t rowIndex, TSheetData& out) {
     TRawCell cell;
     cell.RowIndex = std::uint32_t(rowIndex);
-    for (std::size_t i = 0; i < FAttrCount; ++i) {
-      const TAttr& a = FAttrs[i];
-      if (Is(a.Name, "r")) {
-        const std::size_t start = out.Text.size();
-        out.Text += a.Value();
-        cell.Ref = Span(out, start);
-      } else if (Is(a.Name, "s")) {
-        cell.Xf = ToUnsigned(a.Value());
-      } else if (Is(a.Name, "t")) {
-        cell.Type = TypeOf(a.Value());
-      }
-    }
+    for (std::size_t i = 0; i < FAttrCount; ++i) CellAttribute(FAttrs[i].Name, FAttrs[i].Value(), cell, out);
     Children(tag, "unterminated cell", [&](const TTag& child) {
       const std::string_view local = LocalName(child.Name);
       const std::size_t start = out.Text.size();
@@ -414,6 +475,10 @@ private:
         SkipContent(child);
       }
     });
+    AddCell(cell, out);
+  }
+
+  void AddCell(const TRawCell& cell, TSheetData& out) {
     if (FBudget) {
       if (FBudgetLeft == 0) {
         // Cells are taken from the shared budget a batch at a time; what is left goes back.

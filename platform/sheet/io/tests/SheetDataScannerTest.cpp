@@ -92,3 +92,34 @@ TEST(SheetDataScanner, ReadsSharedStrings) {
     EXPECT_THROW(ScanSharedStrings(bad.data(), bad.size(), text, items), EScanError) << bad;
   }
 }
+
+TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
+  const struct {
+    const char* Plain;
+    const char* Other;
+  } cases[] = {
+      {"<c r=\"B2\" s=\"3\" t=\"s\"><v>7</v></c>", "<c r='B2' s = \"3\"\tt=\"s\" ><v>7</v ></c>"},
+      {"<c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>1x</v></c>", "<c r=\"C2\" t=\"str\"> <f>A1&amp;\"x\"</f>\n<v><![CDATA[1x]]></v></c>"},
+      {"<c r=\"D2\" s=\"1\"/>", "<c r=\"D2\" s=\"1\" />"},
+      {"<c><v></v></c>", "<c><v/></c>"},
+      {"<c r=\"E2\" s=\"12\" t=\"b\"><f>TRUE()</f><v>1</v></c>", "<c r=\"E2\" s=\"12\" t=\"b\"><f >TRUE()</f><v>1</v></c>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Plain);
+    const TSheetData a = Scan(Sheet(std::string("<row r=\"2\">") + c.Plain + c.Plain + "</row>"));
+    const TSheetData b = Scan(Sheet(std::string("<row r=\"2\">") + c.Other + c.Plain + "</row>"));
+    ASSERT_EQ(a.Cells.size(), 2u);
+    ASSERT_EQ(b.Cells.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const TRawCell &x = a.Cells[i], &y = b.Cells[i];
+      EXPECT_EQ(a.View(x.Ref), b.View(y.Ref));
+      EXPECT_EQ(a.View(x.Value), b.View(y.Value));
+      EXPECT_EQ(a.View(x.Formula), b.View(y.Formula));
+      EXPECT_EQ(x.Xf, y.Xf);
+      EXPECT_EQ(x.Type, y.Type);
+      EXPECT_EQ(x.RowIndex, y.RowIndex);
+      EXPECT_EQ(std::make_tuple(x.HasValue, x.HasFormula, x.HasInline, x.SharedFormula, x.SharedIndex),
+                std::make_tuple(y.HasValue, y.HasFormula, y.HasInline, y.SharedFormula, y.SharedIndex));
+    }
+  }
+}
