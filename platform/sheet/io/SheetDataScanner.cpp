@@ -501,7 +501,24 @@ public:
     SkipMisc();
     if (P >= E) Fail("no root element");
     std::string runs;
-    Children(StartTag(), "unterminated element", [&](const TTag& item) {
+    const auto add = [&](std::size_t start) {
+      if (text.size() > 0xFFFFFFFFu) Fail("too much text");
+      items.push_back({std::uint32_t(start), std::uint32_t(text.size() - start)});
+    };
+    // <si><t>text</t></si>, text without references, as nearly always: read in one pass.
+    const auto plain = [&] {
+      constexpr std::string_view open = "<si><t>";
+      if (std::size_t(E - P) < open.size() || std::memcmp(B + P, open.data(), open.size()) != 0) return false;
+      std::size_t j = P + open.size();
+      while (j < E && !Stops(B[j], kEndsText)) ++j;
+      if (!PlainEndTagAt(j, "t") || !PlainEndTagAt(j + 4, "si")) return false;
+      const std::size_t start = text.size();
+      text.append(B + P + open.size(), j - P - open.size());
+      add(start);
+      P = j + 9;
+      return true;
+    };
+    Children(StartTag(), "unterminated element", plain, [&](const TTag& item) {
       if (!Is(LocalName(item.Name), "si")) {
         SkipContent(item);
         return;
@@ -521,8 +538,7 @@ public:
         }
       });
       if (!own) text += runs;
-      if (text.size() > 0xFFFFFFFFu) Fail("too much text");
-      items.push_back({std::uint32_t(start), std::uint32_t(text.size() - start)});
+      add(start);
     });
   }
 

@@ -78,11 +78,11 @@ TEST(SheetDataScanner, ReadsSharedStrings) {
       "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">run </t></r><r><t>two</t></r><rPh><t>x</t></rPh></si>"
       "<si><t>own</t><r><t>run left out</t></r></si>"
       "<si><t>a\r\nb\rc&#13;</t></si>"
-      "<x:si><x:t><![CDATA[<c>]]></x:t></x:si><si/></sst>";
+      "<x:si><x:t><![CDATA[<c>]]></x:t></x:si><si/><si><t>plain</t></si><si><t></t></si></sst>";
   std::string text;
   std::vector<TTextSpan> items;
   ScanSharedStrings(part.data(), part.size(), text, items);
-  const std::vector<std::string> expected = {"plain & \xC3\xA9t\xC3\xA9", "run two", "own", "a\nb\nc\r", "<c>", ""};
+  const std::vector<std::string> expected = {"plain & \xC3\xA9t\xC3\xA9", "run two", "own", "a\nb\nc\r", "<c>", "", "plain", ""};
   ASSERT_EQ(items.size(), expected.size());
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(text.substr(items[i].Offset, items[i].Length), expected[i]) << i;
 
