@@ -25,6 +25,7 @@ struct TFormatSettings {
   int NegCurrFormat = 8;
   // Language of month and day names ("fr", "de", "en").
   QString Language = QStringLiteral("fr");
+  bool operator==(const TFormatSettings&) const = default;
 };
 
 TFormatSettings FrenchFormatSettings();

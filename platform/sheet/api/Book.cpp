@@ -58,6 +58,21 @@ constexpr qint64 kLargeArea = 1 << 18;
 
 } // namespace
 
+// A number of one style shows one text, whatever its cell: its width is kept from one fit to the
+// next (a recalculation changes few of the figures a fit measures) while the style's font and
+// number format, the metrics and the regional settings stay as they were measured with.
+struct TBook::TNumberWidths {
+  static constexpr std::size_t kMaxPerStyle = 1 << 16; // beyond, the style starts again empty
+  struct TStyleWidths {
+    TFont Font;
+    QString Code;
+    std::unordered_map<std::uint64_t, int> Widths; // by the bits of the value; -1: an empty text
+  };
+  const IFontMetrics* Metrics = nullptr;
+  text::TFormatSettings Settings;
+  std::unordered_map<std::uint32_t, TStyleWidths> Styles;
+};
+
 TBook::TBook(std::shared_ptr<TWorkspace> space, const QString& tableName)
     : FSpace(space ? std::move(space) : std::make_shared<TWorkspace>()), FMetrics(std::make_shared<TApproxFontMetrics>()) {
   QString name = tableName;
@@ -92,6 +107,7 @@ TBookFileType TBook::Read(const QString& path) {
   FSpace->RemoveBook(*FBook);
   FBook = &fresh;
   FBook->SetName(name);
+  FNumberWidths.reset();
   FFormat = std::move(format);
   FFormat.Attach(*FBook);
   FViews.clear();
@@ -837,6 +853,7 @@ void TBook::SetColHidden(int col1, int col2, bool hidden) {
 
 void TBook::SetFontMetrics(std::shared_ptr<IFontMetrics> metrics) {
   FMetrics = metrics ? std::move(metrics) : std::make_shared<TApproxFontMetrics>();
+  FNumberWidths.reset();
 }
 
 void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, bool numbersOnly) {
@@ -847,16 +864,28 @@ void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, b
   TSheetLayout& layout = Extras().Layout;
   constexpr int kPadding = 90; // a few pixels each side
   std::vector<char> hidden; // of the rows from Row1, looked up once for all the columns
-  // A number of one style shows one text: it is formatted and measured once in the fit.
-  struct TNumberKey {
-    std::uint32_t Style;
-    std::uint64_t Bits;
-    bool operator==(const TNumberKey&) const = default;
+  if (!FNumberWidths || FNumberWidths->Metrics != FMetrics.get() || !(FNumberWidths->Settings == text::FormatSettings())) {
+    FNumberWidths = std::make_unique<TNumberWidths>();
+    FNumberWidths->Metrics = FMetrics.get();
+    FNumberWidths->Settings = text::FormatSettings();
+  }
+  // The kept widths of each style met, checked once in the fit against its font and format.
+  std::unordered_map<std::uint32_t, std::unordered_map<std::uint64_t, int>*> styleWidths;
+  const auto widthsOf = [&](std::uint32_t style) -> std::unordered_map<std::uint64_t, int>& {
+    auto [it, added] = styleWidths.try_emplace(style, nullptr);
+    if (added) {
+      TNumberWidths::TStyleWidths& kept = FNumberWidths->Styles[style];
+      const TFont& font = FFormat.Styles.Format(style).Font;
+      const QString code = FBook->NumberFormatOf ? FBook->NumberFormatOf(style) : QString();
+      if (!(kept.Font == font) || kept.Code != code || kept.Widths.size() >= TNumberWidths::kMaxPerStyle) {
+        kept.Font = font;
+        kept.Code = code;
+        kept.Widths.clear();
+      }
+      it->second = &kept.Widths;
+    }
+    return *it->second;
   };
-  struct TNumberKeyHash {
-    std::size_t operator()(const TNumberKey& k) const { return std::hash<std::uint64_t>()(k.Bits ^ (std::uint64_t(k.Style) << 52)); }
-  };
-  std::unordered_map<TNumberKey, int, TNumberKeyHash> numberWidths; // -1: an empty text
   const auto measure = [&](int r, int c, std::uint32_t style) {
     const QString text = s.Text(r, c);
     return text.isEmpty() ? -1 : FMetrics->TextWidth(FFormat.Styles.Format(style).Font, text) + kPadding;
@@ -873,7 +902,7 @@ void TBook::AutoFitCols(int row1, int col1, int row2, int col2, bool growOnly, b
       const std::uint32_t style = s.Style(r, c);
       int width;
       if (number) {
-        const auto [it, added] = numberWidths.try_emplace(TNumberKey{style, std::bit_cast<std::uint64_t>(s.Number(r, c))}, -1);
+        const auto [it, added] = widthsOf(style).try_emplace(std::bit_cast<std::uint64_t>(s.Number(r, c)), -1);
         if (added) it->second = measure(r, c, style);
         width = it->second;
       } else {

@@ -401,6 +401,9 @@ private:
   TWorkbook* FBook = nullptr;
   TBookFormat FFormat;
   std::shared_ptr<IFontMetrics> FMetrics;
+  // Widths of formatted numbers kept from one auto-fit to the next (see Book.cpp).
+  struct TNumberWidths;
+  std::unique_ptr<TNumberWidths> FNumberWidths;
   std::map<const TSheet*, TSheetView> FViews;
   int FSheet = 1;
   int FMaxRow = kMaxRows, FMaxCol = kMaxCols, FMinRow = 1, FMinCol = 1;

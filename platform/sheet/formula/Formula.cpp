@@ -118,6 +118,15 @@ std::uint8_t CharClass(Ch c) {
   const unsigned u = unsigned(c);
   return u < 128 ? kCharClasses[u] : std::uint8_t(kIdent | kSheetName);
 }
+// A byte of UTF-8 text: one look-up, the bytes of other characters as letters of a name.
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (std::size_t u = 0; u < 256; ++u) t[u] = u < 128 ? kCharClasses[u] : std::uint8_t(kIdent | kSheetName);
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+template <>
+std::uint8_t CharClass(unsigned char c) { return kByteClasses[c]; }
 
 struct TCellWord {
   bool AbsCol = false, AbsRow = false;

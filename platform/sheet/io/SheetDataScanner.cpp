@@ -1,8 +1,10 @@
 #include "platform/sheet/io/SheetDataScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace zelvane::sheet {
@@ -10,6 +12,18 @@ namespace zelvane::sheet {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Characters a scan stops at, by byte: one look-up a byte in the loops over names and values.
+enum : std::uint8_t { kEndsName = 1, kEndsValue = 2, kEndsText = 4 };
+constexpr std::array<std::uint8_t, 256> MakeStops() {
+  std::array<std::uint8_t, 256> t{};
+  for (const char c : {' ', '\t', '\r', '\n', '>', '/', '='}) t[std::uint8_t(c)] |= kEndsName;
+  for (const char c : {'"', '\'', '<', '&'}) t[std::uint8_t(c)] |= kEndsValue;
+  for (const char c : {'<', '&', '\r'}) t[std::uint8_t(c)] |= kEndsText;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kStops = MakeStops();
+bool Stops(char c, std::uint8_t what) { return kStops[std::uint8_t(c)] & what; }
 
 // Names are a few characters: looked at in place, without a call.
 std::string_view LocalName(std::string_view qname) {
@@ -41,6 +55,23 @@ void AppendUtf8(std::string& out, unsigned long cp) {
   }
 }
 
+// Numbers of attributes as atoi and strtoul read them; plain digits without a call.
+bool PlainDigits(std::string_view v) {
+  if (v.empty() || v.size() > 9) return false;
+  for (const char c : v)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+int DigitsValue(std::string_view v) {
+  int n = 0;
+  for (const char c : v) n = n * 10 + (c - '0');
+  return n;
+}
+int ToInt(std::string_view v) { return PlainDigits(v) ? DigitsValue(v) : std::atoi(std::string(v).c_str()); }
+std::uint32_t ToUnsigned(std::string_view v) {
+  return PlainDigits(v) ? std::uint32_t(DigitsValue(v)) : std::uint32_t(std::strtoul(std::string(v).c_str(), nullptr, 10));
+}
+
 class TScanner {
 public:
   TScanner(const char* base, std::size_t begin, std::size_t end, std::atomic<std::int64_t>* budget)
@@ -63,9 +94,13 @@ public:
   }
 
 private:
+  // A value is read in place unless it holds entities: then it is decoded into Decoded.
   struct TAttr {
     std::string_view Name;
-    std::string Value;
+    std::string_view Raw;
+    std::string Decoded;
+    bool HasEntities = false;
+    std::string_view Value() const { return HasEntities ? std::string_view(Decoded) : Raw; }
   };
   // Attributes of the last start tag read are in FAttrs; callers use them before reading on.
   struct TTag {
@@ -101,6 +136,8 @@ private:
     while (P < E) {
       if (B[P] != '<') {
         ++P;
+      } else if (P + 1 < E && B[P + 1] != '!' && B[P + 1] != '?') {
+        return; // a tag, as nearly always
       } else if (Starts("<!--")) {
         SkipPast("-->");
       } else if (Starts("<?")) {
@@ -113,9 +150,21 @@ private:
 
   std::string_view Name() {
     const std::size_t start = P;
-    while (P < E && !IsSpace(B[P]) && B[P] != '>' && B[P] != '/' && B[P] != '=') ++P;
+    while (P < E && !Stops(B[P], kEndsName)) ++P;
     if (P == start) Fail("missing name");
     return std::string_view(B + start, P - start);
+  }
+
+  // Raw text as it is, or with its line ends made "\n" as an XML parser does.
+  void AppendRaw(std::size_t from, std::size_t to, std::string& out) const {
+    if (!FLineEnds || !std::memchr(B + from, '\r', to - from)) {
+      out.append(B + from, to - from);
+      return;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (B[i] != '\r') out += B[i];
+      else if (i + 1 >= to || B[i + 1] != '\n') out += '\n';
+    }
   }
 
   // Text from From to To, entities decoded.
@@ -123,7 +172,7 @@ private:
     for (std::size_t i = from; i < to;) {
       const void* amp = std::memchr(B + i, '&', to - i);
       const std::size_t stop = amp ? std::size_t(static_cast<const char*>(amp) - B) : to;
-      out.append(B + i, stop - i);
+      AppendRaw(i, stop, out);
       i = stop;
       if (i >= to) break;
       const void* semi = std::memchr(B + i, ';', std::min<std::size_t>(to - i, 12));
@@ -168,30 +217,50 @@ private:
       }
       if (FAttrCount == FAttrs.size()) FAttrs.emplace_back();
       TAttr& a = FAttrs[FAttrCount++];
-      a.Value.clear();
       a.Name = Name();
-      SkipSpace();
-      Expect('=');
-      SkipSpace();
+      if (P + 1 < E && B[P] == '=' && (B[P + 1] == '"' || B[P + 1] == '\'')) {
+        ++P; // name="value", as nearly always
+      } else {
+        SkipSpace();
+        Expect('=');
+        SkipSpace();
+      }
       if (P >= E || (B[P] != '"' && B[P] != '\'')) Fail("attribute value without quotes");
       const char q = B[P++];
       const std::size_t start = P;
       // Values are short: one pass finds the closing quote, a "<" and the entities.
       bool lt = false, entities = false;
-      while (P < E && B[P] != q) {
+      while (true) {
+        while (P < E && !Stops(B[P], kEndsValue)) ++P;
+        if (P >= E || B[P] == q) break;
         lt |= B[P] == '<';
         entities |= B[P] == '&';
         ++P;
       }
       if (P >= E) Fail("unterminated attribute value");
       if (lt) Fail("\"<\" in an attribute value");
-      if (entities) Decode(start, P, a.Value);
-      else a.Value.assign(B + start, P - start);
+      a.HasEntities = entities;
+      if (entities) {
+        a.Decoded.clear();
+        Decode(start, P, a.Decoded);
+      } else {
+        a.Raw = std::string_view(B + start, P - start);
+      }
       ++P;
     }
   }
 
+  // "</name>" at At, as an end tag nearly always is written.
+  bool PlainEndTagAt(std::size_t at, std::string_view name) const {
+    const std::size_t n = name.size();
+    return at + n + 3 <= E && B[at] == '<' && B[at + 1] == '/' && std::memcmp(B + at + 2, name.data(), n) == 0 && B[at + 2 + n] == '>';
+  }
+
   void EndTag(std::string_view name) {
+    if (PlainEndTagAt(P, name)) {
+      P += name.size() + 3;
+      return;
+    }
     if (!Starts("</")) Fail("end tag expected");
     P += 2;
     if (Name() != name) Fail("end tag does not match");
@@ -202,6 +271,14 @@ private:
   // The text content of an element whose start tag was read, up to its end tag.
   void Text(const TTag& tag, std::string& out) {
     if (tag.Empty) return;
+    // Plain text straight up to the end tag, as nearly always: taken in one pass.
+    std::size_t i = P;
+    while (i < E && !Stops(B[i], kEndsText)) ++i;
+    if (PlainEndTagAt(i, tag.Name)) {
+      out.append(B + P, i - P);
+      P = i + tag.Name.size() + 3;
+      return;
+    }
     while (true) {
       const void* lt = std::memchr(B + P, '<', E - P);
       if (!lt) Fail("unterminated element");
@@ -212,7 +289,7 @@ private:
         const std::size_t start = P + 9;
         P = start;
         SkipPast("]]>");
-        out.append(B + start, P - 3 - start);
+        AppendRaw(start, P - 3, out);
       } else if (Starts("<!--")) {
         SkipPast("-->");
       } else if (Starts("</")) {
@@ -248,36 +325,51 @@ private:
     }
   }
 
-  const std::string* Find(std::string_view name) const {
+  std::optional<std::string_view> Find(std::string_view name) const {
     for (std::size_t i = 0; i < FAttrCount; ++i)
-      if (FAttrs[i].Name == name) return &FAttrs[i].Value;
-    return nullptr;
+      if (FAttrs[i].Name == name) return FAttrs[i].Value();
+    return std::nullopt;
   }
 
-  void Row(const TTag& tag, TSheetData& out) {
-    TRawRow row;
-    if (const std::string* r = Find("r")) row.Row = std::atoi(r->c_str());
-    if (const std::string* h = Find("ht")) row.Height = std::strtod(h->c_str(), nullptr);
-    if (const std::string* c = Find("customHeight")) row.CustomHeight = *c == "1" || *c == "true";
-    if (const std::string* c = Find("hidden")) row.Hidden = *c == "1" || *c == "true";
-    if (const std::string* o = Find("outlineLevel")) row.Outline = std::atoi(o->c_str());
-    out.Rows.push_back(row);
-    const std::size_t rowIndex = out.Rows.size() - 1;
+  // Each child element of an element whose start tag was read, up to its end tag: Each takes the
+  // child's start tag and reads on past the child. Plain, when given, may read a child first in a
+  // form of its own (true), or leave it (false).
+  template <class F>
+  void Children(const TTag& tag, const char* unterminated, F&& each) {
+    Children(tag, unterminated, [] { return false; }, each);
+  }
+  template <class Plain, class F>
+  void Children(const TTag& tag, const char* unterminated, Plain&& plain, F&& each) {
     if (tag.Empty) return;
     while (true) {
       SkipMisc();
-      if (P >= E) Fail("unterminated row");
+      if (P >= E) Fail(unterminated);
       if (Starts("</")) {
         EndTag(tag.Name);
         return;
       }
-      const TTag child = StartTag();
-      if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
-      else SkipContent(child);
+      if (!plain()) each(StartTag());
     }
   }
 
-  static TRawType TypeOf(const std::string& t) {
+  void Row(const TTag& tag, TSheetData& out) {
+    TRawRow row;
+    if (const auto r = Find("r")) row.Row = ToInt(*r);
+    if (const auto h = Find("ht")) row.Height = std::strtod(std::string(*h).c_str(), nullptr);
+    if (const auto c = Find("customHeight")) row.CustomHeight = *c == "1" || *c == "true";
+    if (const auto c = Find("hidden")) row.Hidden = *c == "1" || *c == "true";
+    if (const auto o = Find("outlineLevel")) row.Outline = ToInt(*o);
+    out.Rows.push_back(row);
+    const std::size_t rowIndex = out.Rows.size() - 1;
+    Children(
+        tag, "unterminated row", [&] { return PlainCell(rowIndex, out); },
+        [&](const TTag& child) {
+          if (Is(LocalName(child.Name), "c")) Cell(child, rowIndex, out);
+          else SkipContent(child);
+        });
+  }
+
+  static TRawType TypeOf(std::string_view t) {
     if (t == "s") return TRawType::Shared;
     if (t == "str") return TRawType::Str;
     if (t == "inlineStr") return TRawType::Inline;
@@ -293,50 +385,100 @@ private:
     return {std::uint32_t(start), std::uint32_t(out.Text.size() - start)};
   }
 
+  void CellAttribute(std::string_view name, std::string_view value, TRawCell& cell, TSheetData& out) const {
+    if (Is(name, "r")) {
+      const std::size_t start = out.Text.size();
+      out.Text += value;
+      cell.Ref = Span(out, start);
+    } else if (Is(name, "s")) {
+      cell.Xf = ToUnsigned(value);
+    } else if (Is(name, "t")) {
+      cell.Type = TypeOf(value);
+    }
+  }
+
+  // A cell written the plain way, <c r="B2" s="1" t="s"><f>text</f><v>text</v></c> or <c .../>,
+  // its attributes in double quotes and its texts without references: read in one pass. False,
+  // nothing read, for any other form.
+  bool PlainCell(std::size_t rowIndex, TSheetData& out) {
+    const std::size_t textBegin = out.Text.size();
+    const auto other = [&] {
+      out.Text.resize(textBegin);
+      return false;
+    };
+    std::size_t i = P;
+    if (i + 3 > E || B[i] != '<' || B[i + 1] != 'c' || (B[i + 2] != ' ' && B[i + 2] != '>' && B[i + 2] != '/')) return false;
+    i += 2;
+    TRawCell cell;
+    cell.RowIndex = std::uint32_t(rowIndex);
+    while (i < E && B[i] == ' ') {
+      const std::size_t name = ++i;
+      while (i < E && !Stops(B[i], kEndsName)) ++i;
+      if (i == name || i + 1 >= E || B[i] != '=' || B[i + 1] != '"') return other();
+      const std::size_t value = i += 2;
+      while (i < E && !Stops(B[i], kEndsValue)) ++i;
+      if (i >= E || B[i] != '"') return other();
+      CellAttribute(std::string_view(B + name, value - 2 - name), std::string_view(B + value, i - value), cell, out);
+      ++i;
+    }
+    if (i + 1 < E && B[i] == '/' && B[i + 1] == '>') {
+      i += 2;
+    } else {
+      if (i >= E || B[i] != '>') return other();
+      ++i;
+      while (true) {
+        if (i + 2 >= E || B[i] != '<') return other();
+        if (B[i + 1] == '/') {
+          if (!PlainEndTagAt(i, "c")) return other();
+          i += 4;
+          break;
+        }
+        const bool value = B[i + 1] == 'v';
+        if ((!value && B[i + 1] != 'f') || B[i + 2] != '>') return other();
+        std::size_t j = i + 3;
+        while (j < E && !Stops(B[j], kEndsText)) ++j;
+        if (!PlainEndTagAt(j, value ? "v" : "f")) return other();
+        const std::size_t start = out.Text.size();
+        out.Text.append(B + i + 3, j - i - 3);
+        (value ? cell.HasValue : cell.HasFormula) = true;
+        (value ? cell.Value : cell.Formula) = Span(out, start);
+        i = j + 4;
+      }
+    }
+    P = i;
+    AddCell(cell, out);
+    return true;
+  }
+
   void Cell(const TTag& tag, std::size_t rowIndex, TSheetData& out) {
     TRawCell cell;
     cell.RowIndex = std::uint32_t(rowIndex);
-    for (std::size_t i = 0; i < FAttrCount; ++i) {
-      const TAttr& a = FAttrs[i];
-      if (Is(a.Name, "r")) {
-        const std::size_t start = out.Text.size();
-        out.Text += a.Value;
-        cell.Ref = Span(out, start);
-      } else if (Is(a.Name, "s")) {
-        cell.Xf = std::uint32_t(std::strtoul(a.Value.c_str(), nullptr, 10));
-      } else if (Is(a.Name, "t")) {
-        cell.Type = TypeOf(a.Value);
+    for (std::size_t i = 0; i < FAttrCount; ++i) CellAttribute(FAttrs[i].Name, FAttrs[i].Value(), cell, out);
+    Children(tag, "unterminated cell", [&](const TTag& child) {
+      const std::string_view local = LocalName(child.Name);
+      const std::size_t start = out.Text.size();
+      if (Is(local, "v")) {
+        cell.HasValue = true;
+        Text(child, out.Text);
+        cell.Value = Span(out, start);
+      } else if (Is(local, "f")) {
+        cell.HasFormula = true;
+        if (const auto t = Find("t")) cell.SharedFormula = *t == "shared";
+        if (const auto si = Find("si")) cell.SharedIndex = ToInt(*si);
+        Text(child, out.Text);
+        cell.Formula = Span(out, start);
+      } else if (Is(local, "is")) {
+        cell.HasInline = true;
+        SkipContent(child, "t", &out.Text);
+        cell.Value = Span(out, start);
+      } else {
+        SkipContent(child);
       }
-    }
-    if (!tag.Empty)
-      while (true) {
-        SkipMisc();
-        if (P >= E) Fail("unterminated cell");
-        if (Starts("</")) {
-          EndTag(tag.Name);
-          break;
-        }
-        const TTag child = StartTag();
-        const std::string_view local = LocalName(child.Name);
-        const std::size_t start = out.Text.size();
-        if (Is(local, "v")) {
-          cell.HasValue = true;
-          Text(child, out.Text);
-          cell.Value = Span(out, start);
-        } else if (Is(local, "f")) {
-          cell.HasFormula = true;
-          if (const std::string* t = Find("t")) cell.SharedFormula = *t == "shared";
-          if (const std::string* si = Find("si")) cell.SharedIndex = std::atoi(si->c_str());
-          Text(child, out.Text);
-          cell.Formula = Span(out, start);
-        } else if (Is(local, "is")) {
-          cell.HasInline = true;
-          SkipContent(child, "t", &out.Text);
-          cell.Value = Span(out, start);
-        } else {
-          SkipContent(child);
-        }
-      }
+    });
+    AddCell(cell, out);
+  }
+
+  void AddCell(const TRawCell& cell, TSheetData& out) {
     if (FBudget) {
       if (FBudgetLeft == 0) {
         // Cells are taken from the shared budget a batch at a time; what is left goes back.
@@ -351,8 +493,59 @@ private:
     out.Cells.push_back(cell);
   }
 
+public:
+  // The items of a shared-strings part: the text of each <si>, its own <t> or else the <t> of its
+  // runs, without phonetic runs. Line ends in texts are read as "\n".
+  void SharedStrings(std::string& text, std::vector<TTextSpan>& items) {
+    FLineEnds = true;
+    SkipMisc();
+    if (P >= E) Fail("no root element");
+    std::string runs;
+    const auto add = [&](std::size_t start) {
+      if (text.size() > 0xFFFFFFFFu) Fail("too much text");
+      items.push_back({std::uint32_t(start), std::uint32_t(text.size() - start)});
+    };
+    // <si><t>text</t></si>, text without references, as nearly always: read in one pass.
+    const auto plain = [&] {
+      constexpr std::string_view open = "<si><t>";
+      if (std::size_t(E - P) < open.size() || std::memcmp(B + P, open.data(), open.size()) != 0) return false;
+      std::size_t j = P + open.size();
+      while (j < E && !Stops(B[j], kEndsText)) ++j;
+      if (!PlainEndTagAt(j, "t") || !PlainEndTagAt(j + 4, "si")) return false;
+      const std::size_t start = text.size();
+      text.append(B + P + open.size(), j - P - open.size());
+      add(start);
+      P = j + 9;
+      return true;
+    };
+    Children(StartTag(), "unterminated element", plain, [&](const TTag& item) {
+      if (!Is(LocalName(item.Name), "si")) {
+        SkipContent(item);
+        return;
+      }
+      const std::size_t start = text.size();
+      bool own = false; // a <t> of the item itself: its runs do not count
+      runs.clear();
+      Children(item, "unterminated element", [&](const TTag& child) {
+        const std::string_view local = LocalName(child.Name);
+        if (Is(local, "t") && !own) {
+          own = true;
+          Text(child, text);
+        } else if (Is(local, "r") && !own) {
+          SkipContent(child, "t", &runs);
+        } else {
+          SkipContent(child);
+        }
+      });
+      if (!own) text += runs;
+      add(start);
+    });
+  }
+
+private:
   const char* B;
   std::size_t P, E;
+  bool FLineEnds = false;
   std::vector<TAttr> FAttrs;
   std::size_t FAttrCount = 0;
   std::atomic<std::int64_t>* FBudget;
@@ -404,6 +597,11 @@ void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetD
   out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
   out.Text.reserve(out.Text.size() + (end - begin) / 2);
   TScanner(base, begin, end, cellBudget).Run(out);
+}
+
+void ScanSharedStrings(const char* data, std::size_t size, std::string& text, std::vector<TTextSpan>& items) {
+  text.reserve(size / 2);
+  TScanner(data, 0, size, nullptr).SharedStrings(text, items);
 }
 
 } // namespace zelvane::sheet

@@ -74,4 +74,9 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
                    std::atomic<std::int64_t>* cellBudget = nullptr);
 
+// Reads a shared-strings part: the text of each item one after the other in Text, the place of each
+// in Items. An item's text is its own <t>, or else the <t> of its runs; phonetic runs are left out.
+// Throws EScanError.
+void ScanSharedStrings(const char* data, std::size_t size, std::string& text, std::vector<TTextSpan>& items);
+
 } // namespace zelvane::sheet

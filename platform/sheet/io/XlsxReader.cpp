@@ -64,25 +64,28 @@ bool BoolAttr(const pugi::xml_node& n, const char* name, bool fallback) {
   return std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0;
 }
 
-// "AB12" -> row 12, col 28; false when malformed.
-bool ParseCellRef(const char* s, int& row, int& col) {
+// "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
+bool ParseCellRef(std::string_view ref, int& row, int& col) {
+  ref = ref.substr(0, ref.find('\0'));
+  const char* s = ref.data();
+  const char* const end = s + ref.size();
   col = 0;
   row = 0;
   int letters = 0;
-  if (*s == '$') ++s;
-  while ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z')) {
+  if (s < end && *s == '$') ++s;
+  while (s < end && ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z'))) {
     col = col * 26 + ((*s | 0x20) - 'a' + 1);
     if (++letters > 3) return false;
     ++s;
   }
-  if (*s == '$') ++s;
+  if (s < end && *s == '$') ++s;
   int digits = 0;
-  while (*s >= '0' && *s <= '9') {
+  while (s < end && *s >= '0' && *s <= '9') {
     row = row * 10 + (*s - '0');
     if (++digits > 7) return false;
     ++s;
   }
-  return *s == 0 && letters > 0 && digits > 0;
+  return s == end && letters > 0 && digits > 0;
 }
 
 QString Join(const QString& folder, const QString& target) {
@@ -396,8 +399,22 @@ void TReader::ReadStyles(const QString& part) {
 }
 
 void TReader::ReadSharedStrings(const QString& part) {
-  QByteArray keep;
-  pugi::xml_document doc = Load(part, keep);
+  // Read straight from the bytes; what the fast reader does not take goes to the XML parser.
+  QByteArray keep = FZip.Read(part);
+  {
+    std::string text;
+    std::vector<TTextSpan> items;
+    try {
+      ScanSharedStrings(keep.constData(), std::size_t(keep.size()), text, items);
+      FStrings.reserve(items.size());
+      for (const TTextSpan& item : items) FStrings.push_back(QString::fromUtf8(text.data() + item.Offset, qsizetype(item.Length)));
+      return;
+    } catch (const EScanError&) {
+      FStrings.clear();
+    }
+  }
+  pugi::xml_document doc;
+  Parse(FFile, part, keep, doc);
   for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
     if (!Is(si, "si")) continue;
     if (pugi::xml_node t = Child(si, "t")) {
@@ -462,9 +479,9 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
     }
     int row = parsed.RowNumbers[c.RowIndex], col = nextCol;
     if (c.Ref.Length) {
-      const std::string ref(data.View(c.Ref).substr(0, 16));
-      if (!ParseCellRef(ref.c_str(), row, col) || col > kMaxCols || row > kMaxRows)
-        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(ref)));
+      const std::string_view ref = data.View(c.Ref).substr(0, 16);
+      if (!ParseCellRef(ref, row, col) || col > kMaxCols || row > kMaxRows)
+        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(ref))));
     }
     nextCol = col + 1;
     parsed.Places[i] = {row, col};
@@ -498,21 +515,33 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   };
   std::unordered_map<int, TShared> shared;
   // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
-  // the cells they name take the formula of the first such text with their own cells.
-  std::unordered_map<std::string, std::shared_ptr<TFormula>> shapes;
-  std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> patterns;
+  // the cells they name share a pattern; the first such text compiled gives the formula of the
+  // others, with their own cells. A shape is a pattern's text with its coordinates.
+  struct TCoordinatesHash {
+    std::size_t operator()(const std::vector<int>& v) const {
+      std::uint64_t h = 0xcbf29ce484222325ull;
+      for (const int x : v) h = (h ^ std::uint32_t(x)) * 0x100000001b3ull;
+      return std::size_t(h ^ (h >> 29));
+    }
+  };
+  struct TPatternShapes {
+    std::unique_ptr<TFormulaPattern> Pattern; // from the first text of the pattern compiled
+    std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
+  };
+  std::unordered_map<std::string, TPatternShapes> patterns;
   std::string key, pattern;
   std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
   parsed.Hashes.assign(data.Cells.size(), 0);
   // Saved again as read while it stands; references to other books are numbered anew.
-  const auto keep = [&](std::shared_ptr<TFormula>& formula) {
+  const auto keep = [&](TPatternShapes& shapes, std::shared_ptr<TFormula>& formula) {
     if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+      ShapeKeyOfPattern(pattern, coordinates, key);
       formula->Source = key;
       formula->SourceNames = sheet.Book().Workspace().NameGeneration();
     }
-    shapes.emplace(key, formula);
+    shapes.Shapes.emplace(coordinates, formula);
   };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
@@ -520,21 +549,21 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     const auto [row, col] = parsed.Places[i];
     const std::string_view f = data.View(c.Formula);
     const bool keyed = !c.SharedFormula && !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
+    TPatternShapes* shapes = nullptr;
     TFormulaPattern* known = nullptr;
     if (keyed) {
-      ShapeKeyOfPattern(pattern, coordinates, key);
-      auto it = shapes.find(key);
-      if (it != shapes.end()) {
+      shapes = &patterns[pattern];
+      auto it = shapes->Shapes.find(coordinates);
+      if (it != shapes->Shapes.end()) {
         parsed.Formulas[i] = it->second;
         continue;
       }
-      auto p = patterns.find(pattern);
-      if (p != patterns.end()) known = p->second.get();
+      known = shapes->Pattern.get();
       if (known && known->Usable() && known->Fits(coordinates)) {
         auto formula = std::make_shared<TFormula>(known->Formula());
         known->Write(coordinates, *formula);
         parsed.Hashes[i] = known->Hash(coordinates);
-        keep(formula);
+        keep(*shapes, formula);
         parsed.Formulas[i] = std::move(formula);
         continue;
       }
@@ -556,8 +585,8 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
                                                        TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
       AnchorFormula(*formula, row, col);
       if (keyed) {
-        if (!known) patterns.emplace(pattern, std::make_unique<TFormulaPattern>(*formula, coordinates));
-        keep(formula);
+        if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, coordinates);
+        keep(*shapes, formula);
       }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {

@@ -407,6 +407,47 @@ TEST_F(BookTest, RowsColumnsAutoFitAndRangeRectangles) {
   EXPECT_EQ(Book.FixedRows(), 3);
 }
 
+// Texts measured by a fit, counted, at the approximate widths.
+class TCountingMetrics : public IFontMetrics {
+public:
+  int TextWidth(const TFont& font, const QString& text) const override {
+    ++Measured;
+    return TApproxFontMetrics().TextWidth(font, text);
+  }
+  mutable int Measured = 0;
+};
+
+TEST_F(BookTest, AFitMeasuresOnlyTheNumbersThatChanged) {
+  auto metrics = std::make_shared<TCountingMetrics>();
+  Book.SetFontMetrics(metrics);
+  for (int r = 1; r <= 4; ++r) Book.SetNumber(r, 2, 1000 * r);
+  const auto fit = [&] {
+    metrics->Measured = 0;
+    Book.AutoFitCols(1, 2, 4, 2, false, true);
+    return Book.ColWidthTwips(2);
+  };
+  const int first = fit();
+  EXPECT_EQ(metrics->Measured, 4);
+  EXPECT_EQ(fit(), first);
+  EXPECT_EQ(metrics->Measured, 0) << "nothing changed";
+  Book.SetNumber(2, 2, 123456789);
+  const int grown = fit();
+  EXPECT_EQ(metrics->Measured, 1) << "the changed number alone";
+  EXPECT_GT(grown, first);
+  // Another number format, other regional settings: the texts are new.
+  Book.SetActiveCell(2, 2);
+  Book.SetNumberFormat(QStringLiteral("#,##0.00"));
+  EXPECT_GT(fit(), grown);
+  EXPECT_EQ(metrics->Measured, 1);
+  {
+    TFormatSettingsScope english{zelvane::text::EnglishFormatSettings()};
+    fit();
+    EXPECT_EQ(metrics->Measured, 4);
+  }
+  fit();
+  EXPECT_EQ(metrics->Measured, 4) << "back to the first settings";
+}
+
 TEST_F(BookTest, SheetObjectsWalkAndReportTheirChanges) {
   const int box = Book.ObjCreate(1, TSheetObjectKind::CheckBox, QStringLiteral("histo365000-300"), {0, 300, 900, 500});
   const int list = Book.ObjCreate(1, TSheetObjectKind::DropDown, QStringLiteral("eval1-62000"), {});

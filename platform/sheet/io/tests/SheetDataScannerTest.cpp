@@ -70,3 +70,56 @@ TEST(SheetDataScanner, MalformedContentIsAnError) {
     EXPECT_THROW(Scan(Sheet(bad)), EScanError);
   }
 }
+
+TEST(SheetDataScanner, ReadsSharedStrings) {
+  const std::string part =
+      "<?xml version=\"1.0\"?>\n<sst count=\"5\">"
+      "<si><t>plain &amp; &#233;t&#xE9;</t></si>"
+      "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">run </t></r><r><t>two</t></r><rPh><t>x</t></rPh></si>"
+      "<si><t>own</t><r><t>run left out</t></r></si>"
+      "<si><t>a\r\nb\rc&#13;</t></si>"
+      "<x:si><x:t><![CDATA[<c>]]></x:t></x:si><si/><si><t>plain</t></si><si><t></t></si></sst>";
+  std::string text;
+  std::vector<TTextSpan> items;
+  ScanSharedStrings(part.data(), part.size(), text, items);
+  const std::vector<std::string> expected = {"plain & \xC3\xA9t\xC3\xA9", "run two", "own", "a\nb\nc\r", "<c>", "", "plain", ""};
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(text.substr(items[i].Offset, items[i].Length), expected[i]) << i;
+
+  for (const std::string bad : {"<sst><si><t>a</t></sst>", "<sst><si><t>&nbsp;</t></si></sst>", ""}) {
+    text.clear();
+    items.clear();
+    EXPECT_THROW(ScanSharedStrings(bad.data(), bad.size(), text, items), EScanError) << bad;
+  }
+}
+
+TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
+  const struct {
+    const char* Plain;
+    const char* Other;
+  } cases[] = {
+      {"<c r=\"B2\" s=\"3\" t=\"s\"><v>7</v></c>", "<c r='B2' s = \"3\"\tt=\"s\" ><v>7</v ></c>"},
+      {"<c r=\"C2\" t=\"str\"><f>A1&amp;\"x\"</f><v>1x</v></c>", "<c r=\"C2\" t=\"str\"> <f>A1&amp;\"x\"</f>\n<v><![CDATA[1x]]></v></c>"},
+      {"<c r=\"D2\" s=\"1\"/>", "<c r=\"D2\" s=\"1\" />"},
+      {"<c><v></v></c>", "<c><v/></c>"},
+      {"<c r=\"E2\" s=\"12\" t=\"b\"><f>TRUE()</f><v>1</v></c>", "<c r=\"E2\" s=\"12\" t=\"b\"><f >TRUE()</f><v>1</v></c>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Plain);
+    const TSheetData a = Scan(Sheet(std::string("<row r=\"2\">") + c.Plain + c.Plain + "</row>"));
+    const TSheetData b = Scan(Sheet(std::string("<row r=\"2\">") + c.Other + c.Plain + "</row>"));
+    ASSERT_EQ(a.Cells.size(), 2u);
+    ASSERT_EQ(b.Cells.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const TRawCell &x = a.Cells[i], &y = b.Cells[i];
+      EXPECT_EQ(a.View(x.Ref), b.View(y.Ref));
+      EXPECT_EQ(a.View(x.Value), b.View(y.Value));
+      EXPECT_EQ(a.View(x.Formula), b.View(y.Formula));
+      EXPECT_EQ(x.Xf, y.Xf);
+      EXPECT_EQ(x.Type, y.Type);
+      EXPECT_EQ(x.RowIndex, y.RowIndex);
+      EXPECT_EQ(std::make_tuple(x.HasValue, x.HasFormula, x.HasInline, x.SharedFormula, x.SharedIndex),
+                std::make_tuple(y.HasValue, y.HasFormula, y.HasInline, y.SharedFormula, y.SharedIndex));
+    }
+  }
+}
