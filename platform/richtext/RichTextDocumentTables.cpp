@@ -106,7 +106,9 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
   f.setBorder(0);
   f.setBorderCollapse(true);
   f.setCellSpacing(0);
-  f.setCellPadding(0);
+  // Cells start with a small gap, kept on the table: a cell's format, which the layout copies
+  // each time it reads it, stays small.
+  f.setCellPadding(TwipsToPixels(30));
   f.setMargin(0);
   f.setAlignment(Qt::AlignLeft);
   const int width = std::max(15, FPage.BodyWidth() / columns);
@@ -116,11 +118,10 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
   f.setColumnWidthConstraints(widths);
   f.setProperty(prop::TableId, FNextTableId++);
   QTextTable* t = c.insertTable(rows, columns, f);
-  // Cells start with a small gap, no borders, and the input format for their text: new cells
-  // share one format, built once.
+  // Cells start with no borders and the input format for their text: new cells share one format,
+  // built once.
   QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
   cf.merge(CharacterPart(FInput[FPart]));
-  cf.setPadding(TwipsToPixels(30));
   for (int r = 0; r < rows; ++r)
     for (int col = 0; col < columns; ++col)
       t->cellAt(r, col).setFormat(cf);
@@ -207,6 +208,7 @@ int TRichTextDocument::RichTextCellAttribute(int table, int row, int column, int
   if (!cell.isValid())
     return 0;
   const QTextTableCellFormat f = cell.format().toTableCellFormat();
+  const double padding = t->format().cellPadding();
   const int col = std::max(column, 1) - 1;
   const QList<int> widths = ColumnWidths(t);
   switch (attribute) {
@@ -224,17 +226,17 @@ int TRichTextDocument::RichTextCellAttribute(int table, int row, int column, int
         return 0;
     return l;
   }
-  case caInnerGap: return PixelsToTwips(f.leftPadding());
+  case caInnerGap: return PixelsToTwips(CellPadding(f, padding, 0));
   case caBackColor:
     return f.background().style() == Qt::NoBrush ? 0xFFFFFF : ColorToWin(f.background().color());
   case caLeftBorder: return CellBorder(f, 0);
   case caTopBorder: return CellBorder(f, 1);
   case caRightBorder: return CellBorder(f, 2);
   case caBottomBorder: return CellBorder(f, 3);
-  case caLeftGap: return PixelsToTwips(f.leftPadding());
-  case caTopGap: return PixelsToTwips(f.topPadding());
-  case caRightGap: return PixelsToTwips(f.rightPadding());
-  case caBottomGap: return PixelsToTwips(f.bottomPadding());
+  case caLeftGap: return PixelsToTwips(CellPadding(f, padding, 0));
+  case caTopGap: return PixelsToTwips(CellPadding(f, padding, 1));
+  case caRightGap: return PixelsToTwips(CellPadding(f, padding, 2));
+  case caBottomGap: return PixelsToTwips(CellPadding(f, padding, 3));
   case caVertAlign:
     return f.verticalAlignment() == QTextCharFormat::AlignMiddle ? 1
            : f.verticalAlignment() == QTextCharFormat::AlignBottom ? 2 : 0;

@@ -1,4 +1,5 @@
 #include "platform/richtext/TableFlow.h"
+#include "platform/richtext/TextFormats.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -33,10 +34,8 @@ double Edge(const QTextCharFormat* f, int edge) {
   return f->hasProperty(widths[edge]) ? f->doubleProperty(widths[edge]) : 3;
 }
 
-double Padding(const QTextCharFormat& f, QTextFormat::Property p, double fallback) {
-  const QVariant v = f.property(p);
-  return v.isNull() ? fallback : Fixed(v.toReal());
-}
+// A cell's padding on one side as the layout rounds it.
+double Padding(const QTextCharFormat& f, int side, double table) { return Fixed(CellPadding(f.toTableCellFormat(), table, side)); }
 
 std::vector<TLine> Lines(const QTextBlock& block, double width, const QTextOption& base) {
   std::vector<TLine> out;
@@ -80,7 +79,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
   std::vector<TRowPlace> out(static_cast<size_t>(rows));
   if (rows == 0 || cols == 0) return out;
   const QTextTableFormat tf = table.format();
-  const double cellPadding = Fixed(tf.cellPadding());
+  const double cellPadding = tf.cellPadding();
   // Column widths as the layout rounds them, each rounding error carried to the next column.
   std::vector<double> widths(size_t(cols), 0);
   {
@@ -130,11 +129,11 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
         if (!collapse) return Fixed(Edge(&f, edge));
         return Fixed(std::max(Edge(&f, edge), Edge(format(r + dr, c + dc), (edge + 2) % 4)) / 2);
       };
-      tc.PageTopPad = Padding(f, QTextFormat::TableCellTopPadding, cellPadding);
+      tc.PageTopPad = Padding(f, 1, cellPadding);
       tc.TopPad = tc.PageTopPad + half(1, -1, 0);
-      tc.BottomPad = Padding(f, QTextFormat::TableCellBottomPadding, cellPadding) + half(3, 1, 0);
-      const double width = widths[size_t(c)] - (Padding(f, QTextFormat::TableCellLeftPadding, cellPadding) + half(0, 0, -1)) -
-                           (Padding(f, QTextFormat::TableCellRightPadding, cellPadding) + half(2, 0, 1));
+      tc.BottomPad = Padding(f, 3, cellPadding) + half(3, 1, 0);
+      const double width = widths[size_t(c)] - (Padding(f, 0, cellPadding) + half(0, 0, -1)) -
+                           (Padding(f, 2, cellPadding) + half(2, 0, 1));
       QTextBlockFormat previous;
       bool first = true;
       for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
