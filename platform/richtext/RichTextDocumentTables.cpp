@@ -117,14 +117,17 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
     widths << QTextLength(QTextLength::FixedLength, TwipsToPixels(width));
   f.setColumnWidthConstraints(widths);
   f.setProperty(prop::TableId, FNextTableId++);
-  QTextTable* t = c.insertTable(rows, columns, f);
-  // Cells start with no borders and the input format for their text: new cells share one format,
-  // built once.
+  c.beginEditBlock();
+  QTextTable* t = c.insertTable(1, columns, f);
+  // Cells start with no borders and the input format for their text: the first row's cells get it,
+  // and the rows added above them take the first cell's.
   QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
   cf.merge(CharacterPart(FInput[FPart]));
-  for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < columns; ++col)
-      t->cellAt(r, col).setFormat(cf);
+  for (int col = 0; col < columns; ++col)
+    t->cellAt(0, col).setFormat(cf);
+  if (rows > 1)
+    t->insertRows(0, rows - 1);
+  c.endEditBlock();
   const int id = t->format().intProperty(prop::TableId);
   FTables.insert(id, t);
   SetCursor(t->cellAt(0, 0).firstCursorPosition());
