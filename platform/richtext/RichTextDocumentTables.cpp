@@ -377,29 +377,59 @@ int TRichTextDocument::RichTextSplitTable() {
   QTextTable* t = c.currentTable();
   if (!t)
     return -1;
-  const int row = t->cellAt(c).row();
+  const QTextTableCell at = t->cellAt(c);
+  const int row = at.row();
   const int moved = t->rows() - row - 1;
   if (moved <= 0)
     return -1;
   c.beginEditBlock();
   const int cols = t->columns();
   QTextTableFormat f = t->format();
+  const int own = f.intProperty(prop::TableId);
   const int id = FNextTableId++;
-  f.setProperty(prop::TableId, id);
   // The new table goes into a paragraph of its own after the old one.
   QTextCursor after(Current());
   after.setPosition(t->lastPosition() + 1);
   after.insertBlock();
   after.movePosition(QTextCursor::PreviousBlock);
-  QTextTable* n = after.insertTable(moved, cols, f);
-  for (int r = 0; r < moved; ++r)
+  // The fewer rows are copied: the rows above the cut into a table put before the old one when
+  // they are fewer, the two then trading their ids.
+  const bool upper = own > 0 && row + 1 < moved;
+  const int first = upper ? 0 : row + 1, count = upper ? row + 1 : moved;
+  QTextTable* n = nullptr;
+  if (upper) {
+    QTextCursor before(Current());
+    before.setPosition(t->firstPosition() - 1);
+    n = before.insertTable(count, cols, f);
+  } else {
+    f.setProperty(prop::TableId, id);
+    n = after.insertTable(count, cols, f);
+  }
+  for (int r = 0; r < count; ++r)
     for (int col = 0; col < cols; ++col) {
       QTextTableCell to = n->cellAt(r, col);
-      CopyCell(t->cellAt(row + 1 + r, col), to);
+      CopyCell(t->cellAt(first + r, col), to);
     }
-  t->removeRows(row + 1, moved);
+  if (upper) {
+    const int column = at.column(), offset = c.position() - at.firstPosition();
+    t->removeRows(0, count);
+    // The old table now opens on the mark of its first remaining row, which carried the format of
+    // a cell's paragraph: the paragraph between the two tables gets the plain one a new table's has.
+    QTextCursor between(Current());
+    between.setPosition(t->firstPosition() - 1);
+    between.setBlockFormat(QTextBlockFormat());
+    f.setProperty(prop::TableId, id);
+    t->setFormat(f);
+    FTables.insert(own, n);
+    FTables.insert(id, t);
+    // The caret stays where it was, in the upper table.
+    const QTextTableCell cell = n->cellAt(row, column);
+    c.setPosition(std::min(cell.firstPosition() + offset, cell.lastPosition()));
+  } else {
+    t->removeRows(row + 1, moved);
+    FTables.insert(id, n);
+  }
   c.endEditBlock();
-  FTables.insert(id, n);
   return id;
 }
 
