@@ -375,10 +375,21 @@ bool TRichTextDocument::RichTextDeleteRow(int count) {
 int TRichTextDocument::RichTextSplitTable() {
   QTextCursor& c = Cursor();
   QTextTable* t = c.currentTable();
-  if (!t)
+  return t ? SplitTable(t, t->cellAt(c).row()) : -1;
+}
+
+int TRichTextDocument::RichTextSplitTable(int table, int row) {
+  QTextTable* t = Table(table);
+  if (!t || row < 1 || row > t->rows())
     return -1;
+  // The caret goes to the cut row's first cell, as when it stood there.
+  SetCursor(t->cellAt(row - 1, 0).firstCursorPosition());
+  return SplitTable(t, row - 1);
+}
+
+int TRichTextDocument::SplitTable(QTextTable* t, int row) {
+  QTextCursor& c = Cursor();
   const QTextTableCell at = t->cellAt(c);
-  const int row = at.row();
   const int moved = t->rows() - row - 1;
   if (moved <= 0)
     return -1;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelvane::reports {
@@ -117,6 +118,18 @@ private:
   bool FWas;
 };
 
+// The document's changes laid out once, in one pass, at the end of a whole generation.
+class TLayoutBatch {
+public:
+  explicit TLayoutBatch(TRichTextDocument& tx) : FTx(tx) { FTx.BeginLayoutBatch(); }
+  ~TLayoutBatch() { FTx.EndLayoutBatch(); }
+  TLayoutBatch(const TLayoutBatch&) = delete;
+  TLayoutBatch& operator=(const TLayoutBatch&) = delete;
+
+private:
+  TRichTextDocument& FTx;
+};
+
 // The empty paragraphs around `position` (outside tables, without a page break) cut down to one:
 // between two tables it takes no room.
 void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
@@ -197,6 +210,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
+  std::optional<TLayoutBatch> batch(std::in_place, FTx);
   try {
     auto sheetPart = [&](TBook* book, const QString& name) {
       if (!book) return;
@@ -215,11 +229,13 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   } catch (const EReportCancelled&) {
     complete = false; // what was written stays
   } catch (...) {
+    batch.reset();
     FTx.SetLockWindowUpdate(false);
     FTx.SetUndoEnabled(undo);
     throw;
   }
   RepeatHeadings();
+  batch.reset();
   FTx.SetLockWindowUpdate(false);
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
@@ -417,7 +433,10 @@ void TReportWriter::SetBoxText(int table, const QByteArray& rtf) {
   c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
   FTx.SetCursor(c);
   FTx.SetAlignment(richtext::alLeft);
-  if (rtf.startsWith("{\\rtf")) FTx.SetRTFSelText(rtf);
+  if (rtf.startsWith("{\\rtf")) {
+    FTx.LayoutBatchPoint(); // the reader looks for the table it writes into
+    FTx.SetRTFSelText(rtf);
+  }
   else FTx.SetSelText(rtf.isEmpty() ? QStringLiteral(" ") : QString::fromUtf8(rtf));
 }
 
@@ -658,8 +677,7 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
     int before = row.Table;
     TCopy made{index, 0, 0, 0, false};
     if (row.Row > 1) {
-      FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
-      before = FTx.RichTextSplitTable();
+      before = FTx.RichTextSplitTable(row.Table, row.Row - 1);
       if (before <= 0) continue;
       FRows.Rekey(row.Table, row.Row - 1, before);
       made.Upper = row.Table;
