@@ -350,16 +350,22 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
       QFont font(f.Font.Name);
       font.setPointSize(size);
       font.setBold(f.Font.Bold);
-      it = FMetrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
+      it = FMetrics.emplace(key, TMeasures{device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}}).first;
     }
-    const int twips = richtext::PixelsToTwips(it->second.horizontalAdvance(text)) + kPadding;
+    // Texts come back often (amounts, dashes, words of labels): each is measured once per font.
+    TMeasures& measures = it->second;
+    const auto width = [&](const QString& t) {
+      auto w = measures.Widths.constFind(t);
+      if (w == measures.Widths.constEnd()) w = measures.Widths.insert(t, measures.Metrics.horizontalAdvance(t));
+      return richtext::PixelsToTwips(*w) + kPadding;
+    };
+    const int twips = width(text);
     out[size_t(j)] = twips;
     if (j > 0) continue;
     // A word is never wider than its text: a text of one word is its longest word.
     if (!text.contains(QLatin1Char(' '))) out[size_t(n)] = twips;
     else
-      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out[size_t(n)] = std::max(out[size_t(n)], richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
+      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out[size_t(n)] = std::max(out[size_t(n)], width(word));
   }
   return out;
 }
