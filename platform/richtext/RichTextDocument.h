@@ -169,6 +169,9 @@ public:
 
   // Tables (rows and columns from 1; row or column 0 = all in attributes).
   int RichTextInsertTable(int rows, int columns, int position = -1);
+  // A table whose cells never stay empty: they do not carry the input format for text typed into
+  // them, which keeps the cell formats the layout copies small.
+  int RichTextInsertFilledTable(int rows, int columns);
   QString RichTextCellText(int table, int row, int column) const;
   void SetRichTextCellText(int table, int row, int column, const QString& text);
   int RichTextCellAttribute(int table, int row, int column, int attribute) const;
@@ -242,6 +245,8 @@ public:
   // The main text's layout, made again when it was suspended by LockWindowUpdate.
   void EnsureLayout() const;
   void SuspendLayout() const;
+  // A table at the input position, its cells with the input format or not.
+  int InsertTable(int rows, int columns, bool inputFormat);
   // The rows of `t` after row `row` (from 0) into a new table; the caret is in `t`.
   int SplitTable(QTextTable* t, int row);
   int PageOfInside(int inside) const;

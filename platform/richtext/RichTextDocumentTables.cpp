@@ -96,10 +96,16 @@ QTextTable* TRichTextDocument::Table(int id) const {
 }
 
 int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) {
-  if (rows < 1 || columns < 1 || rows > MaxTableRows || columns > MaxTableColumns)
-    return -1;
   if (position >= 0)
     SetSelStart(position);
+  return InsertTable(rows, columns, true);
+}
+
+int TRichTextDocument::RichTextInsertFilledTable(int rows, int columns) { return InsertTable(rows, columns, false); }
+
+int TRichTextDocument::InsertTable(int rows, int columns, bool inputFormat) {
+  if (rows < 1 || columns < 1 || rows > MaxTableRows || columns > MaxTableColumns)
+    return -1;
   QTextCursor& c = Cursor();
   c.clearSelection();
   QTextTableFormat f;
@@ -122,7 +128,8 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
   // Cells start with no borders and the input format for their text: the first row's cells get it,
   // and the rows added above them take the first cell's.
   QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
-  cf.merge(CharacterPart(FInput[FPart]));
+  if (inputFormat)
+    cf.merge(CharacterPart(FInput[FPart]));
   for (int col = 0; col < columns; ++col)
     t->cellAt(0, col).setFormat(cf);
   if (rows > 1)

@@ -258,7 +258,7 @@ void TReportWriter::PageBreak() {
 
 int TReportWriter::NewTableAtEnd(int columns, int rows, bool data) {
   FTx.SetSelStart(TRichTextDocument::EndPosition);
-  const int id = FTx.RichTextInsertTable(rows, columns);
+  const int id = data ? FTx.RichTextInsertFilledTable(rows, columns) : FTx.RichTextInsertTable(rows, columns);
   if (QTextTable* t = data ? FTx.Table(id) : nullptr) {
     QTextTableFormat f = t->format();
     f.setBorderCollapse(false);

@@ -73,6 +73,22 @@ TEST_F(TableTest, CellTextTakesTheInputFormat) {
   EXPECT_EQ(doc.FontBold(), 1);
 }
 
+// An empty cell of a table gives the input format it was made with; a filled table's cells keep
+// none (their text brings its own), both with the same gap and sizes.
+TEST_F(TableTest, FilledTablesCellsCarryNoInputFormat) {
+  doc.SetFontSize(7);
+  const int plain = doc.RichTextInsertTable(2, 2, -1);
+  doc.SetSelStart(TRichTextDocument::EndPosition);
+  const int filled = doc.RichTextInsertFilledTable(2, 2);
+  ASSERT_GT(filled, 0);
+  EXPECT_EQ(doc.RichTextRowCount(filled), 2);
+  EXPECT_EQ(doc.RichTextColumnCount(filled), 2);
+  EXPECT_TRUE(doc.Table(plain)->cellAt(1, 1).format().hasProperty(QTextFormat::FontPointSize));
+  EXPECT_FALSE(doc.Table(filled)->cellAt(1, 1).format().hasProperty(QTextFormat::FontPointSize));
+  for (int t : {plain, filled})
+    EXPECT_EQ(doc.RichTextCellAttribute(t, 2, 2, caTopGap), 30) << t;
+}
+
 TEST_F(TableTest, CellAttributes) {
   const int t = MakeTable();
   const struct {
