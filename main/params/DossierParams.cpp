@@ -163,6 +163,25 @@ int FiscalYearCount() {
   return ok ? n : 3;
 }
 
+int BalanceSheetPresentation() {
+  sheet::TBook* params = shared::GetBookByIndex(shared::biParams).get();
+  if (!params || !params->NameExists(QStringLiteral("INDBIL"))) return 1;
+  const int saved = params->Sheet();
+  params->SetSelection(QStringLiteral("INDBIL"));
+  const int value = int(std::lround(params->Number(params->SelStartRow(), params->SelStartCol())));
+  params->SetSheet(saved);
+  return value;
+}
+
+void SetBalanceSheetPresentation(int value) {
+  sheet::TBook* params = shared::GetBookByIndex(shared::biParams).get();
+  if (!params || !params->NameExists(QStringLiteral("INDBIL"))) return;
+  const int saved = params->Sheet();
+  params->SetSelection(QStringLiteral("INDBIL"));
+  params->SetNumber(params->SelStartRow(), params->SelStartCol(), value);
+  params->SetSheet(saved);
+}
+
 QString GetScenarioTitle(int windowKind, int index) {
   if (windowKind != shared::ckParams) return QString();
   const int r0 = GetParamRow(QStringLiteral("10010000700"));

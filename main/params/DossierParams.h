@@ -44,4 +44,9 @@ QString ParamNumberText(double value);
 // "NbAnnee" of "Administrateur" (fiscal years of the installation), default 3.
 int FiscalYearCount();
 
+// The balance-sheet presentation of the annual accounts: the named cell "INDBIL" of the parameter
+// book, 1 Anglo-Saxon, 0 European; 1 without the book or the cell, where a write changes nothing.
+int BalanceSheetPresentation();
+void SetBalanceSheetPresentation(int value);
+
 } // namespace zelvane::params

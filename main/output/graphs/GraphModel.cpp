@@ -261,8 +261,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   UpdateTitles();
 
   FSeries = BuildSeriesList(FChart);
-  // Helper series draw but stay out of the legend, as they stay out of the series list.
-  for (int i = 1; i <= FChart.SeriesCount(); ++i) FChart.Series(i).InLegend = IsListedSeries(FChart.SeriesLabel(i));
+  UpdateLegendEntries();
   FLoaded = true;
   try {
     ApplyLineWidth();
@@ -322,7 +321,12 @@ void TGraphModel::SetLineWidth(int width) {
 }
 
 void TGraphModel::AutoScale() {
-  const int item = AutoScaleItem(FChart.ValueAxisMaximum(), FToolbar.ScaleIndex);
+  // The axis's reach on either side of zero: a plot of losses alone is scaled by their size, as
+  // the others are by their gains, so that the graphs of one dossier share one unit. A plot with
+  // nothing to draw keeps the unit in force.
+  if (!HasValues()) return;
+  const double reach = std::max(std::fabs(FChart.ValueAxisMaximum()), std::fabs(FChart.ValueAxisMinimum()));
+  const int item = AutoScaleItem(reach, FToolbar.ScaleIndex);
   FToolbar.ScaleIndex = item;
   SetScale(item);
 }
@@ -409,6 +413,7 @@ void TGraphModel::ChartDataUpdated(int flags) {
   BuildCategoryGroups();
   ApplyAxisTitle();
   FChart.ValueAxis().LabelFormat = ValueAxisFormat();
+  UpdateLegendEntries();
   FChart.Changed();
 }
 
@@ -422,6 +427,13 @@ bool TGraphModel::HasValues() const {
     }
   }
   return false;
+}
+
+void TGraphModel::UpdateLegendEntries() {
+  // Helper series draw but stay out of the legend, as they stay out of the series list; a plot
+  // with nothing to draw shows its sentence alone.
+  const bool values = HasValues();
+  for (int i = 1; i <= FChart.SeriesCount(); ++i) FChart.Series(i).InLegend = values && IsListedSeries(FChart.SeriesLabel(i));
 }
 
 void TGraphModel::ApplyAxisTitle() {
@@ -480,6 +492,7 @@ void TGraphModel::SelectScenario(int index) {
   FRangeName = FChart.LinkRange();
   UpdateTitles();
   FChart.Refresh();
+  UpdateLegendEntries();
 }
 
 void TGraphModel::SetPercentMode(bool on, const std::function<void()>& recalculate) {

@@ -90,6 +90,8 @@ public:
   QString PointUnitText(int point) const;
   // Some series of the plot has a value other than zero (else the plot shows "Aucune valeur à représenter").
   bool HasValues() const;
+  // The legend's entries: the listed series, none when the plot has no value.
+  void UpdateLegendEntries();
   // The unit written once on the value axis ("k EUR"); empty in percent mode or without one.
   QString AxisUnit() const { return FAxisUnit; }
 

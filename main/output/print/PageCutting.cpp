@@ -169,7 +169,8 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const sheet::TPrintSettings& print = FBook.Print();
   double m = std::lround((FContext.Landscape ? 11905 : 16837) * 1.2);
   if (decision && FContext.Landscape) m = std::lround(m * 1.1);
-  FLimit = int(m) - int(std::lround((print.MarginTop + print.MarginBottom) * 1440));
+  const double margins = FContext.Margins >= 0 ? FContext.Margins : print.MarginTop + print.MarginBottom;
+  FLimit = int(m) - int(std::lround(margins * 1440));
   if (decision && !FContext.Landscape) FLimit = 30000;
   auto mark = [&](int row) { return marker > 0 ? FBook.Text(row, marker) : QString(); };
   // 8., 9.

@@ -21,6 +21,7 @@ struct TCutContext {
   int LastColumn = 15;         // block's last column for the valuation book
   bool AutoRowHeights = true;  // the main window's automatic row heights
   int TitleRow1 = 0, TitleRow2 = -1; // rows repeated on every page, not counted as a page's rows
+  double Margins = -1; // top and bottom margins of the run's pages (inches); below 0 the book's
 };
 
 // Row heights before measuring: history heights (82000), annual heights (30000) on the annual

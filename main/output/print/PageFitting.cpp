@@ -15,6 +15,13 @@ using sheet::view::TAxis;
 using sheet::view::TPrintBlock;
 using sheet::view::TPrintPage;
 
+TPrintBlock PageBlock(const TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2) {
+  TPrintBlock block{area, titleRow1, titleRow2, titleCol1, titleCol2};
+  if (block.HasTitleRows() && area.Row1 <= titleRow2) block.TitleRow2 = -1;
+  if (block.HasTitleCols() && area.Col1 <= titleCol2) block.TitleCol2 = -1;
+  return block;
+}
+
 TPageFitter::TPageFitter(const sheet::TBook& book, int sheet)
     : FBook(book), FSheet(sheet), FPrinter(book, sheet), FRenderer(book, sheet) {}
 
@@ -40,6 +47,24 @@ double TPageFitter::SmallestFont(const TPrintBlock& block) const {
   if (block.HasTitleRows()) scan(block.TitleRow1, a.Col1, block.TitleRow2, a.Col2);
   if (block.HasTitleCols()) scan(a.Row1, block.TitleCol1, a.Row2, block.TitleCol2);
   return smallest / 20.0;
+}
+
+int TPageFitter::FilledRows(const TPrintBlock& block, int enough) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  auto shows = [&](int r, int c1, int c2) {
+    for (int c = c1; c <= c2; ++c) {
+      if (layout.ColHidden(c)) continue;
+      const sheet::TValue v = sheet.Value(r, c);
+      if (v.IsNumber() || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
+    }
+    return false;
+  };
+  const TArea& a = block.Range;
+  int filled = 0;
+  for (int r = a.Row1; r <= a.Row2 && filled < enough; ++r)
+    if (!layout.RowHidden(r) && (shows(r, a.Col1, a.Col2) || (block.HasTitleCols() && shows(r, block.TitleCol1, block.TitleCol2)))) ++filled;
+  return filled;
 }
 
 TArea TPageFitter::Trimmed(const TArea& area) const {
@@ -73,19 +98,32 @@ int TPageFitter::LabelColumn(const TArea& area) const {
 int TPageFitter::LabelWidth(const TArea& area, int column) const {
   const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
   const sheet::TSheetLayout& layout = FRenderer.Layout();
+  return WidestText(area, column, [&](int r) {
+    if (!sheet.Value(r, column).IsText()) return false;
+    for (int c = column + 1; c <= area.Col2; ++c)
+      if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) return true;
+    return false;
+  });
+}
+
+int TPageFitter::TextWidth(const TArea& area, int column) const {
+  return WidestText(area, column, [](int) { return true; });
+}
+
+int TPageFitter::WidestText(const TArea& area, int column, const std::function<bool(int)>& counted) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
   const auto& styles = FBook.Format().Styles;
   constexpr double kPixelsPerTwip = 0.1;
   double widest = 0;
   for (int r = area.Row1; r <= area.Row2; ++r) {
     if (layout.RowHidden(r)) continue;
     const sheet::TCellSlot* slot = sheet.Slot(r, column);
-    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
-    bool figures = false;
-    for (int c = column + 1; c <= area.Col2 && !figures; ++c)
-      figures = !layout.ColHidden(c) && sheet.Value(r, c).IsNumber();
-    if (!figures) continue;
+    if (!slot || slot->Kind == sheet::TValueKind::Empty || !counted(r)) continue;
+    const QString text = FBook.Text(FSheet, r, column).trimmed();
+    if (text.isEmpty()) continue;
     const QFontMetricsF metrics(FRenderer.FontOf(styles.Format(slot->Style).Font, kPixelsPerTwip));
-    widest = std::max(widest, metrics.horizontalAdvance(sheet.Value(r, column).AsText().trimmed()) / kPixelsPerTwip);
+    widest = std::max(widest, metrics.horizontalAdvance(text) / kPixelsPerTwip);
   }
   // Room for the cell's inner margins.
   return widest > 0 ? int(std::ceil(widest)) + 180 : 0;
@@ -163,10 +201,8 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
   std::vector<TPrintPage> pages;
   for (const auto& c : columns)
     for (const auto& r : rows) {
-      TPrintPage page{columns.size() > 1 ? labelled : block};
-      page.Block.Range = TArea{r.first, c.first, r.second, c.second};
-      if (page.Block.HasTitleRows() && r.first <= page.Block.TitleRow2) page.Block.TitleRow2 = -1;
-      if (page.Block.HasTitleCols() && c.first <= page.Block.TitleCol2) page.Block.TitleCol2 = -1;
+      const TPrintBlock& base = columns.size() > 1 ? labelled : block;
+      const TPrintPage page{PageBlock(TArea{r.first, c.first, r.second, c.second}, base.TitleRow1, base.TitleRow2, base.TitleCol1, base.TitleCol2)};
       if (FPrinter.HasContent(page.Block.Range)) pages.push_back(page);
     }
   return pages;

@@ -7,12 +7,16 @@
 
 #include <QSizeF>
 
+#include <functional>
 #include <vector>
 
 namespace zelvane::print {
 
 // The smallest size of body text on paper, in points.
 constexpr double kSmallestPrintedPoints = 8;
+
+// The block a page of the area draws: the title rows and columns, but those the area shows itself.
+sheet::view::TPrintBlock PageBlock(const sheet::TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2);
 
 class TPageFitter {
 public:
@@ -21,18 +25,26 @@ public:
   // The smallest font, in points, of the filled visible cells the block shows; 0 when none.
   double SmallestFont(const sheet::view::TPrintBlock& block) const;
   QSizeF BlockTwips(const sheet::view::TPrintBlock& block) const { return FRenderer.BlockTwips(block); }
+  // The visible rows of the block's range with a value in its visible columns or its title
+  // columns, counted up to `enough`.
+  int FilledRows(const sheet::view::TPrintBlock& block, int enough) const;
   // The block without its trailing columns that show nothing.
   sheet::TArea Trimmed(const sheet::TArea& area) const;
   // The leading columns of the area down to its first column with text: the row labels.
   int LabelColumn(const sheet::TArea& area) const;
   // The width (twips) the labels of the area's rows with figures need in that column; 0 when none.
   int LabelWidth(const sheet::TArea& area, int column) const;
+  // The width (twips) the widest text of the column's visible cells in the area needs; 0 when none.
+  int TextWidth(const sheet::TArea& area, int column) const;
   // The pages of the block on a printable size in twips, with text at least `points` high; each
   // page's own fit to that size is its scale.
   std::vector<sheet::view::TPrintPage> Pages(const sheet::view::TPrintBlock& block, QSizeF printable,
                                              double points = kSmallestPrintedPoints) const;
 
 private:
+  // The widest text of the column on the area's visible rows that pass the filter, with room for
+  // the cell's inner margins; 0 when none.
+  int WidestText(const sheet::TArea& area, int column, const std::function<bool(int row)>& counted) const;
   // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
   bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much

@@ -1,5 +1,7 @@
 #include "main/output/print/PdfOutput.h"
 
+#include "main/output/print/PageFitting.h"
+
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/text/AtomicFile.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zelvane::print {
 
@@ -88,31 +91,32 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   const int count = int(areas.size());
   const TGeometry g = Geometry(book.Print().Landscape);
   const std::unique_ptr<TCoverText> cover = std::move(FCover);
+  const std::vector<double> tops = std::exchange(FTops, {});
+  int index = 0;
   for (int n = 0; n < count; ++n) {
-    sheet::view::TPrintPage page{sheet::view::TPrintBlock{areas[size_t(n)], tr1, tr2, tc1, tc2}};
-    if (page.Block.HasTitleRows() && areas[size_t(n)].Row1 <= tr2) page.Block.TitleRow2 = -1;
-    if (page.Block.HasTitleCols() && areas[size_t(n)].Col1 <= tc2) page.Block.TitleCol2 = -1;
-    auto kept = std::make_unique<TPage>();
-    kept->Layout = g.Layout;
-    kept->Dpi = g.Dpi;
-    kept->Paper = g.Paper;
-    kept->Settings = printer.Settings();
-    kept->Index = n + 1;
-    kept->Book = book.TableName();
-    kept->Sheet = book.SheetName(book.Sheet());
-    {
-      QPainter body(&kept->Body);
-      if (cover) {
-        const sheet::TPrintSettings& s = printer.Settings();
-        auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
-        PaintCover(body, g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom)), g.Dpi, *cover);
-      } else {
-        printer.PaintBody(body, kept->Paper, g.Dpi, page);
-      }
+    const double top = cover || size_t(n) >= tops.size() || FPages.empty() ? -1 : tops[size_t(n)];
+    const sheet::view::TPrintPage page{PageBlock(areas[size_t(n)], tr1, tr2, tc1, tc2)};
+    if (top < 0) {
+      auto kept = std::make_unique<TPage>();
+      kept->Layout = g.Layout;
+      kept->Dpi = g.Dpi;
+      kept->Paper = g.Paper;
+      kept->Settings = printer.Settings();
+      kept->Index = ++index;
+      kept->Book = book.TableName();
+      kept->Sheet = book.SheetName(book.Sheet());
+      FPages.push_back(std::move(kept));
+      ++FPageCount;
     }
-    FPages.push_back(std::move(kept));
-    ++FPageCount;
-    if (OnPage) OnPage();
+    TPage& kept = *FPages.back();
+    QPainter body(&kept.Bodies.emplace_back());
+    const sheet::TPrintSettings& s = printer.Settings();
+    auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
+    const QRect printable = g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom));
+    if (cover) PaintCover(body, printable, g.Dpi, *cover);
+    else printer.PaintFitted(body, printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0), g.Dpi, page.Block);
+    body.end();
+    if (top < 0 && OnPage) OnPage();
   }
 }
 
@@ -131,11 +135,11 @@ bool TPagedOutput::EndDocument() {
     const double factor = double(Resolution()) / page->Dpi;
     FPainter->save();
     FPainter->scale(factor, factor);
-    {
-      // A picture plays at the resolution it was recorded for: its coordinates are device pixels here.
+    // A picture plays at the resolution it was recorded for: its coordinates are device pixels here.
+    for (const QPicture& body : page->Bodies) {
       FPainter->save();
-      FPainter->scale(double(page->Body.logicalDpiX()) / Device().logicalDpiX(), double(page->Body.logicalDpiY()) / Device().logicalDpiY());
-      FPainter->drawPicture(0, 0, page->Body);
+      FPainter->scale(double(body.logicalDpiX()) / Device().logicalDpiX(), double(body.logicalDpiY()) / Device().logicalDpiY());
+      FPainter->drawPicture(0, 0, body);
       FPainter->restore();
     }
     sheet::view::PaintHeaderFooter(*FPainter, page->Paper, page->Dpi, page->Settings, page->Index, last, page->Book, page->Sheet);

@@ -3,6 +3,7 @@
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
+#include "main/output/print/PageStacking.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
 #include "main/dossier/MultiCompany.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <cmath>
 
@@ -166,44 +168,131 @@ private:
   std::vector<std::pair<int, int>> FSaved;
 };
 
-// Rows of the history's heading a reader of the page does without, hidden for the output: the note
-// on the change columns, which are not printed, and the IAS/IFRS switch of a dossier not under IFRS.
-class THistoryNotesHidden {
+// Rows of the book's current sheet hidden for an output and shown again after it, on that sheet
+// whichever sheet is current then.
+class THiddenRows {
 public:
-  explicit THistoryNotesHidden(sheet::TBook& book) : FBook(book) {
-    const int note = FindCodeRow(&book, QStringLiteral("13000"));
-    const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-    const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-    if (note > 0) FRows.push_back(note);
-    if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.push_back(ifrs);
-    TProtectionGuard unprotected(book);
-    for (int& row : FRows)
-      if (book.RowHidden(row)) row = 0;
-      else book.SetRowHidden(row, row, true);
+  explicit THiddenRows(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
+  THiddenRows(const THiddenRows&) = delete;
+  THiddenRows& operator=(const THiddenRows&) = delete;
+  // Hides the row unless it is hidden already.
+  void Hide(int row) {
+    if (FBook.RowHidden(row)) return;
+    TProtectionGuard unprotected(FBook);
+    FBook.SetRowHidden(row, row, true);
+    FRows.push_back(row);
   }
-  ~THistoryNotesHidden() {
+  ~THiddenRows() {
     try {
-      TProtectionGuard unprotected(FBook);
-      for (int row : FRows)
-        if (row > 0) FBook.SetRowHidden(row, row, false);
+      if (FRows.empty()) return;
+      const int current = FBook.Sheet();
+      FBook.SetSheet(FSheet);
+      {
+        TProtectionGuard unprotected(FBook);
+        for (int row : FRows) FBook.SetRowHidden(row, row, false);
+      }
+      FBook.SetSheet(current);
     } catch (...) {
     }
   }
 
 private:
   sheet::TBook& FBook;
+  int FSheet;
   std::vector<int> FRows;
+};
+
+// Rows a reader of the page does without, hidden for the output or its count. In the history's
+// heading: the note on the change columns, which are not printed, and the IAS/IFRS switch of a
+// dossier not under IFRS. In the annual accounts: the balance sheet in the presentation the dossier
+// does not use, whose rows the model leaves at zero. In the treasury and valuation pages: the runs
+// of blank rows down to their first row, so that the few rows of a block are drawn under their
+// title, not a page of white below it, and short blocks stack on one page.
+class TRowsLeftOut {
+public:
+  TRowsLeftOut(sheet::TBook& book, int kind) : FRows(book) {
+    if (kind == ckHistory) {
+      const int note = FindCodeRow(&book, QStringLiteral("13000"));
+      const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
+      const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
+      if (note > 0) FRows.Hide(note);
+      if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
+    } else if (kind == ckAnnual) {
+      const int european = FindCodeRow(&book, QStringLiteral("500000"));
+      const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
+      const int after = FindCodeRow(&book, QStringLiteral("600000"));
+      const bool angloSaxonUsed = params::BalanceSheetPresentation() == 1;
+      const int first = angloSaxonUsed ? european : angloSaxon, last = (angloSaxonUsed ? angloSaxon : after) - 1;
+      if (european > 0 && european < angloSaxon && angloSaxon < after)
+        for (int row = first; row <= last; ++row) FRows.Hide(row);
+    } else if (kind == ckValuation || kind == ckTreasury) {
+      HideBlankRuns(book);
+    }
+  }
+
+private:
+  void HideBlankRuns(sheet::TBook& book) {
+    const sheet::view::TPagePrinter printer(book, book.Sheet());
+    int tr1, tr2, tc1, tc2;
+    printer.Titles(tr1, tr2, tc1, tc2);
+    // A row shows nothing in the area's columns nor in the title columns printed beside them.
+    auto blank = [&](const sheet::TArea& a, int row) {
+      auto empty = [&](int c1, int c2) {
+        for (int c = c1; c <= c2; ++c)
+          if (!book.ColHidden(c) && !book.Text(row, c).trimmed().isEmpty()) return false;
+        return true;
+      };
+      return empty(a.Col1, a.Col2) && (tc1 < 1 || tc2 < tc1 || empty(tc1, tc2));
+    };
+    std::vector<sheet::TArea> areas = printer.PrintAreas();
+    if (tr1 >= 1 && tr2 >= tr1 && !areas.empty()) {
+      sheet::TArea titles{tr1, areas.front().Col1, tr2, areas.front().Col2};
+      for (const sheet::TArea& a : areas) titles.Col2 = std::max(titles.Col2, a.Col2);
+      areas.push_back(titles);
+    }
+    // Each row blank in every area that holds it, top to bottom.
+    std::map<int, bool> rows;
+    for (const sheet::TArea& a : areas)
+      for (int r = a.Row1; r <= a.Row2; ++r)
+        if (!book.RowHidden(r)) {
+          const auto [at, added] = rows.emplace(r, true);
+          at->second = at->second && blank(a, r);
+        }
+    bool above = false;
+    for (const auto& [row, empty] : rows) {
+      if (empty && above) FRows.Hide(row);
+      above = empty;
+    }
+  }
+
+  THiddenRows FRows;
 };
 
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
 // page allows with body text of at least eight points, the areas too large for that cut into
 // groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages.
-// The run counts the pages added; the print area, titles and orientation come back after the
-// output.
+// The pages with few rows then go under the page before where they fit (all the pages that fit with
+// `stackAll`). The run counts the pages added; the print area, titles and orientation come back
+// after the output.
 class TFittedPages {
 public:
-  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter)
+  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll)
       : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
+    Fit(output, counter);
+    Stack(output, counter, stacker, stackAll);
+  }
+  // Each area's top on its page (twips), -1 for an area that starts a page.
+  const std::vector<double>& Tops() const { return FTops; }
+  ~TFittedPages() {
+    FBook.SetPrintArea(FArea);
+    FBook.SetPrintTitles(FTitles);
+    FBook.SetPrintLandscape(FLandscape);
+    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
+  }
+
+private:
+  void Fit(const IPageOutput& output, TPageCounter& counter) {
+    sheet::TBook& book = FBook;
     sheet::view::TPagePrinter printer(book, book.Sheet());
     const std::vector<sheet::TArea> areas = printer.PrintAreas();
     int tr1, tr2, tc1, tc2;
@@ -278,18 +367,33 @@ public:
     }
     counter.AddRangePages(int(chosen.Pages.size()) - int(areas.size()));
   }
-  ~TFittedPages() {
-    FBook.SetPrintArea(FArea);
-    FBook.SetPrintTitles(FTitles);
-    FBook.SetPrintLandscape(FLandscape);
-    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
+  void Stack(const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll) {
+    QSizeF printable;
+    if (!output.PrintableTwips(FBook, printable)) {
+      stacker.Break();
+      return;
+    }
+    const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
+    int tr1, tr2, tc1, tc2;
+    printer.Titles(tr1, tr2, tc1, tc2);
+    const TPageFitter fitter(FBook, FBook.Sheet());
+    int stacked = 0;
+    for (const sheet::TArea& area : printer.PrintAreas()) {
+      const sheet::view::TPrintBlock block = PageBlock(area, tr1, tr2, tc1, tc2);
+      const QSizeF size = fitter.BlockTwips(block);
+      const double top = stacker.Place(size.height() * PageScale(size, printable), fitter.FilledRows(block, kShortPageRows),
+                                       printable.height(), FBook.Print().Landscape, stackAll);
+      FTops.push_back(top);
+      stacked += top >= 0 ? 1 : 0;
+    }
+    counter.AddRangePages(-stacked);
   }
 
-private:
   sheet::TBook& FBook;
   QString FArea, FTitles;
   bool FLandscape;
   int FLabel = 0, FLabelWidth = 0;
+  std::vector<double> FTops;
 };
 
 } // namespace
@@ -523,16 +627,21 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
+  context.Margins = CutMargins();
   TPageCutter cutter(book, context);
   cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->Wrap(first, end, label, last);
   };
-  // The history's notes are left out of the print: its pages are cut without them.
-  std::optional<THistoryNotesHidden> notes;
-  if (kind == ckHistory) notes.emplace(book);
+  // The rows left out of the print: the pages are cut without them.
+  const TRowsLeftOut leftOut(book, kind);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
+}
+
+double TPrintRun::CutMargins() const {
+  const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
+  return setup.Top + setup.Bottom;
 }
 
 void TPrintRun::PrepareElement(int code, bool print) {
@@ -580,6 +689,8 @@ void TPrintRun::PrepareElement(int code, bool print) {
   case ecAnnexes: {
     kind = ckHistory;
     sheet::TBook& b = BookOfKind(kind);
+    // The label column of the sheet the pages are cut on, whichever sheet the book shows.
+    b.SetSheet(1);
     twips(b, landscape ? 13000 : 9000);
     titles = QStringLiteral("IM_HistoTitre");
     area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000"), titles));
@@ -665,6 +776,40 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (!keepOrientation) book.SetPrintLandscape(forceLandscape || FOptions.Landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
+  if (code == ecIdentity) FitIdentityPage(book);
+}
+
+void TPrintRun::FitIdentityPage(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.size() != 1) return;
+  const sheet::TArea& area = areas.front();
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = fitter.LabelColumn(area);
+  // The page is drawn as wide as its paper: the columns' widths at the smallest size fill it.
+  const double points = fitter.SmallestFont(sheet::view::TPrintBlock{area, -1, -1, -1, -1});
+  const int room = int(printable.width() * (points > 0 ? points / kSmallestPrintedPoints : 1));
+  FWrapped = std::make_unique<TWrappedLabels>(book);
+  int used = 0;
+  bool capped = false;
+  for (int c = area.Col1; c <= area.Col2; ++c) {
+    if (book.ColHidden(c)) continue;
+    int width = fitter.TextWidth(area, c);
+    if (c < label || width == 0) {
+      used += book.ColWidthTwips(c);
+      continue;
+    }
+    // The last column takes what is left; its longer texts wrap.
+    if (c == area.Col2 && width > room - used) {
+      width = std::max(room - used, kNarrowestWrappedColumn);
+      capped = true;
+    }
+    FWrapped->SetColumnWidth(c, width);
+    used += width;
+  }
+  if (capped) FWrapped->Wrap(area.Row1, area.Row2, area.Col2, area.Col2);
 }
 
 void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
@@ -703,11 +848,12 @@ void TPrintRun::CountFittedPages(int kind) {
   const int sheet = book.Sheet();
   {
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
     WrapLabels(book);
-    const TFittedPages fitted(book, FOutput, FCounter);
+    FStacker.Break();
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
   }
+  FStacker.Break();
   FWrapped.reset();
   book.SetSheet(sheet);
 }
@@ -721,12 +867,15 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
-    std::optional<THistoryNotesHidden> notes;
-    if (kind == ckHistory) notes.emplace(book);
+    const TRowsLeftOut leftOut(book, kind);
+    // The valuation blocks go on from the page the block before ended on.
+    const bool valuation = kind == ckValuation;
+    if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation);
+      FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
@@ -736,10 +885,14 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       }
     FBottoms.clear();
     book.SetSheet(sheet);
+    FStacker.Break();
+    FOutput.SetStacking({});
     if (e.Message() != QLatin1String("Nothing to print")) FHost.ShowError(e.Message());
     return;
   } catch (const std::exception& e) {
     FBottoms.clear();
+    FStacker.Break();
+    FOutput.SetStacking({});
     book.SetSheet(sheet);
     FHost.ShowError(QString::fromUtf8(e.what()));
     return;
@@ -752,10 +905,11 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
 void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
-    return;
+  } else {
+    FWrapped = std::make_unique<TWrappedLabels>(book);
+    FWrapped->WrapPrintAreas();
   }
-  FWrapped = std::make_unique<TWrappedLabels>(book);
-  FWrapped->WrapPrintAreas();
+  FWrapped->FitHeadings();
 }
 
 } // namespace zelvane::print

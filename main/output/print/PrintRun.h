@@ -3,6 +3,7 @@
 // page counting, the set-up of covers and elements in their workbooks, the output of each document
 // window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
 #include "main/output/print/ElementList.h"
+#include "main/output/print/PageStacking.h"
 #include "main/output/print/PageSetup.h"
 #include "main/output/print/PrintOptions.h"
 
@@ -39,6 +40,10 @@ public:
   virtual void SetCover(const TCoverText& /*cover*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
+  // The next output's areas stacked down the pages: each area's top below the printable top
+  // (twips), negative for an area that starts a page. A first area with a top goes on the page the
+  // output before ended on. Without it every area is a page.
+  virtual void SetStacking(const std::vector<double>& /*tops*/) {}
 };
 
 // What the run asks of the program around it; the defaults serve a run without windows.
@@ -146,10 +151,18 @@ private:
   // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
   QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn = 15);
   void SetPrintArea(sheet::TBook& book, const QString& area);
+  // The top and bottom margins (inches) the run's page set-up gives every element: the pages are
+  // cut for them, not for the margins the book kept from before.
+  double CutMargins() const;
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
-  // The labels of the print areas wrapped where they do not fit, unless the cut did it.
+  // The identity page as wide as the printable width: its label and value columns as wide as
+  // their texts in the print font, the values wrapped within their column where the whole page
+  // would print under the smallest size.
+  void FitIdentityPage(sheet::TBook& book);
+  // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
+  // headings the model wraps as tall as their lines.
   void WrapLabels(sheet::TBook& book);
 
   IPrintHost& FHost;
@@ -171,6 +184,8 @@ private:
   void ModelWidths();
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
+  // The room left on the page the last output ended on.
+  TPageStacker FStacker;
 };
 
 } // namespace zelvane::print

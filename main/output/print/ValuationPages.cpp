@@ -60,6 +60,7 @@ void TPrintRun::PrepareValuationBlock(TEvalRec& rec, bool print) {
   context.Landscape = FOptions.Landscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
+  context.Margins = CutMargins();
   TPageCutter cutter(book, context);
   cutter.CutPages(rec.Reference, code);
   book.SetPrintArea(JoinPages(cutter.JoinedPages()));

@@ -17,11 +17,10 @@ namespace {
 constexpr double kPixelsPerTwip = 0.1;
 constexpr int kPadding = 30;    // each side of a cell's text, as it is drawn
 constexpr double kSlack = 0.95; // a page's own scale lays text out a little wider
-constexpr int kNarrowest = 1440;
 } // namespace
 
 TWrappedLabels::~TWrappedLabels() {
-  if (FCells.empty() && FHeights.empty()) return;
+  if (FCells.empty() && FHeights.empty() && FWidths.empty()) return;
   try {
     const int sheet = FBook.Sheet();
     FBook.SetSheet(FSheet);
@@ -32,6 +31,7 @@ TWrappedLabels::~TWrappedLabels() {
       FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
     }
     for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it) FBook.SetRowHeight(it->Row, it->Row, it->Height);
+    for (auto it = FWidths.rbegin(); it != FWidths.rend(); ++it) FBook.SetColWidthTwips(it->first, it->first, it->second);
     FBook.SetSheet(sheet);
   } catch (...) {
   }
@@ -43,8 +43,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
   const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
   const sheet::view::TRangeRenderer renderer(FBook, FSheet);
   const sheet::TSheetLayout& layout = renderer.Layout();
-  // A column too narrow for a word or two keeps its texts on one line.
-  if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowest) return;
+  if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowestWrappedColumn) return;
   const auto& styles = FBook.Format().Styles;
   const int own = FBook.ColWidthTwips(column);
   std::unique_ptr<shared::TProtectionGuard> unprotected;
@@ -82,6 +81,59 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
       FBook.SetRowHeight(r, r, needed);
     }
   }
+}
+
+void TWrappedLabels::FitHeadings() {
+  const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (tr1 < 1 || tr2 < tr1 || areas.empty()) return;
+  int col1 = areas.front().Col1, col2 = areas.front().Col2;
+  for (const sheet::TArea& a : areas) {
+    col1 = std::min(col1, a.Col1);
+    col2 = std::max(col2, a.Col2);
+  }
+  FSheet = FBook.Sheet();
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::view::TRangeRenderer renderer(FBook, FSheet);
+  const sheet::TSheetLayout& layout = renderer.Layout();
+  const auto& styles = FBook.Format().Styles;
+  std::unique_ptr<shared::TProtectionGuard> unprotected;
+  for (int r = tr1; r <= tr2; ++r) {
+    if (layout.RowHidden(r)) continue;
+    int needed = 0;
+    for (int c = col1; c <= col2; ++c) {
+      const sheet::TCellSlot* slot = sheet.Slot(r, c);
+      if (layout.ColHidden(c) || !slot || slot->Kind != sheet::TValueKind::Text) continue;
+      const sheet::TCellFormat& format = styles.Format(slot->Style);
+      const QString text = sheet.Value(r, c).AsText().trimmed();
+      if (!format.WrapText || text.isEmpty()) continue;
+      const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+      double word = 0;
+      for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, metrics.horizontalAdvance(w));
+      const int wide = int(std::ceil((word / kPixelsPerTwip + 2 * kPadding) / kSlack));
+      if (FBook.ColWidthTwips(c) < wide) SetColumnWidth(c, wide);
+      const double lineRoom = std::max(1.0, (FBook.ColWidthTwips(c) - 2 * kPadding) * kSlack * kPixelsPerTwip);
+      const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
+      const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+      needed = std::max(needed, int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding);
+    }
+    const int height = FBook.RowHeight(r);
+    if (needed <= height) continue;
+    if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+    FHeights.push_back({r, height, needed});
+    FBook.SetRowHeight(r, r, needed);
+  }
+}
+
+void TWrappedLabels::SetColumnWidth(int column, int twips) {
+  FSheet = FBook.Sheet();
+  const int width = FBook.ColWidthTwips(column);
+  if (width == twips) return;
+  const shared::TProtectionGuard unprotected(FBook);
+  FWidths.emplace_back(column, width);
+  FBook.SetColWidthTwips(column, column, twips);
 }
 
 void TWrappedLabels::Reapply() {

@@ -1,6 +1,7 @@
 #pragma once
 // Row labels that do not fit the room their cell has on paper wrap within their column; their row
-// grows to the lines they need. Formats and heights come back when the object goes.
+// grows to the lines they need. The columns' headings the model wraps get the height of their lines
+// too. Formats, heights and widths come back when the object goes.
 #include <vector>
 
 namespace zelvane::sheet {
@@ -8,6 +9,9 @@ class TBook;
 }
 
 namespace zelvane::print {
+
+// A column narrower than this (twips) is too narrow for a word or two: its texts keep one line.
+constexpr int kNarrowestWrappedColumn = 1440;
 
 class TWrappedLabels {
 public:
@@ -22,6 +26,11 @@ public:
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
+  // The title rows' texts the model wraps over the print areas' columns: each row as tall as the
+  // lines of its texts in the print font, each column at least as wide as its widest word.
+  void FitHeadings();
+  // A column of the current sheet given a width for the print.
+  void SetColumnWidth(int column, int twips);
   // The wrapped rows' heights set again (a recalculation of the program around the run may have
   // given the rows their model heights back).
   void Reapply();
@@ -34,6 +43,7 @@ private:
   int FSheet = 0;
   std::vector<TRow> FHeights;             // rows made taller, with their height before
   std::vector<std::pair<int, int>> FCells; // cells given the wrap
+  std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before
 };
 
 } // namespace zelvane::print

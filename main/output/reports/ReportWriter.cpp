@@ -66,6 +66,15 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
   return {};
 }
 
+// A sheet's heading row: a frozen row with its label and a value column filled (the years); the
+// history's rank row ("N-2", "N-1", "N") above the dates has no label.
+bool IsHeadingRow(const TBook& book, int sheet, int row, const std::vector<int>& firsts) {
+  if (row >= book.FixedRows() || book.Text(sheet, row, firsts.front()).trimmed().isEmpty()) return false;
+  for (int first : firsts)
+    if (first != firsts.front() && !book.ColHidden(first) && !book.Text(sheet, row, first).trimmed().isEmpty()) return true;
+  return false;
+}
+
 // The book's current sheet and selection put back on every way out.
 class TBookPlace {
 public:
@@ -148,6 +157,8 @@ void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
   c.setPosition(first.position() + run - 1, QTextCursor::KeepAnchor);
   c.removeSelectedText();
 }
+
+bool BreaksBefore(const QTextBlock& b) { return b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore; }
 
 } // namespace
 
@@ -235,8 +246,11 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     throw;
   }
   RepeatHeadings();
+  // The page breaks are tidied on the tables as they now stand, laid out once.
   batch.reset();
+  TidyPageBreaks();
   FTx.SetLockWindowUpdate(false);
+  DropBreaksAfterFullPages();
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
   return complete;
@@ -332,15 +346,24 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
 }
 
-std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts) {
+std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts, int lastRow) {
   const int n = int(firsts.size());
   const int s = book.Sheet();
+  const bool heading = IsHeadingRow(book, s, r, firsts);
   QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
   constexpr int kPadding = 120; // cell padding and borders, twips
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    const QString text = book.Text(s, r, firsts[j]);
+    QString text = book.Text(s, r, firsts[j]);
+    // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
+    // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
+    QStringList lines{text};
+    if (heading && j > 0 && text.trimmed().isEmpty()) {
+      text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
+      lines = text.split(QStringLiteral(" / "));
+      for (qsizetype i = 1; i < lines.size(); ++i) lines[i].prepend(QStringLiteral("/ "));
+    }
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
     const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
@@ -359,7 +382,8 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
       if (w == measures.Widths.constEnd()) w = measures.Widths.insert(t, measures.Metrics.horizontalAdvance(t));
       return richtext::PixelsToTwips(*w) + kPadding;
     };
-    const int twips = width(text);
+    int twips = 0;
+    for (const QString& line : lines) twips = std::max(twips, width(line));
     out[size_t(j)] = twips;
     if (j > 0) continue;
     // A word is never wider than its text: a text of one word is its longest word.
@@ -397,7 +421,7 @@ std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, in
     if (c == QLatin1String("-1")) continue;
     if (c != code) break;
     auto it = FRowNeeds.find(r);
-    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts)).first;
+    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts, toRow)).first;
     const std::vector<int>& row = it->second;
     for (int j = 0; j < n; ++j) need[j] = std::max(need[j], row[size_t(j)]);
     longestWord = std::max(longestWord, row[size_t(n)]);
@@ -531,10 +555,7 @@ void TReportWriter::AppendSheet(TBook& book) {
     int lastWritten = 0;
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
-    // A labelled row: the history's rank row ("N-2", "N-1", "N") above the dates has no label.
-    bool isHeading = false;
-    if (heading.Table == 0 && r < book.FixedRows() && !book.Text(s, r, firsts.front()).trimmed().isEmpty())
-      for (int first : firsts) isHeading = isHeading || (first != firsts.front() && !book.ColHidden(first) && !book.Text(s, r, first).trimmed().isEmpty());
+    const bool isHeading = heading.Table == 0 && IsHeadingRow(book, s, r, firsts);
     for (int first : firsts) {
       if (book.ColHidden(first)) continue;
       ++k;
@@ -704,6 +725,110 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
   edit.endEditBlock();
 }
 
+void TReportWriter::TidyPageBreaks() {
+  QTextDocument& doc = *FTx.Main();
+  // The empty paragraphs after each table, and what follows them: a table, a text or the end.
+  struct TRun {
+    std::vector<QTextBlock> Blocks;
+    bool NextBreaks = false, AtEnd = true;
+  };
+  std::vector<TRun> runs;
+  bool afterTable = false;
+  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (!runs.empty() && runs.back().AtEnd) {
+        runs.back().AtEnd = false;
+        runs.back().NextBreaks = frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+      }
+      afterTable = qobject_cast<QTextTable*>(frame) != nullptr;
+      if (afterTable) runs.emplace_back();
+      continue;
+    }
+    const QTextBlock b = it.currentBlock();
+    if (afterTable && b.length() == 1) {
+      runs.back().Blocks.push_back(b);
+      continue;
+    }
+    if (afterTable) {
+      runs.back().AtEnd = false;
+      runs.back().NextBreaks = BreaksBefore(b);
+    }
+    afterTable = false;
+  }
+  // Where a page break stands among them, one paragraph stays, holding the break unless what
+  // follows breaks the page itself or nothing follows: a break taken twice, or a paragraph left
+  // under a table that filled its page, would leave a page blank. From the last: positions above
+  // stay valid.
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (run->Blocks.empty()) continue;
+    const bool breaks = std::any_of(run->Blocks.begin(), run->Blocks.end(), BreaksBefore);
+    if (!breaks && !run->NextBreaks) continue;
+    const int at = run->Blocks.front().position();
+    if (run->Blocks.size() > 1) {
+      edit.setPosition(at);
+      edit.setPosition(run->Blocks.back().position(), QTextCursor::KeepAnchor);
+      edit.removeSelectedText();
+    }
+    edit.setPosition(at);
+    QTextBlockFormat f = edit.blockFormat();
+    f.setPageBreakPolicy(breaks && !run->NextBreaks && !run->AtEnd ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+    edit.setBlockFormat(f);
+  }
+  edit.endEditBlock();
+}
+
+void TReportWriter::DropBreaksAfterFullPages() {
+  QTextDocument& doc = *FTx.Main();
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  if (!layout || doc.pageSize().height() <= 0) return;
+  layout->documentSize(); // the whole document laid out
+  const auto pageAt = [&](double y) { return FTx.Renderer().PageAt(y); };
+  // A table that ends at the foot of its page leaves the layout on the next page: a break right
+  // after it would make that page blank. The breaks to drop: a table's own, or an empty
+  // paragraph's between two tables (judged by what follows it, the paragraph being drawn at the
+  // foot of the table above).
+  std::vector<QTextFrame*> frames;
+  std::vector<QTextBlock> blocks;
+  const QTextTable* previous = nullptr;
+  QTextBlock pending; // an empty paragraph with a break after `previous`
+  const auto blank = [&](double top) { return previous && pageAt(top) > pageAt(layout->frameBoundingRect(const_cast<QTextTable*>(previous)).bottom()) + 1; };
+  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      const double top = layout->frameBoundingRect(frame).top();
+      if (pending.isValid() && blank(top)) blocks.push_back(pending);
+      else if (!pending.isValid() && (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && blank(top)) frames.push_back(frame);
+      pending = QTextBlock();
+      previous = qobject_cast<QTextTable*>(frame);
+      continue;
+    }
+    const QTextBlock b = it.currentBlock();
+    if (previous && b.length() == 1) {
+      if (BreaksBefore(b)) pending = b;
+      continue;
+    }
+    if ((pending.isValid() || BreaksBefore(b)) && blank(layout->blockBoundingRect(b).top())) blocks.push_back(pending.isValid() ? pending : b);
+    pending = QTextBlock();
+    previous = nullptr;
+  }
+  if (frames.empty() && blocks.empty()) return;
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  for (QTextFrame* frame : frames) {
+    QTextFrameFormat f = frame->frameFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    frame->setFrameFormat(f);
+  }
+  for (const QTextBlock& b : blocks) {
+    edit.setPosition(b.position());
+    QTextBlockFormat f = edit.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    edit.setBlockFormat(f);
+  }
+  edit.endEditBlock();
+}
+
 void TReportWriter::ReplaceHeadings(const TReportRow& row) {
   size_t index = FHeadings.size();
   for (size_t h = 0; h < FHeadings.size(); ++h) {
@@ -732,7 +857,9 @@ void TReportWriter::ReplaceHeadings(const TReportRow& row) {
       if (const QTextTable* t = FTx.Table(FRows.List()[size_t(i)].Table)) KeepOneEmptyParagraph(*FTx.Main(), t->firstPosition() - 2);
     // Rows moved by a box end pages anywhere: the borders a cut draws get a wider margin.
     PlaceHeadings(index, 8);
+    TidyPageBreaks();
   }
+  DropBreaksAfterFullPages();
   FTx.SetCursor(caret);
 }
 

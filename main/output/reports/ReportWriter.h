@@ -103,12 +103,19 @@ private:
   // The widths (twips) of a table's columns from the texts of its rows in the report's font.
   std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
                                  const std::vector<int>& firsts, int lastCol, int total);
-  // What a row's texts need (twips) in each table column, then its label's longest word.
-  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts);
+  // What a row's texts need (twips) in each table column, then its label's longest word; the
+  // heading row's texts as written (`lastRow` ends the sheet's rows).
+  std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts, int lastRow);
   // Each sheet's heading row (the years) again at the top of every page its tables continue on.
   void RepeatHeadings();
   // `safety`: the pixels kept free at the bottom of a page.
   void PlaceHeadings(size_t heading, double safety);
+  // One paragraph at most after a table where the page breaks (the copies of the headings and the
+  // cuts they make leave several).
+  void TidyPageBreaks();
+  // The page breaks that would leave a page blank after a table filling its page, dropped (the
+  // document laid out).
+  void DropBreaksAfterFullPages();
   // The copies of the heading of `row`'s sheet taken out and placed again (a comment box moved
   // the rows below it).
   void ReplaceHeadings(const TReportRow& row);

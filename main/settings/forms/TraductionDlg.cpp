@@ -30,26 +30,6 @@ namespace {
 
 sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
 
-// The named cell "INDBIL" of the parameter book: 1 Anglo-Saxon, 0 European.
-int ReadIndbil() {
-  sheet::TBook* params = BookAt(shared::biParams);
-  if (!params || !params->NameExists(QStringLiteral("INDBIL"))) return 1;
-  const int saved = params->Sheet();
-  params->SetSelection(QStringLiteral("INDBIL"));
-  const int value = int(std::lround(params->Number(params->SelStartRow(), params->SelStartCol())));
-  params->SetSheet(saved);
-  return value;
-}
-
-void WriteIndbil(int value) {
-  sheet::TBook* params = BookAt(shared::biParams);
-  if (!params || !params->NameExists(QStringLiteral("INDBIL"))) return;
-  const int saved = params->Sheet();
-  params->SetSelection(QStringLiteral("INDBIL"));
-  params->SetNumber(params->SelStartRow(), params->SelStartCol(), value);
-  params->SetSheet(saved);
-}
-
 } // namespace
 
 QStringList LabelLanguageNames() {
@@ -122,7 +102,7 @@ TTraductionDlg::TTraductionDlg(ILabelLanguageHost& host, QWidget* parent) : TZel
 
 void TTraductionDlg::FormCreate() {
   TZelvaneForm::FormCreate();
-  FIndbil = ReadIndbil();
+  FIndbil = params::BalanceSheetPresentation();
   FAngloSaxon->setChecked(FIndbil == 1);
   FEuropeen->setChecked(FIndbil == 0);
   const QStringList languages = LabelLanguageNames();
@@ -183,7 +163,7 @@ void TTraductionDlg::btOkClick() {
   } unfreeze{main};
   if ((FIndbil == 1 && FEuropeen->isChecked()) || (FIndbil == 0 && FAngloSaxon->isChecked())) {
     FIndbil = FAngloSaxon->isChecked() ? 1 : 0;
-    WriteIndbil(FIndbil);
+    params::SetBalanceSheetPresentation(FIndbil);
     if (sheet::TBook* annual = BookAt(shared::biAnnual)) {
       annual->RecalcAll();
       if (StyleApplication().HasFormats()) {

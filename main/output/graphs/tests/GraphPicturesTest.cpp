@@ -286,8 +286,9 @@ TEST_F(GraphPicturesTest, EmptyPlotSentencePrintsAtItsSize) {
   }
 }
 
-// The simplified example's graphs: a plot with nothing to draw says so on the page, a plot with
-// figures never does; a lone month of a line shows as its point.
+// The simplified example's graphs: a plot with nothing to draw says so on the page, without a
+// legend, a plot with figures never does and shows them in thousands; a lone month of a line
+// shows as its point.
 TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
   if (!LoadExample(test::SimplifiedExampleDossier())) GTEST_SKIP() << "no simplified example built";
   const struct {
@@ -307,8 +308,20 @@ TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
     const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
     const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("simple%1.pdf").arg(c.Kind))));
     EXPECT_EQ(text.contains(QStringLiteral("Aucune valeur à représenter")), c.Empty) << text.toStdString();
+    // One unit for the drawn graphs, those of losses alone (the cumulated result) included.
+    if (!c.Empty) {
+      EXPECT_EQ(graph->Model().AxisUnit(), QStringLiteral("k EUR"));
+      EXPECT_TRUE(text.contains(QStringLiteral("(k EUR)"))) << text.toStdString();
+    }
+    // The sentence stands alone: no legend under an empty plot, one beside a drawn one.
+    EXPECT_EQ(g.LegendEntries.empty(), c.Empty);
     if (c.Empty) {
       EXPECT_EQ(g.AxisMinimum, 0);
+      // A series name shows no more often than the title, axis title and note hold it.
+      const QString others = (chart.Title().Text + u' ' + chart.ValueAxis().Title + u' ' + chart.Footnote().Text).simplified();
+      for (int s = 1; s <= chart.SeriesCount(); ++s)
+        if (const QString name = chart.SeriesLabel(s).simplified(); name.size() > 3 && !name.contains(QStringLiteral("***")))
+          EXPECT_LE(text.count(name), others.count(name)) << name.toStdString();
     }
   }
   // The working capital's one point is drawn where its value stands, on a blank plot.

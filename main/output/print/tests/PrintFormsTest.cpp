@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -254,6 +256,15 @@ void PrintFromDialog(const QString& file) {
 // A dossier or chapter cover: the only pages that give the print date in their body.
 bool IsCover(const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("Imprimé le")); }
 
+// The words of the page with this text drawn over a word with that one.
+int Overlaps(const test::TPdfPage& page, const QString& one, const QString& other) {
+  int n = 0;
+  for (const test::TPdfPage::TWord& a : page.Words)
+    for (const test::TPdfPage::TWord& b : page.Words)
+      if (a.Text == one && b.Text == other && a.X1 < b.X2 && b.X1 < a.X2 && a.Y1 < b.Y2 && b.Y1 < a.Y2) ++n;
+  return n;
+}
+
 
 } // namespace
 
@@ -300,24 +311,47 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           continue;
         }
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
-        // printable part of its page; the identity page (the second) keeps its model's layout.
-        if (i == 1) continue;
+        // printable part of its page.
         // Labels wrap within their column: none runs under the figures.
-        EXPECT_EQ(test::CutLabels(page).join(" | "), QString());
+        EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
-      }
-      EXPECT_GE(covers, 3);
-      // No page of the history or the annual accounts with fewer than five rows under its titles
-      // but a chapter's last.
-      for (const char* chapter : {"HISTORIQUE", "COMPTES ANNUELS"}) {
-        const std::vector<int> rows = test::TableRows(*pages, QString::fromUtf8(chapter));
-        for (int i = 0; i < count; ++i) {
-          const bool last = i + 1 == count || IsCover((*pages)[size_t(i + 1)]);
-          if (rows[size_t(i)] >= 0 && !last) EXPECT_GE(rows[size_t(i)], 5) << chapter << " page " << i + 1;
+        // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
+        EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
+        // A balance sheet prints figures in its rows (the presentation the dossier does not use,
+        // left at zero by the model, is not printed).
+        static const QRegularExpression firstRow(QStringLiteral("(Immobilisations nettes|Actif immobilisé net)[^\\n]*"));
+        for (auto it = firstRow.globalMatch(page.Text); it.hasNext();) {
+          const QString row = it.next().captured();
+          EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
+        }
+        // The identity page as wide as the printable part, each label beside its value.
+        if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
+          EXPECT_GE(body.WidthShare, 0.85);
+          for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
+                                   "Code APE 2008 +2511Z Fabrication", "Organisme de conseil"})
+            EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;
         }
       }
+      EXPECT_GE(covers, 3);
+      // No page of a chapter (the pages after a cover) but its last with fewer than five rows under
+      // its titles: short pages and small blocks stack on one page.
+      for (int cover = 0; cover < count;) {
+        int end = cover + 1;
+        while (end < count && !IsCover((*pages)[size_t(end)])) ++end;
+        std::vector<bool> chapter(size_t(count), false);
+        for (int i = cover + 1; i < end; ++i) chapter[size_t(i)] = true;
+        const std::vector<int> rows = test::TableRows(*pages, chapter);
+        for (int i = cover + 1; i + 1 < end; ++i)
+          EXPECT_GE(rows[size_t(i)], 5) << "chapter from page " << cover + 1 << ", page " << i + 1;
+        cover = end;
+      }
+      // The valuation chapter keeps its bottom line with its figure.
+      if (example == test::ExampleDossier())
+        EXPECT_TRUE(std::any_of(pages->begin(), pages->end(), [](const test::TPdfPage& page) {
+          return page.Text.contains(QRegularExpression(QStringLiteral("VALEUR DES FONDS PROPRES RETENUE +\\d[\\d\\x{00a0} ]*\\d")));
+        }));
     }
   }
 }

@@ -152,6 +152,52 @@ TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   }
 }
 
+// A value too long for the identity page at the smallest printed size wraps within its column: the
+// page keeps its width, its labels, body text of at least 8 points and the whole value.
+TEST_F(PrintRun, IdentityPageWrapsALongValue) {
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  params->SetSelection(QStringLiteral("IM_IdentitePortrait"));
+  int activity = 0;
+  for (int r = params->SelStartRow(); r <= params->SelEndRow() && !activity; ++r)
+    if (params->Text(r, 1) == QStringLiteral("Activité")) activity = r;
+  ASSERT_GT(activity, 0);
+  const QString value = QStringLiteral("Chaudronnerie fine, tôlerie et serrurerie ").repeated(8) + QStringLiteral("pour le bâtiment");
+  params->SetText(activity, 2, value);
+  const QString file = Pdf("identite.pdf");
+  ASSERT_EQ(PrintDossierToPdf(file, Options, {ecIdentity}, false), 1);
+  const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+  ASSERT_EQ(pages.size(), 1u);
+  const test::TPageBody body = test::MeasureBody(pages[0]);
+  EXPECT_GE(body.WidthShare, 0.85);
+  EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
+  EXPECT_EQ(test::CutLabels(pages[0]).join(" | "), QString());
+  EXPECT_TRUE(pages[0].Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *Organisme de conseil"))));
+  EXPECT_EQ(pages[0].Text.count(QStringLiteral("Chaudronnerie")), 8);
+  EXPECT_TRUE(pages[0].Text.contains(QStringLiteral("bâtiment")));
+}
+
+// The balance sheet prints in the presentation the dossier uses, with its figures; the other one,
+// which the model leaves at zero, is not printed.
+TEST_F(PrintRun, BalanceSheetInItsPresentation) {
+  struct TCase {
+    int Presentation;
+    const char *Printed, *FirstRow, *LeftOut;
+  } cases[] = {{0, "européenne", "Immobilisations nettes", "anglo-saxonne"}, {1, "anglo-saxonne", "Actif immobilisé net", "européenne"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Printed);
+    params::SetBalanceSheetPresentation(c.Presentation);
+    ASSERT_EQ(params::BalanceSheetPresentation(), c.Presentation);
+    const QString file = Pdf(QStringLiteral("bilan-%1.pdf").arg(c.Presentation));
+    PrintDossierToPdf(file, Options, {ecBalance}, false);
+    const QString text = PdfPageTexts(file).join(QChar('\f'));
+    EXPECT_TRUE(text.contains(QStringLiteral("BILAN (présentation %1)").arg(QString::fromUtf8(c.Printed))));
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.LeftOut))) << text.toStdString();
+    const QRegularExpressionMatch row = QRegularExpression(QString::fromUtf8(c.FirstRow) + QStringLiteral("[^\\n]*")).match(text);
+    ASSERT_TRUE(row.hasMatch());
+    EXPECT_TRUE(row.captured().contains(QRegularExpression(QStringLiteral("\\d \\d{3}")))) << row.captured().toStdString();
+  }
+}
+
 TEST_F(PrintRun, MissingRangeEndsTheRunAndCleansUp) {
   shared::GetBookByIndex(shared::biAnnual)->DeleteName(QStringLiteral("ANNUEL2"));
   try {
@@ -506,4 +552,16 @@ TEST(ZvdossierPdf, BadInput) {
       EXPECT_TRUE(pages[i].Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(pages.size()))) << pages[i].Text.toStdString();
     }
   }
+}
+
+// A second run in one session prints the pages of the first: the pages are cut for the run's
+// margins, not for those the books kept from the run before.
+TEST_F(PrintRun, SecondRunPrintsTheSamePages) {
+  Options.Covers = true;
+  const QString first = Pdf("premier.pdf"), second = Pdf("second.pdf");
+  const int pages = PrintDossierToPdf(first, Options, {}, true);
+  EXPECT_EQ(PrintDossierToPdf(second, Options, {}, true), pages);
+  const QStringList a = PdfPageTexts(first), b = PdfPageTexts(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
 }

@@ -103,15 +103,19 @@ std::vector<std::vector<TPdfPage::TWord>> BodyLines(const TPdfPage& page) {
 }
 
 std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark) {
+  std::vector<bool> in(pages.size(), false);
+  for (size_t i = 0; i < pages.size(); ++i) in[i] = pages[i].Text.contains(mark);
+  return TableRows(pages, in);
+}
+
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const std::vector<bool>& in) {
   struct TLine {
     int Y;
     QString Text;
   };
   std::vector<std::vector<TLine>> marked(pages.size());
-  std::vector<bool> in(pages.size(), false);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (!pages[i].Text.contains(mark)) continue;
-    in[i] = true;
+  for (size_t i = 0; i < pages.size() && i < in.size(); ++i) {
+    if (!in[i]) continue;
     for (const auto& line : BodyLines(pages[i])) {
       QStringList text;
       for (const auto& w : line) text << w.Text;
@@ -119,20 +123,17 @@ std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& ma
     }
   }
   std::vector<int> rows(pages.size(), -1);
-  for (size_t i = 0; i < pages.size(); ++i) {
+  for (size_t i = 0; i < pages.size() && i < in.size(); ++i) {
     if (!in[i]) continue;
-    rows[i] = 0;
-    for (const TLine& l : marked[i]) {
-      bool repeated = false;
-      for (size_t j = 0; j < pages.size() && !repeated; ++j)
-        if (j != i && in[j])
-          for (const TLine& o : marked[j])
-            if (std::abs(o.Y - l.Y) <= 1 && o.Text == l.Text) {
-              repeated = true;
-              break;
-            }
-      rows[i] += repeated ? 0 : 1;
+    // The titles: the longest run of first lines another page of the set begins with.
+    size_t titles = 0;
+    for (size_t j = 0; j < pages.size() && j < in.size(); ++j) {
+      if (j == i || !in[j]) continue;
+      size_t k = 0;
+      while (k < marked[i].size() && k < marked[j].size() && std::abs(marked[i][k].Y - marked[j][k].Y) <= 1 && marked[i][k].Text == marked[j][k].Text) ++k;
+      titles = std::max(titles, k);
     }
+    rows[i] = int(marked[i].size() - titles);
   }
   return rows;
 }
@@ -143,11 +144,11 @@ QStringList CutLabels(const TPdfPage& page) {
   static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
   struct TLabel {
     QString Text;
-    double Right;
+    double Right, Height;
     const TWord* Next;
+    int Table = 0;
   };
   std::vector<TLabel> labels;
-  double firstFigure = 1e9;
   for (const std::vector<TWord>& line : lines) {
     if (figure.match(line.front().Text).hasMatch()) continue;
     size_t n = 1;
@@ -159,12 +160,22 @@ QStringList CutLabels(const TPdfPage& page) {
     QStringList text;
     for (size_t i = 0; i < n; ++i) text << line[i].Text;
     const TWord* next = n < line.size() ? &line[n] : nullptr;
-    if (next && figure.match(next->Text).hasMatch()) firstFigure = std::min(firstFigure, next->X1);
-    labels.push_back({text.join(QLatin1Char(' ')), line[n - 1].X2, next});
+    const double height = line[0].Y2 - line[0].Y1;
+    // A run of labels of one height is one table: blocks stacked on a page, each at its scale, begin
+    // with a title of their own.
+    int table = 0;
+    if (!labels.empty()) table = labels.back().Table + (std::abs(labels.back().Height - height) > height * 0.1 ? 1 : 0);
+    labels.push_back({text.join(QLatin1Char(' ')), line[n - 1].X2, height, next, table});
   }
+  auto firstFigure = [&](const TLabel& label) {
+    double x = 1e9;
+    for (const TLabel& l : labels)
+      if (l.Table == label.Table && l.Next && figure.match(l.Next->Text).hasMatch()) x = std::min(x, l.Next->X1);
+    return x;
+  };
   QStringList cut;
   for (const TLabel& l : labels)
-    if ((l.Next && l.Right > l.Next->X1 + 0.5) || (l.Next && figure.match(l.Next->Text).hasMatch() && l.Right > firstFigure + 0.5))
+    if ((l.Next && l.Right > l.Next->X1 + 0.5) || (l.Next && figure.match(l.Next->Text).hasMatch() && l.Right > firstFigure(l) + 0.5))
       cut << l.Text;
   return cut;
 }

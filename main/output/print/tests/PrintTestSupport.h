@@ -45,13 +45,17 @@ TPageBody MeasureBody(const TPdfPage& page);
 
 // The row labels of a page's body that run past their column: a label (the words at the start of a
 // line, a space apart) overlapped by the next word, or reaching beyond the left edge of the first
-// figure after a label on any line of the page. A label cut on paper keeps its whole text in the
+// figure after a label of its table (the labels of one height in a row of lines: blocks stacked on
+// a page each have their scale and their title). A label cut on paper keeps its whole text in the
 // PDF, drawn under the figures.
 QStringList CutLabels(const TPdfPage& page);
 
 // The table rows of each page whose text holds Mark (a chapter's heading): the lines of its body
-// but those found at the same height on another such page (the repeated titles); -1 for the others.
+// after the titles, the longest run of first lines (text and height) another such page begins with;
+// -1 for the others.
 std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const QString& mark);
+// The same over the pages marked In (a chapter).
+std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const std::vector<bool>& in);
 
 // zelvane7.ini and the other INI files of the test live in a folder of their own.
 class TConfigFolder {

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -257,6 +258,32 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
 }
 
+// The whole report of each example, every part ticked: no page of its PDF is empty (a page
+// break after a table that filled its page, or before an empty part, would leave one).
+TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    const QString file = test::ExampleDossier(example);
+    if (!QFileInfo::exists(file)) continue;
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(file, test::kProgramDir);
+    forms::TFrmReport report;
+    report.ArrangeChoices();
+    ReportChoices().SelectAll();
+    ASSERT_TRUE(report.GenerateAll());
+    const QString pdf = Out.filePath(QStringLiteral("%1.pdf").arg(QString::fromUtf8(example)));
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+    ASSERT_GT(pages.size(), 10u);
+    std::vector<int> empty;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].empty()) empty.push_back(int(p) + 1);
+    EXPECT_EQ(empty, std::vector<int>{}) << pages.size() << " pages";
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+  }
+}
+
 // The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole
 // there, and it never asks the main window's pages to be wider than that.
 TEST_F(ReportExample, ToolsFitThePageOfASmallScreen) {
@@ -383,6 +410,17 @@ TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
     ASSERT_TRUE(QFileInfo::exists(pdf)) << lo.readAllStandardError().toStdString();
     pages = PdfWords(pdf);
     EXPECT_GT(pages.size(), 20u);
+    // The variation columns are as wide as their headings: "N-1" never wraps inside.
+    int whole = 0, cut = 0;
+    for (const auto& page : pages)
+      for (const TPdfWord& w : page) {
+        cut += w.Text == QStringLiteral("N-") ? 1 : 0;
+        whole += w.Text == QStringLiteral("N-1") ? 1 : 0;
+      }
+    EXPECT_EQ(cut, 0);
+    EXPECT_GT(whole, 0);
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("rapport-libreoffice.pdf")));
   } else {
     // The words of the text the suite reads back, as one page.
     richtext::TRichTextDocument read;

@@ -1,0 +1,52 @@
+// Short pages stacked down one sheet at the scale each has alone on a page.
+#include "main/output/print/PageStacking.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zelvane::print;
+
+TEST(PageStacking, ScaleOfABlockAloneOnItsPage) {
+  EXPECT_DOUBLE_EQ(PageScale({5000, 1000}, {10000, 15000}), 2);  // the width limits
+  EXPECT_DOUBLE_EQ(PageScale({5000, 10000}, {10000, 15000}), 1.5); // the height
+  EXPECT_DOUBLE_EQ(PageScale({1000, 1000}, {10000, 15000}), 4);    // never beyond four times
+}
+
+// Blocks of a printable height of 10000 twips, placed in turn: each one's top on the page, or -1
+// for a block that starts a page.
+TEST(PageStacking, ShortBlocksGoUnderThePageBefore) {
+  struct TBlock {
+    double Height;
+    int Rows;
+    bool Landscape;
+    double Top;
+  };
+  const double gap = kStackGapTwips;
+  struct TCase {
+    const char* Name;
+    bool Any;
+    std::vector<TBlock> Blocks;
+  } cases[] = {
+      {"a short block under a full one", false, {{4000, 20, false, -1}, {3000, 3, false, 4000 + gap}}},
+      {"a full block under a short one", false, {{2000, 4, false, -1}, {5000, 30, false, 2000 + gap}}},
+      {"two full blocks stay apart", false, {{2000, 6, false, -1}, {2000, 6, false, -1}}},
+      {"any block of an element of small blocks", true, {{2000, 6, false, -1}, {2000, 6, false, 2000 + gap}, {2000, 9, false, 4000 + 2 * gap}}},
+      {"no room left", false, {{6000, 3, false, -1}, {4000, 3, false, -1}, {5000 - gap, 2, false, 4000 + gap}}},
+      {"the other side of the paper", true, {{2000, 3, false, -1}, {2000, 3, true, -1}, {2000, 3, false, -1}}},
+      {"rows the page before counted", false, {{1000, 2, false, -1}, {1000, 2, false, 1000 + gap}, {1000, 6, false, 2000 + 2 * gap}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPageStacker stacker;
+    for (size_t i = 0; i < c.Blocks.size(); ++i) {
+      const TBlock& b = c.Blocks[i];
+      EXPECT_DOUBLE_EQ(stacker.Place(b.Height, b.Rows, 10000, b.Landscape, c.Any), b.Top) << "block " << i + 1;
+    }
+  }
+  // A break (a cover, another element) starts a page whatever the room.
+  TPageStacker stacker;
+  EXPECT_LT(stacker.Place(1000, 1, 10000, false, true), 0);
+  stacker.Break();
+  EXPECT_LT(stacker.Place(1000, 1, 10000, false, true), 0);
+}
