@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zelvane::reports {
@@ -246,9 +247,8 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     throw;
   }
   RepeatHeadings();
-  // The page breaks are tidied on the tables as they now stand, laid out once.
-  batch.reset();
   TidyPageBreaks();
+  batch.reset();
   FTx.SetLockWindowUpdate(false);
   DropBreaksAfterFullPages();
   FTx.SetUndoEnabled(undo);
@@ -734,17 +734,32 @@ void TReportWriter::TidyPageBreaks() {
   };
   std::vector<TRun> runs;
   bool afterTable = false;
-  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-    if (QTextFrame* frame = it.currentFrame()) {
+  // The report's tables in the document's order, found by their ids: a document in the middle of
+  // one edit does not know its new tables as frames yet.
+  std::vector<QTextTable*> tables;
+  {
+    std::set<int> ids;
+    for (const TReportRow& row : FRows.List()) ids.insert(row.Table);
+    for (const TCopy& copy : FCopies) ids.insert(copy.Table);
+    for (int id : ids)
+      if (QTextTable* t = FTx.Table(id)) tables.push_back(t);
+    std::sort(tables.begin(), tables.end(), [](const QTextTable* a, const QTextTable* b) { return a->firstPosition() < b->firstPosition(); });
+  }
+  size_t next = 0; // the first table not passed yet
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    while (next < tables.size() && tables[next]->lastPosition() < b.position()) ++next;
+    if (next < tables.size() && b.position() >= tables[next]->firstPosition()) {
+      // A table's first paragraph stands for the table; its other ones are passed.
+      QTextTable* table = tables[next];
+      if (b.position() != table->firstPosition()) continue;
       if (!runs.empty() && runs.back().AtEnd) {
         runs.back().AtEnd = false;
-        runs.back().NextBreaks = frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        runs.back().NextBreaks = table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
       }
-      afterTable = qobject_cast<QTextTable*>(frame) != nullptr;
-      if (afterTable) runs.emplace_back();
+      afterTable = true;
+      runs.emplace_back();
       continue;
     }
-    const QTextBlock b = it.currentBlock();
     if (afterTable && b.length() == 1) {
       runs.back().Blocks.push_back(b);
       continue;
