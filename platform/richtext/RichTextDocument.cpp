@@ -702,10 +702,33 @@ void TRichTextDocument::SetLockWindowUpdate(bool on) {
   }
 }
 
+void TRichTextDocument::BeginLayoutBatch() {
+  if (FBatch++ > 0)
+    return;
+  EnsureLayout();
+  FDocs[0]->pageCount();
+  FBatchEdit = QTextCursor(FDocs[0]);
+  FBatchEdit.beginEditBlock();
+}
+
+void TRichTextDocument::EndLayoutBatch() {
+  if (FBatch == 0 || --FBatch > 0)
+    return;
+  FBatchEdit.endEditBlock();
+  FBatchEdit = QTextCursor();
+}
+
+void TRichTextDocument::LayoutBatchPoint() {
+  if (FBatch == 0)
+    return;
+  FBatchEdit.endEditBlock();
+  FBatchEdit.beginEditBlock();
+}
+
 void TRichTextDocument::SuspendLayout() const {
   // Changes made while locked are laid out once, when needed: laying out a document after
-  // each small change costs far more than laying it out whole.
-  if (FLayoutSuspended)
+  // each small change costs far more than laying it out whole. A batch's edit already waits.
+  if (FLayoutSuspended || FBatch > 0)
     return;
   QTextDocument* d = FDocs[0];
   // It keeps the layout's device, so that lines measured meanwhile have the fonts of the layout.

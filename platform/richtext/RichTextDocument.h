@@ -148,6 +148,15 @@ public:
   void SetTableGridLines(bool on);
   bool LockWindowUpdate() const { return FLocked; }
   void SetLockWindowUpdate(bool on);
+  // The main text's changes between the two reach its layout as one edit, laid out in one pass when
+  // the last End is called. The layout is first completed on the text as it is (meant for a text
+  // about to be written whole); a complete first layout of a long text runs in growing steps that
+  // each start again from its top, about twice the work.
+  void BeginLayoutBatch();
+  void EndLayoutBatch();
+  // The batch's changes so far reach the layout, and the document finds its tables again (a cursor
+  // does not know the tables made during a batch); the batch goes on.
+  void LayoutBatchPoint();
   int ScrollPosY() const { return FScrollPosY; }
   void SetScrollPosY(int twips);
   // Read-only refuses the user's editing (keys, cut and paste); the program still writes.
@@ -160,6 +169,9 @@ public:
 
   // Tables (rows and columns from 1; row or column 0 = all in attributes).
   int RichTextInsertTable(int rows, int columns, int position = -1);
+  // A table whose cells never stay empty: they do not carry the input format for text typed into
+  // them, which keeps the cell formats the layout copies small.
+  int RichTextInsertFilledTable(int rows, int columns);
   QString RichTextCellText(int table, int row, int column) const;
   void SetRichTextCellText(int table, int row, int column, const QString& text);
   int RichTextCellAttribute(int table, int row, int column, int attribute) const;
@@ -175,6 +187,8 @@ public:
   bool RichTextDeleteRow(int count = 1);
   // Moves the rows after the input position's row into a new table; its id, -1 when nothing to split.
   int RichTextSplitTable();
+  // The same cut below row `row` (from 1) of `table`, the caret put in that row's first cell.
+  int RichTextSplitTable(int table, int row);
   // A one-row table holding a copy of row `row` (from 1) of `table`, its formats and column widths,
   // inserted just before table `before`; its identifier, -1 when either table is missing.
   int RichTextCopyRowBefore(int table, int row, int before);
@@ -231,6 +245,10 @@ public:
   // The main text's layout, made again when it was suspended by LockWindowUpdate.
   void EnsureLayout() const;
   void SuspendLayout() const;
+  // A table at the input position, its cells with the input format or not.
+  int InsertTable(int rows, int columns, bool inputFormat);
+  // The rows of `t` after row `row` (from 0) into a new table; the caret is in `t`.
+  int SplitTable(QTextTable* t, int row);
   int PageOfInside(int inside) const;
   // Moves the input position inside the current part and takes the format found there.
   void SetCursor(const QTextCursor& cursor);
@@ -276,6 +294,8 @@ private:
   bool FGridLines = false;
   bool FLocked = false;
   mutable bool FLayoutSuspended = false;
+  int FBatch = 0;          // nested layout batches
+  QTextCursor FBatchEdit;  // holds the batch's edit open
   int FScrollPosY = 0;
   bool FReadOnly = false;
   QPainter* FPrintDevice = nullptr;

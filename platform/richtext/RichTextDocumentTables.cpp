@@ -96,17 +96,25 @@ QTextTable* TRichTextDocument::Table(int id) const {
 }
 
 int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) {
-  if (rows < 1 || columns < 1 || rows > MaxTableRows || columns > MaxTableColumns)
-    return -1;
   if (position >= 0)
     SetSelStart(position);
+  return InsertTable(rows, columns, true);
+}
+
+int TRichTextDocument::RichTextInsertFilledTable(int rows, int columns) { return InsertTable(rows, columns, false); }
+
+int TRichTextDocument::InsertTable(int rows, int columns, bool inputFormat) {
+  if (rows < 1 || columns < 1 || rows > MaxTableRows || columns > MaxTableColumns)
+    return -1;
   QTextCursor& c = Cursor();
   c.clearSelection();
   QTextTableFormat f;
   f.setBorder(0);
   f.setBorderCollapse(true);
   f.setCellSpacing(0);
-  f.setCellPadding(0);
+  // Cells start with a small gap, kept on the table: a cell's format, which the layout copies
+  // each time it reads it, stays small.
+  f.setCellPadding(TwipsToPixels(30));
   f.setMargin(0);
   f.setAlignment(Qt::AlignLeft);
   const int width = std::max(15, FPage.BodyWidth() / columns);
@@ -115,15 +123,18 @@ int TRichTextDocument::RichTextInsertTable(int rows, int columns, int position) 
     widths << QTextLength(QTextLength::FixedLength, TwipsToPixels(width));
   f.setColumnWidthConstraints(widths);
   f.setProperty(prop::TableId, FNextTableId++);
-  QTextTable* t = c.insertTable(rows, columns, f);
-  // Cells start with a small gap, no borders, and the input format for their text: new cells
-  // share one format, built once.
+  c.beginEditBlock();
+  QTextTable* t = c.insertTable(1, columns, f);
+  // Cells start with no borders and the input format for their text: the first row's cells get it,
+  // and the rows added above them take the first cell's.
   QTextTableCellFormat cf = t->cellAt(0, 0).format().toTableCellFormat();
-  cf.merge(CharacterPart(FInput[FPart]));
-  cf.setPadding(TwipsToPixels(30));
-  for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < columns; ++col)
-      t->cellAt(r, col).setFormat(cf);
+  if (inputFormat)
+    cf.merge(CharacterPart(FInput[FPart]));
+  for (int col = 0; col < columns; ++col)
+    t->cellAt(0, col).setFormat(cf);
+  if (rows > 1)
+    t->insertRows(0, rows - 1);
+  c.endEditBlock();
   const int id = t->format().intProperty(prop::TableId);
   FTables.insert(id, t);
   SetCursor(t->cellAt(0, 0).firstCursorPosition());
@@ -207,6 +218,7 @@ int TRichTextDocument::RichTextCellAttribute(int table, int row, int column, int
   if (!cell.isValid())
     return 0;
   const QTextTableCellFormat f = cell.format().toTableCellFormat();
+  const double padding = t->format().cellPadding();
   const int col = std::max(column, 1) - 1;
   const QList<int> widths = ColumnWidths(t);
   switch (attribute) {
@@ -224,17 +236,17 @@ int TRichTextDocument::RichTextCellAttribute(int table, int row, int column, int
         return 0;
     return l;
   }
-  case caInnerGap: return PixelsToTwips(f.leftPadding());
+  case caInnerGap: return PixelsToTwips(CellPadding(f, padding, 0));
   case caBackColor:
     return f.background().style() == Qt::NoBrush ? 0xFFFFFF : ColorToWin(f.background().color());
   case caLeftBorder: return CellBorder(f, 0);
   case caTopBorder: return CellBorder(f, 1);
   case caRightBorder: return CellBorder(f, 2);
   case caBottomBorder: return CellBorder(f, 3);
-  case caLeftGap: return PixelsToTwips(f.leftPadding());
-  case caTopGap: return PixelsToTwips(f.topPadding());
-  case caRightGap: return PixelsToTwips(f.rightPadding());
-  case caBottomGap: return PixelsToTwips(f.bottomPadding());
+  case caLeftGap: return PixelsToTwips(CellPadding(f, padding, 0));
+  case caTopGap: return PixelsToTwips(CellPadding(f, padding, 1));
+  case caRightGap: return PixelsToTwips(CellPadding(f, padding, 2));
+  case caBottomGap: return PixelsToTwips(CellPadding(f, padding, 3));
   case caVertAlign:
     return f.verticalAlignment() == QTextCharFormat::AlignMiddle ? 1
            : f.verticalAlignment() == QTextCharFormat::AlignBottom ? 2 : 0;
@@ -370,31 +382,72 @@ bool TRichTextDocument::RichTextDeleteRow(int count) {
 int TRichTextDocument::RichTextSplitTable() {
   QTextCursor& c = Cursor();
   QTextTable* t = c.currentTable();
-  if (!t)
+  return t ? SplitTable(t, t->cellAt(c).row()) : -1;
+}
+
+int TRichTextDocument::RichTextSplitTable(int table, int row) {
+  QTextTable* t = Table(table);
+  if (!t || row < 1 || row > t->rows())
     return -1;
-  const int row = t->cellAt(c).row();
+  // The caret goes to the cut row's first cell, as when it stood there.
+  SetCursor(t->cellAt(row - 1, 0).firstCursorPosition());
+  return SplitTable(t, row - 1);
+}
+
+int TRichTextDocument::SplitTable(QTextTable* t, int row) {
+  QTextCursor& c = Cursor();
+  const QTextTableCell at = t->cellAt(c);
   const int moved = t->rows() - row - 1;
   if (moved <= 0)
     return -1;
   c.beginEditBlock();
   const int cols = t->columns();
   QTextTableFormat f = t->format();
+  const int own = f.intProperty(prop::TableId);
   const int id = FNextTableId++;
-  f.setProperty(prop::TableId, id);
   // The new table goes into a paragraph of its own after the old one.
   QTextCursor after(Current());
   after.setPosition(t->lastPosition() + 1);
   after.insertBlock();
   after.movePosition(QTextCursor::PreviousBlock);
-  QTextTable* n = after.insertTable(moved, cols, f);
-  for (int r = 0; r < moved; ++r)
+  // The fewer rows are copied: the rows above the cut into a table put before the old one when
+  // they are fewer, the two then trading their ids.
+  const bool upper = own > 0 && row + 1 < moved;
+  const int first = upper ? 0 : row + 1, count = upper ? row + 1 : moved;
+  QTextTable* n = nullptr;
+  if (upper) {
+    QTextCursor before(Current());
+    before.setPosition(t->firstPosition() - 1);
+    n = before.insertTable(count, cols, f);
+  } else {
+    f.setProperty(prop::TableId, id);
+    n = after.insertTable(count, cols, f);
+  }
+  for (int r = 0; r < count; ++r)
     for (int col = 0; col < cols; ++col) {
       QTextTableCell to = n->cellAt(r, col);
-      CopyCell(t->cellAt(row + 1 + r, col), to);
+      CopyCell(t->cellAt(first + r, col), to);
     }
-  t->removeRows(row + 1, moved);
+  if (upper) {
+    const int column = at.column(), offset = c.position() - at.firstPosition();
+    t->removeRows(0, count);
+    // The old table now opens on the mark of its first remaining row, which carried the format of
+    // a cell's paragraph: the paragraph between the two tables gets the plain one a new table's has.
+    QTextCursor between(Current());
+    between.setPosition(t->firstPosition() - 1);
+    between.setBlockFormat(QTextBlockFormat());
+    f.setProperty(prop::TableId, id);
+    t->setFormat(f);
+    FTables.insert(own, n);
+    FTables.insert(id, t);
+    // The caret stays where it was, in the upper table.
+    const QTextTableCell cell = n->cellAt(row, column);
+    c.setPosition(std::min(cell.firstPosition() + offset, cell.lastPosition()));
+  } else {
+    t->removeRows(row + 1, moved);
+    FTables.insert(id, n);
+  }
   c.endEditBlock();
-  FTables.insert(id, n);
   return id;
 }
 

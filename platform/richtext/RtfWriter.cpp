@@ -315,10 +315,10 @@ private:
           if (px > 0)
             def += QByteArray(word) + QByteArray::number(PixelsToTwips(px)) + unit;
         };
-        pad("\\clpadl", "\\clpadfl3", cf.leftPadding());
-        pad("\\clpadt", "\\clpadft3", cf.topPadding());
-        pad("\\clpadr", "\\clpadfr3", cf.rightPadding());
-        pad("\\clpadb", "\\clpadfb3", cf.bottomPadding());
+        pad("\\clpadl", "\\clpadfl3", CellPadding(cf, tf.cellPadding(), 0));
+        pad("\\clpadt", "\\clpadft3", CellPadding(cf, tf.cellPadding(), 1));
+        pad("\\clpadr", "\\clpadfr3", CellPadding(cf, tf.cellPadding(), 2));
+        pad("\\clpadb", "\\clpadfb3", CellPadding(cf, tf.cellPadding(), 3));
         int w = 1440;
         if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
           w = PixelsToTwips(widths[c].rawValue());

@@ -1,4 +1,5 @@
 #include "platform/richtext/TableFlow.h"
+#include "platform/richtext/TextFormats.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -16,12 +17,6 @@ namespace {
 double Fixed(double v) { return std::round(v * 64) / 64; }
 double Round(double v) { return std::floor(v + 0.5); }
 
-struct TLine {
-  double Step = 0;   // what the line adds to the flow
-  double Height = 0; // what must fit above the page bottom
-  bool Last = false; // of its paragraph, which ends no higher than its bottom
-};
-
 // An explicit border's width on one edge of a cell's format, else 0.
 double Edge(const QTextCharFormat* f, int edge) {
   if (!f) return 0;
@@ -33,13 +28,11 @@ double Edge(const QTextCharFormat* f, int edge) {
   return f->hasProperty(widths[edge]) ? f->doubleProperty(widths[edge]) : 3;
 }
 
-double Padding(const QTextCharFormat& f, QTextFormat::Property p, double fallback) {
-  const QVariant v = f.property(p);
-  return v.isNull() ? fallback : Fixed(v.toReal());
-}
+// A cell's padding on one side as the layout rounds it.
+double Padding(const QTextCharFormat& f, int side, double table) { return Fixed(CellPadding(f.toTableCellFormat(), table, side)); }
 
-std::vector<TLine> Lines(const QTextBlock& block, double width, const QTextOption& base) {
-  std::vector<TLine> out;
+std::vector<TFlowLine> LayLines(const QTextBlock& block, double width, const QTextOption& base) {
+  std::vector<TFlowLine> out;
   QTextLayout* tl = block.layout();
   if (!tl) return out;
   const QTextBlockFormat bf = block.blockFormat();
@@ -66,12 +59,24 @@ std::vector<TLine> Lines(const QTextBlock& block, double width, const QTextOptio
 
 TTableFlow::TTableFlow(const QTextDocument& doc) : FDoc(doc), FPage(Fixed(doc.pageSize().height())) {}
 
+const std::vector<TFlowLine>& TTableFlow::Lines(const QTextBlock& block, double width, const QTextOption& base) const {
+  QTextBlock::iterator run = block.begin();
+  if (run.atEnd() || !(++QTextBlock::iterator(run)).atEnd()) {
+    FUnkept = LayLines(block, width, base);
+    return FUnkept;
+  }
+  const auto key = std::make_tuple(block.text(), run.fragment().charFormatIndex(), block.blockFormatIndex(), width);
+  auto it = FLines.find(key);
+  if (it == FLines.end()) it = FLines.emplace(key, LayLines(block, width, base)).first;
+  return it->second;
+}
+
 double TTableFlow::NextPage(double y) const { return FPage > 0 ? (std::floor(y / FPage) + 1) * FPage : y; }
 
 double TTableFlow::LineHeight(const QTextBlock& block) const {
-  const std::vector<TLine> lines = Lines(block, FDoc.pageSize().width(), FDoc.defaultTextOption());
+  const std::vector<TFlowLine>& lines = Lines(block, FDoc.pageSize().width(), FDoc.defaultTextOption());
   double h = 0;
-  for (const TLine& l : lines) h += l.Height;
+  for (const TFlowLine& l : lines) h += l.Height;
   return h;
 }
 
@@ -80,7 +85,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
   std::vector<TRowPlace> out(static_cast<size_t>(rows));
   if (rows == 0 || cols == 0) return out;
   const QTextTableFormat tf = table.format();
-  const double cellPadding = Fixed(tf.cellPadding());
+  const double cellPadding = tf.cellPadding();
   // Column widths as the layout rounds them, each rounding error carried to the next column.
   std::vector<double> widths(size_t(cols), 0);
   {
@@ -115,7 +120,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
 
   struct TCell {
     double TopPad = 0, BottomPad = 0, PageTopPad = 0;
-    std::vector<TLine> Lines;
+    std::vector<TFlowLine> Lines;
     std::vector<double> Gaps; // before each line: the margin between paragraphs
   };
   double rowTop = y + effTop;
@@ -130,11 +135,11 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
         if (!collapse) return Fixed(Edge(&f, edge));
         return Fixed(std::max(Edge(&f, edge), Edge(format(r + dr, c + dc), (edge + 2) % 4)) / 2);
       };
-      tc.PageTopPad = Padding(f, QTextFormat::TableCellTopPadding, cellPadding);
+      tc.PageTopPad = Padding(f, 1, cellPadding);
       tc.TopPad = tc.PageTopPad + half(1, -1, 0);
-      tc.BottomPad = Padding(f, QTextFormat::TableCellBottomPadding, cellPadding) + half(3, 1, 0);
-      const double width = widths[size_t(c)] - (Padding(f, QTextFormat::TableCellLeftPadding, cellPadding) + half(0, 0, -1)) -
-                           (Padding(f, QTextFormat::TableCellRightPadding, cellPadding) + half(2, 0, 1));
+      tc.BottomPad = Padding(f, 3, cellPadding) + half(3, 1, 0);
+      const double width = widths[size_t(c)] - (Padding(f, 0, cellPadding) + half(0, 0, -1)) -
+                           (Padding(f, 2, cellPadding) + half(2, 0, 1));
       QTextBlockFormat previous;
       bool first = true;
       for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
@@ -142,7 +147,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
         if (!block.isValid()) continue;
         const QTextBlockFormat bf = block.blockFormat();
         const double gap = first ? 0 : std::max(bf.topMargin(), previous.bottomMargin());
-        const std::vector<TLine> lines = Lines(block, width, base);
+        const std::vector<TFlowLine>& lines = Lines(block, width, base);
         for (size_t i = 0; i < lines.size(); ++i) {
           tc.Lines.push_back(lines[i]);
           tc.Gaps.push_back(i == 0 ? gap : 0);

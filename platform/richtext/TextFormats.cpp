@@ -49,6 +49,13 @@ int CellBorder(const QTextTableCellFormat& format, int side) {
   return side >= 0 && side < list.size() ? list[side].toInt() : 0;
 }
 
+double CellPadding(const QTextTableCellFormat& format, double tablePadding, int side) {
+  static const QTextFormat::Property sides[] = {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellTopPadding,
+                                               QTextFormat::TableCellRightPadding, QTextFormat::TableCellBottomPadding};
+  const QVariant v = format.property(sides[side & 3]);
+  return v.isNull() ? tablePadding : v.toReal();
+}
+
 void SetCellBorder(QTextTableCellFormat& format, int side, int twips) {
   if (side < 0 || side > 3)
     return;

@@ -23,6 +23,9 @@ void SetTabStops(QTextBlockFormat& format, const QList<TTabStop>& stops);
 // Cell border widths in twips: 0 left, 1 top, 2 right, 3 bottom.
 int CellBorder(const QTextTableCellFormat& format, int side);
 void SetCellBorder(QTextTableCellFormat& format, int side, int twips);
+// A cell's inner gap in pixels on one side (0 left, 1 top, 2 right, 3 bottom): its own, else its
+// table's.
+double CellPadding(const QTextTableCellFormat& format, double tablePadding, int side);
 
 // Paragraph frame bits (fsLeft...fsBox) after a FrameStyle value: low bits add, high bits remove.
 int ApplyFrameStyle(int current, int value);

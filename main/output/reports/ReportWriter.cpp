@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace zelvane::reports {
@@ -126,6 +128,18 @@ private:
   bool FWas;
 };
 
+// The document's changes laid out once, in one pass, at the end of a whole generation.
+class TLayoutBatch {
+public:
+  explicit TLayoutBatch(TRichTextDocument& tx) : FTx(tx) { FTx.BeginLayoutBatch(); }
+  ~TLayoutBatch() { FTx.EndLayoutBatch(); }
+  TLayoutBatch(const TLayoutBatch&) = delete;
+  TLayoutBatch& operator=(const TLayoutBatch&) = delete;
+
+private:
+  TRichTextDocument& FTx;
+};
+
 // The empty paragraphs around `position` (outside tables, without a page break) cut down to one:
 // between two tables it takes no room.
 void KeepOneEmptyParagraph(QTextDocument& doc, int position) {
@@ -208,6 +222,7 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FWritten = false;
   FRowsSinceProgress = 0;
   bool complete = true;
+  std::optional<TLayoutBatch> batch(std::in_place, FTx);
   try {
     auto sheetPart = [&](TBook* book, const QString& name) {
       if (!book) return;
@@ -226,12 +241,14 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   } catch (const EReportCancelled&) {
     complete = false; // what was written stays
   } catch (...) {
+    batch.reset();
     FTx.SetLockWindowUpdate(false);
     FTx.SetUndoEnabled(undo);
     throw;
   }
   RepeatHeadings();
   TidyPageBreaks();
+  batch.reset();
   FTx.SetLockWindowUpdate(false);
   DropBreaksAfterFullPages();
   FTx.SetUndoEnabled(undo);
@@ -255,7 +272,7 @@ void TReportWriter::PageBreak() {
 
 int TReportWriter::NewTableAtEnd(int columns, int rows, bool data) {
   FTx.SetSelStart(TRichTextDocument::EndPosition);
-  const int id = FTx.RichTextInsertTable(rows, columns);
+  const int id = data ? FTx.RichTextInsertFilledTable(rows, columns) : FTx.RichTextInsertTable(rows, columns);
   if (QTextTable* t = data ? FTx.Table(id) : nullptr) {
     QTextTableFormat f = t->format();
     f.setBorderCollapse(false);
@@ -356,17 +373,23 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
       QFont font(f.Font.Name);
       font.setPointSize(size);
       font.setBold(f.Font.Bold);
-      it = FMetrics.emplace(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font)).first;
+      it = FMetrics.emplace(key, TMeasures{device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}}).first;
     }
+    // Texts come back often (amounts, dashes, words of labels): each is measured once per font.
+    TMeasures& measures = it->second;
+    const auto width = [&](const QString& t) {
+      auto w = measures.Widths.constFind(t);
+      if (w == measures.Widths.constEnd()) w = measures.Widths.insert(t, measures.Metrics.horizontalAdvance(t));
+      return richtext::PixelsToTwips(*w) + kPadding;
+    };
     int twips = 0;
-    for (const QString& line : lines) twips = std::max(twips, richtext::PixelsToTwips(it->second.horizontalAdvance(line)) + kPadding);
+    for (const QString& line : lines) twips = std::max(twips, width(line));
     out[size_t(j)] = twips;
     if (j > 0) continue;
     // A word is never wider than its text: a text of one word is its longest word.
     if (!text.contains(QLatin1Char(' '))) out[size_t(n)] = twips;
     else
-      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out[size_t(n)] = std::max(out[size_t(n)], richtext::PixelsToTwips(it->second.horizontalAdvance(word)) + kPadding);
+      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) out[size_t(n)] = std::max(out[size_t(n)], width(word));
   }
   return out;
 }
@@ -440,7 +463,10 @@ void TReportWriter::SetBoxText(int table, const QByteArray& rtf) {
   c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
   FTx.SetCursor(c);
   FTx.SetAlignment(richtext::alLeft);
-  if (rtf.startsWith("{\\rtf")) FTx.SetRTFSelText(rtf);
+  if (rtf.startsWith("{\\rtf")) {
+    FTx.LayoutBatchPoint(); // the reader looks for the table it writes into
+    FTx.SetRTFSelText(rtf);
+  }
   else FTx.SetSelText(rtf.isEmpty() ? QStringLiteral(" ") : QString::fromUtf8(rtf));
 }
 
@@ -678,8 +704,7 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
     int before = row.Table;
     TCopy made{index, 0, 0, 0, false};
     if (row.Row > 1) {
-      FTx.SetCursor(FTx.Table(row.Table)->cellAt(row.Row - 2, 0).firstCursorPosition());
-      before = FTx.RichTextSplitTable();
+      before = FTx.RichTextSplitTable(row.Table, row.Row - 1);
       if (before <= 0) continue;
       FRows.Rekey(row.Table, row.Row - 1, before);
       made.Upper = row.Table;
@@ -709,17 +734,32 @@ void TReportWriter::TidyPageBreaks() {
   };
   std::vector<TRun> runs;
   bool afterTable = false;
-  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-    if (QTextFrame* frame = it.currentFrame()) {
+  // The report's tables in the document's order, found by their ids: a document in the middle of
+  // one edit does not know its new tables as frames yet.
+  std::vector<QTextTable*> tables;
+  {
+    std::set<int> ids;
+    for (const TReportRow& row : FRows.List()) ids.insert(row.Table);
+    for (const TCopy& copy : FCopies) ids.insert(copy.Table);
+    for (int id : ids)
+      if (QTextTable* t = FTx.Table(id)) tables.push_back(t);
+    std::sort(tables.begin(), tables.end(), [](const QTextTable* a, const QTextTable* b) { return a->firstPosition() < b->firstPosition(); });
+  }
+  size_t next = 0; // the first table not passed yet
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    while (next < tables.size() && tables[next]->lastPosition() < b.position()) ++next;
+    if (next < tables.size() && b.position() >= tables[next]->firstPosition()) {
+      // A table's first paragraph stands for the table; its other ones are passed.
+      QTextTable* table = tables[next];
+      if (b.position() != table->firstPosition()) continue;
       if (!runs.empty() && runs.back().AtEnd) {
         runs.back().AtEnd = false;
-        runs.back().NextBreaks = frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        runs.back().NextBreaks = table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
       }
-      afterTable = qobject_cast<QTextTable*>(frame) != nullptr;
-      if (afterTable) runs.emplace_back();
+      afterTable = true;
+      runs.emplace_back();
       continue;
     }
-    const QTextBlock b = it.currentBlock();
     if (afterTable && b.length() == 1) {
       runs.back().Blocks.push_back(b);
       continue;

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <map>
@@ -141,7 +142,12 @@ private:
   };
   std::vector<TCopy> FCopies;
   std::map<int, std::vector<int>> FRowNeeds; // of the sheet being written, by row
-  std::map<std::pair<QString, int>, QFontMetricsF> FMetrics; // by font name (and weight) and size
+  // A font's metrics and the widths (pixels) of the texts measured in it.
+  struct TMeasures {
+    QFontMetricsF Metrics;
+    QHash<QString, double> Widths;
+  };
+  std::map<std::pair<QString, int>, TMeasures> FMetrics; // by font name (and weight) and size
   int FHighlighted = -1;
   int FUsable = 0;
   int FRowsSinceProgress = 0;

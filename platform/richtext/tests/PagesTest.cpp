@@ -4,6 +4,7 @@
 #include "platform/richtext/RichTextButtonBar.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/richtext/RtfWriter.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -327,4 +328,32 @@ TEST(Editor, ButtonBarFollowsAndSetsTheFormat) {
   EXPECT_EQ(doc.FontSize(), 14);
   bar.AlignButton(alRight)->click();
   EXPECT_EQ(doc.Alignment(), alRight);
+}
+
+// A text written whole in a layout batch (tables split, pages broken) is laid out and written as the
+// same text written with its updates locked.
+TEST(Pages, ABatchLaysOutLikeALockedWriting) {
+  TRichTextDocument batched, plain;
+  for (TRichTextDocument* d : {&batched, &plain}) {
+    d->SetLockWindowUpdate(true);
+    if (d == &batched)
+      d->BeginLayoutBatch();
+    for (int part = 0; part < 3; ++part) {
+      if (part > 0)
+        d->SetSelText("\f");
+      d->SetSelText(QStringLiteral("Partie %1\r\n").arg(part + 1));
+      const int t = d->RichTextInsertTable(60, 3, -1);
+      for (int r = 1; r <= 60; ++r)
+        d->SetRichTextCellText(t, r, 1, QStringLiteral("ligne %1 de la partie %2").arg(r).arg(part + 1));
+      ASSERT_GT(d->RichTextSplitTable(t, part == 1 ? 5 : 50), 0);
+      d->SetSelStart(TRichTextDocument::EndPosition);
+    }
+    if (d == &batched)
+      d->EndLayoutBatch();
+    d->SetLockWindowUpdate(false);
+  }
+  EXPECT_GT(plain.CurrentPages(), 3);
+  EXPECT_EQ(batched.CurrentPages(), plain.CurrentPages());
+  EXPECT_EQ(batched.PageOfPosition(batched.TextLength()), plain.PageOfPosition(plain.TextLength()));
+  EXPECT_EQ(TRtfWriter::Write(*batched.Main()), TRtfWriter::Write(*plain.Main()));
 }

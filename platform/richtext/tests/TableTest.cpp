@@ -2,6 +2,8 @@
 #include "TestApp.h"
 #include "platform/richtext/RichTextDocument.h"
 
+#include <QTextBlock>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 using namespace zelvane::richtext;
@@ -69,6 +71,22 @@ TEST_F(TableTest, CellTextTakesTheInputFormat) {
   doc.SetSelStart(doc.RichTextCellStart(t, 1, 2));
   EXPECT_EQ(doc.FontSize(), 7);
   EXPECT_EQ(doc.FontBold(), 1);
+}
+
+// An empty cell of a table gives the input format it was made with; a filled table's cells keep
+// none (their text brings its own), both with the same gap and sizes.
+TEST_F(TableTest, FilledTablesCellsCarryNoInputFormat) {
+  doc.SetFontSize(7);
+  const int plain = doc.RichTextInsertTable(2, 2, -1);
+  doc.SetSelStart(TRichTextDocument::EndPosition);
+  const int filled = doc.RichTextInsertFilledTable(2, 2);
+  ASSERT_GT(filled, 0);
+  EXPECT_EQ(doc.RichTextRowCount(filled), 2);
+  EXPECT_EQ(doc.RichTextColumnCount(filled), 2);
+  EXPECT_TRUE(doc.Table(plain)->cellAt(1, 1).format().hasProperty(QTextFormat::FontPointSize));
+  EXPECT_FALSE(doc.Table(filled)->cellAt(1, 1).format().hasProperty(QTextFormat::FontPointSize));
+  for (int t : {plain, filled})
+    EXPECT_EQ(doc.RichTextCellAttribute(t, 2, 2, caTopGap), 30) << t;
 }
 
 TEST_F(TableTest, CellAttributes) {
@@ -177,6 +195,43 @@ TEST_F(TableTest, SplitMovesTheRowsBelowTheCaret) {
   // Nothing to split below the last row.
   doc.SetSelStart(doc.RichTextCellStart(n, 2, 1));
   EXPECT_EQ(doc.RichTextSplitTable(), -1);
+}
+
+// Whichever part is copied (the fewer rows), the table keeps its id for the rows above the cut, the
+// caret stays in its cell, and the paragraph between the two parts is a plain one.
+TEST_F(TableTest, SplitKeepsTheUpperRowsUnderTheTablesIdWhereverItCuts) {
+  for (int cut = 1; cut <= 3; ++cut) {
+    TRichTextDocument d;
+    d.SetSelText("avant\r\n");
+    const int t = d.RichTextInsertTable(4, 2, -1);
+    for (int r = 1; r <= 4; ++r) {
+      d.SetRichTextCellText(t, r, 1, QString::number(r));
+      d.SetSelStart(d.RichTextCellStart(t, r, 2));
+      d.SetAlignment(alRight);
+      d.SetSelText(QStringLiteral("v%1").arg(r));
+    }
+    d.SetRichTextCellAttribute(t, 3, 2, caBackColor, 255);
+    d.SetSelStart(d.RichTextCellStart(t, cut, 1) + 1);
+    const int caretAt = d.SelStart();
+    const int n = d.RichTextSplitTable();
+    ASSERT_NE(n, -1) << cut;
+    ASSERT_EQ(d.RichTextRowCount(t), cut);
+    ASSERT_EQ(d.RichTextRowCount(n), 4 - cut);
+    for (int r = 1; r <= 4; ++r) {
+      const int table = r <= cut ? t : n, row = r <= cut ? r : r - cut;
+      EXPECT_EQ(d.RichTextCellText(table, row, 1), QString::number(r)) << cut;
+      EXPECT_EQ(d.RichTextCellText(table, row, 2), QStringLiteral("v%1").arg(r)) << cut;
+      EXPECT_EQ(d.RichTextCellAttribute(table, row, 2, caBackColor), r == 3 ? 255 : 0xFFFFFF) << cut;
+    }
+    const TCellPosition caret = d.RichTextCellAtInput();
+    EXPECT_EQ(caret.Table, t) << cut;
+    EXPECT_EQ(caret.Row, cut) << cut;
+    EXPECT_EQ(caret.Column, 1) << cut;
+    EXPECT_EQ(d.SelStart(), caretAt) << cut;
+    for (QTextBlock b = d.Main()->begin(); b.isValid(); b = b.next())
+      if (b.position() > d.Table(t)->lastPosition() && b.position() < d.Table(n)->firstPosition() && !QTextCursor(b).currentTable())
+        EXPECT_FALSE(b.blockFormat().hasProperty(QTextFormat::BlockAlignment)) << cut;
+  }
 }
 
 TEST_F(TableTest, TablesKeepTheirIdsThroughTheOwnFormat) {
