@@ -78,6 +78,12 @@ TPrintable Printable(const TPdfPage& page) {
 }
 } // namespace
 
+// A word that is a figure: digits with their separators, a sign, a percent.
+const QRegularExpression& Figure() {
+  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
+  return figure;
+}
+
 // The words of the page's body in lines (words whose middles lie within 40 % of a word's height),
 // top to bottom, each line left to right.
 std::vector<std::vector<TPdfPage::TWord>> BodyLines(const TPdfPage& page) {
@@ -141,7 +147,7 @@ std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const std::vector
 QStringList CutLabels(const TPdfPage& page) {
   using TWord = TPdfPage::TWord;
   std::vector<std::vector<TWord>> lines = BodyLines(page);
-  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
+  const QRegularExpression& figure = Figure();
   struct TLabel {
     QString Text;
     double Right, Height;
@@ -202,6 +208,18 @@ TPageBody MeasureBody(const TPdfPage& page) {
   if (body.Words > 0) {
     body.WidthShare = (x2 - x1) / (right - left);
     body.HeightShare = (y2 - y1) / (bottom - top);
+  }
+  for (const std::vector<TPdfPage::TWord>& line : BodyLines(page)) {
+    int figures = 0;
+    double height = 0; // of the line's last figure (a box code before the figures has its label's size)
+    for (const TPdfPage::TWord& w : line)
+      if (Figure().match(w.Text).hasMatch()) {
+        ++figures;
+        height = w.Y2 - w.Y1;
+      }
+    if (figures < 2) continue;
+    body.SmallestFigure = body.SmallestFigure > 0 ? std::min(body.SmallestFigure, height) : height;
+    body.LargestFigure = std::max(body.LargestFigure, height);
   }
   return body;
 }

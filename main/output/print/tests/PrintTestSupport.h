@@ -40,6 +40,9 @@ struct TPageBody {
   double SmallestHeight = 0; // points, of the body's smallest word
   double FooterHeight = 0;   // points, of the smallest footer word (8 points of text)
   double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
+  // Points, of the smallest and the largest last figure of the table rows (lines of two figures or
+  // more; a title's number stands alone).
+  double SmallestFigure = 0, LargestFigure = 0;
 };
 TPageBody MeasureBody(const TPdfPage& page);
 
