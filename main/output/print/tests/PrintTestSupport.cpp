@@ -1,10 +1,14 @@
 #include "PrintTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace zelvane::print::test {
 
@@ -184,6 +188,34 @@ QStringList CutLabels(const TPdfPage& page) {
     if ((l.Next && l.Right > l.Next->X1 + 0.5) || (l.Next && figure.match(l.Next->Text).hasMatch() && l.Right > firstFigure(l) + 0.5))
       cut << l.Text;
   return cut;
+}
+
+std::vector<QStringList> UndrawnWords(const QString& file, const std::vector<TPdfPage>& pages) {
+  std::vector<QStringList> undrawn(pages.size());
+  QTemporaryDir dir;
+  constexpr int kDpi = 144;
+  Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), file, dir.filePath(QStringLiteral("p"))});
+  const QStringList images = QDir(dir.path()).entryList({QStringLiteral("p-*.pgm")}, QDir::Files, QDir::Name);
+  for (size_t i = 0; i < pages.size() && i < size_t(images.size()); ++i) {
+    const QImage image = QImage(dir.filePath(images[int(i)])).convertToFormat(QImage::Format_Grayscale8);
+    const double f = kDpi / 72.0;
+    for (const TPdfPage::TWord& w : pages[i].Words) {
+      if (w.Text.size() < 3) continue;
+      // The last quarter of the word, without the band of its line's borders above and below.
+      const double h = w.Y2 - w.Y1;
+      const QRect quarter = QRect(QPoint(int((w.X1 + (w.X2 - w.X1) * 0.75) * f), int((w.Y1 + h * 0.2) * f)),
+                                  QPoint(int(w.X2 * f), int((w.Y2 - h * 0.2) * f)))
+                                .intersected(image.rect());
+      if (quarter.isEmpty()) continue;
+      std::map<int, int> counts;
+      for (int y = quarter.top(); y <= quarter.bottom(); ++y)
+        for (int x = quarter.left(); x <= quarter.right(); ++x) ++counts[image.constScanLine(y)[x]];
+      const int background = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+      const bool drawn = std::any_of(counts.begin(), counts.end(), [&](auto c) { return std::abs(c.first - background) > 60; });
+      if (!drawn) undrawn[i] << w.Text;
+    }
+  }
+  return undrawn;
 }
 
 TPageBody MeasureBody(const TPdfPage& page) {

@@ -52,6 +52,10 @@ TPageBody MeasureBody(const TPdfPage& page);
 // a page each have their scale and their title). A label cut on paper keeps its whole text in the
 // PDF, drawn under the figures.
 QStringList CutLabels(const TPdfPage& page);
+// The words of each page whose end is not drawn (a text cut at its cell's edge keeps its whole text
+// in the PDF): the pages rendered with pdftoppm, a word of three characters or more whose last
+// quarter shows nothing but its background.
+std::vector<QStringList> UndrawnWords(const QString& file, const std::vector<TPdfPage>& pages);
 
 // The table rows of each page whose text holds Mark (a chapter's heading): the lines of its body
 // after the titles, the longest run of first lines (text and height) another such page begins with;
