@@ -102,12 +102,28 @@ int TPageFitter::LabelWidth(const TArea& area, int column) const {
     if (!sheet.Value(r, column).IsText()) return false;
     for (int c = column + 1; c <= area.Col2; ++c)
       if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) return true;
-    return false;
+    return Stopped(area, r, column);
   });
 }
 
 int TPageFitter::TextWidth(const TArea& area, int column) const {
   return WidestText(area, column, [](int) { return true; });
+}
+
+int TPageFitter::StoppedTextWidth(const TArea& area, int column) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  return WidestText(area, column, [&](int r) { return sheet.Value(r, column).IsText() && Stopped(area, r, column); });
+}
+
+bool TPageFitter::Stopped(const TArea& area, int row, int column) const {
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  for (int c = column + 1; c <= area.Col2; ++c) {
+    if (layout.ColHidden(c)) continue;
+    const sheet::TCellSlot* slot = sheet.Slot(row, c);
+    return slot && !(slot->Kind == sheet::TValueKind::Empty && slot->Formula < 0);
+  }
+  return false;
 }
 
 int TPageFitter::WidestText(const TArea& area, int column, const std::function<bool(int)>& counted) const {

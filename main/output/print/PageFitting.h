@@ -36,6 +36,9 @@ public:
   int LabelWidth(const sheet::TArea& area, int column) const;
   // The width (twips) the widest text of the column's visible cells in the area needs; 0 when none.
   int TextWidth(const sheet::TArea& area, int column) const;
+  // The same over the texts the next visible cell of their row stops (a value or a formula there):
+  // the texts cut at the column's edge when it is narrower.
+  int StoppedTextWidth(const sheet::TArea& area, int column) const;
   // The pages of the block on a printable size in twips, with text at least `points` high; each
   // page's own fit to that size is its scale.
   std::vector<sheet::view::TPrintPage> Pages(const sheet::view::TPrintBlock& block, QSizeF printable,
@@ -45,6 +48,8 @@ private:
   // The widest text of the column on the area's visible rows that pass the filter, with room for
   // the cell's inner margins; 0 when none.
   int WidestText(const sheet::TArea& area, int column, const std::function<bool(int row)>& counted) const;
+  // The next visible cell after the column in the area's row holds a value or a formula.
+  bool Stopped(const sheet::TArea& area, int row, int column) const;
   // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
   bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much

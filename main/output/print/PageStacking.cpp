@@ -11,6 +11,21 @@ double PageScale(QSizeF block, QSizeF printable) {
   return std::max(scale, 0.01);
 }
 
+std::vector<QRectF> AtOneScale(const std::vector<QRectF>& drawn, const std::vector<double>& scales) {
+  std::vector<QRectF> placed;
+  if (drawn.empty() || scales.size() != drawn.size()) return drawn;
+  const double scale = *std::min_element(scales.begin(), scales.end());
+  double y = drawn.front().top();
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const QRectF& d = drawn[i];
+    const double ratio = scales[i] > 0 ? std::min(1.0, scale / scales[i]) : 1;
+    if (i > 0) y += d.top() - drawn[i - 1].bottom();
+    placed.emplace_back(d.center().x() - d.width() * ratio / 2, y, d.width() * ratio, d.height() * ratio);
+    y = placed.back().bottom();
+  }
+  return placed;
+}
+
 double TPageStacker::Place(double height, int rows, double room, bool landscape, bool any) {
   const bool joins = FUsed >= 0 && landscape == FLandscape && room == FRoom && (any || rows < kShortPageRows || FRows < kShortPageRows) &&
                      FUsed + kStackGapTwips + height <= room;

@@ -1,7 +1,11 @@
 #pragma once
 // Short pages stacked down one sheet of paper: a block goes under the blocks before it when it fits
-// the room left at the scale it has alone on a page, so its text keeps its size.
+// the room left at the scale it has alone on a page; the blocks of one sheet are then drawn at the
+// smallest of their scales, so the sheet has one size of text.
+#include <QRectF>
 #include <QSizeF>
+
+#include <vector>
 
 namespace zelvane::print {
 
@@ -13,6 +17,11 @@ constexpr double kStackGapTwips = 360;
 // The scale of a block drawn alone on a printable size: as large as the page allows, at most four
 // times (the run's fit to one page).
 double PageScale(QSizeF block, QSizeF printable);
+
+// The blocks of one sheet, drawn top to bottom each at its own scale: where each goes at the
+// smallest of the scales, the first at its top, each next one the same gap under the one before,
+// each keeping its centre across. A block that fits at its own scale fits at a smaller one.
+std::vector<QRectF> AtOneScale(const std::vector<QRectF>& drawn, const std::vector<double>& scales);
 
 class TPageStacker {
 public:

@@ -1,6 +1,7 @@
 #include "main/output/print/PdfOutput.h"
 
 #include "main/output/print/PageFitting.h"
+#include "main/output/print/PageStacking.h"
 
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
@@ -85,6 +86,7 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
     ~TRestore() { Book.SetPrintScale(Settings.Scale, Settings.FitToPage, Settings.FitWide, Settings.FitTall); }
   } restore{book, before};
   sheet::view::TPagePrinter printer(book, book.Sheet());
+  const sheet::view::TRangeRenderer renderer(book, book.Sheet());
   const std::vector<sheet::TArea> areas = printer.PrintAreas();
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
@@ -109,12 +111,22 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
       ++FPageCount;
     }
     TPage& kept = *FPages.back();
-    QPainter body(&kept.Bodies.emplace_back());
+    TPage::TBody& drawn = kept.Bodies.emplace_back();
+    QPainter body(&drawn.Picture);
     const sheet::TPrintSettings& s = printer.Settings();
     auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
     const QRect printable = g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom));
-    if (cover) PaintCover(body, printable, g.Dpi, *cover);
-    else printer.PaintFitted(body, printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0), g.Dpi, page.Block);
+    if (cover) {
+      PaintCover(body, printable, g.Dpi, *cover);
+    } else {
+      const QRect target = printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0);
+      printer.PaintFitted(body, target, g.Dpi, page.Block);
+      // Where PaintFitted drew the block: at its fit to the target, centred across, at the top.
+      const QSizeF twips = renderer.BlockTwips(page.Block);
+      drawn.Scale = printer.BlockScale(page.Block, QSizeF(target.size()) * (1440 / g.Dpi));
+      const QSizeF size = twips * (drawn.Scale * g.Dpi / 1440);
+      drawn.Drawn = QRectF(QPointF(target.left() + std::max(0.0, (target.width() - size.width()) / 2), target.top()), size);
+    }
     body.end();
     if (top < 0 && OnPage) OnPage();
   }
@@ -135,9 +147,23 @@ bool TPagedOutput::EndDocument() {
     const double factor = double(Resolution()) / page->Dpi;
     FPainter->save();
     FPainter->scale(factor, factor);
+    // Stacked blocks at one scale: each moved and shrunk to its place.
+    std::vector<QRectF> drawn, placed;
+    std::vector<double> scales;
+    for (const TPage::TBody& body : page->Bodies) {
+      drawn.push_back(body.Drawn);
+      scales.push_back(body.Scale);
+    }
+    if (page->Bodies.size() > 1 && std::all_of(scales.begin(), scales.end(), [](double s) { return s > 0; })) placed = AtOneScale(drawn, scales);
     // A picture plays at the resolution it was recorded for: its coordinates are device pixels here.
-    for (const QPicture& body : page->Bodies) {
+    for (size_t i = 0; i < page->Bodies.size(); ++i) {
+      const QPicture& body = page->Bodies[i].Picture;
       FPainter->save();
+      if (i < placed.size() && drawn[i].width() > 0) {
+        FPainter->translate(placed[i].topLeft());
+        FPainter->scale(placed[i].width() / drawn[i].width(), placed[i].width() / drawn[i].width());
+        FPainter->translate(-drawn[i].topLeft());
+      }
       FPainter->scale(double(body.logicalDpiX()) / Device().logicalDpiX(), double(body.logicalDpiY()) / Device().logicalDpiY());
       FPainter->drawPicture(0, 0, body);
       FPainter->restore();

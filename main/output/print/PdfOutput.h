@@ -63,7 +63,14 @@ private:
     QPageLayout Layout;
     QRect Paper; // device pixels
     double Dpi = 0;
-    std::vector<QPicture> Bodies; // the blocks stacked on the page
+    // The blocks stacked on the page, each with the rectangle it covers (device pixels) and its
+    // scale; a sheet of several is drawn at the smallest of their scales.
+    struct TBody {
+      QPicture Picture;
+      QRectF Drawn;
+      double Scale = 0;
+    };
+    std::vector<TBody> Bodies;
     sheet::TPrintSettings Settings;
     int Index = 0;
     QString Book, Sheet;

@@ -909,6 +909,7 @@ void TPrintRun::WrapLabels(sheet::TBook& book) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->WrapPrintAreas();
   }
+  FWrapped->FitNarrowColumns();
   FWrapped->FitHeadings();
 }
 

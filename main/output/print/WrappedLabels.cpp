@@ -146,16 +146,35 @@ void TWrappedLabels::Reapply() {
     }
 }
 
-void TWrappedLabels::WrapPrintAreas() {
+void TWrappedLabels::EachPrintArea(const std::function<void(const sheet::TArea&, int, int, const TPageFitter&)>& fn) {
   const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const TPageFitter fitter(FBook, FBook.Sheet());
   for (const sheet::TArea& area : printer.PrintAreas()) {
     const bool titles = tc1 >= 1 && tc2 >= tc1 && area.Col1 > tc2;
-    const sheet::TArea labels = titles ? sheet::TArea{area.Row1, tc1, area.Row2, tc2} : area;
-    Wrap(area.Row1, area.Row2, fitter.LabelColumn(labels), labels.Col2);
+    fn(area, titles ? tc1 : 0, titles ? tc2 : -1, fitter);
   }
+}
+
+void TWrappedLabels::WrapPrintAreas() {
+  EachPrintArea([this](const sheet::TArea& area, int tc1, int tc2, const TPageFitter& fitter) {
+    const sheet::TArea labels = tc1 >= 1 ? sheet::TArea{area.Row1, tc1, area.Row2, tc2} : area;
+    Wrap(area.Row1, area.Row2, fitter.LabelColumn(labels), labels.Col2);
+  });
+}
+
+void TWrappedLabels::FitNarrowColumns() {
+  EachPrintArea([this](const sheet::TArea& area, int tc1, int tc2, const TPageFitter& fitter) {
+    const sheet::TArea printed{area.Row1, tc1 >= 1 ? tc1 : area.Col1, area.Row2, area.Col2};
+    for (int c = printed.Col1; c <= printed.Col2; ++c) {
+      if (tc1 >= 1 && c > tc2 && c < area.Col1) continue;
+      const int width = FBook.ColWidthTwips(c);
+      if (FBook.ColHidden(c) || width >= kNarrowestWrappedColumn) continue;
+      const int needed = fitter.StoppedTextWidth(printed, c);
+      if (needed > width) SetColumnWidth(c, needed);
+    }
+  });
 }
 
 } // namespace zelvane::print

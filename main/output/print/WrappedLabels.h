@@ -1,14 +1,19 @@
 #pragma once
 // Row labels that do not fit the room their cell has on paper wrap within their column; their row
-// grows to the lines they need. The columns' headings the model wraps get the height of their lines
-// too. Formats, heights and widths come back when the object goes.
+// grows to the lines they need. A column too narrow to wrap grows to its texts. The columns'
+// headings the model wraps get the height of their lines too. Formats, heights and widths come
+// back when the object goes.
+#include <functional>
 #include <vector>
 
 namespace zelvane::sheet {
 class TBook;
+struct TArea;
 }
 
 namespace zelvane::print {
+
+class TPageFitter;
 
 // A column narrower than this (twips) is too narrow for a word or two: its texts keep one line.
 constexpr int kNarrowestWrappedColumn = 1440;
@@ -26,6 +31,9 @@ public:
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
+  // The columns of the print areas and of the title columns printed beside them that are too
+  // narrow to wrap (codes) as wide as their texts the next cell would cut.
+  void FitNarrowColumns();
   // The title rows' texts the model wraps over the print areas' columns: each row as tall as the
   // lines of its texts in the print font, each column at least as wide as its widest word.
   void FitHeadings();
@@ -36,6 +44,8 @@ public:
   void Reapply();
 
 private:
+  // Each print area of the current sheet with the title columns printed beside it (0, -1: none).
+  void EachPrintArea(const std::function<void(const sheet::TArea& area, int titleCol1, int titleCol2, const TPageFitter& fitter)>& fn);
   struct TRow {
     int Row, Height, Wrapped;
   };

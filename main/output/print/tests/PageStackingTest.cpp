@@ -50,3 +50,24 @@ TEST(PageStacking, ShortBlocksGoUnderThePageBefore) {
   stacker.Break();
   EXPECT_LT(stacker.Place(1000, 1, 10000, false, true), 0);
 }
+
+// The blocks of one sheet drawn at the smallest of their scales: each shrinks about its centre
+// across, the first keeps its top and each next one its gap under the one before.
+TEST(PageStacking, OneSheetOneScale) {
+  struct TCase {
+    const char* Name;
+    std::vector<QRectF> Drawn;
+    std::vector<double> Scales;
+    std::vector<QRectF> Placed;
+  } cases[] = {
+      {"a large block under a small one", {{0, 100, 1000, 400}, {250, 600, 500, 200}}, {1, 2}, {{0, 100, 1000, 400}, {375, 600, 250, 100}}},
+      {"a small block under a large one", {{250, 100, 500, 200}, {0, 400, 1000, 400}}, {2, 1}, {{375, 100, 250, 100}, {0, 300, 1000, 400}}},
+      {"one scale already", {{0, 0, 800, 100}, {100, 150, 600, 100}}, {1.5, 1.5}, {{0, 0, 800, 100}, {100, 150, 600, 100}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<QRectF> placed = AtOneScale(c.Drawn, c.Scales);
+    ASSERT_EQ(placed.size(), c.Placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i], c.Placed[i]) << "block " << i + 1;
+  }
+}

@@ -284,6 +284,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
     const std::vector<test::TPdfPage> tool = test::ReadPdf(byTool), dialog = test::ReadPdf(byDialog);
     ASSERT_GT(tool.size(), 10u);
     ASSERT_EQ(tool.size(), dialog.size());
+    const std::vector<QStringList> undrawn = test::UndrawnWords(byTool, tool);
     for (const auto& [road, pages] : {std::pair{"outil", &tool}, std::pair{"dialogue", &dialog}}) {
       SCOPED_TRACE(road);
       const int count = int(pages->size());
@@ -314,9 +315,12 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // printable part of its page.
         // Labels wrap within their column: none runs under the figures.
         EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
+        if (pages == &tool) EXPECT_EQ(undrawn[size_t(i)].join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
+        // One size of table text on a page, whatever blocks are stacked on it.
+        EXPECT_LE(body.LargestFigure, body.SmallestFigure * 1.1) << body.SmallestFigure << " to " << body.LargestFigure;
         // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
         EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
         // A balance sheet prints figures in its rows (the presentation the dossier does not use,

@@ -1,10 +1,14 @@
 #include "PrintTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace zelvane::print::test {
 
@@ -78,6 +82,12 @@ TPrintable Printable(const TPdfPage& page) {
 }
 } // namespace
 
+// A word that is a figure: digits with their separators, a sign, a percent.
+const QRegularExpression& Figure() {
+  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
+  return figure;
+}
+
 // The words of the page's body in lines (words whose middles lie within 40 % of a word's height),
 // top to bottom, each line left to right.
 std::vector<std::vector<TPdfPage::TWord>> BodyLines(const TPdfPage& page) {
@@ -141,7 +151,7 @@ std::vector<int> TableRows(const std::vector<TPdfPage>& pages, const std::vector
 QStringList CutLabels(const TPdfPage& page) {
   using TWord = TPdfPage::TWord;
   std::vector<std::vector<TWord>> lines = BodyLines(page);
-  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}.,]+%?$"));
+  const QRegularExpression& figure = Figure();
   struct TLabel {
     QString Text;
     double Right, Height;
@@ -180,6 +190,34 @@ QStringList CutLabels(const TPdfPage& page) {
   return cut;
 }
 
+std::vector<QStringList> UndrawnWords(const QString& file, const std::vector<TPdfPage>& pages) {
+  std::vector<QStringList> undrawn(pages.size());
+  QTemporaryDir dir;
+  constexpr int kDpi = 144;
+  Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), file, dir.filePath(QStringLiteral("p"))});
+  const QStringList images = QDir(dir.path()).entryList({QStringLiteral("p-*.pgm")}, QDir::Files, QDir::Name);
+  for (size_t i = 0; i < pages.size() && i < size_t(images.size()); ++i) {
+    const QImage image = QImage(dir.filePath(images[int(i)])).convertToFormat(QImage::Format_Grayscale8);
+    const double f = kDpi / 72.0;
+    for (const TPdfPage::TWord& w : pages[i].Words) {
+      if (w.Text.size() < 3) continue;
+      // The last quarter of the word, without the band of its line's borders above and below.
+      const double h = w.Y2 - w.Y1;
+      const QRect quarter = QRect(QPoint(int((w.X1 + (w.X2 - w.X1) * 0.75) * f), int((w.Y1 + h * 0.2) * f)),
+                                  QPoint(int(w.X2 * f), int((w.Y2 - h * 0.2) * f)))
+                                .intersected(image.rect());
+      if (quarter.isEmpty()) continue;
+      std::map<int, int> counts;
+      for (int y = quarter.top(); y <= quarter.bottom(); ++y)
+        for (int x = quarter.left(); x <= quarter.right(); ++x) ++counts[image.constScanLine(y)[x]];
+      const int background = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first;
+      const bool drawn = std::any_of(counts.begin(), counts.end(), [&](auto c) { return std::abs(c.first - background) > 60; });
+      if (!drawn) undrawn[i] << w.Text;
+    }
+  }
+  return undrawn;
+}
+
 TPageBody MeasureBody(const TPdfPage& page) {
   const TPrintable p = Printable(page);
   const double left = p.Left, right = p.Right, top = p.Top, bottom = p.Bottom;
@@ -202,6 +240,18 @@ TPageBody MeasureBody(const TPdfPage& page) {
   if (body.Words > 0) {
     body.WidthShare = (x2 - x1) / (right - left);
     body.HeightShare = (y2 - y1) / (bottom - top);
+  }
+  for (const std::vector<TPdfPage::TWord>& line : BodyLines(page)) {
+    int figures = 0;
+    double height = 0; // of the line's last figure (a box code before the figures has its label's size)
+    for (const TPdfPage::TWord& w : line)
+      if (Figure().match(w.Text).hasMatch()) {
+        ++figures;
+        height = w.Y2 - w.Y1;
+      }
+    if (figures < 2) continue;
+    body.SmallestFigure = body.SmallestFigure > 0 ? std::min(body.SmallestFigure, height) : height;
+    body.LargestFigure = std::max(body.LargestFigure, height);
   }
   return body;
 }

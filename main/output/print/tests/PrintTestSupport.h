@@ -40,6 +40,9 @@ struct TPageBody {
   double SmallestHeight = 0; // points, of the body's smallest word
   double FooterHeight = 0;   // points, of the smallest footer word (8 points of text)
   double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
+  // Points, of the smallest and the largest last figure of the table rows (lines of two figures or
+  // more; a title's number stands alone).
+  double SmallestFigure = 0, LargestFigure = 0;
 };
 TPageBody MeasureBody(const TPdfPage& page);
 
@@ -49,6 +52,10 @@ TPageBody MeasureBody(const TPdfPage& page);
 // a page each have their scale and their title). A label cut on paper keeps its whole text in the
 // PDF, drawn under the figures.
 QStringList CutLabels(const TPdfPage& page);
+// The words of each page whose end is not drawn (a text cut at its cell's edge keeps its whole text
+// in the PDF): the pages rendered with pdftoppm, a word of three characters or more whose last
+// quarter shows nothing but its background.
+std::vector<QStringList> UndrawnWords(const QString& file, const std::vector<TPdfPage>& pages);
 
 // The table rows of each page whose text holds Mark (a chapter's heading): the lines of its body
 // after the titles, the longest run of first lines (text and height) another such page begins with;
