@@ -115,11 +115,11 @@ struct TRel {
 
 // How many sheets' parts are read at once. A part being read holds about three times its text
 // (unpacked, then scanned into cells and formulas): as many as there are threads, unless that
-// would pass a quarter of the sheets' text, or 8 MiB when more. Large books are read on fewer
-// threads, which were no faster on large ones (they mostly wait on each other's fresh memory).
+// would pass a quarter of the sheets' text, or 12 MiB when more (two sheets of the race's book at
+// once: a third made a run no faster, only larger). Large books are read on fewer threads.
 constexpr std::size_t kHeldPerPartByte = 3;
 std::size_t PartsAtOnce(std::size_t largest, std::size_t total) {
-  const std::size_t budget = std::max<std::size_t>(8u << 20, total / 4);
+  const std::size_t budget = std::max<std::size_t>(12u << 20, total / 4);
   return std::max<std::size_t>(1, budget / std::max<std::size_t>(largest * kHeldPerPartByte, 1));
 }
 
