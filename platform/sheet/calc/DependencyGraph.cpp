@@ -1,6 +1,5 @@
 #include "platform/sheet/calc/DependencyGraph.h"
 
-#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
@@ -24,11 +23,10 @@ constexpr long long kSlotCells = 32;   // areas this small find their formulas c
 static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
-// is neither copied nor held twice while it grows.
+// is neither copied nor held twice while it grows. Blocks are kept small enough that the lists of
+// the threads that build a graph side by side hold little beyond their ids.
 class TIdList {
 public:
-  // Large lists ask for large pages: touching fresh memory page by page costs more than filling it.
-  explicit TIdList(bool large = false) : FLarge(large) {}
   void PushBack(std::int32_t id) {
     if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
     FBlocks[FSize >> kShift][FSize & (kBlock - 1)] = id;
@@ -58,17 +56,13 @@ private:
     void operator()(std::int32_t* p) const { std::free(p); }
   };
   using TBlock = std::unique_ptr<std::int32_t[], TFree>;
-  static constexpr std::size_t kBlockBytes = kLargePage; // a block is one large page
-  static constexpr std::size_t kBlock = kBlockBytes / sizeof(std::int32_t);
-  static constexpr unsigned kShift = 19;
-  static_assert(kBlock == std::size_t(1) << kShift);
-  TBlock NewBlock() const {
-    void* p = std::aligned_alloc(kBlockBytes, kBlockBytes);
+  static constexpr unsigned kShift = 17;
+  static constexpr std::size_t kBlock = std::size_t(1) << kShift; // ids: 512 KiB
+  static TBlock NewBlock() {
+    void* p = std::malloc(kBlock * sizeof(std::int32_t));
     if (!p) throw std::bad_alloc();
-    if (FLarge) AdviseLargePages(p, kBlockBytes);
     return TBlock(static_cast<std::int32_t*>(p));
   }
-  bool FLarge;
   std::vector<TBlock> FBlocks;
   std::size_t FSize = 0;
 };
@@ -364,7 +358,6 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   const int runCount = workers;
   std::vector<TRun> runs(static_cast<std::size_t>(runCount));
   for (int r = 0; r < runCount; ++r) {
-    runs[r].Edges = TIdList(parallel);
     runs[r].From = std::int32_t((long long)n * r / runCount);
     runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
   }

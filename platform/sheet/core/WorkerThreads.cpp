@@ -44,7 +44,7 @@ int WorkerThreads() {
 
 void SetWorkerThreads(int count) { gForced.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
-void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work) {
+void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads) {
   std::vector<std::exception_ptr> failed(count);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> firstFailed{count};
@@ -60,7 +60,8 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
       }
     }
   };
-  const std::size_t helpers = count == 0 ? 0 : std::min(count, std::size_t(std::max(1, WorkerThreads()))) - 1;
+  const int threads = maxThreads > 0 ? std::min(maxThreads, WorkerThreads()) : WorkerThreads();
+  const std::size_t helpers = count == 0 ? 0 : std::min(count, std::size_t(std::max(1, threads))) - 1;
   std::vector<std::future<void>> running;
   struct TWaitAll { // the helpers end before what they use goes, whatever happens here
     std::vector<std::future<void>>& Running;

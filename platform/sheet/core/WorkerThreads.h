@@ -15,7 +15,9 @@ void SetWorkerThreads(int count);
 // to the next. Of several failing, the lowest i is rethrown, whichever failed first (those after
 // a failed one are skipped). Every work has ended when this returns or throws. Not to be called
 // from inside a work of another call (its helpers could wait for threads that wait for them).
-void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work);
+// MaxThreads above 0 holds the works running at once to that many (works that each hold much
+// memory).
+void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads = 0);
 
 // Job started on one of the same kept threads (at least Threads of them may run at once); the
 // caller does not wait for it here.

@@ -116,6 +116,16 @@ struct TRel {
   bool External = false;
 };
 
+// How many sheets' parts are read at once. A part being read holds about three times its text
+// (unpacked, then scanned into cells and formulas): as many as there are threads, unless that
+// would pass a quarter of the sheets' text, or 12 MiB when more (two sheets of the race's book at
+// once: a third made a run no faster, only larger). Large books are read on fewer threads.
+constexpr std::size_t kHeldPerPartByte = 3;
+std::size_t PartsAtOnce(std::size_t largest, std::size_t total) {
+  const std::size_t budget = std::max<std::size_t>(12u << 20, total / 4);
+  return std::max<std::size_t>(1, budget / std::max<std::size_t>(largest * kHeldPerPartByte, 1));
+}
+
 class TReader {
 public:
   TReader(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits)
@@ -296,12 +306,16 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   packed.reserve(sheets.size());
   for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
   std::vector<TParsed> parsed(sheets.size());
-  std::size_t largest = 0;
-  for (const TZipReader::TPacked& p : packed) largest = std::max(largest, std::size_t(p.Size));
-  TUnpackRooms rooms(std::min<std::size_t>(sheets.size(), std::size_t(std::max(1, WorkerThreads()))), largest);
+  std::size_t largest = 0, total = 0;
+  for (const TZipReader::TPacked& p : packed) {
+    largest = std::max(largest, std::size_t(p.Size));
+    total += std::size_t(p.Size);
+  }
+  const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
+  TUnpackRooms rooms(std::min(sheets.size(), atOnce), largest);
   ForEachOnWorkers(sheets.size(), [&](std::size_t i) {
     parsed[i] = Parse(*sheets[i].first, packed[i], rooms);
-  });
+  }, int(atOnce));
   return parsed;
 }
 

@@ -181,8 +181,9 @@ public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
       : FBook(book), FFormat(format), FFile(fileName),
         FTexts(SheetsAtOnce(book)) {}
-  // Every part of the book, ready for TZipWriter::Finish.
-  void Run(TZipWriter& zip);
+  // Every part of the book handed to Sink through Zip, each sheet as soon as it is written and the
+  // ones before it are handed on.
+  void Run(TZipWriter& zip, const TZipWriter::TSink& sink);
 
 private:
   std::string Styles();
@@ -196,6 +197,11 @@ private:
   std::string Workbook();
   std::string SharedStrings();
   void NumberStrings();
+  void NumberExternals();
+  // A formula unchanged since it was read, saved with its text as read.
+  bool AsRead(const TFormula& f) const {
+    return !f.Source.empty() && f.SourceNames == FBook.Workspace().NameGeneration();
+  }
   std::string Objects();
   int ExternalIndex(const QString& book, const QString& sheet);
   QString FileFormula(const QString& canonical) {
@@ -518,8 +524,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
         else if (v.IsError() || nonFinite) out += " t=\"e\"";
         out += "><f>";
         const TFormula& f = *sheet.Book().Workspace().FormulaCells()[std::size_t(s.Formula)].Formula;
-        if (!f.Source.empty() && f.SourceNames == sheet.Book().Workspace().NameGeneration()) {
-          // Unchanged since it was read: its text as read.
+        if (AsRead(f)) {
           source.clear();
           AppendShapeKeyText(f.Source, r, c, source);
           Esc(out, source);
@@ -650,6 +655,26 @@ void TWriter::NumberStrings() {
   }
 }
 
+// References to other books are numbered as the sheets meet them, cell by cell in the order
+// they are written, before the sheets are written side by side and the workbook part that lists
+// the books goes out ahead of them.
+void TWriter::NumberExternals() {
+  const auto& formulas = FBook.Workspace().FormulaCells();
+  for (int i = 1; i <= FBook.SheetCount(); ++i) {
+    const TSheet& sheet = FBook.Sheet(i);
+    int rows = 0;
+    for (int c = 1; c <= sheet.ColumnCount(); ++c) rows = std::max(rows, sheet.ColumnLength(c));
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= sheet.ColumnCount(); ++c) {
+        const TCellSlot* s = sheet.Slot(r, c);
+        if (!s || s->Formula < 0) continue;
+        const TFormula& f = *formulas[std::size_t(s->Formula)].Formula;
+        if (!AsRead(f) && std::any_of(f.Links.begin(), f.Links.end(), [](const TSheetLink& l) { return !l.Book.isEmpty(); }))
+          FileFormula(sheet.Formula(r, c));
+      }
+  }
+}
+
 std::string TWriter::SharedStrings() {
   std::string out = kXmlHead;
   out += "<sst xmlns=\"";
@@ -758,37 +783,11 @@ std::string TWriter::Workbook() {
   return out;
 }
 
-void TWriter::Run(TZipWriter& zip) {
-  std::vector<TSheetPart> sheets;
-  // Sheets are written side by side; they only read the book.
-  std::vector<std::future<TSheetPart>> jobs;
+void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
   NumberStrings();
-  for (int i = 1; i <= FBook.SheetCount(); ++i)
-    jobs.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
-  for (auto& job : jobs) job.wait();
-  const auto compressFailed = [this](std::size_t index) {
-    return EBookFileError(FFile, QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1), QStringLiteral("cannot compress the part"));
-  };
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    try {
-      sheets.push_back(jobs[i].get());
-    } catch (const std::runtime_error&) {
-      throw compressFailed(i);
-    }
-  }
-  if (!FExternals.empty()) {
-    // External books are numbered as the sheets meet them: once more in order.
-    FExternals.clear();
-    FStringRefs = 0;
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-      try {
-        sheets[i] = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
-      } catch (const std::runtime_error&) {
-        throw compressFailed(i);
-      }
-    }
-  }
+  NumberExternals();
   std::string workbook = Workbook();
+  const std::size_t sheetCount = std::size_t(FBook.SheetCount());
   bool anyObjects = false;
   for (int i = 1; i <= FBook.SheetCount(); ++i)
     if (const TSheetExtras* x = FFormat.FindSheet(FBook.Sheet(i)); x && x->Objects.Count()) anyObjects = true;
@@ -800,7 +799,7 @@ void TWriter::Run(TZipWriter& zip) {
            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
            "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
            "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
-  for (std::size_t i = 1; i <= sheets.size(); ++i)
+  for (std::size_t i = 1; i <= sheetCount; ++i)
     types += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
   for (std::size_t i = 1; i <= FExternals.size(); ++i)
@@ -821,7 +820,7 @@ void TWriter::Run(TZipWriter& zip) {
   wbRels += "<Relationships xmlns=\"";
   wbRels += kPkgRelNs;
   wbRels += "\">";
-  for (std::size_t i = 1; i <= sheets.size(); ++i)
+  for (std::size_t i = 1; i <= sheetCount; ++i)
     wbRels += "<Relationship Id=\"rIdS" + std::to_string(i) + "\" Type=\"" + kRelWorksheet + "\" Target=\"worksheets/sheet" +
               std::to_string(i) + ".xml\"/>";
   wbRels += std::string("<Relationship Id=\"rIdStyles\" Type=\"") + kRelStyles + "\" Target=\"styles.xml\"/>";
@@ -835,10 +834,23 @@ void TWriter::Run(TZipWriter& zip) {
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), std::move(wbRels));
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
+  // Sheets are written side by side (they only read the book) while the parts before them go out.
+  std::vector<std::future<TSheetPart>> sheets;
+  for (int i = 1; i <= FBook.SheetCount(); ++i)
+    sheets.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
+  zip.Flush(FFile, sink);
+  // Each sheet goes out once written: the package holds one sheet's packed text at a time.
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-    if (sheets[i].Packed) zip.Add(name, std::move(*sheets[i].Packed));
-    else zip.Add(name, std::move(sheets[i].Whole));
+    TSheetPart part;
+    try {
+      part = sheets[i].get();
+    } catch (const std::runtime_error&) {
+      throw EBookFileError(FFile, name, QStringLiteral("cannot compress the part"));
+    }
+    if (part.Packed) zip.Add(name, std::move(*part.Packed));
+    else zip.Add(name, std::move(part.Whole));
+    zip.Flush(FFile, sink);
   }
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {
@@ -871,14 +883,14 @@ void TWriter::Run(TZipWriter& zip) {
 } // namespace
 
 QByteArray WriteXlsx(const TWorkbook& book, const TBookFormat& format, const QString& fileName) {
-  TZipWriter zip;
-  TWriter(book, format, fileName).Run(zip);
-  return zip.Finish(fileName);
+  QByteArray out;
+  WriteXlsx(book, format, fileName, [&out](const char* data, std::size_t size) { out.append(data, qsizetype(size)); });
+  return out;
 }
 
 void WriteXlsx(const TWorkbook& book, const TBookFormat& format, const QString& fileName, const TZipWriter::TSink& sink) {
   TZipWriter zip;
-  TWriter(book, format, fileName).Run(zip);
+  TWriter(book, format, fileName).Run(zip, sink);
   zip.Finish(fileName, sink);
 }
 

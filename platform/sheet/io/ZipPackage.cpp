@@ -510,11 +510,11 @@ QByteArray TZipWriter::Finish(const QString& fileName) {
   return out;
 }
 
-void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
-  // Parts are compressed side by side; the archive is then laid out in order.
+void TZipWriter::Flush(const QString& fileName, const TSink& sink) {
+  // Parts are compressed side by side; they are then laid out in order.
   std::vector<std::future<TDeflatedPart>> jobs;
   for (TPart& p : FParts) {
-    if (p.Size >= 0xFFFFFFFFull || FParts.size() >= 0xFFFF)
+    if (p.Size >= 0xFFFFFFFFull || FWritten + FParts.size() >= 0xFFFF)
       throw EBookFileError(fileName, p.Name, QStringLiteral("the part is too large for a workbook package"));
     if (p.Packed || p.Deflated)
       jobs.push_back(std::async(std::launch::deferred, [] { return TDeflatedPart{}; }));
@@ -532,8 +532,9 @@ void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
     }
   }
   constexpr unsigned kTime = 0, kDate = (1 << 5) | 1 | ((1980 - 1980) << 9); // 1 January 1980
-  QByteArray head, central;
-  std::uint64_t offset = 0;
+  QByteArray head;
+  QByteArray& central = FCentral;
+  std::uint64_t& offset = FOffset;
   auto put = [&](const char* data, std::size_t size) {
     sink(data, size);
     offset += size;
@@ -583,20 +584,28 @@ void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
     Put32(central, 0);
     Put32(central, at);
     central += name;
+    ++FWritten;
   }
-  if (offset + std::uint64_t(central.size()) + 22 >= 0xFFFFFFFFull)
+  FParts.clear();
+}
+
+void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
+  Flush(fileName, sink);
+  QByteArray central = std::exchange(FCentral, QByteArray());
+  if (FOffset + std::uint64_t(central.size()) + 22 >= 0xFFFFFFFFull)
     throw EBookFileError(fileName, QString(), QStringLiteral("the package is too large"));
-  const std::uint32_t centralOffset = std::uint32_t(offset), centralSize = std::uint32_t(central.size());
+  const std::uint32_t centralOffset = std::uint32_t(FOffset), centralSize = std::uint32_t(central.size());
   Put32(central, 0x06054b50);
   Put16(central, 0);
   Put16(central, 0);
-  Put16(central, unsigned(FParts.size()));
-  Put16(central, unsigned(FParts.size()));
+  Put16(central, unsigned(FWritten));
+  Put16(central, unsigned(FWritten));
   Put32(central, centralSize);
   Put32(central, centralOffset);
   Put16(central, 0);
-  put(central.constData(), std::size_t(central.size()));
-  FParts.clear();
+  sink(central.constData(), std::size_t(central.size()));
+  FWritten = 0;
+  FOffset = 0;
 }
 
 } // namespace zelvane::sheet

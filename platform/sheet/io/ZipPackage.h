@@ -150,6 +150,9 @@ public:
   QByteArray Finish(const QString& fileName);
   // The same bytes handed to Sink as they are laid out, without holding the archive whole.
   void Finish(const QString& fileName, const TSink& sink);
+  // Hands the parts added so far to Sink and lets go of them; the next parts and Finish go on the
+  // same archive (with the same Sink). The bytes are those Finish alone would give.
+  void Flush(const QString& fileName, const TSink& sink);
 
 private:
   struct TPart {
@@ -164,6 +167,10 @@ private:
     TDeflatedPart Whole;
   };
   std::vector<TPart> FParts;
+  // The parts handed on: their central directory entries, their count and bytes.
+  QByteArray FCentral;
+  std::size_t FWritten = 0;
+  std::uint64_t FOffset = 0;
 };
 
 } // namespace zelvane::sheet

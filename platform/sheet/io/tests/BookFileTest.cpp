@@ -276,6 +276,31 @@ TEST_F(BookFileTest, TwoSavesOfOneBookAreTheSameBytes) {
   }
 }
 
+// Parts handed on as they are added (a sheet as soon as it is written) make the bytes the
+// package made at once makes, and the sink has a part's bytes before the next is added.
+TEST_F(BookFileTest, PartsFlushedAsAddedMakeTheSamePackage) {
+  std::string big;
+  for (int i = 0; big.size() < (1u << 20); ++i) big += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 104729) + "</v></c></row>";
+  const std::vector<std::pair<QString, std::string>> parts = {
+      {QStringLiteral("a.xml"), "<a/>"}, {QStringLiteral("big.xml"), big}, {QStringLiteral("empty.xml"), ""}, {QStringLiteral("z.xml"), "<z>z</z>"}};
+  TZipWriter whole;
+  for (const auto& [name, text] : parts) whole.Add(name, text);
+  const QByteArray expected = whole.Finish(QStringLiteral("t.zip"));
+  QByteArray streamed;
+  const TZipWriter::TSink sink = [&](const char* data, std::size_t size) { streamed.append(data, qsizetype(size)); };
+  TZipWriter zip;
+  for (const auto& [name, text] : parts) {
+    const qsizetype before = streamed.size();
+    zip.Add(name, text);
+    zip.Flush(QStringLiteral("t.zip"), sink);
+    EXPECT_GT(streamed.size(), before + name.size()) << name.toStdString();
+  }
+  zip.Finish(QStringLiteral("t.zip"), sink);
+  EXPECT_TRUE(streamed == expected);
+  TZipReader read(streamed, QStringLiteral("t.zip"));
+  EXPECT_TRUE(read.Read(QStringLiteral("big.xml")).toStdString() == big);
+}
+
 TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
   TRichBook src;
   const QString path = Path(QStringLiteral("no/such/folder/book.ztw"));
