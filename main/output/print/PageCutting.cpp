@@ -41,9 +41,10 @@ QString JoinPages(const QStringList& pages) { return pages.join(text::FormatSett
 
 int TPageCutter::Height(int first, int last) const {
   if (last < first) return 0;
+  const int titles = first > FContext.TitleRow2 ? FTitles : 0;
   const int i = first - FTopsFirst, j = last + 1 - FTopsFirst;
-  if (i >= 0 && j < int(FTops.size())) return int(FTops[size_t(j)] - FTops[size_t(i)]);
-  return FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
+  if (i >= 0 && j < int(FTops.size())) return titles + int(FTops[size_t(j)] - FTops[size_t(i)]);
+  return titles + FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
 }
 
 void TPageCutter::MeasureRows(int first, int end) {
@@ -172,6 +173,11 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const double margins = FContext.Margins >= 0 ? FContext.Margins : print.MarginTop + print.MarginBottom;
   FLimit = int(m) - int(std::lround(margins * 1440));
   if (decision && !FContext.Landscape) FLimit = 30000;
+  FTitles = 0;
+  if (const double room = PageRoom ? PageRoom(first, end, FFirstCol, FLastCol) : 0; room > 0) {
+    FLimit = int(room);
+    for (int r = std::max(1, FContext.TitleRow1); r <= FContext.TitleRow2; ++r) FTitles += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r);
+  }
   auto mark = [&](int row) { return marker > 0 ? FBook.Text(row, marker) : QString(); };
   // 8., 9.
   int ps = first, lc = first;
