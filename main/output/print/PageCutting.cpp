@@ -12,6 +12,10 @@ namespace zelvane::print {
 
 using namespace shared;
 
+namespace {
+constexpr int kShortPage = 5; // filled rows
+}
+
 void PrepareRowHeights(sheet::TBook& book, const TCutContext& context) {
   if (context.BookIndex == biValuation || !context.AutoRowHeights) return;
   if (context.BookIndex == biHistory) {
@@ -83,7 +87,6 @@ int TPageCutter::Filled(int first, int last, int enough) const {
 }
 
 QStringList TPageCutter::JoinedPages() {
-  constexpr int kShortPage = 5;
   std::vector<std::pair<int, int>> joined;
   for (const auto& [first, last] : FRanges) {
     int filled = Filled(first, last, kShortPage);
@@ -174,7 +177,9 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   FLimit = int(m) - int(std::lround(margins * 1440));
   if (decision && !FContext.Landscape) FLimit = 30000;
   FTitles = 0;
-  if (const double room = PageRoom ? PageRoom(first, end, FFirstCol, FLastCol) : 0; room > 0) {
+  const double room = PageRoom ? PageRoom(first, end, FFirstCol, FLastCol) : 0;
+  FDrawnRoom = room > 0;
+  if (FDrawnRoom) {
     FLimit = int(room);
     for (int r = std::max(1, FContext.TitleRow1); r <= FContext.TitleRow2; ++r) FTitles += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r);
   }
@@ -183,7 +188,9 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   int ps = first, lc = first;
   for (int b = first + 1; b <= end; ++b) {
     const QString m = mark(b);
-    if (m == QLatin1String("1")) {
+    // On pages cut at the drawn room, a break under too few rows (a first page's titles) is passed.
+    const bool forced = m == QLatin1String("1") && !(FDrawnRoom && Filled(ps, b - 1, kShortPage) < kShortPage);
+    if (forced) {
       if (FBook.RowHidden(b)) continue;
       if (Height(ps, b - 1) <= FLimit) AddPageRange(ps, b - 1);
       else {
@@ -192,7 +199,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
       }
       ps = b;
       lc = b;
-    } else if (m == QLatin1String("0") && !FBook.RowHidden(b)) {
+    } else if ((m == QLatin1String("0") || m == QLatin1String("1")) && !FBook.RowHidden(b)) {
       if (Height(ps, b - 1) <= FLimit) lc = b - 1;
       else {
         AddPageRange(ps, lc);

@@ -62,6 +62,7 @@ private:
   TCutContext FContext;
   int FFirstCol = 1, FLastCol = 15, FLimit = 0;
   int FTitles = 0; // height of the title rows a page repeats when it starts below them
+  bool FDrawnRoom = false; // the limit is the room of the drawn page
   // Tops of the range's rows from its first row (twips), so that a block's height is one subtraction.
   int FTopsFirst = 0;
   std::vector<long long> FTops;
