@@ -12,6 +12,10 @@ namespace zelvane::print {
 
 using namespace shared;
 
+namespace {
+constexpr int kShortPage = 5; // filled rows
+}
+
 void PrepareRowHeights(sheet::TBook& book, const TCutContext& context) {
   if (context.BookIndex == biValuation || !context.AutoRowHeights) return;
   if (context.BookIndex == biHistory) {
@@ -41,9 +45,10 @@ QString JoinPages(const QStringList& pages) { return pages.join(text::FormatSett
 
 int TPageCutter::Height(int first, int last) const {
   if (last < first) return 0;
+  const int titles = first > FContext.TitleRow2 ? FTitles : 0;
   const int i = first - FTopsFirst, j = last + 1 - FTopsFirst;
-  if (i >= 0 && j < int(FTops.size())) return int(FTops[size_t(j)] - FTops[size_t(i)]);
-  return FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
+  if (i >= 0 && j < int(FTops.size())) return titles + int(FTops[size_t(j)] - FTops[size_t(i)]);
+  return titles + FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
 }
 
 void TPageCutter::MeasureRows(int first, int end) {
@@ -82,7 +87,6 @@ int TPageCutter::Filled(int first, int last, int enough) const {
 }
 
 QStringList TPageCutter::JoinedPages() {
-  constexpr int kShortPage = 5;
   std::vector<std::pair<int, int>> joined;
   for (const auto& [first, last] : FRanges) {
     int filled = Filled(first, last, kShortPage);
@@ -172,12 +176,21 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const double margins = FContext.Margins >= 0 ? FContext.Margins : print.MarginTop + print.MarginBottom;
   FLimit = int(m) - int(std::lround(margins * 1440));
   if (decision && !FContext.Landscape) FLimit = 30000;
+  FTitles = 0;
+  const double room = PageRoom ? PageRoom(first, end, FFirstCol, FLastCol) : 0;
+  FDrawnRoom = room > 0;
+  if (FDrawnRoom) {
+    FLimit = int(room);
+    for (int r = std::max(1, FContext.TitleRow1); r <= FContext.TitleRow2; ++r) FTitles += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r);
+  }
   auto mark = [&](int row) { return marker > 0 ? FBook.Text(row, marker) : QString(); };
   // 8., 9.
   int ps = first, lc = first;
   for (int b = first + 1; b <= end; ++b) {
     const QString m = mark(b);
-    if (m == QLatin1String("1")) {
+    // On pages cut at the drawn room, a break under too few rows (a first page's titles) is passed.
+    const bool forced = m == QLatin1String("1") && !(FDrawnRoom && Filled(ps, b - 1, kShortPage) < kShortPage);
+    if (forced) {
       if (FBook.RowHidden(b)) continue;
       if (Height(ps, b - 1) <= FLimit) AddPageRange(ps, b - 1);
       else {
@@ -186,7 +199,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
       }
       ps = b;
       lc = b;
-    } else if (m == QLatin1String("0") && !FBook.RowHidden(b)) {
+    } else if ((m == QLatin1String("0") || m == QLatin1String("1")) && !FBook.RowHidden(b)) {
       if (Height(ps, b - 1) <= FLimit) lc = b - 1;
       else {
         AddPageRange(ps, lc);

@@ -44,6 +44,9 @@ public:
   // Called with the range's rows, its label column and its last column once the row heights are
   // set and before they are measured: the rows may grow (labels wrapped on paper).
   std::function<void(int first, int end, int labelColumn, int lastColumn)> BeforeMeasure;
+  // Called with the same arguments once the rows are measured: the height of rows, titles
+  // included, that fills a page as the output draws it (twips); 0 for the paper's own estimate.
+  std::function<double(int first, int end, int labelColumn, int lastColumn)> PageRoom;
 
 private:
   void AddPageRange(int first, int last);
@@ -58,6 +61,8 @@ private:
   sheet::TBook& FBook;
   TCutContext FContext;
   int FFirstCol = 1, FLastCol = 15, FLimit = 0;
+  int FTitles = 0; // height of the title rows a page repeats when it starts below them
+  bool FDrawnRoom = false; // the limit is the room of the drawn page
   // Tops of the range's rows from its first row (twips), so that a block's height is one subtraction.
   int FTopsFirst = 0;
   std::vector<long long> FTops;

@@ -179,7 +179,8 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
   block.Range = Trimmed(whole.Range);
   const double smallest = SmallestFont(block);
   const double least = smallest > 0 ? points / smallest : 0.01;
-  const QSizeF size = FRenderer.BlockTwips(block);
+  // As drawn: no title rows repeated over an area that starts among them.
+  const QSizeF size = FRenderer.BlockTwips(PageBlock(block.Range, block.TitleRow1, block.TitleRow2, block.TitleCol1, block.TitleCol2));
   if (size.width() <= 0 || size.height() <= 0 ||
       std::min(printable.width() / size.width(), printable.height() / size.height()) >= least)
     return {TPrintPage{block}};

@@ -633,6 +633,32 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     FWrapped = std::make_unique<TWrappedLabels>(book);
     FWrapped->Wrap(first, end, label, last);
   };
+  // History pages hold the rows that fill the page with text of eight points, on the first side of
+  // the paper where the table is not wider than that.
+  if (kind == ckHistory)
+    cutter.PageRoom = [this, &book, &context](int first, int end, int label, int last) {
+      const TPageFitter fitter(book, book.Sheet());
+      const sheet::view::TPrintBlock block{fitter.Trimmed(sheet::TArea{first, label, end, last}), context.TitleRow1, context.TitleRow2};
+      const double points = fitter.SmallestFont(block), width = fitter.BlockTwips(block).width();
+      if (points <= 0 || width <= 0) return 0.0;
+      const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
+      const bool before = book.Print().Landscape;
+      double room = 0;
+      for (const bool landscape : {context.Landscape, !context.Landscape}) {
+        book.SetPrintLandscape(landscape);
+        QSizeF printable;
+        if (!FOutput.PrintableTwips(book, printable)) break;
+        const sheet::TPrintSettings& s = book.Print();
+        printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
+        const double least = kSmallestPrintedPoints / points;
+        if (width * least <= printable.width()) {
+          room = printable.height() / least;
+          break;
+        }
+      }
+      book.SetPrintLandscape(before);
+      return room;
+    };
   // The rows left out of the print: the pages are cut without them.
   const TRowsLeftOut leftOut(book, kind);
   cutter.CutPages(range, code);

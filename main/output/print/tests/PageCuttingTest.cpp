@@ -122,6 +122,24 @@ TEST(CutPages, PageLimits) {
   }
 }
 
+// Cut at the room of the drawn page: the pages after the first repeat the title row in that room,
+// and the forced break under the title and one row flows on.
+TEST(CutPages, DrawnRoomCountsRepeatedTitles) {
+  TFixture f;
+  for (int row = 2; row <= f.Rows; ++row) f.Markers[row] = QStringLiteral("0");
+  f.Markers[3] = QStringLiteral("1");
+  auto book = MakeBook(f);
+  TCutContext context;
+  context.TitleRow1 = context.TitleRow2 = 1;
+  TPageCutter cutter(*book, context);
+  cutter.PageRoom = [](int first, int end, int label, int last) {
+    EXPECT_EQ(std::vector<int>({first, end, label, last}), std::vector<int>({1, 10, 1, 15}));
+    return 9000.0;
+  };
+  EXPECT_EQ(cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000")), QStringList({"A1:O3", "A4:O5", "A6:O7", "A8:O9", "A10:O10"}));
+  EXPECT_EQ(cutter.Limit(), 9000);
+}
+
 TEST(CutPages, DecisionBookPortraitTakesTallPages) {
   // Nine rows of 3000 twips fit 30000 twips, not a normal portrait page.
   TFixture f{12, {{10, "0"}}, {}, {}, {}};

@@ -319,6 +319,8 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
+        // The history's first page holds rows down to its foot.
+        if (page.Text.contains(QStringLiteral("Proportion appliquée"))) EXPECT_GE(body.HeightShare, 0.85);
         // One size of table text on a page, whatever blocks are stacked on it.
         EXPECT_LE(body.LargestFigure, body.SmallestFigure * 1.1) << body.SmallestFigure << " to " << body.LargestFigure;
         // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
