@@ -375,6 +375,37 @@ TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
   EXPECT_EQ(s.Number(3, 2), 10);
 }
 
+// Each dependent cell reads as the first cell's text moved to it: across a row, with whole rows
+// and columns, strings and functions that look like cells.
+TEST_F(BookFileTest, SharedFormulasMoveToEachCell) {
+  struct TCase {
+    const char* First; // the text of B1 in the file, shared over B1:D3
+    const char* D3;    // the formula D3 reads
+  } cases[] = {
+      {"A1*2+$A$1", "C3*2+$A$1"},
+      {"SUM(1:1)+SUM(A:A)", "SUM(3:3)+SUM(C:C)"},
+      {"S1!A2&amp;&quot;A1&quot;", "S1!C4&\"A1\""},
+      {"LOG10(A1)", "LOG10(C3)"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.First);
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+      const std::string R = std::to_string(r);
+      rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c>";
+      for (const std::string col : {"B", "C", "D"})
+        rows += "<c r=\"" + col + R + "\">" +
+                (r == 1 && col == "B" ? std::string("<f t=\"shared\" ref=\"B1:D3\" si=\"4\">") + t.First + "</f>"
+                                      : std::string("<f t=\"shared\" si=\"4\"/>")) +
+                "</c>";
+      rows += "</row>";
+    }
+    TWorkspace space;
+    const TSheet& s = ReadFirstSheet(Package(rows), space);
+    EXPECT_EQ(s.Formula(3, 4), QString::fromUtf8(t.D3));
+  }
+}
+
 // Results saved with the formulas are taken as read; an empty number is no result yet.
 TEST_F(BookFileTest, CachedFormulaResults) {
   const QByteArray data = Package(
@@ -419,10 +450,22 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
     TZipReader zip(WriteXlsx(book, format, QStringLiteral("y.xlsx")), QStringLiteral("y.xlsx"));
     return zip.Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
   };
+  // Each column's text once, shared down its cells, as Excel writes it.
   const std::string asRead = saved();
-  EXPECT_NE(asRead.find("<f>S1!A5 * 2 + $A$1</f>"), std::string::npos);
-  EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos);
-  EXPECT_NE(asRead.find("<f>IF(A5&gt;3,&quot;a&amp;b&quot;,LOG10(A5))</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f t=\"shared\" ref=\"B1:B6\" si=\"0\">S1!A1 * 2 + $A$1</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos); // a shape of its own in each row
+  EXPECT_NE(asRead.find("<f t=\"shared\" ref=\"D1:D6\" si=\"1\">IF(A1&gt;3,&quot;a&amp;b&quot;,LOG10(A1))</f>"),
+            std::string::npos);
+  EXPECT_NE(asRead.find("<c r=\"D5\" t=\"str\"><f t=\"shared\" si=\"1\"/>"), std::string::npos);
+  {
+    TWorkspace again;
+    TWorkbook& back = again.AddBook(QStringLiteral("y.xlsx"));
+    TBookFormat backFormat;
+    ReadXlsx(WriteXlsx(book, format, QStringLiteral("y.xlsx")), QStringLiteral("y.xlsx"), back, backFormat);
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 2; c <= 4; ++c) EXPECT_EQ(back.Sheet(1).Formula(r, c), s.Formula(r, c)) << r << ',' << c;
+    EXPECT_EQ(back.Sheet(1).ShapeCount(), s.ShapeCount());
+  }
   book.RenameSheet(1, QStringLiteral("T"));
   const std::string renamed = saved();
   EXPECT_NE(renamed.find("<f>T!A5*2+$A$1</f>"), std::string::npos);
