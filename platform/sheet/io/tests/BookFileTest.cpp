@@ -1247,7 +1247,8 @@ TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
 }
 
 // Sheets large enough to be deflated on threads of their own come back with the same values in
-// independent readers: openpyxl, and LibreOffice when it is installed.
+// independent readers: openpyxl, and LibreOffice when it is installed. The book is saved a second
+// time after it is read, so that its columns of formulas go out as shared formulas.
 TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
   QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
   if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -1266,8 +1267,21 @@ TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
   space.FullRecalc();
   TBookFormat format;
   const QString path = Path(QStringLiteral("large.xlsx"));
-  WriteBookFile(path, book, format, TBookFileType::Xlsx);
-  // Per sheet: rows, the sums of columns A and C, the texts of rows 1 and 7777.
+  {
+    const QString first = Path(QStringLiteral("first.xlsx"));
+    WriteBookFile(first, book, format, TBookFileType::Xlsx);
+    TWorkspace again;
+    TWorkbook& read = again.AddBook(QStringLiteral("first.xlsx"));
+    TBookFormat readFormat;
+    ReadBookFile(first, read, readFormat);
+    again.FullRecalc();
+    WriteBookFile(path, read, readFormat, TBookFileType::Xlsx);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const std::string sheet = TZipReader(saved.readAll(), path).Read(QStringLiteral("xl/worksheets/sheet2.xml")).toStdString();
+    EXPECT_NE(sheet.find("<f t=\"shared\" ref=\"C1:C15000\" si=\"0\">A1*2+1</f>"), std::string::npos);
+  }
+  // Per sheet: rows, the sums of columns A and C, the texts of rows 1 and 7777, C7777's formula.
   auto expected = [&] {
     QStringList lines;
     for (int s = 1; s <= 3; ++s) {
@@ -1277,7 +1291,8 @@ TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
         a += sheet.Number(r, 1);
         c += sheet.Number(r, 3);
       }
-      lines << QStringLiteral("%1 %2 %3 %4 %5").arg(kRows / s).arg(a, 0, 'f', 2).arg(c, 0, 'f', 2).arg(sheet.Text(1, 2), sheet.Text(7777, 2));
+      lines << QStringLiteral("%1 %2 %3 %4 %5 =%6").arg(kRows / s).arg(a, 0, 'f', 2).arg(c, 0, 'f', 2).arg(sheet.Text(1, 2), sheet.Text(7777, 2),
+                                                                                                       sheet.Formula(7777, 3));
     }
     return lines;
   }();
@@ -1288,9 +1303,11 @@ try:
 except ImportError:
     print("NO-OPENPYXL"); sys.exit(0)
 wb = openpyxl.load_workbook(sys.argv[1], data_only=True, read_only=True)
+wf = openpyxl.load_workbook(sys.argv[1])
 for name in ("S1", "S2", "S3"):
     rows = list(wb[name].iter_rows(values_only=True))
-    print(len(rows), "%.2f" % sum(r[0] for r in rows), "%.2f" % sum(r[2] for r in rows), rows[0][1], rows[7776][1])
+    print(len(rows), "%.2f" % sum(r[0] for r in rows), "%.2f" % sum(r[2] for r in rows), rows[0][1], rows[7776][1],
+          wf[name]["C7777"].value)
 )";
   QProcess p;
   p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
