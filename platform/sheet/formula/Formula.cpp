@@ -276,7 +276,8 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key, Si
   return true;
 }
 
-void AppendNumber(std::string& out, std::string_view key, std::size_t& i, int base, bool letters) {
+// False when the coordinate falls outside the sheet.
+bool AppendNumber(std::string& out, std::string_view key, std::size_t& i, int base, bool letters) {
   bool absolute = false;
   if (i < key.size() && key[i] == '$') absolute = true, ++i;
   long long v = 0;
@@ -287,26 +288,29 @@ void AppendNumber(std::string& out, std::string_view key, std::size_t& i, int ba
   if (!absolute) v += base;
   if (absolute) out += '$';
   if (!letters) {
-    out += std::to_string(v);
-    return;
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    return v >= 1 && v <= kMaxRows;
   }
   char buf[8];
   int n = 0;
   for (long long c = v; c > 0 && n < 8; c = (c - 1) / 26) buf[n++] = char('A' + (c - 1) % 26);
   while (n > 0) out += buf[--n];
+  return v >= 1 && v <= kMaxCols;
 }
 
 } // namespace
 
-void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out) {
+bool AppendShapeKeyText(std::string_view key, int row, int col, std::string& out) {
+  bool inside = true;
   std::size_t i = 0;
   while (i < key.size()) {
     const char c = key[i];
     if (c == '\x01') {
       ++i;
-      AppendNumber(out, key, i, col, true);
+      inside &= AppendNumber(out, key, i, col, true);
       if (i < key.size() && key[i] == '\x02') ++i;
-      AppendNumber(out, key, i, row, false);
+      inside &= AppendNumber(out, key, i, row, false);
     } else if (c == '\x03') {
       if (i + 1 < key.size()) out += key[i + 1];
       i += 3;
@@ -319,6 +323,7 @@ void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out
       ++i;
     }
   }
+  return inside;
 }
 
 bool FormulaShapeKey(QStringView text, int row, int col, std::string& key) {

@@ -143,7 +143,8 @@ bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern,
 bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates);
 // The FormulaShapeKey of the text a pattern and its coordinates came from.
 void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key);
-// The UTF-8 text of a key made from UTF-8 text, for the cell (row, col).
-void AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
+// The UTF-8 text of a key made from UTF-8 text, for the cell (row, col). False when a reference
+// falls outside the sheet there.
+bool AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);
 
 } // namespace zelvane::sheet

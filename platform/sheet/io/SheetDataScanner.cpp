@@ -595,7 +595,8 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
                    std::atomic<std::int64_t>* cellBudget) {
   out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
-  out.Text.reserve(out.Text.size() + (end - begin) / 2);
+  // Formulas and references can take more than half a part's bytes: grown once, not twice.
+  out.Text.reserve(out.Text.size() + (end - begin) / 8 * 5);
   TScanner(base, begin, end, cellBudget).Run(out);
 }
 

@@ -526,6 +526,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   struct TShared {
     int Row, Col;
     QString Text;
+    std::string Key; // the shape of its text, empty when it has none
   };
   std::unordered_map<int, TShared> shared;
   // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
@@ -543,7 +544,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
   };
   std::unordered_map<std::string, TPatternShapes> patterns;
-  std::string key, pattern;
+  std::string key, pattern, sharedText;
   std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
@@ -561,8 +562,23 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     const TRawCell& c = data.Cells[i];
     if (!c.HasFormula) continue;
     const auto [row, col] = parsed.Places[i];
-    const std::string_view f = data.View(c.Formula);
-    const bool keyed = !c.SharedFormula && !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
+    std::string_view f = data.View(c.Formula);
+    // A shared formula's cell takes the first cell's text moved to it; its own text, when it
+    // fits the sheet, is read as any other.
+    bool moved = false;
+    if (c.SharedFormula) {
+      if (!f.empty()) {
+        TShared& first = shared[c.SharedIndex];
+        first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
+        if (FormulaPatternKey(f, row, col, pattern, coordinates)) ShapeKeyOfPattern(pattern, coordinates, first.Key);
+      } else if (auto it = shared.find(c.SharedIndex); it != shared.end() && !it->second.Key.empty() &&
+                                                       it->second.Key.find('\x04') == std::string::npos) {
+        // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
+        sharedText.clear();
+        if (AppendShapeKeyText(it->second.Key, row, col, sharedText)) f = sharedText, moved = true;
+      }
+    }
+    const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
     TPatternShapes* shapes = nullptr;
     TFormulaPattern* known = nullptr;
     if (keyed) {
@@ -583,10 +599,8 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       }
     }
     QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
-    if (c.SharedFormula) {
-      if (!text.isEmpty()) {
-        shared[c.SharedIndex] = {row, col, text};
-      } else {
+    if (c.SharedFormula && !moved) {
+      if (text.isEmpty()) {
         auto it = shared.find(c.SharedIndex);
         if (it == shared.end())
           Fail(part, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));

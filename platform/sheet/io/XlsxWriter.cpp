@@ -504,6 +504,14 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     }
     out += empty ? "/>" : ">";
   };
+  // Runs down a column of cells sharing one formula shape, each with its shared index.
+  struct TSharedRun {
+    const TFormula* Formula = nullptr;
+    int Last = 0, Index = 0;
+  };
+  std::vector<TSharedRun> runs(std::size_t(cols) + 1);
+  int sharedCount = 0;
+  const auto& formulas = sheet.Book().Workspace().FormulaCells();
   for (int r = 1; r <= maxRow; ++r) {
     while (rowInfo != rowEnd && rowInfo->first < r) openRow(rowInfo->first, true);
     const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
@@ -522,16 +530,41 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
         if (v.IsText()) out += " t=\"str\"";
         else if (v.IsBoolean()) out += " t=\"b\"";
         else if (v.IsError() || nonFinite) out += " t=\"e\"";
-        out += "><f>";
-        const TFormula& f = *sheet.Book().Workspace().FormulaCells()[std::size_t(s.Formula)].Formula;
-        if (AsRead(f)) {
+        const TFormula& f = *formulas[std::size_t(s.Formula)].Formula;
+        TSharedRun& run = runs[std::size_t(c)];
+        if (AsRead(f) && run.Formula == &f && r <= run.Last) {
+          out += "><f t=\"shared\" si=\"";
+          Int(out, run.Index);
+          out += "\"/>";
+        } else if (AsRead(f)) {
+          // Cells below of the same shape share this cell's text: written once, as Excel does.
+          int last = r;
+          while (last < maxRow) {
+            const TCellSlot* below = sheet.Slot(last + 1, c);
+            if (!below || below->Formula < 0 || formulas[std::size_t(below->Formula)].Formula.get() != &f) break;
+            ++last;
+          }
+          if (last > r) {
+            run = {&f, last, sharedCount++};
+            out += "><f t=\"shared\" ref=\"";
+            CellRef(out, r, c);
+            out += ':';
+            CellRef(out, last, c);
+            out += "\" si=\"";
+            Int(out, run.Index);
+            out += "\">";
+          } else {
+            out += "><f>";
+          }
           source.clear();
           AppendShapeKeyText(f.Source, r, c, source);
           Esc(out, source);
+          out += "</f>";
         } else {
+          out += "><f>";
           Esc(out, FileFormula(sheet.Formula(r, c)));
+          out += "</f>";
         }
-        out += "</f>";
         if (v.IsText()) {
           out += "<v>";
           Esc(out, v.AsText());

@@ -375,6 +375,37 @@ TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
   EXPECT_EQ(s.Number(3, 2), 10);
 }
 
+// Each dependent cell reads as the first cell's text moved to it: across a row, with whole rows
+// and columns, strings and functions that look like cells.
+TEST_F(BookFileTest, SharedFormulasMoveToEachCell) {
+  struct TCase {
+    const char* First; // the text of B1 in the file, shared over B1:D3
+    const char* D3;    // the formula D3 reads
+  } cases[] = {
+      {"A1*2+$A$1", "C3*2+$A$1"},
+      {"SUM(1:1)+SUM(A:A)", "SUM(3:3)+SUM(C:C)"},
+      {"S1!A2&amp;&quot;A1&quot;", "S1!C4&\"A1\""},
+      {"LOG10(A1)", "LOG10(C3)"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.First);
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+      const std::string R = std::to_string(r);
+      rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c>";
+      for (const std::string col : {"B", "C", "D"})
+        rows += "<c r=\"" + col + R + "\">" +
+                (r == 1 && col == "B" ? std::string("<f t=\"shared\" ref=\"B1:D3\" si=\"4\">") + t.First + "</f>"
+                                      : std::string("<f t=\"shared\" si=\"4\"/>")) +
+                "</c>";
+      rows += "</row>";
+    }
+    TWorkspace space;
+    const TSheet& s = ReadFirstSheet(Package(rows), space);
+    EXPECT_EQ(s.Formula(3, 4), QString::fromUtf8(t.D3));
+  }
+}
+
 // Results saved with the formulas are taken as read; an empty number is no result yet.
 TEST_F(BookFileTest, CachedFormulaResults) {
   const QByteArray data = Package(
@@ -419,10 +450,22 @@ TEST_F(BookFileTest, RepeatedFormulasKeepTheirTextUntilASheetIsRenamed) {
     TZipReader zip(WriteXlsx(book, format, QStringLiteral("y.xlsx")), QStringLiteral("y.xlsx"));
     return zip.Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
   };
+  // Each column's text once, shared down its cells, as Excel writes it.
   const std::string asRead = saved();
-  EXPECT_NE(asRead.find("<f>S1!A5 * 2 + $A$1</f>"), std::string::npos);
-  EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos);
-  EXPECT_NE(asRead.find("<f>IF(A5&gt;3,&quot;a&amp;b&quot;,LOG10(A5))</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f t=\"shared\" ref=\"B1:B6\" si=\"0\">S1!A1 * 2 + $A$1</f>"), std::string::npos);
+  EXPECT_NE(asRead.find("<f>SUM(A$1:A5)</f>"), std::string::npos); // a shape of its own in each row
+  EXPECT_NE(asRead.find("<f t=\"shared\" ref=\"D1:D6\" si=\"1\">IF(A1&gt;3,&quot;a&amp;b&quot;,LOG10(A1))</f>"),
+            std::string::npos);
+  EXPECT_NE(asRead.find("<c r=\"D5\" t=\"str\"><f t=\"shared\" si=\"1\"/>"), std::string::npos);
+  {
+    TWorkspace again;
+    TWorkbook& back = again.AddBook(QStringLiteral("y.xlsx"));
+    TBookFormat backFormat;
+    ReadXlsx(WriteXlsx(book, format, QStringLiteral("y.xlsx")), QStringLiteral("y.xlsx"), back, backFormat);
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 2; c <= 4; ++c) EXPECT_EQ(back.Sheet(1).Formula(r, c), s.Formula(r, c)) << r << ',' << c;
+    EXPECT_EQ(back.Sheet(1).ShapeCount(), s.ShapeCount());
+  }
   book.RenameSheet(1, QStringLiteral("T"));
   const std::string renamed = saved();
   EXPECT_NE(renamed.find("<f>T!A5*2+$A$1</f>"), std::string::npos);
@@ -1204,7 +1247,8 @@ TEST_F(BookFileTest, ABinaryWorkbookReaderThatFailsIsOnlyAnError) {
 }
 
 // Sheets large enough to be deflated on threads of their own come back with the same values in
-// independent readers: openpyxl, and LibreOffice when it is installed.
+// independent readers: openpyxl, and LibreOffice when it is installed. The book is saved a second
+// time after it is read, so that its columns of formulas go out as shared formulas.
 TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
   QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
   if (python.isEmpty()) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -1223,8 +1267,21 @@ TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
   space.FullRecalc();
   TBookFormat format;
   const QString path = Path(QStringLiteral("large.xlsx"));
-  WriteBookFile(path, book, format, TBookFileType::Xlsx);
-  // Per sheet: rows, the sums of columns A and C, the texts of rows 1 and 7777.
+  {
+    const QString first = Path(QStringLiteral("first.xlsx"));
+    WriteBookFile(first, book, format, TBookFileType::Xlsx);
+    TWorkspace again;
+    TWorkbook& read = again.AddBook(QStringLiteral("first.xlsx"));
+    TBookFormat readFormat;
+    ReadBookFile(first, read, readFormat);
+    again.FullRecalc();
+    WriteBookFile(path, read, readFormat, TBookFileType::Xlsx);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const std::string sheet = TZipReader(saved.readAll(), path).Read(QStringLiteral("xl/worksheets/sheet2.xml")).toStdString();
+    EXPECT_NE(sheet.find("<f t=\"shared\" ref=\"C1:C15000\" si=\"0\">A1*2+1</f>"), std::string::npos);
+  }
+  // Per sheet: rows, the sums of columns A and C, the texts of rows 1 and 7777, C7777's formula.
   auto expected = [&] {
     QStringList lines;
     for (int s = 1; s <= 3; ++s) {
@@ -1234,7 +1291,8 @@ TEST_F(BookFileTest, LargeSheetsReadBackInIndependentReaders) {
         a += sheet.Number(r, 1);
         c += sheet.Number(r, 3);
       }
-      lines << QStringLiteral("%1 %2 %3 %4 %5").arg(kRows / s).arg(a, 0, 'f', 2).arg(c, 0, 'f', 2).arg(sheet.Text(1, 2), sheet.Text(7777, 2));
+      lines << QStringLiteral("%1 %2 %3 %4 %5 =%6").arg(kRows / s).arg(a, 0, 'f', 2).arg(c, 0, 'f', 2).arg(sheet.Text(1, 2), sheet.Text(7777, 2),
+                                                                                                       sheet.Formula(7777, 3));
     }
     return lines;
   }();
@@ -1245,9 +1303,11 @@ try:
 except ImportError:
     print("NO-OPENPYXL"); sys.exit(0)
 wb = openpyxl.load_workbook(sys.argv[1], data_only=True, read_only=True)
+wf = openpyxl.load_workbook(sys.argv[1])
 for name in ("S1", "S2", "S3"):
     rows = list(wb[name].iter_rows(values_only=True))
-    print(len(rows), "%.2f" % sum(r[0] for r in rows), "%.2f" % sum(r[2] for r in rows), rows[0][1], rows[7776][1])
+    print(len(rows), "%.2f" % sum(r[0] for r in rows), "%.2f" % sum(r[2] for r in rows), rows[0][1], rows[7776][1],
+          wf[name]["C7777"].value)
 )";
   QProcess p;
   p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});

@@ -2,7 +2,8 @@
 #include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/tools/SheetTool.h"
 
-#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +50,13 @@ void PrepareMemory(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   PrepareMemory(argc, argv);
-  QCoreApplication app(argc, argv);
+  // No application object: the tool needs none, and making one is a tenth of a small run.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QTextStream out(stdout);
   QTextStream err(stderr);
   auto* tool = new zelvane::sheet::TSheetTool(out, err);
-  const int code = tool->Run(app.arguments().mid(1));
+  const int code = tool->Run(args);
   out.flush();
   err.flush();
   std::fflush(nullptr);
