@@ -6,15 +6,14 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -23,35 +22,9 @@
 
 namespace {
 
-// A file's bytes, mapped straight from the page cache rather than copied out of it.
-class TMappedFile {
-public:
-  explicit TMappedFile(const char* path) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (p != MAP_FAILED) FData = static_cast<const unsigned char*>(p), FSize = std::size_t(st.st_size);
-    }
-    close(fd);
-  }
-  ~TMappedFile() {
-    if (FData) munmap(const_cast<unsigned char*>(FData), FSize);
-  }
-  TMappedFile(const TMappedFile&) = delete;
-  TMappedFile& operator=(const TMappedFile&) = delete;
-  const unsigned char* Data() const { return FData; }
-  std::size_t Size() const { return FSize; }
-
-private:
-  const unsigned char* FData = nullptr;
-  std::size_t FSize = 0;
-};
-
-std::uint32_t Get(const unsigned char* p, int bytes) {
+std::uint32_t Get(const char* p, int bytes) {
   std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(p[i]);
   return v;
 }
 
@@ -59,42 +32,72 @@ void Put(std::string& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 255);
 }
 
-// A part as the package holds it: its bytes sliced from the file.
+// A part as the package holds it: where its bytes lie in the file.
 struct TFloorPart {
-  std::string_view Name;
-  const unsigned char* Data = nullptr;
+  std::string Name;
+  std::uint64_t At = 0;
   std::uint32_t Method = 0, Crc = 0, Packed = 0, Size = 0;
 };
 
-// The parts a package's central directory lists, each checked to lie inside the file.
-bool ListParts(const TMappedFile& file, std::vector<TFloorPart>& parts) {
-  const unsigned char* data = file.Data();
-  const std::size_t size = file.Size();
-  if (size < 22) return false;
-  std::size_t end = size - 22;
-  const std::size_t least = size > 22 + 65535 ? size - 22 - 65535 : 0;
-  while (Get(data + end, 4) != 0x06054b50)
-    if (end-- == least) return false;
-  const std::size_t count = Get(data + end + 10, 2), dirSize = Get(data + end + 12, 4), dirAt = Get(data + end + 16, 4);
-  if (dirAt + dirSize > end) return false;
-  std::size_t at = dirAt;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (at + 46 > dirAt + dirSize || Get(data + at, 4) != 0x02014b50) return false;
-    const unsigned char* d = data + at;
-    TFloorPart part;
-    part.Method = Get(d + 10, 2), part.Crc = Get(d + 16, 4), part.Packed = Get(d + 20, 4), part.Size = Get(d + 24, 4);
-    const std::size_t nameLength = Get(d + 28, 2), local = Get(d + 42, 4);
-    if (at + 46 + nameLength > dirAt + dirSize || local + 30 > dirAt || Get(data + local, 4) != 0x04034b50) return false;
-    part.Name = std::string_view(reinterpret_cast<const char*>(d + 46), nameLength);
-    const std::size_t from = local + 30 + Get(data + local + 26, 2) + Get(data + local + 28, 2);
-    if (from + part.Packed > dirAt || (part.Method != 0 && part.Method != 8) || (part.Method == 0 && part.Packed != part.Size))
-      return false;
-    part.Data = data + from;
-    parts.push_back(part);
-    at += 46 + nameLength + Get(d + 30, 2) + Get(d + 32, 2);
+// A package file listed from its central directory; each part's bytes are read on their own into
+// a buffer used for every part (reading beats mapping here: a mapped page's first touch is a fault
+// of its own on some virtual machines).
+class TPackage {
+public:
+  explicit TPackage(const char* path) : FFile(open(path, O_RDONLY | O_CLOEXEC)) { FOk = FFile >= 0 && List(); }
+  ~TPackage() {
+    if (FFile >= 0) close(FFile);
   }
-  return true;
-}
+  TPackage(const TPackage&) = delete;
+  TPackage& operator=(const TPackage&) = delete;
+  bool Ok() const { return FOk; }
+  const std::vector<TFloorPart>& Parts() const { return FParts; }
+  bool Read(const TFloorPart& part, char* into) const { return ReadAt(into, part.Packed, part.At); }
+
+private:
+  bool ReadAt(char* into, std::size_t bytes, std::uint64_t at) const {
+    return pread(FFile, into, bytes, off_t(at)) == ssize_t(bytes);
+  }
+
+  // The parts the central directory lists, each checked to lie inside the file.
+  bool List() {
+    struct stat st;
+    if (fstat(FFile, &st) != 0 || st.st_size < 22) return false;
+    const std::uint64_t size = std::uint64_t(st.st_size), tailAt = size > 22 + 65535 ? size - 22 - 65535 : 0;
+    std::string tail(size - tailAt, '\0');
+    if (!ReadAt(tail.data(), tail.size(), tailAt)) return false;
+    std::size_t end = tail.size() - 22;
+    while (Get(tail.data() + end, 4) != 0x06054b50)
+      if (end-- == 0) return false;
+    const std::size_t count = Get(tail.data() + end + 10, 2);
+    const std::uint64_t dirSize = Get(tail.data() + end + 12, 4), dirAt = Get(tail.data() + end + 16, 4);
+    if (dirAt + dirSize > tailAt + end) return false;
+    std::string dir(dirSize, '\0');
+    if (!ReadAt(dir.data(), dir.size(), dirAt)) return false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* d = dir.data() + at;
+      if (at + 46 > dir.size() || Get(d, 4) != 0x02014b50) return false;
+      const std::size_t nameLength = Get(d + 28, 2);
+      const std::uint64_t local = Get(d + 42, 4);
+      char head[30];
+      if (at + 46 + nameLength > dir.size() || local + 30 > dirAt || !ReadAt(head, 30, local) || Get(head, 4) != 0x04034b50)
+        return false;
+      TFloorPart& part = FParts.emplace_back();
+      part.Name.assign(d + 46, nameLength);
+      part.Method = Get(d + 10, 2), part.Crc = Get(d + 16, 4), part.Packed = Get(d + 20, 4), part.Size = Get(d + 24, 4);
+      part.At = local + 30 + Get(head + 26, 2) + Get(head + 28, 2);
+      if (part.At + part.Packed > dirAt || (part.Method != 0 && part.Method != 8) || (part.Method == 0 && part.Packed != part.Size))
+        return false;
+      at += 46 + nameLength + Get(d + 30, 2) + Get(d + 32, 2);
+    }
+    return true;
+  }
+
+  int FFile;
+  bool FOk = false;
+  std::vector<TFloorPart> FParts;
+};
 
 // A page fault on fresh memory costs more than filling the page on some (virtual) machines, so the
 // heap is grown once, by a measure of the largest parts, in large pages where the system has them,
@@ -114,9 +117,9 @@ void PrepareMemory(std::size_t largestIn, std::size_t largestReference) {
   if (before != std::uintptr_t(-1) && end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-std::uint32_t Largest(const std::vector<TFloorPart>& parts) {
+std::uint32_t Largest(const std::vector<TFloorPart>& parts, std::uint32_t TFloorPart::*size) {
   std::uint32_t largest = 0;
-  for (const TFloorPart& part : parts) largest = std::max(largest, part.Size);
+  for (const TFloorPart& part : parts) largest = std::max(largest, part.*size);
   return largest;
 }
 
@@ -127,31 +130,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: race_floor IN.xlsx STORED_REFERENCE.zip OUT.zip\n");
     return 2;
   }
-  const TMappedFile inFile(argv[1]), referenceFile(argv[2]);
-  std::vector<TFloorPart> in, reference;
-  if (!ListParts(inFile, in) || !ListParts(referenceFile, reference)) {
+  const TPackage inFile(argv[1]), referenceFile(argv[2]);
+  if (!inFile.Ok() || !referenceFile.Ok()) {
     std::fprintf(stderr, "race_floor: cannot read the packages\n");
     return 1;
   }
-  const std::uint32_t largestIn = Largest(in), largestReference = Largest(reference);
+  const std::vector<TFloorPart>&in = inFile.Parts(), &reference = referenceFile.Parts();
+  const std::uint32_t largestIn = Largest(in, &TFloorPart::Size), largestReference = Largest(reference, &TFloorPart::Size);
   PrepareMemory(largestIn, largestReference);
 
-  // Reading: each part inflated in one call into one buffer for all, then parsed in place into one
-  // document for all.
-  const std::unique_ptr<char[]> text(new char[std::size_t(largestIn) + 1]);
+  // Reading: each part read into one buffer for all, inflated in one call into another, then parsed
+  // in place into one document for all.
+  const std::unique_ptr<char[]> packed(new char[std::max<std::size_t>(Largest(in, &TFloorPart::Packed), 1)]);
+  const std::unique_ptr<char[]> text(new char[std::size_t(std::max(largestIn, largestReference)) + 1]);
   z_stream inflater{};
   if (inflateInit2(&inflater, -15) != Z_OK) return 1;
   pugi::xml_document doc;
   for (const TFloorPart& part : in) {
+    if (!inFile.Read(part, part.Method == 8 ? packed.get() : text.get())) return 1;
     if (part.Method == 8) {
       inflateReset(&inflater);
-      inflater.next_in = const_cast<Bytef*>(part.Data);
+      inflater.next_in = reinterpret_cast<Bytef*>(packed.get());
       inflater.avail_in = part.Packed;
       inflater.next_out = reinterpret_cast<Bytef*>(text.get());
       inflater.avail_out = part.Size + 1;
       if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.total_out != part.Size) return 1;
-    } else {
-      std::memcpy(text.get(), part.Data, part.Size);
     }
     if (crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size) != part.Crc) return 1;
     if (!doc.load_buffer_inplace(text.get(), part.Size, pugi::parse_minimal, pugi::encoding_utf8) || !doc.document_element())
@@ -159,23 +162,23 @@ int main(int argc, char** argv) {
   }
   inflateEnd(&inflater);
 
-  // Writing: each reference part deflated in one call into one buffer for all, and written out
-  // behind its local header.
+  // Writing: each reference part read into the same buffer, deflated in one call into one buffer
+  // for all, and written out behind its local header.
   const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return 1;
   z_stream deflater{};
   if (deflateInit2(&deflater, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
   const std::size_t packedRoom = deflateBound(&deflater, largestReference);
-  const std::unique_ptr<char[]> packed(new char[packedRoom]);
+  const std::unique_ptr<char[]> deflated(new char[packedRoom]);
   std::string central, head;
   std::uint32_t offset = 0;
   for (const TFloorPart& part : reference) {
-    if (part.Method != 0) return 1;
-    const std::uint32_t crc = std::uint32_t(crc32(0L, part.Data, part.Size));
+    if (part.Method != 0 || !referenceFile.Read(part, text.get())) return 1;
+    const std::uint32_t crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size));
     deflateReset(&deflater);
-    deflater.next_in = const_cast<Bytef*>(part.Data);
+    deflater.next_in = reinterpret_cast<Bytef*>(text.get());
     deflater.avail_in = part.Size;
-    deflater.next_out = reinterpret_cast<Bytef*>(packed.get());
+    deflater.next_out = reinterpret_cast<Bytef*>(deflated.get());
     deflater.avail_out = uInt(packedRoom);
     if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return 1;
     const std::uint32_t packedSize = std::uint32_t(deflater.total_out);
@@ -189,7 +192,7 @@ int main(int argc, char** argv) {
     Put(central, 0x02014b50, 4), Put(central, 20, 2), Put(central, 20, 2), describe(central);
     Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 4), Put(central, offset, 4);
     central += part.Name;
-    const iovec pieces[2] = {{head.data(), head.size()}, {packed.get(), packedSize}};
+    const iovec pieces[2] = {{head.data(), head.size()}, {deflated.get(), packedSize}};
     if (writev(out, pieces, 2) != ssize_t(head.size() + packedSize)) return 1;
     offset += std::uint32_t(head.size() + packedSize);
   }
