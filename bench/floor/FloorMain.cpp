@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -123,6 +124,11 @@ std::uint32_t Largest(const std::vector<TFloorPart>& parts, std::uint32_t TFloor
   return largest;
 }
 
+int Fail(const char* what, const char* name = "") {
+  std::fprintf(stderr, "race_floor: %s%s\n", what, name);
+  return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,56 +137,55 @@ int main(int argc, char** argv) {
     return 2;
   }
   const TPackage inFile(argv[1]), referenceFile(argv[2]);
-  if (!inFile.Ok() || !referenceFile.Ok()) {
-    std::fprintf(stderr, "race_floor: cannot read the packages\n");
-    return 1;
-  }
+  if (!inFile.Ok() || !referenceFile.Ok()) return Fail("cannot read the packages");
   const std::vector<TFloorPart>&in = inFile.Parts(), &reference = referenceFile.Parts();
   const std::uint32_t largestIn = Largest(in, &TFloorPart::Size), largestReference = Largest(reference, &TFloorPart::Size);
   PrepareMemory(largestIn, largestReference);
 
   // Reading: each part read into one buffer for all, inflated in one call into another, then parsed
   // in place into one document for all.
-  const std::unique_ptr<char[]> packed(new char[std::max<std::size_t>(Largest(in, &TFloorPart::Packed), 1)]);
-  const std::unique_ptr<char[]> text(new char[std::size_t(std::max(largestIn, largestReference)) + 1]);
+  const std::unique_ptr<char[]> packed(new (std::nothrow) char[std::max<std::size_t>(Largest(in, &TFloorPart::Packed), 1)]);
+  const std::unique_ptr<char[]> text(new (std::nothrow) char[std::size_t(std::max(largestIn, largestReference)) + 1]);
   z_stream inflater{};
-  if (inflateInit2(&inflater, -15) != Z_OK) return 1;
+  if (!packed || !text || inflateInit2(&inflater, -15) != Z_OK) return Fail("out of memory");
   pugi::xml_document doc;
   for (const TFloorPart& part : in) {
-    if (!inFile.Read(part, part.Method == 8 ? packed.get() : text.get())) return 1;
+    if (!inFile.Read(part, part.Method == 8 ? packed.get() : text.get())) return Fail("cannot read ", part.Name.c_str());
     if (part.Method == 8) {
       inflateReset(&inflater);
       inflater.next_in = reinterpret_cast<Bytef*>(packed.get());
       inflater.avail_in = part.Packed;
       inflater.next_out = reinterpret_cast<Bytef*>(text.get());
       inflater.avail_out = part.Size + 1;
-      if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.total_out != part.Size) return 1;
+      if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.total_out != part.Size)
+        return Fail("cannot inflate ", part.Name.c_str());
     }
-    if (crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size) != part.Crc) return 1;
+    if (crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size) != part.Crc) return Fail("wrong CRC in ", part.Name.c_str());
     if (!doc.load_buffer_inplace(text.get(), part.Size, pugi::parse_minimal, pugi::encoding_utf8) || !doc.document_element())
-      return 1;
+      return Fail("cannot parse ", part.Name.c_str());
   }
   inflateEnd(&inflater);
 
   // Writing: each reference part read into the same buffer, deflated in one call into one buffer
   // for all, and written out behind its local header.
   const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) return 1;
+  if (out < 0) return Fail("cannot write ", argv[3]);
   z_stream deflater{};
-  if (deflateInit2(&deflater, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 1;
+  if (deflateInit2(&deflater, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return Fail("out of memory");
   const std::size_t packedRoom = deflateBound(&deflater, largestReference);
-  const std::unique_ptr<char[]> deflated(new char[packedRoom]);
+  const std::unique_ptr<char[]> deflated(new (std::nothrow) char[packedRoom]);
+  if (!deflated) return Fail("out of memory");
   std::string central, head;
   std::uint32_t offset = 0;
   for (const TFloorPart& part : reference) {
-    if (part.Method != 0 || !referenceFile.Read(part, text.get())) return 1;
+    if (part.Method != 0 || !referenceFile.Read(part, text.get())) return Fail("cannot read the stored ", part.Name.c_str());
     const std::uint32_t crc = std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size));
     deflateReset(&deflater);
     deflater.next_in = reinterpret_cast<Bytef*>(text.get());
     deflater.avail_in = part.Size;
     deflater.next_out = reinterpret_cast<Bytef*>(deflated.get());
     deflater.avail_out = uInt(packedRoom);
-    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return 1;
+    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return Fail("cannot deflate ", part.Name.c_str());
     const std::uint32_t packedSize = std::uint32_t(deflater.total_out);
     auto describe = [&](std::string& s) {
       Put(s, 0, 2), Put(s, 8, 2), Put(s, 0, 2), Put(s, 33, 2), Put(s, crc, 4);
@@ -193,7 +198,7 @@ int main(int argc, char** argv) {
     Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 2), Put(central, 0, 4), Put(central, offset, 4);
     central += part.Name;
     const iovec pieces[2] = {{head.data(), head.size()}, {deflated.get(), packedSize}};
-    if (writev(out, pieces, 2) != ssize_t(head.size() + packedSize)) return 1;
+    if (writev(out, pieces, 2) != ssize_t(head.size() + packedSize)) return Fail("cannot write ", argv[3]);
     offset += std::uint32_t(head.size() + packedSize);
   }
   deflateEnd(&deflater);
@@ -201,5 +206,5 @@ int main(int argc, char** argv) {
   Put(central, 0x06054b50, 4), Put(central, 0, 2), Put(central, 0, 2), Put(central, std::uint32_t(reference.size()), 2);
   Put(central, std::uint32_t(reference.size()), 2), Put(central, centralSize, 4), Put(central, offset, 4), Put(central, 0, 2);
   const bool ok = write(out, central.data(), central.size()) == ssize_t(central.size());
-  return close(out) == 0 && ok ? 0 : 1;
+  return close(out) == 0 && ok ? 0 : Fail("cannot write ", argv[3]);
 }
