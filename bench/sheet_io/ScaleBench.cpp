@@ -68,7 +68,10 @@ bool StoreCopy(const std::string& from, const std::string& to) {
   zip_t* in = zip_open(from.c_str(), ZIP_RDONLY, &error);
   zip_t* out = zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!in || !out) return false;
+  // The parts' texts stay where they are until the package is closed: no reallocation moves a
+  // short text out from under its source.
   std::vector<std::string> keep;
+  keep.reserve(std::size_t(std::max<zip_int64_t>(zip_get_num_entries(in, 0), 0)));
   for (zip_int64_t i = 0, n = zip_get_num_entries(in, 0); i < n; ++i) {
     zip_stat_t st;
     zip_stat_index(in, zip_uint64_t(i), 0, &st);
