@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
         return Fail("cannot inflate ", part.Name.c_str());
     }
     if (crc32(0L, reinterpret_cast<const Bytef*>(text.get()), part.Size) != part.Crc) return Fail("wrong CRC in ", part.Name.c_str());
-    if (!doc.load_buffer_inplace(text.get(), part.Size, pugi::parse_minimal, pugi::encoding_utf8) || !doc.document_element())
+    // Texts decoded as any reader must (the formulas hold "&gt;" and "&quot;"); nothing else.
+    if (!doc.load_buffer_inplace(text.get(), part.Size, pugi::parse_minimal | pugi::parse_escapes, pugi::encoding_utf8) || !doc.document_element())
       return Fail("cannot parse ", part.Name.c_str());
   }
   inflateEnd(&inflater);
