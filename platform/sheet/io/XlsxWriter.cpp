@@ -13,9 +13,9 @@
 #include <array>
 #include <condition_variable>
 #include <numeric>
+#include <optional>
 #include <charconv>
 #include <cmath>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,6 +135,7 @@ public:
   explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
     std::iota(FFree.begin(), FFree.end(), std::size_t(0));
   }
+  std::size_t Count() const { return FTexts.size(); }
   std::string& Take() {
     std::unique_lock lock(FMutex);
     FReady.wait(lock, [this] { return !FFree.empty(); });
@@ -867,24 +868,35 @@ void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), std::move(wbRels));
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
-  // Sheets are written side by side (they only read the book) while the parts before them go out.
-  std::vector<std::future<TSheetPart>> sheets;
-  for (int i = 1; i <= FBook.SheetCount(); ++i)
-    sheets.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
   zip.Flush(FFile, sink);
-  // Each sheet goes out once written: the package holds one sheet's packed text at a time.
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-    TSheetPart part;
-    try {
-      part = sheets[i].get();
-    } catch (const std::runtime_error&) {
-      throw EBookFileError(FFile, name, QStringLiteral("cannot compress the part"));
-    }
-    if (part.Packed) zip.Add(name, std::move(*part.Packed));
-    else zip.Add(name, std::move(part.Whole));
-    zip.Flush(FFile, sink);
-  }
+  // Sheets are written side by side on the kept worker threads (they only read the book), as
+  // many at once as there are text buffers; each goes out once it and the ones before it are
+  // written: the package holds few sheets' packed text at a time.
+  const std::size_t count = std::size_t(FBook.SheetCount());
+  std::vector<std::optional<TSheetPart>> written(count);
+  std::size_t nextOut = 0;
+  std::mutex outLock;
+  const auto partName = [](std::size_t i) { return QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1); };
+  ForEachOnWorkers(
+      count,
+      [&](std::size_t i) {
+        TSheetPart part;
+        try {
+          part = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
+        } catch (const std::runtime_error&) {
+          throw EBookFileError(FFile, partName(i), QStringLiteral("cannot compress the part"));
+        }
+        const std::lock_guard lock(outLock);
+        written[i] = std::move(part);
+        for (; nextOut < count && written[nextOut]; ++nextOut) {
+          TSheetPart& out = *written[nextOut];
+          if (out.Packed) zip.Add(partName(nextOut), std::move(*out.Packed));
+          else zip.Add(partName(nextOut), std::move(out.Whole));
+          written[nextOut].reset();
+          zip.Flush(FFile, sink);
+        }
+      },
+      int(FTexts.Count()));
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {
     std::string link = kXmlHead;
