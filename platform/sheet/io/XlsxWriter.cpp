@@ -16,6 +16,7 @@
 #include <optional>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -509,22 +510,50 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   struct TSharedRun {
     const TFormula* Formula = nullptr;
     int Last = 0, Index = 0;
+    std::string Tag; // what each cell below the first writes
   };
   std::vector<TSharedRun> runs(std::size_t(cols) + 1);
   int sharedCount = 0;
   const auto& formulas = sheet.Book().Workspace().FormulaCells();
+  struct TColumnName {
+    char Text[4];
+    std::size_t Length = 0;
+  };
+  std::vector<TColumnName> columnNames(std::size_t(cols) + 1);
+  for (int c = 1; c <= cols; ++c) {
+    std::string name;
+    CellRef(name, 1, c);
+    name.pop_back(); // the row
+    TColumnName& n = columnNames[std::size_t(c)];
+    n.Length = std::min(name.size(), sizeof n.Text);
+    std::memcpy(n.Text, name.data(), n.Length);
+  }
+  std::uint32_t lastStyle = 0;
+  std::string styleText;
   for (int r = 1; r <= maxRow; ++r) {
     while (rowInfo != rowEnd && rowInfo->first < r) openRow(rowInfo->first, true);
     const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
     if (b == e) continue;
     openRow(r, false);
+    char rowDigits[16];
+    const std::size_t rowLength = std::size_t(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, r).ptr - rowDigits);
     for (std::uint32_t k = b; k < e; ++k) {
       const int c = order[k];
       const TCellSlot& s = *sheet.Slot(r, c);
-      out += "<c r=\"";
-      CellRef(out, r, c);
+      // The cell's reference from its column's letters and the row's digits, made once.
+      const TColumnName& letters = columnNames[std::size_t(c)];
+      out.append("<c r=\"", 6);
+      out.append(letters.Text, letters.Length);
+      out.append(rowDigits, rowLength);
       out += '"';
-      if (s.Style) AttrInt(out, "s", s.Style);
+      if (s.Style) {
+        if (s.Style != lastStyle) {
+          lastStyle = s.Style;
+          styleText.clear();
+          AttrInt(styleText, "s", s.Style);
+        }
+        out += styleText;
+      }
       const TValue v = sheet.SlotValue(s);
       const bool nonFinite = v.IsNumber() && !std::isfinite(v.AsNumber());
       if (s.Formula >= 0) {
@@ -534,9 +563,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
         const TFormula& f = *formulas[std::size_t(s.Formula)].Formula;
         TSharedRun& run = runs[std::size_t(c)];
         if (AsRead(f) && run.Formula == &f && r <= run.Last) {
-          out += "><f t=\"shared\" si=\"";
-          Int(out, run.Index);
-          out += "\"/>";
+          out += run.Tag;
         } else if (AsRead(f)) {
           // Cells below of the same shape share this cell's text: written once, as Excel does.
           int last = r;
@@ -546,7 +573,9 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
             ++last;
           }
           if (last > r) {
-            run = {&f, last, sharedCount++};
+            run = {&f, last, sharedCount++, "><f t=\"shared\" si=\""};
+            Int(run.Tag, run.Index);
+            run.Tag += "\"/>";
             out += "><f t=\"shared\" ref=\"";
             CellRef(out, r, c);
             out += ':';
