@@ -13,9 +13,10 @@
 #include <array>
 #include <condition_variable>
 #include <numeric>
+#include <optional>
 #include <charconv>
 #include <cmath>
-#include <future>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,6 +136,7 @@ public:
   explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
     std::iota(FFree.begin(), FFree.end(), std::size_t(0));
   }
+  std::size_t Count() const { return FTexts.size(); }
   std::string& Take() {
     std::unique_lock lock(FMutex);
     FReady.wait(lock, [this] { return !FFree.empty(); });
@@ -508,22 +510,50 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   struct TSharedRun {
     const TFormula* Formula = nullptr;
     int Last = 0, Index = 0;
+    std::string Tag; // what each cell below the first writes
   };
   std::vector<TSharedRun> runs(std::size_t(cols) + 1);
   int sharedCount = 0;
   const auto& formulas = sheet.Book().Workspace().FormulaCells();
+  struct TColumnName {
+    char Text[4];
+    std::size_t Length = 0;
+  };
+  std::vector<TColumnName> columnNames(std::size_t(cols) + 1);
+  for (int c = 1; c <= cols; ++c) {
+    std::string name;
+    CellRef(name, 1, c);
+    name.pop_back(); // the row
+    TColumnName& n = columnNames[std::size_t(c)];
+    n.Length = std::min(name.size(), sizeof n.Text);
+    std::memcpy(n.Text, name.data(), n.Length);
+  }
+  std::uint32_t lastStyle = 0;
+  std::string styleText;
   for (int r = 1; r <= maxRow; ++r) {
     while (rowInfo != rowEnd && rowInfo->first < r) openRow(rowInfo->first, true);
     const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
     if (b == e) continue;
     openRow(r, false);
+    char rowDigits[16];
+    const std::size_t rowLength = std::size_t(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, r).ptr - rowDigits);
     for (std::uint32_t k = b; k < e; ++k) {
       const int c = order[k];
       const TCellSlot& s = *sheet.Slot(r, c);
-      out += "<c r=\"";
-      CellRef(out, r, c);
+      // The cell's reference from its column's letters and the row's digits, made once.
+      const TColumnName& letters = columnNames[std::size_t(c)];
+      out.append("<c r=\"", 6);
+      out.append(letters.Text, letters.Length);
+      out.append(rowDigits, rowLength);
       out += '"';
-      if (s.Style) AttrInt(out, "s", s.Style);
+      if (s.Style) {
+        if (s.Style != lastStyle) {
+          lastStyle = s.Style;
+          styleText.clear();
+          AttrInt(styleText, "s", s.Style);
+        }
+        out += styleText;
+      }
       const TValue v = sheet.SlotValue(s);
       const bool nonFinite = v.IsNumber() && !std::isfinite(v.AsNumber());
       if (s.Formula >= 0) {
@@ -533,9 +563,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
         const TFormula& f = *formulas[std::size_t(s.Formula)].Formula;
         TSharedRun& run = runs[std::size_t(c)];
         if (AsRead(f) && run.Formula == &f && r <= run.Last) {
-          out += "><f t=\"shared\" si=\"";
-          Int(out, run.Index);
-          out += "\"/>";
+          out += run.Tag;
         } else if (AsRead(f)) {
           // Cells below of the same shape share this cell's text: written once, as Excel does.
           int last = r;
@@ -545,7 +573,9 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
             ++last;
           }
           if (last > r) {
-            run = {&f, last, sharedCount++};
+            run = {&f, last, sharedCount++, "><f t=\"shared\" si=\""};
+            Int(run.Tag, run.Index);
+            run.Tag += "\"/>";
             out += "><f t=\"shared\" ref=\"";
             CellRef(out, r, c);
             out += ':';
@@ -867,24 +897,35 @@ void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), std::move(wbRels));
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
-  // Sheets are written side by side (they only read the book) while the parts before them go out.
-  std::vector<std::future<TSheetPart>> sheets;
-  for (int i = 1; i <= FBook.SheetCount(); ++i)
-    sheets.push_back(std::async(std::launch::async, [this, i] { return SheetXml(FBook.Sheet(i), i); }));
   zip.Flush(FFile, sink);
-  // Each sheet goes out once written: the package holds one sheet's packed text at a time.
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-    TSheetPart part;
-    try {
-      part = sheets[i].get();
-    } catch (const std::runtime_error&) {
-      throw EBookFileError(FFile, name, QStringLiteral("cannot compress the part"));
-    }
-    if (part.Packed) zip.Add(name, std::move(*part.Packed));
-    else zip.Add(name, std::move(part.Whole));
-    zip.Flush(FFile, sink);
-  }
+  // Sheets are written side by side on the kept worker threads (they only read the book), as
+  // many at once as there are text buffers; each goes out once it and the ones before it are
+  // written: the package holds few sheets' packed text at a time.
+  const std::size_t count = std::size_t(FBook.SheetCount());
+  std::vector<std::optional<TSheetPart>> written(count);
+  std::size_t nextOut = 0;
+  std::mutex outLock;
+  const auto partName = [](std::size_t i) { return QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1); };
+  ForEachOnWorkers(
+      count,
+      [&](std::size_t i) {
+        TSheetPart part;
+        try {
+          part = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
+        } catch (const std::runtime_error&) {
+          throw EBookFileError(FFile, partName(i), QStringLiteral("cannot compress the part"));
+        }
+        const std::lock_guard lock(outLock);
+        written[i] = std::move(part);
+        for (; nextOut < count && written[nextOut]; ++nextOut) {
+          TSheetPart& out = *written[nextOut];
+          if (out.Packed) zip.Add(partName(nextOut), std::move(*out.Packed));
+          else zip.Add(partName(nextOut), std::move(out.Whole));
+          written[nextOut].reset();
+          zip.Flush(FFile, sink);
+        }
+      },
+      int(FTexts.Count()));
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {
     std::string link = kXmlHead;

@@ -376,7 +376,8 @@ TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
 }
 
 // Each dependent cell reads as the first cell's text moved to it: across a row, with whole rows
-// and columns, strings and functions that look like cells.
+// and columns, strings and functions that look like cells, past the sheet's end. A first text that
+// does not read is an error naming its cell.
 TEST_F(BookFileTest, SharedFormulasMoveToEachCell) {
   struct TCase {
     const char* First; // the text of B1 in the file, shared over B1:D3
@@ -386,6 +387,7 @@ TEST_F(BookFileTest, SharedFormulasMoveToEachCell) {
       {"SUM(1:1)+SUM(A:A)", "SUM(3:3)+SUM(C:C)"},
       {"S1!A2&amp;&quot;A1&quot;", "S1!C4&\"A1\""},
       {"LOG10(A1)", "LOG10(C3)"},
+      {"A1048575+1", "#REF!+1"}, // moved past the last row
   };
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.First);
@@ -403,6 +405,15 @@ TEST_F(BookFileTest, SharedFormulasMoveToEachCell) {
     TWorkspace space;
     const TSheet& s = ReadFirstSheet(Package(rows), space);
     EXPECT_EQ(s.Formula(3, 4), QString::fromUtf8(t.D3));
+  }
+  const std::string broken = "<row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"0\">SUM(A1:</f></c></row>"
+                             "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c></row>";
+  TWorkspace space;
+  try {
+    ReadFirstSheet(Package(broken), space);
+    ADD_FAILURE() << "a formula that does not read was taken";
+  } catch (const EBookFileError& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("cell B1"))) << e.Message().toStdString();
   }
 }
 
