@@ -5,10 +5,8 @@
 #include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
 
-#include <atomic>
 #include <future>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -23,8 +21,7 @@ constexpr long long kSlotCells = 32;   // areas this small find their formulas c
 static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
-// is neither copied nor held twice while it grows. Blocks are kept small enough that the lists of
-// the threads that build a graph side by side hold little beyond their ids.
+// is neither copied nor held twice while it grows.
 class TIdList {
 public:
   void PushBack(std::int32_t id) {
@@ -34,22 +31,6 @@ public:
   }
   std::int32_t operator[](std::size_t i) const { return FBlocks[i >> kShift][i & (kBlock - 1)]; }
   std::size_t Size() const { return FSize; }
-  // Takes the ids of another list after its own, giving back the other's blocks as it goes.
-  void Append(TIdList&& other) {
-    for (std::size_t b = 0; b < other.FBlocks.size(); ++b) {
-      const std::size_t count = std::min(kBlock, other.FSize - b * kBlock);
-      for (std::size_t i = 0; i < count;) {
-        if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
-        const std::size_t at = FSize & (kBlock - 1), take = std::min(count - i, kBlock - at);
-        std::memcpy(FBlocks[FSize >> kShift].get() + at, other.FBlocks[b].get() + i, take * sizeof(std::int32_t));
-        FSize += take;
-        i += take;
-      }
-      other.FBlocks[b].reset();
-    }
-    other.FBlocks.clear();
-    other.FSize = 0;
-  }
 
 private:
   struct TFree {
@@ -293,22 +274,18 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       for (std::size_t b = 0; b + kBlock <= c.Cells.size(); b += kBlock) blocks.push_back(c.Cells.data() + b);
     }
   const std::int32_t nodes = n + std::int32_t(blocks.size());
-  // Forward edges (formula -> formulas it reads), as compressed rows; consecutive runs of ids
-  // side by side, each with offsets of its own until they are joined.
+  // Forward edges (formula -> formulas it reads), as compressed rows. Found on this thread: on
+  // several, the threads cost twice the time for no shorter wait (they mostly wait on memory).
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
-  struct TRun {
-    std::int32_t From, To;
-    TIdList Edges;
-    std::vector<std::int32_t> Volatile;
-  };
-  auto collect = [&](TRun& run) {
+  TIdList edges;
+  {
     const TSheet* lastSheet = nullptr;
     const TSheetColumns* lastCols = nullptr;
-    for (std::int32_t id = run.From; id < run.To; ++id) {
-      edgeStart[id] = std::int32_t(run.Edges.Size());
+    for (std::int32_t id = 0; id < n; ++id) {
+      edgeStart[id] = std::int32_t(edges.Size());
       const TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
-      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) run.Volatile.push_back(id);
+      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
         const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
@@ -316,8 +293,8 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
           // Few cells, too few rows for a whole block: the cells' own slots name their formulas,
           // in the order the columns below give them.
           ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
-            run.Edges.PushBack(p);
-            if (external) std::atomic_ref<std::uint8_t>(formulas[p].Flags).fetch_or(kFormulaExternalReaders);
+            edges.PushBack(p);
+            if (external) formulas[p].Flags |= kFormulaExternalReaders;
           });
           return;
         }
@@ -341,39 +318,19 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
           const std::size_t i0 = std::size_t(lo - v.begin()), i1 = std::size_t(hi - v.begin());
           if (external)
             for (std::size_t i = i0; i < i1; ++i)
-              std::atomic_ref<std::uint8_t>(formulas[v[i].second].Flags).fetch_or(kFormulaExternalReaders);
+              formulas[v[i].second].Flags |= kFormulaExternalReaders;
           // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
           const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
           std::size_t i = i0;
           if (b0 < b1) {
-            for (; i < b0 * kBlock; ++i) run.Edges.PushBack(v[i].second);
-            for (std::size_t b = b0; b < b1; ++b) run.Edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
+            for (; i < b0 * kBlock; ++i) edges.PushBack(v[i].second);
+            for (std::size_t b = b0; b < b1; ++b) edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
             i = b1 * kBlock;
           }
-          for (; i < i1; ++i) run.Edges.PushBack(v[i].second);
+          for (; i < i1; ++i) edges.PushBack(v[i].second);
         }
       });
     }
-  };
-  const int runCount = workers;
-  std::vector<TRun> runs(static_cast<std::size_t>(runCount));
-  for (int r = 0; r < runCount; ++r) {
-    runs[r].From = std::int32_t((long long)n * r / runCount);
-    runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
-  }
-  {
-    std::vector<std::future<void>> others;
-    for (int r = 1; r < runCount; ++r) others.push_back(std::async(std::launch::async, [&, r] { collect(runs[r]); }));
-    collect(runs[0]);
-    for (auto& f : others) f.get();
-  }
-  TIdList edges = std::move(runs[0].Edges);
-  FVolatile = std::move(runs[0].Volatile);
-  for (int r = 1; r < runCount; ++r) {
-    const std::int32_t base = std::int32_t(edges.Size());
-    for (std::int32_t id = runs[r].From; id < runs[r].To; ++id) edgeStart[id] += base;
-    edges.Append(std::move(runs[r].Edges));
-    FVolatile.insert(FVolatile.end(), runs[r].Volatile.begin(), runs[r].Volatile.end());
   }
   edgeStart[n] = std::int32_t(edges.Size());
 
