@@ -5,6 +5,7 @@
 #include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <array>
 #include <future>
 #include <cstdlib>
 #include <memory>
@@ -17,8 +18,6 @@ namespace {
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
-constexpr long long kSlotCells = 32;   // areas this small find their formulas cell by cell
-static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
 // is neither copied nor held twice while it grows.
@@ -94,6 +93,17 @@ void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
     for (int r = area.Row1; r <= r2; ++r)
       if (const std::int32_t p = sheet.Slot(r, c)->Formula; p >= 0) f(p);
   }
+}
+
+using TColumnList = std::vector<std::pair<int, std::int32_t>>; // a column's formula cells: (row, id)
+
+// The first of a column's formula cells at the row or after it: at its place straight away when
+// the column's formulas are dense from the first one down to the row, as they mostly are.
+TColumnList::const_iterator FirstFrom(const TColumnList& v, int row) {
+  if (v.empty() || row <= v.front().first) return v.begin();
+  const std::size_t k = std::size_t(row - v.front().first);
+  if (k < v.size() && v[k].first == row) return v.begin() + std::ptrdiff_t(k);
+  return std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(row, INT32_MIN));
 }
 
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
@@ -245,7 +255,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   // total SUM(D$1:Dn) down a column would otherwise give edges in the square of its length).
   // Block nodes take the ids after the formulas'; their edges are the cells of their block.
   struct TColumnCells {
-    std::vector<std::pair<int, std::int32_t>> Cells;
+    TColumnList Cells;
     std::int32_t FirstBlock = 0;
   };
   using TSheetColumns = std::vector<TColumnCells>;
@@ -279,8 +289,22 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
   TIdList edges;
   {
-    const TSheet* lastSheet = nullptr;
-    const TSheetColumns* lastCols = nullptr;
+    // The columns of the last few sheets read (a formula's references go back and forth between
+    // two or three); null for a sheet without formulas.
+    struct TRecent {
+      const TSheet* Sheet = nullptr;
+      const TSheetColumns* Cols = nullptr;
+    };
+    std::array<TRecent, 4> recent{};
+    std::size_t replace = 0;
+    auto columnsOf = [&](const TSheet* sheet) {
+      for (const TRecent& r : recent)
+        if (r.Sheet == sheet) return r.Cols;
+      const auto it = byColumn.find(sheet);
+      const TSheetColumns* cols = it == byColumn.end() ? nullptr : &it->second;
+      recent[replace++ % recent.size()] = {sheet, cols};
+      return cols;
+    };
     for (std::int32_t id = 0; id < n; ++id) {
       edgeStart[id] = std::int32_t(edges.Size());
       const TFormulaCell& fc = formulas[id];
@@ -289,28 +313,17 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
         const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
-        if ((long long)area.Rows() * area.Cols() <= kSlotCells) {
-          // Few cells, too few rows for a whole block: the cells' own slots name their formulas,
-          // in the order the columns below give them.
-          ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
-            edges.PushBack(p);
-            if (external) formulas[p].Flags |= kFormulaExternalReaders;
-          });
-          return;
-        }
-        if (sheet != lastSheet) {
-          auto it = byColumn.find(sheet);
-          lastSheet = sheet;
-          lastCols = it == byColumn.end() ? nullptr : &it->second;
-        }
-        if (!lastCols) return;
-        const TSheetColumns& cols = *lastCols;
+        // The formula cells of the area from the columns' lists, which are at hand, rather than
+        // from the cells' slots, which are not.
+        const TSheetColumns* found = columnsOf(sheet);
+        if (!found) return;
+        const TSheetColumns& cols = *found;
         const int c2 = std::min(area.Col2, int(cols.size()));
         for (int c = area.Col1; c <= c2; ++c) {
           const auto& v = cols[c - 1].Cells;
-          const auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
+          const auto lo = FirstFrom(v, area.Row1);
           auto hi = lo;
-          if (v.end() - lo < kBlock) {
+          if (area.Rows() < kBlock || v.end() - lo < kBlock) {
             while (hi != v.end() && hi->first <= area.Row2) ++hi;
           } else {
             hi = std::lower_bound(lo, v.end(), std::pair<int, std::int32_t>(area.Row2, INT32_MAX));
