@@ -357,34 +357,45 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   std::vector<std::int32_t> index(nodes, -1), low(nodes, 0);
   std::vector<char> onStack(nodes, 0);
   std::vector<std::int32_t> stack;
-  std::vector<std::pair<std::int32_t, std::int32_t>> call; // (node, next edge)
+  // A node being walked: its next edge, and what its edges met so far: the highest level of the
+  // nodes finished (kept in their low), and whether it reads itself.
+  struct TFrame {
+    std::int32_t Node, Edge, End, Level;
+    bool Self;
+  };
+  std::vector<TFrame> call;
   std::vector<std::int32_t> members;
   std::int32_t counter = 0;
   const bool levels = n >= kParallelFormulas; // large books are computed level by level
+  auto visit = [&](std::int32_t v) {
+    index[v] = low[v] = counter++;
+    stack.push_back(v);
+    onStack[v] = 1;
+    // a block node by itself takes the level of its highest cell, a formula one more than its precedents'
+    call.push_back({v, firstEdge(v), endEdge(v), v < n ? -1 : 0, false});
+  };
   FOrder.reserve(std::size_t(n));
   for (std::int32_t root = 0; root < n; ++root) {
     if (!formulas[root].Formula || index[root] >= 0) continue;
-    call.push_back({root, firstEdge(root)});
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    onStack[root] = 1;
+    visit(root);
     while (!call.empty()) {
-      auto& [v, e] = call.back();
-      if (e < endEdge(v)) {
-        const std::int32_t w = target(v, e++);
+      TFrame& f = call.back();
+      if (f.Edge < f.End) {
+        const std::int32_t w = target(f.Node, f.Edge++);
         if (index[w] < 0) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          onStack[w] = 1;
-          call.push_back({w, firstEdge(w)});
+          visit(w);
         } else if (onStack[w]) {
-          low[v] = std::min(low[v], index[w]);
+          low[f.Node] = std::min(low[f.Node], index[w]);
+          f.Self = f.Self || w == f.Node;
+        } else {
+          f.Level = std::max(f.Level, low[w]);
         }
         continue;
       }
-      const std::int32_t done = v;
+      const TFrame frame = f;
+      const std::int32_t done = frame.Node;
       call.pop_back();
-      if (!call.empty()) low[call.back().first] = std::min(low[call.back().first], low[done]);
+      if (!call.empty()) low[call.back().Node] = std::min(low[call.back().Node], low[done]);
       if (low[done] != index[done]) continue;
       // done is the root of a component.
       members.clear();
@@ -398,24 +409,13 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
         if (w == done) break;
       }
       // Everything a node reads came out before it: its level follows from theirs, kept in low,
-      // which nothing reads again for a node out of the stack.
-      if (members.empty()) { // a block node by itself: the level of its highest cell
-        if (levels) {
-          std::int32_t level = 0;
-          for (std::int32_t e = 0; e < std::int32_t(kBlock); ++e) level = std::max(level, low[target(done, e)]);
-          low[done] = level;
-        }
-        continue;
+      // which nothing reads again for a node out of the stack but the one that reads it.
+      if (levels && size == 1) {
+        low[done] = members.empty() ? frame.Level : frame.Level + 1;
+        if (!call.empty()) call.back().Level = std::max(call.back().Level, low[done]);
       }
-      bool cyclic = size > 1;
-      std::int32_t level = -1;
-      for (std::int32_t k = edgeStart[done]; !cyclic && k < edgeStart[done + 1]; ++k) {
-        const std::int32_t w = edges[std::size_t(k)];
-        if (w == done) cyclic = true;
-        else level = std::max(level, low[w]);
-      }
-      if (levels) low[done] = level + 1;
-      if (cyclic) {
+      if (members.empty()) continue; // a block node by itself
+      if (size > 1 || frame.Self) {
         std::reverse(members.begin(), members.end());
         for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
         FCycles.push_back(members);
