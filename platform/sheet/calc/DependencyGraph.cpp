@@ -319,7 +319,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
         if (!found) return;
         const TSheetColumns& cols = *found;
         const int c2 = std::min(area.Col2, int(cols.size()));
-        for (int c = area.Col1; c <= c2; ++c) {
+        for (int c = std::max(area.Col1, 1); c <= c2; ++c) {
           const auto& v = cols[c - 1].Cells;
           const auto lo = FirstFrom(v, area.Row1);
           auto hi = lo;
