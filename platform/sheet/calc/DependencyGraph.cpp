@@ -5,10 +5,9 @@
 #include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
 
-#include <atomic>
+#include <array>
 #include <future>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -19,12 +18,9 @@ namespace {
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
-constexpr long long kSlotCells = 32;   // areas this small find their formulas cell by cell
-static_assert(kSlotCells < kBlock);   // so they never cover a whole block
 
 // A list of formula ids that grows block by block: what it holds never moves, so a large list
-// is neither copied nor held twice while it grows. Blocks are kept small enough that the lists of
-// the threads that build a graph side by side hold little beyond their ids.
+// is neither copied nor held twice while it grows.
 class TIdList {
 public:
   void PushBack(std::int32_t id) {
@@ -34,22 +30,6 @@ public:
   }
   std::int32_t operator[](std::size_t i) const { return FBlocks[i >> kShift][i & (kBlock - 1)]; }
   std::size_t Size() const { return FSize; }
-  // Takes the ids of another list after its own, giving back the other's blocks as it goes.
-  void Append(TIdList&& other) {
-    for (std::size_t b = 0; b < other.FBlocks.size(); ++b) {
-      const std::size_t count = std::min(kBlock, other.FSize - b * kBlock);
-      for (std::size_t i = 0; i < count;) {
-        if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
-        const std::size_t at = FSize & (kBlock - 1), take = std::min(count - i, kBlock - at);
-        std::memcpy(FBlocks[FSize >> kShift].get() + at, other.FBlocks[b].get() + i, take * sizeof(std::int32_t));
-        FSize += take;
-        i += take;
-      }
-      other.FBlocks[b].reset();
-    }
-    other.FBlocks.clear();
-    other.FSize = 0;
-  }
 
 private:
   struct TFree {
@@ -113,6 +93,17 @@ void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
     for (int r = area.Row1; r <= r2; ++r)
       if (const std::int32_t p = sheet.Slot(r, c)->Formula; p >= 0) f(p);
   }
+}
+
+using TColumnList = std::vector<std::pair<int, std::int32_t>>; // a column's formula cells: (row, id)
+
+// The first of a column's formula cells at the row or after it: at its place straight away when
+// the column's formulas are dense from the first one down to the row, as they mostly are.
+TColumnList::const_iterator FirstFrom(const TColumnList& v, int row) {
+  if (v.empty() || row <= v.front().first) return v.begin();
+  const std::size_t k = std::size_t(row - v.front().first);
+  if (k < v.size() && v[k].first == row) return v.begin() + std::ptrdiff_t(k);
+  return std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(row, INT32_MIN));
 }
 
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
@@ -264,7 +255,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   // total SUM(D$1:Dn) down a column would otherwise give edges in the square of its length).
   // Block nodes take the ids after the formulas'; their edges are the cells of their block.
   struct TColumnCells {
-    std::vector<std::pair<int, std::int32_t>> Cells;
+    TColumnList Cells;
     std::int32_t FirstBlock = 0;
   };
   using TSheetColumns = std::vector<TColumnCells>;
@@ -293,47 +284,46 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       for (std::size_t b = 0; b + kBlock <= c.Cells.size(); b += kBlock) blocks.push_back(c.Cells.data() + b);
     }
   const std::int32_t nodes = n + std::int32_t(blocks.size());
-  // Forward edges (formula -> formulas it reads), as compressed rows; consecutive runs of ids
-  // side by side, each with offsets of its own until they are joined.
+  // Forward edges (formula -> formulas it reads), as compressed rows. Found on this thread: on
+  // several, the threads cost twice the time for no shorter wait (they mostly wait on memory).
   std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
-  struct TRun {
-    std::int32_t From, To;
-    TIdList Edges;
-    std::vector<std::int32_t> Volatile;
-  };
-  auto collect = [&](TRun& run) {
-    const TSheet* lastSheet = nullptr;
-    const TSheetColumns* lastCols = nullptr;
-    for (std::int32_t id = run.From; id < run.To; ++id) {
-      edgeStart[id] = std::int32_t(run.Edges.Size());
+  TIdList edges;
+  {
+    // The columns of the last few sheets read (a formula's references go back and forth between
+    // two or three); null for a sheet without formulas.
+    struct TRecent {
+      const TSheet* Sheet = nullptr;
+      const TSheetColumns* Cols = nullptr;
+    };
+    std::array<TRecent, 4> recent{};
+    std::size_t replace = 0;
+    auto columnsOf = [&](const TSheet* sheet) {
+      for (const TRecent& r : recent)
+        if (r.Sheet == sheet) return r.Cols;
+      const auto it = byColumn.find(sheet);
+      const TSheetColumns* cols = it == byColumn.end() ? nullptr : &it->second;
+      recent[replace++ % recent.size()] = {sheet, cols};
+      return cols;
+    };
+    for (std::int32_t id = 0; id < n; ++id) {
+      edgeStart[id] = std::int32_t(edges.Size());
       const TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
-      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) run.Volatile.push_back(id);
+      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
         const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
-        if ((long long)area.Rows() * area.Cols() <= kSlotCells) {
-          // Few cells, too few rows for a whole block: the cells' own slots name their formulas,
-          // in the order the columns below give them.
-          ForEachFormulaIn(*sheet, area, [&](std::int32_t p) {
-            run.Edges.PushBack(p);
-            if (external) std::atomic_ref<std::uint8_t>(formulas[p].Flags).fetch_or(kFormulaExternalReaders);
-          });
-          return;
-        }
-        if (sheet != lastSheet) {
-          auto it = byColumn.find(sheet);
-          lastSheet = sheet;
-          lastCols = it == byColumn.end() ? nullptr : &it->second;
-        }
-        if (!lastCols) return;
-        const TSheetColumns& cols = *lastCols;
+        // The formula cells of the area from the columns' lists, which are at hand, rather than
+        // from the cells' slots, which are not.
+        const TSheetColumns* found = columnsOf(sheet);
+        if (!found) return;
+        const TSheetColumns& cols = *found;
         const int c2 = std::min(area.Col2, int(cols.size()));
-        for (int c = area.Col1; c <= c2; ++c) {
+        for (int c = std::max(area.Col1, 1); c <= c2; ++c) {
           const auto& v = cols[c - 1].Cells;
-          const auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(area.Row1, INT32_MIN));
+          const auto lo = FirstFrom(v, area.Row1);
           auto hi = lo;
-          if (v.end() - lo < kBlock) {
+          if (area.Rows() < kBlock || v.end() - lo < kBlock) {
             while (hi != v.end() && hi->first <= area.Row2) ++hi;
           } else {
             hi = std::lower_bound(lo, v.end(), std::pair<int, std::int32_t>(area.Row2, INT32_MAX));
@@ -341,39 +331,19 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
           const std::size_t i0 = std::size_t(lo - v.begin()), i1 = std::size_t(hi - v.begin());
           if (external)
             for (std::size_t i = i0; i < i1; ++i)
-              std::atomic_ref<std::uint8_t>(formulas[v[i].second].Flags).fetch_or(kFormulaExternalReaders);
+              formulas[v[i].second].Flags |= kFormulaExternalReaders;
           // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
           const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
           std::size_t i = i0;
           if (b0 < b1) {
-            for (; i < b0 * kBlock; ++i) run.Edges.PushBack(v[i].second);
-            for (std::size_t b = b0; b < b1; ++b) run.Edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
+            for (; i < b0 * kBlock; ++i) edges.PushBack(v[i].second);
+            for (std::size_t b = b0; b < b1; ++b) edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
             i = b1 * kBlock;
           }
-          for (; i < i1; ++i) run.Edges.PushBack(v[i].second);
+          for (; i < i1; ++i) edges.PushBack(v[i].second);
         }
       });
     }
-  };
-  const int runCount = workers;
-  std::vector<TRun> runs(static_cast<std::size_t>(runCount));
-  for (int r = 0; r < runCount; ++r) {
-    runs[r].From = std::int32_t((long long)n * r / runCount);
-    runs[r].To = std::int32_t((long long)n * (r + 1) / runCount);
-  }
-  {
-    std::vector<std::future<void>> others;
-    for (int r = 1; r < runCount; ++r) others.push_back(std::async(std::launch::async, [&, r] { collect(runs[r]); }));
-    collect(runs[0]);
-    for (auto& f : others) f.get();
-  }
-  TIdList edges = std::move(runs[0].Edges);
-  FVolatile = std::move(runs[0].Volatile);
-  for (int r = 1; r < runCount; ++r) {
-    const std::int32_t base = std::int32_t(edges.Size());
-    for (std::int32_t id = runs[r].From; id < runs[r].To; ++id) edgeStart[id] += base;
-    edges.Append(std::move(runs[r].Edges));
-    FVolatile.insert(FVolatile.end(), runs[r].Volatile.begin(), runs[r].Volatile.end());
   }
   edgeStart[n] = std::int32_t(edges.Size());
 
@@ -387,34 +357,45 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   std::vector<std::int32_t> index(nodes, -1), low(nodes, 0);
   std::vector<char> onStack(nodes, 0);
   std::vector<std::int32_t> stack;
-  std::vector<std::pair<std::int32_t, std::int32_t>> call; // (node, next edge)
+  // A node being walked: its next edge, and what its edges met so far: the highest level of the
+  // nodes finished (kept in their low), and whether it reads itself.
+  struct TFrame {
+    std::int32_t Node, Edge, End, Level;
+    bool Self;
+  };
+  std::vector<TFrame> call;
   std::vector<std::int32_t> members;
   std::int32_t counter = 0;
   const bool levels = n >= kParallelFormulas; // large books are computed level by level
+  auto visit = [&](std::int32_t v) {
+    index[v] = low[v] = counter++;
+    stack.push_back(v);
+    onStack[v] = 1;
+    // a block node by itself takes the level of its highest cell, a formula one more than its precedents'
+    call.push_back({v, firstEdge(v), endEdge(v), v < n ? -1 : 0, false});
+  };
   FOrder.reserve(std::size_t(n));
   for (std::int32_t root = 0; root < n; ++root) {
     if (!formulas[root].Formula || index[root] >= 0) continue;
-    call.push_back({root, firstEdge(root)});
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    onStack[root] = 1;
+    visit(root);
     while (!call.empty()) {
-      auto& [v, e] = call.back();
-      if (e < endEdge(v)) {
-        const std::int32_t w = target(v, e++);
+      TFrame& f = call.back();
+      if (f.Edge < f.End) {
+        const std::int32_t w = target(f.Node, f.Edge++);
         if (index[w] < 0) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          onStack[w] = 1;
-          call.push_back({w, firstEdge(w)});
+          visit(w);
         } else if (onStack[w]) {
-          low[v] = std::min(low[v], index[w]);
+          low[f.Node] = std::min(low[f.Node], index[w]);
+          f.Self = f.Self || w == f.Node;
+        } else {
+          f.Level = std::max(f.Level, low[w]);
         }
         continue;
       }
-      const std::int32_t done = v;
+      const TFrame frame = f;
+      const std::int32_t done = frame.Node;
       call.pop_back();
-      if (!call.empty()) low[call.back().first] = std::min(low[call.back().first], low[done]);
+      if (!call.empty()) low[call.back().Node] = std::min(low[call.back().Node], low[done]);
       if (low[done] != index[done]) continue;
       // done is the root of a component.
       members.clear();
@@ -428,24 +409,13 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
         if (w == done) break;
       }
       // Everything a node reads came out before it: its level follows from theirs, kept in low,
-      // which nothing reads again for a node out of the stack.
-      if (members.empty()) { // a block node by itself: the level of its highest cell
-        if (levels) {
-          std::int32_t level = 0;
-          for (std::int32_t e = 0; e < std::int32_t(kBlock); ++e) level = std::max(level, low[target(done, e)]);
-          low[done] = level;
-        }
-        continue;
+      // which nothing reads again for a node out of the stack but the one that reads it.
+      if (levels && size == 1) {
+        low[done] = members.empty() ? frame.Level : frame.Level + 1;
+        if (!call.empty()) call.back().Level = std::max(call.back().Level, low[done]);
       }
-      bool cyclic = size > 1;
-      std::int32_t level = -1;
-      for (std::int32_t k = edgeStart[done]; !cyclic && k < edgeStart[done + 1]; ++k) {
-        const std::int32_t w = edges[std::size_t(k)];
-        if (w == done) cyclic = true;
-        else level = std::max(level, low[w]);
-      }
-      if (levels) low[done] = level + 1;
-      if (cyclic) {
+      if (members.empty()) continue; // a block node by itself
+      if (size > 1 || frame.Self) {
         std::reverse(members.begin(), members.end());
         for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
         FCycles.push_back(members);

@@ -48,23 +48,7 @@ int Integer(TCall& call, int i) {
 
 std::vector<double> Numbers(TCall& call, int from) {
   std::vector<double> out;
-  for (int i = from; i < call.Count(); ++i) {
-    if (call.IsMissing(i)) continue;
-    TEvalValue v = call.Arg(i);
-    if (v.IsValue()) {
-      const TValue& s = v.Value();
-      if (s.IsEmpty()) continue;
-      double d;
-      TErrorKind e = TErrorKind::Value;
-      if (!CoerceNumber(s, d, e)) Raise(e);
-      out.push_back(d);
-      continue;
-    }
-    ForEachCell(call.Evaluator(), v, [&](int, int, const TValue& c) {
-      if (c.IsError()) Raise(c.AsError());
-      if (c.IsNumber()) out.push_back(c.AsNumber());
-    });
-  }
+  ForEachNumber(call, from, [&](double d) { out.push_back(d); });
   return out;
 }
 

@@ -32,6 +32,9 @@ int Integer(TCall& call, int i); // truncated
 // Numbers of all arguments as SUM reads them: direct arguments coerced (text that is no number
 // gives #VALUE!), numbers only from ranges and arrays; errors raised.
 std::vector<double> Numbers(TCall& call, int from = 0);
+// The same numbers given to f one by one, in the same order.
+template <class F>
+void ForEachNumber(TCall& call, int from, F f);
 
 // Cells of a range, by position from 0, with their values (empty for missing cells).
 // Whole columns and rows stop at the sheet's used extent.
@@ -53,6 +56,27 @@ void ForEachCell(TEvaluator& ev, const TEvalValue& v, F f) {
   area.Col2 = std::min(area.Col2, std::max(area.Col1, sheet->LastCol()));
   for (int c = area.Col1; c <= area.Col2; ++c)
     for (int r = area.Row1; r <= area.Row2; ++r) f(r - area.Row1, c - area.Col1, ev.CellValue(sheet, r, c));
+}
+
+template <class F>
+void ForEachNumber(TCall& call, int from, F f) {
+  for (int i = from; i < call.Count(); ++i) {
+    if (call.IsMissing(i)) continue;
+    TEvalValue v = call.Arg(i);
+    if (v.IsValue()) {
+      const TValue& s = v.Value();
+      if (s.IsEmpty()) continue;
+      double d;
+      TErrorKind e = TErrorKind::Value;
+      if (!CoerceNumber(s, d, e)) Raise(e);
+      f(d);
+      continue;
+    }
+    ForEachCell(call.Evaluator(), v, [&](int, int, const TValue& c) {
+      if (c.IsError()) Raise(c.AsError());
+      if (c.IsNumber()) f(c.AsNumber());
+    });
+  }
 }
 
 // Rows and columns of a range or array (a value is 1 x 1).

@@ -33,11 +33,12 @@ TEvalValue Sum(TCall& call) {
       for (int c = a.Col1; c <= c2; ++c) {
         const int r2 = std::min(a.Row2, sheet->ColumnLength(c));
         for (int r = a.Row1; r <= r2; ++r) {
-          const TCellSlot* slot = sheet->Slot(r, c);
-          if (slot->Kind == TValueKind::Number && !((slot->Flags & kSlotDirty) && slot->Formula >= 0)) {
+          // A run of numbers straight down the column's slots, up to a cell that needs more.
+          for (const TCellSlot* slot = sheet->Slot(r, c); r <= r2; ++r, ++slot) {
+            if (slot->Kind != TValueKind::Number || ((slot->Flags & kSlotDirty) && slot->Formula >= 0)) break;
             s += slot->Number;
-            continue;
           }
+          if (r > r2) break;
           const TValue cell = ev.CellValue(sheet, r, c);
           if (cell.IsNumber()) s += cell.AsNumber();
           else if (cell.IsError()) Raise(cell.AsError());

@@ -76,14 +76,25 @@ TEvalValue AverageIf(TCall& call) {
 
 /// MIN(number1, [number2], ...)
 TEvalValue Min(TCall& call) {
-  auto v = Numbers(call);
-  return TEvalValue::Number(v.empty() ? 0 : *std::min_element(v.begin(), v.end()));
+  // Folded as they come: no list of them for two or three cells.
+  bool any = false;
+  double m = 0;
+  ForEachNumber(call, 0, [&](double d) {
+    if (!any || d < m) m = d;
+    any = true;
+  });
+  return TEvalValue::Number(m);
 }
 
 /// MAX(number1, [number2], ...)
 TEvalValue Max(TCall& call) {
-  auto v = Numbers(call);
-  return TEvalValue::Number(v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+  bool any = false;
+  double m = 0;
+  ForEachNumber(call, 0, [&](double d) {
+    if (!any || d > m) m = d;
+    any = true;
+  });
+  return TEvalValue::Number(m);
 }
 
 /// COUNT(value1, [value2], ...)

@@ -432,5 +432,26 @@ TEST_F(Recalc, ErrorsPropagate) {
   EXPECT_EQ(FSheet->CellType(1, 3), -ctError);
 }
 
+TEST_F(Recalc, SumsTakeEachKindOfCellDownAColumn) {
+  // Plain numbers around a waiting formula, a text, an empty cell and a late error.
+  FSheet->SetFormula(1, 2, QStringLiteral("SUM(A1:A6)"));
+  FSheet->SetFormula(2, 2, QStringLiteral("SUM(A1:A7)"));
+  FSheet->SetFormula(3, 2, QStringLiteral("SUM(A2:A3,A5:A9)"));
+  FSheet->SetNumber(1, 1, 1);
+  FSheet->SetNumber(2, 1, 2);
+  FSheet->SetFormula(3, 1, QStringLiteral("A1*10"));
+  FSheet->SetText(4, 1, QStringLiteral("x"));
+  FSheet->SetNumber(6, 1, 4);
+  FSheet->SetFormula(7, 1, QStringLiteral("1/0"));
+  FBook->Recalc();
+  EXPECT_EQ(FSheet->Number(1, 2), 17);
+  EXPECT_EQ(FSheet->Value(2, 2).AsError(), TErrorKind::Div0);
+  EXPECT_EQ(FSheet->Value(3, 2).AsError(), TErrorKind::Div0);
+  FSheet->SetNumber(7, 1, 5);
+  FBook->Recalc();
+  EXPECT_EQ(FSheet->Number(2, 2), 22);
+  EXPECT_EQ(FSheet->Number(3, 2), 21);
+}
+
 } // namespace
 } // namespace zelvane::sheet

@@ -14,6 +14,8 @@ TEST_F(StatisticalFunctions, AgainstKnownResults) {
       {"MIN(A1:A5,0.5)", "0.5"},
       {"MAX(C1:C5)", "10"},
       {"MAX(E1:E5)", "0"},
+      {"MIN(3,\"2\",TRUE,A2:A5)", "1"},
+      {"MAX(C1:C5,1/0)", "#DIV/0!"},
       {"COUNT(A1:C5)", "7"},
       {"COUNT(1,\"2\",\"x\",TRUE)", "3"},
       {"COUNTA(A1:C5)", "14"},
