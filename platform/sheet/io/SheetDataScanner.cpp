@@ -398,8 +398,8 @@ private:
   }
 
   // A cell written the plain way, <c r="B2" s="1" t="s"><f>text</f><v>text</v></c> or <c .../>,
-  // its attributes in double quotes and its texts without references: read in one pass. False,
-  // nothing read, for any other form.
+  // its attributes in double quotes without references: read in one pass. False, nothing read,
+  // for any other form.
   bool PlainCell(std::size_t rowIndex, TSheetData& out) {
     const std::size_t textBegin = out.Text.size();
     const auto other = [&] {
@@ -436,10 +436,17 @@ private:
         const bool value = B[i + 1] == 'v';
         if ((!value && B[i + 1] != 'f') || B[i + 2] != '>') return other();
         std::size_t j = i + 3;
-        while (j < E && !Stops(B[j], kEndsText)) ++j;
+        bool decode = false; // references ("&gt;") or line ends
+        while (true) {
+          while (j < E && !Stops(B[j], kEndsText)) ++j;
+          if (j >= E || B[j] == '<') break;
+          decode = true;
+          ++j;
+        }
         if (!PlainEndTagAt(j, value ? "v" : "f")) return other();
         const std::size_t start = out.Text.size();
-        out.Text.append(B + i + 3, j - i - 3);
+        if (decode) Decode(i + 3, j, out.Text);
+        else out.Text.append(B + i + 3, j - i - 3);
         (value ? cell.HasValue : cell.HasFormula) = true;
         (value ? cell.Value : cell.Formula) = Span(out, start);
         i = j + 4;

@@ -88,6 +88,29 @@ bool ParseCellRef(std::string_view ref, int& row, int& col) {
   return s == end && letters > 0 && digits > 0;
 }
 
+// A cell's number as std::from_chars reads it. A short decimal ("20.5", "-3"), as nearly all are,
+// is a whole number of at most 15 digits over a power of ten, both exact: one division rounds it
+// as the general reader does. False when the text is no number.
+bool ReadNumber(std::string_view v, double& d) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = v.data();
+  const char* const end = p + v.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  std::uint64_t whole = 0;
+  int digits = 0, decimals = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits;
+  if (p < end && *p == '.' && digits > 0)
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits, ++decimals;
+  if (p == end && digits > 0 && digits <= 15 && (decimals > 0 || v.back() != '.')) {
+    d = double(whole) / kTens[decimals];
+    if (negative) d = -d;
+    return true;
+  }
+  const auto r = std::from_chars(v.data(), end, d);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
 QString Join(const QString& folder, const QString& target) {
   if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
   QStringList parts = folder.isEmpty() ? QStringList() : folder.split(QLatin1Char('/'));
@@ -466,8 +489,7 @@ TValue TReader::CachedValue(const TRawCell& c, const TSheetData& data) const {
     default: break;
   }
   double d = 0;
-  const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return TValue::Text(text());
+  if (!ReadNumber(v, d)) return TValue::Text(text());
   return TValue::Number(d);
 }
 
@@ -544,6 +566,13 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
   };
   std::unordered_map<std::string, TPatternShapes> patterns;
+  // The shape last met in each column: the cells of a column mostly hold one, found without a hash.
+  struct TLastShape {
+    std::string Pattern;
+    std::vector<int> Coordinates;
+    std::shared_ptr<TFormula> Formula;
+  };
+  std::vector<TLastShape> lastOfColumn;
   std::string key, pattern, sharedText;
   std::vector<int> coordinates;
   const TSheetData& data = parsed.Data;
@@ -557,6 +586,11 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       formula->SourceNames = sheet.Book().Workspace().NameGeneration();
     }
     shapes.Shapes.emplace(coordinates, formula);
+  };
+  const auto remember = [&](TLastShape& last, const std::shared_ptr<TFormula>& formula) {
+    last.Pattern = pattern;
+    last.Coordinates = coordinates;
+    last.Formula = formula;
   };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
@@ -581,10 +615,18 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
     TPatternShapes* shapes = nullptr;
     TFormulaPattern* known = nullptr;
+    TLastShape* last = nullptr;
     if (keyed) {
+      if (std::size_t(col) >= lastOfColumn.size()) lastOfColumn.resize(std::size_t(col) + 1);
+      last = &lastOfColumn[std::size_t(col)];
+      if (last->Formula && last->Pattern == pattern && last->Coordinates == coordinates) {
+        parsed.Formulas[i] = last->Formula;
+        continue;
+      }
       shapes = &patterns[pattern];
       auto it = shapes->Shapes.find(coordinates);
       if (it != shapes->Shapes.end()) {
+        remember(*last, it->second);
         parsed.Formulas[i] = it->second;
         continue;
       }
@@ -594,6 +636,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
         known->Write(coordinates, *formula);
         parsed.Hashes[i] = known->Hash(coordinates);
         keep(*shapes, formula);
+        remember(*last, formula);
         parsed.Formulas[i] = std::move(formula);
         continue;
       }
@@ -615,6 +658,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       if (keyed) {
         if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, coordinates);
         keep(*shapes, formula);
+        remember(*last, formula);
       }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {

@@ -103,6 +103,8 @@ TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
       {"<c r=\"D2\" s=\"1\"/>", "<c r=\"D2\" s=\"1\" />"},
       {"<c><v></v></c>", "<c><v/></c>"},
       {"<c r=\"E2\" s=\"12\" t=\"b\"><f>TRUE()</f><v>1</v></c>", "<c r=\"E2\" s=\"12\" t=\"b\"><f >TRUE()</f><v>1</v></c>"},
+      {"<c r=\"F2\"><f>IF(A1&gt;5,&quot;a&amp;b&quot;,2)</f><v>2</v></c>", "<c r=\"F2\"><f >IF(A1&gt;5,&quot;a&amp;b&quot;,2)</f><v >2</v></c>"},
+      {"<c r=\"G2\" t=\"str\"><f>\"a\r\nb\"</f><v>a&#13;\rb</v></c>", "<c r=\"G2\" t=\"str\"><f >\"a\r\nb\"</f><v >a&#13;\rb</v></c>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Plain);
