@@ -566,15 +566,21 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
   };
   std::unordered_map<std::string, TPatternShapes> patterns;
-  // The shape last met in each column: the cells of a column mostly hold one, found without a hash.
+  // The shape last met in each column: the cells of a column mostly hold one, found without a hash,
+  // and mostly as the text it was met with moved down (Text, read at Row; empty when that cannot
+  // tell), found without a key.
   struct TLastShape {
     std::string Pattern;
     std::vector<int> Coordinates;
     std::shared_ptr<TFormula> Formula;
+    std::string_view Text;
+    int Row = 0;
+    std::vector<TRowNumber> Rows;
   };
   std::vector<TLastShape> lastOfColumn;
   std::string key, pattern, sharedText;
   std::vector<int> coordinates;
+  std::vector<TRowNumber> rows;
   const TSheetData& data = parsed.Data;
   parsed.Formulas.resize(data.Cells.size());
   parsed.Hashes.assign(data.Cells.size(), 0);
@@ -587,10 +593,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
     }
     shapes.Shapes.emplace(coordinates, formula);
   };
-  const auto remember = [&](TLastShape& last, const std::shared_ptr<TFormula>& formula) {
+  const auto remember = [&](TLastShape& last, const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
     last.Pattern = pattern;
     last.Coordinates = coordinates;
     last.Formula = formula;
+    // (whole rows and columns name the cell's own)
+    last.Text = pattern.find('\x04') == std::string::npos ? text : std::string_view();
+    last.Row = row;
+    last.Rows = rows;
   };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
@@ -612,7 +622,15 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
         if (AppendShapeKeyText(it->second.Key, row, col, sharedText)) f = sharedText, moved = true;
       }
     }
-    const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
+    if (std::size_t(col) < lastOfColumn.size()) {
+      const TLastShape& last = lastOfColumn[std::size_t(col)];
+      if (!last.Text.empty() && !f.empty() && MovedByRows(last.Text, last.Rows, row - last.Row, f)) {
+        parsed.Formulas[i] = last.Formula;
+        continue;
+      }
+    }
+    const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates, &rows);
+    const std::string_view held = moved ? std::string_view() : f; // a text the part holds while it is read
     TPatternShapes* shapes = nullptr;
     TFormulaPattern* known = nullptr;
     TLastShape* last = nullptr;
@@ -620,13 +638,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       if (std::size_t(col) >= lastOfColumn.size()) lastOfColumn.resize(std::size_t(col) + 1);
       last = &lastOfColumn[std::size_t(col)];
       if (last->Formula && last->Pattern == pattern && last->Coordinates == coordinates) {
+        if (last->Text.empty()) remember(*last, last->Formula, held, row);
         parsed.Formulas[i] = last->Formula;
         continue;
       }
       shapes = &patterns[pattern];
       auto it = shapes->Shapes.find(coordinates);
       if (it != shapes->Shapes.end()) {
-        remember(*last, it->second);
+        remember(*last, it->second, held, row);
         parsed.Formulas[i] = it->second;
         continue;
       }
@@ -636,7 +655,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
         known->Write(coordinates, *formula);
         parsed.Hashes[i] = known->Hash(coordinates);
         keep(*shapes, formula);
-        remember(*last, formula);
+        remember(*last, formula, held, row);
         parsed.Formulas[i] = std::move(formula);
         continue;
       }
@@ -658,7 +677,7 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
       if (keyed) {
         if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, coordinates);
         keep(*shapes, formula);
-        remember(*last, formula);
+        remember(*last, formula, held, row);
       }
       parsed.Formulas[i] = std::move(formula);
     } catch (const EFormulaError& e) {

@@ -471,19 +471,19 @@ TEST_F(BookFileTest, CellNumbersReadAsTheGeneralReaderReadsThem) {
   }
 }
 
-// A column's cells of one shape share its formula; cells in between of other shapes, or of the
-// same text naming other cells, keep their own.
+// A column's cells of one shape share its formula; cells in between of other shapes, of the same
+// text naming other cells, or of texts moved down but for a number, keep their own.
 TEST_F(BookFileTest, FormulasOfAColumnKeepTheirOwnShapes) {
   const auto texts = [](int r) {
     const std::string R = std::to_string(r);
     return std::vector<std::string>{r % 2 ? "A" + R + "*2" : "A" + R + "+1", "$A$" + R + "+A" + R, "A$1*2", "SUM(A1:A2)",
-                                    r == 3 ? "A3-1" : "A" + R + "*2"};
+                                    r == 3 ? "A3-1" : "A" + R + "*2", "A" + R + "*1.0" + R, "SUM(A:A)+A" + R};
   };
   const TFormulaRows read(texts);
   const TSheet& s = read.Sheet();
   for (int r = 1; r <= 6; ++r) {
     const std::vector<std::string> t = texts(r);
-    const std::vector<double> values = {r % 2 ? 2.0 * r : r + 1.0, 2.0 * r, 2, 3, r == 3 ? 2.0 : 2.0 * r};
+    const std::vector<double> values = {r % 2 ? 2.0 * r : r + 1.0, 2.0 * r, 2, 3, r == 3 ? 2.0 : 2.0 * r, r * (1 + r / 100.0), 21.0 + r};
     for (std::size_t c = 0; c < t.size(); ++c) {
       SCOPED_TRACE(CellName(r, int(c) + 2).toStdString());
       EXPECT_EQ(s.Formula(r, int(c) + 2), QString::fromStdString(t[c]));
