@@ -158,7 +158,7 @@ public:
   void Run();
 
 private:
-  void Fail(const QString& part, const QString& problem) const { throw EBookFileError(FFile, part, problem); }
+  [[noreturn]] void Fail(const QString& part, const QString& problem) const { throw EBookFileError(FFile, part, problem); }
 
   pugi::xml_document Load(const QString& part, QByteArray& keep) {
     keep = FZip.Read(part);
@@ -182,15 +182,87 @@ private:
     TSheetData Data;
     std::vector<int> RowNumbers;                     // per row of Data
     std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
+    // Of a sheet whose cells are set one by one:
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
     std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
-    std::size_t FormulaCount = 0;                    // of Formulas not null
+    std::size_t FormulaCount = 0;                    // formulas of the part's cells
     std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
     // Each cell comes after the one before it, row by row: every cell once, so they are placed
     // straight into their slots on the thread that read them.
     bool Ordered = true;
     std::vector<std::shared_ptr<TFormula>> PlacedFormulas; // placed, not yet numbered
     std::size_t Written = 0;                  // cells placed with a value or formula
+  };
+  // The formulas of a part's cells, compiled in the cells' order (the cells of a shared formula
+  // come after its first). Only reads the book (its sheets and the open books), so that the
+  // sheets compile side by side.
+  class TFormulaCompiler {
+  public:
+    TFormulaCompiler(const TReader& reader, TSheet& sheet, const QString& part, const TParsed& parsed)
+        : FReader(reader), FSheet(sheet), FPart(part), FParsed(parsed) {}
+    // The formula of cell I, null without formula text; Hash gets its ShapeHash when known, else 0.
+    std::shared_ptr<TFormula> Compile(std::size_t i, std::uint64_t& hash);
+
+  private:
+    struct TShared {
+      int Row, Col;
+      QString Text;
+      std::string Key; // the shape of its text, empty when it has none
+    };
+    // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
+    // the cells they name share a pattern; the first such text compiled gives the formula of the
+    // others, with their own cells. A shape is a pattern's text with its coordinates.
+    struct TCoordinatesHash {
+      std::size_t operator()(const std::vector<int>& v) const {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const int x : v) h = (h ^ std::uint32_t(x)) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 29));
+      }
+    };
+    struct TPatternShapes {
+      std::unique_ptr<TFormulaPattern> Pattern; // from the first text of the pattern compiled
+      std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
+    };
+    // The shape last met in each column: the cells of a column mostly hold one, found without a
+    // hash, and mostly as the text it was met with moved down (Text, read at Row; empty when that
+    // cannot tell), found without a key.
+    struct TLastShape {
+      std::string Pattern;
+      std::vector<int> Coordinates;
+      std::shared_ptr<TFormula> Formula;
+      std::string_view Text;
+      int Row = 0;
+      std::vector<TRowNumber> Rows;
+    };
+    // Saved again as read while it stands; references to other books are numbered anew.
+    void Keep(TPatternShapes& shapes, const std::shared_ptr<TFormula>& formula) {
+      if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+        ShapeKeyOfPattern(FPattern, FCoordinates, FKey);
+        formula->Source = FKey;
+        formula->SourceNames = FSheet.Book().Workspace().NameGeneration();
+      }
+      shapes.Shapes.emplace(FCoordinates, formula);
+    }
+    void Remember(TLastShape& last, const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
+      last.Pattern = FPattern;
+      last.Coordinates = FCoordinates;
+      last.Formula = formula;
+      // (whole rows and columns name the cell's own)
+      last.Text = FPattern.find('\x04') == std::string::npos ? text : std::string_view();
+      last.Row = row;
+      last.Rows = FRows;
+    }
+
+    const TReader& FReader;
+    TSheet& FSheet;
+    const QString& FPart;
+    const TParsed& FParsed;
+    std::unordered_map<int, TShared> FShared;
+    std::unordered_map<std::string, TPatternShapes> FPatterns;
+    std::vector<TLastShape> FLastOfColumn;
+    std::string FKey, FPattern, FSharedText;
+    std::vector<int> FCoordinates;
+    std::vector<TRowNumber> FRows;
   };
   // Rooms to unpack the sheets' parts into, one per part read at once, each as large as the
   // largest part and in large pages (a fault per 4 KiB of a fresh buffer costs more than unpacking
@@ -247,10 +319,14 @@ private:
     rooms.Give(std::move(room.Block)); // the cells are scanned: the room goes to the next part
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
-    CompileFormulas(sheet, part, p);
-    p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
     MeasureColumns(part, p);
-    if (p.Ordered) PlaceSheetCells(sheet, p);
+    if (p.Ordered) {
+      PlaceSheetCells(sheet, part, p);
+      p.FormulaCount = p.PlacedFormulas.size();
+    } else {
+      CompileFormulas(sheet, part, p);
+      p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
+    }
     return p;
   }
 
@@ -302,9 +378,10 @@ private:
     return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
   }
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
-  // The cells of an ordered sheet written straight into their slots, their formulas kept in order
-  // to be numbered (any thread; one per sheet). Only the rows and the rest of the part are kept.
-  void PlaceSheetCells(TSheet& sheet, TParsed& parsed) const;
+  // The cells of an ordered sheet written straight into their slots, their formulas compiled as
+  // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
+  // rest of the part are kept.
+  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const;
   // The cells of any sheet written one by one, as an edit would (one thread).
   void SetSheetCells(TSheet& sheet, TParsed& parsed);
   void ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed);
@@ -543,153 +620,97 @@ void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
   }
 }
 
-// Only reads the book (its sheets and the open books), so that the sheets compile side by side.
-void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const {
-  struct TShared {
-    int Row, Col;
-    QString Text;
-    std::string Key; // the shape of its text, empty when it has none
-  };
-  std::unordered_map<int, TShared> shared;
-  // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
-  // the cells they name share a pattern; the first such text compiled gives the formula of the
-  // others, with their own cells. A shape is a pattern's text with its coordinates.
-  struct TCoordinatesHash {
-    std::size_t operator()(const std::vector<int>& v) const {
-      std::uint64_t h = 0xcbf29ce484222325ull;
-      for (const int x : v) h = (h ^ std::uint32_t(x)) * 0x100000001b3ull;
-      return std::size_t(h ^ (h >> 29));
+std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std::uint64_t& hash) {
+  hash = 0;
+  const TSheetData& data = FParsed.Data;
+  const TRawCell& c = data.Cells[i];
+  if (!c.HasFormula) return nullptr;
+  const auto [row, col] = FParsed.Places[i];
+  std::string_view f = data.View(c.Formula);
+  // A shared formula's cell takes the first cell's text moved to it; its own text, when it
+  // fits the sheet, is read as any other.
+  bool moved = false;
+  if (c.SharedFormula) {
+    if (!f.empty()) {
+      TShared& first = FShared[c.SharedIndex];
+      first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
+      if (FormulaPatternKey(f, row, col, FPattern, FCoordinates)) ShapeKeyOfPattern(FPattern, FCoordinates, first.Key);
+    } else if (auto it = FShared.find(c.SharedIndex); it != FShared.end() && !it->second.Key.empty() &&
+                                                      it->second.Key.find('\x04') == std::string::npos) {
+      // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
+      FSharedText.clear();
+      if (AppendShapeKeyText(it->second.Key, row, col, FSharedText)) f = FSharedText, moved = true;
     }
-  };
-  struct TPatternShapes {
-    std::unique_ptr<TFormulaPattern> Pattern; // from the first text of the pattern compiled
-    std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
-  };
-  std::unordered_map<std::string, TPatternShapes> patterns;
-  // The shape last met in each column: the cells of a column mostly hold one, found without a hash,
-  // and mostly as the text it was met with moved down (Text, read at Row; empty when that cannot
-  // tell), found without a key.
-  struct TLastShape {
-    std::string Pattern;
-    std::vector<int> Coordinates;
-    std::shared_ptr<TFormula> Formula;
-    std::string_view Text;
-    int Row = 0;
-    std::vector<TRowNumber> Rows;
-  };
-  std::vector<TLastShape> lastOfColumn;
-  std::string key, pattern, sharedText;
-  std::vector<int> coordinates;
-  std::vector<TRowNumber> rows;
-  const TSheetData& data = parsed.Data;
-  parsed.Formulas.resize(data.Cells.size());
-  parsed.Hashes.assign(data.Cells.size(), 0);
-  // Saved again as read while it stands; references to other books are numbered anew.
-  const auto keep = [&](TPatternShapes& shapes, std::shared_ptr<TFormula>& formula) {
-    if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
-      ShapeKeyOfPattern(pattern, coordinates, key);
-      formula->Source = key;
-      formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+  }
+  if (std::size_t(col) < FLastOfColumn.size()) {
+    const TLastShape& last = FLastOfColumn[std::size_t(col)];
+    if (!last.Text.empty() && !f.empty() && MovedByRows(last.Text, last.Rows, row - last.Row, f)) return last.Formula;
+  }
+  const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, FPattern, FCoordinates, &FRows);
+  const std::string_view held = moved ? std::string_view() : f; // a text the part holds while it is read
+  TPatternShapes* shapes = nullptr;
+  TFormulaPattern* known = nullptr;
+  TLastShape* last = nullptr;
+  if (keyed) {
+    if (std::size_t(col) >= FLastOfColumn.size()) FLastOfColumn.resize(std::size_t(col) + 1);
+    last = &FLastOfColumn[std::size_t(col)];
+    if (last->Formula && last->Pattern == FPattern && last->Coordinates == FCoordinates) {
+      if (last->Text.empty()) Remember(*last, last->Formula, held, row);
+      return last->Formula;
     }
-    shapes.Shapes.emplace(coordinates, formula);
-  };
-  const auto remember = [&](TLastShape& last, const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
-    last.Pattern = pattern;
-    last.Coordinates = coordinates;
-    last.Formula = formula;
-    // (whole rows and columns name the cell's own)
-    last.Text = pattern.find('\x04') == std::string::npos ? text : std::string_view();
-    last.Row = row;
-    last.Rows = rows;
-  };
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
-    if (!c.HasFormula) continue;
-    const auto [row, col] = parsed.Places[i];
-    std::string_view f = data.View(c.Formula);
-    // A shared formula's cell takes the first cell's text moved to it; its own text, when it
-    // fits the sheet, is read as any other.
-    bool moved = false;
-    if (c.SharedFormula) {
-      if (!f.empty()) {
-        TShared& first = shared[c.SharedIndex];
-        first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
-        if (FormulaPatternKey(f, row, col, pattern, coordinates)) ShapeKeyOfPattern(pattern, coordinates, first.Key);
-      } else if (auto it = shared.find(c.SharedIndex); it != shared.end() && !it->second.Key.empty() &&
-                                                       it->second.Key.find('\x04') == std::string::npos) {
-        // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
-        sharedText.clear();
-        if (AppendShapeKeyText(it->second.Key, row, col, sharedText)) f = sharedText, moved = true;
-      }
+    shapes = &FPatterns[FPattern];
+    auto it = shapes->Shapes.find(FCoordinates);
+    if (it != shapes->Shapes.end()) {
+      Remember(*last, it->second, held, row);
+      return it->second;
     }
-    if (std::size_t(col) < lastOfColumn.size()) {
-      const TLastShape& last = lastOfColumn[std::size_t(col)];
-      if (!last.Text.empty() && !f.empty() && MovedByRows(last.Text, last.Rows, row - last.Row, f)) {
-        parsed.Formulas[i] = last.Formula;
-        continue;
-      }
+    known = shapes->Pattern.get();
+    if (known && known->Usable() && known->Fits(FCoordinates)) {
+      auto formula = std::make_shared<TFormula>(known->Formula());
+      known->Write(FCoordinates, *formula);
+      hash = known->Hash(FCoordinates);
+      Keep(*shapes, formula);
+      Remember(*last, formula, held, row);
+      return formula;
     }
-    const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates, &rows);
-    const std::string_view held = moved ? std::string_view() : f; // a text the part holds while it is read
-    TPatternShapes* shapes = nullptr;
-    TFormulaPattern* known = nullptr;
-    TLastShape* last = nullptr;
+  }
+  QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
+  if (c.SharedFormula && !moved) {
+    if (text.isEmpty()) {
+      auto it = FShared.find(c.SharedIndex);
+      if (it == FShared.end())
+        FReader.Fail(FPart, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));
+      text = ShiftFileFormula(it->second.Text, row - it->second.Row, col - it->second.Col);
+    }
+  }
+  if (text.isEmpty()) return nullptr;
+  try {
+    std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FReader.FExternalBooks),
+                                                           TParseContext(&FSheet, row, col, TFormulaDialect::Canonical()));
+    AnchorFormula(*formula, row, col);
     if (keyed) {
-      if (std::size_t(col) >= lastOfColumn.size()) lastOfColumn.resize(std::size_t(col) + 1);
-      last = &lastOfColumn[std::size_t(col)];
-      if (last->Formula && last->Pattern == pattern && last->Coordinates == coordinates) {
-        if (last->Text.empty()) remember(*last, last->Formula, held, row);
-        parsed.Formulas[i] = last->Formula;
-        continue;
-      }
-      shapes = &patterns[pattern];
-      auto it = shapes->Shapes.find(coordinates);
-      if (it != shapes->Shapes.end()) {
-        remember(*last, it->second, held, row);
-        parsed.Formulas[i] = it->second;
-        continue;
-      }
-      known = shapes->Pattern.get();
-      if (known && known->Usable() && known->Fits(coordinates)) {
-        auto formula = std::make_shared<TFormula>(known->Formula());
-        known->Write(coordinates, *formula);
-        parsed.Hashes[i] = known->Hash(coordinates);
-        keep(*shapes, formula);
-        remember(*last, formula, held, row);
-        parsed.Formulas[i] = std::move(formula);
-        continue;
-      }
+      if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, FCoordinates);
+      Keep(*shapes, formula);
+      Remember(*last, formula, held, row);
     }
-    QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
-    if (c.SharedFormula && !moved) {
-      if (text.isEmpty()) {
-        auto it = shared.find(c.SharedIndex);
-        if (it == shared.end())
-          Fail(part, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));
-        text = ShiftFileFormula(it->second.Text, row - it->second.Row, col - it->second.Col);
-      }
-    }
-    if (text.isEmpty()) continue;
-    try {
-      std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FExternalBooks),
-                                                       TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
-      AnchorFormula(*formula, row, col);
-      if (keyed) {
-        if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, coordinates);
-        keep(*shapes, formula);
-        remember(*last, formula, held, row);
-      }
-      parsed.Formulas[i] = std::move(formula);
-    } catch (const EFormulaError& e) {
-      Fail(part, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
-    }
+    return formula;
+  } catch (const EFormulaError& e) {
+    FReader.Fail(FPart, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
   }
 }
 
-void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
+void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const {
+  TFormulaCompiler compiler(*this, sheet, part, parsed);
+  parsed.Formulas.resize(parsed.Data.Cells.size());
+  parsed.Hashes.assign(parsed.Data.Cells.size(), 0);
+  for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) parsed.Formulas[i] = compiler.Compile(i, parsed.Hashes[i]);
+}
+
+void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const {
   for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
   const TSheetData& data = parsed.Data;
-  parsed.PlacedFormulas.reserve(parsed.FormulaCount);
+  TFormulaCompiler compiler(*this, sheet, part, parsed);
+  parsed.PlacedFormulas.reserve(std::size_t(std::count_if(data.Cells.begin(), data.Cells.end(), [](const TRawCell& c) { return c.HasFormula; })));
   std::size_t written = 0;
   int lastRow = 0, lastCol = 0;
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
@@ -699,10 +720,12 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
     const std::uint32_t style = StyleOf(c);
     TValue value = CachedValue(c, data);
     TCellSlot* slot = nullptr;
-    const bool formula = parsed.Formulas[i] != nullptr;
+    std::uint64_t hash = 0;
+    std::shared_ptr<TFormula> compiled = compiler.Compile(i, hash);
+    const bool formula = compiled != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
-      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]), parsed.Hashes[i]);
+      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(compiled), hash);
     } else if (!value.IsEmpty()) {
       // As a cell set to a number that is not finite.
       if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);
@@ -725,8 +748,6 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
   std::vector<TRawCell>().swap(parsed.Data.Cells);
   std::string().swap(parsed.Data.Text);
   std::vector<std::pair<int, int>>().swap(parsed.Places);
-  std::vector<std::shared_ptr<TFormula>>().swap(parsed.Formulas);
-  std::vector<std::uint64_t>().swap(parsed.Hashes);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
