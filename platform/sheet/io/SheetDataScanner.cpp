@@ -1,4 +1,5 @@
 #include "platform/sheet/io/SheetDataScanner.h"
+#include "platform/sheet/core/CellAddress.h"
 
 #include <algorithm>
 #include <array>
@@ -70,6 +71,30 @@ int DigitsValue(std::string_view v) {
 int ToInt(std::string_view v) { return PlainDigits(v) ? DigitsValue(v) : std::atoi(std::string(v).c_str()); }
 std::uint32_t ToUnsigned(std::string_view v) {
   return PlainDigits(v) ? std::uint32_t(DigitsValue(v)) : std::uint32_t(std::strtoul(std::string(v).c_str(), nullptr, 10));
+}
+
+// "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
+bool ParseCellRef(std::string_view ref, int& row, int& col) {
+  ref = ref.substr(0, ref.find('\0'));
+  const char* s = ref.data();
+  const char* const end = s + ref.size();
+  col = 0;
+  row = 0;
+  int letters = 0;
+  if (s < end && *s == '$') ++s;
+  while (s < end && ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z'))) {
+    col = col * 26 + ((*s | 0x20) - 'a' + 1);
+    if (++letters > 3) return false;
+    ++s;
+  }
+  if (s < end && *s == '$') ++s;
+  int digits = 0;
+  while (s < end && *s >= '0' && *s <= '9') {
+    row = row * 10 + (*s - '0');
+    if (++digits > 7) return false;
+    ++s;
+  }
+  return s == end && letters > 0 && digits > 0;
 }
 
 class TScanner {
@@ -254,7 +279,11 @@ private:
   bool PlainEndTagAt(std::size_t at, std::string_view name) const {
     const std::size_t n = name.size();
     return at + n + 3 <= E && B[at] == '<' && B[at + 1] == '/' && std::memcmp(B + at + 2, name.data(), n) == 0 && B[at + 2 + n] == '>';
+  }  // The same for a name of one letter, compared in place.
+  bool PlainEndTagAt(std::size_t at, char name) const {
+    return at + 4 <= E && B[at] == '<' && B[at + 1] == '/' && B[at + 2] == name && B[at + 3] == '>';
   }
+
 
   void EndTag(std::string_view name) {
     if (PlainEndTagAt(P, name)) {
@@ -387,6 +416,12 @@ private:
 
   void CellAttribute(std::string_view name, std::string_view value, TRawCell& cell, TSheetData& out) const {
     if (Is(name, "r")) {
+      // The text is kept only to tell what is wrong with it.
+      if (ParseCellRef(value, cell.Row, cell.Col) && cell.Col <= kMaxCols && cell.Row <= kMaxRows) {
+        cell.Ref = {};
+        return;
+      }
+      cell.Row = cell.Col = 0;
       const std::size_t start = out.Text.size();
       out.Text += value;
       cell.Ref = Span(out, start);
@@ -429,7 +464,7 @@ private:
       while (true) {
         if (i + 2 >= E || B[i] != '<') return other();
         if (B[i + 1] == '/') {
-          if (!PlainEndTagAt(i, "c")) return other();
+          if (!PlainEndTagAt(i, 'c')) return other();
           i += 4;
           break;
         }
@@ -443,7 +478,7 @@ private:
           decode = true;
           ++j;
         }
-        if (!PlainEndTagAt(j, value ? "v" : "f")) return other();
+        if (!PlainEndTagAt(j, value ? 'v' : 'f')) return other();
         const std::size_t start = out.Text.size();
         if (decode) Decode(i + 3, j, out.Text);
         else out.Text.append(B + i + 3, j - i - 3);

@@ -32,7 +32,8 @@ enum class TRawType : std::uint8_t { Number, Shared, Str, Inline, Boolean, Error
 struct TRawCell {
   std::uint32_t RowIndex = 0; // index into TSheetData::Rows
   std::uint32_t Xf = 0;
-  TTextSpan Ref;              // "B12"; empty when not given
+  int Row = 0, Col = 0;       // of "r" when it names a cell of the sheet, else 0
+  TTextSpan Ref;              // "r" when it names no cell of the sheet; empty when it does or is not given
   TTextSpan Value;            // <v>, or the text of <is>
   TTextSpan Formula;
   int SharedIndex = -1;

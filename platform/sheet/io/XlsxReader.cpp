@@ -64,30 +64,6 @@ bool BoolAttr(const pugi::xml_node& n, const char* name, bool fallback) {
   return std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0;
 }
 
-// "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
-bool ParseCellRef(std::string_view ref, int& row, int& col) {
-  ref = ref.substr(0, ref.find('\0'));
-  const char* s = ref.data();
-  const char* const end = s + ref.size();
-  col = 0;
-  row = 0;
-  int letters = 0;
-  if (s < end && *s == '$') ++s;
-  while (s < end && ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z'))) {
-    col = col * 26 + ((*s | 0x20) - 'a' + 1);
-    if (++letters > 3) return false;
-    ++s;
-  }
-  if (s < end && *s == '$') ++s;
-  int digits = 0;
-  while (s < end && *s >= '0' && *s <= '9') {
-    row = row * 10 + (*s - '0');
-    if (++digits > 7) return false;
-    ++s;
-  }
-  return s == end && letters > 0 && digits > 0;
-}
-
 // A cell's number as std::from_chars reads it. A short decimal ("20.5", "-3"), as nearly all are,
 // is a whole number of at most 15 digits over a power of ten, both exact: one division rounds it
 // as the general reader does. False when the text is no number.
@@ -181,7 +157,6 @@ private:
     std::unique_ptr<pugi::xml_document> Doc = std::make_unique<pugi::xml_document>();
     TSheetData Data;
     std::vector<int> RowNumbers;                     // per row of Data
-    std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
     // Of a sheet whose cells are set one by one:
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
     std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
@@ -580,26 +555,24 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
     parsed.RowNumbers[i] = row;
     nextRow = row + 1;
   }
-  parsed.Places.resize(data.Cells.size());
   std::size_t currentRow = std::size_t(-1);
   int nextCol = 1;
   std::pair<int, int> before{0, 0};
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
+  for (TRawCell& c : parsed.Data.Cells) {
     if (c.RowIndex != currentRow) {
       currentRow = c.RowIndex;
       nextCol = 1;
     }
-    int row = parsed.RowNumbers[c.RowIndex], col = nextCol;
-    if (c.Ref.Length) {
-      const std::string_view ref = data.View(c.Ref).substr(0, 16);
-      if (!ParseCellRef(ref, row, col) || col > kMaxCols || row > kMaxRows)
-        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(ref))));
+    if (!c.Col) {
+      if (c.Ref.Length)
+        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(data.View(c.Ref).substr(0, 16)))));
+      c.Row = parsed.RowNumbers[c.RowIndex];
+      c.Col = nextCol;
     }
-    nextCol = col + 1;
-    parsed.Places[i] = {row, col};
-    if (parsed.Places[i] <= before) parsed.Ordered = false;
-    before = parsed.Places[i];
+    nextCol = c.Col + 1;
+    const std::pair<int, int> place{c.Row, c.Col};
+    if (place <= before) parsed.Ordered = false;
+    before = place;
   }
 }
 
@@ -607,9 +580,9 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
 void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
   std::vector<int>& columnRows = parsed.ColumnRows;
   qint64 slotCount = 0;
-  for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) {
-    if (!Stored(parsed.Data.Cells[i])) continue;
-    const auto [cr, col] = parsed.Places[i];
+  for (const TRawCell& c : parsed.Data.Cells) {
+    if (!Stored(c)) continue;
+    const int cr = c.Row, col = c.Col;
     if (int(columnRows.size()) < col) columnRows.resize(col, 0);
     if (columnRows[col - 1] < cr) {
       slotCount += cr - columnRows[col - 1];
@@ -625,7 +598,7 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
   const TSheetData& data = FParsed.Data;
   const TRawCell& c = data.Cells[i];
   if (!c.HasFormula) return nullptr;
-  const auto [row, col] = FParsed.Places[i];
+  const int row = c.Row, col = c.Col;
   std::string_view f = data.View(c.Formula);
   // A shared formula's cell takes the first cell's text moved to it; its own text, when it
   // fits the sheet, is read as any other.
@@ -716,7 +689,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
-    const auto [cr, col] = parsed.Places[i];
+    const int cr = c.Row, col = c.Col;
     const std::uint32_t style = StyleOf(c);
     TValue value = CachedValue(c, data);
     TCellSlot* slot = nullptr;
@@ -747,7 +720,6 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
   // Given back at once (assigning {} would keep the room).
   std::vector<TRawCell>().swap(parsed.Data.Cells);
   std::string().swap(parsed.Data.Text);
-  std::vector<std::pair<int, int>>().swap(parsed.Places);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
@@ -756,7 +728,7 @@ void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
-    const auto [cr, col] = parsed.Places[i];
+    const int cr = c.Row, col = c.Col;
     const std::uint32_t style = StyleOf(c);
     const TValue value = CachedValue(c, data);
     if (parsed.Formulas[i]) {
