@@ -636,8 +636,10 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
 
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
                    std::atomic<std::int64_t>* cellBudget) {
-  out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
-  // Formulas and references can take more than half a part's bytes: grown once, not twice.
+  // A cell of a short number takes some 32 bytes of the part (<c r="B12"><v>20.5</v></c>): the
+  // list is not grown for such a sheet. Room reserved and not filled is never touched.
+  out.Cells.reserve(out.Cells.size() + (end - begin) / 32);
+  // Formulas can take more than half a part's bytes: grown once, not twice.
   out.Text.reserve(out.Text.size() + (end - begin) / 8 * 5);
   TScanner(base, begin, end, cellBudget).Run(out);
 }
