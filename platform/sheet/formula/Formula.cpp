@@ -382,25 +382,21 @@ bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pat
 bool MovedByRows(std::string_view before, const std::vector<TRowNumber>& rows, int by, std::string_view text) {
   // Digits stand for digits: the runs of names and cells, and so every token, stay where they were.
   std::size_t from = 0, at = 0;
-  // (pieces of a few bytes: compared in place)
-  const auto equal = [](const char* a, const char* b, std::size_t length) {
+  const auto same = [&](std::size_t length) { // (pieces of a few bytes: compared in place)
+    if (text.size() - at < length) return false;
     for (std::size_t k = 0; k < length; ++k)
-      if (a[k] != b[k]) return false;
-    return true;
-  };
-  const auto same = [&](std::size_t length) {
-    if (text.size() - at < length || !equal(text.data() + at, before.data() + from, length)) return false;
+      if (text[at + k] != before[from + k]) return false;
     at += length;
     return true;
   };
   for (const TRowNumber& n : rows) {
     if (!same(n.Offset - from)) return false;
-    const long long moved = (long long)n.Row + by;
-    if (moved < 1 || moved > kMaxRows) return false;
-    char digits[24];
-    const std::size_t length = std::size_t(std::to_chars(digits, digits + sizeof digits, moved).ptr - digits);
-    if (text.size() - at < length || !equal(text.data() + at, digits, length)) return false;
-    at += length;
+    // The text's row there, read as the lexer reads it (a digit more than a row has ends in a
+    // digit that the rest of Before, starting past the row, does not match).
+    long long row = 0;
+    const std::size_t first = at;
+    while (at < text.size() && at - first < 8 && text[at] >= '0' && text[at] <= '9') row = row * 10 + (text[at++] - '0');
+    if (at == first || row != (long long)n.Row + by || row < 1 || row > kMaxRows) return false;
     from = n.Offset + n.Length;
   }
   return text.size() - at == before.size() - from && same(before.size() - from);

@@ -399,6 +399,8 @@ TEST(FormulaPatterns, TextsMovedByRowsKeyAlike) {
       {"A1*2", 1, "A2*2", 2, true},
       {"A9+1", 9, "A10+1", 10, true},
       {"A01+1", 1, "A3+1", 3, true},
+      {"A1+1", 1, "A02+1", 2, true},
+      {"A1+B1", 1, "A12+B2", 2, false},
       {"$A$1+A1*1E5", 1, "$A$1+A2*1E5", 2, true},
       {"A$1+$A1", 1, "A$1+$A5", 5, true},
       {"SUM('Calc 7'!A1:F1)/6", 1, "SUM('Calc 7'!A2:F2)/6", 2, true},
