@@ -767,6 +767,9 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
       {"row outside the sheet", Package("<row r=\"1048577\"><c><v>1</v></c></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"huge dimensions", Package(manyColumns), {}, "xl/worksheets/sheet1.xml"},
       {"formula that does not parse", Package("<row r=\"1\"><c r=\"A1\"><f>SUM((1</f></c></row>"), {}, "xl/worksheets/sheet1.xml"},
+      {"formula that does not parse after others placed",
+       Package("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><v>2</v></c><c r=\"C1\"><f>SUM((1</f></c></row>"), {},
+       "xl/worksheets/sheet1.xml"},
       {"zip bomb", Package(zeros), small, "xl/worksheets/sheet1.xml"},
       // Each sheet stays under the floor of the ratio check; together they expand too much.
       {"many parts of blanks", Package(std::string((1 << 20) - 1000, ' '), {}, 8), lowFloor, "xl/worksheets/sheet"},
