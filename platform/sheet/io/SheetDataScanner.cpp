@@ -416,15 +416,15 @@ private:
 
   void CellAttribute(std::string_view name, std::string_view value, TRawCell& cell, TSheetData& out) const {
     if (Is(name, "r")) {
-      // The text is kept only to tell what is wrong with it.
-      if (ParseCellRef(value, cell.Row, cell.Col) && cell.Col <= kMaxCols && cell.Row <= kMaxRows) {
-        cell.Ref = {};
-        return;
-      }
+      cell.BadRef = false;
+      if (ParseCellRef(value, cell.Row, cell.Col) && cell.Col <= kMaxCols && cell.Row <= kMaxRows) return;
       cell.Row = cell.Col = 0;
+      if (value.empty()) return; // as if not given
+      cell.BadRef = true;
+      if (out.BadRef.Length) return;
       const std::size_t start = out.Text.size();
       out.Text += value;
-      cell.Ref = Span(out, start);
+      out.BadRef = Span(out, start);
     } else if (Is(name, "s")) {
       cell.Xf = ToUnsigned(value);
     } else if (Is(name, "t")) {
@@ -437,8 +437,10 @@ private:
   // for any other form.
   bool PlainCell(std::size_t rowIndex, TSheetData& out) {
     const std::size_t textBegin = out.Text.size();
+    const TTextSpan badRef = out.BadRef;
     const auto other = [&] {
       out.Text.resize(textBegin);
+      out.BadRef = badRef;
       return false;
     };
     std::size_t i = P;

@@ -33,11 +33,11 @@ struct TRawCell {
   std::uint32_t RowIndex = 0; // index into TSheetData::Rows
   std::uint32_t Xf = 0;
   int Row = 0, Col = 0;       // of "r" when it names a cell of the sheet, else 0
-  TTextSpan Ref;              // "r" when it names no cell of the sheet; empty when it does or is not given
   TTextSpan Value;            // <v>, or the text of <is>
   TTextSpan Formula;
   int SharedIndex = -1;
   TRawType Type = TRawType::Number;
+  bool BadRef = false;        // "r" names no cell of the sheet (the first such is TSheetData::BadRef)
   bool HasValue = false;
   bool HasFormula = false;
   bool HasInline = false;
@@ -48,6 +48,7 @@ struct TSheetData {
   std::vector<TRawRow> Rows;
   std::vector<TRawCell> Cells;
   std::string Text; // the texts of the cells, one after the other
+  TTextSpan BadRef; // the first "r" that names no cell of the sheet, to tell what is wrong with it
   std::string_view View(const TTextSpan& s) const { return std::string_view(Text).substr(s.Offset, s.Length); }
 };
 

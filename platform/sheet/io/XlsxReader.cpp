@@ -564,8 +564,8 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
       nextCol = 1;
     }
     if (!c.Col) {
-      if (c.Ref.Length)
-        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(data.View(c.Ref).substr(0, 16)))));
+      if (c.BadRef) // (the first such cell of the part)
+        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(data.View(data.BadRef).substr(0, 16)))));
       c.Row = parsed.RowNumbers[c.RowIndex];
       c.Col = nextCol;
     }

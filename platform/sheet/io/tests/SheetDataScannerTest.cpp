@@ -37,10 +37,10 @@ TEST(SheetDataScanner, ReadsWhatWritersProduce) {
   EXPECT_EQ(d.View(d.Cells[0].Formula), "IF(A1<>\"a&b\",1,2)");
   EXPECT_EQ(d.View(d.Cells[0].Value), "x \xC3\xA9\xE2\x82\xAC");
   EXPECT_EQ(std::make_pair(d.Cells[0].Row, d.Cells[0].Col), std::make_pair(2, 1));
-  EXPECT_EQ(d.View(d.Cells[0].Ref), "");
+  EXPECT_FALSE(d.Cells[0].BadRef);
   EXPECT_EQ(d.Cells[0].Type, TRawType::Str);
   EXPECT_EQ(d.Cells[0].Xf, 3u);
-  EXPECT_EQ(d.View(d.Cells[1].Ref), "");
+  EXPECT_FALSE(d.Cells[1].BadRef);
   EXPECT_EQ(d.Cells[1].Col, 0);
   EXPECT_EQ(d.View(d.Cells[1].Value), " a b");
   EXPECT_TRUE(d.Cells[1].HasInline);
@@ -55,13 +55,17 @@ TEST(SheetDataScanner, ReadsWhatWritersProduce) {
   EXPECT_EQ(p.View(p.Cells[0].Value), "4");
   EXPECT_TRUE(Scan("<worksheet><sheetData/></worksheet>").Cells.empty());
 
-  // A reference that names no cell of the sheet is kept as written.
-  const TSheetData r = Scan(Sheet("<row><c r=\"$AB$12\"/><c r=\"XFE1\"/><c r=\"A1B\"/><c r=\"C3\" r=\"A\"/></row>"));
-  ASSERT_EQ(r.Cells.size(), 4u);
-  EXPECT_EQ(std::make_pair(r.Cells[0].Row, r.Cells[0].Col), std::make_pair(12, 28));
-  EXPECT_EQ(std::make_tuple(r.View(r.Cells[1].Ref), r.View(r.Cells[2].Ref), r.View(r.Cells[3].Ref)),
-            std::make_tuple("XFE1", "A1B", "A"));
-  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(r.Cells[i].Col, 0) << i;
+  // References that name no cell of the sheet are marked, the first kept as written, whichever
+  // form its cell takes.
+  for (const std::string first : {"<c r=\"XFE1\"/>", "<c r='XFE1'/>", "<c r=\"XFE1\"><v>1<!-- --></v></c>"}) {
+    SCOPED_TRACE(first);
+    const TSheetData r = Scan(Sheet("<row><c r=\"$AB$12\"/>" + first + "<c r=\"A1B\"/><c r=\"C3\" r=\"A\"/><c r=\"\"/></row>"));
+    ASSERT_EQ(r.Cells.size(), 5u);
+    EXPECT_EQ(std::make_pair(r.Cells[0].Row, r.Cells[0].Col), std::make_pair(12, 28));
+    EXPECT_EQ(r.View(r.BadRef), "XFE1");
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r.Cells[i].BadRef, i >= 1 && i <= 3) << i;
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(r.Cells[i].Col, 0) << i;
+  }
 }
 
 TEST(SheetDataScanner, MalformedContentIsAnError) {
@@ -124,7 +128,7 @@ TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
     ASSERT_EQ(b.Cells.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
       const TRawCell &x = a.Cells[i], &y = b.Cells[i];
-      EXPECT_EQ(a.View(x.Ref), b.View(y.Ref));
+      EXPECT_EQ(x.BadRef, y.BadRef);
       EXPECT_EQ(std::make_pair(x.Row, x.Col), std::make_pair(y.Row, y.Col));
       EXPECT_EQ(a.View(x.Value), b.View(y.Value));
       EXPECT_EQ(a.View(x.Formula), b.View(y.Formula));
