@@ -202,30 +202,32 @@ private:
     // hash, and mostly as the text it was met with moved down (Text, read at Row; empty when that
     // cannot tell), found without a key.
     struct TLastShape {
-      std::string Pattern;
-      std::vector<int> Coordinates;
+      const std::string* Pattern = nullptr; // keys of the tables (their nodes stay where they are)
+      const std::vector<int>* Coordinates = nullptr;
       std::shared_ptr<TFormula> Formula;
       std::string_view Text;
       int Row = 0;
       std::vector<TRowNumber> Rows;
     };
     // Saved again as read while it stands; references to other books are numbered anew.
-    void Keep(TPatternShapes& shapes, const std::shared_ptr<TFormula>& formula) {
+    // The coordinates kept in the shapes' table.
+    const std::vector<int>* Keep(TPatternShapes& shapes, const std::shared_ptr<TFormula>& formula) {
       if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
         ShapeKeyOfPattern(FPattern, FCoordinates, FKey);
         formula->Source = FKey;
         formula->SourceNames = FSheet.Book().Workspace().NameGeneration();
       }
-      shapes.Shapes.emplace(FCoordinates, formula);
+      return &shapes.Shapes.emplace(FCoordinates, formula).first->first;
     }
-    void Remember(TLastShape& last, const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
-      last.Pattern = FPattern;
-      last.Coordinates = FCoordinates;
+    void Remember(TLastShape& last, const std::string* pattern, const std::vector<int>* coordinates,
+                  const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
+      last.Pattern = pattern;
+      last.Coordinates = coordinates;
       last.Formula = formula;
       // (whole rows and columns name the cell's own)
       last.Text = FPattern.find('\x04') == std::string::npos ? text : std::string_view();
       last.Row = row;
-      last.Rows = FRows;
+      std::swap(last.Rows, FRows); // (FRows is filled anew by the next key)
     }
 
     const TReader& FReader;
@@ -621,20 +623,23 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
   }
   const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, FPattern, FCoordinates, &FRows);
   const std::string_view held = moved ? std::string_view() : f; // a text the part holds while it is read
+  const std::string* pattern = nullptr;
   TPatternShapes* shapes = nullptr;
   TFormulaPattern* known = nullptr;
   TLastShape* last = nullptr;
   if (keyed) {
     if (std::size_t(col) >= FLastOfColumn.size()) FLastOfColumn.resize(std::size_t(col) + 1);
     last = &FLastOfColumn[std::size_t(col)];
-    if (last->Formula && last->Pattern == FPattern && last->Coordinates == FCoordinates) {
-      if (last->Text.empty()) Remember(*last, last->Formula, held, row);
+    if (last->Formula && *last->Pattern == FPattern && *last->Coordinates == FCoordinates) {
+      if (last->Text.empty()) Remember(*last, last->Pattern, last->Coordinates, last->Formula, held, row);
       return last->Formula;
     }
-    shapes = &FPatterns[FPattern];
+    const auto place = FPatterns.try_emplace(FPattern).first;
+    pattern = &place->first;
+    shapes = &place->second;
     auto it = shapes->Shapes.find(FCoordinates);
     if (it != shapes->Shapes.end()) {
-      Remember(*last, it->second, held, row);
+      Remember(*last, pattern, &it->first, it->second, held, row);
       return it->second;
     }
     known = shapes->Pattern.get();
@@ -642,8 +647,7 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
       auto formula = std::make_shared<TFormula>(known->Formula());
       known->Write(FCoordinates, *formula);
       hash = known->Hash(FCoordinates);
-      Keep(*shapes, formula);
-      Remember(*last, formula, held, row);
+      Remember(*last, pattern, Keep(*shapes, formula), formula, held, row);
       return formula;
     }
   }
@@ -663,8 +667,7 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
     AnchorFormula(*formula, row, col);
     if (keyed) {
       if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, FCoordinates);
-      Keep(*shapes, formula);
-      Remember(*last, formula, held, row);
+      Remember(*last, pattern, Keep(*shapes, formula), formula, held, row);
     }
     return formula;
   } catch (const EFormulaError& e) {
