@@ -69,19 +69,22 @@ bool BoolAttr(const pugi::xml_node& n, const char* name, bool fallback) {
 // as the general reader does. False when the text is no number.
 bool ReadNumber(std::string_view v, double& d) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = v.data();
-  const char* const end = p + v.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  std::uint64_t whole = 0;
-  int digits = 0, decimals = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits;
-  if (p < end && *p == '.' && digits > 0)
-    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits, ++decimals;
-  if (p == end && digits > 0 && digits <= 15 && (decimals > 0 || v.back() != '.')) {
-    d = double(whole) / kTens[decimals];
-    if (negative) d = -d;
-    return true;
+  const char* const end = v.data() + v.size();
+  // (more than a sign, 15 digits and a point: a number saved with every digit, left to the other)
+  if (v.size() <= 17) {
+    const char* p = v.data();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits;
+    if (p < end && *p == '.' && digits > 0)
+      for (++p; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits, ++decimals;
+    if (p == end && digits > 0 && digits <= 15 && (decimals > 0 || v.back() != '.')) {
+      d = double(whole) / kTens[decimals];
+      if (negative) d = -d;
+      return true;
+    }
   }
   const auto r = std::from_chars(v.data(), end, d);
   return r.ec == std::errc() && r.ptr == end;
