@@ -195,16 +195,22 @@ char* PutCoordinate(char* p, bool absolute, int value) {
   return std::to_chars(p, p + 12, value).ptr;
 }
 
-// Where ShapeKey writes the coordinates of cells: as text into the key, or apart.
+// Where ShapeKey writes the coordinates of cells: as text into the key, or apart (with the places
+// of the row numbers that move, when asked).
 struct TCoordinatesInKey {
   char* Put(char* p, bool absolute, int value) { return PutCoordinate(p, absolute, value); }
+  void MovingRow(std::size_t, std::size_t, int) {}
 };
 struct TCoordinatesApart {
   std::vector<int>& Coordinates;
+  std::vector<TRowNumber>* Rows = nullptr;
   char* Put(char* p, bool absolute, int value) {
     if (absolute) *p++ = '$';
     Coordinates.push_back(value);
     return p;
+  }
+  void MovingRow(std::size_t offset, std::size_t length, int row) {
+    if (Rows) Rows->push_back({std::uint32_t(offset), std::uint32_t(length), row});
   }
 };
 
@@ -268,6 +274,11 @@ bool ShapeKey(const Ch* s, std::size_t n, int row, int col, std::string& key, Si
     p = sink.Put(p, w.AbsCol, w.AbsCol ? w.Col : w.Col - col);
     *p++ = '\x02';
     p = sink.Put(p, w.AbsRow, w.AbsRow ? w.Row : w.Row - row);
+    if (!w.AbsRow) {
+      std::size_t digits = j;
+      while (digits > i && (CharClass(s[digits - 1]) & kDigit)) --digits;
+      sink.MovingRow(digits, j - digits, w.Row);
+    }
     i = j;
     pending = k < n && s[k] == Ch(':');
     corner = w;
@@ -360,9 +371,35 @@ void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordin
   key.resize(std::size_t(p - key.data()));
 }
 
-bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates) {
+bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates,
+                       std::vector<TRowNumber>* rows) {
   coordinates.clear();
-  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, pattern, TCoordinatesApart{coordinates});
+  if (rows) rows->clear();
+  return ShapeKey(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), row, col, pattern,
+                  TCoordinatesApart{coordinates, rows});
+}
+
+bool MovedByRows(std::string_view before, const std::vector<TRowNumber>& rows, int by, std::string_view text) {
+  // Digits stand for digits: the runs of names and cells, and so every token, stay where they were.
+  std::size_t from = 0, at = 0;
+  const auto same = [&](std::size_t length) { // (pieces of a few bytes: compared in place)
+    if (text.size() - at < length) return false;
+    for (std::size_t k = 0; k < length; ++k)
+      if (text[at + k] != before[from + k]) return false;
+    at += length;
+    return true;
+  };
+  for (const TRowNumber& n : rows) {
+    if (!same(n.Offset - from)) return false;
+    // The text's row there, read as the lexer reads it (a digit more than a row has ends in a
+    // digit that the rest of Before, starting past the row, does not match).
+    long long row = 0;
+    const std::size_t first = at;
+    while (at < text.size() && at - first < 8 && text[at] >= '0' && text[at] <= '9') row = row * 10 + (text[at++] - '0');
+    if (at == first || row != (long long)n.Row + by || row < 1 || row > kMaxRows) return false;
+    from = n.Offset + n.Length;
+  }
+  return text.size() - at == before.size() - from && same(before.size() - from);
 }
 
 } // namespace zelvane::sheet

@@ -140,7 +140,19 @@ bool FormulaShapeKey(std::string_view utf8, int row, int col, std::string& key);
 // order: column then row of each cell, as an anchored formula holds them. Texts with equal
 // patterns differ only in the cells they name.
 bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern, std::vector<int>& coordinates);
-bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates);
+// A row number of a cell that moves with the cell holding the text: where it stands (bytes) and
+// the row it names.
+struct TRowNumber {
+  std::uint32_t Offset = 0, Length = 0;
+  std::int32_t Row = 0;
+};
+// Rows, when given, gets the row numbers that move with the cell, in text order.
+bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pattern, std::vector<int>& coordinates,
+                       std::vector<TRowNumber>* rows = nullptr);
+// Whether Text is Before with each of its row numbers that move (Rows, from FormulaPatternKey)
+// moved By rows and still within the sheet. Before's pattern holding no whole rows or columns, the
+// two texts then have one pattern and coordinates in one column By rows apart.
+bool MovedByRows(std::string_view before, const std::vector<TRowNumber>& rows, int by, std::string_view text);
 // The FormulaShapeKey of the text a pattern and its coordinates came from.
 void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key);
 // The UTF-8 text of a key made from UTF-8 text, for the cell (row, col). False when a reference

@@ -1,4 +1,5 @@
 #include "platform/sheet/io/SheetDataScanner.h"
+#include "platform/sheet/core/CellAddress.h"
 
 #include <algorithm>
 #include <array>
@@ -70,6 +71,30 @@ int DigitsValue(std::string_view v) {
 int ToInt(std::string_view v) { return PlainDigits(v) ? DigitsValue(v) : std::atoi(std::string(v).c_str()); }
 std::uint32_t ToUnsigned(std::string_view v) {
   return PlainDigits(v) ? std::uint32_t(DigitsValue(v)) : std::uint32_t(std::strtoul(std::string(v).c_str(), nullptr, 10));
+}
+
+// "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
+bool ParseCellRef(std::string_view ref, int& row, int& col) {
+  ref = ref.substr(0, ref.find('\0'));
+  const char* s = ref.data();
+  const char* const end = s + ref.size();
+  col = 0;
+  row = 0;
+  int letters = 0;
+  if (s < end && *s == '$') ++s;
+  while (s < end && ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z'))) {
+    col = col * 26 + ((*s | 0x20) - 'a' + 1);
+    if (++letters > 3) return false;
+    ++s;
+  }
+  if (s < end && *s == '$') ++s;
+  int digits = 0;
+  while (s < end && *s >= '0' && *s <= '9') {
+    row = row * 10 + (*s - '0');
+    if (++digits > 7) return false;
+    ++s;
+  }
+  return s == end && letters > 0 && digits > 0;
 }
 
 class TScanner {
@@ -254,7 +279,11 @@ private:
   bool PlainEndTagAt(std::size_t at, std::string_view name) const {
     const std::size_t n = name.size();
     return at + n + 3 <= E && B[at] == '<' && B[at + 1] == '/' && std::memcmp(B + at + 2, name.data(), n) == 0 && B[at + 2 + n] == '>';
+  }  // The same for a name of one letter, compared in place.
+  bool PlainEndTagAt(std::size_t at, char name) const {
+    return at + 4 <= E && B[at] == '<' && B[at + 1] == '/' && B[at + 2] == name && B[at + 3] == '>';
   }
+
 
   void EndTag(std::string_view name) {
     if (PlainEndTagAt(P, name)) {
@@ -387,9 +416,15 @@ private:
 
   void CellAttribute(std::string_view name, std::string_view value, TRawCell& cell, TSheetData& out) const {
     if (Is(name, "r")) {
+      cell.BadRef = false;
+      if (ParseCellRef(value, cell.Row, cell.Col) && cell.Col <= kMaxCols && cell.Row <= kMaxRows) return;
+      cell.Row = cell.Col = 0;
+      if (value.empty()) return; // as if not given
+      cell.BadRef = true;
+      if (out.BadRef.Length) return;
       const std::size_t start = out.Text.size();
       out.Text += value;
-      cell.Ref = Span(out, start);
+      out.BadRef = Span(out, start);
     } else if (Is(name, "s")) {
       cell.Xf = ToUnsigned(value);
     } else if (Is(name, "t")) {
@@ -398,12 +433,14 @@ private:
   }
 
   // A cell written the plain way, <c r="B2" s="1" t="s"><f>text</f><v>text</v></c> or <c .../>,
-  // its attributes in double quotes and its texts without references: read in one pass. False,
-  // nothing read, for any other form.
+  // its attributes in double quotes without references: read in one pass. False, nothing read,
+  // for any other form.
   bool PlainCell(std::size_t rowIndex, TSheetData& out) {
     const std::size_t textBegin = out.Text.size();
+    const TTextSpan badRef = out.BadRef;
     const auto other = [&] {
       out.Text.resize(textBegin);
+      out.BadRef = badRef;
       return false;
     };
     std::size_t i = P;
@@ -429,17 +466,24 @@ private:
       while (true) {
         if (i + 2 >= E || B[i] != '<') return other();
         if (B[i + 1] == '/') {
-          if (!PlainEndTagAt(i, "c")) return other();
+          if (!PlainEndTagAt(i, 'c')) return other();
           i += 4;
           break;
         }
         const bool value = B[i + 1] == 'v';
         if ((!value && B[i + 1] != 'f') || B[i + 2] != '>') return other();
         std::size_t j = i + 3;
-        while (j < E && !Stops(B[j], kEndsText)) ++j;
-        if (!PlainEndTagAt(j, value ? "v" : "f")) return other();
+        bool decode = false; // references ("&gt;") or line ends
+        while (true) {
+          while (j < E && !Stops(B[j], kEndsText)) ++j;
+          if (j >= E || B[j] == '<') break;
+          decode = true;
+          ++j;
+        }
+        if (!PlainEndTagAt(j, value ? 'v' : 'f')) return other();
         const std::size_t start = out.Text.size();
-        out.Text.append(B + i + 3, j - i - 3);
+        if (decode) Decode(i + 3, j, out.Text);
+        else out.Text.append(B + i + 3, j - i - 3);
         (value ? cell.HasValue : cell.HasFormula) = true;
         (value ? cell.Value : cell.Formula) = Span(out, start);
         i = j + 4;
@@ -594,8 +638,10 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
 
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
                    std::atomic<std::int64_t>* cellBudget) {
-  out.Cells.reserve(out.Cells.size() + (end - begin) / 48);
-  // Formulas and references can take more than half a part's bytes: grown once, not twice.
+  // A cell of a short number takes some 32 bytes of the part (<c r="B12"><v>20.5</v></c>): the
+  // list is not grown for such a sheet. Room reserved and not filled is never touched.
+  out.Cells.reserve(out.Cells.size() + (end - begin) / 32);
+  // Formulas can take more than half a part's bytes: grown once, not twice.
   out.Text.reserve(out.Text.size() + (end - begin) / 8 * 5);
   TScanner(base, begin, end, cellBudget).Run(out);
 }

@@ -32,11 +32,12 @@ enum class TRawType : std::uint8_t { Number, Shared, Str, Inline, Boolean, Error
 struct TRawCell {
   std::uint32_t RowIndex = 0; // index into TSheetData::Rows
   std::uint32_t Xf = 0;
-  TTextSpan Ref;              // "B12"; empty when not given
+  int Row = 0, Col = 0;       // of "r" when it names a cell of the sheet, else 0
   TTextSpan Value;            // <v>, or the text of <is>
   TTextSpan Formula;
   int SharedIndex = -1;
   TRawType Type = TRawType::Number;
+  bool BadRef = false;        // "r" names no cell of the sheet (the first such is TSheetData::BadRef)
   bool HasValue = false;
   bool HasFormula = false;
   bool HasInline = false;
@@ -47,6 +48,7 @@ struct TSheetData {
   std::vector<TRawRow> Rows;
   std::vector<TRawCell> Cells;
   std::string Text; // the texts of the cells, one after the other
+  TTextSpan BadRef; // the first "r" that names no cell of the sheet, to tell what is wrong with it
   std::string_view View(const TTextSpan& s) const { return std::string_view(Text).substr(s.Offset, s.Length); }
 };
 

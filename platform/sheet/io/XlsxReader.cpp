@@ -64,28 +64,30 @@ bool BoolAttr(const pugi::xml_node& n, const char* name, bool fallback) {
   return std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0;
 }
 
-// "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
-bool ParseCellRef(std::string_view ref, int& row, int& col) {
-  ref = ref.substr(0, ref.find('\0'));
-  const char* s = ref.data();
-  const char* const end = s + ref.size();
-  col = 0;
-  row = 0;
-  int letters = 0;
-  if (s < end && *s == '$') ++s;
-  while (s < end && ((*s >= 'A' && *s <= 'Z') || (*s >= 'a' && *s <= 'z'))) {
-    col = col * 26 + ((*s | 0x20) - 'a' + 1);
-    if (++letters > 3) return false;
-    ++s;
+// A cell's number as std::from_chars reads it. A short decimal ("20.5", "-3"), as nearly all are,
+// is a whole number of at most 15 digits over a power of ten, both exact: one division rounds it
+// as the general reader does. False when the text is no number.
+bool ReadNumber(std::string_view v, double& d) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* const end = v.data() + v.size();
+  // (more than a sign, 15 digits and a point: a number saved with every digit, left to the other)
+  if (v.size() <= 17) {
+    const char* p = v.data();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits;
+    if (p < end && *p == '.' && digits > 0)
+      for (++p; p < end && *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + std::uint64_t(*p - '0'), ++digits, ++decimals;
+    if (p == end && digits > 0 && digits <= 15 && (decimals > 0 || v.back() != '.')) {
+      d = double(whole) / kTens[decimals];
+      if (negative) d = -d;
+      return true;
+    }
   }
-  if (s < end && *s == '$') ++s;
-  int digits = 0;
-  while (s < end && *s >= '0' && *s <= '9') {
-    row = row * 10 + (*s - '0');
-    if (++digits > 7) return false;
-    ++s;
-  }
-  return s == end && letters > 0 && digits > 0;
+  const auto r = std::from_chars(v.data(), end, d);
+  return r.ec == std::errc() && r.ptr == end;
 }
 
 QString Join(const QString& folder, const QString& target) {
@@ -135,7 +137,7 @@ public:
   void Run();
 
 private:
-  void Fail(const QString& part, const QString& problem) const { throw EBookFileError(FFile, part, problem); }
+  [[noreturn]] void Fail(const QString& part, const QString& problem) const { throw EBookFileError(FFile, part, problem); }
 
   pugi::xml_document Load(const QString& part, QByteArray& keep) {
     keep = FZip.Read(part);
@@ -158,16 +160,89 @@ private:
     std::unique_ptr<pugi::xml_document> Doc = std::make_unique<pugi::xml_document>();
     TSheetData Data;
     std::vector<int> RowNumbers;                     // per row of Data
-    std::vector<std::pair<int, int>> Places;         // row and column per cell of Data
+    // Of a sheet whose cells are set one by one:
     std::vector<std::shared_ptr<TFormula>> Formulas; // per cell of Data; null without formula text; cells of one shape share
     std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
-    std::size_t FormulaCount = 0;                    // of Formulas not null
+    std::size_t FormulaCount = 0;                    // formulas of the part's cells
     std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
     // Each cell comes after the one before it, row by row: every cell once, so they are placed
     // straight into their slots on the thread that read them.
     bool Ordered = true;
     std::vector<std::shared_ptr<TFormula>> PlacedFormulas; // placed, not yet numbered
     std::size_t Written = 0;                  // cells placed with a value or formula
+  };
+  // The formulas of a part's cells, compiled in the cells' order (the cells of a shared formula
+  // come after its first). Only reads the book (its sheets and the open books), so that the
+  // sheets compile side by side.
+  class TFormulaCompiler {
+  public:
+    TFormulaCompiler(const TReader& reader, TSheet& sheet, const QString& part, const TParsed& parsed)
+        : FReader(reader), FSheet(sheet), FPart(part), FParsed(parsed) {}
+    // The formula of cell I, null without formula text; Hash gets its ShapeHash when known, else 0.
+    std::shared_ptr<TFormula> Compile(std::size_t i, std::uint64_t& hash);
+
+  private:
+    struct TShared {
+      int Row, Col;
+      QString Text;
+      std::string Key; // the shape of its text, empty when it has none
+    };
+    // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
+    // the cells they name share a pattern; the first such text compiled gives the formula of the
+    // others, with their own cells. A shape is a pattern's text with its coordinates.
+    struct TCoordinatesHash {
+      std::size_t operator()(const std::vector<int>& v) const {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const int x : v) h = (h ^ std::uint32_t(x)) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 29));
+      }
+    };
+    struct TPatternShapes {
+      std::unique_ptr<TFormulaPattern> Pattern; // from the first text of the pattern compiled
+      std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
+    };
+    // The shape last met in each column: the cells of a column mostly hold one, found without a
+    // hash, and mostly as the text it was met with moved down (Text, read at Row; empty when that
+    // cannot tell), found without a key.
+    struct TLastShape {
+      const std::string* Pattern = nullptr; // keys of the tables (their nodes stay where they are)
+      const std::vector<int>* Coordinates = nullptr;
+      std::shared_ptr<TFormula> Formula;
+      std::string_view Text;
+      int Row = 0;
+      std::vector<TRowNumber> Rows;
+    };
+    // Saved again as read while it stands; references to other books are numbered anew.
+    // The coordinates kept in the shapes' table.
+    const std::vector<int>* Keep(TPatternShapes& shapes, const std::shared_ptr<TFormula>& formula) {
+      if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+        ShapeKeyOfPattern(FPattern, FCoordinates, FKey);
+        formula->Source = FKey;
+        formula->SourceNames = FSheet.Book().Workspace().NameGeneration();
+      }
+      return &shapes.Shapes.emplace(FCoordinates, formula).first->first;
+    }
+    void Remember(TLastShape& last, const std::string* pattern, const std::vector<int>* coordinates,
+                  const std::shared_ptr<TFormula>& formula, std::string_view text, int row) {
+      last.Pattern = pattern;
+      last.Coordinates = coordinates;
+      last.Formula = formula;
+      // (whole rows and columns name the cell's own)
+      last.Text = FPattern.find('\x04') == std::string::npos ? text : std::string_view();
+      last.Row = row;
+      std::swap(last.Rows, FRows); // (FRows is filled anew by the next key)
+    }
+
+    const TReader& FReader;
+    TSheet& FSheet;
+    const QString& FPart;
+    const TParsed& FParsed;
+    std::unordered_map<int, TShared> FShared;
+    std::unordered_map<std::string, TPatternShapes> FPatterns;
+    std::vector<TLastShape> FLastOfColumn;
+    std::string FKey, FPattern, FSharedText;
+    std::vector<int> FCoordinates;
+    std::vector<TRowNumber> FRows;
   };
   // Rooms to unpack the sheets' parts into, one per part read at once, each as large as the
   // largest part and in large pages (a fault per 4 KiB of a fresh buffer costs more than unpacking
@@ -224,10 +299,14 @@ private:
     rooms.Give(std::move(room.Block)); // the cells are scanned: the room goes to the next part
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
-    CompileFormulas(sheet, part, p);
-    p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
     MeasureColumns(part, p);
-    if (p.Ordered) PlaceSheetCells(sheet, p);
+    if (p.Ordered) {
+      PlaceSheetCells(sheet, part, p);
+      p.FormulaCount = p.PlacedFormulas.size();
+    } else {
+      CompileFormulas(sheet, part, p);
+      p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
+    }
     return p;
   }
 
@@ -279,9 +358,10 @@ private:
     return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
   }
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
-  // The cells of an ordered sheet written straight into their slots, their formulas kept in order
-  // to be numbered (any thread; one per sheet). Only the rows and the rest of the part are kept.
-  void PlaceSheetCells(TSheet& sheet, TParsed& parsed) const;
+  // The cells of an ordered sheet written straight into their slots, their formulas compiled as
+  // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
+  // rest of the part are kept.
+  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const;
   // The cells of any sheet written one by one, as an edit would (one thread).
   void SetSheetCells(TSheet& sheet, TParsed& parsed);
   void ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed);
@@ -466,8 +546,7 @@ TValue TReader::CachedValue(const TRawCell& c, const TSheetData& data) const {
     default: break;
   }
   double d = 0;
-  const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return TValue::Text(text());
+  if (!ReadNumber(v, d)) return TValue::Text(text());
   return TValue::Number(d);
 }
 
@@ -481,26 +560,24 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
     parsed.RowNumbers[i] = row;
     nextRow = row + 1;
   }
-  parsed.Places.resize(data.Cells.size());
   std::size_t currentRow = std::size_t(-1);
   int nextCol = 1;
   std::pair<int, int> before{0, 0};
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
+  for (TRawCell& c : parsed.Data.Cells) {
     if (c.RowIndex != currentRow) {
       currentRow = c.RowIndex;
       nextCol = 1;
     }
-    int row = parsed.RowNumbers[c.RowIndex], col = nextCol;
-    if (c.Ref.Length) {
-      const std::string_view ref = data.View(c.Ref).substr(0, 16);
-      if (!ParseCellRef(ref, row, col) || col > kMaxCols || row > kMaxRows)
-        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(ref))));
+    if (!c.Col) {
+      if (c.BadRef) // (the first such cell of the part)
+        Fail(part, QStringLiteral("cell reference \"%1\" is not a cell of the sheet").arg(QString::fromStdString(std::string(data.View(data.BadRef).substr(0, 16)))));
+      c.Row = parsed.RowNumbers[c.RowIndex];
+      c.Col = nextCol;
     }
-    nextCol = col + 1;
-    parsed.Places[i] = {row, col};
-    if (parsed.Places[i] <= before) parsed.Ordered = false;
-    before = parsed.Places[i];
+    nextCol = c.Col + 1;
+    const std::pair<int, int> place{c.Row, c.Col};
+    if (place <= before) parsed.Ordered = false;
+    before = place;
   }
 }
 
@@ -508,9 +585,9 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
 void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
   std::vector<int>& columnRows = parsed.ColumnRows;
   qint64 slotCount = 0;
-  for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) {
-    if (!Stored(parsed.Data.Cells[i])) continue;
-    const auto [cr, col] = parsed.Places[i];
+  for (const TRawCell& c : parsed.Data.Cells) {
+    if (!Stored(c)) continue;
+    const int cr = c.Row, col = c.Col;
     if (int(columnRows.size()) < col) columnRows.resize(col, 0);
     if (columnRows[col - 1] < cr) {
       slotCount += cr - columnRows[col - 1];
@@ -521,125 +598,113 @@ void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
   }
 }
 
-// Only reads the book (its sheets and the open books), so that the sheets compile side by side.
-void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const {
-  struct TShared {
-    int Row, Col;
-    QString Text;
-    std::string Key; // the shape of its text, empty when it has none
-  };
-  std::unordered_map<int, TShared> shared;
-  // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
-  // the cells they name share a pattern; the first such text compiled gives the formula of the
-  // others, with their own cells. A shape is a pattern's text with its coordinates.
-  struct TCoordinatesHash {
-    std::size_t operator()(const std::vector<int>& v) const {
-      std::uint64_t h = 0xcbf29ce484222325ull;
-      for (const int x : v) h = (h ^ std::uint32_t(x)) * 0x100000001b3ull;
-      return std::size_t(h ^ (h >> 29));
+std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std::uint64_t& hash) {
+  hash = 0;
+  const TSheetData& data = FParsed.Data;
+  const TRawCell& c = data.Cells[i];
+  if (!c.HasFormula) return nullptr;
+  const int row = c.Row, col = c.Col;
+  std::string_view f = data.View(c.Formula);
+  // A shared formula's cell takes the first cell's text moved to it; its own text, when it
+  // fits the sheet, is read as any other.
+  bool moved = false;
+  if (c.SharedFormula) {
+    if (!f.empty()) {
+      TShared& first = FShared[c.SharedIndex];
+      first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
+      if (FormulaPatternKey(f, row, col, FPattern, FCoordinates)) ShapeKeyOfPattern(FPattern, FCoordinates, first.Key);
+    } else if (auto it = FShared.find(c.SharedIndex); it != FShared.end() && !it->second.Key.empty() &&
+                                                      it->second.Key.find('\x04') == std::string::npos) {
+      // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
+      FSharedText.clear();
+      if (AppendShapeKeyText(it->second.Key, row, col, FSharedText)) f = FSharedText, moved = true;
     }
-  };
-  struct TPatternShapes {
-    std::unique_ptr<TFormulaPattern> Pattern; // from the first text of the pattern compiled
-    std::unordered_map<std::vector<int>, std::shared_ptr<TFormula>, TCoordinatesHash> Shapes;
-  };
-  std::unordered_map<std::string, TPatternShapes> patterns;
-  std::string key, pattern, sharedText;
-  std::vector<int> coordinates;
-  const TSheetData& data = parsed.Data;
-  parsed.Formulas.resize(data.Cells.size());
-  parsed.Hashes.assign(data.Cells.size(), 0);
-  // Saved again as read while it stands; references to other books are numbered anew.
-  const auto keep = [&](TPatternShapes& shapes, std::shared_ptr<TFormula>& formula) {
-    if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
-      ShapeKeyOfPattern(pattern, coordinates, key);
-      formula->Source = key;
-      formula->SourceNames = sheet.Book().Workspace().NameGeneration();
+  }
+  if (std::size_t(col) < FLastOfColumn.size()) {
+    const TLastShape& last = FLastOfColumn[std::size_t(col)];
+    if (!last.Text.empty() && !f.empty() && MovedByRows(last.Text, last.Rows, row - last.Row, f)) return last.Formula;
+  }
+  const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, FPattern, FCoordinates, &FRows);
+  const std::string_view held = moved ? std::string_view() : f; // a text the part holds while it is read
+  const std::string* pattern = nullptr;
+  TPatternShapes* shapes = nullptr;
+  TFormulaPattern* known = nullptr;
+  TLastShape* last = nullptr;
+  if (keyed) {
+    if (std::size_t(col) >= FLastOfColumn.size()) FLastOfColumn.resize(std::size_t(col) + 1);
+    last = &FLastOfColumn[std::size_t(col)];
+    if (last->Formula && *last->Pattern == FPattern && *last->Coordinates == FCoordinates) {
+      if (last->Text.empty()) Remember(*last, last->Pattern, last->Coordinates, last->Formula, held, row);
+      return last->Formula;
     }
-    shapes.Shapes.emplace(coordinates, formula);
-  };
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
-    if (!c.HasFormula) continue;
-    const auto [row, col] = parsed.Places[i];
-    std::string_view f = data.View(c.Formula);
-    // A shared formula's cell takes the first cell's text moved to it; its own text, when it
-    // fits the sheet, is read as any other.
-    bool moved = false;
-    if (c.SharedFormula) {
-      if (!f.empty()) {
-        TShared& first = shared[c.SharedIndex];
-        first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
-        if (FormulaPatternKey(f, row, col, pattern, coordinates)) ShapeKeyOfPattern(pattern, coordinates, first.Key);
-      } else if (auto it = shared.find(c.SharedIndex); it != shared.end() && !it->second.Key.empty() &&
-                                                       it->second.Key.find('\x04') == std::string::npos) {
-        // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
-        sharedText.clear();
-        if (AppendShapeKeyText(it->second.Key, row, col, sharedText)) f = sharedText, moved = true;
-      }
+    const auto place = FPatterns.try_emplace(FPattern).first;
+    pattern = &place->first;
+    shapes = &place->second;
+    auto it = shapes->Shapes.find(FCoordinates);
+    if (it != shapes->Shapes.end()) {
+      Remember(*last, pattern, &it->first, it->second, held, row);
+      return it->second;
     }
-    const bool keyed = !f.empty() && FormulaPatternKey(f, row, col, pattern, coordinates);
-    TPatternShapes* shapes = nullptr;
-    TFormulaPattern* known = nullptr;
+    known = shapes->Pattern.get();
+    if (known && known->Usable() && known->Fits(FCoordinates)) {
+      auto formula = std::make_shared<TFormula>(known->Formula());
+      known->Write(FCoordinates, *formula);
+      hash = known->Hash(FCoordinates);
+      Remember(*last, pattern, Keep(*shapes, formula), formula, held, row);
+      return formula;
+    }
+  }
+  QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
+  if (c.SharedFormula && !moved) {
+    if (text.isEmpty()) {
+      auto it = FShared.find(c.SharedIndex);
+      if (it == FShared.end())
+        FReader.Fail(FPart, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));
+      text = ShiftFileFormula(it->second.Text, row - it->second.Row, col - it->second.Col);
+    }
+  }
+  if (text.isEmpty()) return nullptr;
+  try {
+    std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FReader.FExternalBooks),
+                                                           TParseContext(&FSheet, row, col, TFormulaDialect::Canonical()));
+    AnchorFormula(*formula, row, col);
     if (keyed) {
-      shapes = &patterns[pattern];
-      auto it = shapes->Shapes.find(coordinates);
-      if (it != shapes->Shapes.end()) {
-        parsed.Formulas[i] = it->second;
-        continue;
-      }
-      known = shapes->Pattern.get();
-      if (known && known->Usable() && known->Fits(coordinates)) {
-        auto formula = std::make_shared<TFormula>(known->Formula());
-        known->Write(coordinates, *formula);
-        parsed.Hashes[i] = known->Hash(coordinates);
-        keep(*shapes, formula);
-        parsed.Formulas[i] = std::move(formula);
-        continue;
-      }
+      if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, FCoordinates);
+      Remember(*last, pattern, Keep(*shapes, formula), formula, held, row);
     }
-    QString text = QString::fromUtf8(f.data(), qsizetype(f.size()));
-    if (c.SharedFormula && !moved) {
-      if (text.isEmpty()) {
-        auto it = shared.find(c.SharedIndex);
-        if (it == shared.end())
-          Fail(part, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));
-        text = ShiftFileFormula(it->second.Text, row - it->second.Row, col - it->second.Col);
-      }
-    }
-    if (text.isEmpty()) continue;
-    try {
-      std::shared_ptr<TFormula> formula = ParseSharedFormula(FileToCanonicalFormula(text, FExternalBooks),
-                                                       TParseContext(&sheet, row, col, TFormulaDialect::Canonical()));
-      AnchorFormula(*formula, row, col);
-      if (keyed) {
-        if (!known) shapes->Pattern = std::make_unique<TFormulaPattern>(*formula, coordinates);
-        keep(*shapes, formula);
-      }
-      parsed.Formulas[i] = std::move(formula);
-    } catch (const EFormulaError& e) {
-      Fail(part, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
-    }
+    return formula;
+  } catch (const EFormulaError& e) {
+    FReader.Fail(FPart, QStringLiteral("the formula of cell %1 does not read: %2 (%3)").arg(CellName(row, col), e.Problem(), text));
   }
 }
 
-void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
+void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const {
+  TFormulaCompiler compiler(*this, sheet, part, parsed);
+  parsed.Formulas.resize(parsed.Data.Cells.size());
+  parsed.Hashes.assign(parsed.Data.Cells.size(), 0);
+  for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) parsed.Formulas[i] = compiler.Compile(i, parsed.Hashes[i]);
+}
+
+void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const {
   for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
   const TSheetData& data = parsed.Data;
-  parsed.PlacedFormulas.reserve(parsed.FormulaCount);
+  TFormulaCompiler compiler(*this, sheet, part, parsed);
+  parsed.PlacedFormulas.reserve(std::size_t(std::count_if(data.Cells.begin(), data.Cells.end(), [](const TRawCell& c) { return c.HasFormula; })));
   std::size_t written = 0;
   int lastRow = 0, lastCol = 0;
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
-    const auto [cr, col] = parsed.Places[i];
+    const int cr = c.Row, col = c.Col;
     const std::uint32_t style = StyleOf(c);
     TValue value = CachedValue(c, data);
     TCellSlot* slot = nullptr;
-    const bool formula = parsed.Formulas[i] != nullptr;
+    std::uint64_t hash = 0;
+    std::shared_ptr<TFormula> compiled = compiler.Compile(i, hash);
+    const bool formula = compiled != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
-      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(parsed.Formulas[i]), parsed.Hashes[i]);
+      TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(compiled), hash);
     } else if (!value.IsEmpty()) {
       // As a cell set to a number that is not finite.
       if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);
@@ -661,9 +726,6 @@ void TReader::PlaceSheetCells(TSheet& sheet, TParsed& parsed) const {
   // Given back at once (assigning {} would keep the room).
   std::vector<TRawCell>().swap(parsed.Data.Cells);
   std::string().swap(parsed.Data.Text);
-  std::vector<std::pair<int, int>>().swap(parsed.Places);
-  std::vector<std::shared_ptr<TFormula>>().swap(parsed.Formulas);
-  std::vector<std::uint64_t>().swap(parsed.Hashes);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
@@ -672,7 +734,7 @@ void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
-    const auto [cr, col] = parsed.Places[i];
+    const int cr = c.Row, col = c.Col;
     const std::uint32_t style = StyleOf(c);
     const TValue value = CachedValue(c, data);
     if (parsed.Formulas[i]) {

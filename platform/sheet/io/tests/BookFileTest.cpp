@@ -23,6 +23,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <functional>
 #include <tuple>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -362,6 +365,27 @@ const TSheet& ReadFirstSheet(const QByteArray& data, TWorkspace& space) {
   return book.Sheet(1);
 }
 
+// Six rows: column A holds the row's number, the next columns the formula texts given for the
+// row; read into a book and computed.
+struct TFormulaRows {
+  TWorkspace Space;
+  TWorkbook& Book = Space.AddBook(QStringLiteral("x.xlsx"));
+  TBookFormat Format;
+  explicit TFormulaRows(const std::function<std::vector<std::string>(int row)>& texts) {
+    std::string rows;
+    for (int r = 1; r <= 6; ++r) {
+      const std::string R = std::to_string(r);
+      rows += "<row r=\"" + R + "\"><c r=\"A" + R + "\"><v>" + R + "</v></c>";
+      const std::vector<std::string> t = texts(r);
+      for (std::size_t c = 0; c < t.size(); ++c) rows += "<c r=\"" + CellName(r, int(c) + 2).toStdString() + "\"><f>" + t[c] + "</f></c>";
+      rows += "</row>";
+    }
+    ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), Book, Format);
+    Space.FullRecalc();
+  }
+  const TSheet& Sheet() const { return Book.Sheet(1); }
+};
+
 } // namespace
 
 TEST_F(BookFileTest, SharedFormulasOfOtherProgramsAreSpreadOverTheirCells) {
@@ -431,6 +455,52 @@ TEST_F(BookFileTest, CachedFormulaResults) {
   EXPECT_EQ(s.Value(1, 3).AsText(), QString());
   EXPECT_EQ(s.Value(1, 4).AsText(), QStringLiteral("y"));
   EXPECT_TRUE(s.Value(1, 5).IsEmpty());
+}
+
+// Numbers of cells read to the same double as std::from_chars gives, short or not; other texts
+// stay texts.
+TEST_F(BookFileTest, CellNumbersReadAsTheGeneralReaderReadsThem) {
+  const std::vector<std::string> texts = {"20.5", "-3", "0", "-0", "0.1", "0.30000000000000004", "123456789012345",
+                                          "1234567890123456789", "999999999999999.9", "0.000000000000001", "007.50",
+                                          "0.123456789012345", "12345.6789012345", "-9.87654321098765", "1e3", "-1.5E-3", "5.", ".5", "-", "1.2.3", "12a", "+4", "1,5", "-.5"};
+  std::string row = "<row r=\"1\">";
+  for (std::size_t i = 0; i < texts.size(); ++i) row += "<c r=\"" + CellName(1, int(i) + 1).toStdString() + "\"><v>" + texts[i] + "</v></c>";
+  TWorkspace space;
+  const TSheet& s = ReadFirstSheet(Package(row + "</row>"), space);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string& t = texts[i];
+    double d = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    const TValue v = s.Value(1, int(i) + 1);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+      EXPECT_EQ(v.AsText(), QString::fromStdString(t));
+      continue;
+    }
+    ASSERT_TRUE(v.IsNumber());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(v.AsNumber()), std::bit_cast<std::uint64_t>(d));
+  }
+}
+
+// A column's cells of one shape share its formula; cells in between of other shapes, of the same
+// text naming other cells, or of texts moved down but for a number, keep their own.
+TEST_F(BookFileTest, FormulasOfAColumnKeepTheirOwnShapes) {
+  const auto texts = [](int r) {
+    const std::string R = std::to_string(r);
+    return std::vector<std::string>{r % 2 ? "A" + R + "*2" : "A" + R + "+1", "$A$" + R + "+A" + R, "A$1*2", "SUM(A1:A2)",
+                                    r == 3 ? "A3-1" : "A" + R + "*2", "A" + R + "*1.0" + R, "SUM(A:A)+A" + R};
+  };
+  const TFormulaRows read(texts);
+  const TSheet& s = read.Sheet();
+  for (int r = 1; r <= 6; ++r) {
+    const std::vector<std::string> t = texts(r);
+    const std::vector<double> values = {r % 2 ? 2.0 * r : r + 1.0, 2.0 * r, 2, 3, r == 3 ? 2.0 : 2.0 * r, r * (1 + r / 100.0), 21.0 + r};
+    for (std::size_t c = 0; c < t.size(); ++c) {
+      SCOPED_TRACE(CellName(r, int(c) + 2).toStdString());
+      EXPECT_EQ(s.Formula(r, int(c) + 2), QString::fromStdString(t[c]));
+      EXPECT_EQ(s.Number(r, int(c) + 2), values[c]);
+    }
+  }
 }
 
 // Rows repeating one formula compile it once; saved, each cell gets back the text it was read
@@ -503,21 +573,12 @@ TEST_F(BookFileTest, TextsDifferingOnlyInTheirCellsReadAsWritten) {
   const auto fill = [](const char* text, int r) {
     return QString::fromLatin1(text).replace(QLatin1String("%1"), QString::number(r)).replace(QLatin1String("%2"), QString::number(7 - r));
   };
-  std::string rows;
-  for (int r = 1; r <= 6; ++r) {
-    const QString R = QString::number(r);
-    rows += "<row r=\"" + R.toStdString() + "\"><c r=\"A" + R.toStdString() + "\"><v>" + R.toStdString() + "</v></c>";
-    for (std::size_t k = 0; k < std::size(cases); ++k)
-      rows += "<c r=\"" + CellName(r, int(k) + 2).toStdString() + "\"><f>" +
-              fill(cases[k].Text, r).toStdString() + "</f></c>";
-    rows += "</row>";
-  }
-  TWorkspace space;
-  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
-  TBookFormat format;
-  ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), book, format);
-  space.FullRecalc();
-  const TSheet& s = book.Sheet(1);
+  const TFormulaRows read([&](int r) {
+    std::vector<std::string> texts;
+    for (const TCase& c : cases) texts.push_back(fill(c.Text, r).toStdString());
+    return texts;
+  });
+  const TSheet& s = read.Sheet();
   for (int r = 1; r <= 6; ++r)
     for (std::size_t k = 0; k < std::size(cases); ++k) {
       SCOPED_TRACE(QStringLiteral("%1 in row %2").arg(QString::fromLatin1(cases[k].Text)).arg(r).toStdString());
@@ -717,6 +778,9 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
       {"row outside the sheet", Package("<row r=\"1048577\"><c><v>1</v></c></row>"), {}, "xl/worksheets/sheet1.xml"},
       {"huge dimensions", Package(manyColumns), {}, "xl/worksheets/sheet1.xml"},
       {"formula that does not parse", Package("<row r=\"1\"><c r=\"A1\"><f>SUM((1</f></c></row>"), {}, "xl/worksheets/sheet1.xml"},
+      {"formula that does not parse after others placed",
+       Package("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><v>2</v></c><c r=\"C1\"><f>SUM((1</f></c></row>"), {},
+       "xl/worksheets/sheet1.xml"},
       {"zip bomb", Package(zeros), small, "xl/worksheets/sheet1.xml"},
       // Each sheet stays under the floor of the ratio check; together they expand too much.
       {"many parts of blanks", Package(std::string((1 << 20) - 1000, ' '), {}, 8), lowFloor, "xl/worksheets/sheet"},

@@ -36,10 +36,12 @@ TEST(SheetDataScanner, ReadsWhatWritersProduce) {
   ASSERT_EQ(d.Cells.size(), 4u);
   EXPECT_EQ(d.View(d.Cells[0].Formula), "IF(A1<>\"a&b\",1,2)");
   EXPECT_EQ(d.View(d.Cells[0].Value), "x \xC3\xA9\xE2\x82\xAC");
-  EXPECT_EQ(d.View(d.Cells[0].Ref), "A2");
+  EXPECT_EQ(std::make_pair(d.Cells[0].Row, d.Cells[0].Col), std::make_pair(2, 1));
+  EXPECT_FALSE(d.Cells[0].BadRef);
   EXPECT_EQ(d.Cells[0].Type, TRawType::Str);
   EXPECT_EQ(d.Cells[0].Xf, 3u);
-  EXPECT_EQ(d.View(d.Cells[1].Ref), "");
+  EXPECT_FALSE(d.Cells[1].BadRef);
+  EXPECT_EQ(d.Cells[1].Col, 0);
   EXPECT_EQ(d.View(d.Cells[1].Value), " a b");
   EXPECT_TRUE(d.Cells[1].HasInline);
   EXPECT_EQ(d.View(d.Cells[2].Value), "1<2");
@@ -52,6 +54,18 @@ TEST(SheetDataScanner, ReadsWhatWritersProduce) {
   ASSERT_EQ(p.Cells.size(), 1u);
   EXPECT_EQ(p.View(p.Cells[0].Value), "4");
   EXPECT_TRUE(Scan("<worksheet><sheetData/></worksheet>").Cells.empty());
+
+  // References that name no cell of the sheet are marked, the first kept as written, whichever
+  // form its cell takes.
+  for (const std::string first : {"<c r=\"XFE1\"/>", "<c r='XFE1'/>", "<c r=\"XFE1\"><v>1<!-- --></v></c>"}) {
+    SCOPED_TRACE(first);
+    const TSheetData r = Scan(Sheet("<row><c r=\"$AB$12\"/>" + first + "<c r=\"A1B\"/><c r=\"C3\" r=\"A\"/><c r=\"\"/></row>"));
+    ASSERT_EQ(r.Cells.size(), 5u);
+    EXPECT_EQ(std::make_pair(r.Cells[0].Row, r.Cells[0].Col), std::make_pair(12, 28));
+    EXPECT_EQ(r.View(r.BadRef), "XFE1");
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r.Cells[i].BadRef, i >= 1 && i <= 3) << i;
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(r.Cells[i].Col, 0) << i;
+  }
 }
 
 TEST(SheetDataScanner, MalformedContentIsAnError) {
@@ -103,6 +117,8 @@ TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
       {"<c r=\"D2\" s=\"1\"/>", "<c r=\"D2\" s=\"1\" />"},
       {"<c><v></v></c>", "<c><v/></c>"},
       {"<c r=\"E2\" s=\"12\" t=\"b\"><f>TRUE()</f><v>1</v></c>", "<c r=\"E2\" s=\"12\" t=\"b\"><f >TRUE()</f><v>1</v></c>"},
+      {"<c r=\"F2\"><f>IF(A1&gt;5,&quot;a&amp;b&quot;,2)</f><v>2</v></c>", "<c r=\"F2\"><f >IF(A1&gt;5,&quot;a&amp;b&quot;,2)</f><v >2</v></c>"},
+      {"<c r=\"G2\" t=\"str\"><f>\"a\r\nb\"</f><v>a&#13;\rb</v></c>", "<c r=\"G2\" t=\"str\"><f >\"a\r\nb\"</f><v >a&#13;\rb</v></c>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Plain);
@@ -112,7 +128,8 @@ TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
     ASSERT_EQ(b.Cells.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
       const TRawCell &x = a.Cells[i], &y = b.Cells[i];
-      EXPECT_EQ(a.View(x.Ref), b.View(y.Ref));
+      EXPECT_EQ(x.BadRef, y.BadRef);
+      EXPECT_EQ(std::make_pair(x.Row, x.Col), std::make_pair(y.Row, y.Col));
       EXPECT_EQ(a.View(x.Value), b.View(y.Value));
       EXPECT_EQ(a.View(x.Formula), b.View(y.Formula));
       EXPECT_EQ(x.Xf, y.Xf);

@@ -386,6 +386,52 @@ TEST_F(Formulas, TextFollowsSheets) {
   EXPECT_EQ(FSheet->Value(1, 1).AsError(), TErrorKind::Ref);
 }
 
+// A text found to be another moved down has the other's pattern and coordinates: the same shape,
+// found without a key. Texts moved but for a number, a sheet name or a text are not.
+TEST(FormulaPatterns, TextsMovedByRowsKeyAlike) {
+  const struct {
+    const char* Before;
+    int Row;
+    const char* Text;
+    int At;
+    bool Moved;
+  } cases[] = {
+      {"A1*2", 1, "A2*2", 2, true},
+      {"A9+1", 9, "A10+1", 10, true},
+      {"A01+1", 1, "A3+1", 3, true},
+      {"A1+1", 1, "A02+1", 2, true},
+      {"A1+B1", 1, "A12+B2", 2, false},
+      {"$A$1+A1*1E5", 1, "$A$1+A2*1E5", 2, true},
+      {"A$1+$A1", 1, "A$1+$A5", 5, true},
+      {"SUM('Calc 7'!A1:F1)/6", 1, "SUM('Calc 7'!A2:F2)/6", 2, true},
+      {"'\u0101\u0102'!A1+B1", 1, "'\u0101\u0102'!A2+B2", 2, true},
+      {"IF(A1>500,A1-Saisie!C1,A1+Saisie!D1)", 1, "IF(A4>500,A4-Saisie!C4,A4+Saisie!D4)", 4, true},
+      {"A2", 2, "A1", 1, true},
+      {"$A$1+A1", 1, "$A$2+A2", 2, false},
+      {"A1*1.01", 1, "A2*1.02", 2, false},
+      {"A1", 1, "A1", 2, false},
+      {"AB1!C5", 1, "AB2!C6", 2, false},
+      {"ZZZ1+A1", 1, "ZZZ2+A2", 2, false},
+      {"\"A1\"&A1", 1, "\"A2\"&A2", 2, false},
+      {"A1048575+1", 1, "A1048577+1", 3, false},
+      {"A2+1", 2, "A1+1", 0, false},
+      {"A1+1", 1, "A2+1 ", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Before) + " / " + c.Text);
+    std::string pattern, moved;
+    std::vector<int> coordinates, movedCoordinates;
+    std::vector<TRowNumber> rows;
+    ASSERT_TRUE(FormulaPatternKey(std::string_view(c.Before), c.Row, 3, pattern, coordinates, &rows));
+    EXPECT_EQ(MovedByRows(c.Before, rows, c.At - c.Row, c.Text), c.Moved);
+    if (c.Moved) {
+      ASSERT_TRUE(FormulaPatternKey(std::string_view(c.Text), c.At, 3, moved, movedCoordinates));
+      EXPECT_EQ(moved, pattern);
+      EXPECT_EQ(movedCoordinates, coordinates);
+    }
+  }
+}
+
 } // namespace
 TEST(FuzzCorpus, FormulaInputsReadBackOrFailCleanly) {
   ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/formula/fuzz-corpus/formula_fuzzer"), FuzzFormula);
