@@ -161,6 +161,9 @@ private:
 
 // About the bytes of text a cell takes (a formula cell with its value).
 constexpr std::size_t kTextPerCell = 96;
+// A cell whose formula is shared from the cell above ('<c r="B2" s="1"><f t="shared" si="1"/>' and
+// its value).
+constexpr std::size_t kTextPerSharedCell = 76;
 
 // How many sheets are written at once: as many as there are threads, unless their text (held
 // whole until deflated) would pass a quarter of the book's, or 8 MiB when more.
@@ -395,12 +398,24 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   for (int c = 1; c <= cols; ++c) maxRow = std::max(maxRow, sheet.ColumnLength(c));
   std::vector<std::uint32_t> start(std::size_t(maxRow) + 2, 0);
   auto used = [](const TCellSlot* s) { return s && (s->Kind != TValueKind::Empty || s->Formula >= 0 || s->Style != 0); };
-  for (int c = 1; c <= cols; ++c)
-    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
-      if (used(sheet.Slot(r, c))) {
-        ++start[std::size_t(r)];
-        ++total;
+  // The text's room: a cell under a cell of its formula's shape writes no formula text.
+  const auto& cellFormulas = sheet.Book().Workspace().FormulaCells();
+  std::size_t room = 4096;
+  for (int c = 1; c <= cols; ++c) {
+    const TFormula* above = nullptr;
+    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r) {
+      const TCellSlot* s = sheet.Slot(r, c);
+      if (!used(s)) {
+        above = nullptr;
+        continue;
       }
+      ++start[std::size_t(r)];
+      ++total;
+      const TFormula* f = s->Formula >= 0 ? cellFormulas[std::size_t(s->Formula)].Formula.get() : nullptr;
+      room += f && f == above ? kTextPerSharedCell : kTextPerCell;
+      above = f;
+    }
+  }
   for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
   std::vector<int> order(total);
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
@@ -427,7 +442,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     ~TGiveBack() { Texts.Give(Text); }
   } giveBack{FTexts, out};
   out.clear();
-  out.reserve(std::min<std::size_t>(total * kTextPerCell + 4096, kWhole + (16u << 10)));
+  out.reserve(std::min<std::size_t>(room, kWhole + (16u << 10)));
   std::uint32_t crc = 0;
   std::size_t crcDone = 0;
 

@@ -1,0 +1,47 @@
+#!/bin/sh
+# The recalculation race by CPU time: zvsheet, Gnumeric and LibreOffice on the race's workbook in
+# one run, side by side; for each the median of RUNS runs (5 by default) of its wall time, its CPU
+# time (user and system, children included) and its peak memory, then the peers' ratios to zvsheet.
+#   bench/race_cpu.sh [zvsheet] [runs]
+# The workbook is the one ../shared/bench/race.sh makes (run it once first). Peers not installed
+# are left out; they are measured against, never needed.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+zv=${1:-$here/../build/program/zvsheet}
+runs=${2:-5}
+w=${TMPDIR:-/tmp}/zvrace
+[ -f "$w/dossier_like.xlsx" ] || { echo "no $w/dossier_like.xlsx: run ../shared/bench/race.sh once" >&2; exit 1; }
+mkdir -p "$w/lo"
+exec python3 - "$zv" "$runs" "$w" <<'PY'
+import os, shutil, statistics, sys, time
+zv, runs, w = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+book = os.path.join(w, "dossier_like.xlsx")
+racers = [("zvsheet", [zv, "recalc", book, os.path.join(w, "zv.xlsx")])]
+if shutil.which("ssconvert"):
+    racers.append(("gnumeric", [shutil.which("ssconvert"), "--recalc", book, os.path.join(w, "gn.xlsx")]))
+if shutil.which("soffice"):
+    racers.append(("libreoffice", [shutil.which("soffice"), "--headless", "--norestore", "--calc", "--convert-to", "xlsx",
+                                   "--outdir", os.path.join(w, "lo"), book]))
+null = os.open(os.devnull, os.O_WRONLY)
+figures = {}
+for name, argv in racers:
+    walls, cpus, peaks = [], [], []
+    for _ in range(runs):
+        start = time.perf_counter()
+        pid = os.fork()
+        if pid == 0:
+            os.dup2(null, 1); os.dup2(null, 2)
+            os.execv(argv[0], argv)
+        _, status, usage = os.wait4(pid, 0)
+        walls.append(time.perf_counter() - start)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"{name} failed")
+        cpus.append(usage.ru_utime + usage.ru_stime)
+        peaks.append(usage.ru_maxrss / 1024)
+    figures[name] = (statistics.median(walls), statistics.median(cpus), statistics.median(peaks))
+    print("%-12s wall %7.3f s   cpu %7.3f s   peak %6.1f MiB" % ((name,) + figures[name]))
+z = figures["zvsheet"]
+for name, f in figures.items():
+    if name != "zvsheet":
+        print("%s / zvsheet: wall %.1fx   cpu %.1fx   memory %.2fx" % (name, f[0] / z[0], f[1] / z[1], f[2] / z[2]))
+PY
