@@ -529,7 +529,6 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   };
   std::vector<TSharedRun> runs(std::size_t(cols) + 1);
   int sharedCount = 0;
-  const auto& formulas = sheet.Book().Workspace().FormulaCells();
   struct TColumnName {
     char Text[4];
     std::size_t Length = 0;
@@ -575,7 +574,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
         if (v.IsText()) out += " t=\"str\"";
         else if (v.IsBoolean()) out += " t=\"b\"";
         else if (v.IsError() || nonFinite) out += " t=\"e\"";
-        const TFormula& f = *formulas[std::size_t(s.Formula)].Formula;
+        const TFormula& f = *cellFormulas[std::size_t(s.Formula)].Formula;
         TSharedRun& run = runs[std::size_t(c)];
         if (AsRead(f) && run.Formula == &f && r <= run.Last) {
           out += run.Tag;
@@ -584,7 +583,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
           int last = r;
           while (last < maxRow) {
             const TCellSlot* below = sheet.Slot(last + 1, c);
-            if (!below || below->Formula < 0 || formulas[std::size_t(below->Formula)].Formula.get() != &f) break;
+            if (!below || below->Formula < 0 || cellFormulas[std::size_t(below->Formula)].Formula.get() != &f) break;
             ++last;
           }
           if (last > r) {
