@@ -38,7 +38,7 @@ QThreadPool& Pool() {
 int WorkerThreads() {
   const int forced = gForced.load(std::memory_order_relaxed);
   if (forced > 0) return forced;
-  static const int processors = Processors();
+  static const int processors = std::min(Processors(), kMostWorkers);
   return processors;
 }
 

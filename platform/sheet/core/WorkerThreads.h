@@ -1,11 +1,15 @@
 #pragma once
 // How many threads the engine's large jobs (reading sheets, building the dependency graph) spread
-// over: the processors this process may run on, unless set otherwise (a test forcing 1 or 2).
+// over: the processors this process may run on, at most kMostWorkers, unless set otherwise (a test
+// forcing 1 or 2).
 #include <cstddef>
 #include <functional>
 
 namespace zelvane::sheet {
 
+// Past four, the threads mostly wait on each other's first touches of fresh memory: the race's
+// workbook took no less time on 8 than on 4, and a tenth more CPU.
+constexpr int kMostWorkers = 4;
 int WorkerThreads();
 // Below 1: back to the processors' count.
 void SetWorkerThreads(int count);

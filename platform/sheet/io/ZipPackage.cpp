@@ -4,6 +4,7 @@
 
 #include <zip.h>
 #include <cstring>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -459,6 +460,60 @@ TWholeDeflaters& WholeDeflaters() {
   return deflaters;
 }
 
+// Room for ISA-L's level 1 (its hash table and tokens), kept for the next part.
+class TFastDeflateRooms {
+public:
+  std::unique_ptr<std::uint8_t[]> Take() {
+    {
+      std::lock_guard lock(FMutex);
+      if (!FFree.empty()) {
+        std::unique_ptr<std::uint8_t[]> room = std::move(FFree.back());
+        FFree.pop_back();
+        return room;
+      }
+    }
+    return std::make_unique<std::uint8_t[]>(kSize);
+  }
+  void Give(std::unique_ptr<std::uint8_t[]> room) {
+    std::lock_guard lock(FMutex);
+    if (FFree.size() < 16) FFree.push_back(std::move(room));
+  }
+  static constexpr std::size_t kSize = ISAL_DEF_LVL1_DEFAULT;
+
+private:
+  std::mutex FMutex;
+  std::vector<std::unique_ptr<std::uint8_t[]>> FFree;
+};
+
+TFastDeflateRooms& FastDeflateRooms() {
+  static TFastDeflateRooms rooms;
+  return rooms;
+}
+
+// Level 1 by ISA-L: twice as fast as libdeflate's level 1 for 1 or 2 % more bytes. The bytes it
+// gives (0 when they do not fit in Room).
+std::size_t DeflateFast(std::string_view text, char* out, std::size_t room) {
+  struct TRoom {
+    std::unique_ptr<std::uint8_t[]> Bytes = FastDeflateRooms().Take();
+    ~TRoom() { FastDeflateRooms().Give(std::move(Bytes)); }
+  } level;
+  isal_zstream z;
+  isal_deflate_stateless_init(&z);
+  z.level = 1;
+  z.level_buf = level.Bytes.get();
+  z.level_buf_size = std::uint32_t(TFastDeflateRooms::kSize);
+  z.end_of_stream = 1;
+  z.flush = NO_FLUSH;
+  z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+  z.avail_in = std::uint32_t(text.size());
+  z.next_out = reinterpret_cast<std::uint8_t*>(out);
+  z.avail_out = std::uint32_t(std::min<std::size_t>(room, 0xFFFFFFFFu));
+  const int r = isal_deflate_stateless(&z);
+  if (r == STATELESS_OVERFLOW) return 0;
+  if (r != COMP_OK) throw std::runtime_error("deflate");
+  return z.total_out;
+}
+
 } // namespace
 
 TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t* crc) {
@@ -466,17 +521,27 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   TDeflatedPart p;
   p.Size = text.size();
   p.Crc = crc ? *crc : PartCrc(0, text);
-  libdeflate_compressor* c = WholeDeflaters().Take(level);
   // Straight into the part's block, with room for a third of the text (a sheet of formulas packs
   // to a quarter or more at level 1); a text that does not fit is packed again with room for the
-  // bound. The block keeps only what the packed bytes need.
+  // bound (at level 1, with room for the text: one that packs no smaller is kept as it is). The
+  // block keeps only what the packed bytes need.
   p.Data.resize(text.size() / 3 + 4096);
-  std::size_t n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
-  if (n == 0) {
-    p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
+  std::size_t n = 0;
+  if (level == 1 && text.size() <= 0xFFFFFFFFu) {
+    n = DeflateFast(text, p.Data.data(), p.Data.size());
+    if (n == 0 && p.Data.size() < text.size()) {
+      p.Data.resize(text.size());
+      n = DeflateFast(text, p.Data.data(), p.Data.size());
+    }
+  } else {
+    libdeflate_compressor* c = WholeDeflaters().Take(level);
     n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+    if (n == 0) {
+      p.Data.resize(libdeflate_deflate_compress_bound(c, text.size()));
+      n = libdeflate_deflate_compress(c, text.data(), text.size(), p.Data.data(), p.Data.size());
+    }
+    WholeDeflaters().Give(level, c);
   }
-  WholeDeflaters().Give(level, c);
   if (n == 0 || n >= text.size()) {
     p.Data.assign(text);
     p.Stored = true;

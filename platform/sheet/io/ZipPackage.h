@@ -122,8 +122,8 @@ private:
   std::uint64_t FSize = 0;
 };
 
-// A part's text deflated whole on the calling thread (libdeflate), or kept as is when deflate does
-// not make it smaller.
+// A part's text deflated whole on the calling thread (ISA-L at level 1, libdeflate
+// above), or kept as is when deflate does not make it smaller.
 struct TDeflatedPart {
   std::string Data;
   std::uint32_t Crc = 0;

@@ -646,6 +646,26 @@ TEST_F(BookFileTest, PartsCompressedAsWrittenReadBackWhole) {
   }
 }
 
+namespace {
+
+// A raw deflate stream inflated by zlib alone; empty unless it ends, with nothing after its end,
+// within Size bytes.
+std::string InflatedByZlib(const char* data, std::size_t bytes, std::size_t size) {
+  std::string inflated(size + 1, '\0');
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return {};
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = uInt(bytes);
+  z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+  z.avail_out = uInt(inflated.size());
+  const bool ended = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
+  inflated.resize(z.total_out);
+  inflateEnd(&z);
+  return ended ? inflated : std::string();
+}
+
+} // namespace
+
 // A part deflated in pieces on any number of threads gives the same bytes, which inflate back
 // to the text fed: with zlib alone, through libzip and through our own reader. Words recur far
 // apart, so a piece primed with anything but the end of the one before it would come out wrong.
@@ -691,21 +711,41 @@ TEST_F(BookFileTest, PartsDeflatedInPiecesInflateToTheirExactBytes) {
     const QString name = QString::fromLatin1(c.Name);
     const TZipReader::TPacked packed = read.ReadPacked(name);
     ASSERT_TRUE(packed.Deflated);
-    std::string inflated(c.Text.size() + 1, '\0');
-    z_stream z{};
-    ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
-    z.avail_in = uInt(packed.Data.size());
-    z.next_out = reinterpret_cast<Bytef*>(inflated.data());
-    z.avail_out = uInt(inflated.size());
-    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    EXPECT_EQ(z.avail_in, 0u); // nothing after the stream's end
-    inflated.resize(z.total_out);
-    inflateEnd(&z);
-    EXPECT_TRUE(inflated == c.Text);
+    EXPECT_TRUE(InflatedByZlib(packed.Data.constData(), std::size_t(packed.Data.size()), c.Text.size()) == c.Text);
     EXPECT_EQ(packed.Crc, std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(c.Text.data()), uInt(c.Text.size()))));
     EXPECT_TRUE(read.Unpack(packed).toStdString() == c.Text);
     EXPECT_TRUE(read.Read(name).toStdString() == c.Text);
+  }
+}
+
+// A part deflated whole inflates with zlib to its exact bytes at the fast level and the others;
+// one that deflate would not make smaller (noise, a few bytes) is kept as it is.
+TEST_F(BookFileTest, PartsDeflatedWholeInflateToTheirExactBytes) {
+  std::string noise(70000, '\0');
+  for (std::uint32_t i = 0, x = 99; i < noise.size(); ++i, x = x * 1664525u + 1013904223u) noise[i] = char(x >> 24);
+  std::string sheet;
+  for (int i = 0; sheet.size() < (5u << 20); ++i)
+    sheet += "<c r=\"B" + std::to_string(i) + "\" s=\"1\"><f t=\"shared\" si=\"1\"/><v>" + std::to_string(i * 0.37) + "</v></c>";
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Stored;
+  } cases[] = {{"empty", "", true}, {"a few bytes", "<a/>", true}, {"noise", noise, true},
+               {"noise after text", sheet.substr(0, 4000) + noise, false}, {"a large sheet", sheet, false}};
+  for (const int level : {1, 6}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " at level " + std::to_string(level));
+      const TDeflatedPart p = DeflateWhole(c.Text, level);
+      EXPECT_EQ(p.Size, c.Text.size());
+      EXPECT_EQ(p.Crc, std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(c.Text.data()), uInt(c.Text.size()))));
+      EXPECT_EQ(p.Stored, c.Stored);
+      if (p.Stored) {
+        EXPECT_TRUE(p.Data == c.Text);
+        continue;
+      }
+      EXPECT_LT(p.Data.size(), c.Text.size());
+      EXPECT_TRUE(InflatedByZlib(p.Data.data(), p.Data.size(), c.Text.size()) == c.Text);
+    }
   }
 }
 
