@@ -165,20 +165,10 @@ constexpr std::size_t kTextPerCell = 96;
 // its value).
 constexpr std::size_t kTextPerSharedCell = 76;
 
-// How many sheets are written at once: as many as there are threads, unless their text (held
-// whole until deflated) would pass a quarter of the book's, or 8 MiB when more.
+// How many sheets are written at once: as many as there are threads. A sheet holds at most a
+// chunk of its text, and its compressed bytes.
 std::size_t SheetsAtOnce(const TWorkbook& book) {
-  std::size_t total = 0, largest = 0;
-  for (int i = 1; i <= book.SheetCount(); ++i) {
-    const TSheet& sheet = book.Sheet(i);
-    std::size_t cells = 0;
-    for (int c = 1; c <= sheet.ColumnCount(); ++c) cells += std::size_t(sheet.ColumnLength(c));
-    total += cells * kTextPerCell;
-    largest = std::max(largest, cells * kTextPerCell);
-  }
-  const std::size_t budget = std::max<std::size_t>(8u << 20, total / 4);
-  const std::size_t threads = std::size_t(std::min(book.SheetCount(), std::max(1, WorkerThreads())));
-  return std::clamp<std::size_t>(budget / std::max<std::size_t>(largest, 1), 1, std::max<std::size_t>(threads, 1));
+  return std::size_t(std::max(1, std::min(book.SheetCount(), WorkerThreads())));
 }
 
 class TWriter {
@@ -192,8 +182,8 @@ public:
 
 private:
   std::string Styles();
-  // A sheet's part: deflated whole once written (Whole), or, too large to be held whole,
-  // compressed as it is written (Packed).
+  // A sheet's part: deflated whole once written (Whole), or, longer than a chunk, compressed as it
+  // is written (Packed).
   struct TSheetPart {
     TDeflatedPart Whole;
     std::unique_ptr<TPartDeflater> Packed;
@@ -431,9 +421,10 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   for (int r = 1; r <= maxRow && !firstRow; ++r)
     if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
 
-  // A sheet's text is held whole up to kWhole and deflated at once; past it, rows are handed to the
-  // compressor a chunk at a time. Its CRC is taken every kCrcStep bytes, while they are at hand.
-  constexpr std::size_t kWhole = 64u << 20, kChunk = 256u << 10, kCrcStep = 64u << 10;
+  // A sheet's text shorter than kChunk is deflated whole; a longer one is handed to the compressor
+  // a chunk of rows at a time. A whole text's CRC is taken every kCrcStep bytes, while they are at
+  // hand.
+  constexpr std::size_t kChunk = TPartDeflater::kPiece, kCrcStep = 64u << 10;
   TSheetPart part;
   std::string& out = FTexts.Take();
   struct TGiveBack {
@@ -442,7 +433,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     ~TGiveBack() { Texts.Give(Text); }
   } giveBack{FTexts, out};
   out.clear();
-  out.reserve(std::min<std::size_t>(room, kWhole + (16u << 10)));
+  out.reserve(std::min<std::size_t>(room, kChunk + (16u << 10)));
   std::uint32_t crc = 0;
   std::size_t crcDone = 0;
 
@@ -653,7 +644,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
       out += "</c>";
     }
     out += "</row>";
-    if (part.Packed ? out.size() >= kChunk : out.size() >= kWhole) {
+    if (out.size() >= kChunk) {
       if (!part.Packed) part.Packed = std::make_unique<TPartDeflater>();
       part.Packed->Feed(out);
       out.clear();

@@ -259,167 +259,105 @@ void TZipWriter::Add(const QString& part, TPartDeflater&& packed) {
 
 namespace {
 
-// Pieces being deflated on threads of their own, over all parts at once: their text and zlib's
-// state are what a save holds beyond the sheets' own text, so they are kept few.
-std::atomic<int> gPiecesAway{0};
-
-bool TakeThread() {
-  const int limit = std::min(WorkerThreads(), 8) - 1;
-  for (int n = gPiecesAway.load(); n < limit;)
-    if (gPiecesAway.compare_exchange_weak(n, n + 1)) return true;
-  return false;
-}
-
-// zlib's state and room for a piece's output, kept from one piece to the next: setting them up
-// anew for every piece cost more than a tenth of deflating it.
-struct TDeflateState {
-  z_stream Z{};
-  int Level = 0;
-  std::string Out;
-  ~TDeflateState() { deflateEnd(&Z); }
-};
-
-class TDeflateStates {
+// Room for ISA-L's level 1 (its hash table and tokens), kept for the next part.
+class TFastDeflateRooms {
 public:
-  std::unique_ptr<TDeflateState> Take(int level) {
+  std::unique_ptr<std::uint8_t[]> Take() {
     {
       std::lock_guard lock(FMutex);
-      for (auto it = FFree.begin(); it != FFree.end(); ++it)
-        if ((*it)->Level == level) {
-          std::unique_ptr<TDeflateState> state = std::move(*it);
-          FFree.erase(it);
-          return state;
-        }
+      if (!FFree.empty()) {
+        std::unique_ptr<std::uint8_t[]> room = std::move(FFree.back());
+        FFree.pop_back();
+        return room;
+      }
     }
-    auto state = std::make_unique<TDeflateState>();
-    if (deflateInit2(&state->Z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      state->Z = z_stream{}; // deflateEnd of a stream never set up does nothing
-      throw std::runtime_error("deflate");
-    }
-    state->Level = level;
-    return state;
+    return std::make_unique<std::uint8_t[]>(kSize);
   }
-  void Give(std::unique_ptr<TDeflateState> state) {
-    if (deflateReset(&state->Z) != Z_OK) return;
+  void Give(std::unique_ptr<std::uint8_t[]> room) {
     std::lock_guard lock(FMutex);
-    if (FFree.size() < 16) FFree.push_back(std::move(state));
+    if (FFree.size() < 16) FFree.push_back(std::move(room));
   }
+  static constexpr std::size_t kSize = ISAL_DEF_LVL1_DEFAULT;
 
 private:
   std::mutex FMutex;
-  std::vector<std::unique_ptr<TDeflateState>> FFree;
+  std::vector<std::unique_ptr<std::uint8_t[]>> FFree;
 };
 
-TDeflateStates& DeflateStates() {
-  static TDeflateStates states;
-  return states;
-}
-
-// Deflates Text after its first Dictionary bytes, the stream going on (Z_SYNC_FLUSH) unless Last.
-TPartDeflater::TPiece DeflatePiece(const std::string& text, std::size_t dictionary, bool last, int level) {
-  TPartDeflater::TPiece piece;
-  const auto* in = reinterpret_cast<const Bytef*>(text.data());
-  piece.Size = text.size() - dictionary;
-  piece.Crc = PartCrc(0, std::string_view(text).substr(dictionary));
-  std::unique_ptr<TDeflateState> state = DeflateStates().Take(level);
-  z_stream& z = state->Z;
-  if (dictionary && deflateSetDictionary(&z, in, uInt(dictionary)) != Z_OK) throw std::runtime_error("deflate");
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-  std::string& out = state->Out;
-  if (out.size() < deflateBound(&z, uLong(piece.Size)) + 16) out.resize(deflateBound(&z, uLong(piece.Size)) + 16);
-  z.next_in = const_cast<Bytef*>(in + dictionary);
-  z.avail_in = uInt(piece.Size);
-  for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
-    z.avail_out = uInt(out.size() - z.total_out);
-    const int r = deflate(&z, flush);
-    if (r == Z_STREAM_END || (!last && r == Z_OK && z.avail_in == 0 && z.avail_out > 0)) break;
-    if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("deflate");
-    out.resize(out.size() * 2);
-  }
-  piece.Packed.assign(out, 0, z.total_out);
-  DeflateStates().Give(std::move(state));
-  return piece;
+TFastDeflateRooms& FastDeflateRooms() {
+  static TFastDeflateRooms rooms;
+  return rooms;
 }
 
 } // namespace
 
-TPartDeflater::TPartDeflater(int level) : FLevel(std::clamp(level, 1, 9)) {}
+// ISA-L's state for a stream, its level 1 room taken from the pool while the stream lasts.
+struct TPartDeflater::TStream {
+  isal_zstream Z;
+  std::unique_ptr<std::uint8_t[]> Level = FastDeflateRooms().Take();
+  ~TStream() { FastDeflateRooms().Give(std::move(Level)); }
+};
 
-TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept
-    : FLevel(other.FLevel), FFinished(other.FFinished), FPending(std::move(other.FPending)),
-      FDictionary(other.FDictionary), FRunning(std::move(other.FRunning)), FBlocks(std::move(other.FBlocks)),
-      FPacked(other.FPacked), FCrc(other.FCrc), FSize(other.FSize) {
-  other.FRunning.clear();
-  other.FBlocks.clear();
-  other.FPacked = 0;
+TPartDeflater::TPartDeflater() : FStream(std::make_unique<TStream>()) {
+  isal_zstream& z = FStream->Z;
+  isal_deflate_init(&z);
+  z.level = 1;
+  z.level_buf = FStream->Level.get();
+  z.level_buf_size = std::uint32_t(TFastDeflateRooms::kSize);
+  z.flush = NO_FLUSH;
+  z.end_of_stream = 0;
 }
 
-TPartDeflater::~TPartDeflater() {
-  for (auto& r : FRunning) r.wait();
-}
+TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept = default;
 
-void TPartDeflater::Collect(TPiece piece) {
-  FCrc = std::uint32_t(crc32_combine(FCrc, piece.Crc, z_off_t(piece.Size)));
-  FSize += piece.Size;
-  FPacked += piece.Packed.size();
-  FBlocks.push_back(std::move(piece.Packed));
-}
+TPartDeflater::~TPartDeflater() = default;
 
-void TPartDeflater::Submit(bool last) {
-  std::string next;
-  if (!last) {
-    next.reserve(kWindow + kPiece);
-    next.assign(FPending, FPending.size() - std::min(kWindow, FPending.size() - FDictionary));
-  }
-  const std::size_t dictionary = FDictionary;
-  FDictionary = next.size();
-  std::string text = std::exchange(FPending, std::move(next));
-  std::future<TPiece> piece;
-  if (!last && TakeThread()) {
-    try {
-      auto task = std::make_shared<std::packaged_task<TPiece()>>([text = std::move(text), dictionary, level = FLevel] {
-        struct TGiveBack {
-          ~TGiveBack() { gPiecesAway.fetch_sub(1); }
-        } giveBack;
-        return DeflatePiece(text, dictionary, false, level);
-      });
-      piece = task->get_future();
-      StartOnWorker([task] { (*task)(); }, 7);
-    } catch (...) {
-      gPiecesAway.fetch_sub(1);
-      throw;
+void TPartDeflater::Run(bool last) {
+  isal_zstream& z = FStream->Z;
+  z.end_of_stream = last ? 1 : 0;
+  for (;;) {
+    if (FBlocks.empty() || FLastUsed == kBlock) {
+      FBlocks.emplace_back(kBlock, '\0');
+      FLastUsed = 0;
     }
-  } else { // no thread free, or the end: deflated here
-    std::promise<TPiece> here;
-    here.set_value(DeflatePiece(text, dictionary, last, FLevel));
-    piece = here.get_future();
+    std::string& block = FBlocks.back();
+    z.next_out = reinterpret_cast<std::uint8_t*>(block.data()) + FLastUsed;
+    z.avail_out = std::uint32_t(kBlock - FLastUsed);
+    if (isal_deflate(&z) != COMP_OK) throw std::runtime_error("deflate");
+    const std::size_t wrote = kBlock - FLastUsed - z.avail_out;
+    FLastUsed += wrote;
+    FPacked += wrote;
+    // Everything taken (and, at the end, the stream closed), unless the block filled up.
+    if (z.avail_out > 0 && z.avail_in == 0 && (!last || z.internal_state.state == ZSTATE_END)) break;
   }
-  FRunning.push_back(std::move(piece));
-  // Pieces done are collected in order; the end waits for all.
-  std::size_t done = 0;
-  while (done < FRunning.size() &&
-         (last || FRunning[done].wait_for(std::chrono::seconds(0)) == std::future_status::ready))
-    Collect(FRunning[done++].get());
-  FRunning.erase(FRunning.begin(), FRunning.begin() + std::ptrdiff_t(done));
 }
 
 void TPartDeflater::Feed(std::string_view text) {
   if (FFinished) throw std::runtime_error("deflate");
-  while (!text.empty()) {
-    if (FPending.capacity() < kWindow + kPiece) FPending.reserve(kWindow + kPiece);
-    const std::size_t take = std::min(text.size(), FDictionary + kPiece - FPending.size());
-    FPending.append(text.substr(0, take));
-    text.remove_prefix(take);
-    if (FPending.size() == FDictionary + kPiece) Submit(false);
+  // ISA-L counts its input in 32 bits: a long text goes in slices.
+  constexpr std::size_t kSlice = 1u << 30;
+  for (std::size_t at = 0; at < text.size(); at += kSlice) {
+    const std::string_view slice = text.substr(at, kSlice);
+    FCrc = PartCrc(FCrc, slice);
+    FSize += slice.size();
+    isal_zstream& z = FStream->Z;
+    z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(slice.data()));
+    z.avail_in = std::uint32_t(slice.size());
+    Run(false);
   }
 }
 
 void TPartDeflater::Finish() {
   if (FFinished) throw std::runtime_error("deflate");
-  Submit(true);
+  FStream->Z.next_in = nullptr;
+  FStream->Z.avail_in = 0;
+  Run(true);
   FFinished = true;
-  FPending = std::string();
+  if (!FBlocks.empty()) {
+    FBlocks.back().resize(FLastUsed);
+    FBlocks.back().shrink_to_fit();
+  }
+  FStream.reset();
 }
 
 namespace {
@@ -458,36 +396,6 @@ private:
 TWholeDeflaters& WholeDeflaters() {
   static TWholeDeflaters deflaters;
   return deflaters;
-}
-
-// Room for ISA-L's level 1 (its hash table and tokens), kept for the next part.
-class TFastDeflateRooms {
-public:
-  std::unique_ptr<std::uint8_t[]> Take() {
-    {
-      std::lock_guard lock(FMutex);
-      if (!FFree.empty()) {
-        std::unique_ptr<std::uint8_t[]> room = std::move(FFree.back());
-        FFree.pop_back();
-        return room;
-      }
-    }
-    return std::make_unique<std::uint8_t[]>(kSize);
-  }
-  void Give(std::unique_ptr<std::uint8_t[]> room) {
-    std::lock_guard lock(FMutex);
-    if (FFree.size() < 16) FFree.push_back(std::move(room));
-  }
-  static constexpr std::size_t kSize = ISAL_DEF_LVL1_DEFAULT;
-
-private:
-  std::mutex FMutex;
-  std::vector<std::unique_ptr<std::uint8_t[]>> FFree;
-};
-
-TFastDeflateRooms& FastDeflateRooms() {
-  static TFastDeflateRooms rooms;
-  return rooms;
 }
 
 // Level 1 by ISA-L: twice as fast as libdeflate's level 1 for 1 or 2 % more bytes. The bytes it

@@ -7,7 +7,6 @@
 #include <memory>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,45 +77,36 @@ private:
   zip* FZip = nullptr;
 };
 
-// A part compressed while it is written, so that its whole text is never held at once. The text
-// is cut into pieces of kPiece bytes, each deflated on its own (on other threads while some are
-// free) with the 32 KiB before it as dictionary; the pieces' outputs join into one deflate stream.
-// The cuts do not depend on the threads, so neither do the bytes.
+// A part compressed while it is written, so that its whole text is never held at once: each text
+// fed is deflated at once on the calling thread (ISA-L, level 1) and only the compressed bytes are
+// kept. The bytes depend on the text alone, not on where it was cut or on the thread.
 class TPartDeflater {
 public:
-  explicit TPartDeflater(int level = 1);
+  TPartDeflater();
   ~TPartDeflater();
   TPartDeflater(const TPartDeflater&) = delete;
   TPartDeflater& operator=(const TPartDeflater&) = delete;
   TPartDeflater(TPartDeflater&& other) noexcept;
   TPartDeflater& operator=(TPartDeflater&& other) = delete;
 
-  // Takes the next piece of the part's text. Throws std::runtime_error when zlib fails.
+  // Takes the next text of the part. Throws std::runtime_error when the compressor fails.
   void Feed(std::string_view text);
   // Ends the stream; the part is then ready for TZipWriter::Add.
   void Finish();
 
+  // How much text a writer gathers before feeding it.
   static constexpr std::size_t kPiece = 256u << 10;
-  static constexpr std::size_t kWindow = 32u << 10;
-  // One piece deflated: its bytes in the stream, and the CRC-32 and size of its text.
-  struct TPiece {
-    std::string Packed;
-    std::uint32_t Crc = 0;
-    std::size_t Size = 0;
-  };
 
 private:
   friend class TZipWriter;
-  // Deflates FPending (after its dictionary) here or on another thread.
-  void Submit(bool last);
-  void Collect(TPiece piece);
-  int FLevel;
+  struct TStream;
+  // Deflates what was fed into the blocks, closing the stream when Last.
+  void Run(bool last);
+  static constexpr std::size_t kBlock = 256u << 10;
+  std::unique_ptr<TStream> FStream;
   bool FFinished = false;
-  // The next piece, after the last kWindow bytes of the one before it (FDictionary bytes).
-  std::string FPending;
-  std::size_t FDictionary = 0;
-  std::vector<std::future<TPiece>> FRunning; // pieces not yet collected, in order
-  std::vector<std::string> FBlocks;          // the compressed pieces, in order
+  std::vector<std::string> FBlocks; // the compressed bytes, in order
+  std::size_t FLastUsed = 0;        // bytes used of the last block
   std::uint64_t FPacked = 0;
   std::uint32_t FCrc = 0;
   std::uint64_t FSize = 0;
