@@ -1,15 +1,12 @@
 #include "platform/sheet/io/ZipPackage.h"
 #include "platform/sheet/io/BookFileError.h"
-#include "platform/sheet/core/WorkerThreads.h"
 
 #include <zip.h>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 #include <future>
 #include <mutex>
