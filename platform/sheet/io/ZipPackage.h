@@ -79,7 +79,7 @@ private:
 
 // A part compressed while it is written, so that its whole text is never held at once: each text
 // fed is deflated at once on the calling thread (ISA-L, level 1) and only the compressed bytes are
-// kept. The bytes depend on the text alone, not on where it was cut or on the thread.
+// kept. The bytes depend on the text and where it was cut, never on the thread.
 class TPartDeflater {
 public:
   TPartDeflater();

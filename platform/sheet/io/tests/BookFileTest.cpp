@@ -590,7 +590,7 @@ TEST_F(BookFileTest, TextsDifferingOnlyInTheirCellsReadAsWritten) {
 }
 
 // Parts compressed while written read back as the text fed, whatever the pieces, next to
-// parts added whole; a sheet too large to be held whole survives a save with its neighbours.
+// parts added whole; a sheet longer than a chunk of text survives a save with its neighbours.
 TEST_F(BookFileTest, PartsCompressedAsWrittenReadBackWhole) {
   std::string big;
   for (int i = 0; big.size() < (3u << 20); ++i) big += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 104729) + "</v></c></row>";
@@ -666,9 +666,9 @@ std::string InflatedByZlib(const char* data, std::size_t bytes, std::size_t size
 
 } // namespace
 
-// A part deflated in pieces on any number of threads gives the same bytes, which inflate back
-// to the text fed: with zlib alone, through libzip and through our own reader. Words recur far
-// apart, so a piece primed with anything but the end of the one before it would come out wrong.
+// A part fed in pieces gives the same bytes on any number of threads, which inflate
+// back to the text fed: with zlib alone, through libzip and through our own reader. Words recur
+// far apart, so history lost from one piece to the next would come out wrong.
 TEST_F(BookFileTest, PartsDeflatedInPiecesInflateToTheirExactBytes) {
   constexpr std::size_t kPiece = TPartDeflater::kPiece;
   auto text = [](std::size_t size) {
