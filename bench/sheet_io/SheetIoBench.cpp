@@ -1,15 +1,20 @@
 // Load and save of a workbook of 100,000 formula cells with styles and names (about 5 MB); the
 // steps of the recalculation race (a dossier-sized workbook of 192,000 formulas loaded, fully
-// recalculated and saved) one by one; the model books of a dossier opened in one workspace.
+// recalculated and saved) one by one, and its sheets' text compressed by the package writer beside
+// libdeflate's and zlib's level 1; the model books of a dossier opened in one workspace.
 #include "bench/RaceBook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookFile.h"
+#include "platform/sheet/io/ZipPackage.h"
 
+#include <libdeflate.h>
 #include <malloc.h>
+#include <zlib.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
@@ -200,6 +205,65 @@ void BM_RaceLoadRecalcSave(benchmark::State& state) {
   }
 }
 
+// The race's sheets as saved (their text, 14 MB) compressed on one thread: 0 by the package writer
+// (ISA-L's level 1), 1 by libdeflate's level 1, 2 by zlib's level 1 (the floor's). Each text's
+// CRC-32 is taken as the writer takes it.
+void BM_RaceSheetsDeflated(benchmark::State& state) {
+  TRaceFixture& f = Race();
+  TLoaded loaded(f.Path);
+  loaded.Space->FullRecalc();
+  const QString saved = f.Dir.filePath(QStringLiteral("deflated.xlsx"));
+  WriteBookFile(saved, *loaded.Book, *loaded.Format, TBookFileType::Xlsx);
+  QFile file(saved);
+  if (!file.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("the race's book was not saved");
+    return;
+  }
+  TZipReader zip(file.readAll(), saved);
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+  for (const QString& part : zip.Parts())
+    if (part.startsWith(QLatin1String("xl/worksheets/"))) {
+      const QByteArray text = zip.Read(part);
+      texts.emplace_back(text.constData(), std::size_t(text.size()));
+      bytes += texts.back().size();
+    }
+  const int kind = int(state.range(0));
+  libdeflate_compressor* libdeflate = libdeflate_alloc_compressor(1);
+  z_stream zlib{};
+  deflateInit2(&zlib, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out;
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = 0;
+    for (const std::string& t : texts) {
+      const std::uint32_t crc = PartCrc(0, t);
+      if (kind == 0) {
+        packed += DeflateWhole(t, 1, &crc).Data.size();
+        continue;
+      }
+      out.resize(std::max(out.size(), t.size() + t.size() / 8 + 4096));
+      if (kind == 1) {
+        packed += libdeflate_deflate_compress(libdeflate, t.data(), t.size(), out.data(), out.size());
+      } else {
+        deflateReset(&zlib);
+        zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(t.data()));
+        zlib.avail_in = uInt(t.size());
+        zlib.next_out = reinterpret_cast<Bytef*>(out.data());
+        zlib.avail_out = uInt(out.size());
+        deflate(&zlib, Z_FINISH);
+        packed += zlib.total_out;
+      }
+    }
+  }
+  libdeflate_free_compressor(libdeflate);
+  deflateEnd(&zlib);
+  state.SetLabel(kind == 0 ? "package writer" : kind == 1 ? "libdeflate 1" : "zlib 1");
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+  state.counters["text_MB"] = double(bytes) / 1e6;
+  state.counters["packed_MB"] = double(packed) / 1e6;
+}
+
 // The nine model books of a dossier, read into one workspace as the shell opens them.
 void BM_OpenDossierModels(benchmark::State& state) {
   const char* const models[] = {"admin.ztw", "histo.ztw", "histo-s.ztw", "decis.ztw", "annuel.ztw",
@@ -236,6 +300,7 @@ BENCHMARK(BM_RaceFullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RaceFirstFullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RaceSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RaceLoadRecalcSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RaceSheetsDeflated)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenDossierModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadWorkbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
