@@ -286,23 +286,29 @@ TFastDeflateRooms& FastDeflateRooms() {
   return rooms;
 }
 
+// A room of the pool, held while a stream is deflated at level 1 through it.
+struct TFastDeflateRoom {
+  std::unique_ptr<std::uint8_t[]> Bytes = FastDeflateRooms().Take();
+  ~TFastDeflateRoom() { FastDeflateRooms().Give(std::move(Bytes)); }
+  void Use(isal_zstream& z) {
+    z.level = 1;
+    z.level_buf = Bytes.get();
+    z.level_buf_size = std::uint32_t(TFastDeflateRooms::kSize);
+    z.flush = NO_FLUSH;
+  }
+};
+
 } // namespace
 
-// ISA-L's state for a stream, its level 1 room taken from the pool while the stream lasts.
 struct TPartDeflater::TStream {
   isal_zstream Z;
-  std::unique_ptr<std::uint8_t[]> Level = FastDeflateRooms().Take();
-  ~TStream() { FastDeflateRooms().Give(std::move(Level)); }
+  TFastDeflateRoom Room;
 };
 
 TPartDeflater::TPartDeflater() : FStream(std::make_unique<TStream>()) {
-  isal_zstream& z = FStream->Z;
-  isal_deflate_init(&z);
-  z.level = 1;
-  z.level_buf = FStream->Level.get();
-  z.level_buf_size = std::uint32_t(TFastDeflateRooms::kSize);
-  z.flush = NO_FLUSH;
-  z.end_of_stream = 0;
+  isal_deflate_init(&FStream->Z);
+  FStream->Room.Use(FStream->Z);
+  FStream->Z.end_of_stream = 0;
 }
 
 TPartDeflater::TPartDeflater(TPartDeflater&& other) noexcept = default;
@@ -395,20 +401,14 @@ TWholeDeflaters& WholeDeflaters() {
   return deflaters;
 }
 
-// Level 1 by ISA-L: twice as fast as libdeflate's level 1 for 1 or 2 % more bytes. The bytes it
+// Level 1 by ISA-L: twice as fast as libdeflate's level 1, for about as many bytes. The bytes it
 // gives (0 when they do not fit in Room).
 std::size_t DeflateFast(std::string_view text, char* out, std::size_t room) {
-  struct TRoom {
-    std::unique_ptr<std::uint8_t[]> Bytes = FastDeflateRooms().Take();
-    ~TRoom() { FastDeflateRooms().Give(std::move(Bytes)); }
-  } level;
+  TFastDeflateRoom level;
   isal_zstream z;
   isal_deflate_stateless_init(&z);
-  z.level = 1;
-  z.level_buf = level.Bytes.get();
-  z.level_buf_size = std::uint32_t(TFastDeflateRooms::kSize);
+  level.Use(z);
   z.end_of_stream = 1;
-  z.flush = NO_FLUSH;
   z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
   z.avail_in = std::uint32_t(text.size());
   z.next_out = reinterpret_cast<std::uint8_t*>(out);
