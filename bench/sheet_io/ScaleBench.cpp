@@ -145,7 +145,7 @@ void BM_RaceScaleZvsheet(benchmark::State& state) { Measure(state, false); }
 void BM_RaceScaleFloor(benchmark::State& state) { Measure(state, true); }
 
 // The CPU-time exponent from 1x to 8x (1.0: linear) and the faults per megabyte at 8x against 1x,
-// from the medians of runs taken in turn; and zvsheet's CPU time against the floor's at 1x.
+// from the medians of runs taken in turn; and zvsheet's CPU time against the floor's at 1x and 8x.
 void BM_RaceScaleExponent(benchmark::State& state) {
   const TScaleFiles& one = Files(1);
   const TScaleFiles& eight = Files(8);
@@ -153,14 +153,15 @@ void BM_RaceScaleExponent(benchmark::State& state) {
     state.SkipWithError("zvsheet or race_floor is missing, or failed");
     return;
   }
-  std::vector<double> cpu1, cpu8, f1, f8, floor1;
+  std::vector<double> cpu1, cpu8, f1, f8, floor1, floor8;
   for (auto _ : state) {
     const TChildRun a = RunChild({kZvsheet, "recalc", one.In, one.Out});
     const TChildRun b = RunChild({kZvsheet, "recalc", eight.In, eight.Out});
     const TChildRun c = RunChild({kFloor, one.In, one.Stored, one.FloorOut});
+    const TChildRun d = RunChild({kFloor, eight.In, eight.Stored, eight.FloorOut});
     cpu1.push_back(a.Cpu), cpu8.push_back(b.Cpu), f1.push_back(a.Faults / one.InMB), f8.push_back(b.Faults / eight.InMB);
-    floor1.push_back(c.Cpu);
-    state.SetIterationTime(a.Wall + b.Wall + c.Wall);
+    floor1.push_back(c.Cpu), floor8.push_back(d.Cpu);
+    state.SetIterationTime(a.Wall + b.Wall + c.Wall + d.Wall);
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -169,6 +170,7 @@ void BM_RaceScaleExponent(benchmark::State& state) {
   state.counters["cpu_exponent"] = std::log(median(cpu8) / median(cpu1)) / std::log(8.0);
   state.counters["faults/MB_8x_vs_1x"] = median(f8) / median(f1);
   state.counters["cpu_1x_vs_floor"] = median(cpu1) / median(floor1);
+  state.counters["cpu_8x_vs_floor"] = median(cpu8) / median(floor8);
 }
 
 } // namespace
