@@ -6,6 +6,7 @@
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/SharedMem.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/ScreenFit.h"
 
@@ -17,6 +18,7 @@ using namespace zelvane;
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  ui::InstallFontSubstitutes();
   ui::InstallScreenFit(); // every window fits a small screen
   const QString title = QStringLiteral("Lancement des applications ZELVANE");
   QApplication::setApplicationName(title);

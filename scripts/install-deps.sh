@@ -11,7 +11,7 @@ packages() {
   libpugixml-dev libzip-dev libdeflate-dev libisal-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
   python3 python3-openpyxl python3-aiosmtpd openssl python3-xlwt mdbtools poppler-utils unzip xvfb xauth fonts-dejavu-core locales \
-  desktop-file-utils shared-mime-info fonts-symbola \
+  desktop-file-utils shared-mime-info fonts-symbola fonts-liberation2 \
   libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qtkeychain-qt6-dev gnome-keyring dbus
 }
 # A machine that has every package is left as it is: no package lists fetched.

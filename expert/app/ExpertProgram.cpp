@@ -12,6 +12,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/HintController.h"
 #include "platform/ui/Translations.h"
 #include "shared/WindowMessages.h"
@@ -30,8 +31,6 @@ QStringList Arguments(int argc, char** argv) {
   return args;
 }
 
-bool HasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
-
 } // namespace
 
 int RunExpertProgram(int argc, char** argv) {
@@ -44,12 +43,12 @@ int RunExpertProgram(int argc, char** argv) {
     return ecParametresInsuffisants;
   }
   // A report run never waits for a display.
-  if (launch.ReportMode() && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (launch.ReportMode()) ui::UseOffscreenWithoutDisplay();
 
   InitExpertDefs(ini::ProgramFolder() + QStringLiteral("/expert"));
   ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
   QApplication app(argc, argv);
+  ui::InstallFontSubstitutes();
   ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
   ui::TipsWithoutDelay();
   ui::SetPlatformLanguage(1);

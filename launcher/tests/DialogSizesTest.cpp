@@ -22,6 +22,7 @@ using namespace zelvane;
 using namespace zelvane::launcher;
 
 TEST(LauncherDialogSizes, EveryWindowFitsALaptopScreen) {
+  if (ui::test::RanInAProcessOfItsOwn()) return;
   ui::test::LaptopApplication();
   QTemporaryDir config, program;
   ui::TScriptedMessageSink sink;

@@ -24,6 +24,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/WaitCursor.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     return settings::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
   }
   TZelvaneApplication app(argc, argv);
+  ui::InstallFontSubstitutes();
   InstallFatalSignalLog();
   ui::InstallScreenFit(); // every window fits a small screen
   // Unit start: registered messages, the vendor INI, printer width, dossier context, years.

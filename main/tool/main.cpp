@@ -4,6 +4,7 @@
 #include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
+#include "platform/ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,13 +15,15 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-  // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application
-  // (offscreen without a display).
+  // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
+  // offscreen without a display (a terminal, a cron job, a server).
   const QLatin1String command(argc > 1 ? argv[1] : "");
   const bool pdf = command == QLatin1String("pdf");
   const bool gui = pdf || command == QLatin1String("import") || command == QLatin1String("expert-xml") ||
                    command == QLatin1String("load") || command == QLatin1String("resave");
+  if (gui) zelvane::ui::UseOffscreenWithoutDisplay();
   std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+  if (gui) zelvane::ui::InstallFontSubstitutes();
   // The program's debug traces stay out of the tool's error output.
   QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
   QTextStream out(stdout), err(stderr);

@@ -24,6 +24,7 @@ using namespace zelvane;
 using namespace zelvane::korvaconverter;
 
 TEST(ConverterDialogSizes, EveryWindowFitsALaptopScreen) {
+  if (ui::test::RanInAProcessOfItsOwn()) return;
   ui::test::LaptopApplication();
   QTemporaryDir config, files;
   ui::TScriptedMessageSink sink;

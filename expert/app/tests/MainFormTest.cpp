@@ -893,7 +893,9 @@ TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
   d.CheckBoxComp->setChecked(false);
   ASSERT_TRUE(d.Ok());
   const QStringList pages = PdfPages(out.filePath("Rapport d'analyse.pdf"));
-  ASSERT_GT(pages.size(), 4);
+  // The window's pages, however many the fonts make.
+  ASSERT_GT(pages.size(), 1);
+  EXPECT_EQ(pages.size(), note.CurrentPages());
 
   // What the checks follow, in the note's order: the factor lines of each criterion's list (the
   // ones with two tabs after a criterion's heading), the rows of the tables of several rows, and
@@ -915,7 +917,10 @@ TEST_F(MainFormTest, TheSavedPdfKeepsTheWindowsPageBreaks) {
       continue;
     }
     if (text.size() < 4) continue;
-    const bool italic = b.begin() != b.end() && b.begin().fragment().charFormat().fontItalic();
+    // A definition is in italics and smaller than the body (10 pt in the shipped base); an italic
+    // remark of the body's size is text of its own.
+    const QTextCharFormat first = b.begin() != b.end() ? b.begin().fragment().charFormat() : QTextCharFormat();
+    const bool italic = first.fontItalic() && first.fontPointSize() > 0 && first.fontPointSize() < 10;
     if (italic && !QTextCursor(b).currentTable()) {
       if (definition < 0) {
         items.push_back({text.left(24)});

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QMap>
@@ -31,13 +32,20 @@ struct TRun {
 };
 
 // A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`.
-TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier")) {
+// Without `offscreen`, the tool runs as in a terminal without a display: no display named, no
+// platform chosen.
+TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier"),
+          bool offscreen = true) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("ZELVANE_IPC_DIR"), dir.filePath(QStringLiteral("ipc")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (offscreen) {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  } else {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+  }
   env.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/") + program, arguments);
@@ -54,6 +62,37 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data
 }
 
 } // namespace
+
+// A terminal, a cron job or a server has no display: each command of the tool runs there as it is.
+TEST(ImportTool, EveryCommandRunsWithoutADisplay) {
+  QTemporaryDir dir;
+  const QString example = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
+  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("SANS ÉCRAN");
+  r.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  const QString edi = Write(dir, "liasse.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r}));
+  const QString copy = dir.filePath(QStringLiteral("copie.zt7")), pdf = dir.filePath(QStringLiteral("dossier.pdf")),
+                imported = dir.filePath(QStringLiteral("importe.zt7")), xml = dir.filePath(QStringLiteral("expert.xml"));
+  const struct {
+    QStringList Arguments;
+    QString Written;
+  } cases[] = {
+      {{QStringLiteral("load"), example}, QString()},
+      {{QStringLiteral("resave"), example, copy}, copy},
+      {{QStringLiteral("pdf"), example, pdf}, pdf},
+      {{QStringLiteral("import"), edi, imported}, imported},
+      {{QStringLiteral("expert-xml"), example, xml}, xml},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.first().toStdString());
+    const TRun run = Tool(dir, c.Arguments, QStringLiteral("zvdossier"), false);
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    if (!c.Written.isEmpty()) {
+      EXPECT_GT(QFileInfo(c.Written).size(), 0);
+    }
+  }
+}
 
 TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   QTemporaryDir dir;

@@ -17,9 +17,12 @@ class TNembraService {
 public:
   // Arguments: the code map whose codes get values, elements per year (see the script).
   explicit TNembraService(const QStringList& arguments = {}) {
+    // An earlier test of the process may have left a working folder since removed; a busy machine
+    // may take seconds to start the interpreter.
+    FProcess.setWorkingDirectory(QDir::tempPath());
     FProcess.start(QStringLiteral("python3"),
                    QStringList{QStringLiteral(ZELVANE_NEMBRA_SERVICE)} + arguments);
-    if (FProcess.waitForStarted(10000) && FProcess.waitForReadyRead(10000)) Port = FProcess.readLine().trimmed().toInt();
+    if (FProcess.waitForStarted(30000) && FProcess.waitForReadyRead(30000)) Port = FProcess.readLine().trimmed().toInt();
   }
   ~TNembraService() {
     FProcess.kill();

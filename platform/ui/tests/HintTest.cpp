@@ -1,5 +1,7 @@
 #include "platform/ui/HintController.h"
 
+#include "platform/ui/tests/TestApp.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -10,12 +12,9 @@
 using namespace zelvane::ui;
 
 namespace {
-// An application for one test (the other tests of the program make their own).
+// The program's one application.
 struct TApplication {
-  int argc = 1;
-  char name[9] = "ui_tests";
-  char* argv[2] = {name, nullptr};
-  QApplication app{argc, argv};
+  QApplication& app = test::App();
 };
 
 void Bouge(QWidget* w, const QPoint& p) {

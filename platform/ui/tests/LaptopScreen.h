@@ -7,14 +7,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace zelvane::ui::test {
 
+inline bool& IsLaptopProcess() {
+  static bool laptop = false;
+  return laptop;
+}
+
 inline QApplication& LaptopApplication() {
   static QApplication* app = [] {
+    IsLaptopProcess() = true;
     const QString config = QDir::temp().filePath(QStringLiteral("zelvane-laptop-screen-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(config);
     if (file.open(QIODevice::WriteOnly))
@@ -32,6 +40,24 @@ inline QApplication& LaptopApplication() {
     return a;
   }();
   return *app;
+}
+
+// When an earlier test of this process made its application on another screen, the running test
+// runs again alone in a process of its own, on the laptop screen, and takes that run's result:
+// true then, and the caller returns.
+inline bool RanInAProcessOfItsOwn() {
+  if (!QCoreApplication::instance() || IsLaptopProcess()) return false;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcess alone;
+  alone.setProcessChannelMode(QProcess::MergedChannels);
+  alone.setWorkingDirectory(QDir::tempPath()); // an earlier test may have left a folder since removed
+  alone.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+  const bool finished = alone.waitForFinished(300000);
+  const QString output = QString::fromLocal8Bit(alone.readAll());
+  EXPECT_TRUE(finished && alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  return true;
 }
 
 // Shows Window as the program would and lists what lies off the screen (empty: it fits).

@@ -1,6 +1,8 @@
 #include "platform/ui/FnpNumericEdit.h"
 #include "platform/ui/NumericEditRules.h"
 
+#include "platform/ui/tests/TestApp.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -82,10 +84,7 @@ void Type(QWidget* w, const QString& text) {
 }
 
 TEST(FnpNumericEdit, KeysThroughTheControl) {
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) new QApplication(argc, argv);
+  test::App();
   TFnpNumericEdit edit(nullptr, 2);
   edit.SetMinValue(-1000);
   edit.SetMaxValue(1000);

@@ -2,6 +2,8 @@
 // buttons in reach and stays inside the screen's free area.
 #include "platform/ui/ScreenFit.h"
 
+#include "platform/ui/tests/TestApp.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -79,23 +81,12 @@ std::unique_ptr<QDialog> MakeDialog(TKind kind, int rows, int width) {
   return d;
 }
 
-// One application for the tests of this suite: widgets with scroll areas do not outlive a change
-// of application object well.
+// The program's one application: widgets with scroll areas do not outlive a change of
+// application object well.
 class ScreenFit : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    FApp = new QApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete FApp;
-    FApp = nullptr;
-  }
-  static QApplication* FApp;
+  static void SetUpTestSuite() { test::App(); }
 };
-QApplication* ScreenFit::FApp = nullptr;
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/WaitCursor.h"
 
+#include "platform/ui/tests/TestApp.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDeadlineTimer>
@@ -31,10 +33,7 @@ TEST(Dialogs, ScriptedSinkAnswersAndRecords) {
 }
 
 TEST(Dialogs, DefaultSinkWithoutDisplayAnswersTheDefault) {
-  int argc = 1;
-  char name[] = "ui_tests";
-  char* argv[] = {name};
-  QApplication app(argc, argv); // offscreen: nothing blocks
+  test::App(); // offscreen: nothing blocks
   EXPECT_EQ(MessageDlg("?", TMsgDlgType::mtConfirmation, mbYesNo), mrYes);
   EXPECT_EQ(MessageDlg("?", TMsgDlgType::mtError, mbOKCancel), mrOk);
 
@@ -58,10 +57,7 @@ TEST(Dialogs, DefaultSinkWithoutDisplayAnswersTheDefault) {
 // A box shown while a progress window (it stays on top) is open belongs to it and comes in front;
 // without one, to the active or modal window.
 TEST(Dialogs, BoxesBelongToTheProgressWindowWhileItIsOpen) {
-  int argc = 1;
-  char name[] = "ui_tests";
-  char* argv[] = {name};
-  QApplication app(argc, argv);
+  test::App();
   QWidget main;
   main.show();
   QDialog progress(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -85,11 +81,7 @@ TEST(Shell, SplitsParametersLikeACommandLine) {
 namespace {
 
 QCoreApplication& EventLoop() {
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  return *QCoreApplication::instance();
+  return test::App();
 }
 
 bool WaitUntil(const std::function<bool()>& done) {

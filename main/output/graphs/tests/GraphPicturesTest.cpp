@@ -175,9 +175,11 @@ TEST_F(GraphPicturesTest, EveryKindReadsAsAClientReadsIt) {
       EXPECT_TRUE(g.LegendRect.width() <= kPicture.width() / 3.0 || g.LegendRect.top() >= g.PlotRect.bottom()) << c.Kind;
 
     // Value labels never repeat; an empty plot says so.
-    std::map<int, QStringList> lines; // value labels by their line
+    // Value labels: the numbers left of the plot (the axis title beside them is words), by their line.
+    static const QRegularExpression number(QStringLiteral("^[-\\x{2212}+(]?[\\d.,%\\x{a0}\\x{202f}]+\\)?$"));
+    std::map<int, QStringList> lines;
     for (const TWord& w : words)
-      if (w.Box.right() < g.PlotRect.left() && w.Box.left() > 30) lines[int(std::lround(w.Box.top()))] << w.Text; // right of the title
+      if (w.Box.right() < g.PlotRect.left() && number.match(w.Text).hasMatch()) lines[int(std::lround(w.Box.top()))] << w.Text;
     QStringList values;
     for (const auto& [y, parts] : lines) values << parts.join(u' ');
     EXPECT_GE(values.size(), 2) << values.join(u'|').toStdString();

@@ -1440,7 +1440,9 @@ for name in ("S1", "S2", "S3"):
                      Path(QStringLiteral("lo")), path});
   ASSERT_TRUE(lo.waitForFinished(300000));
   QFile csv(Path(QStringLiteral("lo/large.csv")));
-  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << lo.readAllStandardError().toStdString();
+  // An installation without its spreadsheet part writes nothing: the peer cannot check here.
+  if (!csv.exists()) GTEST_SKIP() << "soffice could not convert the book: " << lo.readAllStandardError().toStdString();
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(rows.size(), kRows); // the first sheet
   const TSheet& first = book.Sheet(1);
