@@ -104,7 +104,8 @@ bool SaveDossierFile() {
   const QString previous = state.CurrentDossierFile;
   const bool previousHasFile = state.DossierHasFile;
   QString replaced;
-  const bool renamed = state.DossierHasFile && QFileInfo(previous).completeBaseName().compare(state.Name, Qt::CaseInsensitive) != 0;
+  // Names compare as the file system compares them: exactly.
+  const bool renamed = state.DossierHasFile && QFileInfo(previous).completeBaseName() != state.Name;
   if (renamed) {
     const int choice = services.AskRenameChoice();
     if (choice == ui::mrOk) replaced = previous;

@@ -340,12 +340,16 @@ TEST_F(Lifecycle, RenamedDossierKeepsOrReplacesThePreviousFile) {
     EXPECT_EQ(QFileInfo::exists(old), c.OldKept) << c.Choice;
     EXPECT_EQ(DossierState().CurrentDossierFile, c.Written ? Path(QStringLiteral("Nouveau.zt7")) : old);
   }
-  // A name with a point keeps it whole; the same name in any case asks nothing.
+  // A name with a point keeps it whole; the same name asks nothing, but one that differs only by
+  // case names another file: the rename question comes first.
   DossierState().Name = QStringLiteral("Bilan 2.1");
   Services.RenameChoice = ui::mrCancel;
-  DossierState().CurrentDossierFile = Path(QStringLiteral("bilan 2.1.zt7"));
+  DossierState().CurrentDossierFile = Path(QStringLiteral("Bilan 2.1.zt7"));
   EXPECT_TRUE(SaveDossierFile());
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Bilan 2.1.zt7"))));
+  DossierState().CurrentDossierFile = Path(QStringLiteral("bilan 2.1.zt7"));
+  EXPECT_FALSE(SaveDossierFile());
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("bilan 2.1.zt7"))));
 }
 
 // Two dossiers of one company saved from files of other names both take the company's name: the
@@ -356,8 +360,18 @@ TEST_F(Lifecycle, RenamedDossierAsksBeforeWritingOverAnotherDossier) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray kept = file.readAll();
   file.close();
-  for (const int answer : {ui::mrNo, ui::mrYes}) {
-    const QString old = WriteDossier(QStringLiteral("Ancien"));
+  // The file it had may differ from the other one's name only by case (an import renames the
+  // dossier to the company's name in capitals).
+  for (const auto& [previous, answer] : {std::pair{"Ancien", ui::mrNo}, std::pair{"Ancien", ui::mrYes},
+                                         std::pair{"nouveau", ui::mrNo}, std::pair{"nouveau", ui::mrYes}}) {
+    SCOPED_TRACE(previous);
+    if (answer == ui::mrNo) {
+      // The other dossier as it was before the round.
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(kept);
+      file.close();
+    }
+    const QString old = WriteDossier(QString::fromLatin1(previous));
     DossierState().CurrentDossierFile = old;
     DossierState().DossierHasFile = true;
     DossierState().Name = QStringLiteral("Nouveau");
