@@ -149,6 +149,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   connect(TriFacteurs, &QComboBox::currentIndexChanged, this, [this](int i) {
     FVue.Tri = i;
     LbCriteresClick();
+    if (NoteAEcrire) NoteAEcrire();
   });
   connect(CkFavo, &QCheckBox::toggled, this, [this](bool on) {
     FVue.SetPlutotFavorables(on);

@@ -36,7 +36,12 @@
 #include "expert/note/ReferencesSectorielles.h"
 #include "ScreenFit.h"
 #include "expert/note/FrmConsultationFacteur.h"
+#include "expert/note/FrmNoteSynthese.h"
+#include "expert/note/CriteresNote.h"
+#include "expert/engine/model/Appreciation.h"
+#include "expert/engine/model/Criteres.h"
 #include "platform/ini/IniFile.h"
+#include "platform/richtext/RichTextButtonBar.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/script/ui/ScriptEvalForm.h"
 #include "platform/ui/DropDownList.h"
@@ -68,6 +73,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QDate>
+#include <QTest>
+#include <QToolButton>
+#include <QFile>
 #include <QTreeWidget>
 
 namespace zelvane::expert::testing {
@@ -1012,6 +1021,267 @@ TEST_F(MainFormTest, EveryWindowFitsA1366By768Screen) {
   note::TReferencesSectorielles references;
   keep(new note::TApeForm(references, [] {}), "TApeForm");
 
+}
+
+// The picture sub-tabs: "Annexes" rules the five annex boxes, "Tous" and "Aucun" each sub-tab,
+// the source label follows the dossier's parts, and the evolution colour is its own option.
+TEST(ConditionsAffichage, AnnexesTousAucunAndTheSourceOfThePictures) {
+  note::testing::EnsureApplication();
+  const bool historique = Defs().bHistoriquePresent, prevision = Defs().bPrevisionnelPresent;
+  const struct {
+    bool historique, prevision;
+    const char* source;
+  } sources[] = {{false, true, "de ZELVANE-Prévision"},
+                 {true, true, "de ZELVANE-Historique/ZELVANE-Prévision"},
+                 {true, false, "de ZELVANE-Historique"}};
+  for (const auto& c : sources) {
+    Defs().bHistoriquePresent = c.historique;
+    Defs().bPrevisionnelPresent = c.prevision;
+    TfrmConditionsAffichage d(TOptionsRedaction(), 3, true);
+    EXPECT_EQ(d.Source()->text(), QString::fromUtf8(c.source));
+    EXPECT_EQ(d.SousOnglets()->isTabVisible(1), c.historique) << c.source;
+    EXPECT_EQ(d.SousOnglets()->tabText(0), QStringLiteral("Comptes Annuels"));
+  }
+  Defs().bHistoriquePresent = true;
+  TfrmConditionsAffichage d(TOptionsRedaction(), 3, true);
+  d.show();
+  d.SousOnglets()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  // Unchecked at start: the annex boxes are cleared and disabled.
+  for (int i = 10; i <= 14; ++i) EXPECT_FALSE(d.Image(i)->isEnabled() || d.Image(i)->isChecked()) << i;
+  QTest::mouseClick(d.Annexes(), Qt::LeftButton, {}, QPoint(5, d.Annexes()->height() / 2));
+  for (int i = 10; i <= 14; ++i) EXPECT_TRUE(d.Image(i)->isEnabled() && d.Image(i)->isChecked()) << i;
+  EXPECT_TRUE(d.Change());
+  QTest::mouseClick(d.Image(12), Qt::LeftButton, {}, QPoint(5, d.Image(12)->height() / 2));
+  EXPECT_FALSE(d.Options().Images[12]);
+  EXPECT_TRUE(d.Options().Images[11]);
+  // "Aucun" of the history sub-tab clears it all, annexes included; the annual boxes stay.
+  auto bouton = [&d](const char* nom) { return d.findChild<QPushButton*>(QString::fromLatin1(nom)); };
+  ASSERT_NE(bouton("HistoriqueAucun"), nullptr);
+  QTest::mouseClick(bouton("HistoriqueAucun"), Qt::LeftButton);
+  TOptionsRedaction o = d.Options();
+  for (int i = 8; i <= 14; ++i) EXPECT_FALSE(o.Images[std::size_t(i)]) << i;
+  EXPECT_FALSE(o.Annexes);
+  EXPECT_TRUE(o.Images[1]);
+  QTest::mouseClick(bouton("HistoriqueTous"), Qt::LeftButton);
+  o = d.Options();
+  for (int i = 8; i <= 14; ++i) EXPECT_TRUE(o.Images[std::size_t(i)]) << i;
+  EXPECT_TRUE(o.Annexes);
+  d.SousOnglets()->setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(bouton("AnnuelsAucun"), Qt::LeftButton);
+  o = d.Options();
+  for (int i = 1; i <= 7; ++i) EXPECT_FALSE(o.Images[std::size_t(i)]) << i;
+  EXPECT_TRUE(o.Images[8]);
+  // "Couleurs" under "Evolution :" is the trend qualifiers' colour, apart from the intrinsic one.
+  o.Couleurs = true;
+  o.CouleursEvolution = false;
+  EXPECT_FALSE(o.Note().CouleursEvolution);
+  EXPECT_TRUE(o.Note().Couleurs);
+  Defs().bHistoriquePresent = historique;
+  Defs().bPrevisionnelPresent = prevision;
+}
+
+// The note page's bar acts on the note's selection; the zoom item is kept; "Tile" writes the note
+// again; "Entêtes" takes the header and footer off and back.
+TEST_F(MainFormTest, TheNoteBarActsOnTheNoteAndItsDeveloperBarOnTheDocument) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  auto& form = Start<ScriptedNoteWindow>(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  note::TfrmNoteSynthese* page = form.NoteForm();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Notebook()->widget(2), page);
+  richtext::TRichTextDocument& tx = form.NoteEditor()->Document();
+  ASSERT_FALSE(tx.Text().trimmed().isEmpty());
+  for (QWidget* w : {static_cast<QWidget*>(page->Bar()), static_cast<QWidget*>(page->Ruler()), static_cast<QWidget*>(page->StatusBar()),
+                     page->DeveloperBar()})
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  // On a 1366 x 768 screen the whole bar fits the page, above the ruler, the text and the status bar.
+  form.resize(1366, 768);
+  QCoreApplication::processEvents();
+  EXPECT_LE(page->Bar()->minimumSizeHint().width(), page->width());
+  EXPECT_LT(page->Bar()->geometry().bottom(), page->Ruler()->geometry().top());
+  EXPECT_LT(page->Ruler()->geometry().bottom(), page->Tx()->geometry().top());
+  EXPECT_LT(page->Tx()->geometry().bottom(), page->StatusBar()->geometry().top());
+  EXPECT_GT(page->Tx()->height(), page->height() / 2);
+  const QByteArray photos = qgetenv("ZELVANE_SHOTS");
+  if (!photos.isEmpty()) form.grab().save(QString::fromLocal8Bit(photos) + QStringLiteral("/note-window.png"));
+  auto bouton = [page](const char* name) { return page->findChild<QToolButton*>(QString::fromLatin1(name)); };
+  ASSERT_NE(bouton("BtnBold"), nullptr);
+  EXPECT_EQ(bouton("BtnBold")->toolTip(), QStringLiteral("Bold"));
+  EXPECT_EQ(bouton("BtnTile")->toolTip(), QStringLiteral("Tile"));
+
+  // Bold and centred on a plain word of the note, nothing else.
+  const int debut = tx.RichTextFind(QStringLiteral("Note établie"));
+  ASSERT_GE(debut, 0);
+  tx.SetSelLength(4);
+  EXPECT_FALSE(bouton("BtnBold")->isChecked());
+  QTest::mouseClick(bouton("BtnBold"), Qt::LeftButton);
+  QTest::mouseClick(bouton("BtnCenterJustify"), Qt::LeftButton);
+  tx.SetSelStart(debut + 6);
+  EXPECT_EQ(tx.FontBold(), 0);
+  tx.SetSelStart(debut + 2);
+  EXPECT_EQ(tx.FontBold(), 1);
+  EXPECT_EQ(tx.Alignment(), richtext::alCenter);
+  EXPECT_TRUE(bouton("BtnBold")->isChecked());
+  EXPECT_TRUE(bouton("BtnCenterJustify")->isChecked());
+
+  // The zoom list scales the page and its item is kept under "Marges".
+  auto* zoom = page->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+  ASSERT_NE(zoom, nullptr);
+  QTest::keyClick(zoom, Qt::Key_Down);
+  EXPECT_EQ(tx.ZoomFactor(), 110);
+  EXPECT_EQ(ini::TIniFile(Defs().RepertoireDonnees + QStringLiteral("expert7.ini")).ReadInteger(QStringLiteral("Marges"), QStringLiteral("OvcComponentState1.Tag"), -1),
+            zoom->currentIndex());
+  EXPECT_TRUE(page->StatusBar()->text().contains(QStringLiteral("110")));
+
+  // "Entêtes" cleared: no header or footer; checked again: both back.
+  ASSERT_NE(tx.HeaderFooter(), 0);
+  QTest::mouseClick(page->Entetes(), Qt::LeftButton);
+  EXPECT_EQ(tx.HeaderFooter(), 0);
+  QTest::mouseClick(page->Entetes(), Qt::LeftButton);
+  EXPECT_NE(tx.HeaderFooter(), 0);
+  // "¶" and the grid button switch the marks and the table lines.
+  QTest::mouseClick(page->ControlCharsButton(), Qt::LeftButton);
+  QTest::mouseClick(page->GridButton(), Qt::LeftButton);
+  EXPECT_TRUE(tx.ControlChars());
+  EXPECT_TRUE(tx.TableGridLines());
+  QTest::mouseClick(page->ControlCharsButton(), Qt::LeftButton);
+  EXPECT_FALSE(tx.ControlChars());
+  // The internal save writes the document in the control's own format, in the user's folder.
+  QTest::mouseClick(page->SaveTxwButton(), Qt::LeftButton);
+  EXPECT_FALSE(QFileInfo::exists(Defs().RepertoireExe + QStringLiteral("test.txw")));
+  richtext::TRichTextDocument relu;
+  ASSERT_TRUE(relu.RichTextLoadFile(FSession->Folders().UserCopies + QStringLiteral("test.txw"), richtext::sfNative));
+  EXPECT_EQ(relu.Text(), tx.Text());
+
+  // "Tile" writes the note again: the user's mark goes.
+  tx.SetSelStart(0);
+  tx.SetSelText(QStringLiteral("MARQUE "));
+  QTest::mouseClick(bouton("BtnTile"), Qt::LeftButton);
+  EXPECT_FALSE(tx.Text().contains(QStringLiteral("MARQUE")));
+  EXPECT_FALSE(tx.Text().trimmed().isEmpty());
+}
+
+// A zoom item chosen with "par défaut" checked is the zoom of the next window; unchecked, it is not.
+TEST_F(MainFormTest, TheNoteZoomComesBackWithParDefaut) {
+  Start<ScriptedNoteWindow>(false);
+  const QString ini = Defs().RepertoireDonnees + QStringLiteral("expert7.ini");
+  for (const bool parDefaut : {true, false}) {
+    FForm.reset();
+    ini::TIniFile(ini).WriteInteger(QStringLiteral("Marges"), QStringLiteral("OvcComponentState1.Tag"), 0);
+    ini::TIniFile(ini).WriteBool(QStringLiteral("Marges"), QStringLiteral("CheckBox1.Checked"), parDefaut);
+    auto& form = Start<ScriptedNoteWindow>(false);
+    auto* zoom = form.NoteForm()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    EXPECT_EQ(form.NoteForm()->ParDefaut()->isChecked(), parDefaut);
+    EXPECT_EQ(zoom->currentText(), parDefaut ? QStringLiteral("50") : QStringLiteral("100"));
+    EXPECT_EQ(form.NoteEditor()->Document().ZoomFactor(), parDefaut ? 50 : 100);
+  }
+}
+
+// The factor lines ("<symbol> label<TAB>...") under criterion `c` in the note's criteria section,
+// in the note's order.
+QStringList LignesFacteurs(const QString& texte, TCriteres& c, const std::vector<TFacteur*>& facteurs) {
+  const QString titre = QLatin1Char(' ') + c.GetLibelleLangue() + QStringLiteral(" est ");
+  const int debut = texte.lastIndexOf(titre);
+  if (debut < 0) return {};
+  const int fin = texte.indexOf(QStringLiteral("/10) :"), debut);
+  const int suivant = texte.indexOf(QStringLiteral("/10) :"), fin + 1);
+  QStringList ordre;
+  for (const QString& ligne : texte.mid(fin, suivant < 0 ? -1 : suivant - fin).split(QRegularExpression(QStringLiteral("[\r\n\u2029]+"))))
+    for (TFacteur* f : facteurs)
+      if (ligne.contains(QLatin1Char(' ') + f->GetLibelle() + QLatin1Char('\t'))) ordre << f->GetLibelle();
+  return ordre;
+}
+
+TEST_F(MainFormTest, MetaphoreAndTheFactorOrderOfTheAppreciationReachTheNote) {
+  auto& form = Start<ScriptedNoteWindow>(false);
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  richtext::TRichTextDocument& tx = form.NoteEditor()->Document();
+  const QString metaphore = FSession->Builder()->Appreciation->Metaphore;
+  ASSERT_FALSE(metaphore.isEmpty());
+  ASSERT_TRUE(form.Appreciation()->CkMetaphore->isChecked());
+  EXPECT_TRUE(tx.Text().contains(metaphore));
+
+  // Unchecked on the appreciation page: the note written again has no metaphor.
+  Notebook()->setCurrentIndex(1);
+  QTest::mouseClick(form.Appreciation()->CkMetaphore, Qt::LeftButton, {}, QPoint(5, form.Appreciation()->CkMetaphore->height() / 2));
+  ASSERT_FALSE(form.Appreciation()->CkMetaphore->isChecked());
+  EXPECT_TRUE(form.NoteState().NotePending);
+  Notebook()->setCurrentIndex(2);
+  EXPECT_FALSE(tx.Text().contains(metaphore));
+
+  // "Tri des facteurs" alphabetical: the factors under each criterion come by label.
+  TExpertBuilder& b = *FSession->Builder();
+  TCriteresOptions options;
+  options.Tri = 3;
+  const std::vector<TFacteur*> alpha = TCriteresNote(b, options).FacteursDuCritere(*b.Critere1);
+  ASSERT_GT(alpha.size(), 2u);
+  QStringList attendu;
+  for (TFacteur* f : alpha) attendu << f->GetLibelle();
+  // Most unfavourable first at start: not by label.
+  const QStringList ecrit = LignesFacteurs(tx.Text(), *b.Critere1, alpha);
+  EXPECT_EQ(ecrit.size(), attendu.size());
+  EXPECT_NE(ecrit, attendu);
+  Notebook()->setCurrentIndex(1);
+  QComboBox* tri = form.Appreciation()->TriFacteurs;
+  tri->setFocus();
+  QTest::keyClick(tri, Qt::Key_End);
+  ASSERT_EQ(tri->currentIndex(), 2);
+  EXPECT_TRUE(form.NoteState().NotePending);
+  Notebook()->setCurrentIndex(2);
+  EXPECT_EQ(LignesFacteurs(tx.Text(), *b.Critere1, alpha), attendu);
+}
+
+TEST_F(MainFormTest, TheDeveloperBoxesMakeTheirConditionsTrue) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  auto& form = Start<ScriptedNoteWindow>(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  ASSERT_NE(form.Developpement(), nullptr);
+  for (QCheckBox* c : {form.Developpement(), form.AfficherNotes(), form.NouveauRapport()}) EXPECT_TRUE(c->isVisible()) << c->text().toStdString();
+  EXPECT_FALSE(form.Conditions().Host.Developpement());
+  EXPECT_FALSE(form.Conditions().Host.Mirtolan());
+  auto clic = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2)); };
+  clic(form.Developpement());
+  EXPECT_TRUE(form.Conditions().Host.Developpement());
+  clic(form.AfficherNotes());
+  EXPECT_TRUE(note::EtatVues().AfficherNotes);
+  // "Nouveau Rapport" away from the note shows the note page, written with the condition true.
+  QCoreApplication::processEvents();
+  Notebook()->setCurrentIndex(0);
+  clic(form.NouveauRapport());
+  EXPECT_TRUE(form.Conditions().Host.Mirtolan());
+  EXPECT_EQ(Notebook()->currentIndex(), 2);
+  EXPECT_FALSE(form.NoteState().NotePending);
+  // The template list holds the template in use.
+  EXPECT_EQ(form.Templates()->currentText(), FSession->Module().ConceptsPath());
+  // The clock pane shows today.
+  EXPECT_TRUE(form.Clock()->text().contains(QString::number(QDate::currentDate().year())));
+}
+
+TEST_F(MainFormTest, ALangFileEditedOutsideIsReadAgain) {
+  auto& form = Start(false);
+  TFacteur* autonomie = FSession->Builder()->Facteur(QStringLiteral("Autonomie financière"));
+  ASSERT_NE(autonomie, nullptr);
+  const QString qualificatif = autonomie->GetQualificatif();
+  ASSERT_FALSE(qualificatif.isEmpty());
+  // The qualifier changed on disk, as an editor would, with a later time.
+  const QString lang = FSession->Module().FilePath(QStringLiteral("lang.xml"));
+  QFile f(lang);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray texte = f.readAll();
+  f.close();
+  texte.replace("<elem>" + qualificatif.toUtf8() + "</elem>", "<elem>relu</elem>");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(texte);
+  f.flush();
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+  f.close();
+  form.LangEdited();
+  EXPECT_EQ(autonomie->GetQualificatif(), QStringLiteral("relu"));
 }
 
 } // namespace
