@@ -98,7 +98,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   auto heure = [this] {
     const QDateTime maintenant = QDateTime::currentDateTime();
     FClock->setText(QLocale().toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-                    QLocale().toString(maintenant.time(), QLocale::LongFormat));
+                    maintenant.time().toString(QStringLiteral("HH:mm:ss")));
   };
   heure();
   auto* horloge = new QTimer(this);

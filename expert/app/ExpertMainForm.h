@@ -114,6 +114,8 @@ public:
   QString FacteurSelectionne() const;
   note::TfrmChoixExercices* PeriodDialog() const { return FPeriodDialog; }
   QMenu* AdminMenu() const { return FAdminMenu; }
+  // The printer of the print commands, its set-up kept for the run.
+  QPrinter& Printer();
   // The developer band's template list and check boxes, and the status panes.
   QComboBox* Templates() const { return FTemplates; }
   QCheckBox* Developpement() const { return FDeveloppement; }
@@ -153,7 +155,6 @@ private:
   TResultatMiseEnPage ApplyPageSetup(const TMiseEnPage& m);
   // The header and footer distances against the printer: the message to show, empty when they fit.
   QString VerifMarge();
-  QPrinter& Printer();
   void Print();
   // The header and footer from the page set-up, or none with "Entêtes" cleared.
   void WriteHeaderFooter();

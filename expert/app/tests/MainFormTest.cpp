@@ -44,6 +44,7 @@
 #include "platform/richtext/RichTextButtonBar.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/script/ui/ScriptEvalForm.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -63,6 +64,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1080,6 +1082,84 @@ TEST(ConditionsAffichage, AnnexesTousAucunAndTheSourceOfThePictures) {
   EXPECT_TRUE(o.Note().Couleurs);
   Defs().bHistoriquePresent = historique;
   Defs().bPrevisionnelPresent = prevision;
+}
+
+// "Options d'impression" on the shown note with its header: margins the printer cannot honour ask
+// whether to keep them; "No" keeps the dialog open, "Yes" closes it.
+TEST_F(MainFormTest, PrintOptionsAskBeforeKeepingMarginsThePrinterCannotHonour) {
+  auto& form = Start<ScriptedNoteWindow>(false);
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  QAction* miseEnPage = ActionShowing(QStringLiteral("Mise en page..."));
+  ASSERT_NE(miseEnPage, nullptr);
+  // A printer that leaves 1 cm at the top and 1,5 cm at the bottom of the page unprinted; a footer
+  // 0,5 cm from the bottom edge.
+  form.Printer().setPageSize(QPageSize(QPageSize::A4));
+  ASSERT_TRUE(form.Printer().setPageMargins(QMarginsF(10, 10, 10, 15), QPageLayout::Millimeter));
+  const QString ini = Defs().RepertoireDonnees + QStringLiteral("expert7.ini");
+  ini::TIniFile(ini).WriteString(kMiseEnPageSection, QStringLiteral("ebBottom"), QStringLiteral("1,7"));
+  for (const int reponse : {int(ui::mrNo), int(ui::mrYes)}) {
+    ui::TScriptedMessageSink sink;
+    sink.Answer(ui::mrOk);
+    sink.Answer(reponse);
+    const ui::TMessageSinkScope scope(sink);
+    bool resteOuvert = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TfrmMiseEnPage*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->Ok();
+      resteOuvert = d->isVisible();
+      d->reject();
+    });
+    miseEnPage->trigger();
+    QStringList textes;
+    for (const ui::TMessageRequest& r : sink.Requests) textes << r.caption + QLatin1Char('|') + r.text;
+    ASSERT_EQ(sink.Requests.size(), 2u) << textes.join('\n').toStdString();
+    EXPECT_EQ(sink.Requests[0].caption, QStringLiteral("Taille de marge incorrecte"));
+    EXPECT_TRUE(sink.Requests[0].text.contains(QStringLiteral("Marge du bas trop petite\r\nVous devriez spécifier une marge minimum de ")))
+        << sink.Requests[0].text.toStdString();
+    EXPECT_EQ(sink.Requests[1].text, QStringLiteral("Etes-vous sûr de vouloir conserver ces valeurs ?"));
+    EXPECT_TRUE(sink.Requests[1].caption.isEmpty());
+    EXPECT_EQ(resteOuvert, reponse == ui::mrNo);
+  }
+  // "Entêtes" cleared: no header to check, no question.
+  QTest::mouseClick(form.NoteForm()->Entetes(), Qt::LeftButton, {}, QPoint(5, form.NoteForm()->Entetes()->height() / 2));
+  ui::TScriptedMessageSink sink;
+  const ui::TMessageSinkScope scope(sink);
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<TfrmMiseEnPage*>(QApplication::activeModalWidget())) d->Ok();
+  });
+  miseEnPage->trigger();
+  EXPECT_TRUE(sink.Requests.empty());
+}
+
+// An open coefficient editor follows a change of the exigence level or of the period.
+TEST_F(MainFormTest, AnOpenCoefficientEditorFollowsTheLevelAndThePeriod) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  ASSERT_NE(form.AdminMenu(), nullptr);
+  editors::TEditeurs* e = editors::EditeursDuMenu(form.AdminMenu(), true);
+  ASSERT_NE(e, nullptr);
+  e->OuvreCoeffEdition();
+  editors::TfrmCoeffEdition* c = e->CoeffEdition();
+  ASSERT_NE(c, nullptr);
+  auto* grille = c->findChild<QTableWidget*>();
+  ASSERT_NE(grille, nullptr);
+  ASSERT_GT(grille->rowCount(), 2);
+  ASSERT_NE(grille->item(2, 4), nullptr);
+  const QString total = grille->item(2, 4)->text();
+  // A mark in a computed cell is written over by the refresh that follows the level's change.
+  grille->item(2, 4)->setText(QStringLiteral("MARQUE"));
+  QAction* eleve = ActionShowing(QStringLiteral("Exigence élevée"));
+  ASSERT_NE(eleve, nullptr);
+  eleve->trigger();
+  EXPECT_NE(grille->item(2, 4)->text(), QStringLiteral("MARQUE"));
+  grille->item(2, 4)->setText(QStringLiteral("MARQUE"));
+  form.BroadcastMessage(1);
+  EXPECT_NE(grille->item(2, 4)->text(), QStringLiteral("MARQUE"));
+  EXPECT_FALSE(total.isEmpty());
+  c->close();
 }
 
 // The note page's bar acts on the note's selection; the zoom item is kept; "Tile" writes the note
