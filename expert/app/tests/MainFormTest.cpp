@@ -1047,8 +1047,11 @@ TEST(ConditionsAffichage, AnnexesTousAucunAndTheSourceOfThePictures) {
   Defs().bHistoriquePresent = true;
   TfrmConditionsAffichage d(TOptionsRedaction(), 3, true);
   d.show();
+  if (auto* onglets = d.findChild<QTabWidget*>()) onglets->setCurrentIndex(1);
   d.SousOnglets()->setCurrentIndex(1);
   QCoreApplication::processEvents();
+  const QByteArray photos = qgetenv("ZELVANE_SHOTS");
+  if (!photos.isEmpty()) d.grab().save(QString::fromLocal8Bit(photos) + QStringLiteral("/options-tableaux.png"));
   // Unchecked at start: the annex boxes are cleared and disabled.
   for (int i = 10; i <= 14; ++i) EXPECT_FALSE(d.Image(i)->isEnabled() || d.Image(i)->isChecked()) << i;
   QTest::mouseClick(d.Annexes(), Qt::LeftButton, {}, QPoint(5, d.Annexes()->height() / 2));
@@ -1327,8 +1330,17 @@ TEST_F(MainFormTest, TheDeveloperBoxesMakeTheirConditionsTrue) {
   auto clic = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2)); };
   clic(form.Developpement());
   EXPECT_TRUE(form.Conditions().Host.Developpement());
+  // "Afficher les notes": the appreciation's factor rows show each factor's note.
+  Notebook()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  QTreeWidget* facteurs = form.Appreciation()->LbFacteurs();
+  ASSERT_GT(facteurs->topLevelItemCount(), 0);
+  const QImage sans = facteurs->viewport()->grab().toImage();
   clic(form.AfficherNotes());
   EXPECT_TRUE(note::EtatVues().AfficherNotes);
+  QCoreApplication::processEvents();
+  EXPECT_NE(facteurs->viewport()->grab().toImage(), sans);
+  EXPECT_FALSE(facteurs->topLevelItem(0)->data(3, Qt::UserRole + 1).toString().isEmpty());
   // "Nouveau Rapport" away from the note shows the note page, written with the condition true.
   QCoreApplication::processEvents();
   Notebook()->setCurrentIndex(0);
