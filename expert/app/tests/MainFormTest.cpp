@@ -31,6 +31,7 @@
 #include "expert/note/FrmChoixExercices.h"
 #include "expert/note/ApeForm.h"
 #include "expert/note/FrmModifComptes.h"
+#include "expert/note/NoteReport.h"
 #include "expert/note/OptionsRedaction.h"
 #include "expert/note/OptionsRedaction.h"
 #include "expert/note/ReferencesSectorielles.h"
@@ -1163,6 +1164,31 @@ TEST_F(MainFormTest, AnOpenCoefficientEditorFollowsTheLevelAndThePeriod) {
   EXPECT_NE(grille->item(2, 4)->text(), QStringLiteral("MARQUE"));
   EXPECT_FALSE(total.isEmpty());
   c->close();
+}
+
+// The report written without a window takes the appreciation view's "Métaphore" as it was left.
+TEST_F(MainFormTest, TheWindowlessReportFollowsTheMetaphorBox) {
+  Start(false);
+  const QString metaphore = FSession->Builder()->Appreciation->Metaphore;
+  ASSERT_FALSE(metaphore.isEmpty());
+  const QString ini = Defs().RepertoireDonnees + QStringLiteral("expert7.ini");
+  for (const bool coche : {true, false}) {
+    ini::TIniFile(ini).WriteBool(QStringLiteral("frmAppreciationGlobale"), QStringLiteral("ckMetaphore"), coche);
+    TLaunchSettings launch;
+    launch.bGenereRapport = true;
+    launch.NomFichierRapport = FUser.filePath(QStringLiteral("rapport"));
+    launch.FormatRapport = QStringLiteral("1");
+    QStringList ecrits;
+    QString erreur;
+    ASSERT_EQ(WriteReport(*FSession, launch, nullptr, ecrits, erreur), ecOk) << erreur.toStdString();
+    ASSERT_EQ(ecrits.size(), 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {ecrits.first(), QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString texte = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    ASSERT_TRUE(texte.contains(QStringLiteral("Appréciation globale")));
+    EXPECT_EQ(texte.contains(metaphore.simplified()), coche) << coche;
+  }
 }
 
 // The note page's bar acts on the note's selection; the zoom item is kept; "Tile" writes the note
