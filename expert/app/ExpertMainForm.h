@@ -129,6 +129,10 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // A factor missing from the model in a note script: the input box, when someone is there to
+  // answer it (else the request goes to the debug output).
+  virtual bool SaisiePossible() const;
+  virtual void Saisie(const QString& caption, const QString& prompt, const QString& value);
 
 private:
   void BuildMenus();

@@ -59,11 +59,8 @@ void TfrmExpertMainform::WriteNote() {
   TCriteresOptions criteres = FOptionsRedaction.Criteres();
   if (FAppreciation) criteres.Tri = note::TConsultationFacteur::ModeTri(FAppreciation->Vue().Tri);
   generator.SetCriteresOptions(criteres);
-  // A factor missing from the model: the input box for someone to see, else a trace.
-  if (Interactive() && ui::CanShowModalWindows())
-    FConditions.NoteHost.Saisie = [this](const QString& caption, const QString& prompt, const QString& value) {
-      QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value);
-    };
+  if (SaisiePossible())
+    FConditions.NoteHost.Saisie = [this](const QString& caption, const QString& prompt, const QString& value) { Saisie(caption, prompt, value); };
   else
     FConditions.NoteHost.Saisie = nullptr;
   const TImagesApplication images(FSession.Folders().Exchange);
@@ -90,6 +87,13 @@ void TfrmExpertMainform::WriteNote() {
   FNoteState.NotePending = false;
   FNoteForm->Bar()->Refresh();
   for (const QString& trace : generator.Traces()) ReportError(QStringLiteral("EExpertError"), trace);
+}
+
+bool TfrmExpertMainform::SaisiePossible() const { return Interactive() && ui::CanShowModalWindows(); }
+
+void TfrmExpertMainform::Saisie(const QString& caption, const QString& prompt, const QString& value) {
+  // The answer is not used: the box tells the template's author what is missing.
+  QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value);
 }
 
 QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }

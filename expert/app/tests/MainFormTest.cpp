@@ -1191,6 +1191,30 @@ TEST_F(MainFormTest, TheWindowlessReportFollowsTheMetaphorBox) {
   }
 }
 
+// A note script naming a factor the model does not have shows the input box, once per call.
+class TSaisieWindow : public TScriptedNoteAnswers<TfrmExpertMainform> {
+public:
+  using TScriptedNoteAnswers<TfrmExpertMainform>::TScriptedNoteAnswers;
+  QStringList Saisies;
+
+protected:
+  bool SaisiePossible() const override { return true; }
+  void Saisie(const QString& caption, const QString& prompt, const QString& value) override {
+    Saisies << caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
+  }
+};
+
+TEST_F(MainFormTest, AMissingFactorInAScriptShowsTheInputBox) {
+  auto& form = Start<TSaisieWindow>(false);
+  pugi::xml_document morceau;
+  ASSERT_TRUE(morceau.load_string("<concept><Analyse><Francais>Absent{!Print(Qualificatif('Inconnu d''ici','N'));}</Francais></Analyse></concept>"));
+  FSession->Module().Concepts().document_element().append_copy(morceau.first_child());
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  EXPECT_TRUE(form.NoteEditor()->Document().Text().contains(QStringLiteral("Absent")));
+  EXPECT_EQ(form.Saisies, QStringList{QStringLiteral("Fonction DansIntervalle|Ce facteur n'existe pas|Inconnu d''ici")});
+}
+
 // The note page's bar acts on the note's selection; the zoom item is kept; "Tile" writes the note
 // again; "Entêtes" takes the header and footer off and back.
 TEST_F(MainFormTest, TheNoteBarActsOnTheNoteAndItsDeveloperBarOnTheDocument) {
