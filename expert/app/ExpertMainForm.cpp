@@ -14,6 +14,7 @@
 #include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmConsultationFacteur.h"
+#include "expert/note/FrmNoteSynthese.h"
 #include "expert/note/NoteReport.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ipc/RegisteredMessages.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLocale>
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -59,9 +61,15 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   FNotebook->addTab(FConsultation, QStringLiteral("Consultation des facteurs"));
   FAppreciation = new note::TfrmAppreciationGlobale(FNotebook);
   FAppreciation->Diffuse = [this] { BroadcastMessage(1); };
+  FAppreciation->NoteAEcrire = [this] { NoteModelChanged(1, 0); };
   FNotebook->addTab(FAppreciation, QStringLiteral("Appréciation globale"));
-  FNote = new richtext::TRichTextEditor(FNotebook);
-  FNotebook->addTab(FNote, QStringLiteral("Rapport d'analyse"));
+  FNoteForm = new note::TfrmNoteSynthese(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"), FSiteAdmin, session.Folders().UserCopies, FNotebook);
+  FNote = FNoteForm->Tx();
+  FNoteForm->Save = [this] { SaveAs(); };
+  FNoteForm->Print = [this] { Print(); };
+  FNoteForm->Tile = [this] { GenerateNote(); };
+  FNoteForm->WriteHeaderFooter = [this] { WriteHeaderFooter(); };
+  FNotebook->addTab(FNoteForm, QStringLiteral("Rapport d'analyse"));
   setCentralWidget(FNotebook);
   FOptionsRedaction = TOptionsRedaction::Lit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"));
   connect(FNotebook, &QTabWidget::currentChanged, this, [this](int page) {
@@ -76,9 +84,26 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
     if (FZoom) FZoom->setVisible(page != 2);
     if (FOptionsAction) FOptionsAction->setEnabled(page == 2);
   });
+  FStatusPane2 = new QLabel(this);
+  FStatusPane2->setObjectName(QStringLiteral("RzStatusPane2"));
+  statusBar()->addPermanentWidget(FStatusPane2);
+  FConsultation->StatutChange = [this](const QString& statut) { FStatusPane2->setText(statut); };
+  FStatusPane2->setText(FConsultation->References().Statut);
   FStatusPane3 = new QLabel(this);
   FStatusPane3->setObjectName(QStringLiteral("RzStatusPane3"));
   statusBar()->addPermanentWidget(FStatusPane3);
+  FClock = new QLabel(this);
+  FClock->setObjectName(QStringLiteral("Horloge"));
+  statusBar()->addPermanentWidget(FClock);
+  auto heure = [this] {
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    FClock->setText(QLocale().toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                    maintenant.time().toString(QStringLiteral("HH:mm:ss")));
+  };
+  heure();
+  auto* horloge = new QTimer(this);
+  connect(horloge, &QTimer::timeout, this, heure);
+  horloge->start(1000);
   FProgress = std::make_unique<TNoteProgressDisplay>(this, FStatusPane3, FSiteAdmin);
   FRefreshBar = new TfrmRefreshBar(this);
 
@@ -86,6 +111,8 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   LoadLanguages();
   BuildToolBar();
   BuildCorner();
+  FillTemplates();
+  WatchLang();
   FToolbar->setVisible(launch.bZelvane7);
 
   FMessage = ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));

@@ -10,8 +10,10 @@
 #include "expert/note/FrmModifComptes.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteWindowState.h"
+#include "expert/app/FrmMiseEnPage.h"
 #include "expert/note/OptionsRedaction.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -44,6 +46,7 @@ class TfrmScriptEval;
 
 namespace zelvane::expert::note {
 class TfrmAppreciationGlobale;
+class TfrmNoteSynthese;
 class TfrmConsultationFacteur;
 } // namespace zelvane::expert::note
 
@@ -104,15 +107,32 @@ public:
 
   TExpertProtocol& Protocol() { return FProtocol; }
   richtext::TRichTextEditor* NoteEditor() const { return FNote; }
+  note::TfrmNoteSynthese* NoteForm() const { return FNoteForm; }
   note::TfrmConsultationFacteur* Consultation() const { return FConsultation; }
   note::TfrmAppreciationGlobale* Appreciation() const { return FAppreciation; }
   // Label of the factor selected in the list of the current page (consultation or appreciation).
   QString FacteurSelectionne() const;
   note::TfrmChoixExercices* PeriodDialog() const { return FPeriodDialog; }
   QMenu* AdminMenu() const { return FAdminMenu; }
+  // The printer of the print commands, its set-up kept for the run.
+  QPrinter& Printer();
+  // The developer band's template list and check boxes, and the status panes.
+  QComboBox* Templates() const { return FTemplates; }
+  QCheckBox* Developpement() const { return FDeveloppement; }
+  QCheckBox* AfficherNotes() const { return FAfficherNotes; }
+  QCheckBox* NouveauRapport() const { return FNouveauRapport; }
+  QLabel* StatusPane2() const { return FStatusPane2; }
+  QLabel* Clock() const { return FClock; }
+  const TExpertConditions& Conditions() const { return FConditions; }
+  // lang.xml changed on disk: read again, the shown definition with it.
+  void LangEdited();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // A factor missing from the model in a note script: the input box, when someone is there to
+  // answer it (else the request goes to the debug output).
+  virtual bool SaisiePossible() const;
+  virtual void Saisie(const QString& caption, const QString& prompt, const QString& value);
 
 private:
   void BuildMenus();
@@ -136,11 +156,19 @@ private:
   void ReportError(const QString& kind, const QString& message);
   QString PageSetupFile() const;
   // The page set-up on the note: margins, header and footer; the margin message when refused.
-  QString ApplyPageSetup(const TMiseEnPage& m);
-  QPrinter& Printer();
+  TResultatMiseEnPage ApplyPageSetup(const TMiseEnPage& m);
+  // The header and footer distances against the printer: the message to show, empty when they fit.
+  QString VerifMarge();
   void Print();
+  // The header and footer from the page set-up, or none with "Entêtes" cleared.
+  void WriteHeaderFooter();
   void SaveAs();
   void EditTemplate();
+  // The template read again and the note written again (F9).
+  void Execute();
+  // The note templates of the program folder, the one in use chosen.
+  void FillTemplates();
+  void WatchLang();
   void ChangeNormalite(int index);
   void TemplateEdited();
 
@@ -180,6 +208,7 @@ private:
   ui::TDropDownList *FPeriodes = nullptr, *FExigence = nullptr;
   QComboBox *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
   QCheckBox* FParDefaut = nullptr;
+  note::TfrmNoteSynthese* FNoteForm = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
   TNoteWindowState FNoteState;
   bool FWriting = false, FWriteAgain = false;
@@ -191,6 +220,11 @@ private:
   bool FSiteAdmin = false;
   QString FEditCopy;
   QFileSystemWatcher* FWatch = nullptr;
+  QFileSystemWatcher* FLangWatch = nullptr;
+  QDateTime FLangStamp;
+  QComboBox* FTemplates = nullptr;
+  QCheckBox *FDeveloppement = nullptr, *FAfficherNotes = nullptr, *FNouveauRapport = nullptr;
+  QLabel *FStatusPane2 = nullptr, *FClock = nullptr;
   std::unique_ptr<QPrinter> FPrinter;
 };
 

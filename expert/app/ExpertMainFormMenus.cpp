@@ -21,6 +21,7 @@
 #include "expert/engine/model/LanguageSwitch.h"
 #include "expert/engine/model/ModelDictionary.h"
 #include "expert/engine/program/ExpertSession.h"
+#include "expert/note/EtatVues.h"
 #include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ini/IniFile.h"
@@ -42,6 +43,8 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QDir>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPushButton>
@@ -356,24 +359,97 @@ void TfrmExpertMainform::BuildToolBar() {
   FDevBar = addToolBar(QStringLiteral("Développeur"));
   QAction* proprietes = FDevBar->addAction(QStringLiteral("XML"), this, &TfrmExpertMainform::EditTemplate);
   proprietes->setToolTip(QStringLiteral("Ouvre le fichier XML actif dans notepad"));
-  QAction* execute = FDevBar->addAction(QStringLiteral("Exécuter"), this, [this] {
-    try {
-      FSession.Module().ChargeConcepts();
-    } catch (const EExpertError& e) {
-      statusBar()->showMessage(e.Message());
-      ReportError(QStringLiteral("EExpertError"), e.Message());
-      return;
-    }
-    // The note page writes the note again, as when it is entered.
-    FNoteState.NotePending = true;
-    if (FNotebook->currentIndex() != 2) ShowPage(2);
-    else QTimer::singleShot(0, this, [this] { NoteModelChanged(1, 0); });
-  });
+  QAction* execute = FDevBar->addAction(QStringLiteral("Exécuter"), this, &TfrmExpertMainform::Execute);
   execute->setToolTip(QStringLiteral("Relancer la rédaction du rapport (F9)"));
   execute->setShortcut(QKeySequence(Qt::Key_F9));
   execute->setShortcutContext(Qt::WindowShortcut);
   addAction(execute);
+  FTemplates = new QComboBox(FDevBar);
+  FTemplates->setObjectName(QStringLiteral("ComboBox2"));
+  FTemplates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  FDevBar->addWidget(FTemplates);
+  connect(FTemplates, &QComboBox::textActivated, this, [this](const QString& file) {
+    FSession.Module().SetConceptsPath(file);
+    Execute();
+  });
+  FDeveloppement = new QCheckBox(QStringLiteral("Développement"), FDevBar);
+  FDeveloppement->setObjectName(QStringLiteral("rzDeveloppement"));
+  FDevBar->addWidget(FDeveloppement);
+  connect(FDeveloppement, &QCheckBox::clicked, this, [this](bool on) {
+    FConditions.Host.bDeveloppement = on;
+    Execute();
+  });
+  FAfficherNotes = new QCheckBox(QStringLiteral("Afficher les notes"), FDevBar);
+  FAfficherNotes->setObjectName(QStringLiteral("RzCheckBox1"));
+  FDevBar->addWidget(FAfficherNotes);
+  connect(FAfficherNotes, &QCheckBox::clicked, this, [this](bool on) {
+    note::EtatVues().AfficherNotes = on;
+    // The two factor lists draw the notes while it is checked.
+    for (QWidget* vue : {static_cast<QWidget*>(FConsultation), static_cast<QWidget*>(FAppreciation)})
+      for (QWidget* w : vue->findChildren<QWidget*>()) w->update();
+  });
+  FNouveauRapport = new QCheckBox(QStringLiteral("Nouveau Rapport"), FDevBar);
+  FNouveauRapport->setObjectName(QStringLiteral("CheckBox2"));
+  FDevBar->addWidget(FNouveauRapport)->setVisible(FSiteAdmin);
+  connect(FNouveauRapport, &QCheckBox::clicked, this, [this](bool on) {
+    FConditions.Host.NouveauRapport = on;
+    FNoteState.NotePending = true;
+    if (FNotebook->currentIndex() == 2) GenerateNote();
+    else ShowPage(2);
+  });
   FDevBar->setVisible(FSiteAdmin);
+}
+
+void TfrmExpertMainform::Execute() {
+  try {
+    FSession.Module().ChargeConcepts();
+  } catch (const EExpertError& e) {
+    statusBar()->showMessage(e.Message());
+    ReportError(QStringLiteral("EExpertError"), e.Message());
+    return;
+  }
+  // The note page writes the note again, as when it is entered.
+  FNoteState.NotePending = true;
+  if (FNotebook->currentIndex() != 2) ShowPage(2);
+  else QTimer::singleShot(0, this, [this] { NoteModelChanged(1, 0); });
+}
+
+void TfrmExpertMainform::FillTemplates() {
+  const QSignalBlocker bloque(FTemplates);
+  FTemplates->clear();
+  const QDir dossier(Defs().RepertoireExe);
+  for (const QString& nom : dossier.entryList(QDir::Files, QDir::Name)) {
+    const QString haut = nom.toUpper();
+    if (haut.contains(QLatin1String("CONCEPT")) && haut.contains(QLatin1String(".XML"))) FTemplates->addItem(dossier.filePath(nom));
+  }
+  // The template in use, when it is a copy outside the program folder.
+  const QString courant = FSession.Module().ConceptsPath();
+  if (!courant.isEmpty() && FTemplates->findText(courant) < 0) FTemplates->addItem(courant);
+  FTemplates->setCurrentIndex(FTemplates->findText(courant));
+}
+
+void TfrmExpertMainform::WatchLang() {
+  const QString lang = FSession.Module().FilePath(QStringLiteral("lang.xml"));
+  FLangStamp = QFileInfo(lang).lastModified();
+  if (!FLangWatch) {
+    FLangWatch = new QFileSystemWatcher(this);
+    connect(FLangWatch, &QFileSystemWatcher::fileChanged, this, &TfrmExpertMainform::LangEdited);
+    connect(FLangWatch, &QFileSystemWatcher::directoryChanged, this, &TfrmExpertMainform::LangEdited);
+  }
+  // The folder too: an editor that replaces the file ends the file's watch.
+  FLangWatch->addPath(lang);
+  FLangWatch->addPath(QFileInfo(lang).absolutePath());
+}
+
+void TfrmExpertMainform::LangEdited() {
+  const QString lang = FSession.Module().FilePath(QStringLiteral("lang.xml"));
+  const QFileInfo info(lang);
+  if (!info.exists()) return;
+  if (!FLangWatch->files().contains(lang)) FLangWatch->addPath(lang);
+  if (info.lastModified() == FLangStamp) return;
+  FLangStamp = info.lastModified();
+  FSession.Module().RechargeLang();
+  if (FConsultation) FConsultation->DefinitionRelue();
 }
 
 void TfrmExpertMainform::BuildCorner() {

@@ -13,12 +13,18 @@
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/knowledge/DataModule.h"
 #include "expert/engine/program/ExpertSession.h"
+#include "expert/note/ConsultationFacteur.h"
 #include "expert/note/EtatVues.h"
+#include "expert/note/FrmAppreciationGlobale.h"
 #include "expert/note/FrmConsultationFacteur.h"
+#include "expert/note/FrmNoteSynthese.h"
 #include "expert/note/NotePictures.h"
+#include "platform/richtext/RichTextButtonBar.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
@@ -48,6 +54,15 @@ void TfrmExpertMainform::WriteNote() {
   TNoteGenerator generator(FNote->Document(), FConditions, *FSession.Builder());
   generator.SetModeKestrane(FProtocol.ModeKestrane() || FLaunch.bModeKestrane);
   FOptionsRedaction.Applique(FConditions, generator);
+  // The global appreciation view's "Métaphore" and factor order reach the note.
+  FConditions.NoteHost.Metaphore = FAppreciation && FAppreciation->CkMetaphore->isChecked();
+  TCriteresOptions criteres = FOptionsRedaction.Criteres();
+  if (FAppreciation) criteres.Tri = note::TConsultationFacteur::ModeTri(FAppreciation->Vue().Tri);
+  generator.SetCriteresOptions(criteres);
+  if (SaisiePossible())
+    FConditions.NoteHost.Saisie = [this](const QString& caption, const QString& prompt, const QString& value) { Saisie(caption, prompt, value); };
+  else
+    FConditions.NoteHost.Saisie = nullptr;
   const TImagesApplication images(FSession.Folders().Exchange);
   generator.SetImagesApplication(&images, TImagesNote{FOptionsRedaction.Inclure, FOptionsRedaction.AnnuelDebut, FOptionsRedaction.Images});
   // A batch request keeps the length it asked for.
@@ -68,23 +83,53 @@ void TfrmExpertMainform::WriteNote() {
   const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile(), kMiseEnPageSection);
   generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
-  m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, true);
+  m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, FNoteForm->EntetesOn());
   FNoteState.NotePending = false;
+  FNoteForm->Bar()->Refresh();
   for (const QString& trace : generator.Traces()) ReportError(QStringLiteral("EExpertError"), trace);
+}
+
+bool TfrmExpertMainform::SaisiePossible() const { return Interactive() && ui::CanShowModalWindows(); }
+
+void TfrmExpertMainform::Saisie(const QString& caption, const QString& prompt, const QString& value) {
+  // The answer is not used: the box tells the template's author what is missing.
+  QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value);
 }
 
 QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }
 
-QString TfrmExpertMainform::ApplyPageSetup(const TMiseEnPage& m) {
+TResultatMiseEnPage TfrmExpertMainform::ApplyPageSetup(const TMiseEnPage& m) {
   richtext::TRichTextDocument& tx = FNote->Document();
   m.AppliqueMarges(tx);
   // The margins are checked only while the note is shown; they stay set even when refused.
-  if (FNotebook->currentIndex() == 2 && FNotebook->isVisible()) {
+  if (NotePageShown()) {
+    if (FNoteForm->EntetesOn()) {
+      TMiseEnPage::MargeCalc(tx);
+      const QString marges = VerifMarge();
+      if (!marges.isEmpty()) {
+        ui::MessageDlgCaption(QStringLiteral("Taille de marge incorrecte"), marges, ui::TMsgDlgType::mtWarning, ui::mbOK);
+        if (ui::MessageDlgCaption(QString(), QStringLiteral("Etes-vous sûr de vouloir conserver ces valeurs ?"), ui::TMsgDlgType::mtConfirmation,
+                                  ui::mbYesNo) != ui::mrYes)
+          return TResultatMiseEnPage::ResteOuvert();
+      }
+    }
     const QString message = TMiseEnPage::ControleMarges(tx);
     if (!message.isEmpty()) return message;
   }
-  m.WriteHeaderFooter(tx, FSession.Builder() ? FSession.Builder()->NomDossier : QString(), true);
+  m.WriteHeaderFooter(tx, FSession.Builder() ? FSession.Builder()->NomDossier : QString(), FNoteForm->EntetesOn());
   return {};
+}
+
+QString TfrmExpertMainform::VerifMarge() {
+  QPrinter& printer = Printer();
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  return TMiseEnPage::VerifMarge(FNote->Document(), printer.resolution(), int(page.top()),
+                                 int(printer.pageLayout().paintRect(QPageLayout::Millimeter).height()));
+}
+
+void TfrmExpertMainform::WriteHeaderFooter() {
+  TMiseEnPage::Lit(PageSetupFile(), kMiseEnPageSection)
+      .WriteHeaderFooter(FNote->Document(), FSession.Builder() ? FSession.Builder()->NomDossier : QString(), FNoteForm->EntetesOn());
 }
 
 QPrinter& TfrmExpertMainform::Printer() {
@@ -99,13 +144,12 @@ void TfrmExpertMainform::Print() {
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(1, tx.CurrentPages()));
   if (dialog.exec() != QDialog::Accepted) return;
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const QString marges =
-      TMiseEnPage::VerifMarge(tx, printer.resolution(), int(page.top()), int(printer.pageLayout().paintRect(QPageLayout::Millimeter).height()));
+  // Without header and footer there is no margin to check.
+  const QString marges = FNoteForm->EntetesOn() ? VerifMarge() : QString();
   if (!marges.isEmpty()) {
-    ui::MessageDlg(marges, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    if (ui::MessageDlg(QStringLiteral("Etes-vous sûr de vouloir continuer l'impression ?"), ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
+    ui::MessageDlgCaption(QStringLiteral("Taille de marge incorrecte"), marges, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    if (ui::MessageDlgCaption(QStringLiteral("Continuer l'impression"), QStringLiteral("Etes-vous sûr de vouloir continuer l'impression ?"),
+                              ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
       return;
   }
   printer.setDocName(QStringLiteral("ZELVANE™-Expert 7"));

@@ -4,6 +4,8 @@
 
 #include "expert/app/PeriodMenu.h"
 #include "expert/app/ScoreGauge.h"
+#include "expert/editors/forms/Editeurs.h"
+#include "expert/editors/forms/FrmCoeffEdition.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
 #include "expert/engine/model/Appreciation.h"
@@ -79,6 +81,9 @@ void TfrmExpertMainform::WmUpdate() {
 void TfrmExpertMainform::BroadcastMessage(int wParam) {
   for (note::IVueExpert* vue : {static_cast<note::IVueExpert*>(FConsultation), static_cast<note::IVueExpert*>(FAppreciation)})
     vue->ModeleChange(wParam);
+  // The coefficient editor follows the level and the period when this window owns it.
+  if (editors::TEditeurs* e = editors::EditeursDuMenu(FAdminMenu, false))
+    if (editors::TfrmCoeffEdition* c = e->CoeffEdition(); c && c->parent() == this) c->WmUpdate();
   WmUpdate();
   NoteModelChanged(wParam, 0);
 }

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <vector>
 #include <QVBoxLayout>
 #include <unistd.h>
 
@@ -121,33 +122,80 @@ TfrmConditionsAffichage::TfrmConditionsAffichage(const TOptionsRedaction& option
   const struct {
     const char* texte;
     int image;
-  } annuels[] = {{"Synthèse", 1}, {"Exploitation", 2}, {"Bilan", 3}, {"Tableaux de Flux", 4}, {"Ratios", 5}, {"SIG", 6}, {"Bilan détaillés", 7}},
+  } syntheses[] = {{"Synthèse", 1}, {"Exploitation", 2}, {"Bilan", 3}, {"Tableaux de Flux", 4}, {"Ratios", 5}, {"SIG", 6}},
+    graphiques[] = {{"Bilan détaillés", 7}},
     historiques[] = {{"Bilan", 8}, {"Comptes de résultat", 9}, {"Annexe 5", 10}, {"Annexe 6", 11}, {"Annexe 7", 12}, {"Annexe 8", 13}, {"Annexe 11", 14}};
-  auto* annuel = new QGroupBox(QStringLiteral("Comptes Annuels"));
-  auto* la = new QGridLayout(annuel);
-  int r = 0;
-  for (const auto& c : annuels) {
-    FImages[c.image] = Case(QString::fromUtf8(c.texte), FOptions.Images[std::size_t(c.image)]);
-    la->addWidget(FImages[c.image], r / 2, r % 2);
-    ++r;
-  }
+  auto groupeImages = [this](const QString& titre, const auto& cases, std::vector<QCheckBox*>& page) {
+    auto* g = new QGroupBox(titre);
+    auto* l = new QGridLayout(g);
+    int r = 0;
+    for (const auto& c : cases) {
+      FImages[c.image] = Case(QString::fromUtf8(c.texte), FOptions.Images[std::size_t(c.image)]);
+      l->addWidget(FImages[c.image], r / 2, r % 2);
+      page.push_back(FImages[c.image]);
+      ++r;
+    }
+    return g;
+  };
+  // "Tous" and "Aucun" check or clear every box of their sub-tab.
+  auto tousAucun = [this](QVBoxLayout* l, std::vector<QCheckBox*> page, const char* nom) {
+    auto* ligne = new QHBoxLayout;
+    for (const bool etat : {true, false}) {
+      auto* b = new QPushButton(etat ? QStringLiteral("Tous") : QStringLiteral("Aucun"));
+      b->setObjectName(QString::fromLatin1(nom) + (etat ? QStringLiteral("Tous") : QStringLiteral("Aucun")));
+      connect(b, &QPushButton::clicked, this, [this, page, etat] {
+        for (QCheckBox* c : page) c->setChecked(etat);
+        FChange = true;
+      });
+      ligne->addWidget(b);
+    }
+    ligne->addStretch(1);
+    l->addLayout(ligne);
+  };
+  FSousOnglets = new QTabWidget;
+  auto* annuel = new QWidget;
+  auto* la = new QVBoxLayout(annuel);
+  std::vector<QCheckBox*> pageAnnuelle;
+  la->addWidget(groupeImages(QStringLiteral("Tableaux de Synthèse"), syntheses, pageAnnuelle));
+  la->addWidget(groupeImages(QStringLiteral("Graphiques"), graphiques, pageAnnuelle));
   FDebut = new QRadioButton(QStringLiteral("Début"));
   FFin = new QRadioButton(QStringLiteral("Fin"));
   (FOptions.AnnuelDebut ? FDebut : FFin)->setChecked(true);
-  la->addWidget(FDebut, 4, 0);
-  la->addWidget(FFin, 4, 1);
-  lg->addWidget(annuel);
-  auto* histo = new QGroupBox(QStringLiteral("Historique"));
-  auto* lh = new QGridLayout(histo);
-  r = 0;
-  for (const auto& c : historiques) {
-    FImages[c.image] = Case(QString::fromUtf8(c.texte), FOptions.Images[std::size_t(c.image)]);
-    lh->addWidget(FImages[c.image], r / 2, r % 2);
-    ++r;
-  }
-  histo->setVisible(Defs().bHistoriquePresent);
-  lg->addWidget(histo);
-  lg->addStretch(1);
+  auto* placement = new QHBoxLayout;
+  placement->addWidget(FDebut);
+  placement->addWidget(FFin);
+  placement->addStretch(1);
+  la->addLayout(placement);
+  tousAucun(la, pageAnnuelle, "Annuels");
+  la->addStretch(1);
+  FSousOnglets->addTab(annuel, QStringLiteral("Comptes Annuels"));
+  auto* histo = new QWidget;
+  auto* lh = new QVBoxLayout(histo);
+  std::vector<QCheckBox*> pageHistorique;
+  QGroupBox* brutes = groupeImages(QStringLiteral("Tableaux des valeurs brutes"), historiques, pageHistorique);
+  FAnnexes = Case(QStringLiteral("Annexes"), FOptions.Annexes);
+  FAnnexes->setObjectName(QStringLiteral("ChkHistoAnnexes"));
+  static_cast<QGridLayout*>(brutes->layout())->addWidget(FAnnexes, 4, 0);
+  lh->addWidget(brutes);
+  pageHistorique.insert(pageHistorique.begin() + 2, FAnnexes);
+  tousAucun(lh, pageHistorique, "Historique");
+  lh->addStretch(1);
+  FSousOnglets->addTab(histo, QStringLiteral("Historique"));
+  FSousOnglets->setTabVisible(1, Defs().bHistoriquePresent);
+  // "Annexes" enables the five annex boxes and gives them its own state.
+  auto annexes = [this](bool on) {
+    for (int i = 10; i <= 14; ++i) {
+      FImages[i]->setEnabled(on);
+      FImages[i]->setChecked(on);
+    }
+  };
+  annexes(FAnnexes->isChecked());
+  connect(FAnnexes, &QCheckBox::toggled, this, annexes);
+  FSource = new QLabel(!Defs().bHistoriquePresent   ? QStringLiteral("de ZELVANE-Prévision")
+                       : Defs().bPrevisionnelPresent ? QStringLiteral("de ZELVANE-Historique/ZELVANE-Prévision")
+                                                     : QStringLiteral("de ZELVANE-Historique"));
+  lg->addWidget(FSource);
+  lg->addWidget(FSousOnglets);
   onglets->addTab(tableaux, QStringLiteral("Tableaux et graphiques"));
 
   FNePasAfficher = Case(QStringLiteral("Ne pas afficher cette fenêtre avant la création du rapport"), FOptions.NePasAfficher);
@@ -184,6 +232,7 @@ TOptionsRedaction TfrmConditionsAffichage::Options() const {
   o.Inclure = FInclure->isChecked();
   o.NePasAfficher = FNePasAfficher->isChecked();
   o.AnnuelDebut = FDebut->isChecked();
+  o.Annexes = FAnnexes->isChecked();
   for (int i = 1; i < 16; ++i)
     if (FImages[i]) o.Images[std::size_t(i)] = FImages[i]->isChecked();
   o.Images[15] = o.Images[4]; // "Tableaux de Flux" asks for both flow tables

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
+class QTabWidget;
 class QRadioButton;
 class QSpinBox;
 
@@ -20,6 +22,10 @@ public:
   TOptionsRedaction Options() const;
   // True when an option was clicked since the dialog opened.
   bool Change() const { return FChange; }
+  QCheckBox* Image(int numero) const { return FImages[numero]; }
+  QCheckBox* Annexes() const { return FAnnexes; }
+  QTabWidget* SousOnglets() const { return FSousOnglets; }
+  QLabel* Source() const { return FSource; }
 
 private:
   QCheckBox* Case(const QString& texte, bool coche);
@@ -32,6 +38,9 @@ private:
   QRadioButton* FFavo[3];
   QSpinBox* FTaille;
   QCheckBox* FImages[16] = {};
+  QCheckBox* FAnnexes;
+  QTabWidget* FSousOnglets;
+  QLabel* FSource;
 };
 
 // "Avertissement": the small-memory warning for the picture option, with its box "Ne plus afficher

@@ -15,7 +15,7 @@
 
 namespace zelvane::expert {
 
-TfrmMiseEnPage::TfrmMiseEnPage(const QString& iniPath, std::function<QString(const TMiseEnPage&)> applique, QWidget* parent)
+TfrmMiseEnPage::TfrmMiseEnPage(const QString& iniPath, std::function<TResultatMiseEnPage(const TMiseEnPage&)> applique, QWidget* parent)
     : QDialog(parent), FIni(iniPath), FApplique(std::move(applique)) {
   setWindowTitle(QStringLiteral("Options d'impression"));
   const TMiseEnPage m = TMiseEnPage::Lit(iniPath, kMiseEnPageSection);
@@ -101,9 +101,9 @@ TMiseEnPage TfrmMiseEnPage::Valeurs() const {
 void TfrmMiseEnPage::Ok() {
   const TMiseEnPage m = Valeurs();
   m.Ecrit(FIni, kMiseEnPageSection);
-  const QString message = FApplique ? FApplique(m) : QString();
-  if (!message.isEmpty()) {
-    ui::ShowMessage(message);
+  const TResultatMiseEnPage r = FApplique ? FApplique(m) : TResultatMiseEnPage();
+  if (!r.Ok) {
+    if (!r.Message.isEmpty()) ui::ShowMessage(r.Message);
     return;
   }
   accept();

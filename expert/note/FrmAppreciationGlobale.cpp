@@ -9,6 +9,7 @@
 #include "expert/note/TextesVue.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/HintController.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +54,24 @@ protected:
   }
 };
 
+// The last column of the factor list: with "Afficher les notes", the factor's note at the row's
+// right, 10 pixels inside.
+class TNoteDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(p, option, index);
+    if (!EtatVues().AfficherNotes) return;
+    const QString note = index.data(kRoleNote).toString();
+    if (note.isEmpty()) return;
+    p->save();
+    p->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    p->drawText(option.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, note);
+    p->restore();
+  }
+  static constexpr int kRoleNote = Qt::UserRole + 1;
+};
+
 } // namespace
 
 TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(parent) {
@@ -75,6 +95,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   FFacteurs->setColumnWidth(1, 350);
   FFacteurs->setColumnWidth(2, 70);
   FFacteurs->headerItem()->setTextAlignment(2, Qt::AlignRight);
+  FFacteurs->setItemDelegateForColumn(3, new TNoteDelegate(FFacteurs));
   // Balloon hints: a criterion's definition, a factor's label, value and qualifier.
   ui::THintController::PourVue(FCriteres);
   // A factor's hint only when its label, value or qualifier is wider than its column.
@@ -149,6 +170,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   connect(TriFacteurs, &QComboBox::currentIndexChanged, this, [this](int i) {
     FVue.Tri = i;
     LbCriteresClick();
+    if (NoteAEcrire) NoteAEcrire();
   });
   connect(CkFavo, &QCheckBox::toggled, this, [this](bool on) {
     FVue.SetPlutotFavorables(on);
@@ -207,10 +229,10 @@ void TfrmAppreciationGlobale::LbCriteresClick() {
   int largeur = 0;
   const QFontMetrics fm(FFacteurs->font());
   for (TFacteur* f : FVue.Facteurs()) {
-    QString valeur, qualif;
+    QString valeur, qualif, note;
     int zone = 3;
     try {
-      f->CalcNote(critere ? critere->Genre : 0);
+      note = text::FloatToStr(double(f->CalcNote(critere ? critere->Genre : 0)));
       zone = f->GetZone();
       valeur = f->GetValeurStr();
       qualif = f->GetQualificatif();
@@ -221,6 +243,7 @@ void TfrmAppreciationGlobale::LbCriteresClick() {
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     item->setToolTip(1, f->GetLibelle() + QStringLiteral(" : ") + valeur + QStringLiteral(" (") + qualif + QStringLiteral(")"));
     item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(f));
+    item->setData(3, TNoteDelegate::kRoleNote, note);
     FFacteurs->addTopLevelItem(item);
     largeur = std::max(largeur, fm.horizontalAdvance(valeur));
   }

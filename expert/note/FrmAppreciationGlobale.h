@@ -49,6 +49,8 @@ public:
 
   // What to call when "Métaphore" changes: the main window's broadcast; this view alone without it.
   std::function<void()> Diffuse;
+  // What to call when "Tri des facteurs :" changes: the note is to be written again.
+  std::function<void()> NoteAEcrire;
 
 private:
   void LbFacteursClick();

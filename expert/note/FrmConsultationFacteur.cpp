@@ -346,7 +346,18 @@ void TfrmConsultationFacteur::RemplitCodes() {
     Rb2008->setChecked(!FReferences.Naf2003);
   }
   FApeForm->SetNomenclature(!FReferences.Naf2003);
+  if (StatutChange) StatutChange(FReferences.Statut);
   AfficheGraphique();
+}
+
+void TfrmConsultationFacteur::DefinitionRelue() {
+  FTxDefinition->Document().RichTextClear();
+  if (!FFacteur) return;
+  try {
+    AfficheDefinition(FTxDefinition->Document(), FFacteur->GetDefinition());
+    AjustePage(*FTxDefinition);
+  } catch (...) {
+  }
 }
 
 void TfrmConsultationFacteur::FiltreChange() {

@@ -63,6 +63,10 @@ public:
   std::function<void(const QString&)> ObjetChoisi;
   // Called with each factor shown (an open values window follows).
   std::function<void(TFacteur*)> FacteurAffiche;
+  // Called with the status text of the company's activity codes (the main window's pane).
+  std::function<void(const QString&)> StatutChange;
+  // The labels file was read again: the shown factor's definition afresh, errors ignored.
+  void DefinitionRelue();
   // The administrator's entries: "Modifiez les propriétés de l'objet..." and "Modifier les valeurs
   // de l'objet..." on the list (the latter gets the selected row's text); the definitions editor by
   // a double click on a factor.

@@ -27,6 +27,7 @@ struct TNoteOptions {
   bool Gras = true;
   bool NoirEtBlanc = false; // "Tous les textes en noir et blanc"
   bool Couleurs = true;
+  bool CouleursEvolution = true; // trend qualifiers in their class's colour
   bool GrasEvolution = true; // trend qualifiers in bold
 };
 

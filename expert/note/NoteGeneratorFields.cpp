@@ -201,7 +201,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (!plage || from < 0) return {};
       if (FOptions.NoirEtBlanc)
         FTx.SetForeColor(0);
-      else if (FOptions.Couleurs)
+      else if (FOptions.CouleursEvolution)
         FTx.SetForeColor(int(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false)));
       const QString modele = Francais(chp);
       if (!modele.isEmpty()) {
@@ -475,7 +475,21 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
       if (Has(cell, "Width"))
         FTx.SetRichTextCellAttribute(t, 0, c, 1,
                                      cell.attribute("Width").as_int() * (FTx.PageWidth() - 2 * FTx.PageMarginL()) / 100);
-      FTx.SetRichTextCellAttribute(t, r, c, 4, Has(cell, "Fonds") ? 12632256 : 16777215);
+      if (Has(cell, "RightBorder")) {
+        // A rule between this cell and its neighbours.
+        const int trait = cell.attribute("RightBorder").as_int();
+        if (c < columns) FTx.SetRichTextCellAttribute(t, r, c, richtext::caRightBorder, trait);
+        if (c > 1) FTx.SetRichTextCellAttribute(t, r, c, richtext::caLeftBorder, trait);
+      } else {
+        FTx.SetRichTextCellAttribute(t, r, c, richtext::caAllBorders, 1);
+      }
+      const int taille = FTx.FontSize();
+      if (Has(cell, "Fonds")) {
+        if (Has(tableau, "Size") && size != -1) FTx.SetFontSize(size);
+        FTx.SetRichTextCellAttribute(t, r, c, richtext::caBackColor, 12632256);
+      } else {
+        FTx.SetRichTextCellAttribute(t, r, c, richtext::caBackColor, 16777215);
+      }
       QString text;
       if (Has(cell, "Variable")) {
         pugi::xml_document tmp;
@@ -501,27 +515,54 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
         } else {
           text = FieldText(chp, true);
         }
+        FTx.SetRichTextCellText(t, r, c, text);
+      } else if (pugi::xml_node premiere = cell.child("Analyse")) {
+        // Paragraphs written into the cell; a first one whose conditions fail leaves the cell.
+        if (premiere.child("condition") && !Holds(premiere)) {
+          StepProgress(AnalyseCount(premiere) + 1);
+          FTx.SetFontSize(taille);
+          continue;
+        }
+        FTx.SetRichTextCellText(t, r, c, QStringLiteral(" "));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+        FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
+        FTx.SetSelText(QString());
+        FInCell = true;
+        const int police = FTx.FontSize();
+        for (pugi::xml_node sub : cell.children("Analyse")) WriteAnalyse(sub, police);
+        FInCell = false;
       } else {
-        text = Francais(cell);
+        FTx.SetRichTextCellText(t, r, c, Francais(cell).replace(QLatin1Char('~'), QChar(11)));
       }
-      FTx.SetRichTextCellText(t, r, c, text);
       const QString cellAlign = Attr(cell, "Align");
       FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
       FTx.SetAlignment(cellAlign == QLatin1String("Right") ? 1 : cellAlign == QLatin1String("Center") ? 2 : 0);
+      // The cell's own character format: style, its background left to the cell, its size.
+      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+      FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
       if (Has(cell, "Style")) {
-        FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
-        FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
         const QString st = Attr(cell, "Style");
         if (st.contains(QLatin1String("Gras")) && FOptions.Gras) FTx.SetFontBold(1);
         if (st.contains(QLatin1String("Italique"))) FTx.SetFontItalic(1);
-        FTx.SetSelLength(0);
       }
+      FTx.SetTextBkColor(16777215);
+      if (Has(cell, "Size")) FTx.SetFontSize(cell.attribute("Size").as_int());
+      FTx.SetSelLength(0);
+      FTx.SetFontSize(taille);
     }
     ++k;
   }
   const int rows = FTx.RichTextRowCount(t);
   if (rows > 1 || borderless) {
-    if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, 2, 0);
+    // The first column takes the page's width less the others.
+    int autres = 0;
+    for (int col = 2; col <= columns; ++col) autres += FTx.RichTextCellAttribute(t, 1, col, richtext::caWidth);
+    FTx.SetRichTextCellAttribute(t, 0, 1, richtext::caWidth, std::max(283, FTx.PageWidth() - (autres + 2 * FTx.PageMarginL())));
+    const std::pair<int, int> finales[] = {{richtext::caVertAlign, 1}, {richtext::caInnerGap, 0}, {richtext::caTopGap, 100},
+                                           {richtext::caBottomGap, 50}, {richtext::caLeftGap, 50}, {richtext::caRightGap, 50}};
+    for (const auto& [attribut, valeur] : finales) FTx.SetRichTextCellAttribute(t, 0, 0, attribut, valeur);
+    if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caAllBorders, 0);
+    if (Has(tableau, "VAlign")) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caVertAlign, 0);
     // No row alone on a page: a short table that a page end cuts after its first row or before
     // its last goes whole to the next page.
     if (rows >= 2 && rows <= kLignesInseparables) {

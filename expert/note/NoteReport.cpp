@@ -9,6 +9,7 @@
 #include "expert/engine/program/ExpertSession.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteSaver.h"
+#include "platform/ini/IniFile.h"
 
 namespace zelvane::expert {
 
@@ -39,6 +40,8 @@ int WriteReport(TExpertSession& session, const TLaunchSettings& launch, INotePic
   options.AppliqueRegles(Defs().NbPeriodesSelectionnees());
   options.Applique(conditions, generator);
   conditions.Host.bRapportLong = launch.bRapportLong;
+  // The global appreciation view's "Métaphore", as the user left it.
+  conditions.NoteHost.Metaphore = ini::TIniFile(ini).ReadBool(QStringLiteral("frmAppreciationGlobale"), QStringLiteral("ckMetaphore"), true);
   const TMiseEnPage page = TMiseEnPage::Lit(ini, kMiseEnPageSection);
   generator.SetMargins(TMiseEnPage::Twips(page.Gauche), TMiseEnPage::Twips(page.Haut), TMiseEnPage::Twips(page.Droite), TMiseEnPage::Twips(page.Bas));
   generator.GenerateNote(session.Module().Concepts().document_element());

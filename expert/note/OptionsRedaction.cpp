@@ -26,6 +26,7 @@ template <typename F> void ChaqueOption(TOptionsRedaction& o, F&& f) {
   f("ChkDisplay", o.NePasAfficher);
   f("RadioButton1", o.Complet);
   f("RadioGroupAnnuelDebut", o.AnnuelDebut);
+  f("ChkHistoAnnexes", o.Annexes);
 }
 
 } // namespace
@@ -65,6 +66,7 @@ TNoteOptions TOptionsRedaction::Note() const {
   n.Gras = Gras;
   n.Couleurs = Couleurs;
   n.NoirEtBlanc = NoirEtBlanc;
+  n.CouleursEvolution = CouleursEvolution;
   n.GrasEvolution = GrasEvolution;
   return n;
 }

@@ -27,6 +27,7 @@ struct TOptionsRedaction {
   bool Inclure = false;          // "Inclure la sélection des tableaux et graphiques"
   bool NePasAfficher = false;    // "Ne pas afficher cette fenêtre avant la création du rapport"
   bool AnnuelDebut = true;       // annual pictures at the beginning ("Début") or the end
+  bool Annexes = false;          // "Annexes": the five annex pictures can be chosen
   // Pictures 1 to 15 of the main application (index 0 unused); history ones off by default.
   std::array<bool, 16> Images{false, true, true, true, true, true, true, true, false, false, false, false, false, false, false, true};
 

@@ -168,6 +168,53 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   }
 }
 
+// The attributes of a table's cells: the rule beside a cell, the shaded background and its size,
+// a cell's own size and style, paragraphs written into a cell, "~" as a line break, the first
+// column's width as what the others leave of the page, and the vertical alignment.
+TEST_F(NoteTest, TableCellsTakeTheirAttributes) {
+  const QByteArray fails = "<condition Expression=\"Sup(NbrPeriodes,99)\"/>";
+  const QByteArray lignes =
+      "<Ligne><Cellule Width=\"20\" Fonds=\"\"><Francais>Tete~suite</Francais></Cellule>"
+      "<Cellule Width=\"30\" RightBorder=\"20\" Size=\"14\" Style=\"Gras\"><Francais>Milieu</Francais></Cellule>"
+      "<Cellule Width=\"25\"><Analyse><Francais>Para un</Francais></Analyse><Analyse><Francais>Para deux</Francais></Analyse></Cellule></Ligne>"
+      "<Ligne><Cellule><Francais>x</Francais></Cellule><Cellule><Analyse>" + fails + "<Francais>non</Francais></Analyse></Cellule>"
+      "<Cellule><Francais>z</Francais></Cellule></Ligne>";
+  for (const bool valign : {true, false}) {
+    Generate("<concept><Tableau Colonnes=\"3\" Size=\"8\"" + QByteArray(valign ? " VAlign=\"\"" : "") + ">" + lignes + "</Tableau></concept>");
+    int t = 0;
+    for (int id = 1; id < 100 && !t; ++id)
+      if (FTx.Table(id)) t = id;
+    ASSERT_GT(t, 0);
+    ASSERT_EQ(FTx.RichTextRowCount(t), 2);
+    const QString tete = FTx.RichTextCellText(t, 1, 1);
+    EXPECT_TRUE(tete.startsWith(QStringLiteral("Tete")) && tete.endsWith(QStringLiteral("suite")) && !tete.contains(QLatin1Char('~')))
+        << tete.toStdString();
+    EXPECT_EQ(FTx.RichTextCellAttribute(t, 1, 1, richtext::caBackColor), 12632256);
+    EXPECT_EQ(FTx.RichTextCellAttribute(t, 1, 2, richtext::caBackColor), 16777215);
+    // The rule on both sides of the middle cell.
+    EXPECT_NEAR(FTx.RichTextCellAttribute(t, 1, 2, richtext::caRightBorder), 20, 15);
+    EXPECT_NEAR(FTx.RichTextCellAttribute(t, 1, 2, richtext::caLeftBorder), 20, 15);
+    // The first column takes the rest of the page.
+    const int autres = FTx.RichTextCellAttribute(t, 1, 2, richtext::caWidth) + FTx.RichTextCellAttribute(t, 1, 3, richtext::caWidth);
+    EXPECT_NEAR(FTx.RichTextCellAttribute(t, 1, 1, richtext::caWidth), FTx.PageWidth() - (autres + 2 * FTx.PageMarginL()), 30);
+    EXPECT_EQ(FTx.RichTextCellAttribute(t, 1, 1, richtext::caVertAlign), valign ? 0 : 1);
+    EXPECT_NEAR(FTx.RichTextCellAttribute(t, 2, 3, richtext::caTopGap), 100, 15);
+    // Sizes: the shaded cell the table's, the middle cell its own, bold.
+    FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1) + 1);
+    EXPECT_EQ(FTx.FontSize(), 8);
+    EXPECT_EQ(FTx.TextBkColor(), 16777215);
+    FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 2) + 1);
+    EXPECT_EQ(FTx.FontSize(), 14);
+    EXPECT_EQ(FTx.FontBold(), 1);
+    // Paragraphs in the cell; a cell whose first paragraph fails stays empty, the next one is written.
+    const QString paragraphes = FTx.RichTextCellText(t, 1, 3);
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("Para un")) && paragraphes.contains(QStringLiteral("Para deux"))) << paragraphes.toStdString();
+    EXPECT_TRUE(FTx.RichTextCellText(t, 2, 2).trimmed().isEmpty());
+    EXPECT_EQ(FTx.RichTextCellText(t, 2, 3), QStringLiteral("z"));
+    EXPECT_FALSE(FTx.Text().contains(QStringLiteral("non")));
+  }
+}
+
 // Number masks of fields and cells: the display unit's decimals replace the mask's own (padded
 // with "0" in cells, without trailing zeros in paragraphs), a field's value is scaled like the
 // element's, a share of the reference takes its cell's mask.
