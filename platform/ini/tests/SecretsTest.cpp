@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,10 +50,25 @@ TEST(SecretsTest, AnExistingStoreIsMadeOwnerOnlyAtEachWrite) {
   EXPECT_EQ(QFile::permissions(SecretsFilePath()), ownerOnly);
 }
 
-// With a session bus (run under dbus-run-session with an unlocked keyring), values go to the
-// desktop's Secret Service and leave no file behind; without one this test has nothing to check.
+// With a session bus, values go to the desktop's Secret Service and leave no file behind. Without
+// one, the test runs again inside a private session bus with an unlocked keyring of its own
+// (dbus-run-session and gnome-keyring come with the install) and takes that run's result.
 TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setWorkingDirectory(QDir::tempPath());
+    run.start(QStringLiteral("dbus-run-session"),
+              {QStringLiteral("--"), QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/with-keyring.sh"),
+               QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+               QStringLiteral("--gtest_filter=SecretsTest.SecretServiceKeepsValuesWhenThereIsOne")});
+    ASSERT_TRUE(run.waitForFinished(60000)) << run.errorString().toStdString();
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test")) && !output.contains(QStringLiteral("SKIPPED")))
+        << output.toStdString();
+    return;
+  }
   int argc = 1;
   char name[] = "secrets_test";
   char* argv[] = {name};
