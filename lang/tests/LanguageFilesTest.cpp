@@ -10,10 +10,6 @@ namespace {
 
 const QString kSourceDir = QStringLiteral(ZELVANE_TEST_SOURCE_DIR);
 
-// Identifiers the German library has no text for.
-const QSet<int> kMissingInGerman = {5923, 5924, 6112, 6113, 6114, 6115, 6116, 6117, 6120,
-                                    6125, 6126, 6127, 6128, 6129, 6133, 6134, 6135, 6140};
-
 class LanguageFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -77,18 +73,19 @@ TEST_F(LanguageFilesTest, GermanSamples) {
   for (const TextCase& c : cases) EXPECT_EQ(FGerman.Text(c.id, "?"), QString::fromUtf8(c.text)) << c.id;
 }
 
-TEST_F(LanguageFilesTest, GermanLacksExactlyTheListedIdentifiers) {
-  for (int id = 0; id < 65520; ++id) {
-    const bool french = FFrench.Find(id).has_value();
-    const bool german = FGerman.Find(id).has_value();
-    if (kMissingInGerman.contains(id)) {
-      EXPECT_TRUE(french) << id;
-      EXPECT_FALSE(german) << id;
-    } else {
-      EXPECT_EQ(german, french) << id;
+// Every identifier of the French library has a German text, and no other.
+TEST_F(LanguageFilesTest, GermanHoldsEveryFrenchIdentifier) {
+  for (int id = 0; id <= 65535; ++id) {
+    const auto french = FFrench.Find(id), german = FGerman.Find(id);
+    EXPECT_EQ(german.has_value(), french.has_value()) << id;
+    if (german) {
+      EXPECT_FALSE(german->trimmed().isEmpty()) << id;
     }
   }
-  for (int id = 65520; id <= 65535; ++id) EXPECT_TRUE(FFrench.Find(id).has_value()) << id;
+  for (int id = 65520; id <= 65535; ++id) EXPECT_TRUE(FGerman.Find(id).has_value()) << id;
+  // Among them the texts German users read French before.
+  for (const int id : {5923, 5924, 6112, 6113, 6114, 6115, 6116, 6117, 6120, 6125, 6126, 6127, 6128, 6129, 6133, 6134, 6135, 6140})
+    EXPECT_NE(FGerman.Find(id).value_or(QString()), FFrench.Find(id).value_or(QString())) << id;
 }
 
 // A translation keeps the caption/hint split, line breaks, format markers and edge spaces
@@ -101,7 +98,7 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
     return found;
   };
   const QSet<int> givenAsIs = {2011};
-  for (int id = 0; id < 65520; ++id) {
+  for (int id = 0; id <= 65535; ++id) {
     const auto de = FGerman.Find(id);
     if (!de || givenAsIs.contains(id)) continue;
     const QString fr = *FFrench.Find(id);

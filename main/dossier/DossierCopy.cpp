@@ -130,14 +130,19 @@ bool TDossierCopy::MakeDestination(TResult& result) {
 }
 
 TDossierCopy::TResult TDossierCopy::Run() {
-  TResult result;
   shared::WriteIniString(kCopySection, QStringLiteral("Path"), SourceFolder);
   shared::WriteIniString(kCopySection, QStringLiteral("DestPath"), FDestination);
+  const TResult result = Copy();
+  ui::MessageDlg(ClosingMessage(result),
+                 result.Failures.isEmpty() ? ui::TMsgDlgType::mtInformation : ui::TMsgDlgType::mtError, ui::mbOK);
+  return result;
+}
+
+TDossierCopy::TResult TDossierCopy::Copy() {
+  TResult result;
   if (Mode == Restore) Compress = HasExtension(SelectedFile, ".ztz");
   if (Compress) CompressedCopy(result);
   else PlainCopy(result);
-  ui::MessageDlg(ClosingMessage(result),
-                 result.Failures.isEmpty() ? ui::TMsgDlgType::mtInformation : ui::TMsgDlgType::mtError, ui::mbOK);
   return result;
 }
 

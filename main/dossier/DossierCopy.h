@@ -47,6 +47,8 @@ public:
   std::function<void(const QString&)> OnProgress;
   // Runs the copy, asks the overwrite questions, shows the closing message.
   TResult Run();
+  // The copy alone: no remembered folders, no closing message.
+  TResult Copy();
   // "Opération terminée" naming the files written, or the failures listed.
   static QString ClosingMessage(const TResult& result);
 

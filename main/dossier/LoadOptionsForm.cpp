@@ -75,4 +75,9 @@ bool TLoadOptionsForm::Apply(bool makerSite) const {
   return true;
 }
 
+std::function<void()>& LoadOptionsPrompt() {
+  static std::function<void()> prompt;
+  return prompt;
+}
+
 } // namespace zelvane::dossier

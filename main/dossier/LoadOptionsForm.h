@@ -3,6 +3,7 @@
 // states in "chargementtest.ini" and what OK sets in the load options.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zelvane::dossier {
 
@@ -32,5 +33,9 @@ struct TLoadOptionsForm {
   // Rows that are not whole numbers change nothing and give the message; false then.
   bool Apply(bool makerSite) const;
 };
+
+// Shown before each load of a dossier file at the maker's site, so that its options are chosen
+// (the program installs the dialog; nothing by default).
+std::function<void()>& LoadOptionsPrompt();
 
 } // namespace zelvane::dossier

@@ -2,6 +2,10 @@
 
 #include "main/params/DossierParams.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/settings/AdminSettings.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -469,8 +473,12 @@ void RestoreHistoColumnFormat(const QString& colCode) {
 }
 
 void RazHistoColumn(int index) {
+  // Nothing when the administrator has switched the history off.
+  if (!settings::TAdminSettings::Read().Historique) return;
   Guarded([&] {
     RazStore().RegisterBooks();
+    // The recalculation's check of the year lengths gives its advice again.
+    app::ShellFlags().YearLengthAdvicePending = true;
     sheet::TBook* book = BookAt(shared::biHistory);
     if (!book || index < 1 || index > 3) return;
     RazHistCodesColumn(*book, index);
@@ -535,6 +543,13 @@ void RazFactorsColumn(int index) {
   const int first = 1000 + 2000 * index;
   RazDecisionColumns(QStringLiteral("Fact généraux"),
                      index >= 1 && index <= 3 ? QStringList{QString::number(first), QString::number(first + 1000)} : QStringList{});
+  Guarded([] {
+    sheet::TBook* decision = BookAt(shared::biDecision);
+    if (!decision) return;
+    // The kept ranges are the program's own: written whatever the cells' locks.
+    const shared::TProtectionGuard unprotected(*decision);
+    app::CopyDaysRanges(true);
+  });
 }
 
 void RazDisbursements() { RazTreasuryRows(QStringLiteral("FLX_DECAISSCODE")); }
@@ -578,6 +593,8 @@ void RazDossierParams() {
     RazStore().RegisterBooks();
     shared::SharedTexts().DossierComments.clear();
     RazStore().RazPart(0);
+    // The history columns 1 to 6 in the dossier's default currencies, without option.
+    DossierServices().StoreColumnCurrencies(app::Zelvane().CurrencyInTag, app::Zelvane().CurrencyOutTag, 0, {1, 6});
     if (!shared::Modules().HistoryModule) params::SetParamValue(kParamDossierName, QStringLiteral("PREVISIONNEL VIDE"));
     const std::pair<const char*, const char*> print[] = {
         {"10010000960", "ebLigne1"},          {"10010000970", "ebLigne2"},           {"10010000990", "ebPartieGaucheEnt"},
@@ -590,7 +607,9 @@ void RazDossierParams() {
       const QString value = shared::ReadIniString(QStringLiteral("Impression"), QString::fromLatin1(key), current);
       if (value != current) params::SetParamValue(code, value);
     }
-    DossierState().Name = params::GetParamValue(kParamDossierName);
+    DossierServices().SetDossierName(params::GetParamValue(kParamDossierName));
+    app::Zelvane().SetApe2003(QString());
+    app::Zelvane().SetApe2008(QString());
   });
 }
 

@@ -1,4 +1,5 @@
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/LoadOptionsForm.h"
 
 #include "main/dossier/CellNotes.h"
 
@@ -676,6 +677,8 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
 }
 
 void TXmlZelvane::LoadDossier() {
+  // The options decide what is read: chosen first.
+  if (DossierState().MakerSite && LoadOptionsPrompt()) LoadOptionsPrompt()();
   // Read and check the whole file before anything of the open dossier changes.
   // What killed saves left beside it goes at the open, not only at the next save.
   text::RemoveStaleTempFiles(FileName);

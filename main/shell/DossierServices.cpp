@@ -1,6 +1,7 @@
 #include "main/shell/DossierServices.h"
 
 #include "main/shell/DossierState.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -74,8 +75,9 @@ bool IDossierServices::ShowIdentityCardModal() {
 void IDossierServices::LoadDefaultDossier() { Pending("LoadDefaultDossier"); }
 void IDossierServices::LoadEvaluation() { Pending("LoadEvaluation"); }
 void IDossierServices::ShowIdentityCard() { Pending("IdentityCard"); }
-void IDossierServices::RestoreArchive(const QString& archivePath, const QString&) {
+QString IDossierServices::RestoreArchive(const QString& archivePath, const QString&) {
   Pending("RestoreArchive", archivePath);
+  return {};
 }
 void IDossierServices::ApplyStylesHistory() { Pending("ApplyStylesHistory"); }
 void IDossierServices::ApplyStyleModel(const QString& name) { Pending("ApplyStyleModel", name); }
@@ -88,7 +90,7 @@ void IDossierServices::OfferMultiCompanyDetection() {}
 
 void IDossierServices::Recalculate() {}
 void IDossierServices::EnsureDocumentWindow(int) {}
-QString IDossierServices::VersionText() { return QStringLiteral("7.0.0.0"); }
+QString IDossierServices::VersionText() { return app::GetVersionText(); }
 void IDossierServices::AddRecentFile(const QString&) {}
 
 void IDossierServices::BeginDossierChange() {}

@@ -70,8 +70,9 @@ public:
   // Reads the valuation part of the dossier file.
   virtual void LoadEvaluation();
   virtual void ShowIdentityCard();
-  // Restores a dossier archive (".ztz") already extracted into `folder`.
-  virtual void RestoreArchive(const QString& archivePath, const QString& folder);
+  // Restores a dossier archive (".ztz") into the empty folder `folder`; the first dossier file it
+  // held ("" when there is none to open: what went wrong has been said).
+  virtual QString RestoreArchive(const QString& archivePath, const QString& folder);
 
   // --- styles and tools of the workbooks
   virtual void ApplyStylesHistory();

@@ -33,8 +33,12 @@ public:
   virtual void ShowZoom(int percent) = 0;
   virtual bool FitColumnsOnZoom() const = 0;
   virtual bool IasIfrsView() const = 0;
-  // Developer-mode menu marks, administration tab and menu.
+  // Developer-mode menu marks and the administration tab.
   virtual void ShowDeveloperMode(bool on) = 0;
+  // The "Administration" menu shown or hidden.
+  virtual void ShowAdministrationMenu(bool) {}
+  // Developer mode: the hidden presentation rows of the vendor view come back.
+  virtual void ShowPresentationRows() {}
   virtual void Recalculate() = 0;
   // The history row coded "17000" (free text is typed there).
   virtual int HistoryDateRow() const { return 0; }

@@ -2,6 +2,7 @@
 // windows, the information panel and the status bar. It calls nothing of the window's other files.
 #include "main/window/ZelvaneHistPrev.h"
 
+#include "main/imports/TrevixMode.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/Zelvane.h"
@@ -74,7 +75,19 @@ void TZelvaneHistPrev::SelectKindTab(int kind) {
 }
 
 void TZelvaneHistPrev::ShowDeveloperMode(bool on) {
+  if (QAction* developer = Command(QStringLiteral("mnModedeveloppeur"))) developer->setChecked(on);
+  if (QAction* user = Command(QStringLiteral("mnModeUtilisateur"))) user->setChecked(!on);
   if (QWidget* admin = KindTab(shared::ckParams)) FPageControl1->setTabVisible(FPageControl1->indexOf(admin), on || ChildForms()[0]);
+  if (QWidget* history = KindTab(shared::ckHistory); on && history && ChildForms()[shared::ckHistory])
+    FPageControl1->setTabVisible(FPageControl1->indexOf(history), true);
+}
+
+void TZelvaneHistPrev::ShowAdministrationMenu(bool visible) {
+  if (QAction* menu = Command(QStringLiteral("MenuAdministration"))) menu->setVisible(visible);
+}
+
+void TZelvaneHistPrev::ShowPresentationRows() {
+  if (const shared::TBookRef vendor = shared::GetBookByIndex(shared::biVendorView)) imports::TTrevixMode::ShowPresentationRows(*vendor);
 }
 
 void TZelvaneHistPrev::ShowBlankPanel(bool shown) {
@@ -229,7 +242,7 @@ void TZelvaneHistPrev::StartStatusGauge() {
 
 void TZelvaneHistPrev::StopStatusGauge() {
   FGauge->hide();
-  FPanels[3]->setText(GetVersionText(shared::LanguageText(7409, "du")));
+  FPanels[3]->setText(u'v' + GetVersionText(shared::LanguageText(7409, "du")));
   FPanels[3]->show();
 }
 

@@ -104,6 +104,8 @@ public:
   bool FitColumnsOnZoom() const override;
   bool IasIfrsView() const override;
   void ShowDeveloperMode(bool on) override;
+  void ShowAdministrationMenu(bool visible) override;
+  void ShowPresentationRows() override;
   void Recalculate() override;
   // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
   void btCalcClick(bool userStarted);
@@ -213,7 +215,7 @@ private:
   void BuildZoomBox(QToolBar* bar);
   void BuildPopupMenus();
   void SaveCommand();
-  void SaveAsCommand();
+  void SaveAsCommand(const QString& folder = QString()); // the dialog starts in `folder` (empty: the dossier's own)
   void HelpCommand(const QString& name);
   void IdleCommandBars();
   void RestoreCommandSettings();

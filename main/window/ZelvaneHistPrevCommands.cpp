@@ -342,14 +342,15 @@ void TZelvaneHistPrev::SaveCommand() {
   else SaveAsCommand();
 }
 
-void TZelvaneHistPrev::SaveAsCommand() {
+void TZelvaneHistPrev::SaveAsCommand(const QString& folder) {
   if (FPageControl1->currentIndex() == kQevTab) {
     DebugTrace(QStringLiteral("DoQEVCommand 1: the sector-statistics module is not installed"));
     return;
   }
   const QString proposed = SaveAsProposedName(Zelvane().DossierName, ShellFlags().MakerSite);
   if (proposed != Zelvane().DossierName) Zelvane().SetDossierName(proposed);
-  DossierServices().SaveAsCommand();
+  if (folder.isEmpty()) DossierServices().SaveAsCommand();
+  else DossierServices().ShowSaveAsDialog(folder);
 }
 
 bool TZelvaneHistPrev::FormCloseQuery() {

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -200,7 +201,8 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     }
     ReblankCells(); // the styles gave the listed cells their colours back
     Zelvane().UpdateIdentityPanels();
-    if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite) && ShellFlags().DeveloperMode) SwitchToUserMode();
+    // Also resets the administrator mode to the maker-site switch, and the Administration menu with it.
+    if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(shared::LanguageText(7902, "Mise en forme finale du dossier..."));
     if (!ShellFlags().DeveloperMode) DossierServices().UpdateCompanyNameRows();
     if (!Zelvane().HistoryColumnsDependent()) shared::Modules().ValuationModule = false;
@@ -387,10 +389,23 @@ void TZelvaneHistPrev::OpenArchive(const QString& archivePath) {
   // A fresh private folder of the user data folder receives the archive's entries.
   const QString base = ini::UserDataFolder() + QStringLiteral("/temp");
   QDir().mkpath(base);
-  const QString folder = base + QStringLiteral("/archive-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-  if (!QDir().mkpath(folder)) return;
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  DossierServices().RestoreArchive(archivePath, folder);
+  QTemporaryDir folder(base + QStringLiteral("/archive-XXXXXX"));
+  if (!folder.isValid()) {
+    ui::MessageDlg(QStringLiteral("Impossible de créer le répertoire ") + QDir::toNativeSeparators(base), ui::TMsgDlgType::mtError, ui::mbOK);
+    if (ShellFlags().StartingUp) PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+    return;
+  }
+  const QString dossier = DossierServices().RestoreArchive(archivePath, folder.path());
+  if (dossier.isEmpty() || !DossierServices().OpenDossier(dossier, true)) {
+    // At start-up the default dossier is formatted as its route would, the window is not left blank.
+    if (ShellFlags().StartingUp) PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
+    return;
+  }
+  // The open dossier lives in the folder from now on.
+  folder.setAutoRemove(false);
+  QCoreApplication::processEvents();
+  // F12: the user stores the unpacked dossier, in the dossiers folder.
+  QMetaObject::invokeMethod(this, [this] { SaveAsCommand(ini::DossiersFolder()); }, Qt::QueuedConnection);
 }
 
 void TZelvaneHistPrev::JvAppInstances1UserNotify() {

@@ -151,6 +151,10 @@ void TZelvaneHistPrev::FormCreate() {
     shared::Modules().PersonnelModule = true;
   const bool affmap = f.MakerSite && shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupAffmap"), false);
   FPageControl1->setTabVisible(0, affmap);
+  if (QAction* veltris = Command(QStringLiteral("menuVELTRIS")))
+    veltris->setVisible(shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("Veltris"), false));
+  // The item's mark says whether the translation alerts are shown, as its click writes it.
+  if (QAction* alerts = Command(QStringLiteral("Afficherlesalertestraduction1"))) alerts->setChecked(f.Strict);
   try {
     TLabelLanguageHost language;
     settings::ApplyLabelLanguage(language, settings::TLanguageScope::Interface);

@@ -358,9 +358,9 @@ void TZelvaneHistPrev::BuildStatusBar() {
                        QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
   for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
-  FPanels[9]->setText(u' ' + shared::LanguageText(7406, "MAJ") + u' ');
-  FPanels[10]->setText(u' ' + shared::LanguageText(7407, "NUM") + u' ');
-  FPanels[11]->setText(u' ' + shared::LanguageText(7408, "DEFIL") + u' ');
+  FPanels[9]->setText(QStringLiteral(" CAPS "));
+  FPanels[10]->setText(QStringLiteral(" NUM "));
+  FPanels[11]->setText(QStringLiteral(" SCROLL "));
   FGauge = new QProgressBar(this);
   FGauge->setObjectName(QStringLiteral("StatusGauge"));
   FGauge->setMaximumHeight(14);

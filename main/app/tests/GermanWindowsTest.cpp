@@ -248,7 +248,7 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
   const QSet<QString> same = {QStringLiteral("ZELVANE"), QStringLiteral("ZELVANE 7"), QStringLiteral("Ok"),
                               QStringLiteral("Fax:"), QStringLiteral("Web:"), QStringLiteral("E-Mail:"),
                               QStringLiteral("Trevix"), QStringLiteral("Zelvane"),
-                              QStringLiteral("normal"), QStringLiteral("NUM"), QStringLiteral("OK"),
+                              QStringLiteral("normal"), QStringLiteral("CAPS"), QStringLiteral("NUM"), QStringLiteral("SCROLL"), QStringLiteral("OK"),
                               QStringLiteral("Administration"), QStringLiteral("QEV"),
                               QStringLiteral("Benchmark"), QStringLiteral("DCF")};
   struct TCase {

@@ -2,6 +2,7 @@
 #include "main/dossier/forms/FrmInfo.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 
+#include "main/dossier/ArchiveOpen.h"
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/FormulaChecks.h"
@@ -17,6 +18,7 @@
 #include "main/dossier/forms/DetruireDlg.h"
 #include "main/dossier/forms/ErreurFormules.h"
 #include "main/dossier/forms/LoadErrorDlg.h"
+#include "main/dossier/forms/LoadOptionsDlg.h"
 #include "main/dossier/forms/ProprietesDlg.h"
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/forms/RemplacerNom.h"
@@ -64,6 +66,12 @@ bool TDossierFileServices::OpenDossier(const QString& path, bool) {
   }
   if (OldFormulaWindow()) OldFormulaWindow()->ShowIfNotEmpty();
   return true;
+}
+
+QString TDossierFileServices::RestoreArchive(const QString& archivePath, const QString& folder) {
+  const TArchiveUnpack unpack = UnpackArchive(archivePath, folder);
+  if (!unpack.Failures.isEmpty()) ui::MessageDlg(unpack.Failures.join(QLatin1Char('\n')), ui::TMsgDlgType::mtError, ui::mbOK);
+  return unpack.Dossier;
 }
 
 bool TDossierFileServices::ShowStartWindow(bool userStarted) {
@@ -264,6 +272,7 @@ std::vector<std::unique_ptr<QWidget>> InstallDossierFiles() {
   RazStore().LoadFiles();
   InstallFormulaErrorWindow();
   RecentDossiers().Load();
+  LoadOptionsPrompt() = [] { LoadOptionsDialog().exec(); };
   static TDossierFileServices services;
   SetDossierServices(&services);
   std::vector<std::unique_ptr<QWidget>> forms;

@@ -15,6 +15,7 @@ class TXmlZelvane;
 class TDossierFileServices : public TResetServices {
 public:
   bool OpenDossier(const QString& path, bool userStarted) override;
+  QString RestoreArchive(const QString& archivePath, const QString& folder) override;
   bool ShowStartWindow(bool userStarted) override;
   bool ShowNewDossierWindow() override;
   bool ShowExampleWindow() override;

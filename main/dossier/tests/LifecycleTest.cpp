@@ -169,9 +169,11 @@ TEST_F(Lifecycle, ColumnScalesSurviveSaveAndReopen) {
   const QString file = WriteDossier(QStringLiteral("Echelles"));
   params::SetParamNumber(QStringLiteral("10010004750"), 0);
   ASSERT_TRUE(OpenDossier(file, true));
-  ASSERT_GE(Services.Currencies.size(), 2u);
-  EXPECT_EQ(Services.Currencies[0], std::make_tuple(1, 0, -3, 1));
-  EXPECT_EQ(std::get<2>(Services.Currencies[1]), 3);
+  // The open stores the six columns last (the reset before the load stores them first).
+  ASSERT_GE(Services.Currencies.size(), 6u);
+  const auto* opened = &Services.Currencies[Services.Currencies.size() - 6];
+  EXPECT_EQ(opened[0], std::make_tuple(1, 0, -3, 1));
+  EXPECT_EQ(std::get<2>(opened[1]), 3);
 }
 
 namespace {
@@ -1033,3 +1035,23 @@ TEST_F(Lifecycle, ASaveAsksBeforeWritingOverAFileChangedSinceItWasOpened) {
   EXPECT_TRUE(SaveDossierFile());
   EXPECT_FALSE(asked());
 }
+
+namespace {
+
+// At the maker's site the load options are asked before every load of a file, elsewhere never.
+TEST_F(Lifecycle, LoadOptionsAreAskedBeforeEachLoadAtTheMakersSite) {
+  const QString file = WriteDossier(QStringLiteral("Options"));
+  int asked = 0;
+  LoadOptionsPrompt() = [&] { ++asked; };
+  for (const bool maker : {false, true, true}) {
+    SCOPED_TRACE(maker);
+    asked = 0;
+    DossierState().MakerSite = maker;
+    EXPECT_TRUE(OpenDossier(file, true));
+    EXPECT_EQ(asked, maker ? 1 : 0);
+  }
+  LoadOptionsPrompt() = nullptr;
+  DossierState().MakerSite = false;
+}
+
+} // namespace

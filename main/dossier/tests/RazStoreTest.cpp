@@ -3,6 +3,8 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/DossierParams.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <tuple>
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -281,4 +284,74 @@ TEST(RunAndWait, ArgumentsReachTheProgramAsTheyAre) {
   EXPECT_EQ(RunAndWait(QStringLiteral("/bin/echo"), {QStringLiteral("x; touch ") + marker}), 0);
   EXPECT_FALSE(QFile::exists(marker));
   EXPECT_EQ(RunAndWait(dir.filePath(QStringLiteral("absent")), {}), 0);
+}
+
+// Beside their cells, the resets set what the dossier's context keeps: the year-length advice, the
+// day ranges, the column currencies, the dossier's name and its activity codes.
+TEST_F(RazStoreTest, ResetsSetTheDossierContextAsWellAsTheCells) {
+  shared::Modules().HistoryModule = shared::Modules().ForecastModule = true;
+  if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
+  RazStore().LoadFiles();
+  struct TProbe : IDossierServices {
+    std::vector<std::tuple<int, int, int, QList<int>>> Currencies;
+    QStringList Names;
+    void StoreColumnCurrencies(int in, int out, int scale, const QList<int>& columns) override {
+      Currencies.emplace_back(in, out, scale, columns);
+    }
+    void SetDossierName(const QString& name) override {
+      Names << name;
+      IDossierServices::SetDossierName(name);
+    }
+  } probe;
+  SetDossierServices(&probe);
+
+  // A history column: the advice comes back, unless the administrator has switched the history off.
+  sheet::TBook* histo = shared::Books()[shared::biHistory].get();
+  histo->SetSheet(1);
+  const int col = shared::FindCodeColumn(histo, QStringLiteral("3000"));
+  int row = 1;
+  while (histo->CellFormat(1, row, col).Locked) ++row;
+  for (const bool history : {false, true}) {
+    SCOPED_TRACE(history);
+    shared::WriteIniBool(QStringLiteral("Administrateur"), QStringLiteral("Historique"), history);
+    app::ShellFlags().YearLengthAdvicePending = false;
+    histo->SetText(1, row, col, QStringLiteral("saisi"));
+    RazHistoColumn(1);
+    EXPECT_EQ(app::ShellFlags().YearLengthAdvicePending, history);
+    EXPECT_EQ(histo->Text(1, row, col) == QStringLiteral("saisi"), !history);
+  }
+
+  // A factors column: the day ranges are kept again from the live ones.
+  sheet::TBook* decision = shared::Books()[shared::biDecision].get();
+  ASSERT_TRUE(decision->NameExists(QStringLiteral("Jours01")) && decision->NameExists(QStringLiteral("Jours1")));
+  auto first = [&](const QString& name) {
+    decision->SetSelection(name);
+    const sheet::TArea a = decision->SelectionArea();
+    return std::make_pair(decision->Sheet(), std::make_pair(a.Row1, a.Col1));
+  };
+  const auto saved = first(QStringLiteral("Jours01")), live = first(QStringLiteral("Jours1"));
+  decision->SetNumber(saved.first, saved.second.first, saved.second.second, 999);
+  ASSERT_TRUE(shared::Modules().ForecastModule);
+  ASSERT_NE(saved.first, live.first);
+  FSink.Requests.clear();
+  RazFactorsColumn(1);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+  EXPECT_EQ(decision->Number(saved.first, saved.second.first, saved.second.second),
+            decision->Number(live.first, live.second.first, live.second.second));
+
+  // The parameters: currencies of columns 1 to 6 in the dossier's own, the name through the context.
+  app::Zelvane().CurrencyInTag = 3;
+  app::Zelvane().CurrencyOutTag = 2;
+  app::Zelvane().SetApe2003(QStringLiteral("721Z"));
+  app::Zelvane().SetApe2008(QStringLiteral("7022Z"));
+  RazDossierParams();
+  ASSERT_EQ(probe.Currencies.size(), 1u);
+  EXPECT_EQ(probe.Currencies[0], std::make_tuple(3, 2, 0, QList<int>{1, 6}));
+  ASSERT_EQ(probe.Names.size(), 1);
+  EXPECT_EQ(probe.Names[0], params::GetParamValue(QStringLiteral("10010000060")));
+  EXPECT_EQ(DossierState().Name, probe.Names[0]);
+  EXPECT_TRUE(app::Zelvane().Ape2003.isEmpty());
+  EXPECT_TRUE(app::Zelvane().Ape2008.isEmpty());
+  SetDossierServices(nullptr);
+  app::Zelvane() = app::TZelvane();
 }

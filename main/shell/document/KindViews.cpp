@@ -3,6 +3,7 @@
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
@@ -14,6 +15,8 @@
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QScopeGuard>
 #include <exception>
 
@@ -158,6 +161,7 @@ void ApplyMode(bool developer) {
   try {
     ForEachChild([](TMDIChildForm& child) { ApplyKindView(child); });
     if (!developer) DossierServices().UpdateCompanyNameRows();
+    else if (MainWindow()) MainWindow()->ShowPresentationRows();
   } catch (const std::exception&) {
   }
   ShellFlags().SuppressSelectionExtras = false;
@@ -171,6 +175,11 @@ void SwitchToUserMode() {
   LockWindowUpdateNested(MainWidget());
   ApplyMode(false);
   ShellFlags().AdministratorMode = ShellFlags().MakerSite;
+  if (MainWindow()) {
+    const QWidget* widget = MainWindow()->Widget();
+    const int width = widget && widget->screen() ? widget->screen()->size().width() : 0;
+    MainWindow()->ShowAdministrationMenu(AdministrationMenuVisible(ShellFlags().AdministratorMode, width));
+  }
   if (MainWindow()) MainWindow()->Recalculate(); // leaving developer mode recalculates once
   LockWindowUpdateNested(nullptr);
 }
@@ -179,6 +188,7 @@ void SwitchToDeveloperMode() {
   if (!ShellFlags().AdministratorMode) return;
   LockWindowUpdateNested(MainWidget());
   ApplyMode(true);
+  if (MainWindow()) MainWindow()->ShowAdministrationMenu(ShellFlags().AdministratorMode);
   LockWindowUpdateNested(nullptr);
 }
 

@@ -249,8 +249,7 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheMenus) {
   shared::SetLanguageIndex(1);
 }
 
-// The vendor-database window's menu follows the interface language; a text the language lacks keeps
-// the one it had.
+// The vendor-database window's menu follows the interface language.
 TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
   auto* vendor = new TMDIChildForm(nullptr, false, shared::ckVendorView);
   ChildForms()[shared::ckVendorView] = vendor;
@@ -265,7 +264,8 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
   EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
   SwitchLabelLanguage(3);
   EXPECT_EQ(menu->title(), "&Historie");
-  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres...")); // not in the German library
+  EXPECT_EQ(caption("Paramtres1"), shared::LoadLanguageString(6129)); // German since the library holds it
+  EXPECT_NE(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
   delete vendor;
   ChildForms()[shared::ckVendorView] = nullptr;
   shared::FreeLanguageLibrary(); // the next tests read the texts without a library

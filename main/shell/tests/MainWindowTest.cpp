@@ -483,9 +483,13 @@ TEST_F(MainWindow, StatusBarOfTheDossierName) {
   EXPECT_EQ(main.StatusPanelText(2), "APE 2003 : 721Z...");
   main.SetStatusText("fin");
   EXPECT_EQ(main.StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1), "fin");
-  // The keyboard's lock keys in French.
+  // The keyboard's lock keys.
   EXPECT_EQ(QStringList({main.StatusPanelText(9), main.StatusPanelText(10), main.StatusPanelText(11)}),
-            QStringList({" MAJ ", " NUM ", " DEFIL "}));
+            QStringList({" CAPS ", " NUM ", " SCROLL "}));
+  // The version panel: "v", the version, " du " and the program's date.
+  main.StopStatusGauge();
+  EXPECT_EQ(main.StatusPanelText(3), "v" + GetVersionText());
+  EXPECT_TRUE(main.StatusPanelText(3).contains(" du ")) << main.StatusPanelText(3).toStdString();
   // An open names the dossier before its parameters are read: the end of the load shows the
   // registration number and the activity codes of the dossier just opened.
   SetParamValue(param::kRegistrationNumber, "12345678900012");

@@ -1,15 +1,20 @@
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/workbook/DossierParams.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 using namespace zelvane;
@@ -206,4 +211,10 @@ TEST_F(ModelBooks, DisplayLockNests) {
 
 TEST_F(ModelBooks, VersionText) {
   EXPECT_TRUE(GetVersionText().startsWith("7.0.0.0")) << GetVersionText().toStdString();
+  // What a saved dossier records: the version, " du " and the date of the program file.
+  dossier::IDossierServices services;
+  const QString saved = services.VersionText();
+  EXPECT_EQ(saved, GetVersionText());
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("7.0.0.0 du "))) << saved.toStdString();
+  EXPECT_EQ(saved.mid(11), text::DateToStr(QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date()));
 }

@@ -1,0 +1,314 @@
+// The running program around its dossiers: an archive opened from outside, the Administration menu
+// and the modes. The screen is 1366 pixels wide (the Administration menu needs more than 800).
+#include "main/dossier/DossierCopy.h"
+#include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/SaveAsDlg.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/imports/TrevixMode.h"
+#include "main/shell/DossierState.h"
+#include "main/shell/MainCommands.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "main/window/ZelvaneHistPrev.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+// Before the application object exists: the offscreen screen of the test's own size.
+const bool kWideScreen = [] {
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZELVANE_TEST_SOURCE_DIR "/tests/data/wide-screen.json");
+  return true;
+}();
+
+const QString kExampleFolder = test::kProgramDir + QStringLiteral("/Dossiers exemples");
+const QString kExample = QStringLiteral("Ateliers Vellorin - liasse normale.zt7");
+
+void WaitUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The save-as dialog once it shows: its start folder is kept and the dialog cancelled. The watch
+// ends with its owner.
+class TSaveAsWatch {
+public:
+  TSaveAsWatch() { Arm(FState, 1000); }
+  ~TSaveAsWatch() { FState->Ended = true; }
+  bool Shown() const { return FState->Shown; }
+  QString Folder() const { return FState->Folder; }
+
+private:
+  struct TState {
+    bool Shown = false, Ended = false;
+    QString Folder;
+  };
+  static void Arm(std::shared_ptr<TState> state, int tries) {
+    QTimer::singleShot(20, [state, tries] {
+      if (state->Ended || state->Shown) return;
+      if (auto* dialog = qobject_cast<TSaveAsDlg*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        state->Shown = true;
+        state->Folder = dialog->ebDirectory->text();
+        dialog->btAnnuler->click();
+      } else if (tries > 0) {
+        Arm(state, tries - 1);
+      }
+    });
+  }
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+};
+
+class ProgramLifecycle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(kWideScreen);
+    test::EnsureApplication();
+    FHome = qgetenv("HOME");
+    qputenv("HOME", FDir.filePath(QStringLiteral("home")).toLocal8Bit());
+    test::StartMainWindowRun(FDir.path());
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), false);
+  }
+  void TearDown() override {
+    for (auto& child : app::ChildForms()) delete child.data();
+    app::SetShellDialogHook(nullptr);
+    test::EndMainWindowRun();
+    qputenv("HOME", FHome);
+  }
+  // The example dossier archived by the program's own archive command.
+  QString ArchiveOfTheExample() {
+    TDossierCopy copy(TDossierCopy::Archive);
+    copy.SourceFolder = kExampleFolder;
+    copy.SelectedFile = kExample;
+    copy.SetDestinationText(FDir.filePath(QStringLiteral("archives")));
+    copy.Run();
+    return FDir.filePath(QStringLiteral("archives/Ateliers Vellorin - liasse normale.ztz"));
+  }
+  // What the temporary folder of the user data folder holds.
+  static QStringList TempFolders() {
+    return QDir(ini::UserDataFolder() + QStringLiteral("/temp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FHome;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+};
+
+TEST_F(ProgramLifecycle, AnArchiveOnTheCommandLineOpensItsFirstDossierAndOffersSaveAs) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString good = ArchiveOfTheExample();
+  ASSERT_TRUE(QFileInfo::exists(good));
+  // The same dossier behind an entry that would leave the folder, and an archive without a dossier.
+  const QString escaping = FDir.filePath(QStringLiteral("archives/Echappe.ztz"));
+  const QString empty = FDir.filePath(QStringLiteral("archives/Vide.ztz"));
+  QString error;
+  // The program's own writer refuses such a name: Python's writes it.
+  QProcess python;
+  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\n"
+                                                                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], '../Echappe.zt7')"),
+                                           escaping, QDir(kExampleFolder).filePath(kExample)});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  QFile note(FDir.filePath(QStringLiteral("note.txt")));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("rien");
+  note.close();
+  ASSERT_TRUE(archive::TZipArchive::Create(empty, {{note.fileName(), QStringLiteral("note.txt")}}, error));
+
+  struct TCase {
+    QString Archive;
+    bool Opens;
+  } cases[] = {{escaping, false}, {empty, false}, {good, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Archive.toStdString());
+    DossierState() = TDossierState{};
+    FSink.Requests.clear();
+    TSaveAsWatch saveAs;
+    app::TZelvaneHistPrev main(QStringList{c.Archive});
+    auto forms = InstallDossierFiles();
+    ASSERT_TRUE(test::WaitForStartUp());
+    if (c.Opens) WaitUntil([&] { return saveAs.Shown(); });
+    else QApplication::processEvents();
+    EXPECT_EQ(saveAs.Shown(), c.Opens);
+    const QString opened = DossierState().CurrentDossierFile;
+    if (c.Opens) {
+      // The first dossier of the archive, unpacked into a folder of the user's own.
+      EXPECT_EQ(QFileInfo(opened).fileName(), kExample);
+      const QFileInfo folder(QFileInfo(opened).absolutePath());
+      EXPECT_EQ(folder.absolutePath(), QDir(ini::UserDataFolder() + QStringLiteral("/temp")).absolutePath());
+      EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions{});
+      EXPECT_EQ(test::ReadAll(opened), test::ReadAll(QDir(kExampleFolder).filePath(kExample)));
+      EXPECT_FALSE(app::Zelvane().DossierName.isEmpty());
+      // The save-as starts in the dossiers folder, not in the temporary one.
+      EXPECT_EQ(QDir(saveAs.Folder()).absolutePath(), QDir(ini::DossiersFolder()).absolutePath());
+    } else {
+      EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+      ASSERT_FALSE(FSink.Requests.empty()) << "the failure is said";
+      EXPECT_TRUE(FSink.Requests.back().text.contains(QFileInfo(c.Archive).fileName()) ||
+                  FSink.Requests.back().text.contains(QStringLiteral("Echappe.zt7")))
+          << FSink.Requests.back().text.toStdString();
+      EXPECT_TRUE(TempFolders().isEmpty()) << "nothing is left of a refused archive: " << TempFolders().join(' ').toStdString();
+    }
+    if (saveAs.Shown()) QApplication::processEvents();
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+}
+
+TEST_F(ProgramLifecycle, AnArchiveSentByTheOpenRequestOpensInTheRunningProgram) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString program = test::kProgramDir + QStringLiteral("/Zelvane7");
+  if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "no program built";
+  const QString archive = ArchiveOfTheExample();
+  ASSERT_TRUE(QFileInfo::exists(archive));
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  ASSERT_TRUE(test::WaitForStartUp());
+  TSaveAsWatch saveAs;
+  // The desktop's open: the program started with the request hands the file to this window.
+  QProcess request;
+  request.start(program, {QStringLiteral("--open-request"), archive});
+  ASSERT_TRUE(request.waitForStarted());
+  WaitUntil([&] { return request.state() == QProcess::NotRunning; });
+  EXPECT_EQ(request.exitCode(), 0) << request.readAllStandardError().toStdString();
+  WaitUntil([&] { return saveAs.Shown(); });
+  EXPECT_TRUE(saveAs.Shown());
+  EXPECT_EQ(QFileInfo(DossierState().CurrentDossierFile).fileName(), kExample);
+  EXPECT_EQ(test::ReadAll(DossierState().CurrentDossierFile), test::ReadAll(QDir(kExampleFolder).filePath(kExample)));
+  QApplication::processEvents();
+}
+
+TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoad) {
+  for (const bool maker : {false, true}) {
+    SCOPED_TRACE(maker ? "maker's site" : "customer's site");
+    shared::WriteIniBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), maker);
+    app::InitDossierContext();
+    ASSERT_EQ(app::ShellFlags().MakerSite, maker);
+    QStringList asked;
+    // The password dialog: the right password typed.
+    app::SetShellDialogHook([&](const QString& className) {
+      asked << className;
+      app::ShellFlags().AdministratorMode = true;
+      return int(ui::mrOk);
+    });
+    app::TZelvaneHistPrev main;
+    auto forms = InstallDossierFiles();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(test::WaitForStartUp());
+    QApplication::processEvents(); // the default dossier's load, posted by the start-up
+    ASSERT_GT(main.screen()->size().width(), 800);
+    QAction* menu = main.Command(QStringLiteral("MenuAdministration"));
+    ASSERT_TRUE(menu);
+    // The default dossier's load ends with the user mode.
+    WaitUntil([&] { return menu->isVisible() == maker; });
+    EXPECT_EQ(menu->isVisible(), maker);
+
+    QTest::keyClick(&main, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(asked.size(), maker ? 0 : 1) << "the password is asked outside the maker's site only";
+    EXPECT_TRUE(menu->isVisible());
+    if (maker) {
+      const QWidget* popup = QApplication::activePopupWidget();
+      EXPECT_EQ(popup ? popup->objectName() : QString(), QStringLiteral("MenuAdministration"));
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+
+    // The modes and their marks.
+    QAction* developer = main.Command(QStringLiteral("mnModedeveloppeur"));
+    QAction* user = main.Command(QStringLiteral("mnModeUtilisateur"));
+    ASSERT_TRUE(developer && user);
+    main.RunCommand(QStringLiteral("mnModedeveloppeur"));
+    EXPECT_TRUE(app::ShellFlags().DeveloperMode);
+    EXPECT_TRUE(developer->isChecked());
+    EXPECT_FALSE(user->isChecked());
+    main.RunCommand(QStringLiteral("mnModeUtilisateur"));
+    EXPECT_FALSE(app::ShellFlags().DeveloperMode);
+    EXPECT_FALSE(developer->isChecked());
+    EXPECT_TRUE(user->isChecked());
+
+    // A dossier load puts the administrator mode back to the switch, the menu with it.
+    main.WMDossierLoaded(0, 0);
+    EXPECT_EQ(app::ShellFlags().AdministratorMode, maker);
+    EXPECT_EQ(menu->isVisible(), maker);
+    for (auto& child : app::ChildForms()) delete child.data();
+    app::SetShellDialogHook(nullptr);
+  }
+}
+
+TEST_F(ProgramLifecycle, DeveloperModeShowsThePresentationRowsOfTheVendorView) {
+  shared::WriteIniBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  app::InitDossierContext();
+  app::TZelvaneHistPrev main;
+  ASSERT_TRUE(test::WaitForStartUp());
+  ASSERT_TRUE(app::OpenModelBook(shared::biVendorView));
+  const shared::TBookRef vendor = shared::GetBookByIndex(shared::biVendorView);
+  ASSERT_TRUE(vendor);
+  int sheet = 0;
+  for (int s = 1; s <= vendor->NumSheets(); ++s)
+    if (vendor->SheetName(s).compare(QStringLiteral("Présentation"), Qt::CaseInsensitive) == 0) sheet = s;
+  ASSERT_GT(sheet, 0);
+  imports::TTrevixMode::HidePresentationRows(*vendor);
+  auto hidden = [&] {
+    const int keep = vendor->Sheet();
+    vendor->SetSheet(sheet);
+    int count = 0;
+    for (int r = 5; r <= vendor->LastRow(); ++r) count += vendor->RowHidden(r) ? 1 : 0;
+    vendor->SetSheet(keep);
+    return count;
+  };
+  ASSERT_GT(hidden(), 0) << "the model has rows without a figure";
+  main.RunCommand(QStringLiteral("mnModedeveloppeur"));
+  EXPECT_EQ(hidden(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The settings read when the window is made: the VELTRIS item and the translation alerts' mark.
+TEST_F(ProgramLifecycle, ItemsFollowTheirSettingsFromTheStart) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("Veltris"), on);
+    shared::WriteIniBool(QStringLiteral("Administrateur"), QStringLiteral("AlertesTraduction"), on);
+    app::InitDossierContext();
+    app::TZelvaneHistPrev main;
+    QAction* veltris = main.Command(QStringLiteral("menuVELTRIS"));
+    QAction* alerts = main.Command(QStringLiteral("Afficherlesalertestraduction1"));
+    ASSERT_TRUE(veltris && alerts);
+    EXPECT_EQ(veltris->isVisible(), on);
+    EXPECT_EQ(alerts->isChecked(), on);
+    ASSERT_TRUE(test::WaitForStartUp());
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+}
+
+} // namespace
