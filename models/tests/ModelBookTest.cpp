@@ -915,24 +915,40 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualValue("105000", 1, true).AsNumber(), 0.096, 1e-12);
   EXPECT_NEAR(d.AnnualValue("512000", 2, true).AsNumber(), 410000.0 / 855000, 1e-12);
   EXPECT_TRUE(d.AnnualValue("105000", 4, true).IsText());
-  // Funding and cash-flow tables need the year before: nothing in period 1; in period 2 the
-  // change in working capital less the requirement's is the change in net treasury.
+  // Funding and cash-flow tables need the year before: nothing in period 1. In period 2 the
+  // sources less the uses (20,900) fall 3,600 short of the balance sheet's change in working
+  // capital (24,500 = requirement 20,500 + net treasury 4,000): the provisions for risks grow by
+  // 1,500 without a charge and the write-backs exceed the provisions' fall by 2,100; without the
+  // 2055 and 2056 nothing explains it, and the difference says so in both tables.
   EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
+  EXPECT_EQ(d.AnnualNumber("717000", 1), 0);
   EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("713000", 2), 24500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 20900, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 20500, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
-  EXPECT_EQ(d.AnnualNumber("717000", 2), 0);
-  EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2), 1e-6);
-  // Ratios and break-even: variable costs are the purchases consumed (295,000), fixed costs the
-  // other charges net of other income (581,000); the current result is what is left.
+  EXPECT_NEAR(d.AnnualNumber("717000", 2), -3600, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("811000", 2), 400, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("814000", 2), -3600, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2) - d.AnnualNumber("814000", 2), 1e-6);
+  // The row below the difference names the schedules the history lacks.
+  EXPECT_EQ(d.AnnualValue("718000", 2).AsText(), QStringLiteral("Absentes : 2054 (immobilisations), 2055 (amortissements), 2056 (provisions), ZE (dividendes)"));
+  // Ratios and break-even: the activity counts the production stored (1,010,000), variable costs
+  // are the purchases consumed (295,000), fixed costs the other charges net of other income
+  // (591,000); the current result is what is left.
   EXPECT_NEAR(d.AnnualNumber("901000", 1), 410000.0 / 855000, 1e-12);
-  EXPECT_NEAR(d.AnnualNumber("953000", 1), 705000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("954000", 1), 581000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("955000", 1), 581000 / 0.705, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1000000 - 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("951000", 1), 1010000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1), 715000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("954000", 1), 591000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("955000", 1), 591000.0 * 1010000 / 715000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1010000 - 591000.0 * 1010000 / 715000, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("953000", 1) - d.AnnualNumber("954000", 1), 124000, 1e-6);
+  // The dead point on the year's own length: 360 days for twelve months, 180 for six.
+  EXPECT_NEAR(d.AnnualNumber("956000", 1), 591000.0 / 715000 * 360, 1e-9);
+  d.SetCode("18000", 1, 6);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("956000", 1), 591000.0 / 715000 * 180, 1e-9);
+  d.SetCode("18000", 1, 12);
+  d.Space.FullRecalc();
   // Empty periods show nothing, not a zero ratio.
   for (const char* code : {"901000", "955000", "956000"}) EXPECT_TRUE(d.AnnualValue(code, 3).IsText()) << code;
   // The Anglo-Saxon layout replaces the European one: net assets equal equity.
