@@ -1818,3 +1818,63 @@ TEST(ParameterBook, IdentityPageHoldsEveryFieldOfTheCard) {
   for (const auto& [code, value] : fields) EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << code;
   EXPECT_TRUE(printed.contains(QStringLiteral("1071C Boulangerie")));
 }
+
+// A return with its schedules, worked by hand (the boxes of the EDI-TDFC import's test, typed here
+// into history columns 2 and 3): every line of the second year's funding and cash-flow tables to
+// the euro, each flow from its box, and no difference left.
+TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
+  TDossier d("histo.ztw");
+  const std::pair<const char*, double> year2023[] = {
+      {"AN", 100000}, {"AR", 500000}, {"AS", 200000}, {"AV", 10000}, {"BL", 60000}, {"BR", 40000}, {"BX", 150000},
+      {"CF", 8000},   {"DA", 200000}, {"DD", 20000},  {"DG", 100000}, {"DI", 40000}, {"DK", 8000},  {"DP", 20000},
+      {"DU", 150000}, {"DX", 80000},  {"DY", 50000},  {"FF", 800000}, {"FU", 760000}};
+  const std::pair<const char*, double> year2024[] = {
+      {"AN", 100000}, {"AR", 560000}, {"AS", 226000}, {"BL", 70000},  {"BR", 55000},  {"BX", 170000}, {"CF", 115000},
+      {"DA", 250000}, {"DB", 10000},  {"DD", 22000},  {"DG", 108000}, {"DI", 50000},  {"DJ", 12000},  {"DK", 11000},
+      {"DP", 21000},  {"DU", 210000}, {"DX", 95000},  {"DY", 55000},  {"FF", 900000}, {"FM", 15000},  {"FN", 5000},
+      {"FP", 12000},  {"FU", 300000}, {"FV", -10000}, {"FW", 150000}, {"FX", 15000},  {"FY", 250000}, {"FZ", 100000},
+      {"GA", 50000},  {"GD", 6000},   {"GR", 8000},   {"HB", 12000},  {"HC", 1000},   {"HF", 6000},   {"HG", 4000},
+      {"HK", 16000},  {"KG", 100000}, {"KS", 500000}, {"LH", 10000},  {"KU", 90000},  {"MY", 10000},  {"MJ", 30000},
+      {"LY", 100000}, {"MK", 560000}, {"PZ", 200000}, {"QA", 50000},  {"QB", 24000},  {"QC", 226000}, {"3X", 8000},
+      {"3Z", 8000},   {"TM", 4000},   {"TS", 4000},   {"TN", 1000},   {"TT", 1000},   {"TO", 11000},  {"TU", 11000},
+      {"5V", 20000},  {"5Z", 20000},  {"5W", 6000},   {"TV", 6000},   {"5X", 5000},   {"TW", 5000},   {"5Y", 21000},
+      {"TX", 21000},  {"UE", 6000},   {"UF", 5000},   {"UJ", 4000},   {"UK", 1000},   {"VJ", 100000}, {"VK", 40000},
+      {"ZE", 30000}};
+  for (const auto& [box, v] : year2023) d.SetBox(QString::fromLatin1(box), 2, v);
+  for (const auto& [box, v] : year2024) d.SetBox(QString::fromLatin1(box), 3, v);
+  d.SetCode("18000", 2, 12);
+  d.SetCode("18000", 3, 12);
+  d.Space.FullRecalc();
+  EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{});
+  // Self-financing capacity: result 50,000 + charges 60,000 (GA, GD, HG) - write-backs 6,000 (the
+  // 2056's UF and UK; the 7,000 of transfers of charges in FP stay) - HB 12,000 + HF 6,000.
+  // Acquisitions 90,000 less the 10,000 moved between posts (I4); capital 50,000 and premium
+  // 10,000; the grants the change in DJ; dividends ZE; borrowings VJ and repayments VK. The balance
+  // sheet's working capital grows by 132,000: requirement 25,000, net treasury 107,000.
+  const std::pair<const char*, double> lines[] = {
+      {"401000", 50000},  {"402000", 60000},  {"403000", 6000},   {"404000", 12000},  {"405000", 6000},   {"406000", 98000},
+      {"702000", 98000},  {"703000", 12000},  {"704000", 60000},  {"704500", 12000},  {"705000", 100000}, {"706000", 282000},
+      {"708000", 80000},  {"709000", 30000},  {"709500", 0},      {"710000", 40000},  {"711000", 150000}, {"713000", 132000},
+      {"714000", 25000},  {"715000", 0},      {"716000", 107000}, {"717000", 0},      {"801000", 98000},  {"802000", -25000},
+      {"803000", 73000},  {"804000", -80000}, {"805000", 12000},  {"806000", -68000}, {"807000", 42000},  {"808000", 60000},
+      {"809000", 102000}, {"811000", 107000}, {"812000", 8000},   {"813000", 115000}, {"814000", 0},
+      // Break-even: activity 900,000 + 15,000 stored + 5,000 capitalised.
+      {"951000", 920000}, {"952000", 290000}, {"953000", 630000}, {"954000", 567000}, {"955000", 828000}, {"956000", 324},
+      {"957000", 92000}};
+  for (const auto& [code, v] : lines) EXPECT_NEAR(d.AnnualNumber(code, 3), v, 0.005) << code;
+  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QString());
+  EXPECT_EQ(d.AnnualValue("710500", 3).AsText(), QString());
+  // Without the 2054 the same acquisitions come from the balance sheet: the change in gross
+  // (50,000) plus the disposals at gross value, their book value and what the 2055 took out.
+  for (const char* box : {"KG", "KS", "LH", "KU", "MY", "MJ", "LY", "MK"}) d.SetBox(QString::fromLatin1(box), 3, 0);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 50000 + 6000 + 24000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
+  // A typed gross value stands for the schedule.
+  TSheet& annual = d.Annual->Sheet(1);
+  annual.SetNumber(TDossier::RowOfCode(annual, QStringLiteral("708500")), 2 + 2 * 3, 36000);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 86000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), -6000, 0.005);
+  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("Absentes : 2054 (immobilisations)"));
+}
