@@ -1819,9 +1819,9 @@ TEST(ParameterBook, IdentityPageHoldsEveryFieldOfTheCard) {
   EXPECT_TRUE(printed.contains(QStringLiteral("1071C Boulangerie")));
 }
 
-// A return with its schedules, worked by hand (the boxes of the EDI-TDFC import's test, typed here
-// into history columns 2 and 3): every line of the second year's funding and cash-flow tables to
-// the euro, each flow from its box, and no difference left.
+// A return with its schedules (the boxes of the EDI-TDFC import's test, typed here into history
+// columns 2 and 3): the flows from the 2054 to 2056 tie; without the 2054 the balance sheet, the
+// 2055 or a typed gross value of the disposals take its place.
 TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
   TDossier d("histo.ztw");
   const std::pair<const char*, double> year2023[] = {
@@ -1846,22 +1846,12 @@ TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
   d.SetCode("18000", 3, 12);
   d.Space.FullRecalc();
   EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{});
-  // Self-financing capacity: result 50,000 + charges 60,000 (GA, GD, HG) - write-backs 6,000 (the
-  // 2056's UF and UK; the 7,000 of transfers of charges in FP stay) - HB 12,000 + HF 6,000.
-  // Acquisitions 90,000 less the 10,000 moved between posts (I4); capital 50,000 and premium
-  // 10,000; the grants the change in DJ; dividends ZE; borrowings VJ and repayments VK. The balance
-  // sheet's working capital grows by 132,000: requirement 25,000, net treasury 107,000.
-  const std::pair<const char*, double> lines[] = {
-      {"401000", 50000},  {"402000", 60000},  {"403000", 6000},   {"404000", 12000},  {"405000", 6000},   {"406000", 98000},
-      {"702000", 98000},  {"703000", 12000},  {"704000", 60000},  {"704500", 12000},  {"705000", 100000}, {"706000", 282000},
-      {"708000", 80000},  {"709000", 30000},  {"709500", 0},      {"710000", 40000},  {"711000", 150000}, {"713000", 132000},
-      {"714000", 25000},  {"715000", 0},      {"716000", 107000}, {"717000", 0},      {"801000", 98000},  {"802000", -25000},
-      {"803000", 73000},  {"804000", -80000}, {"805000", 12000},  {"806000", -68000}, {"807000", 42000},  {"808000", 60000},
-      {"809000", 102000}, {"811000", 107000}, {"812000", 8000},   {"813000", 115000}, {"814000", 0},
-      // Break-even: activity 900,000 + 15,000 stored + 5,000 capitalised.
-      {"951000", 920000}, {"952000", 290000}, {"953000", 630000}, {"954000", 567000}, {"955000", 828000}, {"956000", 324},
-      {"957000", 92000}};
-  for (const auto& [code, v] : lines) EXPECT_NEAR(d.AnnualNumber(code, 3), v, 0.005) << code;
+  // Every line of both tables is worked by hand in the import's test (ReturnFundingTables); here the
+  // schedules that feed them: acquisitions 90,000 less the 10,000 moved between posts (I4),
+  // write-backs from the 2056 (UF, UK), and no difference left.
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 80000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("403000", 3), 6000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
   EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QString());
   EXPECT_EQ(d.AnnualValue("710500", 3).AsText(), QString());
   // Without the 2054 the same acquisitions come from the balance sheet: the change in gross
