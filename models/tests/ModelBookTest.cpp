@@ -931,7 +931,7 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualNumber("814000", 2), -3600, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2) - d.AnnualNumber("814000", 2), 1e-6);
   // The row below the difference names the schedules the history lacks.
-  EXPECT_EQ(d.AnnualValue("718000", 2).AsText(), QStringLiteral("Sans 2054 2055 2056 ZE"));
+  EXPECT_EQ(d.AnnualValue("718000", 2).AsText(), QStringLiteral("2054-2056 ZE"));
   // Ratios and break-even: the activity counts the production stored (1,010,000), variable costs
   // are the purchases consumed (295,000), fixed costs the other charges net of other income
   // (591,000); the current result is what is left.
@@ -1866,5 +1866,5 @@ TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
   d.Space.FullRecalc();
   EXPECT_NEAR(d.AnnualNumber("708000", 3), 86000, 0.005);
   EXPECT_NEAR(d.AnnualNumber("717000", 3), -6000, 0.005);
-  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("Sans 2054"));
+  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("2054"));
 }

@@ -241,7 +241,7 @@ TEST(ExampleDossiers, FundingAndCashFlowTablesWorkedByHand) {
   // Nothing before the first year; the rows that say where the figures come from.
   EXPECT_EQ(at("717000", 1).AsNumber(), 0);
   for (int period : {2, 3}) {
-    EXPECT_EQ(at("718000", period).AsText(), QStringLiteral("Sans 2054 2055 2056 ZE"));
+    EXPECT_EQ(at("718000", period).AsText(), QStringLiteral("2054-2056 ZE"));
     EXPECT_EQ(at("710500", period).AsText(), QStringLiteral("Variation nette"));
   }
   // Dead point on the twelve months of the year.
