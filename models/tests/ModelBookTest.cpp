@@ -915,24 +915,40 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualValue("105000", 1, true).AsNumber(), 0.096, 1e-12);
   EXPECT_NEAR(d.AnnualValue("512000", 2, true).AsNumber(), 410000.0 / 855000, 1e-12);
   EXPECT_TRUE(d.AnnualValue("105000", 4, true).IsText());
-  // Funding and cash-flow tables need the year before: nothing in period 1; in period 2 the
-  // change in working capital less the requirement's is the change in net treasury.
+  // Funding and cash-flow tables need the year before: nothing in period 1. In period 2 the
+  // sources less the uses (20,900) fall 3,600 short of the balance sheet's change in working
+  // capital (24,500 = requirement 20,500 + net treasury 4,000): the provisions for risks grow by
+  // 1,500 without a charge and the write-backs exceed the provisions' fall by 2,100; without the
+  // 2055 and 2056 nothing explains it, and the difference says so in both tables.
   EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
+  EXPECT_EQ(d.AnnualNumber("717000", 1), 0);
   EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("713000", 2), 24500, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 20900, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 20500, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
-  EXPECT_EQ(d.AnnualNumber("717000", 2), 0);
-  EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2), 1e-6);
-  // Ratios and break-even: variable costs are the purchases consumed (295,000), fixed costs the
-  // other charges net of other income (581,000); the current result is what is left.
+  EXPECT_NEAR(d.AnnualNumber("717000", 2), -3600, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("811000", 2), 400, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("814000", 2), -3600, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2) - d.AnnualNumber("814000", 2), 1e-6);
+  // The row below the difference names the schedules the history lacks.
+  EXPECT_EQ(d.AnnualValue("718000", 2).AsText(), QStringLiteral("2054-2056 ZE"));
+  // Ratios and break-even: the activity counts the production stored (1,010,000), variable costs
+  // are the purchases consumed (295,000), fixed costs the other charges net of other income
+  // (591,000); the current result is what is left.
   EXPECT_NEAR(d.AnnualNumber("901000", 1), 410000.0 / 855000, 1e-12);
-  EXPECT_NEAR(d.AnnualNumber("953000", 1), 705000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("954000", 1), 581000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("955000", 1), 581000 / 0.705, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1000000 - 581000 / 0.705, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("951000", 1), 1010000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("953000", 1), 715000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("954000", 1), 591000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("955000", 1), 591000.0 * 1010000 / 715000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("957000", 1), 1010000 - 591000.0 * 1010000 / 715000, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("953000", 1) - d.AnnualNumber("954000", 1), 124000, 1e-6);
+  // The dead point on the year's own length: 360 days for twelve months, 180 for six.
+  EXPECT_NEAR(d.AnnualNumber("956000", 1), 591000.0 / 715000 * 360, 1e-9);
+  d.SetCode("18000", 1, 6);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("956000", 1), 591000.0 / 715000 * 180, 1e-9);
+  d.SetCode("18000", 1, 12);
+  d.Space.FullRecalc();
   // Empty periods show nothing, not a zero ratio.
   for (const char* code : {"901000", "955000", "956000"}) EXPECT_TRUE(d.AnnualValue(code, 3).IsText()) << code;
   // The Anglo-Saxon layout replaces the European one: net assets equal equity.
@@ -1801,4 +1817,54 @@ TEST(ParameterBook, IdentityPageHoldsEveryFieldOfTheCard) {
   for (int r = area.Row1; r <= area.Row2; ++r) printed << page->Text(r, area.Col2);
   for (const auto& [code, value] : fields) EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << code;
   EXPECT_TRUE(printed.contains(QStringLiteral("1071C Boulangerie")));
+}
+
+// A return with its schedules (the boxes of the EDI-TDFC import's test, typed here into history
+// columns 2 and 3): the flows from the 2054 to 2056 tie; without the 2054 the balance sheet, the
+// 2055 or a typed gross value of the disposals take its place.
+TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
+  TDossier d("histo.ztw");
+  const std::pair<const char*, double> year2023[] = {
+      {"AN", 100000}, {"AR", 500000}, {"AS", 200000}, {"AV", 10000}, {"BL", 60000}, {"BR", 40000}, {"BX", 150000},
+      {"CF", 8000},   {"DA", 200000}, {"DD", 20000},  {"DG", 100000}, {"DI", 40000}, {"DK", 8000},  {"DP", 20000},
+      {"DU", 150000}, {"DX", 80000},  {"DY", 50000},  {"FF", 800000}, {"FU", 760000}};
+  const std::pair<const char*, double> year2024[] = {
+      {"AN", 100000}, {"AR", 560000}, {"AS", 226000}, {"BL", 70000},  {"BR", 55000},  {"BX", 170000}, {"CF", 115000},
+      {"DA", 250000}, {"DB", 10000},  {"DD", 22000},  {"DG", 108000}, {"DI", 50000},  {"DJ", 12000},  {"DK", 11000},
+      {"DP", 21000},  {"DU", 210000}, {"DX", 95000},  {"DY", 55000},  {"FF", 900000}, {"FM", 15000},  {"FN", 5000},
+      {"FP", 12000},  {"FU", 300000}, {"FV", -10000}, {"FW", 150000}, {"FX", 15000},  {"FY", 250000}, {"FZ", 100000},
+      {"GA", 50000},  {"GD", 6000},   {"GR", 8000},   {"HB", 12000},  {"HC", 1000},   {"HF", 6000},   {"HG", 4000},
+      {"HK", 16000},  {"KG", 100000}, {"KS", 500000}, {"LH", 10000},  {"KU", 90000},  {"MY", 10000},  {"MJ", 30000},
+      {"LY", 100000}, {"MK", 560000}, {"PZ", 200000}, {"QA", 50000},  {"QB", 24000},  {"QC", 226000}, {"3X", 8000},
+      {"3Z", 8000},   {"TM", 4000},   {"TS", 4000},   {"TN", 1000},   {"TT", 1000},   {"TO", 11000},  {"TU", 11000},
+      {"5V", 20000},  {"5Z", 20000},  {"5W", 6000},   {"TV", 6000},   {"5X", 5000},   {"TW", 5000},   {"5Y", 21000},
+      {"TX", 21000},  {"UE", 6000},   {"UF", 5000},   {"UJ", 4000},   {"UK", 1000},   {"VJ", 100000}, {"VK", 40000},
+      {"ZE", 30000}};
+  for (const auto& [box, v] : year2023) d.SetBox(QString::fromLatin1(box), 2, v);
+  for (const auto& [box, v] : year2024) d.SetBox(QString::fromLatin1(box), 3, v);
+  d.SetCode("18000", 2, 12);
+  d.SetCode("18000", 3, 12);
+  d.Space.FullRecalc();
+  EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{});
+  // Every line of both tables is worked by hand in the import's test (ReturnFundingTables); here the
+  // schedules that feed them: acquisitions 90,000 less the 10,000 moved between posts (I4),
+  // write-backs from the 2056 (UF, UK), and no difference left.
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 80000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("403000", 3), 6000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
+  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QString());
+  EXPECT_EQ(d.AnnualValue("710500", 3).AsText(), QString());
+  // Without the 2054 the same acquisitions come from the balance sheet: the change in gross
+  // (50,000) plus the disposals at gross value, their book value and what the 2055 took out.
+  for (const char* box : {"KG", "KS", "LH", "KU", "MY", "MJ", "LY", "MK"}) d.SetBox(QString::fromLatin1(box), 3, 0);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 50000 + 6000 + 24000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
+  // A typed gross value stands for the schedule.
+  TSheet& annual = d.Annual->Sheet(1);
+  annual.SetNumber(TDossier::RowOfCode(annual, QStringLiteral("708500")), 2 + 2 * 3, 36000);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 86000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), -6000, 0.005);
+  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("2054"));
 }

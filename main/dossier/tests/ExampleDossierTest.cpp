@@ -159,8 +159,11 @@ TEST(ExampleDossiers, ForecastTreasuryAndValuationHoldTogether) {
   for (int period = 2; period <= 6; ++period) {
     EXPECT_GT(annualAt("510000", period), 0) << period;
     EXPECT_NEAR(annualAt("510000", period), annualAt("521000", period), 0.01) << period;
-    EXPECT_NEAR(annualAt("717000", period), 0, 0.01) << period;
-    EXPECT_NEAR(annualAt("813000", period) - annualAt("812000", period), annualAt("811000", period), 0.01) << period;
+    // The forecast's flows come from its own rows: both tables meet the change in net treasury.
+    if (period >= 4) EXPECT_NEAR(annualAt("717000", period), 0, 0.01) << period;
+    EXPECT_NEAR(annualAt("813000", period) - annualAt("812000", period), annualAt("811000", period) - annualAt("814000", period), 0.01)
+        << period;
+    EXPECT_NEAR(annualAt("814000", period), annualAt("717000", period), 0.01) << period;
   }
   sheet::TSheet& seasons = sheetOf(shared::biTreasury, "Saisonnalité");
   for (const int total : {27, 42, 57}) EXPECT_NEAR(seasons.Number(total, 3), 1, 1e-9) << total;
@@ -186,5 +189,62 @@ TEST(ExampleDossiers, ForecastTreasuryAndValuationHoldTogether) {
                           << s.Formula(r, c).toStdString();
     }
   }
+  shared::ReleaseBooks();
+}
+
+// The example's history years 2 and 3 worked by hand from its boxes, every line of the funding
+// and cash-flow tables to the euro. The example has no 2054 to 2056, no VJ, VK nor ZE:
+// acquisitions are the change in gross fixed assets (82,000) plus the gross value of the
+// disposals (book value 6,600 / 7,200 plus the depreciation they took out: the charge 66,000 /
+// 72,000 less the change in accumulated depreciation 40,000); the capital rises by 10,000 in
+// cash; the dividends are what the change in equity leaves (74,600 / 84,200); the debts rise by
+// 23,000 net. What the boxes cannot explain stays in the difference: the provisions for risks
+// grow by 1,500 without a charge and the write-backs (FP) exceed what the provisions on current
+// assets lost by 2,100 / 2,200, so the balance sheet's change in working capital (24,500) is
+// 3,600 / 3,700 above the flows.
+TEST(ExampleDossiers, FundingAndCashFlowTablesWorkedByHand) {
+  text::TFormatSettingsScope format(text::FrenchFormatSettings());
+  const QStringList files = QDir(kExamples).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
+  ui::TScriptedMessageSink sink;
+  ASSERT_FALSE(LoadExample(kExamples + u'/' + files.at(0), true, sink).empty());
+  sheet::TBook* book = shared::Books()[size_t(shared::biAnnual)].get();
+  ASSERT_TRUE(book);
+  sheet::TSheet* annual = book->Workbook().FindSheet(QStringLiteral("Comptes annuels"));
+  ASSERT_TRUE(annual);
+  const auto at = [&](const char* code, int period) {
+    for (int r = 1; r <= annual->LastRow(); ++r)
+      if (annual->Text(r, annual->LastCol()) == QLatin1String(code)) return annual->Value(r, 2 + 2 * period);
+    throw std::runtime_error(code);
+  };
+  struct TLine {
+    const char* Code;
+    double Year2, Year3;
+  };
+  const TLine lines[] = {
+      // Funding table.
+      {"702000", 168300, 183600}, {"703000", 8800, 9600}, {"704000", 10000, 10000}, {"704500", 0, 0}, {"705000", 23000, 23000},
+      {"706000", 210100, 226200}, {"708000", 114600, 121200}, {"709000", 74600, 84200}, {"709500", 0, 0}, {"710000", 0, 0},
+      {"711000", 189200, 205400}, {"713000", 20900, 20800}, {"714000", 19000, 19000}, {"715000", 1500, 1500}, {"716000", 4000, 4000},
+      {"717000", -3600, -3700},
+      // Cash-flow table.
+      {"801000", 168300, 183600}, {"802000", -20500, -20500}, {"803000", 147800, 163100}, {"804000", -114600, -121200},
+      {"805000", 8800, 9600}, {"806000", -105800, -111600}, {"807000", -64600, -74200}, {"808000", 23000, 23000},
+      {"809000", -41600, -51200}, {"811000", 400, 300}, {"812000", 40000, 44000}, {"813000", 44000, 48000}, {"814000", -3600, -3700},
+      // Self-financing capacity and break-even of the year: activity with the production stored.
+      {"406000", 168300, 183600}, {"951000", 1111000, 1212000}, {"952000", 324500, 354000}, {"953000", 786500, 858000},
+      {"954000", 650100, 709200}};
+  for (const TLine& l : lines) {
+    EXPECT_NEAR(at(l.Code, 2).AsNumber(), l.Year2, 0.005) << l.Code;
+    EXPECT_NEAR(at(l.Code, 3).AsNumber(), l.Year3, 0.005) << l.Code;
+  }
+  // Nothing before the first year; the rows that say where the figures come from.
+  EXPECT_EQ(at("717000", 1).AsNumber(), 0);
+  for (int period : {2, 3}) {
+    EXPECT_EQ(at("718000", period).AsText(), QStringLiteral("2054-2056 ZE"));
+    EXPECT_EQ(at("710500", period).AsText(), QStringLiteral("Variation nette"));
+  }
+  // Dead point on the twelve months of the year.
+  EXPECT_NEAR(at("956000", 2).AsNumber(), 650100.0 / 786500 * 360, 1e-9);
   shared::ReleaseBooks();
 }
