@@ -3,6 +3,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +60,28 @@ std::vector<TLine> Parse(const QString& text) {
   return lines;
 }
 
-std::vector<TLine> Load(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return Parse(text::DecodeText(f.readAll()));
+// The settings, the recent dossiers and the password store are the user's alone, whatever mode
+// they were found with.
+bool OwnerOnly(const QString& path) {
+  const QFileInfo info(path);
+  if (QDir(info.absolutePath()) != QDir(ConfigFolder())) return false; // never a shipped file
+  const QString name = info.fileName();
+  for (const char* own : {"zelvane7.ini", "mru.ini", "secrets.ini"})
+    if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The lines of the file; none when it is absent or not read. A file there but not read (not a
+// regular file, too large, closed to the user) sets Unread: such a file is never written over.
+std::vector<TLine> Load(const QString& path, QString* unread = nullptr) {
+  if (OwnerOnly(path)) text::RestrictToOwner(path);
+  QByteArray data;
+  QString why;
+  if (!text::ReadRegularFile(path, text::kMaxSettingsFileBytes, data, &why)) {
+    if (unread && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())) *unread = why;
+    return {};
+  }
+  return Parse(text::DecodeText(data));
 }
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -116,7 +135,12 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     qWarning("%s: not written, the lock cannot be taken (%d)", qPrintable(path), int(lock.error()));
     return false;
   }
-  std::vector<TLine> lines = Load(path);
+  QString unread;
+  std::vector<TLine> lines = Load(path, &unread);
+  if (!unread.isEmpty()) {
+    qWarning("%s: not written, it cannot be read (%s)", qPrintable(path), qPrintable(unread));
+    return false;
+  }
   if (!edit(lines)) return true;
   QString out;
   for (const TLine& l : lines) {
@@ -124,7 +148,9 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     out += QStringLiteral("\r\n");
   }
   QString why;
-  if (text::WriteFileAtomic(path, out.toUtf8(), &why)) return true;
+  if (text::WriteFileAtomic(path, out.toUtf8(), &why,
+                            OwnerOnly(path) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions{}))
+    return true;
   qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
   return false;
 }
