@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "platform/ini/WriteFailureNotice.h"
 
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -124,6 +127,18 @@ bool Lock(QLockFile& lock, const QString& lockPath) {
   return true;
 }
 
+std::function<void(const QString&, const QString&)>& WriteFailureNotice() {
+  static std::function<void(const QString&, const QString&)> notice;
+  return notice;
+}
+
+// A write that failed: on stderr each time, to the notice the first time of the run.
+void WriteFailed(const QString& path, const QString& why) {
+  qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
+  static std::atomic<bool> told{false};
+  if (WriteFailureNotice() && !told.exchange(true)) WriteFailureNotice()(path, why);
+}
+
 // Reads, edits and atomically rewrites the file under a lock file. `edit` returns false when
 // nothing changed.
 bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>& edit) {
@@ -132,13 +147,14 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
   const QString lockPath = path + QStringLiteral(".lock");
   QLockFile lock(lockPath);
   if (!Lock(lock, lockPath)) {
-    qWarning("%s: not written, the lock cannot be taken (%d)", qPrintable(path), int(lock.error()));
+    WriteFailed(path, lock.error() == QLockFile::PermissionError ? text::ErrnoText(EACCES)
+                                                                 : QStringLiteral("le verrou %1 ne peut être pris").arg(lockPath));
     return false;
   }
   QString unread;
   std::vector<TLine> lines = Load(path, &unread);
   if (!unread.isEmpty()) {
-    qWarning("%s: not written, it cannot be read (%s)", qPrintable(path), qPrintable(unread));
+    WriteFailed(path, unread);
     return false;
   }
   if (!edit(lines)) return true;
@@ -151,7 +167,7 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
   if (text::WriteFileAtomic(path, out.toUtf8(), &why,
                             OwnerOnly(path) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions{}))
     return true;
-  qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
+  WriteFailed(path, why);
   return false;
 }
 
@@ -305,6 +321,10 @@ bool TIniFile::EraseSection(const QString& section) {
     }
     return changed;
   });
+}
+
+void SetWriteFailureNotice(std::function<void(const QString& path, const QString& why)> notice) {
+  WriteFailureNotice() = std::move(notice);
 }
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,

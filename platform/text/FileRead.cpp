@@ -11,7 +11,7 @@
 namespace zelvane::text {
 
 QString NotRegularFileText() {
-  return QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou dossier) ; il n'est ni lu ni remplacé");
+  return QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou dossier)");
 }
 
 QString TooLargeFileText(qint64 size, qint64 maxBytes) {

@@ -32,8 +32,10 @@ struct TRun {
   QString Out, Err;
 };
 
-// A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`.
-TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier")) {
+// A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`, awaited at
+// most `seconds`; a crash or a hang reads as code -1.
+TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier"),
+          int seconds = 120) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
@@ -43,7 +45,12 @@ TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString&
   env.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/") + program, arguments);
-  if (!p.waitForFinished(120000)) return {};
+  if (!p.waitForFinished(seconds * 1000)) {
+    p.kill();
+    p.waitForFinished();
+    return {-1, {}, QStringLiteral("no end within %1 s").arg(seconds)};
+  }
+  if (p.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("crashed")};
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
@@ -559,26 +566,6 @@ TEST(ImportTool, NotePagesLookRight) {
 
 namespace {
 
-// A tool run whose end is awaited at most `seconds`; a crash or a hang reads as code -1.
-TRun ToolWithin(const QTemporaryDir& dir, const QStringList& arguments, const QString& program, int seconds) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("ZELVANE_IPC_DIR"), dir.filePath(QStringLiteral("ipc")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/") + program, arguments);
-  if (!p.waitForFinished(seconds * 1000)) {
-    p.kill();
-    p.waitForFinished();
-    return {-1, {}, QStringLiteral("no end within %1 s").arg(seconds)};
-  }
-  if (p.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("crashed")};
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
 // An xlsx package of one sheet whose XML parts are given, written by Python's zip module.
 QString WriteXlsx(const QTemporaryDir& dir, const char* name, const std::string& sheet) {
   const QString path = dir.filePath(QLatin1String(name));
@@ -676,7 +663,7 @@ TEST(ImportTool, HostileFilesAreRefusedOnEveryRoad) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     ASSERT_FALSE(c.Arguments.contains(QString())) << "fixture not made";
-    const TRun r = ToolWithin(dir, c.Arguments, c.Program, 60);
+    const TRun r = Tool(dir, c.Arguments, c.Program, 60);
     if (c.Says.isEmpty()) {
       EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
     } else {
