@@ -645,7 +645,8 @@ TEST(ImportTool, HostileFilesAreRefusedOnEveryRoad) {
        {QStringLiteral("import"), deepSheet, dir.filePath(QStringLiteral("beic.zt7")), QStringLiteral("--kind"), QStringLiteral("beic")},
        QStringLiteral("ni entreprise ni exercice")},
       {"deep elements in a dossier", QStringLiteral("zvdossier"), {QStringLiteral("load"), deepDossier}, QStringLiteral("profond.zt7")},
-      {"deep elements in a dossier's data", QStringLiteral("zvdossier"), {QStringLiteral("load"), deepInData}, {}},
+      {"deep elements in a dossier's data", QStringLiteral("zvdossier"), {QStringLiteral("load"), deepInData},
+       QStringLiteral("profond-donnees.zt7 : les éléments sont imbriqués sur plus de 1000 niveaux")},
       {"deep elements in an imported dossier", QStringLiteral("zvdossier"),
        {QStringLiteral("import"), deepDossier, dir.filePath(QStringLiteral("d.zt7")), QStringLiteral("--kind"), QStringLiteral("dossier")},
        QStringLiteral("profond.zt7")},
@@ -680,8 +681,9 @@ TEST(ImportTool, HostileFilesAreRefusedOnEveryRoad) {
   }
 }
 
-// An import into an existing dossier holds it from its load to its save, like resave: started
-// together on one dossier, one waits for nothing and is refused, or they run one after the other.
+// An import into an existing dossier holds it from its load to its save, like resave: while it
+// runs nobody else takes it, and started together on one dossier, one is refused or they run one
+// after the other.
 // A save said done is never lost: when resave says it wrote, its marked dossier's consultant is
 // there at the end; when the import alone wrote, its amount is.
 TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
@@ -704,26 +706,50 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
                  QStringLiteral("<_10010000040><Valeur>MARQUE</Valeur><Formule>MARQUE</Formule>"));
   ASSERT_NE(marked.size(), before);
   const QString markedFile = Write(dir, "marque.zt7", marked.toUtf8());
+  const QString kMark = QStringLiteral("\t10010000040\t3000\tMARQUE\n"); // the consultant's cell
   r = Tool(dir, {QStringLiteral("load"), markedFile});
-  ASSERT_TRUE(r.Out.contains(QStringLiteral("Consultant\tMARQUE\n"))) << r.Out.toStdString();
+  ASSERT_TRUE(r.Out.contains(kMark)) << r.Out.toStdString();
 
   const QString target = dir.filePath(QStringLiteral("commun.zt7"));
   const QString imported = QStringLiteral("\t21000\t4000\t1500\n");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QStringList importArguments = {QStringLiteral("import"), edi, target, QStringLiteral("--return"), QStringLiteral("1"),
+                                       QStringLiteral("--years"), QStringLiteral("-,2023")};
+
+  // While the import runs, the dossier is held in its name: another writer (the program, resave)
+  // cannot take it.
+  {
+    ASSERT_TRUE(QFile::copy(base, target));
+    QProcess import;
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), importArguments);
+    ASSERT_TRUE(import.waitForStarted());
+    QString refusal;
+    while (refusal.isEmpty() && import.state() != QProcess::NotRunning) {
+      if (const auto holder = dossier::TDossierLock::ReadHolder(target); holder && holder->Process == import.processId()) {
+        dossier::TDossierLock lock;
+        if (!lock.Acquire(target, &refusal)) break;
+      }
+      import.waitForFinished(5); // looks again a moment later
+    }
+    ASSERT_TRUE(import.waitForFinished(120000));
+    EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("est ouvert par"))) << "the import never held the dossier: " << refusal.toStdString();
+    EXPECT_TRUE(Tool(dir, {QStringLiteral("load"), target}).Out.contains(imported));
+  }
+
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     QFile::remove(target);
     ASSERT_TRUE(QFile::copy(base, target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     QProcess import, resave;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     import.setProcessEnvironment(env);
     resave.setProcessEnvironment(env);
-    import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"),
-                 {QStringLiteral("import"), edi, target, QStringLiteral("--return"), QStringLiteral("1"), QStringLiteral("--years"),
-                  QStringLiteral("-,2023")});
+    import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), importArguments);
     // The resave starts a little later each round: before, during and after the import's load.
     QThread::msleep(unsigned(round) * 40);
     resave.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), {QStringLiteral("resave"), markedFile, target});
@@ -739,7 +765,10 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
           << err.toStdString();
     }
     const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
-    if (resave.exitCode() == 0) EXPECT_TRUE(end.contains(QStringLiteral("Consultant\tMARQUE\n"))) << "the resave's save was lost";
-    else if (import.exitCode() == 0) EXPECT_TRUE(end.contains(imported)) << "the import's save was lost";
+    if (resave.exitCode() == 0) {
+      EXPECT_TRUE(end.contains(kMark)) << "the resave's save was lost";
+    } else if (import.exitCode() == 0) {
+      EXPECT_TRUE(end.contains(imported)) << "the import's save was lost";
+    }
   }
 }
