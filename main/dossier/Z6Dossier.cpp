@@ -31,7 +31,7 @@ QString JoinedParameters(pugi::xml_node params, qint64 first, qint64 second) {
 } // namespace
 
 TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
-  if (!QFileInfo::exists(fileName)) {
+  if (!QFileInfo::exists(fileName) || QFileInfo(fileName).isDir()) {
     ui::MessageDlgCaption(QStringLiteral("Fichier introuvable"),
                           QStringLiteral("Le fichier ") + fileName + QStringLiteral(" n'existe pas à l'endroit spécifié."),
                           ui::TMsgDlgType::mtCustom, ui::mbOK);
