@@ -110,11 +110,7 @@ bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QStri
     doc.reset();
     return false;
   }
-  if (XmlDeeperThan(doc, kMaxXmlDepth)) {
-    error = QStringLiteral("%1 : les éléments sont imbriqués sur plus de %2 niveaux.").arg(name).arg(kMaxXmlDepth);
-    doc.reset();
-    return false;
-  }
+
   if (ansi)
     if (pugi::xml_node decl = doc.child("xml"); decl && decl.type() == pugi::node_declaration)
       decl.attribute("encoding").set_value("UTF-8");
@@ -131,7 +127,13 @@ bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error) {
     else error = QStringLiteral("%1 : lecture impossible (%2)").arg(name, why);
     return false;
   }
-  return LoadXmlText(doc, content, name, error);
+  if (!LoadXmlText(doc, content, name, error)) return false;
+  if (XmlDeeperThan(doc, kMaxXmlDepth)) {
+    error = QStringLiteral("%1 : les éléments sont imbriqués sur plus de %2 niveaux.").arg(name).arg(kMaxXmlDepth);
+    doc.reset();
+    return false;
+  }
+  return true;
 }
 
 namespace {

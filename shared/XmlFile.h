@@ -6,7 +6,7 @@
 
 namespace zelvane::shared {
 
-// Elements nested deeper than this refuse a document: the code that walks one may recurse.
+// Elements nested deeper than this refuse a file: the code that walks one may recurse.
 constexpr int kMaxXmlDepth = 1000;
 
 // Whether elements below `root` are nested more than `limit` levels; walked without recursion.
