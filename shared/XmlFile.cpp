@@ -2,6 +2,7 @@
 
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ namespace {
 
 // Line and column of a byte offset.
 QString Place(const QByteArray& content, std::ptrdiff_t offset) {
-  int line = 1, column = 1;
+  qint64 line = 1, column = 1;
   for (qsizetype i = 0; i < qsizetype(offset) && i < content.size(); ++i) {
     if (content[i] == '\n') {
       ++line;
@@ -69,6 +70,28 @@ bool AnsiDeclaration(const QByteArray& content) {
 
 } // namespace
 
+bool XmlDeeperThan(const pugi::xml_node& root, int limit) {
+  // Down to the first child, else on to the next sibling of the nearest level that has one.
+  int depth = 0;
+  pugi::xml_node node = root.first_child();
+  if (node) ++depth;
+  while (node) {
+    if (depth > limit) return true;
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
 bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QString& name, QString& error) {
   doc.reset();
   QByteArray utf8 = content;
@@ -87,6 +110,7 @@ bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QStri
     doc.reset();
     return false;
   }
+
   if (ansi)
     if (pugi::xml_node decl = doc.child("xml"); decl && decl.type() == pugi::node_declaration)
       decl.attribute("encoding").set_value("UTF-8");
@@ -96,35 +120,20 @@ bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QStri
 bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error) {
   doc.reset();
   const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.exists()) {
-    error = QStringLiteral("%1 : fichier introuvable (%2)").arg(name, path);
+  // Read once, whole: a parse fault is placed in the text read, never in a second reading.
+  QByteArray content;
+  if (QString why; !text::ReadRegularFile(path, text::kMaxXmlFileBytes, content, &why)) {
+    if (!QFileInfo::exists(path)) error = QStringLiteral("%1 : fichier introuvable (%2)").arg(name, path);
+    else error = QStringLiteral("%1 : lecture impossible (%2)").arg(name, why);
     return false;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("%1 : lecture impossible (%2)").arg(name, file.errorString());
+  if (!LoadXmlText(doc, content, name, error)) return false;
+  if (XmlDeeperThan(doc, kMaxXmlDepth)) {
+    error = QStringLiteral("%1 : les éléments sont imbriqués sur plus de %2 niveaux.").arg(name).arg(kMaxXmlDepth);
+    doc.reset();
     return false;
   }
-  // The usual UTF-8 file is read straight into a buffer the document owns and parsed there; a
-  // Windows-1252 file, a file of unknown size or a parse error take the path of a text in memory.
-  const qint64 size = file.size();
-  if (size > 0 && size < (qint64(1) << 31)) {
-    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(std::size_t(size)));
-    if (buffer && file.read(buffer, size) == size) {
-      const QByteArray head = QByteArray::fromRawData(buffer, qsizetype(std::min<qint64>(size, 200)));
-      if (!AnsiDeclaration(head)) {
-        const pugi::xml_parse_result result = doc.load_buffer_inplace_own(
-            buffer, std::size_t(size), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
-        if (result && doc.document_element()) return true;
-        doc.reset();
-        file.seek(0);
-        return LoadXmlText(doc, file.readAll(), name, error);
-      }
-    }
-    if (buffer) pugi::get_memory_deallocation_function()(buffer);
-    file.seek(0);
-  }
-  return LoadXmlText(doc, file.readAll(), name, error);
+  return true;
 }
 
 namespace {

@@ -6,8 +6,15 @@
 
 namespace zelvane::shared {
 
+// Elements nested deeper than this refuse a file: the code that walks one may recurse.
+constexpr int kMaxXmlDepth = 1000;
+
+// Whether elements below `root` are nested more than `limit` levels; walked without recursion.
+bool XmlDeeperThan(const pugi::xml_node& root, int limit);
+
 // Reads `path` into `doc`; whitespace-only text between elements is dropped. False with a message
-// ("<file> : ...") when the file is missing, unreadable or not well-formed; `doc` is then empty.
+// ("<file> : ...") when the file is missing, unreadable (not a regular file, larger than
+// text::kMaxXmlFileBytes), not well-formed or nested too deep; `doc` is then empty.
 bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error);
 bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QString& name, QString& error);
 // Writes `doc` indented, through a temporary file renamed over `path`; the file is left as it

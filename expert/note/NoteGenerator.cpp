@@ -269,8 +269,10 @@ void TNoteGenerator::KeepTogether() {
   std::vector<std::pair<int, std::function<bool()>>> rules;
   for (const QPointer<QTextTable>& t : FTablesGraphiques)
     if (t) rules.emplace_back(t->firstPosition(), [&table, p = t] { return p && table(p); });
-  for (const auto& [avant, apres] : FFinsDeListes) rules.emplace_back(avant, [&pair, avant, apres] { return pair(avant, apres); });
-  for (const auto& [avant, apres] : FEnsembles) rules.emplace_back(avant, [&pair, avant, apres] { return pair(avant, apres); });
+  for (const auto& bounds : FFinsDeListes)
+    rules.emplace_back(bounds.first, [&pair, avant = bounds.first, apres = bounds.second] { return pair(avant, apres); });
+  for (const auto& bounds : FEnsembles)
+    rules.emplace_back(bounds.first, [&pair, avant = bounds.first, apres = bounds.second] { return pair(avant, apres); });
   for (const int position : FTitres) rules.emplace_back(position, [&title, position] { return title(position); });
   std::stable_sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (int pass = 0; pass < 3; ++pass) {

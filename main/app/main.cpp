@@ -22,6 +22,7 @@
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/WriteFailureNotice.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -102,6 +103,16 @@ int main(int argc, char* argv[]) {
   shared::LoadLanguageLibrary(language);
   ui::SetPlatformLanguage(language);
   InstallHintPauses();
+  // A settings write that fails is told once per run, once the event loop runs again.
+  ini::SetWriteFailureNotice([](const QString&, const QString& why) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [why] {
+          ui::MessageDlg(shared::LanguageText(7625, "Les réglages n'ont pas pu être enregistrés : %1.").arg(why),
+                         ui::TMsgDlgType::mtWarning, ui::mbOK);
+        },
+        Qt::QueuedConnection);
+  });
 
   const QString title = QStringLiteral("ZELVANE 7");
   QApplication::setApplicationName(title);

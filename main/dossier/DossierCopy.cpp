@@ -173,18 +173,23 @@ void TDossierCopy::CompressedCopy(TResult& result) {
     result.Copied << target;
     return;
   }
-  QStringList entries;
-  QString error;
-  std::vector<TDossierLock> locks;
-  if (archive::TZipArchive::List(file, entries, error)) {
-    QStringList targets;
-    // An entry that would land outside the folder is refused by the extraction itself.
-    for (const QString& entry : entries)
-      if (archive::TZipArchive::SafeEntryName(entry)) targets << Join(FDestination, entry);
-    if (!LockDossiers(targets, locks, result.Failures)) return;
-  }
   archive::TZipArchive::TExtractOptions options;
   options.MaxTotalSize = MaxExpandedSize;
+  QList<archive::TZipArchive::TEntry> entries;
+  QString error;
+  std::vector<TDossierLock> locks;
+  if (archive::TZipArchive::Entries(file, entries, error)) {
+    // The entry count and names are checked before any lock is taken.
+    if (const QString refusal = archive::TZipArchive::ListRefusal(file, entries, options); !refusal.isEmpty()) {
+      result.Failures << refusal;
+      return;
+    }
+    QStringList targets;
+    // An entry that would land outside the folder is refused by the extraction itself.
+    for (const archive::TZipArchive::TEntry& entry : entries)
+      if (archive::TZipArchive::SafeEntryName(entry.Name)) targets << Join(FDestination, entry.Name);
+    if (!LockDossiers(targets, locks, result.Failures)) return;
+  }
   options.Overwrite = [](const QString& path) {
     return ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Souhaitez-vous le remplacer ?").arg(QFileInfo(path).fileName()),
                           ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;

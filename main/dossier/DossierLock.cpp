@@ -1,6 +1,7 @@
 #include "main/dossier/DossierLock.h"
 
 #include "platform/text/AtomicFile.h"
+#include "platform/text/FileRead.h"
 #include "shared/LanguageLibrary.h"
 
 #include <QDir>
@@ -56,8 +57,8 @@ QString TDossierLock::LockPath(const QString& dossierFile) {
 }
 
 std::optional<TLockHolder> TDossierLock::ReadHolder(const QString& dossierFile) {
-  QFile file(LockPath(dossierFile));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile file;
+  if (!text::OpenRegularFile(file, LockPath(dossierFile), 1 << 16)) return std::nullopt;
   // "user,host,process,time;"
   const QString line = QString::fromUtf8(file.read(4096)).section(QLatin1Char(';'), 0, 0).trimmed();
   const QStringList fields = line.split(QLatin1Char(','));

@@ -1,4 +1,5 @@
 #include "main/dossier/Z6Dossier.h"
+#include "platform/text/FileRead.h"
 
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierXml.h"
@@ -30,7 +31,7 @@ QString JoinedParameters(pugi::xml_node params, qint64 first, qint64 second) {
 } // namespace
 
 TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
-  if (!QFileInfo(fileName).isFile()) {
+  if (!QFileInfo::exists(fileName) || QFileInfo(fileName).isDir()) {
     ui::MessageDlgCaption(QStringLiteral("Fichier introuvable"),
                           QStringLiteral("Le fichier ") + fileName + QStringLiteral(" n'existe pas à l'endroit spécifié."),
                           ui::TMsgDlgType::mtCustom, ui::mbOK);
@@ -38,15 +39,17 @@ TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
   }
   pugi::xml_document document;
   QString error;
-  // The header is all in "Paramètres", at the start of the file: only that part is parsed. When it
-  // does not read alone, the whole file is, for a message that names the place.
-  QFile file(fileName);
-  const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const QString name = QFileInfo(fileName).fileName();
+  // Read once (a regular file within the dossier limit). The header is all in "Paramètres", at
+  // the start of the file: only that part is parsed. When it does not read alone, the whole text
+  // is, for a message that names the place.
+  QByteArray content;
+  if (QString why; !text::ReadRegularFile(fileName, text::kMaxXmlFileBytes, content, &why))
+    throw EDossierFileError(QStringLiteral("%1 : lecture impossible (%2)").arg(name, why));
   static const QByteArray end = QByteArray("</") + kParamsElement + '>';
   const qsizetype at = content.indexOf(end);
-  const QString name = QFileInfo(fileName).fileName();
   if (at < 0 || !shared::LoadXmlText(document, content.left(at + end.size()) + "</zelvane>", name, error))
-    if (!shared::LoadXmlFile(document, fileName, error)) throw EDossierFileError(error);
+    if (!shared::LoadXmlText(document, content, name, error)) throw EDossierFileError(error);
   ReadHeader(fileName, document);
   FileDate = QFileInfo(fileName).lastModified();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A file the import family refuses: the message names the file and the fault.
+#include "platform/text/FileRead.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <stdexcept>
 
@@ -16,12 +17,13 @@ private:
   QString FMessage;
 };
 
-// The whole of a file the import family reads; EImportError when it cannot be read.
+// The whole of a file the import family reads (a regular file of at most
+// text::kMaxImportFileBytes); EImportError when it cannot be read.
 inline QByteArray ReadImportFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
-  return file.readAll();
+  QByteArray data;
+  if (QString why; !text::ReadRegularFile(path, text::kMaxImportFileBytes, data, &why))
+    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, why));
+  return data;
 }
 
 } // namespace zelvane::imports

@@ -110,10 +110,7 @@ void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary)
 }
 
 void ReadVendorExport(const QString& path, TImportDictionary& dictionary) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EImportError(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, file.errorString()));
-  const QByteArray data = file.readAll();
+  const QByteArray data = ReadImportFile(path);
   if (data.contains('\0')) throw EImportError(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(path));
   ReadVendorExportText(data, dictionary);
 }

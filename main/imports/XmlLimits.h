@@ -16,7 +16,6 @@ struct TXmlLoad {
   explicit operator bool() const { return Fault == TXmlFault::None; }
 };
 
-int XmlDepth(const pugi::xml_node& root, int stopAbove);
 TXmlLoad LoadLimitedXml(pugi::xml_document& document, const QByteArray& data, qint64 maxBytes, int maxDepth);
 
 } // namespace zelvane::imports

@@ -1,4 +1,5 @@
 #include "main/shell/DossierState.h"
+#include "platform/text/FileRead.h"
 #include "shared/LanguageLibrary.h"
 
 #include <QFile>
@@ -24,9 +25,17 @@ TDiskStamp TDiskStamp::OfBytes(const QString& path, const QByteArray& bytes) {
 }
 
 TDiskStamp TDiskStamp::Of(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return OfBytes(path, file.readAll());
+  QByteArray bytes;
+  if (text::ReadRegularFile(path, text::kMaxXmlFileBytes, bytes)) return OfBytes(path, bytes);
+  // Something that is not read (a pipe, a file too large or closed to the user) is known by its
+  // size and time alone; nothing there gives the null stamp.
+  const QFileInfo info(path);
+  if (!info.exists()) return {};
+  TDiskStamp stamp;
+  stamp.Path = info.absoluteFilePath();
+  stamp.Size = info.size();
+  stamp.Modified = info.lastModified();
+  return stamp;
 }
 
 QString TDiskStamp::ChangeSince(const TDiskStamp& before) const {

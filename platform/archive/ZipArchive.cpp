@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
@@ -181,6 +182,25 @@ bool TZipArchive::Entries(const QString& archive, QList<TEntry>& entries, QStrin
   return true;
 }
 
+QString TZipArchive::ListRefusal(const QString& archive, const QList<TEntry>& entries, const TExtractOptions& options) {
+  if (entries.size() > options.MaxEntries)
+    return QStringLiteral("%1 : l'archive compte %2 entrées, plus que les %3 admises ; rien n'a été extrait.")
+        .arg(archive)
+        .arg(entries.size())
+        .arg(options.MaxEntries);
+  // Two entries of one name would write one file twice, the second over the first.
+  QSet<QString> seen;
+  seen.reserve(entries.size());
+  for (const TEntry& e : entries) {
+    if (e.Folder) continue;
+    const QString name = QDir::cleanPath(e.Name);
+    if (seen.contains(name))
+      return QStringLiteral("%1 : l'entrée \"%2\" figure deux fois dans l'archive ; rien n'a été extrait.").arg(archive, e.Name);
+    seen.insert(name);
+  }
+  return {};
+}
+
 TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, const QString& target,
                                                         const TExtractOptions& options) {
   TExtractResult result;
@@ -190,13 +210,7 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
     result.Refusal = error;
     return result;
   }
-  if (entries.size() > options.MaxEntries) {
-    result.Refusal = QStringLiteral("%1 : l'archive compte %2 entrées, plus que les %3 admises ; rien n'a été extrait.")
-                         .arg(archive)
-                         .arg(entries.size())
-                         .arg(options.MaxEntries);
-    return result;
-  }
+  if (result.Refusal = ListRefusal(archive, entries, options); !result.Refusal.isEmpty()) return result;
   const QString root = QDir(target).absolutePath();
   qint64 total = 0;
   for (const TEntry& e : entries) {

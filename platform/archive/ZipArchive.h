@@ -42,6 +42,9 @@ public:
     QStringList Failures; // "path : reason" of each file that could not be written
     bool Ok() const { return Refusal.isEmpty() && Failures.isEmpty(); }
   };
+  // Why the entry list refuses the archive before anything is taken or written (too many
+  // entries, a file name given twice); empty when it does not.
+  static QString ListRefusal(const QString& archive, const QList<TEntry>& entries, const TExtractOptions& options);
   // Checks every entry first (names, links, folders of the target that are links, total size),
   // then writes each file through a temporary file; a failed file does not stop the others.
   static TExtractResult ExtractChecked(const QString& archive, const QString& target, const TExtractOptions& options);

@@ -1,8 +1,10 @@
 #include "platform/ini/IniFile.h"
+#include "platform/ini/WriteFailureNotice.h"
 
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -59,10 +63,28 @@ std::vector<TLine> Parse(const QString& text) {
   return lines;
 }
 
-std::vector<TLine> Load(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return Parse(text::DecodeText(f.readAll()));
+// The settings, the recent dossiers and the password store are the user's alone, whatever mode
+// they were found with.
+bool OwnerOnly(const QString& path) {
+  const QFileInfo info(path);
+  if (QDir(info.absolutePath()) != QDir(ConfigFolder())) return false; // never a shipped file
+  const QString name = info.fileName();
+  for (const char* own : {"zelvane7.ini", "mru.ini", "secrets.ini"})
+    if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The lines of the file; none when it is absent or not read. A file there but not read (not a
+// regular file, too large, closed to the user) sets Unread: such a file is never written over.
+std::vector<TLine> Load(const QString& path, QString* unread = nullptr) {
+  if (OwnerOnly(path)) text::RestrictToOwner(path);
+  QByteArray data;
+  QString why;
+  if (!text::ReadRegularFile(path, text::kMaxSettingsFileBytes, data, &why)) {
+    if (unread && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())) *unread = why;
+    return {};
+  }
+  return Parse(text::DecodeText(data));
 }
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -105,6 +127,18 @@ bool Lock(QLockFile& lock, const QString& lockPath) {
   return true;
 }
 
+std::function<void(const QString&, const QString&)>& WriteFailureNotice() {
+  static std::function<void(const QString&, const QString&)> notice;
+  return notice;
+}
+
+// A write that failed: on stderr each time, to the notice the first time of the run.
+void WriteFailed(const QString& path, const QString& why) {
+  qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
+  static std::atomic<bool> told{false};
+  if (WriteFailureNotice() && !told.exchange(true)) WriteFailureNotice()(path, why);
+}
+
 // Reads, edits and atomically rewrites the file under a lock file. `edit` returns false when
 // nothing changed.
 bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>& edit) {
@@ -113,10 +147,16 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
   const QString lockPath = path + QStringLiteral(".lock");
   QLockFile lock(lockPath);
   if (!Lock(lock, lockPath)) {
-    qWarning("%s: not written, the lock cannot be taken (%d)", qPrintable(path), int(lock.error()));
+    WriteFailed(path, lock.error() == QLockFile::PermissionError ? text::ErrnoText(EACCES)
+                                                                 : QStringLiteral("le verrou %1 ne peut être pris").arg(lockPath));
     return false;
   }
-  std::vector<TLine> lines = Load(path);
+  QString unread;
+  std::vector<TLine> lines = Load(path, &unread);
+  if (!unread.isEmpty()) {
+    WriteFailed(path, unread);
+    return false;
+  }
   if (!edit(lines)) return true;
   QString out;
   for (const TLine& l : lines) {
@@ -124,8 +164,10 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     out += QStringLiteral("\r\n");
   }
   QString why;
-  if (text::WriteFileAtomic(path, out.toUtf8(), &why)) return true;
-  qWarning("%s: not written (%s)", qPrintable(path), qPrintable(why));
+  if (text::WriteFileAtomic(path, out.toUtf8(), &why,
+                            OwnerOnly(path) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions{}))
+    return true;
+  WriteFailed(path, why);
   return false;
 }
 
@@ -279,6 +321,10 @@ bool TIniFile::EraseSection(const QString& section) {
     }
     return changed;
   });
+}
+
+void SetWriteFailureNotice(std::function<void(const QString& path, const QString& why)> notice) {
+  WriteFailureNotice() = std::move(notice);
 }
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,

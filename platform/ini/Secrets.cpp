@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <qt6keychain/keychain.h>
+#include <sys/prctl.h>
 
 namespace zelvane::ini {
 
@@ -78,9 +79,15 @@ bool KeychainWrite(const QString& section, const QString& key, const QString& va
 
 } // namespace
 
+void KeepSecretsOutOfDumps() {
+  // A core dump or another process of the user reading this one's memory would find the secret.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 QString SecretsFilePath() { return QDir(ConfigFolder()).filePath(QStringLiteral("secrets.ini")); }
 
 bool WriteSecret(const QString& section, const QString& key, const QString& value) {
+  if (!value.isEmpty()) KeepSecretsOutOfDumps();
   if (KeychainWrite(section, key, value)) {
     // Nothing left behind in the file store.
     if (TIniFile store(SecretsFilePath()); QFileInfo::exists(SecretsFilePath()) && store.ValueExists(section, key) && EnsureStore())
@@ -91,6 +98,7 @@ bool WriteSecret(const QString& section, const QString& key, const QString& valu
 }
 
 QString ReadSecret(const QString& section, const QString& key, const QString& defaultValue) {
+  KeepSecretsOutOfDumps();
   TIniFile settings(kSettings);
   if (settings.ValueExists(section, key)) {
     const QString old = settings.ReadString(section, key, QString());

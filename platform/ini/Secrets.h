@@ -9,6 +9,9 @@
 namespace zelvane::ini {
 
 QString SecretsFilePath();
+// From the first secret read or written on, the process is not dumpable: no core file, no reading
+// of its memory by another process of the user.
+void KeepSecretsOutOfDumps();
 QString ReadSecret(const QString& section, const QString& key, const QString& defaultValue = QString());
 // False when the store cannot be written (its file is left as it was).
 bool WriteSecret(const QString& section, const QString& key, const QString& value);

@@ -4,11 +4,20 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <memory>
+#include <string.h>
 #include <type_traits>
 
 namespace zelvane::net {
 
 namespace {
+
+// A copy of a secret made for the library, overwritten once the request is over.
+struct TWipedCopy {
+  QByteArray Bytes;
+  ~TWipedCopy() {
+    if (!Bytes.isEmpty()) ::explicit_bzero(Bytes.data(), std::size_t(Bytes.size()));
+  }
+};
 
 // libcurl and the libraries it needs are loaded on the first request, not with the program: a
 // start that sends nothing maps none of them.
@@ -154,7 +163,9 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
   }
   const QString scheme = settings.Security == TSmtpSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
   const QByteArray url = QStringLiteral("%1://%2:%3").arg(scheme, HostForUrl(settings.Host)).arg(settings.Port).toUtf8();
-  const QByteArray user = settings.User.toUtf8(), password = settings.Password.toUtf8(), caFile = settings.CaFile.toLocal8Bit();
+  const QByteArray user = settings.User.toUtf8(), caFile = settings.CaFile.toLocal8Bit();
+  TWipedCopy secret{settings.Password.toUtf8()};
+  const QByteArray& password = secret.Bytes;
   const QByteArray from = ('<' + message.From + '>').toUtf8();
   TUpload upload{BuildMimeMessage(message)};
   char error[CURL_ERROR_SIZE] = {};
@@ -232,7 +243,8 @@ THttpResponse HttpPost(const THttpRequest& request) {
     api->SetOpt(c, CURLOPT_TIMEOUT, static_cast<long>(qMax(1, request.TimeoutSecs)));
   }
   const QByteArray proxyUser = request.Proxy ? request.Proxy->User.toUtf8() : QByteArray();
-  const QByteArray proxyPassword = request.Proxy ? request.Proxy->Password.toUtf8() : QByteArray();
+  TWipedCopy proxySecret{request.Proxy ? request.Proxy->Password.toUtf8() : QByteArray()};
+  const QByteArray& proxyPassword = proxySecret.Bytes;
   if (request.Proxy && !proxyUser.isEmpty()) {
     api->SetOpt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
     api->SetOpt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());

@@ -1,4 +1,5 @@
 #include "platform/text/AtomicFile.h"
+#include "platform/text/FileRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelvane::text {
@@ -63,6 +65,18 @@ QString ErrnoText(int error) {
   case ENAMETOOLONG: return QStringLiteral("nom trop long");
   case EEXIST: return QStringLiteral("le fichier existe déjà");
   case EIO: return QStringLiteral("erreur de lecture ou d'écriture du disque");
+  case EISDIR: return QStringLiteral("c'est un dossier");
+  case ELOOP: return QStringLiteral("trop de liens symboliques en chaîne");
+  case EMFILE:
+  case ENFILE: return QStringLiteral("trop de fichiers ouverts");
+  case EBUSY:
+  case ETXTBSY: return QStringLiteral("fichier occupé");
+  case EFBIG: return QStringLiteral("fichier trop volumineux");
+  case ENOTEMPTY: return QStringLiteral("dossier non vide");
+  case EXDEV: return QStringLiteral("autre système de fichiers");
+  case ENOMEM: return QStringLiteral("mémoire insuffisante");
+  case ENXIO:
+  case ENODEV: return QStringLiteral("périphérique absent");
   default: return QStringLiteral("erreur système n° %1").arg(error);
   }
 }
@@ -77,7 +91,19 @@ QString HostName() {
 
 bool ProcessRuns(qint64 pid) {
   if (pid <= 0) return false;
-  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return false;
+  // A process that has ended but is not yet reaped (a zombie) runs no more.
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.read(512);
+  const qsizetype close = line.lastIndexOf(')');
+  return close < 0 || close + 2 >= line.size() || (line[close + 2] != 'Z' && line[close + 2] != 'X');
+}
+
+void RestrictToOwner(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR)) ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
 }
 
 QString LinkRefusal(const QString& path) {
@@ -131,6 +157,11 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
   const QFileInfo info(path);
   if (info.isSymLink()) {
     if (error) *error = LinkRefusal(path);
+    return false;
+  }
+  // A pipe, a device or a folder in the file's place is never replaced.
+  if (IsOtherThanRegularFile(path)) {
+    if (error) *error = QStringLiteral("%1 : %2").arg(path, NotRegularFileText());
     return false;
   }
   const QString target = path;

@@ -35,6 +35,10 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
 // than a day). Returns how many were removed.
 int RemoveStaleTempFiles(const QString& path);
 
+// Makes an existing file readable and writable by its owner alone (a mode that cannot be changed
+// is left as it is).
+void RestrictToOwner(const QString& path);
+
 // The message of a refused write through a symbolic link.
 QString LinkRefusal(const QString& path);
 
@@ -46,7 +50,7 @@ QString ErrnoText(int error);
 
 // The host name the temporary files and lock files carry.
 QString HostName();
-// Whether a process of this host runs.
+// Whether a process of this host runs (one ended but not yet reaped does not).
 bool ProcessRuns(qint64 pid);
 
 } // namespace zelvane::text

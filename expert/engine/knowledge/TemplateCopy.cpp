@@ -52,7 +52,8 @@ bool TTemplateCopy::TakeBack(const QString& edited, const QString& target, QStri
 
 bool TTemplateCopy::MarkedPlain(const QString& path) {
   pugi::xml_document doc;
-  if (!doc.load_file(path.toLocal8Bit().constData())) return false;
+  QString error;
+  if (!shared::LoadXmlFile(doc, path, error)) return false;
   const pugi::xml_node first = doc.document_element().first_child();
   return QString::fromUtf8(first.child_value()).contains(TDataModule1::kMarqueurClair);
 }

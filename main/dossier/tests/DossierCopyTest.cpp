@@ -284,3 +284,54 @@ TEST_F(DossierCopyTest, ADossierOpenElsewhereIsNotReplaced) {
 
 } // namespace
 } // namespace zelvane::dossier
+
+namespace zelvane::dossier {
+namespace {
+
+// The entry list refuses an archive before any dossier of it is locked: too many entries, or one
+// name given twice (said so, never taken for a dossier held by this very program). A lock line of a
+// live process on the first name shows that no lock was asked for.
+TEST_F(DossierCopyTest, EntryCountAndNamesAreCheckedBeforeAnyLock) {
+  const QString many = Src("nombreux.ztz");
+  {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(many).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i <= 10000; ++i)
+      zip_file_add(z, QStringLiteral("e%1.zt7").arg(i).toUtf8().constData(), zip_source_buffer(z, "x", 1, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  const QString twice = Src("double.ztz");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                              {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"),
+                               QStringLiteral("import sys, zipfile\n"
+                                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                              "    z.writestr('e0.zt7', 'un')\n"
+                                              "    z.writestr('e0.zt7', 'deux')\n"),
+                               twice}),
+            0);
+  const QString target = Dir.filePath("poste");
+  Write(target + "/.~lock.e0.zt7#", QStringLiteral("marie,%1,1,%2;\n")
+                                        .arg(text::HostName(), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                        .toUtf8());
+  struct TCase {
+    QString File;
+    const char* Says;
+  } cases[] = {{QStringLiteral("nombreux.ztz"), "l'archive compte 10001 entrées, plus que les 10000 admises"},
+               {QStringLiteral("double.ztz"), "l'entrée \"e0.zt7\" figure deux fois dans l'archive"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    TDossierCopy restore(TDossierCopy::Restore);
+    restore.SourceFolder = Src();
+    restore.SelectedFile = c.File;
+    restore.SetDestinationText(target);
+    const auto r = Run(restore);
+    ASSERT_EQ(r.Failures.size(), 1);
+    EXPECT_TRUE(r.Failures.first().contains(QString::fromUtf8(c.Says))) << r.Failures.first().toStdString();
+    EXPECT_FALSE(QFile::exists(target + "/e0.zt7"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the lock line alone";
+  }
+}
+
+} // namespace
+} // namespace zelvane::dossier

@@ -16,11 +16,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace zelvane;
 
@@ -31,11 +33,11 @@ struct TRun {
   QString Out, Err;
 };
 
-// A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`.
-// Without `offscreen`, the tool runs as in a terminal without a display: no display named, no
-// platform chosen.
+// A program of the program folder (zvdossier, ZelvaneExpert) with the folders of `dir`, awaited at
+// most `seconds`; a crash or a hang reads as code -1. Without `offscreen`, the tool runs as in a
+// terminal without a display: no display named, no platform chosen.
 TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString& program = QStringLiteral("zvdossier"),
-          bool offscreen = true) {
+          int seconds = 120, bool offscreen = true) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
@@ -49,7 +51,12 @@ TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString&
   env.remove(QStringLiteral("ZELVANE_PROGRAM_DIR"));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/") + program, arguments);
-  if (!p.waitForFinished(120000)) return {};
+  if (!p.waitForFinished(seconds * 1000)) {
+    p.kill();
+    p.waitForFinished();
+    return {-1, {}, QStringLiteral("no end within %1 s").arg(seconds)};
+  }
+  if (p.exitStatus() != QProcess::NormalExit) return {-1, {}, QStringLiteral("crashed")};
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
@@ -86,7 +93,7 @@ TEST(ImportTool, EveryCommandRunsWithoutADisplay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments.first().toStdString());
-    const TRun run = Tool(dir, c.Arguments, QStringLiteral("zvdossier"), false);
+    const TRun run = Tool(dir, c.Arguments, QStringLiteral("zvdossier"), 120, false);
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
     if (!c.Written.isEmpty()) {
       EXPECT_GT(QFileInfo(c.Written).size(), 0);
@@ -592,4 +599,213 @@ TEST(ImportTool, NotePagesLookRight) {
   EXPECT_GE(charts, 3);
   EXPECT_GT(factorsPage, 0);
   EXPECT_EQ(factorsPage, firstChartPage);
+}
+
+namespace {
+
+// An xlsx package of one sheet whose XML parts are given, written by Python's zip module.
+QString WriteXlsx(const QTemporaryDir& dir, const char* name, const std::string& sheet) {
+  const QString path = dir.filePath(QLatin1String(name));
+  const QString sheetFile = Write(dir, "sheet.xml", QByteArray::fromStdString(sheet));
+  const int code = QProcess::execute(
+      QStringLiteral("python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral(
+           "import sys, zipfile\n"
+           "m = 'http://schemas.openxmlformats.org/'\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+           "    z.writestr('[Content_Types].xml', '<Types xmlns=\"' + m + 'package/2006/content-types\"/>')\n"
+           "    z.writestr('_rels/.rels', '<Relationships xmlns=\"' + m + 'package/2006/relationships\"><Relationship Id=\"r1\" "
+           "Type=\"' + m + 'officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>')\n"
+           "    z.writestr('xl/workbook.xml', '<workbook xmlns=\"' + m + 'spreadsheetml/2006/main\" xmlns:r=\"' + m + "
+           "'officeDocument/2006/relationships\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>')\n"
+           "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"' + m + 'package/2006/relationships\"><Relationship "
+           "Id=\"s1\" Type=\"' + m + 'officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+           "    z.write(sys.argv[2], 'xl/worksheets/sheet1.xml')\n"),
+       path, sheetFile});
+  return code == 0 ? path : QString();
+}
+
+std::string Nested(const std::string& name, int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<" + name + ">";
+    close += "</" + name + ">";
+  }
+  return open + close;
+}
+
+} // namespace
+
+// Hostile files on every road of the tools: nesting 200,000 deep, pipes where files are read or
+// replaced, 2 GiB files. Each is refused with a message naming the fault (or, for nesting the
+// reader walks without a stack, read), never a crash nor a hang.
+TEST(ImportTool, HostileFilesAreRefusedOnEveryRoad) {
+  QTemporaryDir dir;
+  const QString model = QStringLiteral(ZELVANE_PROGRAM_DIR "/dossiers ZELVANE/HISTORIQUE REEL NORMAL VIDE.ZT7");
+  if (!QFile::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  constexpr int kDepth = 200000;
+  const QString deepSheet = WriteXlsx(dir, "profond.xlsx",
+                                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                      "<row r=\"1\"><c r=\"A1\"><v>7</v></c>" +
+                                          Nested("row", kDepth) + "</row></sheetData></worksheet>");
+  ASSERT_FALSE(deepSheet.isEmpty());
+  const QString deepDossier =
+      Write(dir, "profond.zt7", "<?xml version=\"1.0\"?><zelvane><Paramètres><Nom>P</Nom>" + QByteArray::fromStdString(Nested("x", kDepth)) +
+                                    "</Paramètres></zelvane>");
+  const QString deepInData = Write(dir, "profond-donnees.zt7", [&] {
+    QFile f(model);
+    f.open(QIODevice::ReadOnly);
+    QByteArray data = f.readAll();
+    data.replace("<Param_sav>", "<Param_sav><profond>" + QByteArray::fromStdString(Nested("x", kDepth)) + "</profond>");
+    return data;
+  }());
+  const auto fifo = [&](const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+  };
+  const auto sparse = [&](const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(qint64(2) << 30) ? path : QString();
+  };
+  const QString out = dir.filePath(QStringLiteral("sortie.zt7"));
+  const QString notRegular = QStringLiteral("pas un fichier ordinaire"), tooLarge = QStringLiteral("fichier trop volumineux");
+  struct TCase {
+    const char* What;
+    QString Program;
+    QStringList Arguments;
+    QString Says; // empty: read, exit 0
+  } cases[] = {
+      {"deep rows in a sheet", QStringLiteral("zvsheet"), {QStringLiteral("dump"), deepSheet}, {}},
+      {"deep rows in an imported workbook", QStringLiteral("zvdossier"),
+       {QStringLiteral("import"), deepSheet, dir.filePath(QStringLiteral("beic.zt7")), QStringLiteral("--kind"), QStringLiteral("beic")},
+       QStringLiteral("ni entreprise ni exercice")},
+      {"deep elements in a dossier", QStringLiteral("zvdossier"), {QStringLiteral("load"), deepDossier}, QStringLiteral("profond.zt7")},
+      {"deep elements in a dossier's data", QStringLiteral("zvdossier"), {QStringLiteral("load"), deepInData},
+       QStringLiteral("profond-donnees.zt7 : les éléments sont imbriqués sur plus de 1000 niveaux")},
+      {"deep elements in an imported dossier", QStringLiteral("zvdossier"),
+       {QStringLiteral("import"), deepDossier, dir.filePath(QStringLiteral("d.zt7")), QStringLiteral("--kind"), QStringLiteral("dossier")},
+       QStringLiteral("profond.zt7")},
+      {"pipe as the workbook", QStringLiteral("zvsheet"), {QStringLiteral("dump"), fifo("tube.xlsx")}, notRegular},
+      {"pipe as the return", QStringLiteral("zvdossier"), {QStringLiteral("import"), fifo("tube.edi"), out}, notRegular},
+      {"pipe as the imported dossier", QStringLiteral("zvdossier"),
+       {QStringLiteral("import"), fifo("tube.zt7"), out, QStringLiteral("--kind"), QStringLiteral("dossier")}, notRegular},
+      {"pipe as the dossier loaded", QStringLiteral("zvdossier"), {QStringLiteral("load"), fifo("tube2.zt7")}, notRegular},
+      {"pipe as the dossier resaved", QStringLiteral("zvdossier"), {QStringLiteral("resave"), fifo("tube3.zt7"), out}, notRegular},
+      {"pipe as the resave's target", QStringLiteral("zvdossier"), {QStringLiteral("resave"), model, fifo("cible.zt7")}, notRegular},
+      {"pipe as the import's target", QStringLiteral("zvdossier"), {QStringLiteral("import"), deepDossier, fifo("cible2.zt7")}, notRegular},
+      {"2 GiB dossier", QStringLiteral("zvdossier"), {QStringLiteral("load"), sparse("enorme.zt7")}, tooLarge},
+      {"2 GiB return", QStringLiteral("zvdossier"), {QStringLiteral("import"), sparse("enorme.edi"), out}, tooLarge},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_FALSE(c.Arguments.contains(QString())) << "fixture not made";
+    const TRun r = Tool(dir, c.Arguments, c.Program, 60);
+    if (c.Says.isEmpty()) {
+      EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+    } else {
+      EXPECT_EQ(r.Code, 1) << r.Err.toStdString();
+      EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(out));
+  // The pipes are still pipes: nothing was written in their place.
+  for (const char* name : {"cible.zt7", "cible2.zt7"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+  }
+}
+
+// An import into an existing dossier holds it from its load to its save, like resave: while it
+// runs nobody else takes it, and started together on one dossier, one is refused or they run one
+// after the other.
+// A save said done is never lost: when resave says it wrote, its marked dossier's consultant is
+// there at the end; when the import alone wrote, its amount is.
+TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn a, b;
+  a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  b.Closing = QStringLiteral("20221231");
+  b.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("900")}};
+  const QString edi = Write(dir, "liasses.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({a, b}));
+  const QString base = dir.filePath(QStringLiteral("base.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), edi, base, QStringLiteral("--return"), QStringLiteral("2")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  QString marked = [&] {
+    QFile f(base);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+  }();
+  const qsizetype before = marked.size();
+  marked.replace(QRegularExpression(QStringLiteral("<_10010000040>\\s*<Valeur\\s*/>\\s*<Formule\\s*/>")),
+                 QStringLiteral("<_10010000040><Valeur>MARQUE</Valeur><Formule>MARQUE</Formule>"));
+  ASSERT_NE(marked.size(), before);
+  const QString markedFile = Write(dir, "marque.zt7", marked.toUtf8());
+  const QString kMark = QStringLiteral("\t10010000040\t3000\tMARQUE\n"); // the consultant's cell
+  r = Tool(dir, {QStringLiteral("load"), markedFile});
+  ASSERT_TRUE(r.Out.contains(kMark)) << r.Out.toStdString();
+
+  const QString target = dir.filePath(QStringLiteral("commun.zt7"));
+  const QString imported = QStringLiteral("\t21000\t4000\t1500\n");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QStringList importArguments = {QStringLiteral("import"), edi, target, QStringLiteral("--return"), QStringLiteral("1"),
+                                       QStringLiteral("--years"), QStringLiteral("-,2023")};
+
+  // While the import runs, the dossier is held in its name: another writer (the program, resave)
+  // cannot take it.
+  {
+    ASSERT_TRUE(QFile::copy(base, target));
+    QProcess import;
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), importArguments);
+    ASSERT_TRUE(import.waitForStarted());
+    QString refusal;
+    while (refusal.isEmpty() && import.state() != QProcess::NotRunning) {
+      if (const auto holder = dossier::TDossierLock::ReadHolder(target); holder && holder->Process == import.processId()) {
+        dossier::TDossierLock lock;
+        if (!lock.Acquire(target, &refusal)) break;
+      }
+      import.waitForFinished(5); // looks again a moment later
+    }
+    ASSERT_TRUE(import.waitForFinished(120000));
+    EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("est ouvert par"))) << "the import never held the dossier: " << refusal.toStdString();
+    EXPECT_TRUE(Tool(dir, {QStringLiteral("load"), target}).Out.contains(imported));
+  }
+
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(base, target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess import, resave;
+    import.setProcessEnvironment(env);
+    resave.setProcessEnvironment(env);
+    import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), importArguments);
+    // The resave starts a little later each round: before, during and after the import's load.
+    QThread::msleep(unsigned(round) * 40);
+    resave.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), {QStringLiteral("resave"), markedFile, target});
+    ASSERT_TRUE(import.waitForFinished(120000));
+    ASSERT_TRUE(resave.waitForFinished(120000));
+    for (QProcess* p : {&import, &resave}) {
+      ASSERT_EQ(p->exitStatus(), QProcess::NormalExit);
+      const QString err = QString::fromUtf8(p->readAllStandardError());
+      if (p->exitCode() == 0) continue;
+      EXPECT_EQ(p->exitCode(), 1);
+      EXPECT_TRUE(err.contains(QStringLiteral("est ouvert par")) || err.contains(QStringLiteral("modifié par ailleurs")) ||
+                  err.contains(QStringLiteral("en train de le prendre")))
+          << err.toStdString();
+    }
+    const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
+    if (resave.exitCode() == 0) {
+      EXPECT_TRUE(end.contains(kMark)) << "the resave's save was lost";
+    } else if (import.exitCode() == 0) {
+      EXPECT_TRUE(end.contains(imported)) << "the import's save was lost";
+    }
+  }
 }

@@ -169,12 +169,16 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
     err << "--kind : " << kind << " inconnu (" << kinds.join(u'|') << ")\n";
     return 2;
   }
-  const bool exists = QFileInfo::exists(target);
-  if (exists)
-    if (const auto holder = dossier::TDossierLock::OtherHolder(target)) {
-      err << dossier::LockedDossierText(target, *holder) << " Rien n'est écrit.\n";
-      return 1;
-    }
+  // One writer at a time: the dossier's lock is held from before its load to after the save, and
+  // the save writes only over the file found at the start (or where none was).
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  dossier::TDossierLock lock;
+  if (QString why; !lock.Acquire(target, &why)) {
+    err << why << " Rien n'est écrit.\n";
+    return 1;
+  }
+  const dossier::TDiskStamp found = dossier::TDiskStamp::Of(target);
+  const bool exists = !found.IsNull();
   // The return decides the history variant of a new dossier; an existing one must have it.
   TEdiInterchange interchange;
   TTDFC_Parseur parser(file, true);
@@ -238,6 +242,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   dossier::DossierState().Name = QFileInfo(target).completeBaseName();
   dossier::TXmlZelvane dossier;
   dossier.FileName = target;
+  dossier.WriteOver = found;
   if (!dossier.SaveDossier()) {
     err << "Impossible d'écrire " << target << '\n';
     return 1;

@@ -2,9 +2,11 @@
 
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/FileRead.h"
 #include "platform/text/DateText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace zelvane::reports {
@@ -69,25 +71,30 @@ bool ParseMailLogLine(const QString& textLine, TMailLogLine& l) {
   return true;
 }
 
+// Recipients, subjects and bodies: the user's alone.
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 bool AppendMailLog(const QString& path, const TMailLogLine& line, QString* error) {
   QByteArray data;
-  if (QFile f(path); f.exists()) {
-    if (!f.open(QIODevice::ReadOnly)) {
-      if (error) *error = f.errorString();
+  if (QFileInfo::exists(path)) {
+    text::RestrictToOwner(path);
+    QString why;
+    if (!text::ReadRegularFile(path, text::kMaxXmlFileBytes, data, &why)) {
+      if (error) *error = QStringLiteral("%1 : %2").arg(path, why);
       return false;
     }
-    data = f.readAll();
     if (!data.isEmpty() && !data.endsWith('\n')) data += '\n';
   }
   data += FormatMailLogLine(line).toUtf8() + '\n';
-  return text::WriteFileAtomic(path, data, error);
+  return text::WriteFileAtomic(path, data, error, kOwnerOnly);
 }
 
 QList<TMailLogLine> ReadMailLog(const QString& path) {
   QList<TMailLogLine> lines;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return lines;
-  for (const QByteArray& raw : f.readAll().split('\n')) {
+  text::RestrictToOwner(path);
+  QByteArray data;
+  if (!text::ReadRegularFile(path, text::kMaxXmlFileBytes, data)) return lines;
+  for (const QByteArray& raw : data.split('\n')) {
     TMailLogLine l;
     if (ParseMailLogLine(QString::fromUtf8(raw), l)) lines << l;
   }

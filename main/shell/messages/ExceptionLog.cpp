@@ -65,7 +65,7 @@ TExceptionInfo DescribeException(const std::exception* e, const TCodeLocation& h
     info.ClassName = QString::fromLatin1(own->ClassName());
     info.Message = own->Message();
     info.SuiteException = true;
-    const std::source_location& w = own->Where();
+    const TSourcePlace& w = own->Where();
     info.RaisedAt = own->Stack().empty() ? TCodeLocation{} : DescribeAddress(own->Stack().front());
     info.RaisedAt.Procedure = QString::fromUtf8(w.function_name());
     info.RaisedAt.Unit = QFileInfo(QString::fromUtf8(w.file_name())).fileName();

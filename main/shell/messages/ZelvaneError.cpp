@@ -4,7 +4,7 @@
 
 namespace zelvane::app {
 
-EZelvaneError::EZelvaneError(const QString& message, std::source_location where)
+EZelvaneError::EZelvaneError(const QString& message, TSourcePlace where)
     : std::runtime_error(message.toStdString()), FMessage(message), FWhere(where) {
   void* frames[48];
   const int count = ::backtrace(frames, 48);

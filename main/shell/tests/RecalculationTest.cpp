@@ -109,6 +109,19 @@ TEST_F(Recalculation, LogKeepsThePassesAndTheirStyle) {
   EXPECT_EQ(FBroadcasts, 1);
 }
 
+// A run of many recalculations keeps the latest lines of the log, never all of them.
+TEST_F(Recalculation, LogKeepsItsLatestLinesOnly) {
+  CalcLog().Clear();
+  const std::size_t added = TCalcLog::kMaxLines * 3 + 7;
+  for (std::size_t i = 0; i < added; ++i) CalcLog().Add(QString::number(i));
+  const auto& lines = CalcLog().Lines();
+  EXPECT_LE(lines.size(), TCalcLog::kMaxLines);
+  EXPECT_GE(lines.size(), TCalcLog::kMaxLines / 2);
+  EXPECT_EQ(lines.back().Text, QString::number(added - 1));
+  EXPECT_EQ(lines.front().Text, QString::number(added - lines.size())); // the latest, in order
+  CalcLog().Clear();
+}
+
 TEST_F(Recalculation, BooksAreRecalculatedWithoutPassesAndSwitchesComeBackOnError) {
   WriteIni("Administrateur", "calcIter", "0");
   shared::Books()[shared::biParams] = ParamsBook(kDifferences);

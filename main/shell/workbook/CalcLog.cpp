@@ -9,7 +9,10 @@ void TCalcLog::SetStyle(bool bold, int size) {
   FSize = size;
 }
 
-void TCalcLog::Add(const QString& text) { FLines.push_back(TLine{text, FBold, FSize}); }
+void TCalcLog::Add(const QString& text) {
+  if (FLines.size() >= kMaxLines) FLines.erase(FLines.begin(), FLines.begin() + std::ptrdiff_t(kMaxLines / 2));
+  FLines.push_back(TLine{text, FBold, FSize});
+}
 
 QString TCalcLog::Text() const {
   QStringList lines;

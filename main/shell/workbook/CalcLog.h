@@ -1,6 +1,6 @@
 #pragma once
-// The calculation log: the lines of every recalculation of the session with their style, kept for
-// the calculation check window.
+// The calculation log: the lines of the recalculations of the session with their style, kept for
+// the calculation check window. It keeps the latest lines only: past kMaxLines, the older half goes.
 #include <QString>
 #include <vector>
 
@@ -13,6 +13,7 @@ public:
     bool Bold = false;
     int Size = 8;
   };
+  static constexpr std::size_t kMaxLines = 20000;
   // The style of the lines added from now on.
   void SetStyle(bool bold, int size);
   void Add(const QString& text);

@@ -1,9 +1,11 @@
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/WriteFailureNotice.h"
 #include "platform/text/tests/FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -209,3 +211,20 @@ TEST(FuzzCorpus, IniInputsReadAndTakeWrites) {
 }
 
 } // namespace
+
+// A settings write that fails is told to the program once per run, naming why; the file is left
+// as it was. A file that cannot be read is never written over.
+TEST(IniFileWrites, AFailedWriteIsToldOncePerRun) {
+  QTemporaryDir dir;
+  QStringList told;
+  zelvane::ini::SetWriteFailureNotice([&told](const QString& path, const QString& why) { told << path + QStringLiteral(" | ") + why; });
+  const QString folder = dir.filePath(QStringLiteral("dossier.ini"));
+  ASSERT_TRUE(QDir().mkpath(folder)); // a folder where the file should be
+  EXPECT_FALSE(zelvane::ini::TIniFile(folder).WriteString("a", "b", "c"));
+  EXPECT_FALSE(zelvane::ini::TIniFile(folder).WriteString("a", "b", "d"));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.first().startsWith(folder)) << told.first().toStdString();
+  EXPECT_TRUE(told.first().contains(QStringLiteral("pas un fichier ordinaire"))) << told.first().toStdString();
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  zelvane::ini::SetWriteFailureNotice({});
+}

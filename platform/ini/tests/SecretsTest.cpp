@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 using namespace zelvane::ini;
 
@@ -79,4 +80,35 @@ TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {
   ASSERT_TRUE(WriteSecret("ZelvaneTest", "password", value));
   EXPECT_EQ(ReadSecret("ZelvaneTest", "password"), value);
   EXPECT_FALSE(TIniFile(SecretsFilePath()).ValueExists("ZelvaneTest", "password"));
+}
+
+// The settings, the recent dossiers and the password store are the user's alone as soon as the
+// suite opens them, read or written, whatever mode they came with; an INI file of another name
+// keeps its own. A process that has read a secret is no longer dumpable.
+TEST(SecretsTest, PrivateFilesAreOwnerOnlyWheneverOpened) {
+  QTemporaryDir dir;
+  qputenv("ZELVANE_CONFIG_DIR", dir.path().toLocal8Bit());
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+  const QFileDevice::Permissions wide = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  for (const char* name : {"zelvane7.ini", "mru.ini", "secrets.ini", "korva32.ini"}) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Nembra]\r\nuser=moi\r\n");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, wide));
+  }
+  EXPECT_EQ(TIniFile("zelvane7.ini").ReadString("Nembra", "user", ""), "moi");
+  EXPECT_EQ(TIniFile("mru.ini").ReadString("Nembra", "user", ""), "moi");
+  EXPECT_EQ(TIniFile("korva32.ini").ReadString("Nembra", "user", ""), "moi");
+  EXPECT_EQ(ReadSecret("Nembra", "user"), "moi");
+  EXPECT_EQ(QFile::permissions(dir.filePath("zelvane7.ini")), ownerOnly);
+  EXPECT_EQ(QFile::permissions(dir.filePath("mru.ini")), ownerOnly);
+  EXPECT_EQ(QFile::permissions(SecretsFilePath()), ownerOnly);
+  EXPECT_EQ(QFile::permissions(dir.filePath("korva32.ini")), wide);
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+  // Made anew: owner-only from the start.
+  QFile::remove(dir.filePath("mru.ini"));
+  ASSERT_TRUE(TIniFile("mru.ini").WriteString("Recent", "1", "a.zt7"));
+  EXPECT_EQ(QFile::permissions(dir.filePath("mru.ini")), ownerOnly);
 }

@@ -1,6 +1,7 @@
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/FileRead.h"
 
 #include <QFile>
 
@@ -25,11 +26,10 @@ void MaskBookBytes(QByteArray& data) {
 }
 
 QByteArray ReadBookBytes(const QString& path, std::unique_ptr<TLargeBlock>& keep, qint64 maxBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EBookFileError(path, QString(), QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
+  QFile file;
+  // Only a regular file: a pipe or a device would never end, or block the open itself.
+  if (QString why; !text::OpenRegularFile(file, path, maxBytes, &why)) throw EBookFileError(path, QString(), why);
   const qint64 size = file.size();
-  if (size > maxBytes) throw EBookFileError(path, QString(), QStringLiteral("the file is too large (%1 bytes)").arg(size));
   const auto failed = [&] { return EBookFileError(path, QString(), QStringLiteral("cannot read the file (%1)").arg(file.errorString())); };
   QByteArray data;
   if (size > 0) {

@@ -331,10 +331,13 @@ private:
   }
 
   // Skips the content of an element whose start tag was read; TextOf collects the text of the
-  // descendant elements with that local name (inline strings).
+  // descendant elements with that local name (inline strings). Walked with a stack of its own:
+  // any depth of nesting reads without growing the call stack.
   void SkipContent(const TTag& tag, const char* textOf = nullptr, std::string* text = nullptr) {
     if (tag.Empty) return;
-    while (true) {
+    FOpen.clear();
+    FOpen.push_back({tag.Name, textOf != nullptr});
+    while (!FOpen.empty()) {
       const void* lt = std::memchr(B + P, '<', E - P);
       if (!lt) Fail("unterminated element");
       P = std::size_t(static_cast<const char*>(lt) - B);
@@ -342,14 +345,15 @@ private:
       else if (Starts("<?")) SkipPast("?>");
       else if (Starts("<![CDATA[")) SkipPast("]]>");
       else if (Starts("</")) {
-        EndTag(tag.Name);
-        return;
+        EndTag(FOpen.back().Name);
+        FOpen.pop_back();
       } else {
         const TTag child = StartTag();
         const std::string_view local = LocalName(child.Name);
-        if (textOf && local == textOf) Text(child, *text);
-        else if (textOf && Is(local, "rPh")) SkipContent(child); // phonetic runs are not part of the text
-        else SkipContent(child, textOf, text);
+        const bool collect = FOpen.back().Collect;
+        if (collect && local == textOf) Text(child, *text);
+        // phonetic runs are not part of the text
+        else if (!child.Empty) FOpen.push_back({child.Name, collect && !Is(local, "rPh")});
       }
     }
   }
@@ -592,6 +596,12 @@ private:
   bool FLineEnds = false;
   std::vector<TAttr> FAttrs;
   std::size_t FAttrCount = 0;
+  // The elements SkipContent is inside of, and whether it collects their text.
+  struct TOpen {
+    std::string_view Name;
+    bool Collect = false;
+  };
+  std::vector<TOpen> FOpen;
   std::atomic<std::int64_t>* FBudget;
   std::int64_t FBudgetLeft = 0;
 };

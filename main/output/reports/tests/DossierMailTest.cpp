@@ -62,6 +62,17 @@ TEST(MailLog, LinesRoundTripAndBadLinesAreSkipped) {
   ASSERT_EQ(read.size(), 2);
   EXPECT_EQ(read[1].Message, QString());
   EXPECT_TRUE(ReadAll(log).startsWith("garbage line\n")); // what was there stays
+
+  // Recipients, subjects and bodies are the user's alone: a log found readable by others is
+  // narrowed when read or added to, a new one made so.
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+  ASSERT_TRUE(QFile::setPermissions(log, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  EXPECT_EQ(ReadMailLog(log).size(), 2);
+  EXPECT_EQ(QFile::permissions(log), ownerOnly);
+  const QString fresh = dir.filePath("autre/maillog.txt");
+  QDir().mkpath(dir.filePath("autre"));
+  ASSERT_TRUE(AppendMailLog(fresh, line));
+  EXPECT_EQ(QFile::permissions(fresh), ownerOnly);
 }
 
 TEST(DossierMail, AddressesSubjectsAndFiles) {

@@ -321,7 +321,8 @@ namespace {
 
 // A package of sheets S1, S2, ... around the given sheet XML, one text per sheet (and optional
 // extra parts).
-QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {}) {
+QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
+                           const std::string& extraRelationships = {}) {
   const int sheets = int(sheetData.size());
   TZipWriter zip;
   zip.Add(QStringLiteral("_rels/.rels"),
@@ -341,7 +342,7 @@ QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std:
     rels += "<Relationship Id=\"s" + std::to_string(i) +
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
             std::to_string(i) + ".xml\"/>";
-  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>");
+  zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + extraRelationships + "</Relationships>");
   for (int i = 1; i <= sheets; ++i)
     zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData[std::size_t(i) - 1] +
@@ -843,6 +844,69 @@ TEST_F(BookFileTest, HostileFilesFailWithTheFileAndThePart) {
         EXPECT_TRUE(e.Part().startsWith(QString::fromUtf8(c.Part))) << e.Message().toStdString();
       }
       EXPECT_FALSE(e.Problem().isEmpty());
+    }
+  }
+}
+
+// Elements nested 200,000 deep, in each part a reader walks by itself or through the XML parser:
+// read (the content after them still counts) or refused with the file named, never a crash.
+TEST_F(BookFileTest, DeeplyNestedPartsReadWithoutExhaustingTheStack) {
+  constexpr int kDepth = 200000;
+  const auto nest = [](const std::string& name, const std::string& inner = {}) {
+    std::string open, close;
+    open.reserve(std::size_t(kDepth) * (name.size() + 2));
+    close.reserve(std::size_t(kDepth) * (name.size() + 3));
+    for (int i = 0; i < kDepth; ++i) {
+      open += "<" + name + ">";
+      close += "</" + name + ">";
+    }
+    return open + inner + close;
+  };
+  const std::string stringsRel =
+      "<Relationship Id=\"ss\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+      "Target=\"sharedStrings.xml\"/>";
+  const std::string stylesRel =
+      "<Relationship Id=\"st\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+      "Target=\"styles.xml\"/>";
+  const std::string stringsHead = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  const std::string a1Text = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+  struct TCase {
+    const char* What;
+    QByteArray Data;
+    const char* A1; // the text of A1 once read; empty: the file is refused
+  } cases[] = {
+      {"rows in a row", Package("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>seven</v></c>" + nest("row") + "</row>"), "seven"},
+      {"elements in a cell", Package("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>seven</v>" + nest("x") + "</c></row>"), "seven"},
+      {"runs in an inline string",
+       Package("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>seven</t>" + nest("r") + "</is></c></row>"), "seven"},
+      {"runs in a shared string",
+       PackageOfSheets({a1Text}, {{QStringLiteral("xl/sharedStrings.xml"), stringsHead + "<si><t>seven</t>" + nest("r") + "</si></sst>"}},
+                       stringsRel),
+       "seven"},
+      {"items in the shared strings",
+       PackageOfSheets({a1Text}, {{QStringLiteral("xl/sharedStrings.xml"), stringsHead + "<si><t>seven</t></si>" + nest("si") + "</sst>"}},
+                       stringsRel),
+       "seven"},
+      {"elements in the styles",
+       PackageOfSheets({"<row r=\"1\"><c r=\"A1\" t=\"str\"><v>seven</v></c></row>"},
+                       {{QStringLiteral("xl/styles.xml"),
+                         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + nest("fonts") + "</styleSheet>"}},
+                       stylesRel),
+       "seven"},
+      {"rows never closed", Package("<row r=\"1\"><c r=\"A1\"><v>1</v></c>" + nest("row").substr(0, std::size_t(kDepth) * 5)), ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("deep.xlsx"));
+    TBookFormat format;
+    try {
+      ReadXlsx(c.Data, QStringLiteral("/in/deep.xlsx"), book, format);
+      ASSERT_TRUE(*c.A1) << "read, where a refusal was expected";
+      EXPECT_EQ(book.Sheet(1).Value(1, 1).AsText(), QString::fromUtf8(c.A1));
+    } catch (const EBookFileError& e) {
+      EXPECT_FALSE(*c.A1) << e.Message().toStdString();
+      EXPECT_EQ(e.File(), QStringLiteral("/in/deep.xlsx"));
     }
   }
 }
