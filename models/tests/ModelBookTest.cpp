@@ -1,6 +1,7 @@
 // The built models: layout rules the shell relies on, an empty dossier without error values, and
 // a fictitious company whose balances and ratios were worked out by hand.
 #include "platform/sheet/core/BookFormat.h"
+#include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
@@ -1645,6 +1646,39 @@ TEST_F(HandWorkedValuation, AnticipatedHistoryAndScenariosDiscountEachYearOnce) 
   w = Number("CmpcWacc", "20000");
   ev = 41250 / (1 + w) + 41250 * 1.015 / (w - 0.015) / (1 + w);
   EXPECT_NEAR(Number("DiscountedFCF", "15000"), ev - 228000, 1);
+}
+
+// Each figure of a method sheet stands once, in the value column under the row's label, within
+// the printed area; the synthesis and the flows head their columns.
+TEST_F(HandWorkedValuation, EachFigurePrintsOnceUnderItsHeading) {
+  for (const char* name : {"PatrimonialAncAncc", "Goodwill", "AutresCapitalisations", "Multiples", "MéthodesMixtes",
+                           "TransactionsComparables", "GordonShapiroBates", "DiscountedFCF", "CmpcWacc", "CCEF",
+                           "FondsDeCommerce", "TriRentabilitéProjet"}) {
+    TSheet& s = Sheet(name);
+    const TSheetExtras* extras = D.ValuationFormat.FindSheet(s);
+    ASSERT_TRUE(extras) << name;
+    TArea area;
+    ASSERT_TRUE(ParseAreaName(QString(extras->Print.PrintArea).remove('$'), area)) << name;
+    EXPECT_EQ(area.Col2, 3) << name;
+    int figures = 0;
+    for (int r = 2; r <= area.Row2; ++r) {
+      if (extras->Layout.RowHidden(r)) continue;
+      if (s.Value(r, 3).IsNumber()) ++figures;
+      for (int c = 4; c <= s.LastCol() - 1; ++c)
+        if (!extras->Layout.ColHidden(c)) EXPECT_TRUE(s.Value(r, c).IsEmpty()) << name << " R" << r << "C" << c;
+    }
+    EXPECT_GT(figures, 2) << name;
+  }
+  TSheet& fcf = Sheet("CalculFCF");
+  const int years = Row(fcf, "9500");
+  EXPECT_EQ(fcf.Text(years, 3), "N+1");
+  EXPECT_EQ(fcf.Text(years, 5), "N+3");
+  TSheet& syn = Sheet("SynthèseValorisations");
+  const int heads = Row(syn, "10000");
+  EXPECT_EQ(syn.Text(heads, 3), "Valeur");
+  EXPECT_EQ(syn.Text(heads, 4), "Pond\u00e9ration");
+  EXPECT_EQ(syn.Text(heads, 5), "Part dans la valeur retenue");
+  EXPECT_EQ(syn.Text(Row(syn, "95000"), 3), "Moyenne simple des m\u00e9thodes retenues et applicables");
 }
 
 // The support tables of the valuation book: the views of the valuation window beside the sheet
