@@ -269,8 +269,11 @@ const std::vector<TXmlZelvane::TSheetColumns>& TXmlZelvane::ValuationSheets() {
       {"CmpcWacc", CodeRange(3000, 5000)},
       {"CCEF", {"3000"}},
       {"SynthèseValorisations", {"3000", "4000", "5000", "7000", "23000"}},
-      {"TriRentabilitéProjet", {"10000", "11000"}},
-      {"APNNE", {"5000", "8000", "11000"}},
+      {"TriRentabilitéProjet", {"10000", "11000", "3000"}},
+      {"APNNE", {"5000", "8000", "11000", "3000"}},
+      // The valuation's other inputs: rates, multiples, dividend and growth, the trade scale.
+      {"Hypothèses", {"3000"}},
+      {"FondsDeCommerce", {"3000"}},
   };
   return sheets;
 }

@@ -263,4 +263,58 @@ TEST(ModelLanguage, DerivedCodesNeverRepeatExplicitOnes) {
 
 
 
+// A period before or after, read on another sheet, is found by the column's code: the sheets'
+// period columns may stand at other places. A column whose code the other sheet lacks, or holds
+// outside its periods, stops the build.
+TEST(ModelLanguage, OtherSheetsPeriodsFollowTheColumnCode) {
+  const QString base = QStringLiteral(R"(book m.ztw
+sheet Base
+column A - label
+column C 3000 period
+column D 4000 period
+column E 5000 period
+column F 6000 data
+row 1000 in 4
+sheet Flows
+column A - label
+column C 4000 period
+column D 5000 period
+row 1000 calc 4 = {Base!1000}-{Base!1000@-1}
+row 2000 calc 4 = {Base!1000@+1}
+)");
+  auto b = Build(base);
+  sheet::TSheet& flows = *b->Book->FindSheet("Flows");
+  EXPECT_EQ(flows.Formula(2, 3), "Base!D2-Base!C2");
+  EXPECT_EQ(flows.Formula(2, 4), "Base!E2-Base!D2");
+  EXPECT_EQ(flows.Formula(3, 3), "Base!E2");
+  EXPECT_EQ(flows.Formula(3, 4), "0");
+  sheet::TSheet& data = *b->Book->FindSheet("Base");
+  for (int c = 3; c <= 5; ++c) data.SetNumber(2, c, 100.0 * c * c);
+  b->Space.FullRecalc();
+  EXPECT_DOUBLE_EQ(flows.Number(2, 3), 1600 - 900);
+  EXPECT_DOUBLE_EQ(flows.Number(2, 4), 2500 - 1600);
+
+  struct TCase {
+    const char* Find;
+    const char* Replace;
+    const char* Problem;
+  } cases[] = {
+      {"column D 5000 period\nrow 1000 calc 4 = {Base!1000}-", "column D 7000 period\nrow 1000 calc 4 = ",
+       "has no code that sheet Base holds"},
+      {"column D 5000 period\nrow 1000 calc 4 = {Base!1000}-", "column D 6000 period\nrow 1000 calc 4 = ", "is no period column"},
+  };
+  for (const auto& c : cases) {
+    QString text = base;
+    text.replace(QString::fromUtf8(c.Find), QString::fromUtf8(c.Replace));
+    ASSERT_NE(text, base) << c.Find;
+    try {
+      Build(text);
+      ADD_FAILURE() << "no error for " << c.Replace;
+    } catch (const EModelError& e) {
+      EXPECT_EQ(e.Line(), 13) << e.Message().toStdString();
+      EXPECT_TRUE(e.Problem().contains(QString::fromUtf8(c.Problem))) << e.Message().toStdString();
+    }
+  }
+}
+
 } // namespace

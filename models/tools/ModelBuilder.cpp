@@ -673,8 +673,21 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
         return target->Cols.at(code);
       }
       if (spec.startsWith('-') || spec.startsWith('+')) {
+        // A period n before or after the one of the column being expanded; on another sheet that
+        // period is the column of the same code there, wherever it stands.
         const auto& per = target->Periods;
-        auto it = std::find(per.begin(), per.end(), col);
+        int here = col;
+        if (target != &map) {
+          QString code;
+          for (const auto& [k, v] : map.Cols)
+            if (v == col) code = k;
+          if (code.isEmpty() || !target->Cols.count(code))
+            Fail(pos, QStringLiteral("%1: column %2 has no code that sheet %3 holds").arg(spec, ColumnLetters(col), target->Model->Name));
+          here = target->Cols.at(code);
+          if (std::find(per.begin(), per.end(), here) == per.end())
+            Fail(pos, QStringLiteral("%1: column %2 of sheet %3 is no period column").arg(spec, code, target->Model->Name));
+        }
+        auto it = std::find(per.begin(), per.end(), here);
         if (it == per.end()) Fail(pos, QStringLiteral("%1 used outside a period column").arg(spec));
         long k = long(it - per.begin()) + spec.toInt();
         return k >= 0 && k < long(per.size()) ? per[k] : 0;

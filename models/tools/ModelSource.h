@@ -55,7 +55,8 @@
 //
 // Positions: a column is letters or (COLCODE); a row is digits or {ROWCODE}; (end) and {end}
 // are the code column and the code line. In formulas {ROW}, {ROW@COL}, {ROW@-1} (the period
-// column before), {#BOX} (the row of a tax-form box), {Sheet!ROW}, {ROW:ROW2} stand for the cells of those codes in the column being
+// column before; on another sheet, the period before that sheet's column of the same code: a
+// column without a code, or whose code is no period there, stops the build), {#BOX} (the row of a tax-form box), {Sheet!ROW}, {ROW:ROW2} stand for the cells of those codes in the column being
 // expanded (a sheet's code is matched in the column of the same code).
 #include <QString>
 #include <QStringList>

@@ -14,6 +14,7 @@
 #include "shared/Books.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -310,6 +311,78 @@ TEST_P(ModelDossierTest, ToolLoadsPrintsAndResaves) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("t.zt7")));
   EXPECT_FALSE(QFile::exists(copy));
   EXPECT_EQ(ReadAll(path), QByteArray("<zelvane><Param"));
+}
+
+// Every input cell of the valuation book (the sheet of the window's own settings aside) lies in a
+// column the file keeps; a value typed into each comes back after a save and a reopen, and after
+// the dossier tool saved the file again.
+TEST_P(ModelDossierTest, EveryValuationInputSurvivesSaveReopenAndResave) {
+  if (!shared::Books()[shared::biValuation]) GTEST_SKIP() << "no valuation model";
+  struct TInput {
+    int Sheet, Row, Col;
+    double Value;
+  };
+  const auto inputs = [] {
+    std::vector<TInput> found;
+    sheet::TBook& book = *shared::Books()[shared::biValuation];
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+      if (book.SheetName(s) == QLatin1String("service")) continue;
+      book.SetSheet(s);
+      for (int r = 1; r < book.LastRow(); ++r)
+        for (int c = 1; c < book.LastCol(); ++c)
+          if (!book.CellFormat(s, r, c).Locked) found.push_back({s, r, c, 0});
+    }
+    return found;
+  };
+  std::vector<TInput> typed = inputs();
+  ASSERT_GT(typed.size(), 40u);
+  sheet::TBook& book = *shared::Books()[shared::biValuation];
+  QStringList unsaved;
+  for (TInput& in : typed) {
+    const QString sheet = book.SheetName(in.Sheet);
+    book.SetSheet(in.Sheet);
+    const QString colCode = book.Text(in.Sheet, book.LastRow(), in.Col);
+    bool saved = false;
+    for (const TXmlZelvane::TSheetColumns& s : TXmlZelvane::ValuationSheets())
+      if (QString::fromUtf8(s.Sheet) == sheet && s.Codes.contains(colCode)) saved = true;
+    if (!saved) unsaved << QStringLiteral("%1 row %2 column %3").arg(sheet).arg(in.Row).arg(in.Col);
+    in.Value = 0.5 + double(&in - typed.data());
+    book.SetNumber(in.Sheet, in.Row, in.Col, in.Value);
+  }
+  EXPECT_TRUE(unsaved.isEmpty()) << unsaved.join(u'\n').toStdString();
+
+  shared::Modules().HistoryModule = shared::Books()[shared::biHistory] != nullptr;
+  shared::Modules().ValuationModule = true;
+  DossierState().DisplayMode = DerivedDisplayMode();
+  const QString path = FDir.filePath(QStringLiteral("v.zt7")), copy = FDir.filePath(QStringLiteral("w.zt7"));
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  {
+    TXmlZelvane writer;
+    writer.FileName = path;
+    ASSERT_TRUE(writer.SaveDossier());
+  }
+  QProcess p;
+  p.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("resave"), path, copy});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  for (const QString& file : {path, copy}) {
+    OpenDossierModels(kProgramDir, GetParam());
+    DossierState() = TDossierState{};
+    TXmlZelvane reader;
+    reader.FileName = file;
+    reader.LoadDossier();
+    ASSERT_TRUE(shared::Books()[shared::biValuation]);
+    sheet::TBook& loaded = *shared::Books()[shared::biValuation];
+    int wrong = 0;
+    for (const TInput& in : typed) {
+      const double v = loaded.Number(in.Sheet, in.Row, in.Col);
+      if (v != in.Value && ++wrong <= 10)
+        ADD_FAILURE() << QFileInfo(file).fileName().toStdString() << ": " << loaded.SheetName(in.Sheet).toStdString() << " row "
+                      << in.Row << " column " << in.Col << " reads " << v << " instead of " << in.Value;
+    }
+    EXPECT_EQ(wrong, 0) << QFileInfo(file).fileName().toStdString();
+  }
 }
 
 // Cells whose codes no workbook holds are not loaded but written back unchanged by each save,
