@@ -12,7 +12,7 @@ const QString kSourceDir = QStringLiteral(ZELVANE_TEST_SOURCE_DIR);
 
 // Identifiers the German library has no text for.
 const QSet<int> kMissingInGerman = {5923, 5924, 6112, 6113, 6114, 6115, 6116, 6117, 6120,
-                                    6125, 6126, 6127, 6128, 6129, 6133, 6134, 6135, 6140};
+                                    6125, 6126, 6133, 6134, 6135, 6140};
 
 class LanguageFilesTest : public ::testing::Test {
 protected:

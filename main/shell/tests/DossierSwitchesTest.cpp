@@ -4,6 +4,7 @@
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
@@ -265,7 +266,11 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
   EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
   SwitchLabelLanguage(3);
   EXPECT_EQ(menu->title(), "&Historie");
-  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres...")); // not in the German library
+  EXPECT_EQ(caption("MenuKorva32"), QString::fromUtf8("Ein (mehrere) Unternehmen von der KORVA©-DVD laden"));
+  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Parameter..."));
+  // A text the German library lacks leaves the caption as it was.
+  ApplyMenuTranslations(*vendor, {{"Paramtres1", TTranslationTarget::Caption, 99999, "", ""}});
+  EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Parameter..."));
   delete vendor;
   ChildForms()[shared::ckVendorView] = nullptr;
   shared::FreeLanguageLibrary(); // the next tests read the texts without a library
