@@ -115,7 +115,7 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
   try {
     // 1.
     for (int c = 1; c <= 3; ++c) host.ResetHistoryColumn(c);
-    ResetParamsKeepingIdentity(host, extras);
+    extras.ResetDossierParams();
     // 3. Months of each year.
     for (int n = 0; n < 3; ++n) {
       const QString& entry = years.Columns[n];

@@ -5,7 +5,6 @@
 #include "platform/text/NumberText.h"
 #include "shared/LanguageLibrary.h"
 
-#include <vector>
 
 namespace zelvane::imports {
 
@@ -44,27 +43,9 @@ const TParamOfCode kShareholders[] = {
     {"SHARTPERC", 10010000430}, {"SHARTPERC(1)", 10010000440}, {"SHARTPERC(2)", 10010000450},
 };
 
-// The parameters of the identity card: the block from the dossier's date to the description, the
-// town, the country, the e-mail and the APE 2008 code.
-std::vector<qint64> IdentityCodes() {
-  std::vector<qint64> codes;
-  for (qint64 code = 10010000010; code <= 10010000690; code += 10) codes.push_back(code);
-  codes.insert(codes.end(), {10010000141, 10010005380, 10010006180, 10010006260});
-  return codes;
-}
-
 constexpr qint64 kDossierName = 10010000060;
 
 } // namespace
-
-void ResetParamsKeepingIdentity(ICompanyLoadHost& host, IImportExtras& extras) {
-  std::vector<std::pair<qint64, QString>> kept;
-  for (const qint64 code : IdentityCodes()) kept.emplace_back(code, host.ParamValue(code));
-  extras.ResetDossierParams();
-  for (const auto& [code, value] : kept)
-    if (host.ParamValue(code) != value) host.SetParamValue(code, value);
-  if (const QString name = host.ParamValue(kDossierName); !name.isEmpty()) host.SetDossierName(name);
-}
 
 int TImportChoice::Word(int column) const {
   const int item = Items[column];
@@ -135,7 +116,14 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
   } release{FHost, FExtras};
   // 2.
   FHost.StartProgress(QStringLiteral("Chargement des données Korva"), 7);
-  ResetParamsKeepingIdentity(FHost, FExtras);
+  // Nothing of the previous company survives the reset; the dossier keeps its name when the
+  // company's is not to replace it.
+  const QString name = choice.NameAsDossier ? QString() : FHost.ParamValue(kDossierName);
+  FExtras.ResetDossierParams();
+  if (!name.isEmpty()) {
+    FHost.SetParamValue(kDossierName, name);
+    FHost.SetDossierName(name);
+  }
   FExtras.SetBulkUpdate(true);
   try {
     // 3.
@@ -217,8 +205,8 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   else if (!months.isEmpty()) FExtras.Trace(QStringLiteral("Import : durée illisible : ") + months);
   if (vendor) FHost.SetCellText(markerRow, target, QStringLiteral("1"));
   else FHost.SetCellNumber(markerRow, target, 1);
-  // 6.6 The trade sign: "ENSEIGNE", else "SIGLE".
-  // Only what the file holds: a field it leaves empty keeps what the dossier had.
+  // 6.6 The trade sign: "ENSEIGNE", else "SIGLE". A field the file leaves empty keeps its
+  // pristine value from the reset.
   auto fill = [&](qint64 param, const QString& value) {
     if (!value.isEmpty()) FHost.SetParamValue(param, value);
   };

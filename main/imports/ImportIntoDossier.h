@@ -14,6 +14,8 @@ class IImportExtras {
 public:
   virtual ~IImportExtras() = default;
   virtual bool VendorMode() = 0;                 // the vendor-database window (kind 7) exists
+  // Every dossier parameter back to its pristine value, the firm and the consultant from the
+  // user's settings.
   virtual void ResetDossierParams() = 0;
   virtual void SetBulkUpdate(bool on) = 0;
   virtual void ShowVendorWindow() = 0;           // "Présentation", the window, its "&France"
@@ -22,10 +24,6 @@ public:
   // What the user should know of the import, told once it has finished.
   virtual void Warn(const QString& text) { Trace(text); }
 };
-
-// The reset of the dossier parameters that opens an import, the dossier's identity kept (the firm,
-// the consultant and every field of the identity card): an import fills only what its file holds.
-void ResetParamsKeepingIdentity(ICompanyLoadHost& host, IImportExtras& extras);
 
 struct TImportChoice {
   std::array<int, 5> Items{-1, -1, -1, -1, -1}; // year list items (kNoYear, kClearYear, 2 + date index)

@@ -213,6 +213,7 @@ void TNembraXml::StoreAnswer(const QString& name, bool service) {
     QString cause = QStringLiteral("réponse illisible");
     if (loaded.Fault == TXmlFault::TooLarge) cause = QStringLiteral("réponse trop volumineuse");
     else if (loaded.Fault == TXmlFault::TooDeep) cause = QStringLiteral("réponse imbriquée trop profondément");
+    else if (loaded.Fault == TXmlFault::DeclaresEntities) cause = QStringLiteral("réponse refusée, son DOCTYPE déclare des entités");
     else if (loaded.Fault == TXmlFault::Unreadable) cause += QStringLiteral(" (%1)").arg(loaded.Detail);
     else cause = QStringLiteral("réponse sans données d'entreprise");
     throw EDataSource(ServiceName() + QStringLiteral(" : ") + cause);

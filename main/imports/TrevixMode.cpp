@@ -71,6 +71,16 @@ TTrevixParams TTrevixMode::ReadParams(sheet::TBook& book) {
 bool TTrevixMode::SetVendorLanguage(sheet::TBook& book, int tag) { return SetChoice(book, 2, 2, std::clamp(tag, 1, 6)); }
 bool TTrevixMode::SetVendorCountry(sheet::TBook& book, int tag) { return SetChoice(book, 1, 2, std::clamp(tag, 1, 6)); }
 
+TTrevixMode::TCountryView TTrevixMode::ViewOfLoadedCountry(const QString& country) {
+  const QString c = country.trimmed();
+  if (c.compare(QLatin1String("Belgique"), Qt::CaseInsensitive) == 0) return {2, 2};
+  if (c.compare(QLatin1String("France"), Qt::CaseInsensitive) == 0) return {1, 1};
+  if (c.compare(QLatin1String("Grande-Bretagne"), Qt::CaseInsensitive) == 0 ||
+      c.compare(QLatin1String("Grande Bretagne"), Qt::CaseInsensitive) == 0)
+    return {3, 3};
+  return {};
+}
+
 bool TTrevixMode::ApplyParams(sheet::TBook& book, const TTrevixParams& params) {
   bool changed = SetVendorLanguage(book, params.Language);
   changed = SetVendorCountry(book, params.Country) || changed;

@@ -38,6 +38,14 @@ public:
   // Writes what differs; true when the book needs a recalculation and the rows their masking.
   static bool ApplyParams(sheet::TBook& book, const TTrevixParams& params);
 
+  // The language and the country format (tags 1..6) that follow a vendor-database load by the
+  // country chosen for it ("France", "Belgique", "Grande-Bretagne"); none (0) for the others.
+  struct TCountryView {
+    int Language = 0;
+    int Country = 0;
+  };
+  static TCountryView ViewOfLoadedCountry(const QString& country);
+
   // Section "Korva" ("user", password in the secret store), korva32.ini "api"/"remote" and
   // "user"/"InternetUsername". `ask` fills a missing user or password (false: cancelled, left empty).
   static TKorvaLogin ReadKorvaInternetLogin(const std::function<bool(QString& user, QString& password)>& ask);

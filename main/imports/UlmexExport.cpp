@@ -63,6 +63,8 @@ TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
   if (loaded.Fault == TXmlFault::Unreadable)
     throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2)").arg(name, loaded.Detail));
   if (loaded.Fault == TXmlFault::TooDeep) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
+  if (loaded.Fault == TXmlFault::DeclaresEntities)
+    throw EUlmexError(QStringLiteral("Le fichier %1 est refusé : son DOCTYPE déclare des entités. Aucune entreprise n'est chargée.").arg(name));
   const pugi::xml_node root = doc.document_element();
   if (std::string_view(root.name()) != "TRANSFERED_DATA")
     throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export de la base internationale").arg(name));

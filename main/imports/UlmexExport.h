@@ -1,7 +1,7 @@
 #pragma once
 // The international database's XML export: root "TRANSFERED_DATA", one "RECORD" per company with
-// its "ACCOUNTS" items, one per fiscal year. The file is read with a size cap and a depth cap,
-// without document types or entities of its own.
+// its "ACCOUNTS" items, one per fiscal year. The file is read with a size cap and a depth cap; one
+// whose DOCTYPE declares entities is refused.
 #include <QHash>
 #include <QList>
 #include <QString>

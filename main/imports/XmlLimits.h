@@ -1,6 +1,6 @@
 #pragma once
-// XML from outside (exports, service answers): parsed without document types or entities of its
-// own, with a size cap and a depth cap.
+// XML from outside (exports, service answers): parsed with a size cap and a depth cap; entities are
+// never expanded, and a document whose DOCTYPE declares some is refused whole.
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +8,7 @@
 
 namespace zelvane::imports {
 
-enum class TXmlFault { None, TooLarge, Unreadable, TooDeep };
+enum class TXmlFault { None, TooLarge, Unreadable, TooDeep, DeclaresEntities };
 
 struct TXmlLoad {
   TXmlFault Fault = TXmlFault::None;
@@ -16,6 +16,8 @@ struct TXmlLoad {
   explicit operator bool() const { return Fault == TXmlFault::None; }
 };
 
+// True when the document's DOCTYPE declares entities (an expansion bomb, an outside file).
+bool DeclaresEntities(const pugi::xml_document& document);
 TXmlLoad LoadLimitedXml(pugi::xml_document& document, const QByteArray& data, qint64 maxBytes, int maxDepth);
 
 } // namespace zelvane::imports

@@ -260,21 +260,27 @@ void TChercherValue::Button1Click() {
     QApplication::processEvents();
     return FRunning;
   });
-  ShowResults(result, true);
+  ShowResults(result);
 }
 
 void TChercherValue::ListEvaluationErrors() {
   if (!shared::GetBookByIndex(shared::biValuation)) return;
-  ui::TWaitCursor wait;
   TSearchQuery q;
   q.Mode = TSearchQuery::TMode::Error;
   q.Limit = SearchLimit(FMaxLines->text());
-  FGrid->setRowCount(0);
-  ShowResults(SearchValues({{shared::biValuation, {}}}, q), false);
+  TSearchResult result;
+  {
+    ui::TWaitCursor wait;
+    FGauge->show();
+    const auto done = qScopeGuard([this] { FGauge->hide(); });
+    FGrid->setRowCount(0);
+    result = SearchValues({{shared::biValuation, {}}}, q);
+  }
+  ShowResults(result);
   if (!FHits.empty()) show();
 }
 
-void TChercherValue::ShowResults(const TSearchResult& result, bool showLimitMessage) {
+void TChercherValue::ShowResults(const TSearchResult& result) {
   FHits = result.Hits;
   FGrid->setRowCount(int(FHits.size()));
   for (int row = 0; row < int(FHits.size()); ++row) {
@@ -282,7 +288,7 @@ void TChercherValue::ShowResults(const TSearchResult& result, bool showLimitMess
     const QString cells[] = {h.File, h.Address, h.Value, h.Formula};
     for (int col = 0; col < 4; ++col) FGrid->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
-  if (result.LimitExceeded && showLimitMessage)
+  if (result.LimitExceeded)
     ui::ShowMessage(QStringLiteral("plus de ") + QString::number(FHits.size()) + QStringLiteral(" occurences ont été trouvées. Recherche interrompue."));
 }
 

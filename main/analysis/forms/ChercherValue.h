@@ -52,7 +52,8 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  void ShowResults(const TSearchResult& result, bool showLimitMessage);
+  // The hits in the grid; past the limit, the message that says the search stopped.
+  void ShowResults(const TSearchResult& result);
   void UpdateValueCaption();
   void ShowRecent(QLineEdit* field, const QPoint& at);
   void SaveSettings() const;

@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <vector>
+
 namespace zelvane::analysis::forms {
 
 using settings::forms::Tr;
@@ -125,17 +127,26 @@ bool TSensibiliteForm::event(QEvent* e) {
 
 void TSensibiliteForm::FormActivate() {
   const QSignalBlocker a(FUpDown1);
-  // A stored value other than 0 or 1 shows neither button.
-  auto show = [](QRadioButton* off, QRadioButton* on, double value) {
+  // A stored value other than 0 or 1 shows neither button; a button checked that was not runs its
+  // click (the value written back, the model recalculated).
+  std::vector<QRadioButton*> checked;
+  auto show = [&checked](QRadioButton* off, QRadioButton* on, double value) {
+    const bool offBefore = off->isChecked(), onBefore = on->isChecked();
     off->group()->setExclusive(false);
     off->setChecked(value == 0);
     on->setChecked(value == 1);
     off->group()->setExclusive(true);
+    if (off->isChecked() && !offBefore) checked.push_back(off);
+    if (on->isChecked() && !onBefore) checked.push_back(on);
   };
   const TPriorityCell cell = PriorityCell();
   show(Frbvariables, FrbFixes, cell.Book ? cell.Book->Number(cell.Sheet, 90, 3) : -1);
   if (!FTimer1->isActive()) FUpDown1->setValue(GetTreasuryParamInt(QStringLiteral("60000010300")));
   show(FrbInhibee, Frbactivee, GetTreasuryParamInt(QStringLiteral("60000010800")));
+  for (QRadioButton* button : checked) {
+    if (button == Frbvariables || button == FrbFixes) SetPriority(button == FrbFixes ? 1 : 0);
+    else SetSeasonality(button == Frbactivee);
+  }
 }
 
 void TSensibiliteForm::Changed() {

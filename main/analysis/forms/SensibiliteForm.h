@@ -17,7 +17,7 @@ public:
   static TSensibiliteForm* ShowWindow(QWidget* parent);
   void Traduire() override;
 
-  // Shows the stored values; writes nothing.
+  // Shows the stored values; a button it checks anew runs its click (written back, recalculated).
   void FormActivate();
   void Timer1Timer();
   QSpinBox* UpDown1() const { return FUpDown1; }

@@ -75,5 +75,34 @@ TEST_F(SearchWindow, FieldsKeysSettingsAndTheValuationErrors) {
   EXPECT_EQ(shared::ReadIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QString()), QStringLiteral("110.4"));
 }
 
+// Past its limit the list of the valuation errors stops with the message that says so, the hit
+// past the limit listed; within the limit it says nothing.
+TEST_F(SearchWindow, ValuationErrorsPastTheLimitSaySo) {
+  shared::WriteIniString(QStringLiteral("Chercher"), QStringLiteral("ChercherMaxLines"), QStringLiteral("3"));
+  auto valuation = std::make_shared<sheet::TBook>(nullptr, QStringLiteral("eval.ztw"));
+  shared::Books()[shared::biValuation] = valuation;
+  TChercherValue w(nullptr);
+  ASSERT_EQ(w.MaxLines()->text(), QStringLiteral("3"));
+  const struct {
+    int Errors;
+    int Listed;
+    const char* Message;
+  } cases[] = {{3, 3, nullptr}, {10, 4, "plus de 4 occurences ont été trouvées. Recherche interrompue."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Errors);
+    for (int r = 1; r <= 10; ++r) valuation->SetFormula(1, r, 1, r <= c.Errors ? QStringLiteral("1/0") : QStringLiteral("1"));
+    valuation->Recalc();
+    FSink.Requests.clear();
+    w.ListEvaluationErrors();
+    EXPECT_EQ(w.sg()->rowCount(), c.Listed);
+    if (!c.Message) {
+      EXPECT_TRUE(FSink.Requests.empty());
+      continue;
+    }
+    ASSERT_EQ(FSink.Requests.size(), 1u);
+    EXPECT_EQ(FSink.Requests[0].text, QString::fromUtf8(c.Message));
+  }
+}
+
 } // namespace
 } // namespace zelvane::analysis::forms

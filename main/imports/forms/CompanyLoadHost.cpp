@@ -394,6 +394,11 @@ TShellCompanyLoadHost& HistoryCompanyLoadHost() {
   return host;
 }
 
+TShellCompanyLoadHost& VendorViewCompanyLoadHost() {
+  static TShellCompanyLoadHost host(7);
+  return host;
+}
+
 TCompanyLoad& HistoryCompanyLoad() {
   // Made again when another library took the process-wide place (the old one is gone).
   static std::unique_ptr<TCompanyLoad> load;

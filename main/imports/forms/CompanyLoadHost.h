@@ -115,6 +115,8 @@ public:
 // The load of the history window, kept from one load to the next (its selection lives until then).
 TCompanyLoad& HistoryCompanyLoad();
 TShellCompanyLoadHost& HistoryCompanyLoadHost();
+// The load of the vendor-database view (kind 7).
+TShellCompanyLoadHost& VendorViewCompanyLoadHost();
 
 // A main-window command of the company load by item name; false when `name` is not one of them.
 bool RunCompanyCommand(const QString& name, bool checked);

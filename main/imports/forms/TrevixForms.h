@@ -8,7 +8,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace zelvane::imports::forms {
@@ -17,6 +19,8 @@ class TTrevixParamDlg : public QDialog {
   Q_OBJECT
 public:
   explicit TTrevixParamDlg(sheet::TBook& book, QWidget* parent = nullptr);
+  // Every text of the dialog from the language library.
+  void Traduire();
   // Writes the choices into the book; recalculates and masks the rows when something changed.
   void ApercuClick();
   void OkClick();
@@ -33,6 +37,8 @@ private:
   QCheckBox* FZeroRows;
   QRadioButton* FActif;
   QRadioButton* FPassif;
+  QLabel *FLanguageLabel, *FCountryLabel, *FCapitalLabel;
+  QPushButton *FOk, *FCancel, *FPreview, *FHelp;
 };
 
 class TKorvaInternetDlg : public QDialog {
@@ -50,8 +56,11 @@ private:
 // The login of the vendor database, asking with "Accès Korva Internet" when a part is missing.
 TKorvaLogin KorvaInternetLogin();
 // Gives the vendor-database view its "&Trevix" menu (with the hidden language and country-format
-// sub-menus).
+// sub-menus), its texts from the language library.
 void InstallVendorViewMenu(QWidget& window);
+// "&Charger une entreprise à partir de Korva©...": companies of the vendor database into the view,
+// then its language and country format from the country chosen, and F3. False when nothing loaded.
+bool LoadVendorCompanies(QWidget& window);
 // "menuOuvrirTrevix": the vendor's selection and export programs.
 void OpenTrevix(QWidget* parent);
 

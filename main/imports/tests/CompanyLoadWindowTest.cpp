@@ -5,6 +5,7 @@
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
@@ -27,10 +28,12 @@
 #include "platform/ipc/Message.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/vendor/VendorStore.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QAction>
@@ -45,6 +48,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QMenu>
+#include <QKeyEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -319,7 +326,9 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
   QStringList items;
   for (QAction* a : bar->actions().first()->menu()->actions())
     if (a->isVisible() && !a->isSeparator()) items << a->text();
-  EXPECT_EQ(items, QStringList({"&Charger une entreprise à partir de Korva©...", "Charger une entreprise par &Internet", "Paramètres..."}));
+  // Their texts from the language library.
+  EXPECT_EQ(items, QStringList({"Charger une (des) entreprise(s) du DVD de KORVA©", "Charger une entreprise par &Internet", "&Paramètres..."}));
+  EXPECT_EQ(bar->actions().first()->text(), "&Historique");
   // "Charger une entreprise par &Internet" opens the export file dialog.
   QString opened;
   QTimer probe;
@@ -345,6 +354,75 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
   dialog.ApercuClick();
   const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
   EXPECT_EQ(book->Number(choices, 1, 2), 5);
+}
+
+// A load from the vendor database into its view: the view then speaks and formats as the country
+// chosen (France: "Français", "France"), its items ticked, and F3 fits its columns after the load;
+// the parameters dialog and the menu read the language library (German here).
+TEST_F(CompanyLoadWindow, TrevixViewFollowsTheLoadedCountryAndTheLanguage) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  main.CreateModelChild(shared::ckVendorView);
+  auto* view = dynamic_cast<app::TMDIChildForm*>(app::ChildForms()[shared::ckVendorView].data());
+  ASSERT_TRUE(view && view->F1Book());
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
+  ASSERT_TRUE(book);
+  const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
+  ASSERT_GT(choices, 0);
+  book->SetNumber(choices, 1, 2, 3); // "Royaume Uni" and "Anglais" before the load
+  book->SetNumber(choices, 2, 2, 3);
+  struct TKeys : QObject {
+    int F3 = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) ++F3;
+      return false;
+    }
+  } keys;
+  QWidget* target = view->F1Book()->focusProxy() ? view->F1Book()->focusProxy() : view->F1Book();
+  target->installEventFilter(&keys);
+  VendorViewCompanyLoadHost().ChooseCountryHook = [] { return 0; }; // "France"
+  VendorViewCompanyLoadHost().SelectYearsHook = [](imports::TYearSelection&) { return true; };
+  ASSERT_TRUE(LoadVendorCompanies(*view)) << Shown().join("\n").toStdString();
+  EXPECT_EQ(book->Number(choices, 1, 2), 1);
+  EXPECT_EQ(book->Number(choices, 2, 2), 1);
+  for (const char* item : {"Langue1", "Pays1"}) {
+    QAction* a = view->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_TRUE(a) << item;
+    EXPECT_TRUE(a->isChecked()) << item;
+  }
+  EXPECT_EQ(keys.F3, 1) << "the country format's, the load's is posted";
+  QApplication::processEvents();
+  EXPECT_EQ(keys.F3, 2);
+  target->removeEventFilter(&keys);
+  VendorViewCompanyLoadHost().ChooseCountryHook = nullptr;
+  VendorViewCompanyLoadHost().SelectYearsHook = nullptr;
+
+  // German: the menu and the parameters dialog in German.
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  shared::SetLanguageIndex(3);
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  app::ApplyMenuTranslations(*view, app::VendorWindowMenuTranslations());
+  auto* menu = view->findChild<QMenu*>("Trevix1");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->title(), "&Historie");
+  EXPECT_EQ(view->findChild<QAction*>("MenuKorva32")->text(), QString::fromUtf8("Ein (oder mehrere) Unternehmen von der KORVA©-DVD laden"));
+  EXPECT_EQ(view->findChild<QAction*>("ChargeruneentrepriseparInternet1")->text(), QString::fromUtf8("Ein Unternehmen über das &Internet laden"));
+  EXPECT_EQ(view->findChild<QAction*>("Paramtres1")->text(), "&Einstellungen...");
+  {
+    TTrevixParamDlg dialog(*book);
+    EXPECT_EQ(dialog.windowTitle(), "Trevix-Parameter");
+    EXPECT_EQ(dialog.cbLignesNulles()->text(), "Zeilen mit dem Wert 0 &anzeigen");
+    EXPECT_EQ(dialog.rbPassif()->text(), "auf der Passivseite");
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    for (const char* text : {"&Ok", "Annullieren", "&Hilfe", "&Vorschau"}) EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
+    QStringList labels;
+    for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+    for (const char* text : {"Übersetzen &in:", "&Wahl des Landes", "Gezeichnetes, nicht eingefordertes Kapital:"})
+      EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+  }
+  shared::SetLanguageIndex(1);
+  shared::LoadLanguageLibrary(1);
 }
 
 } // namespace

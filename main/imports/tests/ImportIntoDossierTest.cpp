@@ -33,11 +33,7 @@ struct TImport {
   TImportChoice Choice;
 
   explicit TImport(const QByteArray& exportText) {
-    ReadVendorExportText(exportText, Dictionary);
-    const TFileInfos infos = ReadFileInfos(Dictionary);
-    Choice.Items = PreselectYears(infos);
-    Choice.Dates = infos.Dates;
-    Choice.Nom = infos.Nom;
+    Read(exportText);
     Host.OkCancel = [](const QString&) { return true; };
     Host.Code(20, QStringLiteral("AA"));
     Host.Code(21, QStringLiteral("AB"));
@@ -48,6 +44,15 @@ struct TImport {
       Host.At(22, c).Locked = true;
       Host.At(23, c).Locked = true;
     }
+  }
+  // Another file, its years chosen as the dialog preselects them.
+  void Read(const QByteArray& exportText) {
+    ReadVendorExportText(exportText, Dictionary);
+    const TFileInfos infos = ReadFileInfos(Dictionary);
+    Choice = TImportChoice();
+    Choice.Items = PreselectYears(infos);
+    Choice.Dates = infos.Dates;
+    Choice.Nom = infos.Nom;
   }
   bool Run() { return TImportIntoDossier(Host, Extras, Dictionary).Run(Choice); }
 };
@@ -176,18 +181,37 @@ TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {
   EXPECT_FALSE(t.Extras.Bulk);
 }
 
-// The dossier's identity outlives the parameters' reset: the firm and the consultant stay, a field
-// the file leaves empty keeps what the card held, a field it holds is written.
-TEST(ImportIntoDossier, FillsOnlyTheIdentityItsFileHolds) {
-  TImport t(kExport);
-  t.Extras.OnReset = [&] { t.Host.Params.clear(); }; // the reset empties every parameter
-  const std::pair<qint64, const char*> before[] = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"},
-                                                   {10010000150, "01 23 45 67 89"}, {10010000050, "ANCIEN"}};
-  for (const auto& [code, value] : before) t.Host.Params[code] = QString::fromUtf8(value);
-  ASSERT_TRUE(t.Run());
-  const std::pair<qint64, const char*> after[] = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"},
-                                                  {10010000150, "01 23 45 67 89"}, {10010000050, "AB"},
-                                                  {10010000200, "1 501 kFRF"}};
-  for (const auto& [code, value] : after) EXPECT_EQ(t.Host.Params[code], QString::fromUtf8(value)) << code;
-  EXPECT_EQ(t.Host.Params.count(10010000120), 0u) << "no address in the file, none written";
+// A second company's import leaves nothing of the first: the reset puts every parameter back
+// (the firm and the consultant from the user's settings), then only the new file fills the card;
+// the address typed in between goes with the rest. Unticked, the company's name leaves the
+// dossier's own.
+TEST(ImportIntoDossier, NothingOfThePreviousCompanyStays) {
+  const QByteArray first = "\"NOM\",\"ALPHA\"\n\"DATECLOT\",\"31/12/2023\"\n\"ADRESSE\",\"1 rue Alpha\"\n"
+                           "\"TELEPHONE\",\"01 02 03 04 05\"\n\"NOMDI1\",\"Jean Alpha\"\n\"SIGLE\",\"AL\"\n";
+  const QByteArray second = "\"NOM\",\"BETA\"\n\"DATECLOT\",\"31/12/2023\"\n\"VILLE\",\"LYON\"\n";
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "company's name" : "dossier's name");
+    TImport t(first);
+    t.Extras.OnReset = [&] {
+      t.Host.Params = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"}, {10010000060, "TALVORIN"}};
+      t.Host.DossierName = QStringLiteral("TALVORIN");
+    };
+    ASSERT_TRUE(t.Run());
+    ASSERT_EQ(t.Host.Params[10010000150], QStringLiteral("01 02 03 04 05"));
+    ASSERT_EQ(t.Host.Params[10010000120], QStringLiteral("1 rue Alpha"));
+    t.Host.Params[10010000130] = QStringLiteral("Bâtiment A"); // typed on the card
+    t.Host.Params[10010000060] = QStringLiteral("MON DOSSIER");
+    t.Host.DossierName = QStringLiteral("MON DOSSIER");
+    t.Read(second);
+    t.Choice.NameAsDossier = named;
+    ASSERT_TRUE(t.Run());
+    for (const qint64 code : {10010000120, 10010000130, 10010000150, 10010000100, 10010000050})
+      EXPECT_TRUE(t.Host.ParamValue(code).isEmpty()) << code << " " << t.Host.ParamValue(code).toStdString();
+    EXPECT_EQ(t.Host.Params[10010000141], QStringLiteral("LYON"));
+    EXPECT_EQ(t.Host.Params[10010000030], QStringLiteral("Cabinet Martin"));
+    EXPECT_EQ(t.Host.Params[10010000040], QStringLiteral("Claire Dubois"));
+    const QString name = named ? QStringLiteral("BETA") : QStringLiteral("MON DOSSIER");
+    EXPECT_EQ(t.Host.DossierName, name); // the program's writes the parameter too
+    if (!named) EXPECT_EQ(t.Host.Params[10010000060], name);
+  }
 }

@@ -209,6 +209,61 @@ double Number(QString s) { return s.remove(QChar(0xA0)).remove(u' ').replace(u',
 
 } // namespace
 
+// Company B imported over company A: the dossier keeps nothing of A's identity (the address, the
+// town, the telephone, the contact), on the card's parameters as in the
+// printed identity page read back by pdftotext; the firm and the consultant come from the user's
+// settings.
+TEST(ImportTool, SecondCompanyKeepsNothingOfTheFirst) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("config")));
+  Write(dir, "config/zelvane7.ini", "[user]\nsociete=Cabinet Martin\nconsultant=Claire Dubois\n");
+  const QString a = Write(dir, "alpha.txt",
+                          "\"NOM\",\"ALPHA INDUSTRIE\"\n\"DATECLOT\",\"31/12/2023\"\n\"MOIS\",\"12\"\n"
+                          "\"ADRESSE\",\"12 rue des Alpes\"\n\"CODEPOST\",\"38000\"\n\"VILLE\",\"GRENOBLE\"\n"
+                          "\"TELEPHONE\",\"0476112233\"\n\"NOMDI1\",\"Jean Alpin\"\n\"AA\",\"100\"\n");
+  const QString b = Write(dir, "beta.txt",
+                          "\"NOM\",\"BETA SERVICES\"\n\"DATECLOT\",\"31/12/2023\"\n\"MOIS\",\"12\"\n"
+                          "\"VILLE\",\"LYON\"\n\"AA\",\"200\"\n");
+  const QString out = dir.filePath(QStringLiteral("dossier.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), a, out, QStringLiteral("--kind"), QStringLiteral("vendor")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  r = Tool(dir, {QStringLiteral("load"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  // A dossier parameter as the load lists it (a text that reads as a number keeps its mark).
+  const auto param = [&r](qint64 code) {
+    const QString key = QStringLiteral("\tParam_sav\t%1\t3000\t").arg(code);
+    const qsizetype at = r.Out.indexOf(key);
+    return at < 0 ? QStringLiteral("?") : r.Out.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
+  };
+  ASSERT_EQ(param(10010000120), "12 rue des Alpes") << r.Out.toStdString();
+  ASSERT_EQ(param(10010000150), "0476112233");
+  ASSERT_EQ(param(10010000030), "Cabinet Martin");
+
+  r = Tool(dir, {QStringLiteral("import"), b, out, QStringLiteral("--kind"), QStringLiteral("vendor")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  r = Tool(dir, {QStringLiteral("load"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  for (const char* first : {"12 rue des Alpes", "GRENOBLE", "0476112233", "Jean Alpin", "ALPHA"})
+    EXPECT_FALSE(r.Out.contains(QString::fromUtf8(first))) << first;
+  for (const qint64 code : {10010000120, 10010000130, 10010000140, 10010000150, 10010000100})
+    EXPECT_EQ(param(code), "") << code;
+  EXPECT_EQ(param(10010000141), "LYON");
+  EXPECT_EQ(param(10010000030), "Cabinet Martin");
+  EXPECT_EQ(param(10010000040), "Claire Dubois");
+
+  const QString pdf = dir.filePath(QStringLiteral("identite.pdf"));
+  r = Tool(dir, {QStringLiteral("pdf"), out, pdf, QStringLiteral("--elements"), QStringLiteral("1")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QString page = PdfText(pdf);
+  EXPECT_TRUE(page.contains(QStringLiteral("BETA SERVICES"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("LYON")));
+  EXPECT_TRUE(page.contains(QStringLiteral("Cabinet Martin")));
+  EXPECT_TRUE(page.contains(QStringLiteral("Claire Dubois")));
+  for (const char* first : {"Alpes", "GRENOBLE", "0476112233", "Jean Alpin", "ALPHA"})
+    EXPECT_FALSE(page.contains(QString::fromUtf8(first))) << first;
+}
+
 // The note the client reads, made by the batch run from the dossier's packet and read back with
 // pdftotext: the verdict, the rating and the criteria from one computation; the identity block
 // from the dossier; every ratio with its unit; French elision. Also for a packet that lacks its

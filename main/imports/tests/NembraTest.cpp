@@ -17,10 +17,10 @@ using namespace zelvane::imports;
 
 namespace {
 
-// Opens the test company; the refusal's message, empty when the source opened.
-QString OpenRefusal(TNembraObj& source) {
+// Opens the test company (or `siren`); the refusal's message, empty when the source opened.
+QString OpenRefusal(TNembraObj& source, const QString& siren = QStringLiteral("123456789")) {
   try {
-    source.Open("123456789");
+    source.Open(siren);
   } catch (const EDataSource& e) {
     return e.Message;
   }
@@ -228,7 +228,7 @@ TEST_F(NembraTest, ClearTextAddressIsRefused) {
   }
 }
 
-// Hostile answers: a document type with entities is never expanded; a deep nest is refused.
+// Hostile answers: a document type declaring entities and a deep nest are refused.
 TEST_F(NembraTest, HostileAnswersAreRefused) {
   struct TCase {
     QByteArray answer;
@@ -238,7 +238,7 @@ TEST_F(NembraTest, HostileAnswersAreRefused) {
   const TCase cases[] = {
       {"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
        "<r><nembra:_2><nembra:_2><o><nembra:_109104002>&x;</nembra:_109104002></o></nembra:_2></nembra:_2></r>",
-       "n'est pas disponible"},
+       "son DOCTYPE déclare des entités"},
       {deep, "imbriquée trop profondément"},
       {"<r/>", "réponse sans données d'entreprise"},
   };
@@ -255,6 +255,34 @@ TEST_F(NembraTest, HostileAnswersAreRefused) {
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
     EXPECT_FALSE(message.contains("root:")) << message.toStdString();
   }
+}
+
+// Answers of the service whose DOCTYPE declares entities (an expansion bomb in the showcase, an
+// outside file in the service answer) are refused with the service named: nothing of them is
+// listed, kept or copied for support.
+TEST_F(NembraTest, AnswersDeclaringEntitiesAreRefusedByTheService) {
+  const QString service = "Service Nembra (" + Service->Url() + ") : réponse refusée, son DOCTYPE déclare des entités";
+  {
+    TNembraObj source(Service->Settings());
+    EXPECT_EQ(OpenRefusal(source, "777777777"), service);
+    EXPECT_TRUE(source.Exercices.isEmpty());
+    EXPECT_TRUE(source.Xml.GetExercicesKey().isEmpty());
+    EXPECT_FALSE(SupportCopy("Reponse_Vitrine.xml").contains("lol"));
+  }
+  TNembraObj source(Service->Settings());
+  ASSERT_TRUE(OpenRefusal(source, "888888888").isEmpty());
+  ASSERT_FALSE(source.Exercices.isEmpty());
+  QString message;
+  try {
+    source.LoadExercice(source.Exercices.first());
+  } catch (const EDataSource& e) {
+    message = e.Message;
+  }
+  EXPECT_EQ(message, service);
+  EXPECT_TRUE(source.Nom.isEmpty());
+  EXPECT_TRUE(source.Xml.GetCompanyName().isEmpty());
+  EXPECT_TRUE(source.GetValue("FL").isEmpty());
+  EXPECT_FALSE(SupportCopy("Reponse_Prestation.xml").contains("xxe"));
 }
 
 // Differences read with "." whatever the user's locale; a side without value is "X".

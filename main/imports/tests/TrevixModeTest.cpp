@@ -106,3 +106,21 @@ TEST_F(TrevixModeTest, VendorProgramsRunWithArgumentListsOrTheMissingOneIsNamed)
 }
 
 } // namespace
+
+// The language and the country format a vendor-database load gives the view, by the country chosen.
+TEST(TrevixModeCountry, ViewOfTheLoadedCountry) {
+  const struct {
+    const char* Country;
+    int Language, Format;
+  } cases[] = {{"France", 1, 1}, {"Belgique", 2, 2}, {"Grande-Bretagne", 3, 3}, {"Grande Bretagne", 3, 3},
+               {"Luxembourg", 0, 0}, {"Irelande", 0, 0}, {"", 0, 0}};
+  for (const auto& c : cases) {
+    const TTrevixMode::TCountryView v = TTrevixMode::ViewOfLoadedCountry(QString::fromUtf8(c.Country));
+    EXPECT_EQ(v.Language, c.Language) << c.Country;
+    EXPECT_EQ(v.Country, c.Format) << c.Country;
+    if (c.Language > 0) {
+      EXPECT_EQ(TTrevixMode::Languages()[c.Language - 1], c.Language == 1 ? "Français" : c.Language == 2 ? "Belge" : "Anglais");
+      EXPECT_EQ(TTrevixMode::Countries()[c.Format - 1], c.Format == 1 ? "France" : c.Format == 2 ? "Belgique" : "Royaume Uni");
+    }
+  }
+}

@@ -1,6 +1,9 @@
 #include "main/imports/UlmexLoad.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zelvane::imports;
@@ -55,15 +58,45 @@ TEST(UlmexExportTest, HostileFilesAreRefusedOrReadInert) {
       EXPECT_TRUE(e.Message.contains("hostile.xml")) << what;
     }
   }
-  // Entities of a document type are never expanded, outside files never read.
-  const QByteArray xxe = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">"
-                         "<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-                         "<TRANSFERED_DATA><RECORD><_NAME>&x;&b;</_NAME></RECORD></TRANSFERED_DATA>";
-  const TUlmexExport e = TUlmexExport::Parse(xxe, "xxe.xml");
-  ASSERT_EQ(e.Records().size(), 1);
-  EXPECT_FALSE(e.Records()[0].Name.contains("root"));
-  EXPECT_TRUE(e.Record(0).Accounts.isEmpty());
-  EXPECT_FALSE(e.Records()[0].Name.contains("aaaa"));
+  // A document type declaring entities (an outside file, an expansion bomb) is refused whole,
+  // named, nothing listed; one without entities is read.
+  const QByteArray bomb = [] {
+    QByteArray d = "<?xml version=\"1.0\"?><!DOCTYPE TRANSFERED_DATA [<!ENTITY lol \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+      d += "<!ENTITY lol" + QByteArray::number(i) + " \"" + QByteArray("&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";").repeated(10) + "\">";
+    return d + "]><TRANSFERED_DATA><RECORD><_NAME>&lol9;</_NAME></RECORD></TRANSFERED_DATA>";
+  }();
+  const std::pair<const char*, QByteArray> entities[] = {
+      {"xxe.xml", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+                  "<TRANSFERED_DATA><RECORD><_NAME>&xxe;</_NAME></RECORD></TRANSFERED_DATA>"},
+      {"bombe.xml", bomb},
+      {"parametre.xml", "<!DOCTYPE d [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]><TRANSFERED_DATA/>"},
+  };
+  for (const auto& [name, data] : entities) {
+    try {
+      const TUlmexExport e = TUlmexExport::Parse(data, QString::fromLatin1(name));
+      ADD_FAILURE() << name << " listed " << e.Records().size() << " records";
+    } catch (const EUlmexError& e) {
+      EXPECT_TRUE(e.Message.contains(QString::fromLatin1(name))) << e.Message.toStdString();
+      EXPECT_TRUE(e.Message.contains("DOCTYPE déclare des entités")) << e.Message.toStdString();
+    }
+  }
+  // Read from its file, the refusal names the file's path.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ulmex.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(entities[0].second);
+  file.close();
+  try {
+    TUlmexExport::Read(path);
+    ADD_FAILURE() << "read";
+  } catch (const EUlmexError& e) {
+    EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(path))) << e.Message.toStdString();
+  }
+  const TUlmexExport plain = TUlmexExport::Parse("<!DOCTYPE TRANSFERED_DATA><TRANSFERED_DATA><RECORD><_NAME>A</_NAME></RECORD></TRANSFERED_DATA>", "doctype.xml");
+  ASSERT_EQ(plain.Records().size(), 1);
+  EXPECT_EQ(plain.Records()[0].Name, "A");
 }
 
 // A file that declares UTF-8 but is written in Latin-1 is read as Latin-1 and says so; a sound

@@ -5,7 +5,9 @@ Prints the port on the first line, then serves until killed. A request whose tar
 address went through it as a proxy: the proxy user name says what it demands ("basic", "digest";
 "refuse" answers 407 whatever comes). The SIREN of a request chooses the answer:
 987654321 closes in 2001 to 2003, 000000000 unknown, 111111111 not available, 222222222 malformed, 333333333 silent, 444444444
-status 500, 555555555 simplified accounts, 666666666 a year missing, others three full years.
+status 500, 555555555 simplified accounts, 666666666 a year missing, 777777777 a showcase answer whose
+DOCTYPE declares an expansion bomb, 888888888 a service answer whose DOCTYPE declares an outside file,
+others three full years.
 Argument: the code map whose codes get values, and how many elements a year holds.
 """
 import base64, hashlib, re, sys, threading, time
@@ -122,7 +124,16 @@ class Handler(BaseHTTPRequestHandler):
         if siren == '444444444':
             return self.send(500, b'<error/>')
         inner = service(siren, period) if period else showcase(siren)
-        xml = '<?xml version="1.0" encoding="UTF-8"?><nembra:_Reponse xmlns:nembra="urn:nembra">%s%s</nembra:_Reponse>' % (el('1'), inner)
+        doctype = ''
+        if siren == '777777777' and not period:
+            doctype = ('<!DOCTYPE nembra:_Reponse [<!ENTITY lol "lol">' +
+                       ''.join('<!ENTITY lol%d "%s">' % (i, ('&lol%d;' % (i - 1) if i > 1 else '&lol;') * 10) for i in range(1, 10)) + ']>')
+            inner = inner.replace('DISPONIBLE', '&lol9;')
+        if siren == '888888888' and period:
+            doctype = '<!DOCTYPE nembra:_Reponse [<!ENTITY xxe SYSTEM "file:///etc/passwd">]>'
+            inner = inner.replace('ATELIERS VELLORIN', '&xxe;')
+        xml = '<?xml version="1.0" encoding="UTF-8"?>%s<nembra:_Reponse xmlns:nembra="urn:nembra">%s%s</nembra:_Reponse>' % (
+            doctype, el('1'), inner)
         self.send(200, xml.encode())
 
 

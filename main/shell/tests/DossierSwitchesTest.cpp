@@ -4,6 +4,7 @@
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/MenuTranslations.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
@@ -264,8 +265,13 @@ TEST_F(DossierSwitches, LanguageSwitchRetranslatesTheVendorWindowMenu) {
   EXPECT_EQ(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
   SwitchLabelLanguage(3);
   EXPECT_EQ(menu->title(), "&Historie");
-  EXPECT_EQ(caption("Paramtres1"), shared::LoadLanguageString(6129)); // German since the library holds it
+  // German since the library holds the texts.
+  EXPECT_EQ(caption("MenuKorva32"), shared::LoadLanguageString(6127));
+  EXPECT_EQ(caption("Paramtres1"), shared::LoadLanguageString(6129));
   EXPECT_NE(caption("Paramtres1"), QString::fromUtf8("&Paramètres..."));
+  // A text the German library lacks leaves the caption as it was.
+  ApplyMenuTranslations(*vendor, {{"Paramtres1", TTranslationTarget::Caption, 99999, "", ""}});
+  EXPECT_EQ(caption("Paramtres1"), shared::LoadLanguageString(6129));
   delete vendor;
   ChildForms()[shared::ckVendorView] = nullptr;
   shared::FreeLanguageLibrary(); // the next tests read the texts without a library
