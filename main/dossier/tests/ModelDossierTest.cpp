@@ -511,9 +511,9 @@ TEST_P(ModelDossierTest, ToolResetsBeforeLoading) {
   EXPECT_FALSE(err.contains(QStringLiteral("not available yet"))) << err.toStdString();
 }
 
-// An unknown element nested 200,000 levels in a valid dossier: the tool prints the dossier as
-// any other, without running out of stack.
-TEST(DossierTool, PrintsADeeplyNestedDossier) {
+// An unknown element nested 200,000 levels in a valid dossier: the tool refuses the file with a
+// message naming it, without running out of stack (no dossier nests a thousand levels).
+TEST(DossierTool, RefusesADeeplyNestedDossierWithAMessage) {
   const QString model = kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
   if (!QFile::exists(model)) GTEST_SKIP() << "no model dossiers built";
   QFile in(model);
@@ -538,8 +538,9 @@ TEST(DossierTool, PrintsADeeplyNestedDossier) {
   p.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("load"), path});
   ASSERT_TRUE(p.waitForFinished(300000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_TRUE(p.readAllStandardOutput().contains("Nom\tHISTORIQUE REEL SIMPLIFIE VIDE\n"));
+  EXPECT_EQ(p.exitCode(), 1);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("profond.zt7")) && err.contains(QStringLiteral("niveaux"))) << err.toStdString();
 }
 
 // Hostile and odd dossier files through the fuzz harness: read or refused, never a crash.
