@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -65,13 +67,16 @@ std::vector<TLine> Parse(const QString& text) {
 
 // The settings, the recent dossiers and the password store are the user's alone, whatever mode
 // they were found with.
+constexpr const char* kOwnerOnlyFiles[] = {"zelvane7.ini", "mru.ini", "secrets.ini"};
+
 bool OwnerOnly(const QString& path) {
   const QFileInfo info(path);
-  if (QDir(info.absolutePath()) != QDir(ConfigFolder())) return false; // never a shipped file
   const QString name = info.fileName();
-  for (const char* own : {"zelvane7.ini", "mru.ini", "secrets.ini"})
-    if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  // The name first: the folder's comparison looks at the disk, and most reads are of other files.
+  if (std::none_of(std::begin(kOwnerOnlyFiles), std::end(kOwnerOnlyFiles),
+                   [&name](const char* own) { return name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0; }))
+    return false;
+  return QDir(info.absolutePath()) == QDir(ConfigFolder()); // never a shipped file
 }
 
 // The lines of the file; none when it is absent or not read. A file there but not read (not a
