@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <sstream>
+#include <cstring>
+#include <string.h>
+#include <utility>
 
 namespace zelvane::imports {
 
@@ -38,13 +40,32 @@ void SetText(pugi::xml_node parent, const char* code, const QString& value) {
   const QByteArray name = ElementName(QLatin1String(code));
   pugi::xml_node node = parent.child(name.constData());
   if (!node) node = parent.append_child(name.constData());
-  node.text().set(value.toUtf8().constData());
+  QByteArray utf8 = value.toUtf8(); // may be the password: not left behind in freed memory
+  node.text().set(utf8.constData());
+  net::WipeSecret(utf8);
 }
 
+// Zeroes an element's text where the document holds it.
+void BlankText(pugi::xml_node parent, const char* code) {
+  pugi::xml_node node = parent.child(ElementName(QLatin1String(code)).constData());
+  if (char* text = const_cast<char*>(node.text().get()); text && *text) ::explicit_bzero(text, std::strlen(text));
+}
+
+// The document written once into a buffer of its exact size, so that no copy of a request holding
+// the login is left in memory that was grown and freed.
 QByteArray Save(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return QByteArray::fromStdString(out.str());
+  struct TCounter : pugi::xml_writer {
+    qsizetype Size = 0;
+    void write(const void*, size_t size) override { Size += qsizetype(size); }
+  } counter;
+  document.save(counter, "  ", pugi::format_default, pugi::encoding_utf8);
+  struct TAppender : pugi::xml_writer {
+    QByteArray Bytes;
+    void write(const void* data, size_t size) override { Bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+  } appender;
+  appender.Bytes.reserve(counter.Size);
+  document.save(appender, "  ", pugi::format_default, pugi::encoding_utf8);
+  return appender.Bytes;
 }
 
 // Support copies: nembra/ of the user data folder, the user's only.
@@ -123,7 +144,11 @@ TNembraXml::TNembraXml(const TNembraSettings& settings) : FSettings(settings), F
   fill("ComptesConsolides", FConsolidated);
 }
 
-TNembraXml::~TNembraXml() = default;
+TNembraXml::~TNembraXml() {
+  net::WipeSecret(FRequest);
+  net::WipeSecret(FSettings.Password);
+  net::WipeSecret(FSettings.ProxyPassword);
+}
 
 QString TNembraXml::ServiceName() const { return QStringLiteral("Service Nembra (%1)").arg(FSettings.Url); }
 
@@ -170,6 +195,7 @@ void TNembraXml::BuildRequest(const QString& name, bool service) {
   SetText(login, "14", FSettings.UserName);
   SetText(login, "33", FSettings.Password);
   FRequest = Save(document);
+  BlankText(login, "33");
 }
 
 void TNembraXml::BuildShowcaseRequest() { BuildRequest(QStringLiteral("Requete_Vitrine.xml"), false); }
@@ -181,7 +207,12 @@ void TNembraXml::Send() {
   if (const QString refusal = FSettings.UrlRefusal(); !refusal.isEmpty()) throw EDataSource(refusal);
   net::THttpRequest request;
   request.Url = FSettings.Url;
-  request.Body = FRequest;
+  // The body holds the login: sent once, then overwritten, whatever the exchange gives.
+  request.Body = std::exchange(FRequest, QByteArray());
+  struct TWipeBody {
+    net::THttpRequest& Request;
+    ~TWipeBody() { net::WipeSecret(Request.Body); }
+  } wipeBody{request};
   request.ContentType = QStringLiteral("text/xml");
   request.TimeoutMs = FSettings.TimeOut;
   request.MaxResponseBytes = kMaxAnswerBytes;

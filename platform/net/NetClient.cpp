@@ -14,9 +14,7 @@ namespace {
 // A copy of a secret made for the library, overwritten once the request is over.
 struct TWipedCopy {
   QByteArray Bytes;
-  ~TWipedCopy() {
-    if (!Bytes.isEmpty()) ::explicit_bzero(Bytes.data(), std::size_t(Bytes.size()));
-  }
+  ~TWipedCopy() { WipeSecret(Bytes); }
 };
 
 // libcurl and the libraries it needs are loaded on the first request, not with the program: a
@@ -194,6 +192,16 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
   result.Ok = code == CURLE_OK;
   if (!result.Ok) result.Error = CurlError(code, error);
   return result;
+}
+
+void WipeSecret(QByteArray& bytes) {
+  if (!bytes.isEmpty() && bytes.isDetached()) ::explicit_bzero(bytes.data(), std::size_t(bytes.size()));
+  bytes.clear();
+}
+
+void WipeSecret(QString& text) {
+  if (!text.isEmpty() && text.isDetached()) ::explicit_bzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
+  text.clear();
 }
 
 THttpResponse HttpPost(const THttpRequest& request) {

@@ -77,4 +77,9 @@ struct THttpResponse : TNetResult {
 
 THttpResponse HttpPost(const THttpRequest& request);
 
+// Overwrites a secret's bytes in place, then empties it. A buffer shared with another copy is
+// left to that copy (detaching would only make one more).
+void WipeSecret(QByteArray& bytes);
+void WipeSecret(QString& text);
+
 } // namespace zelvane::net

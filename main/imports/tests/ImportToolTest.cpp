@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace zelvane;
@@ -833,7 +834,10 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
     EXPECT_TRUE(Tool(dir, {QStringLiteral("load"), target}).Out.contains(imported));
   }
 
-  for (int round = 0; round < 8; ++round) {
+  // bench/import_resave_race.sh runs many more rounds through ZELVANE_RACE_ROUNDS.
+  const int rounds = qEnvironmentVariableIsSet("ZELVANE_RACE_ROUNDS") ? qEnvironmentVariableIntValue("ZELVANE_RACE_ROUNDS") : 8;
+  int lost = 0;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     QFile::remove(target);
     ASSERT_TRUE(QFile::copy(base, target));
@@ -843,7 +847,7 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
     resave.setProcessEnvironment(env);
     import.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), importArguments);
     // The resave starts a little later each round: before, during and after the import's load.
-    QThread::msleep(unsigned(round) * 40);
+    QThread::msleep(unsigned(round % 8) * 40);
     resave.start(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"), {QStringLiteral("resave"), markedFile, target});
     ASSERT_TRUE(import.waitForFinished(120000));
     ASSERT_TRUE(resave.waitForFinished(120000));
@@ -857,10 +861,9 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
           << err.toStdString();
     }
     const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
-    if (resave.exitCode() == 0) {
-      EXPECT_TRUE(end.contains(kMark)) << "the resave's save was lost";
-    } else if (import.exitCode() == 0) {
-      EXPECT_TRUE(end.contains(imported)) << "the import's save was lost";
-    }
+    const bool kept = resave.exitCode() == 0 ? end.contains(kMark) : import.exitCode() != 0 || end.contains(imported);
+    EXPECT_TRUE(kept) << (resave.exitCode() == 0 ? "the resave's save was lost" : "the import's save was lost");
+    lost += kept ? 0 : 1;
   }
+  std::printf("import/resave rounds: %d, saves lost: %d\n", rounds, lost);
 }

@@ -72,7 +72,8 @@ TEST_F(NembraTest, OpensAndLoadsTheRequestedYearNotTheFirstOne) {
   EXPECT_TRUE(request.contains("<nembra:_109103000>EUR</nembra:_109103000>"));
   EXPECT_FALSE(request.contains("secret"));
   EXPECT_FALSE(request.contains("zelvane<"));
-  EXPECT_TRUE(QString::fromUtf8(source.Xml.Request()).contains("secret"));
+  // The service checked the login; once sent, the request no longer holds it.
+  EXPECT_TRUE(source.Xml.Request().isEmpty());
   EXPECT_EQ(QFile::permissions(QDir(ini::UserDataFolder()).filePath("nembra/Requete_Prestation.xml")) & 0x0777, 0x0600 & 0x0777);
 }
 
@@ -226,6 +227,31 @@ TEST_F(NembraTest, ClearTextAddressIsRefused) {
     EXPECT_EQ(sent, c.sent) << c.url;
     if (!c.sent) EXPECT_TRUE(message.contains(QString::fromUtf8(c.url)) && message.contains("https://")) << message.toStdString();
   }
+}
+
+// The login goes into the body sent and nowhere after: a failed exchange wipes it too, and a copy
+// shared with someone else is left whole.
+TEST_F(NembraTest, TheLoginLeavesTheRequestOnceSent) {
+  TNembraObj source(Service->Settings());
+  QByteArray sentBody;
+  source.Xml.SetTransport([&](const net::THttpRequest& request) {
+    sentBody = QByteArray(request.Body.constData(), request.Body.size());
+    net::THttpResponse r;
+    r.Error = QStringLiteral("hors ligne");
+    return r;
+  });
+  EXPECT_TRUE(OpenRefusal(source).contains("hors ligne"));
+  EXPECT_TRUE(sentBody.contains("secret"));
+  EXPECT_TRUE(source.Xml.Request().isEmpty());
+
+  QByteArray held("secret"), other = held;
+  net::WipeSecret(held);
+  EXPECT_TRUE(held.isEmpty());
+  EXPECT_EQ(other, "secret");
+  QString text = QStringLiteral("secret");
+  text.detach();
+  net::WipeSecret(text);
+  EXPECT_TRUE(text.isEmpty());
 }
 
 // Hostile answers: a document type declaring entities and a deep nest are refused.
