@@ -9,7 +9,7 @@ packages() {
   build-essential cmake ninja-build ccache pkg-config mold \
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
   libpugixml-dev libzip-dev libdeflate-dev libisal-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev clang libclang-rt-14-dev \
   python3 python3-openpyxl python3-aiosmtpd openssl python3-xlwt mdbtools poppler-utils unzip xvfb xauth fonts-dejavu-core locales \
   desktop-file-utils shared-mime-info fonts-symbola fonts-liberation2 \
   libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qtkeychain-qt6-dev gnome-keyring dbus

@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # The benchmarks are not tests: `bash scripts/build.sh` builds them.
 ZELVANE_BENCH=OFF bash scripts/build.sh
+# The fuzz harnesses are compiled (not run), so a harness clang cannot build fails here.
+bash scripts/build-fuzz.sh
 export QT_QPA_PLATFORM=offscreen
 # Only the fonts the install brings, as on a new machine, with a font cache of this run's own.
 fonts=$(mktemp -d)
