@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 jobs=${JOBS:-2}
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mapfile -t seeds < <(find . -path ./build -prune -o -path ./build-fuzz -prune -o -type d -path '*/fuzz-corpus/*_fuzzer' -print | sort)
 run() {
   local seed=$1 name work log

@@ -5,8 +5,10 @@
 
 #include "platform/paradox/Pxlib.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace zelvane::paradox {
 
@@ -14,6 +16,46 @@ namespace {
 // Stands in for the table name while a template is made; found again to patch the real one.
 constexpr char kNameMark[] = "zvTableNameMark";
 constexpr int kFileType = 0x04;
+
+// Every block pxlib allocates, with the document it belongs to (null until PX_new3 returns), so
+// that a block freed twice is freed once and a document abandoned half-freed loses nothing.
+struct TLiveBlocks {
+  std::mutex Mutex;
+  std::unordered_map<void*, px_doc*> Owner;
+};
+TLiveBlocks& LiveBlocks() {
+  static TLiveBlocks blocks;
+  return blocks;
+}
+
+void* TrackedAlloc(px_doc* doc, size_t size, const char*) {
+  void* mem = std::malloc(size ? size : 1);
+  if (mem) {
+    const std::lock_guard lock(LiveBlocks().Mutex);
+    LiveBlocks().Owner.emplace(mem, doc);
+  }
+  return mem;
+}
+
+void* TrackedRealloc(px_doc* doc, void* mem, size_t size, const char* caller) {
+  if (!mem) return TrackedAlloc(doc, size, caller);
+  const std::lock_guard lock(LiveBlocks().Mutex);
+  auto& owner = LiveBlocks().Owner;
+  const auto it = owner.find(mem);
+  if (it == owner.end()) return nullptr; // already freed: never touched again
+  px_doc* const belongs = it->second;
+  void* grown = std::realloc(mem, size ? size : 1);
+  if (!grown) return nullptr;
+  owner.erase(it);
+  owner.emplace(grown, belongs);
+  return grown;
+}
+
+void TrackedFree(px_doc*, void* mem) {
+  if (!mem) return;
+  const std::lock_guard lock(LiveBlocks().Mutex);
+  if (LiveBlocks().Owner.erase(mem)) std::free(mem);
+}
 
 QString LayoutKey(const TTableDef& def) {
   QString key;
@@ -64,8 +106,25 @@ const THeaderTemplate& CachedTemplate(const TTableDef& def, bool index) {
 } // namespace
 
 TPxDocument::TPxDocument() {
-  FDoc = Px().PX_new3(&TPxDocument::ErrorHandler, nullptr, nullptr, nullptr, this);
+  FDoc = Px().PX_new3(&TPxDocument::ErrorHandler, &TrackedAlloc, &TrackedRealloc, &TrackedFree, this);
   if (!FDoc) throw EParadoxError(QStringLiteral("pxlib cannot start"));
+  const std::lock_guard lock(LiveBlocks().Mutex);
+  if (auto it = LiveBlocks().Owner.find(FDoc); it != LiveBlocks().Owner.end()) it->second = FDoc;
+}
+
+void TPxDocument::Abandon() {
+  if (!FDoc) return;
+  const std::lock_guard lock(LiveBlocks().Mutex);
+  auto& owner = LiveBlocks().Owner;
+  for (auto it = owner.begin(); it != owner.end();) {
+    if (it->second == FDoc) {
+      std::free(it->first);
+      it = owner.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  FDoc = nullptr;
 }
 
 TPxDocument::~TPxDocument() {

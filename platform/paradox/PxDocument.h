@@ -20,9 +20,9 @@ public:
   TPxDocument& operator=(const TPxDocument&) = delete;
 
   px_doc* Get() const { return FDoc; }
-  // After a failed open pxlib may have freed parts of the document already: it is then not
-  // deleted (a little memory is lost rather than freed twice).
-  void Abandon() { FDoc = nullptr; }
+  // After a failed open pxlib may have freed parts of the document already and left pointers to
+  // them: the document's memory is given back block by block, each live block once.
+  void Abandon();
   QString LastError() const { return FLastError; }
   // Field descriptions for pxlib, allocated with the document's allocator (pxlib takes them over).
   px_field* MakeFields(const TTableDef& def, bool keyOnly) const;
