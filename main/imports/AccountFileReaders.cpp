@@ -285,7 +285,11 @@ QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QStri
   // The legal name, and what the identity card takes from the return.
   if (!l.Nom.trimmed().isEmpty()) d.Add(QStringLiteral("ENSEIGNE"), l.Nom.trimmed());
   if (const QString form = LegalFormInName(l.Nom); !form.isEmpty()) d.Add(QStringLiteral("FORMJURID"), form);
-  if (!l.CodeActivite.trimmed().isEmpty()) d.Add(QStringLiteral("OBJET"), QStringLiteral("Code APE ") + l.CodeActivite.trimmed());
+  if (const QString label = ActivityLabel2008(l.CodeActivite); !label.isEmpty()) {
+    d.Add(QStringLiteral("OBJET"), label);
+    d.Add(QStringLiteral("LIBNAF2"), label);
+  } else if (!l.CodeActivite.trimmed().isEmpty())
+    d.Add(QStringLiteral("OBJET"), QStringLiteral("Code APE ") + l.CodeActivite.trimmed());
   static const QRegularExpression frenchPostcode(QStringLiteral("^\\d{5}$"));
   if (frenchPostcode.match(l.CodePostal.trimmed()).hasMatch()) d.Add(QStringLiteral("PAYS"), QStringLiteral("France"));
   d.Add(QStringLiteral("Div1000"), l.Siret);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 inline void InitEditionsResource() { Q_INIT_RESOURCE(tdfc_editions); }
+inline void InitNafLabelsResource() { Q_INIT_RESOURCE(naf_labels); }
 
 namespace zelvane::imports {
 
@@ -94,6 +95,22 @@ QString TReturnEditions::HistoryKey(int edition, const QString& key) const {
   if (const auto moved = rules.Moved.constFind(key); moved != rules.Moved.constEnd()) return *moved;
   if (rules.UnknownBoxes.contains(key) || rules.UnknownForms.contains(key.section(u'-', 0, 0))) return {};
   return key;
+}
+
+QString ActivityLabel2008(const QString& code) {
+  // "10.71C;sous-classe;Boulangerie et boulangerie-pâtisserie" read once, keyed "1071C".
+  static const QHash<QString, QString> labels = [] {
+    QHash<QString, QString> all;
+    InitNafLabelsResource();
+    QFile f(QStringLiteral(":/naf/naf2008.csv"));
+    if (!f.open(QIODevice::ReadOnly)) return all;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+      const QStringList fields = line.trimmed().split(u';');
+      if (fields.size() >= 3 && fields[1] == QLatin1String("sous-classe")) all.insert(QString(fields[0]).remove(u'.'), fields[2]);
+    }
+    return all;
+  }();
+  return labels.value(QString(code).remove(u'.').remove(u' ').toUpper());
 }
 
 } // namespace zelvane::imports

@@ -55,4 +55,7 @@ private:
   QList<TTotalParts> FParts;
 };
 
+// The label of a 2008 activity code as a return gives it ("1071C"); empty when unknown.
+QString ActivityLabel2008(const QString& code);
+
 } // namespace zelvane::imports

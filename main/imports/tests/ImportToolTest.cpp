@@ -619,7 +619,8 @@ TEST(ImportTool, ReturnFillsTheIdentityCard) {
     return at < 0 ? QStringLiteral("?") : r.Out.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
   };
   const std::pair<qint64, const char*> expected[] = {
-      {10010000050, "SARL BOULANGERIE DU PORT"}, {10010000180, "SARL"}, {10010000070, "Code APE 1071C"},
+      {10010000050, "SARL BOULANGERIE DU PORT"}, {10010000180, "SARL"}, {10010000070, "Boulangerie et boulangerie-pâtisserie"},
+      {10010006260, "1071C;Boulangerie et boulangerie-pâtisserie"},
       {10010000120, "4 QUAI DES PÊCHEURS"},      {10010000140, "29900"}, {10010000141, "CONCARNEAU"},
       {10010005380, "France"},                   {10010000190, "12345678900011"},
   };
@@ -629,7 +630,7 @@ TEST(ImportTool, ReturnFillsTheIdentityCard) {
   r = Tool(dir, {QStringLiteral("pdf"), out, pdf, QStringLiteral("--elements"), QStringLiteral("1")});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   const QString page = PdfText(pdf);
-  for (const char* text : {"SARL BOULANGERIE DU PORT", "Code APE 1071C", "France", "CONCARNEAU"})
+  for (const char* text : {"SARL BOULANGERIE DU PORT", "Boulangerie et boulangerie-pâtisserie", "France", "CONCARNEAU"})
     EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 }
 

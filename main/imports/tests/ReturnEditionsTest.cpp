@@ -138,9 +138,16 @@ TEST(ReturnEditions, StoreReturnPlacesBoxesByTheReturnsEdition) {
     // The identity card's fields the return holds.
     EXPECT_EQ(GetImportValue(d, QStringLiteral("ENSEIGNE")), QStringLiteral("SAS LES TROIS MOULINS"));
     EXPECT_EQ(GetImportValue(d, QStringLiteral("FORMJURID")), QStringLiteral("SAS"));
-    EXPECT_EQ(GetImportValue(d, QStringLiteral("OBJET")), QStringLiteral("Code APE 6201Z"));
+    EXPECT_EQ(GetImportValue(d, QStringLiteral("OBJET")), QStringLiteral("Programmation informatique"));
+    EXPECT_EQ(GetImportValue(d, QStringLiteral("LIBNAF2")), QStringLiteral("Programmation informatique"));
     EXPECT_EQ(GetImportValue(d, QStringLiteral("PAYS")), QStringLiteral("France"));
   }
+}
+
+TEST(ReturnEditions, ActivityLabels) {
+  EXPECT_EQ(ActivityLabel2008(QStringLiteral("1071C")), QStringLiteral("Boulangerie et boulangerie-pâtisserie"));
+  EXPECT_EQ(ActivityLabel2008(QStringLiteral("10.71c")), QStringLiteral("Boulangerie et boulangerie-pâtisserie"));
+  for (const char* none : {"", "1071", "9999Z", "62"}) EXPECT_EQ(ActivityLabel2008(QLatin1String(none)), QString()) << none;
 }
 
 TEST(ReturnEditions, MergedReturnsGiveOneWordAReturn) {
