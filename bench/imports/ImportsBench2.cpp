@@ -146,12 +146,23 @@ BENCHMARK(BM_BeicDatabaseImport)->Unit(benchmark::kMillisecond);
 // From OK to the end of the load's finish, three years of a vendor export into the real models,
 // through the windowless host of the dossier tool.
 namespace {
+// A new dossier on the real models with the dossier tool's host and extras.
+struct TWindowless {
+  QString Sink;
+  QTextStream Err{&Sink};
+  std::unique_ptr<ICompanyLoadHost> Host;
+  std::unique_ptr<IImportExtras> Extras;
+  TWindowless() {
+    imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
+    Host = imports::NewToolHost(Err);
+    Extras = imports::NewToolExtras(Err);
+  }
+};
+
 void BM_ImportIntoDossierWindowless(benchmark::State& state) {
-  QString sink;
-  QTextStream err(&sink);
-  imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
-  const auto host = imports::NewToolHost(err);
-  const auto extras = imports::NewToolExtras(err);
+  TWindowless tool;
+  const auto& host = tool.Host;
+  const auto& extras = tool.Extras;
   TImportDictionary d;
   QByteArray data = "\"NOM\",\"SOCIETE\"\n\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n\"MOIS\",\"12\",\"12\",\"12\"\n";
   for (const char* code : {"AA", "AB", "AC", "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL", "AM", "AN", "AO", "AP", "FA", "FB",
@@ -174,11 +185,9 @@ BENCHMARK(BM_ImportIntoDossierWindowless)->Unit(benchmark::kMillisecond);
 // store of each return, their words merged, the import, the totals checked and the notes written.
 namespace {
 void BM_ImportReturnsIntoDossier(benchmark::State& state) {
-  QString sink;
-  QTextStream err(&sink);
-  imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
-  const auto host = imports::NewToolHost(err);
-  const auto extras = imports::NewToolExtras(err);
+  TWindowless tool;
+  const auto& host = tool.Host;
+  const auto& extras = tool.Extras;
   QList<testing::TEdiReturn> returns;
   for (const char* closing : {"20251231", "20241231"}) {
     testing::TEdiReturn r;
