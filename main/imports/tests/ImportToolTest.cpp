@@ -508,6 +508,12 @@ TEST(ImportTool, SeveralReturnsInOneFile) {
     }
   }
   EXPECT_EQ(Tool(dir, {QStringLiteral("import"), edi, dir.filePath(QStringLiteral("x.zt7")), QStringLiteral("--return"), QStringLiteral("zéro")}).Code, 2);
+  // An interchange without a return: refused, nothing written.
+  const QString empty = Write(dir, "vide.edi", "UNB+UNOC:3+S'UNZ+0+R'");
+  const TRun none = Tool(dir, {QStringLiteral("import"), empty, dir.filePath(QStringLiteral("vide.zt7"))});
+  EXPECT_EQ(none.Code, 1);
+  EXPECT_TRUE(none.Err.contains(QStringLiteral("vide.edi ne contient aucune liasse"))) << none.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vide.zt7"))));
 }
 
 namespace {

@@ -213,6 +213,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   bool normal = true;
   if (kind == QLatin1String("tdfc")) {
     interchange.LoadFile(file);
+    if (interchange.Count() == 0) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
     if (returnIndex >= interchange.Count())
       throw EImportError(QStringLiteral("%1 : pas de liasse n° %2 (le fichier en a %3)").arg(file).arg(returnIndex + 1).arg(interchange.Count()));
     // Every return when the file holds one company's, else the latest; --return names one.
