@@ -578,6 +578,13 @@ TEST(ImportTool, ReturnsOfTwoEditionsLandByTheirOwnBoxes) {
                                           "formulaires, non reprises : 2055-CY (777)")))
       << "no note on the total";
   EXPECT_FALSE(xml.contains(QStringLiteral("exercice clos le 31/12/2024) : cases")));
+  saved.close();
+  // The 2024 return imported again into the 2025 column: its total is whole, the note goes.
+  r = Tool(dir, {QStringLiteral("import"), edi, out, QStringLiteral("--return"), QStringLiteral("1"), QStringLiteral("--years"), QStringLiteral("-,-,2024")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Total incomplet")));
+  saved.close();
 
   // The version field names the edition before the closing date does.
   struct {
