@@ -208,8 +208,8 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   const bool exists = !found.IsNull();
   // The returns decide the history variant of a new dossier; an existing one must have it.
   TEdiInterchange interchange;
-  std::vector<std::unique_ptr<TTDFC_Parseur>> parsers; // the returns taken, latest first
-  std::vector<int> taken;
+  std::vector<std::unique_ptr<TTDFC_Parseur>> parsers; // every return of the file, in its order
+  std::vector<int> taken;                               // those imported, latest first
   bool normal = true;
   if (kind == QLatin1String("tdfc")) {
     interchange.LoadFile(file);
