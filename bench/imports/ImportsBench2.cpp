@@ -1,6 +1,7 @@
 // Imports: a 1 MB vendor export, a 1 MB interchange of about 25 returns, expert.xml of the real
 // annual model, the hand-off to a running endpoint and a BEIC database company of three years.
 #include "main/dossier/DossierModels.h"
+#include "main/imports/AccountFileReaders.h"
 #include "main/imports/BeicDatabase.h"
 #include "main/imports/TdfcParser.h"
 #include "main/imports/VendorExport.h"
@@ -145,12 +146,23 @@ BENCHMARK(BM_BeicDatabaseImport)->Unit(benchmark::kMillisecond);
 // From OK to the end of the load's finish, three years of a vendor export into the real models,
 // through the windowless host of the dossier tool.
 namespace {
+// A new dossier on the real models with the dossier tool's host and extras.
+struct TWindowless {
+  QString Sink;
+  QTextStream Err{&Sink};
+  std::unique_ptr<ICompanyLoadHost> Host;
+  std::unique_ptr<IImportExtras> Extras;
+  TWindowless() {
+    imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
+    Host = imports::NewToolHost(Err);
+    Extras = imports::NewToolExtras(Err);
+  }
+};
+
 void BM_ImportIntoDossierWindowless(benchmark::State& state) {
-  QString sink;
-  QTextStream err(&sink);
-  imports::OpenNewDossier(QStringLiteral(ZELVANE_PROGRAM_DIR), true);
-  const auto host = imports::NewToolHost(err);
-  const auto extras = imports::NewToolExtras(err);
+  TWindowless tool;
+  const auto& host = tool.Host;
+  const auto& extras = tool.Extras;
   TImportDictionary d;
   QByteArray data = "\"NOM\",\"SOCIETE\"\n\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n\"MOIS\",\"12\",\"12\",\"12\"\n";
   for (const char* code : {"AA", "AB", "AC", "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL", "AM", "AN", "AO", "AP", "FA", "FB",
@@ -166,4 +178,50 @@ void BM_ImportIntoDossierWindowless(benchmark::State& state) {
   shared::ReleaseBooks();
 }
 BENCHMARK(BM_ImportIntoDossierWindowless)->Unit(benchmark::kMillisecond);
+} // namespace
+
+// Two returns of one company, of the 2024 and the 2025 editions, each of every box of 2050 to
+// 2057, placed by their edition into the real normal history through the windowless host: the
+// store of each return, their words merged, the import, the totals checked and the notes written.
+namespace {
+void BM_ImportReturnsIntoDossier(benchmark::State& state) {
+  TWindowless tool;
+  const auto& host = tool.Host;
+  const auto& extras = tool.Extras;
+  QList<testing::TEdiReturn> returns;
+  for (const char* closing : {"20251231", "20241231"}) {
+    testing::TEdiReturn r;
+    r.Closing = QLatin1String(closing);
+    for (int i = 0; i < 8 * 26 * 4; ++i)
+      r.Amounts.append({QStringLiteral("205%1").arg(i % 8), QStringLiteral("%1%2").arg(QChar(u'A' + i / 8 / 26 % 26)).arg(QChar(u'A' + i / 8 % 26)),
+                        QString::number(i * 3)});
+    returns << r;
+  }
+  TEdiInterchange interchange;
+  interchange.LoadData(testing::TEdiWriter().Interchange(returns), QStringLiteral("bench.edi"));
+  sheet::TBook& history = *shared::GetBookByIndex(shared::biHistory);
+  const auto mapping = ReturnMapping(history, false);
+  for (auto _ : state) {
+    QList<TImportDictionary> each;
+    std::vector<TReturnStore> stores(2);
+    for (int i = 0; i < 2; ++i) {
+      TTDFC_Parseur parser(QString(), false);
+      interchange.ParseMessage(i, parser);
+      each.append(TImportDictionary());
+      StoreReturn(parser, mapping, each.last(), stores[std::size_t(i)]);
+    }
+    TImportDictionary d;
+    MergeReturnWords(each, d);
+    const TFileInfos infos = ReadFileInfos(d);
+    TImportChoice choice;
+    choice.Items = PreselectYears(infos);
+    choice.Dates = infos.Dates;
+    choice.Nom = infos.Nom;
+    TImportIntoDossier(*host, *extras, d).Run(choice, true);
+    for (int c = 0; c < 3; ++c)
+      if (choice.Word(c) > 0) benchmark::DoNotOptimize(FinishReturnColumn(history, c + 1, choice.DateText(c), stores[std::size_t(choice.Word(c) - 1)]).size());
+  }
+  shared::ReleaseBooks();
+}
+BENCHMARK(BM_ImportReturnsIntoDossier)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,6 +1,8 @@
 #include "main/imports/AccountFileReaders.h"
 
+#include "main/dossier/CellNotes.h"
 #include "main/imports/ImportError.h"
+#include "main/imports/ReturnEditions.h"
 #include "main/imports/TdfcParser.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Sheet.h"
@@ -17,6 +19,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <cmath>
 
 namespace zelvane::imports {
 
@@ -249,12 +253,45 @@ TColumnDates HistoryColumnDates(sheet::TBook& history) {
   return dates;
 }
 
+namespace {
+
+// The legal form a company's name carries as its first or last word.
+QString LegalFormInName(const QString& name) {
+  static const char* const forms[] = {"SARL", "SAS", "SASU", "SA", "EURL", "SNC", "SCI", "SCP", "SCS", "SCA", "SELARL", "SELAS", "SCOP", "GIE", "SCEA", "EARL", "GAEC"};
+  const QStringList words = name.toUpper().remove(u'.').split(u' ', Qt::SkipEmptyParts);
+  if (words.size() < 2) return {};
+  for (const char* f : forms)
+    if (words.first() == QLatin1String(f) || words.last() == QLatin1String(f)) return QLatin1String(f);
+  return {};
+}
+
+QString AmountWords(double amount) { return QString::number(amount, 'f', amount == std::floor(amount) ? 0 : 2); }
+
+} // namespace
+
 QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
+  TReturnStore store;
+  return StoreReturn(parser, mapping, d, store);
+}
+
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d,
+                        TReturnStore& store) {
   d.Clear();
+  store = {};
   const TDFC_Liasse& l = parser.Liasse();
   const QString m = QString(kWordMark) + u' ';
   d.Add(QStringLiteral("CONSOL"), l.Consolide ? QStringLiteral("Données consolidées") : QStringLiteral("Données non consolidées"));
   d.Add(QStringLiteral("Div1010"), l.Nom);
+  // The legal name, and what the identity card takes from the return.
+  if (!l.Nom.trimmed().isEmpty()) d.Add(QStringLiteral("ENSEIGNE"), l.Nom.trimmed());
+  if (const QString form = LegalFormInName(l.Nom); !form.isEmpty()) d.Add(QStringLiteral("FORMJURID"), form);
+  if (const QString label = ActivityLabel2008(l.CodeActivite); !label.isEmpty()) {
+    d.Add(QStringLiteral("OBJET"), label);
+    d.Add(QStringLiteral("LIBNAF2"), label);
+  } else if (!l.CodeActivite.trimmed().isEmpty())
+    d.Add(QStringLiteral("OBJET"), QStringLiteral("Code APE ") + l.CodeActivite.trimmed());
+  static const QRegularExpression frenchPostcode(QStringLiteral("^\\d{5}$"));
+  if (frenchPostcode.match(l.CodePostal.trimmed()).hasMatch()) d.Add(QStringLiteral("PAYS"), QStringLiteral("France"));
   d.Add(QStringLiteral("Div1000"), l.Siret);
   d.Add(QStringLiteral("SIRET"), l.Siret);
   d.Add(QStringLiteral("-12"), QString(l.Adresse).replace(u':', u' '));
@@ -263,18 +300,139 @@ QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QStri
   d.Add(l.CodeActivite.size() == 4 ? QStringLiteral("NAF") : QStringLiteral("NAF2"), l.CodeActivite);
   d.Add(QStringLiteral("NMOIS"), m + l.Duree);
   if (!l.DateCloture.isEmpty()) d.Add(QStringLiteral("DATECLOT"), l.DateCloture);
+
+  // Each box by the key the history knows in the return's edition; a box of unknown meaning there
+  // goes nowhere.
+  const TReturnEditions& editions = TReturnEditions::Shipped();
+  const TReturnEdition edition = editions.EditionOf(l);
+  store.Edition = edition.Year;
+  store.EditionFrom = edition.From;
+  QStringList warnings;
+  QHash<QString, QString> values;
+  QStringList order;
+  values.reserve(parser.GetKeys().size());
+  for (const TDFC_Valeur& v : parser.GetKeys()) {
+    const QString key = editions.HistoryKey(edition.Year, v.Key());
+    if (key.isEmpty()) {
+      store.Refused[v.Formulaire] << QStringLiteral("%1 (%2)").arg(v.Key(), v.Valeur);
+      warnings << QStringLiteral("Case %1 (montant %2) : son sens dans l'édition %3 des formulaires n'est pas connu ; non reprise")
+                      .arg(v.Key(), v.Valeur)
+                      .arg(edition.Year);
+      continue;
+    }
+    if (values.contains(key)) continue;
+    values.insert(key, v.Valeur);
+    order << key;
+  }
+  // Input rows take their boxes; a row without a return key is a total of the form above it.
+  QSet<QString> taken, computed;
+  QString form;
   for (const auto& [key, returnKey] : mapping) {
-    const QString v = parser.GetValue(returnKey);
+    if (returnKey.isEmpty()) {
+      if (!form.isEmpty() && key.size() == 2) computed.insert(form + u'-' + key);
+      continue;
+    }
+    form = returnKey.section(u'-', 0, 0);
+    taken.insert(returnKey);
+    const QString v = values.value(returnKey);
     if (!key.isEmpty() && !v.isEmpty() && !d.Contains(key)) d.Add(key, m + v);
   }
   const QString capital = parser.IsSimplified() ? QStringLiteral("2033A-FA") : QStringLiteral("2051-DA");
-  if (!d.Contains(QStringLiteral("DA"))) d.Add(QStringLiteral("DA"), m + parser.GetValue(capital));
-  QSet<QString> taken{capital};
-  for (const auto& entry : mapping) taken.insert(entry.second);
+  if (!d.Contains(QStringLiteral("DA"))) d.Add(QStringLiteral("DA"), m + values.value(capital));
+  taken.insert(capital);
+  // Boxes splitting a total the history keeps alone: named once, their sum checked.
+  for (const TTotalParts& p : editions.Parts()) {
+    if (!taken.contains(p.Total) && !computed.contains(p.Total)) continue;
+    QStringList named;
+    double sum = 0;
+    for (const QString& part : p.Parts) {
+      if (taken.contains(part) || !values.contains(part)) continue;
+      named << QStringLiteral("%1 (montant %2)").arg(part, values[part]);
+      sum += values[part].toDouble();
+      taken.insert(part);
+    }
+    if (named.isEmpty()) continue;
+    warnings << QStringLiteral("Cases %1, %2 : l'historique n'en garde que le total %3").arg(named.join(QStringLiteral(", ")), p.Text, p.Total);
+    bool ok = false;
+    const double total = values.value(p.Total).toDouble(&ok);
+    if (ok && named.size() == p.Parts.size() && std::abs(total - sum) >= 0.5)
+      warnings << QStringLiteral("Total %1 : le fichier porte %2, ses parties %3 font %4 (écart %5)")
+                      .arg(p.Total, values.value(p.Total), p.Parts.join(QStringLiteral(", ")), AmountWords(sum), AmountWords(total - sum));
+  }
+  for (const QString& key : order) {
+    if (taken.contains(key)) continue;
+    if (computed.contains(key)) store.Totals.insert(key, values[key]);
+    else warnings << QStringLiteral("Case %1 inconnue de l'historique (montant %2) : non reprise").arg(key, values[key]);
+  }
+  return warnings;
+}
+
+void MergeReturnWords(const QList<TImportDictionary>& returns, TImportDictionary& merged) {
+  merged.Clear();
+  QStringList codes;
+  QSet<QString> seen;
+  for (const TImportDictionary& d : returns)
+    for (const QString& code : d.Codes())
+      if (!seen.contains(code)) {
+        seen.insert(code);
+        codes << code;
+      }
+  for (const QString& code : codes) {
+    bool words = code == QLatin1String("DATECLOT");
+    for (const TImportDictionary& d : returns) words = words || d.Value(code).startsWith(kWordMark);
+    QString value;
+    for (const TImportDictionary& d : returns) {
+      const QString v = d.Value(code);
+      if (!words) {
+        if (value.isEmpty()) value = v;
+        continue;
+      }
+      value += kWordMark + (v.startsWith(kWordMark) ? v.mid(1) : v);
+    }
+    merged.Add(code, value);
+  }
+}
+
+namespace {
+const QString kIncompleteNote = QStringLiteral("Total incomplet");
+}
+
+QStringList FinishReturnColumn(sheet::TBook& history, int column, const QString& closing, const TReturnStore& store) {
   QStringList warnings;
-  for (const TDFC_Valeur& v : parser.GetKeys())
-    if (!taken.contains(v.Key()))
-      warnings << QStringLiteral("Case %1 inconnue de l'historique (montant %2) : non reprise").arg(v.Key(), v.Valeur);
+  if (history.NumSheets() < 1 || column < 1 || column > 3) return warnings;
+  const int keyColumn = shared::FindCodeColumn(&history, QStringLiteral("55000"));
+  int returnColumn = shared::FindCodeColumn(&history, QStringLiteral("70000"));
+  if (returnColumn <= 0) returnColumn = shared::FindCodeColumn(&history, QStringLiteral("66000-4000"));
+  if (keyColumn <= 0 || returnColumn <= 0) return warnings;
+  const int target = 2 + column;
+  QString form;
+  for (int r = 1; r <= history.LastRow(); ++r) {
+    const QString key = history.Text(1, r, keyColumn).trimmed();
+    if (key.isEmpty()) continue;
+    const QString returnKey = history.Text(1, r, returnColumn).trimmed();
+    if (!returnKey.isEmpty()) {
+      form = returnKey.section(u'-', 0, 0);
+      continue;
+    }
+    if (form.isEmpty() || key.size() != 2) continue;
+    const QString total = form + u'-' + key;
+    if (const auto file = store.Totals.constFind(total); file != store.Totals.constEnd()) {
+      const double computed = history.Number(1, r, target);
+      if (std::abs(computed - file->toDouble()) >= 0.5)
+        warnings << QStringLiteral("Total %1 : le fichier porte %2, l'historique calcule %3 (écart %4)")
+                        .arg(total, *file, AmountWords(computed), AmountWords(file->toDouble() - computed));
+    }
+    // The note of a total whose form lost boxes.
+    dossier::TCellNotes& notes = dossier::CellNotes();
+    if (const auto refused = store.Refused.constFind(form); refused != store.Refused.constEnd())
+      notes.SetNote(history, 1, r, target,
+                    QStringLiteral("%1 (exercice clos le %2) : cases de sens inconnu dans l'édition %3 des formulaires, non reprises : %4")
+                        .arg(kIncompleteNote, closing)
+                        .arg(store.Edition)
+                        .arg(refused->join(QStringLiteral(", "))));
+    else if (notes.Note(history, 1, r, target).startsWith(kIncompleteNote))
+      notes.SetNote(history, 1, r, target, QString());
+  }
   return warnings;
 }
 

@@ -4,6 +4,8 @@
 #include "main/imports/FileInfos.h"
 #include "main/imports/ImportDictionary.h"
 
+#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,26 @@ QList<std::pair<QString, QString>> ReturnMapping(sheet::TBook& history, bool sim
 TColumnDates HistoryColumnDates(sheet::TBook& history);
 // Gives a warning for each box of the return that no history row takes.
 QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary);
+
+// What the store of a return tells besides its warnings.
+struct TReturnStore {
+  int Edition = 0;
+  QString EditionFrom;
+  // Boxes of a total the history computes: checked against the column once it is written.
+  QHash<QString, QString> Totals;          // "2052-FL" -> the file's amount
+  // Boxes refused for their unknown meaning in the return's edition, by form: "2055-AB (1200)".
+  QMap<QString, QStringList> Refused;
+};
+// The same, placing each box by the return's edition (TReturnEditions::Shipped()).
+QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& dictionary,
+                        TReturnStore& store);
+// The dictionaries of several returns, one per year, as one whose word n is return n's (values
+// without words, such as the name, from the first return; the closing dates as words).
+void MergeReturnWords(const QList<TImportDictionary>& returns, TImportDictionary& merged);
+// Once history column Column (1 to 3) holds the return: the totals the history computes that
+// differ from the file's, one warning each (an equal total says nothing); the total rows of a form
+// with refused boxes get a note naming them (and lose such a note of an earlier import).
+QStringList FinishReturnColumn(sheet::TBook& history, int column, const QString& closing, const TReturnStore& store);
 
 // A value read from a file as the import writes it: blanks removed, "," as ".", finite.
 bool AmountOfText(const QString& text, QString& amount);

@@ -41,6 +41,17 @@ QStringView IndText(const TEdiSegment& ind, const TEdiSyntax& syntax, QString& b
   return buffer;
 }
 
+// The edition a version field names: its first four characters a year from 2000 to 2099.
+int EditionOfVersion(QStringView version) {
+  if (version.size() < 4) return 0;
+  int year = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (version[i] < u'0' || version[i] > u'9') return 0;
+    year = year * 10 + (version[i].unicode() - u'0');
+  }
+  return year >= 2000 && year <= 2099 ? year : 0;
+}
+
 // Box codes of two letters or digits share one text each.
 QString BoxCode(QStringView code) {
   static const std::vector<QString> codes = [] {
@@ -146,6 +157,7 @@ void TTDFC_Parseur::HandleGroup(const TEdiSegment& ind, const TEdiSegment& data,
     FLastForm = FormOf(text);
   }
   value.Formulaire = FLastForm;
+  if (FLiasse.FormEdition == 0) FLiasse.FormEdition = EditionOfVersion(text.mid(10, 10));
   value.Code = BoxCode(text.mid(20, 2));
   value.Tag = data.Tag;
   if (IsSimplifiedForm(value.Formulaire)) FSimplified = true;

@@ -14,6 +14,7 @@ struct TDFC_Liasse {
   QString Duree;       // months
   QString CodeActivite, Siret, Nom, Adresse, Ville, CodePostal;
   bool Consolide = false; // no segment sets it
+  int FormEdition = 0;    // the edition the version field of the forms names; 0 when none does
 };
 
 struct TDFC_Valeur {

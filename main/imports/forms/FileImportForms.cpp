@@ -185,7 +185,8 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   // The history's mapping columns: the row's key and the return key that feeds it.
   QList<std::pair<QString, QString>> mapping;
   if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) mapping = ReturnMapping(*history, FSimplified);
-  TraceWarnings(path, StoreReturn(parser, mapping, ImportDictionary()));
+  FReturnWarnings = StoreReturn(parser, mapping, ImportDictionary(), FStore);
+  TraceWarnings(path, FReturnWarnings);
 }
 
 void TTDFCForm::ShowFileInfos() {
@@ -210,7 +211,15 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
     host.ShowError(e.Message());
     return false;
   }
-  return import.Run(choice, true);
+  if (!import.Run(choice, true)) return false;
+  // What the user should know: boxes left out, totals that differ from the file's.
+  QStringList warnings = FReturnWarnings;
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  for (int c = 0; c < 3 && history && !extras.VendorMode(); ++c)
+    if (choice.Word(c) == 1) warnings << FinishReturnColumn(*history, c + 1, choice.DateText(c), FStore);
+  if (!warnings.isEmpty())
+    extras.Warn(QStringLiteral("Liasse de l'édition %1 des formulaires (%2) :\n").arg(FStore.Edition).arg(FStore.EditionFrom) + warnings.join(u'\n'));
+  return true;
 }
 
 } // namespace zelvane::imports::forms

@@ -1,6 +1,7 @@
 #pragma once
 // The members of the import family over other software's files: ETAFI/MCC exports, a Winners
 // folder, a BEIC workbook, an EDI-TDFC return.
+#include "main/imports/AccountFileReaders.h"
 #include "main/imports/TdfcParser.h"
 #include "main/imports/forms/Korva16Dlg.h"
 
@@ -59,6 +60,8 @@ protected:
 private:
   void ReadReturn(const QString& path, int index);
   bool FSimplified = false;
+  TReturnStore FStore;           // of the return read last
+  QStringList FReturnWarnings;
   bool FAllFiles = false; // the folder holds no return file: every file is listed
 };
 

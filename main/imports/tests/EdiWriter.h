@@ -21,6 +21,7 @@ struct TEdiReturn {
   QString Closing = QStringLiteral("20231231"); // yyyymmdd
   QString Months = QStringLiteral("12");
   QString Activity = QStringLiteral("6201Z");
+  QString Edition;   // the forms' version field ("2025"); empty: zeros
   QList<TEdiAmount> Amounts;
 };
 
@@ -69,14 +70,14 @@ private:
     return elements.join(FElement) + FSegment + (FStyle.LineBreaks ? QStringLiteral("\r\n") : QString());
   }
   // IND++ with the form on 10 characters, 10 filler characters, the box and the tag.
-  QString Ind(const QString& form, const QString& box, const QString& tag) const {
-    return Seg({QStringLiteral("IND"), QString(), form.leftJustified(10, u' ') + QStringLiteral("0000000000") + box + tag});
+  QString Ind(const QString& form, const QString& box, const QString& tag, const QString& edition = {}) const {
+    return Seg({QStringLiteral("IND"), QString(), form.leftJustified(10, u' ') + edition.leftJustified(10, u'0') + box + tag});
   }
   QString Message(const TEdiReturn& r, int n) const {
     QStringList segs;
     const QChar c = FComponent;
     segs << Seg({QStringLiteral("UNH"), QString::number(n), QStringLiteral("INFENT") + c + QStringLiteral("D") + c + QStringLiteral("00A") + c + QStringLiteral("UN")});
-    segs << Ind(QStringLiteral("F-IDENTIF"), QStringLiteral("AA"), QStringLiteral("NAD"));
+    segs << Ind(QStringLiteral("F-IDENTIF"), QStringLiteral("AA"), QStringLiteral("NAD"), r.Edition);
     segs << Seg({QStringLiteral("NAD"), QStringLiteral("ZZZ"), Esc(r.Siret) + c + QStringLiteral("100"), QString(),
                  Esc(r.Name) + c + QStringLiteral("X"), Esc(r.Address), Esc(r.Town), QString(), Esc(r.Postcode)});
     segs << Ind(QStringLiteral("F-IDENTIF"), QStringLiteral("CB"), QStringLiteral("DTM"));
@@ -86,7 +87,7 @@ private:
     segs << Ind(QStringLiteral("F-IDENTIF"), QStringLiteral("AB"), QStringLiteral("RFF"));
     segs << Seg({QStringLiteral("RFF"), QStringLiteral("ZZZ") + c + Esc(r.Activity)});
     for (const TEdiAmount& a : r.Amounts) {
-      segs << Ind(a.Form, a.Box, QStringLiteral("MOA"));
+      segs << Ind(a.Form, a.Box, QStringLiteral("MOA"), r.Edition);
       QString moa = QStringLiteral("ZZZ") + c + Esc(a.Amount);
       if (a.Negative) moa += QString(3, c) + QStringLiteral("65");
       else moa += c + QStringLiteral("EUR");

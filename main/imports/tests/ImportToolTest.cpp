@@ -462,28 +462,190 @@ TEST(ImportTool, UnknownBoxOfAReturnIsNamed) {
   EXPECT_FALSE(r.Err.contains(QStringLiteral("2050-AA"))) << r.Err.toStdString();
 }
 
+// A file of one company's returns fills a column a return, each by its closing date; --return
+// names one; returns of several companies give the latest and name the others.
 TEST(ImportTool, SeveralReturnsInOneFile) {
   QTemporaryDir dir;
-  imports::testing::TEdiReturn a, b;
+  imports::testing::TEdiReturn a, b, other;
   a.Name = b.Name = QStringLiteral("BOULANGERIE");
   a.Closing = QStringLiteral("20231231");
   a.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1000")}};
   b.Closing = QStringLiteral("20241231");
   b.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("2000")}};
-  const QString edi = Write(dir, "deux.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({a, b}));
+  other = a;
+  other.Name = QStringLiteral("PÂTISSERIE");
+  other.Siret = QStringLiteral("98765432100019");
+  const imports::testing::TEdiWriter writer({QString(), QStringLiteral("UNOC"), true});
+  const QString edi = Write(dir, "deux.edi", writer.Interchange({b, a}));
+  const QString mixed = Write(dir, "deux-entreprises.edi", writer.Interchange({a, other}));
   struct {
+    QString File;
     QStringList Extra;
-    const char* Taken;
-    const char* Other;
-  } cases[] = {{{}, "Liasse n° 2 sur 2", "n° 1 (--return 1)"}, {{QStringLiteral("--return"), QStringLiteral("1")}, "Liasse n° 1 sur 2", "n° 2 (--return 2)"}};
+    QStringList Out;
+    const char* NotOut;
+    const char* Column3000;
+    const char* Column4000;
+    const char* Column5000;
+  } cases[] = {
+      {edi, {}, {"Liasse n° 1 sur 2", "Liasse n° 2 sur 2"}, "--return", "", "1000", "2000"},
+      {edi, {QStringLiteral("--return"), QStringLiteral("2")}, {"Liasse n° 2 sur 2", "n° 1 (--return 1)"}, "Liasse n° 1", "", "", "1000"},
+      {edi, {QStringLiteral("--years"), QStringLiteral("2024,2023,-")}, {"Liasse n° 1 sur 2", "Liasse n° 2 sur 2"}, "--return", "2000", "1000", ""},
+      {mixed, {}, {"Liasse n° 2 sur 2", "n° 1 (--return 1)"}, "Liasse n° 1", "", "", "1000"},
+  };
+  int n = 0;
   for (const auto& c : cases) {
-    const QString out = dir.filePath(QStringLiteral("d%1.zt7").arg(c.Extra.size()));
-    const TRun r = Tool(dir, QStringList{QStringLiteral("import"), edi, out} + c.Extra);
+    const QString out = dir.filePath(QStringLiteral("d%1.zt7").arg(++n));
+    TRun r = Tool(dir, QStringList{QStringLiteral("import"), c.File, out} + c.Extra);
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-    EXPECT_TRUE(r.Out.contains(QString::fromUtf8(c.Taken))) << r.Out.toStdString();
-    EXPECT_TRUE(r.Out.contains(QString::fromUtf8(c.Other))) << r.Out.toStdString();
+    for (const QString& line : c.Out) EXPECT_TRUE(r.Out.contains(line)) << n << ' ' << r.Out.toStdString();
+    EXPECT_FALSE(r.Out.contains(QString::fromUtf8(c.NotOut))) << n << ' ' << r.Out.toStdString();
+    r = Tool(dir, {QStringLiteral("load"), out});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const std::pair<const char*, const char*> columns[] = {{"3000", c.Column3000}, {"4000", c.Column4000}, {"5000", c.Column5000}};
+    for (const auto& [column, value] : columns) {
+      const QString cell = QStringLiteral("\t21000\t%1\t").arg(QLatin1String(column));
+      const qsizetype at = r.Out.indexOf(cell);
+      EXPECT_EQ(at < 0 ? QString() : r.Out.mid(at + cell.size()).section(u'\n', 0, 0), QLatin1String(value)) << n << ' ' << column;
+    }
   }
   EXPECT_EQ(Tool(dir, {QStringLiteral("import"), edi, dir.filePath(QStringLiteral("x.zt7")), QStringLiteral("--return"), QStringLiteral("zéro")}).Code, 2);
+  // An interchange without a return: refused, nothing written.
+  const QString empty = Write(dir, "vide.edi", "UNB+UNOC:3+S'UNZ+0+R'");
+  const TRun none = Tool(dir, {QStringLiteral("import"), empty, dir.filePath(QStringLiteral("vide.zt7"))});
+  EXPECT_EQ(none.Code, 1);
+  EXPECT_TRUE(none.Err.contains(QStringLiteral("vide.edi ne contient aucune liasse"))) << none.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vide.zt7"))));
+}
+
+namespace {
+
+// Cells of the history's rows as `zvdossier load` lists them: "row\tcolumn" -> value.
+QMap<QString, QString> HistoryCells(const QString& listing) {
+  QMap<QString, QString> cells;
+  for (const QString& line : listing.split(u'\n')) {
+    const QStringList f = line.split(u'\t');
+    if (f.size() == 5 && f[0] == QLatin1String("Historique") && f[1] == QLatin1String("Historique")) cells.insert(f[2] + u'\t' + f[3], f[4]);
+  }
+  return cells;
+}
+
+} // namespace
+
+// Returns of the 2024 and the 2025 editions of the forms in one file: a box of 2055 lands on its row
+// for the 2024 accounts and is refused, named with its amount, for the 2025 ones (the edition from
+// the closing date or from the forms' version field); the dossier's total of 2055 says what it
+// lacks; a total the history computes is checked against the file, silent when equal; the
+// France/export split the normal history does not keep is named.
+TEST(ImportTool, ReturnsOfTwoEditionsLandByTheirOwnBoxes) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn older, newer;
+  older.Name = newer.Name = QStringLiteral("MENUISERIE GIRAUD SARL");
+  older.Closing = QStringLiteral("20241231");
+  older.Amounts = {{"2050", "AA", "1000"}, {"2055", "CY", "700"}, {"2052", "FC", "600"}, {"2052", "FF", "300"},
+                   {"2052", "FI", "100"},  {"2052", "FL", "1000"}, {"2052", "FJ", "800"}, {"2052", "FK", "200"}};
+  newer.Closing = QStringLiteral("20251231");
+  newer.Amounts = {{"2050", "AA", "2000"}, {"2055", "CY", "777"}, {"2054", "CZ", "555"}, {"2052", "FC", "1200"}, {"2052", "FL", "1300"}};
+  const QString edi = Write(dir, "editions.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({older, newer}));
+  const QString out = dir.filePath(QStringLiteral("editions.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), edi, out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("liasse n° 1 : Édition 2024 des formulaires (date de clôture)"))) << r.Out.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("liasse n° 2 : Édition 2025 des formulaires (date de clôture)"))) << r.Out.toStdString();
+  const QStringList said = {
+      "liasse n° 2 : Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise",
+      "liasse n° 2 : Case 2054-CZ (montant 555) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise",
+      "liasse n° 2 : Total 2052-FL : le fichier porte 1300, l'historique calcule 1200 (écart 100)",
+      "liasse n° 1 : Cases 2052-FJ (montant 800), 2052-FK (montant 200), chiffre d'affaires net France / export : l'historique n'en garde que le total 2052-FL",
+  };
+  for (const QString& line : said) EXPECT_TRUE(r.Err.contains(QStringLiteral("editions.edi : ") + line)) << line.toStdString() << "\n" << r.Err.toStdString();
+  for (const char* never : {"inconnue", "liasse n° 1 : Total 2052-FL", "2055-CY (montant 700)"})
+    EXPECT_FALSE(r.Err.contains(QString::fromUtf8(never))) << never << "\n" << r.Err.toStdString();
+
+  r = Tool(dir, {QStringLiteral("load"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QMap<QString, QString> cells = HistoryCells(r.Out);
+  EXPECT_EQ(cells.value(QStringLiteral("21000\t4000")), QStringLiteral("1000"));
+  EXPECT_EQ(cells.value(QStringLiteral("21000\t5000")), QStringLiteral("2000"));
+  EXPECT_EQ(cells.value(QStringLiteral("200200\t4000")), QStringLiteral("700")); // 2055-CY, 2024 edition
+  EXPECT_EQ(cells.value(QStringLiteral("200200\t5000")).toDouble(), 0); // empty
+  for (const QString& value : cells) EXPECT_NE(value, QStringLiteral("777"));
+  for (const QString& value : cells) EXPECT_NE(value, QStringLiteral("555"));
+
+  // The note of the 2055 total in the 2025 column, read from the saved file.
+  QFile saved(out);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(xml.contains(QStringLiteral("Total incomplet (exercice clos le 31/12/2025) : cases de sens inconnu dans l'édition 2025 des "
+                                          "formulaires, non reprises : 2055-CY (777)")))
+      << "no note on the total";
+  EXPECT_FALSE(xml.contains(QStringLiteral("exercice clos le 31/12/2024) : cases")));
+  saved.close();
+  // The 2024 return imported again into the 2025 column: its total is whole, the note goes.
+  r = Tool(dir, {QStringLiteral("import"), edi, out, QStringLiteral("--return"), QStringLiteral("1"), QStringLiteral("--years"), QStringLiteral("-,-,2024")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Total incomplet")));
+  saved.close();
+
+  // The version field names the edition before the closing date does.
+  struct {
+    const char* Closing;
+    const char* Edition;
+    bool Lands;
+  } cases[] = {{"20250630", "2025", false}, {"20251231", "2024", true}, {"20250630", "", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    imports::testing::TEdiReturn one = older;
+    one.Closing = QLatin1String(c.Closing);
+    one.Edition = QLatin1String(c.Edition);
+    const QString file = Write(dir, QStringLiteral("v%1.edi").arg(++n).toUtf8().constData(), imports::testing::TEdiWriter().Interchange({one}));
+    const QString target = dir.filePath(QStringLiteral("v%1.zt7").arg(n));
+    r = Tool(dir, {QStringLiteral("import"), file, target});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Err.contains(QStringLiteral("Case 2055-CY (montant 700)")), !c.Lands) << n;
+    r = Tool(dir, {QStringLiteral("load"), target});
+    EXPECT_EQ(HistoryCells(r.Out).value(QStringLiteral("200200\t5000")).toDouble(), c.Lands ? 700 : 0) << n;
+  }
+}
+
+// The identity a return holds reaches the dossier's card: the legal name ("Raison sociale"), the
+// legal form its name carries, the activity code, the address and the country; the printed
+// identity page shows them, not the file's name.
+TEST(ImportTool, ReturnFillsTheIdentityCard) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn r1;
+  r1.Name = QStringLiteral("SARL BOULANGERIE DU PORT");
+  r1.Address = QStringLiteral("4 QUAI DES PÊCHEURS");
+  r1.Town = QStringLiteral("CONCARNEAU");
+  r1.Postcode = QStringLiteral("29900");
+  r1.Activity = QStringLiteral("1071C");
+  r1.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("10")}};
+  const QString edi = Write(dir, "client42.edi", imports::testing::TEdiWriter().Interchange({r1}));
+  const QString out = dir.filePath(QStringLiteral("client42.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), edi, out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  r = Tool(dir, {QStringLiteral("load"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const auto param = [&r](qint64 code) {
+    const QString key = QStringLiteral("\tParam_sav\t%1\t3000\t").arg(code);
+    const qsizetype at = r.Out.indexOf(key);
+    return at < 0 ? QStringLiteral("?") : r.Out.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
+  };
+  const std::pair<qint64, const char*> expected[] = {
+      {10010000050, "SARL BOULANGERIE DU PORT"}, {10010000180, "SARL"}, {10010000070, "Boulangerie et boulangerie-pâtisserie"},
+      {10010006260, "1071C;Boulangerie et boulangerie-pâtisserie"},
+      {10010000120, "4 QUAI DES PÊCHEURS"},      {10010000140, "29900"}, {10010000141, "CONCARNEAU"},
+      {10010005380, "France"},                   {10010000190, "12345678900011"},
+  };
+  for (const auto& [code, value] : expected) EXPECT_EQ(param(code), QString::fromUtf8(value)) << code;
+
+  const QString pdf = dir.filePath(QStringLiteral("identite.pdf"));
+  r = Tool(dir, {QStringLiteral("pdf"), out, pdf, QStringLiteral("--elements"), QStringLiteral("1")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QString page = PdfText(pdf);
+  for (const char* text : {"SARL BOULANGERIE DU PORT", "Boulangerie et boulangerie-pâtisserie", "France", "CONCARNEAU"})
+    EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 }
 
 namespace {

@@ -394,3 +394,29 @@ TEST_F(ImportWindow, AnotherDossierWindowListsTheFolderDossiers) {
   const QTreeView& list = *dialog.StShellListView1;
   EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(QStringLiteral("Ateliers Vellorin - liasse normale.zt7")));
 }
+
+// A return of the 2025 edition through the dialog: its 2055 box goes nowhere, and the message once
+// the import has finished names it with its amount, as it names a total that differs from the file.
+TEST_F(ImportWindow, NewerEditionsBoxesAreNamedNotPlaced) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("MENUISERIE GIRAUD");
+  r.Closing = QStringLiteral("20251231");
+  r.Amounts = {{"2050", "AA", "2000"}, {"2055", "CY", "777"}, {"2052", "FC", "1200"}, {"2052", "FL", "1300"}};
+  const QString path = Write("liasse2025.edi", imports::testing::TEdiWriter().Interchange({r}));
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    ASSERT_TRUE(d.Button1->isEnabled());
+    d.Button1->click();
+  });
+  EXPECT_EQ(Figures("AA"), (QList<double>{0, 0, 2000}));
+  EXPECT_EQ(Figures("CY"), (QList<double>{0, 0, 0}));
+  QString said;
+  for (const ui::TMessageRequest& m : FSink.Requests) said += m.text + u'\n';
+  EXPECT_TRUE(said.contains(QStringLiteral("Liasse de l'édition 2025 des formulaires (date de clôture)"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("Total 2052-FL : le fichier porte 1300, l'historique calcule 1200 (écart 100)"))) << said.toStdString();
+}

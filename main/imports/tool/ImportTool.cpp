@@ -24,6 +24,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace zelvane::imports {
 
 namespace {
@@ -120,6 +124,29 @@ int LatestReturn(const QStringList& items) {
   return std::max(latest, 0);
 }
 
+// The returns are one company's: one SIREN (the SIRET's first nine characters), else one name.
+bool OneCompany(const std::vector<std::unique_ptr<TTDFC_Parseur>>& parsers) {
+  for (const auto& p : parsers) {
+    const TDFC_Liasse& a = parsers.front()->Liasse();
+    const TDFC_Liasse& b = p->Liasse();
+    const bool siren = a.Siret.size() >= 9 && b.Siret.size() >= 9;
+    if (siren ? a.Siret.left(9) != b.Siret.left(9) : a.Nom.trimmed() != b.Nom.trimmed()) return false;
+  }
+  return true;
+}
+
+// The returns, latest closing first (a return without a date last).
+std::vector<int> ByClosing(const std::vector<std::unique_ptr<TTDFC_Parseur>>& parsers) {
+  std::vector<int> order(parsers.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  const auto date = [&](int i) { return QDate::fromString(parsers[std::size_t(i)]->GetDateCloture(), QStringLiteral("dd/MM/yyyy")); };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (date(a).isValid() != date(b).isValid()) return date(a).isValid();
+    return date(a) > date(b);
+  });
+  return order;
+}
+
 int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
   dossier::LoadDossierForTool(file, programFolder);
@@ -179,23 +206,37 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   }
   const dossier::TDiskStamp found = dossier::TDiskStamp::Of(target);
   const bool exists = !found.IsNull();
-  // The return decides the history variant of a new dossier; an existing one must have it.
+  // The returns decide the history variant of a new dossier; an existing one must have it.
   TEdiInterchange interchange;
-  TTDFC_Parseur parser(file, true);
+  std::vector<std::unique_ptr<TTDFC_Parseur>> parsers; // every return of the file, in its order
+  std::vector<int> taken;                               // those imported, latest first
   bool normal = true;
   if (kind == QLatin1String("tdfc")) {
     interchange.LoadFile(file);
-    if (returnIndex < 0) returnIndex = LatestReturn(interchange.Items());
+    if (interchange.Count() == 0) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
     if (returnIndex >= interchange.Count())
       throw EImportError(QStringLiteral("%1 : pas de liasse n° %2 (le fichier en a %3)").arg(file).arg(returnIndex + 1).arg(interchange.Count()));
-    // Which return is taken, and the others the file holds.
+    // Every return when the file holds one company's, else the latest; --return names one.
+    for (int i = 0; i < interchange.Count(); ++i) {
+      auto parser = std::make_unique<TTDFC_Parseur>(file, true);
+      interchange.ParseMessage(i, *parser);
+      parsers.push_back(std::move(parser));
+    }
+    if (returnIndex >= 0) taken = {returnIndex};
+    else if (OneCompany(parsers)) taken = ByClosing(parsers);
+    else taken = {LatestReturn(interchange.Items())};
     const auto item = [&interchange](int i) { return interchange.Label(i); };
-    out << "Liasse n° " << returnIndex + 1 << " sur " << interchange.Count() << " : " << item(returnIndex) << '\n';
+    for (int i : taken) {
+      out << "Liasse n° " << i + 1 << " sur " << interchange.Count() << " : " << item(i) << '\n';
+      if (!parsers[std::size_t(i)]->HasReturn()) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
+      const bool n = !parsers[std::size_t(i)]->IsSimplified();
+      if (i != taken.front() && n != normal)
+        throw EImportError(QStringLiteral("%1 : les liasses n° %2 et %3 sont de régimes différents ; choisissez-en une avec --return N.")
+                               .arg(file).arg(taken.front() + 1).arg(i + 1));
+      normal = n;
+    }
     for (int i = 0; i < interchange.Count(); ++i)
-      if (i != returnIndex) out << "Autre liasse du fichier, n° " << i + 1 << " (--return " << i + 1 << ") : " << item(i) << '\n';
-    interchange.ParseMessage(returnIndex, parser);
-    if (!parser.HasReturn()) throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(file));
-    normal = !parser.IsSimplified();
+      if (std::find(taken.begin(), taken.end(), i) == taken.end()) out << "Autre liasse du fichier, n° " << i + 1 << " (--return " << i + 1 << ") : " << item(i) << '\n';
   }
   if (exists) {
     dossier::RazStore().LoadFiles();
@@ -217,7 +258,22 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   } else {
     TImportDictionary& d = ImportDictionary();
     QStringList warnings;
-    if (kind == QLatin1String("tdfc")) warnings = StoreReturn(parser, ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal), d);
+    std::vector<TReturnStore> stores;
+    if (kind == QLatin1String("tdfc")) {
+      // One dictionary a return, then one whose word n is return n's.
+      const auto mapping = ReturnMapping(*shared::GetBookByIndex(shared::biHistory), !normal);
+      QList<TImportDictionary> each;
+      for (int i : taken) {
+        each.append(TImportDictionary());
+        stores.push_back({});
+        const QStringList w = StoreReturn(*parsers[std::size_t(i)], mapping, each.last(), stores.back());
+        const QString head = taken.size() > 1 ? QStringLiteral("liasse n° %1 : ").arg(i + 1) : QString();
+        out << head << "Édition " << stores.back().Edition << " des formulaires (" << stores.back().EditionFrom << ")\n";
+        for (const QString& line : w) warnings << head + line;
+      }
+      if (each.size() == 1) d = each.first();
+      else MergeReturnWords(each, d);
+    }
     else if (kind == QLatin1String("etafi")) warnings = ReadEtafiFile(file, d);
     else if (kind == QLatin1String("beic")) warnings = ReadBeicFile(file, d);
     else if (kind == QLatin1String("vendor")) ReadVendorExport(file, d);
@@ -238,6 +294,20 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
     choice.Nom = infos.Nom;
     TImportIntoDossier(host, extras, d).Run(choice, true);
     if (!host.Errors.isEmpty()) return 1;
+    // Each return's totals against its column, and the notes of the totals it leaves short.
+    for (std::size_t k = 0; k < stores.size(); ++k) {
+      int column = 0;
+      for (int c = 0; c < 3; ++c)
+        if (choice.Word(c) == int(k) + 1) column = c + 1;
+      const QString closing = parsers[std::size_t(taken[k])]->GetDateCloture();
+      if (column == 0) {
+        if (taken.size() > 1) err << QFileInfo(file).fileName() << " : liasse n° " << taken[k] + 1 << " (clôture " << closing << ") : aucune colonne ne la prend, non reprise\n";
+        continue;
+      }
+      const QString head = taken.size() > 1 ? QStringLiteral("liasse n° %1 : ").arg(taken[k] + 1) : QString();
+      for (const QString& w : FinishReturnColumn(*shared::GetBookByIndex(shared::biHistory), column, closing, stores[k]))
+        err << QFileInfo(file).fileName() << " : " << head << w << '\n';
+    }
   }
   dossier::DossierState().Name = QFileInfo(target).completeBaseName();
   dossier::TXmlZelvane dossier;
