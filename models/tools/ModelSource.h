@@ -50,6 +50,10 @@
 //                                  a row of the sheet gives -1 while the cell (ROWCODE, COLCODE)
 //                                  is 1 and that row's cell in COLCODE is -1 (a standard the
 //                                  dossier does not apply)
+//   mask ROWCODE block column=COLCODE
+//                                  a row whose key (its value in column COLCODE) is a column
+//                                  code gives -1 while the cell (ROWCODE, that column) is -1 (a
+//                                  block the dossier hides)
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
