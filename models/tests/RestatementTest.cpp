@@ -224,3 +224,43 @@ TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, RestatementBalance, ::testing::Values("histo.ztw", "histo-s.ztw"));
+
+// The light input of the forms hides, while the IAS/IFRS view is on, the input rows of the
+// supporting schedules but those the restatements read; the complete input and the French view
+// show them all.
+TEST_P(RestatementBalance, LightInputKeepsTheRowsTheRestatementsRead) {
+  const bool simplified = std::string(GetParam()) == "histo-s.ztw";
+  TDossier d(GetParam(), false, false);
+  TSheet& h = d.History();
+  const int keyCol = TDossier::ColOfCode(h, simplified ? "66000-4000" : "70000");
+  const int choice = TDossier::ColOfCode(h, "68000"), ias = TDossier::ColOfCode(h, "72000-38000");
+  const int blocks = TDossier::RowOfCode(h, "11000"), view = TDossier::RowOfCode(h, "3000");
+  ASSERT_GT(keyCol, 0);
+  const QStringList light = simplified ? QStringList{"2033C", "2033D", "2033E"}
+                                       : QStringList{"2054", "2055", "2056", "2057", "2058A", "2058B", "2058C"};
+  const QStringList kept = simplified ? QStringList{"105", "116"} : QStringList{"UE", "UF", "VI", "YQ", "YR", "YS", "YU"};
+  auto check = [&](bool hides, const char* what) {
+    int hidden = 0, shown = 0;
+    for (int r = 20; r < h.LastRow(); ++r) {
+      const QString key = h.Text(r, keyCol);
+      if (key.isEmpty()) continue;
+      const bool ofLight = light.contains(key.section('-', 0, 0));
+      const bool want = hides && ofLight && !kept.contains(h.Text(r, 2));
+      EXPECT_EQ(h.Number(r, 22) == -1, want) << what << ": " << key.toStdString();
+      (h.Number(r, 22) == -1 ? hidden : shown)++;
+    }
+    EXPECT_GT(shown, 50) << what;
+    if (hides) EXPECT_GT(hidden, 30) << what;
+  };
+  h.SetNumber(view, ias, 1);
+  d.Space.FullRecalc();
+  EXPECT_EQ(h.Number(blocks, choice), 0);
+  check(true, "light input, IAS/IFRS view");
+  h.SetNumber(blocks, choice, 1);
+  d.Space.FullRecalc();
+  check(false, "complete input");
+  h.SetNumber(blocks, choice, 0);
+  h.SetNumber(view, ias, -1);
+  d.Space.FullRecalc();
+  check(false, "French view");
+}

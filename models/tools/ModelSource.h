@@ -54,6 +54,10 @@
 //                                  a row whose key (its value in column COLCODE) is a column
 //                                  code gives -1 while the cell (ROWCODE, that column) is -1 (a
 //                                  block the dossier hides)
+//   mask ROWCODE light column=COLCODE forms=FORM,FORM view=ROW@COL
+//                                  the rows of those forms give -1 while the cell (ROWCODE,
+//                                  COLCODE) is 0 and the cell VIEW is 1, but those whose value in
+//                                  column COLCODE is 1 (the rows the light input keeps)
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -134,7 +138,9 @@ struct TModelObject {
 struct TModelMask {
   TSourcePos Pos;
   QString Code, Kind, From, To, Digits;
-  QString Column; // standard: the key column
+  QString Column; // standard, block: the key column; light: the choice column
+  QStringList Forms; // light: the tax forms whose rows it hides
+  QString View;      // light: the cell (ROW@COL) that is 1 while the choice applies
 };
 
 struct TModelPrint {
