@@ -311,7 +311,7 @@ TEST_P(ModelBooks, IfrsChoicesCellsTheWindowsRead) {
     EXPECT_EQ(h.Number(cl, 22), clLevel);
   } else {
     // The simplified forms carry no IAS 1 class: only the restated balance sheet below them does.
-    const int restated = TDossier::RowOfCode(h, "940000");
+    const int restated = TDossier::RowOfCode(h, "909000");
     ASSERT_GT(restated, 0);
     EXPECT_EQ(keyed.size(), 5u);
     for (const auto& [k, rows] : keyed)

@@ -65,33 +65,33 @@ void LoadRestatedCompany(TDossier& d) {
   // Leasing: original value, notional depreciation accumulated and of the year (the principal
   // left empty: the net value); the partners' accounts as quasi-equity; provisions of a reserve
   // nature; transfers of staff costs.
-  d.SetCode("921300", 1, 100000);
-  d.SetCode("921400", 1, 40000);
-  d.SetCode("921500", 1, 20000);
-  d.SetCode("923200", 1, 1);
-  d.SetCode("926100", 1, 12000);
-  d.SetCode("928300", 1, 3000);
+  d.SetCode("907130", 1, 100000);
+  d.SetCode("907140", 1, 40000);
+  d.SetCode("907150", 1, 20000);
+  d.SetCode("907320", 1, 1);
+  d.SetCode("907610", 1, 12000);
+  d.SetCode("907830", 1, 3000);
 }
 
 using TFigures = std::map<std::string, double>;
 
-// Restated lines (code + 50) with every block on, worked by hand.
+// Restated lines (code + 5) with every block on, worked by hand.
 const TFigures kAllOn = {
-    {"931150", 1020000}, {"931250", 0},      {"931450", 0},       {"931650", 179000}, {"931750", 541000},
-    {"931950", 317000},  {"932050", 204000}, {"932150", 80000},   {"932250", 0},      {"932350", 124000},
-    {"932450", -14000},  {"932750", 80000},  {"940250", 360000},  {"940450", 360000}, {"940750", 185000},
-    {"941050", 315000},  {"941150", 675000}, {"941350", 200000},  {"941450", 62000},  {"941550", 262000},
-    {"941650", 0},       {"941850", 190000}, {"941950", 18000},   {"942050", 208000}, {"942250", 55000},
-    {"942350", 150000},  {"942450", 205000}, {"942550", 675000},  {"942600", 0}};
+    {"908015", 1020000}, {"908025", 0},      {"908045", 0},       {"908065", 179000}, {"908075", 541000},
+    {"908095", 317000},  {"908105", 204000}, {"908115", 80000},   {"908125", 0},      {"908135", 124000},
+    {"908145", -14000},  {"908175", 80000},  {"909025", 360000},  {"909045", 360000}, {"909075", 185000},
+    {"909105", 315000},  {"909115", 675000}, {"909135", 200000},  {"909145", 62000},  {"909155", 262000},
+    {"909165", 0},       {"909185", 190000}, {"909195", 18000},   {"909205", 208000}, {"909225", 55000},
+    {"909235", 150000},  {"909245", 205000}, {"909255", 675000},  {"909260", 0}};
 
 // The French lines, and the restated ones with every block off.
 const TFigures kFrench = {
-    {"931100", 1000000}, {"931200", 20000},  {"931400", 15000},  {"931600", 250000}, {"931700", 450000},
-    {"931900", 280000},  {"932000", 170000}, {"932100", 60000},  {"932200", 5000},   {"932300", 120000},
-    {"932400", -10000},  {"932700", 80000},  {"940200", 300000}, {"940400", 300000}, {"940700", 150000},
-    {"941000", 280000},  {"941100", 580000}, {"941300", 200000}, {"941400", 0},      {"941500", 200000},
-    {"941600", 30000},   {"941800", 180000}, {"941900", 0},      {"942000", 180000}, {"942200", 20000},
-    {"942300", 150000},  {"942400", 170000}, {"942500", 580000}};
+    {"908010", 1000000}, {"908020", 20000},  {"908040", 15000},  {"908060", 250000}, {"908070", 450000},
+    {"908090", 280000},  {"908100", 170000}, {"908110", 60000},  {"908120", 5000},   {"908130", 120000},
+    {"908140", -10000},  {"908170", 80000},  {"909020", 300000}, {"909040", 300000}, {"909070", 150000},
+    {"909100", 280000},  {"909110", 580000}, {"909130", 200000}, {"909140", 0},      {"909150", 200000},
+    {"909160", 30000},   {"909180", 180000}, {"909190", 0},      {"909200", 180000}, {"909220", 20000},
+    {"909230", 150000},  {"909240", 170000}, {"909250", 580000}};
 
 struct TOneOff {
   const char* Block;
@@ -99,18 +99,18 @@ struct TOneOff {
 };
 
 const TOneOff kOneOff[] = {
-    {"62000", {{"931650", 203000}, {"931750", 517000}, {"932050", 180000}, {"932150", 60000}, {"932350", 120000},
-               {"932450", -10000}, {"940250", 300000}, {"940450", 300000}, {"941150", 615000}, {"941850", 130000},
-               {"942050", 148000}, {"942550", 615000}}},
-    {"63000", {{"940750", 150000}, {"941050", 280000}, {"941150", 640000}, {"942250", 20000}, {"942450", 170000},
-               {"942550", 640000}}},
-    {"64000", {{"941450", 12000}, {"941550", 212000}, {"941850", 240000}, {"942050", 258000}}},
-    {"65000-1000", {{"931650", 219000}, {"931750", 501000}, {"931950", 277000}}},
-    {"66000", {{"941450", 50000}, {"941550", 250000}, {"941650", 30000}, {"941950", 0}, {"942050", 190000}}},
-    {"66000-1000", {{"931150", 1000000}, {"931250", 20000}, {"931750", 521000}}},
-    {"66000-2000", {{"931450", 15000}, {"931650", 186000}, {"931750", 534000}, {"931950", 320000},
-                    {"932050", 194000}, {"932150", 85000}}},
-    {"66000-3000", {{"932150", 75000}, {"932250", 5000}}},
+    {"62000", {{"908065", 203000}, {"908075", 517000}, {"908105", 180000}, {"908115", 60000}, {"908135", 120000},
+               {"908145", -10000}, {"909025", 300000}, {"909045", 300000}, {"909115", 615000}, {"909185", 130000},
+               {"909205", 148000}, {"909255", 615000}}},
+    {"63000", {{"909075", 150000}, {"909105", 280000}, {"909115", 640000}, {"909225", 20000}, {"909245", 170000},
+               {"909255", 640000}}},
+    {"64000", {{"909145", 12000}, {"909155", 212000}, {"909185", 240000}, {"909205", 258000}}},
+    {"65000-1000", {{"908065", 219000}, {"908075", 501000}, {"908095", 277000}}},
+    {"66000", {{"909145", 50000}, {"909155", 250000}, {"909165", 30000}, {"909195", 0}, {"909205", 190000}}},
+    {"66000-1000", {{"908015", 1000000}, {"908025", 20000}, {"908075", 521000}}},
+    {"66000-2000", {{"908045", 15000}, {"908065", 186000}, {"908075", 534000}, {"908095", 320000},
+                    {"908105", 194000}, {"908115", 85000}}},
+    {"66000-3000", {{"908115", 75000}, {"908125", 5000}}},
     // Display blocks: no figure moves.
     {"65000", {}},
     {"60000", {}},
@@ -137,10 +137,10 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
   EXPECT_NEAR(d.Number("520000", 1), 80000, kRestCent);
   // Inputs left empty take the forms: rents HP + HQ, bills YS, outside staff YU, partners VI,
   // transfers FP less the operating write-backs UF of the 2056.
-  const std::pair<const char*, double> retained[] = {{"921200", 24000}, {"921800", 60000}, {"921900", 4000},
-                                                     {"921950", 0},     {"922200", 35000}, {"923300", 50000},
-                                                     {"925200", 40000}, {"927200", 20000}, {"928200", 10000},
-                                                     {"928400", 7000},  {"928500", 5000},  {"924100", 210000}};
+  const std::pair<const char*, double> retained[] = {{"907120", 24000}, {"907180", 60000}, {"907190", 4000},
+                                                     {"907195", 0},     {"907220", 35000}, {"907330", 50000},
+                                                     {"907520", 40000}, {"907720", 20000}, {"907820", 10000},
+                                                     {"907840", 7000},  {"907850", 5000},  {"907410", 210000}};
   for (const auto& [code, v] : retained) EXPECT_NEAR(d.Number(code, 1), v, kRestCent) << code;
 
   ExpectFigures(d, kAllOn, "all on");
@@ -148,6 +148,14 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
 
   const int level = 22;
   TSheet& h = d.History();
+  // With the IAS/IFRS view off, nothing of the restatements shows; on, every row of the blocks.
+  const int first = TDossier::RowOfCode(h, "907000"), last = TDossier::RowOfCode(h, "909260");
+  const int view = TDossier::RowOfCode(h, "3000"), ias = TDossier::ColOfCode(h, "72000-38000");
+  ASSERT_LT(first, last);
+  for (int r = first; r <= last; ++r) EXPECT_EQ(h.Number(r, level), -1) << "view off, row " << r;
+  h.SetNumber(view, ias, 1);
+  d.Space.FullRecalc();
+  for (int r = first; r <= last; ++r) EXPECT_NE(h.Number(r, level), -1) << "view on, row " << r;
   for (const auto& c : kOneOff) {
     flags.SetOnly(c.Block);
     d.Space.FullRecalc();
@@ -171,18 +179,18 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
   flags.Set(0);
   d.Space.FullRecalc();
   for (const auto& [code, v] : kFrench) {
-    const std::string restated = std::to_string(std::stoi(code) + 50);
+    const std::string restated = std::to_string(std::stoi(code) + 5);
     EXPECT_NEAR(d.Number(QString::fromStdString(restated), 1), v, kRestCent) << "all off: " << restated;
   }
   // A principal typed apart from the net value: the difference goes to equity, the balance holds.
   flags.Set(0x7ff);
-  d.SetCode("921600", 1, 45000);
+  d.SetCode("907160", 1, 45000);
   d.Space.FullRecalc();
-  EXPECT_NEAR(d.Number("921950", 1), 15000, kRestCent);
-  EXPECT_NEAR(d.Number("941350", 1), 215000, kRestCent);
-  EXPECT_NEAR(d.Number("941850", 1), 175000, kRestCent);
-  EXPECT_NEAR(d.Number("942550", 1), 675000, kRestCent);
-  EXPECT_NEAR(d.Number("942600", 1), 0, kRestCent);
+  EXPECT_NEAR(d.Number("907195", 1), 15000, kRestCent);
+  EXPECT_NEAR(d.Number("909135", 1), 215000, kRestCent);
+  EXPECT_NEAR(d.Number("909185", 1), 175000, kRestCent);
+  EXPECT_NEAR(d.Number("909255", 1), 675000, kRestCent);
+  EXPECT_NEAR(d.Number("909260", 1), 0, kRestCent);
 }
 
 // Random balanced companies, restated under each of the 2,048 combinations of the boxes: the
@@ -205,21 +213,21 @@ TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
   for (const char* b : debts) total -= (d.SetBox(b, 1, amount(100000)), d.BoxNumber(b, 1));
   d.SetBox(simplified ? "120" : "DA", 1, total);
   // Inputs of every block, typed (the simplified forms give no rents, bills nor outside staff).
-  const std::pair<const char*, int> inputs[] = {{"921100", 30000}, {"921300", 200000}, {"921400", 80000}, {"921500", 25000},
-                                                {"921600", 90000}, {"922100", 40000},  {"923100", 60000},  {"925100", 20000},
-                                                {"926100", 10000}, {"927100", 15000},  {"928100", 5000},   {"928300", 1000}};
+  const std::pair<const char*, int> inputs[] = {{"907110", 30000}, {"907130", 200000}, {"907140", 80000}, {"907150", 25000},
+                                                {"907160", 90000}, {"907210", 40000},  {"907310", 60000},  {"907510", 20000},
+                                                {"907610", 10000}, {"907710", 15000},  {"907810", 5000},   {"907830", 1000}};
   for (const auto& [code, max] : inputs) d.SetCode(code, 1, amount(max));
-  d.SetCode("923200", 1, 1);
+  d.SetCode("907320", 1, 1);
   d.Space.FullRecalc();
   ASSERT_NEAR(d.Number("442000", 1), d.Number("456000", 1), kRestCent);
   const double result = d.Number("520000", 1);
   for (unsigned mask = 0; mask < (1u << 11); ++mask) {
     flags.Set(mask);
     d.Space.RecalcAll();
-    const double a = d.Number("941150", 1), l = d.Number("942550", 1);
+    const double a = d.Number("909115", 1), l = d.Number("909255", 1);
     ASSERT_NEAR(a, l, kRestCent) << "boxes " << mask;
-    ASSERT_EQ(d.Number("942600", 1), 0) << "boxes " << mask;
-    ASSERT_NEAR(d.Number("932750", 1), result, kRestCent) << "boxes " << mask;
+    ASSERT_EQ(d.Number("909260", 1), 0) << "boxes " << mask;
+    ASSERT_NEAR(d.Number("908175", 1), result, kRestCent) << "boxes " << mask;
   }
 }
 

@@ -54,6 +54,9 @@
 //                                  a row whose key (its value in column COLCODE) is a column
 //                                  code gives -1 while the cell (ROWCODE, that column) is -1 (a
 //                                  block the dossier hides)
+//   mask ROWCODE view column=COLCODE from=ROW to=ROW
+//                                  the rows of the range give -1 while the cell (ROWCODE,
+//                                  COLCODE) is not 1 (a view that is off)
 //   mask ROWCODE light column=COLCODE forms=FORM,FORM view=ROW@COL
 //                                  the rows of those forms give -1 while the cell (ROWCODE,
 //                                  COLCODE) is 0 and the cell VIEW is 1, but those whose value in
