@@ -175,6 +175,22 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
     EXPECT_GT(keyed, 80);
   }
 
+  // The IAS 1 classes of the restated balance sheet follow the standards applied while the masking
+  // switch of row 7000 is 1: current liabilities not applied hide their title, lines and total.
+  flags.Set(0x7ff);
+  const int clFlag = TDossier::RowOfCode(h, "915500"), masking = TDossier::RowOfCode(h, "7000");
+  h.SetNumber(clFlag, ias, -1);
+  d.Space.FullRecalc();
+  for (const char* code : {"909210", "909220", "909225", "909230", "909235", "909240", "909245"})
+    EXPECT_EQ(h.Number(TDossier::RowOfCode(h, code), level), -1) << code;
+  for (const char* code : {"909200", "909205", "909250", "909255"})
+    EXPECT_NE(h.Number(TDossier::RowOfCode(h, code), level), -1) << code;
+  h.SetNumber(masking, ias, -1);
+  d.Space.FullRecalc();
+  EXPECT_NE(h.Number(TDossier::RowOfCode(h, "909225"), level), -1);
+  h.SetNumber(masking, ias, 1);
+  h.SetNumber(clFlag, ias, 1);
+
   // Every block off: the restated lines are the French ones.
   flags.Set(0);
   d.Space.FullRecalc();
