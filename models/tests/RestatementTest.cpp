@@ -47,9 +47,11 @@ struct TFlags {
   std::map<std::string, int> Cols;
 };
 
-// The company of year 1 (history column 1), normal forms.
-void LoadRestatedCompany(TDossier& d) {
-  const std::pair<const char*, double> boxes[] = {
+// The company of year 1 (history column 1), in the normal or the simplified forms: the same
+// accounts, so the same figures restated; the simplified forms give no rents, bills discounted
+// nor outside staff, which are typed.
+void LoadRestatedCompany(TDossier& d, bool simplified) {
+  const std::vector<std::pair<const char*, double>> normal = {
       // Balance sheet: 580,000 on each side.
       {"AR", 500000}, {"AS", 200000}, {"BL", 80000}, {"BX", 150000}, {"BZ", 20000}, {"CF", 30000},
       {"DA", 100000}, {"DG", 20000}, {"DI", 80000}, {"DP", 30000}, {"DU", 150000}, {"EH", 20000},
@@ -61,7 +63,24 @@ void LoadRestatedCompany(TDossier& d) {
       // 2056: operating charges and write-backs; 2057: the partners' accounts; 2058-C: bills
       // discounted, outside staff within the external charges.
       {"UE", 10000}, {"UF", 5000}, {"VI", 50000}, {"YS", 35000}, {"YU", 40000}, {"ST", 210000}};
-  for (const auto& [box, v] : boxes) d.SetBox(QString::fromLatin1(box), 1, v);
+  const std::vector<std::pair<const char*, double>> simple = {
+      {"028", 500000}, {"030", 200000}, {"050", 80000}, {"068", 150000}, {"072", 20000}, {"084", 30000},
+      {"120", 100000}, {"132", 20000}, {"136", 80000}, {"154", 30000}, {"156", 150000}, {"166", 100000},
+      // Other debts: tax and social 50,000 and the partners' accounts (169) 50,000.
+      {"172", 100000}, {"169", 50000},
+      {"214", 1000000}, {"226", 20000}, {"230", 15000}, {"238", 300000}, {"242", 250000}, {"244", 20000},
+      {"250", 200000}, {"252", 80000}, {"254", 50000}, {"256", 10000}, {"262", 5000}, {"294", 10000},
+      {"306", 30000},
+      // 2033-E: the transfers of charges.
+      {"116", 10000}};
+  for (const auto& [box, v] : simplified ? simple : normal) d.SetBox(QString::fromLatin1(box), 1, v);
+  if (simplified) {
+    d.SetCode("361000", 1, 20000); // overdrafts within the borrowings
+    d.SetCode("362000", 1, 15000); // write-backs and transfers within the other income
+    d.SetCode("907110", 1, 24000);
+    d.SetCode("907210", 1, 35000);
+    d.SetCode("907510", 1, 40000);
+  }
   // Leasing: original value, notional depreciation accumulated and of the year (the principal
   // left empty: the net value); the partners' accounts as quasi-equity; provisions of a reserve
   // nature; transfers of staff costs.
@@ -125,9 +144,12 @@ void ExpectFigures(TDossier& d, const TFigures& f, const std::string& what) {
 
 using namespace restatements;
 
-TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
-  TDossier d("histo.ztw", false, false);
-  LoadRestatedCompany(d);
+class Restatements : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
+  const bool simplified = GetParam();
+  TDossier d(simplified ? "histo-s.ztw" : "histo.ztw", false, false);
+  LoadRestatedCompany(d, simplified);
   TFlags flags(d);
   d.Space.FullRecalc();
   EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
@@ -135,8 +157,8 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
   EXPECT_NEAR(d.Number("442000", 1), 580000, kRestCent);
   EXPECT_NEAR(d.Number("456000", 1), 580000, kRestCent);
   EXPECT_NEAR(d.Number("520000", 1), 80000, kRestCent);
-  // Inputs left empty take the forms: rents HP + HQ, bills YS, outside staff YU, partners VI,
-  // transfers FP less the operating write-backs UF of the 2056.
+  // Inputs left empty take the forms: rents HP + HQ, bills YS, outside staff YU, partners VI (or
+  // 169), transfers FP less the operating write-backs UF of the 2056 (or 105 + 116).
   const std::pair<const char*, double> retained[] = {{"907120", 24000}, {"907180", 60000}, {"907190", 4000},
                                                      {"907195", 0},     {"907220", 35000}, {"907330", 50000},
                                                      {"907520", 40000}, {"907720", 20000}, {"907820", 10000},
@@ -208,6 +230,8 @@ TEST(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
   EXPECT_NEAR(d.Number("909255", 1), 675000, kRestCent);
   EXPECT_NEAR(d.Number("909260", 1), 0, kRestCent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Histories, Restatements, ::testing::Values(false, true));
 
 // Random balanced companies, restated under each of the 2,048 combinations of the boxes: the
 // restated balance sheet balances and the restated net result is the French one.
