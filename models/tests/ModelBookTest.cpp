@@ -310,7 +310,12 @@ TEST_P(ModelBooks, IfrsChoicesCellsTheWindowsRead) {
     d.Space.FullRecalc();
     EXPECT_EQ(h.Number(cl, 22), clLevel);
   } else {
-    EXPECT_TRUE(keyed.empty()) << "the simplified forms carry no IAS 1 class";
+    // The simplified forms carry no IAS 1 class: only the restated balance sheet below them does.
+    const int restated = TDossier::RowOfCode(h, "909000");
+    ASSERT_GT(restated, 0);
+    EXPECT_EQ(keyed.size(), 5u);
+    for (const auto& [k, rows] : keyed)
+      for (int r : rows) EXPECT_GT(r, restated) << k.toStdString() << " keys row " << r << " of the forms";
   }
 
   TSheet* lang = d.Histo->FindSheet("hist.langues");

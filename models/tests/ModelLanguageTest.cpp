@@ -318,3 +318,53 @@ row 2000 calc 4 = {Base!1000@+1}
 }
 
 } // namespace
+
+// The masks of blocks, of a view and of a light input: the level column gives -1 to the rows the
+// flags hide, and the level itself otherwise.
+TEST(ModelLanguage, BlockViewAndLightMasksFollowTheirFlags) {
+  auto b = Build(QStringLiteral(R"(book m.ztw
+sheet Data
+column A - label
+column B - box
+column C 3000 period
+column D 4000 data
+column E 5000 data
+column F 6000 data
+column G - level masked
+mask 1000 block column=4000
+mask 1000 view column=6000 from=20000 to=21000
+mask 1000 light column=5000 forms=F2 view=1000@6000
+start 1
+row 1000 head 0
+form F1
+row 10000 in 4 "Liasse" "Form" "Formular" box=AA
+form F2
+row 11000 in 4 "Annexe" "Schedule" "Anlage" box=AB
+row 12000 in 4 "Annexe lue" "Schedule read" "Gelesene Anlage" box=AC 5000=1
+form -
+row 20000 head 2 "Bloc" "Block" "Block" 4000=5000
+row 21000 calc 4 "Montant" "Amount" "Betrag" 4000=5000 = {10000}
+row 22000 calc 4 "Hors bloc" "Outside" "Außerhalb" = {10000}
+)"));
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  auto levels = [&] {
+    std::vector<double> out;
+    for (int r = 2; r <= 7; ++r) out.push_back(data.Number(r, 7));
+    return out;
+  };
+  // Row 1: block flag in E (5000), choice in E too (0 light), view in F (6000).
+  data.SetNumber(1, 5, 1);
+  data.SetNumber(1, 6, 1);
+  b->Space.FullRecalc();
+  // The view on, the block shown, the choice 1 (complete): nothing hidden.
+  EXPECT_EQ(levels(), (std::vector<double>{4, 4, 4, 2, 4, 4}));
+  data.SetNumber(1, 5, -1); // the block hidden; -1 is no light choice either
+  b->Space.FullRecalc();
+  EXPECT_EQ(levels(), (std::vector<double>{4, 4, 4, -1, -1, 4}));
+  data.SetNumber(1, 5, 0); // light input: the schedule hidden but the row it keeps
+  b->Space.FullRecalc();
+  EXPECT_EQ(levels(), (std::vector<double>{4, -1, 4, 2, 4, 4}));
+  data.SetNumber(1, 6, -1); // the view off: the range hidden, the light input no longer applies
+  b->Space.FullRecalc();
+  EXPECT_EQ(levels(), (std::vector<double>{4, 4, 4, -1, -1, 4}));
+}

@@ -522,6 +522,31 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
       if (key == r.Extra.end() || key->second.startsWith('=') || !map.Boxes.count(key->second)) continue;
       terms << QStringLiteral("AND({%1@%3}=1,{#%2@%3}=-1)").arg(m.Code, key->second, m.Column);
       continue;
+    } else if (m.Kind == "block") {
+      if (!map.Cols.count(m.Column)) Fail(m.Pos, QStringLiteral("unknown column code %1").arg(m.Column));
+      if (!map.Rows.count(m.Code)) Fail(m.Pos, QStringLiteral("unknown row code %1").arg(m.Code));
+      // The key names the column of the block's flag on row Code.
+      const auto key = r.Extra.find(m.Column);
+      if (key == r.Extra.end()) continue;
+      if (!map.Cols.count(key->second)) Fail(r.Pos, QStringLiteral("block key %1 is no column code").arg(key->second));
+      terms << QStringLiteral("N({%1@%2})=-1").arg(m.Code, key->second);
+      continue;
+    } else if (m.Kind == "view") {
+      if (!map.Cols.count(m.Column)) Fail(m.Pos, QStringLiteral("unknown column code %1").arg(m.Column));
+      const auto view = map.Rows.find(m.Code), from = map.Rows.find(m.From), to = map.Rows.find(m.To);
+      if (view == map.Rows.end() || from == map.Rows.end() || to == map.Rows.end())
+        Fail(m.Pos, QStringLiteral("unknown row code in mask"));
+      if (r.SheetRow < from->second || r.SheetRow > to->second) continue;
+      terms << QStringLiteral("N({%1@%2})<>1").arg(m.Code, m.Column);
+      continue;
+    } else if (m.Kind == "light") {
+      if (!map.Cols.count(m.Column)) Fail(m.Pos, QStringLiteral("unknown column code %1").arg(m.Column));
+      if (!map.Rows.count(m.Code)) Fail(m.Pos, QStringLiteral("unknown row code %1").arg(m.Code));
+      if (!m.Forms.contains(r.Form)) continue;
+      const auto keep = r.Extra.find(m.Column);
+      if (keep != r.Extra.end() && keep->second == QLatin1String("1")) continue;
+      terms << QStringLiteral("AND(N({%1@%2})=0,N({%3})=1)").arg(m.Code, m.Column, m.View);
+      continue;
     } else {
       const auto from = map.Rows.find(m.From), to = map.Rows.find(m.To);
       if (from == map.Rows.end() || to == map.Rows.end()) Fail(m.Pos, QStringLiteral("unknown row code in mask"));

@@ -240,25 +240,31 @@ private:
     } else if (kw == "checkbox" || kw == "dropdown") {
       ObjectStatement(line, kw == "checkbox");
     } else if (kw == "mask") {
-      NeedArgs(line, 2, "mask PARAMCODE detail|zero|calc|rows|ending, mask ROWCODE standard column=COLCODE");
+      NeedArgs(line, 2, "mask PARAMCODE detail|zero|calc|rows|ending, mask ROWCODE standard|block|light|view column=COLCODE");
       NoFormula(line);
       TModelMask m;
       m.Pos = line.Pos;
       m.Code = line.Tokens[1];
       m.Kind = line.Tokens[2];
       if (m.Kind != "detail" && m.Kind != "zero" && m.Kind != "calc" && m.Kind != "rows" && m.Kind != "ending" &&
-          m.Kind != "standard")
+          m.Kind != "standard" && m.Kind != "block" && m.Kind != "light" && m.Kind != "view")
         Fail(line, QStringLiteral("unknown mask kind %1").arg(m.Kind));
       for (const auto& [k, v] : Options(line, 3)) {
         if (k == "from") m.From = v;
         else if (k == "to") m.To = v;
         else if (k == "digits") m.Digits = v;
         else if (k == "column") m.Column = v;
+        else if (k == "forms") m.Forms = v.split(',', Qt::SkipEmptyParts);
+        else if (k == "view") m.View = v;
         else Fail(line, QStringLiteral("unknown mask option %1").arg(k));
       }
-      if (m.Kind == "rows" && (m.From.isEmpty() || m.To.isEmpty())) Fail(line, QStringLiteral("mask rows needs from= and to="));
+      if ((m.Kind == "rows" || m.Kind == "view") && (m.From.isEmpty() || m.To.isEmpty()))
+        Fail(line, QStringLiteral("mask %1 needs from= and to=").arg(m.Kind));
       if (m.Kind == "ending" && m.Digits.isEmpty()) Fail(line, QStringLiteral("mask ending needs digits="));
-      if (m.Kind == "standard" && m.Column.isEmpty()) Fail(line, QStringLiteral("mask standard needs column="));
+      if (m.Kind == "light" && (m.Forms.isEmpty() || m.View.isEmpty()))
+        Fail(line, QStringLiteral("mask light needs forms= and view="));
+      if ((m.Kind == "standard" || m.Kind == "block" || m.Kind == "light" || m.Kind == "view") && m.Column.isEmpty())
+        Fail(line, QStringLiteral("mask %1 needs column=").arg(m.Kind));
       Sheet(line).Masks.push_back(m);
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));

@@ -50,6 +50,17 @@
 //                                  a row of the sheet gives -1 while the cell (ROWCODE, COLCODE)
 //                                  is 1 and that row's cell in COLCODE is -1 (a standard the
 //                                  dossier does not apply)
+//   mask ROWCODE block column=COLCODE
+//                                  a row whose key (its value in column COLCODE) is a column
+//                                  code gives -1 while the cell (ROWCODE, that column) is -1 (a
+//                                  block the dossier hides)
+//   mask ROWCODE view column=COLCODE from=ROW to=ROW
+//                                  the rows of the range give -1 while the cell (ROWCODE,
+//                                  COLCODE) is not 1 (a view that is off)
+//   mask ROWCODE light column=COLCODE forms=FORM,FORM view=ROW@COL
+//                                  the rows of those forms give -1 while the cell (ROWCODE,
+//                                  COLCODE) is 0 and the cell VIEW is 1, but those whose value in
+//                                  column COLCODE is 1 (the rows the light input keeps)
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -130,7 +141,9 @@ struct TModelObject {
 struct TModelMask {
   TSourcePos Pos;
   QString Code, Kind, From, To, Digits;
-  QString Column; // standard: the key column
+  QString Column; // standard, block: the key column; light: the choice column
+  QStringList Forms; // light: the tax forms whose rows it hides
+  QString View;      // light: the cell (ROW@COL) that is 1 while the choice applies
 };
 
 struct TModelPrint {

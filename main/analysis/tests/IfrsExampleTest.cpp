@@ -60,10 +60,12 @@ protected:
       if (History().Text(1, r, 2) == key) return History().Number(1, r, Col("72000-38000"));
     return 0;
   }
-  // The history rows keyed with a standard.
+  // The rows of the forms keyed with a standard (the restated balance sheet below them shows only
+  // in the IAS/IFRS view).
   std::vector<int> Keyed(const QString& key) const {
     std::vector<int> rows;
-    for (int r = 20; r < History().LastRow(); ++r)
+    const int restated = Row("907000");
+    for (int r = 20; r < (restated > 0 ? restated : History().LastRow()); ++r)
       if (History().Text(1, r, Col("72000-38000")) == key) rows.push_back(r);
     return rows;
   }
@@ -136,6 +138,23 @@ TEST_F(IfrsExample, TicksFlagsMaskingAndTheDossierFile) {
     QTest::mouseClick(input.Ok, Qt::LeftButton);
   }
   EXPECT_EQ(History().Number(1, flags, Col("68000")), 1);
+
+  // The restatements show in the IAS/IFRS view only: there, the hidden block's rows and the
+  // current liabilities of the restated balance sheet stay hidden, the other blocks show.
+  const std::vector<int> subsidies = {Row("907700"), Row("907710"), Row("907720")};
+  const int leasing = Row("907120"), restatedOverdrafts = Row("909225"), restatedAssets = Row("909115");
+  MaskHistory();
+  EXPECT_TRUE(History().RowHidden(leasing));
+  History().SetNumber(1, Row("3000"), Col("72000-38000"), 1); // as the main window's switch writes it
+  dossier::DossierServices().Recalculate();
+  MaskHistory();
+  for (int r : subsidies) EXPECT_TRUE(History().RowHidden(r)) << r;
+  EXPECT_FALSE(History().RowHidden(leasing));
+  EXPECT_TRUE(History().RowHidden(restatedOverdrafts));
+  EXPECT_FALSE(History().RowHidden(restatedAssets));
+  EXPECT_NEAR(History().Number(1, leasing, 3), 12000, 0.005); // the example's rents (HP)
+  History().SetNumber(1, Row("3000"), Col("72000-38000"), -1);
+  dossier::DossierServices().Recalculate();
 
   // Saved and opened again on fresh models: the choices come back, and the rows stay hidden.
   QTemporaryDir dir;

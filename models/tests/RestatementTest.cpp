@@ -1,0 +1,314 @@
+// The restatement blocks of the history: a company worked by hand (leasing, discounted bills,
+// outside staff, shareholders' current accounts, an operating subsidy, write-backs and transfers
+// of charges, provisions) restated with every block on, with each block off alone, and with all
+// off; then the restated balance sheet balances under every combination of the eleven boxes.
+#include "models/tests/ModelDossier.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace zelvane::model::test;
+
+namespace restatements {
+
+constexpr double kRestCent = 0.005;
+
+// The eleven boxes of "Affichage des blocs de retraitement" by their flag column of row 11000.
+const char* const kBlocks[] = {"60000", "61000", "62000", "63000", "64000", "65000",
+                               "66000-1000", "66000-2000", "66000-3000", "66000", "65000-1000"};
+
+struct TFlags {
+  explicit TFlags(TDossier& d) : D(d), H(d.History()), Row(TDossier::RowOfCode(H, "11000")) {
+    for (const char* b : kBlocks) Cols[b] = TDossier::ColOfCode(H, QString::fromLatin1(b));
+  }
+  // Applies as the window does: 59000 is 1 only when every block is shown.
+  void Set(unsigned mask) {
+    bool all = true;
+    for (int i = 0; i < 11; ++i) {
+      const bool on = mask & (1u << i);
+      H.SetNumber(Row, Cols.at(kBlocks[i]), on ? 1 : -1);
+      all = all && on;
+    }
+    H.SetNumber(Row, TDossier::ColOfCode(H, "59000"), all ? 1 : -1);
+  }
+  void SetOnly(const char* off) {
+    unsigned mask = 0;
+    for (int i = 0; i < 11; ++i)
+      if (std::string(kBlocks[i]) != off) mask |= 1u << i;
+    Set(mask);
+  }
+  TDossier& D;
+  TSheet& H;
+  int Row;
+  std::map<std::string, int> Cols;
+};
+
+// The company of year 1 (history column 1), in the normal or the simplified forms: the same
+// accounts, so the same figures restated; the simplified forms give no rents, bills discounted
+// nor outside staff, which are typed.
+void LoadRestatedCompany(TDossier& d, bool simplified) {
+  const std::vector<std::pair<const char*, double>> normal = {
+      // Balance sheet: 580,000 on each side.
+      {"AR", 500000}, {"AS", 200000}, {"BL", 80000}, {"BX", 150000}, {"BZ", 20000}, {"CF", 30000},
+      {"DA", 100000}, {"DG", 20000}, {"DI", 80000}, {"DP", 30000}, {"DU", 150000}, {"EH", 20000},
+      {"DV", 50000}, {"DX", 100000}, {"DY", 50000},
+      // Income statement: operating result 120,000, net result 80,000.
+      {"FF", 1000000}, {"FO", 20000}, {"FP", 15000}, {"FU", 300000}, {"FW", 250000}, {"FX", 20000},
+      {"FY", 200000}, {"FZ", 80000}, {"GA", 50000}, {"GD", 10000}, {"GE", 5000}, {"GR", 10000},
+      {"HK", 30000}, {"HP", 24000},
+      // 2056: operating charges and write-backs; 2057: the partners' accounts; 2058-C: bills
+      // discounted, outside staff within the external charges.
+      {"UE", 10000}, {"UF", 5000}, {"VI", 50000}, {"YS", 35000}, {"YU", 40000}, {"ST", 210000}};
+  const std::vector<std::pair<const char*, double>> simple = {
+      {"028", 500000}, {"030", 200000}, {"050", 80000}, {"068", 150000}, {"072", 20000}, {"084", 30000},
+      {"120", 100000}, {"132", 20000}, {"136", 80000}, {"154", 30000}, {"156", 150000}, {"166", 100000},
+      // Other debts: tax and social 50,000 and the partners' accounts (169) 50,000.
+      {"172", 100000}, {"169", 50000},
+      {"214", 1000000}, {"226", 20000}, {"230", 15000}, {"238", 300000}, {"242", 250000}, {"244", 20000},
+      {"250", 200000}, {"252", 80000}, {"254", 50000}, {"256", 10000}, {"262", 5000}, {"294", 10000},
+      {"306", 30000},
+      // 2033-E: the transfers of charges.
+      {"116", 10000}};
+  for (const auto& [box, v] : simplified ? simple : normal) d.SetBox(QString::fromLatin1(box), 1, v);
+  if (simplified) {
+    d.SetCode("361000", 1, 20000); // overdrafts within the borrowings
+    d.SetCode("362000", 1, 15000); // write-backs and transfers within the other income
+    d.SetCode("907110", 1, 24000);
+    d.SetCode("907210", 1, 35000);
+    d.SetCode("907510", 1, 40000);
+  }
+  // Leasing: original value, notional depreciation accumulated and of the year (the principal
+  // left empty: the net value); the partners' accounts as quasi-equity; provisions of a reserve
+  // nature; transfers of staff costs.
+  d.SetCode("907130", 1, 100000);
+  d.SetCode("907140", 1, 40000);
+  d.SetCode("907150", 1, 20000);
+  d.SetCode("907320", 1, 1);
+  d.SetCode("907610", 1, 12000);
+  d.SetCode("907830", 1, 3000);
+}
+
+using TFigures = std::map<std::string, double>;
+
+// Restated lines (code + 5) with every block on, worked by hand.
+const TFigures kAllOn = {
+    {"908015", 1020000}, {"908025", 0},      {"908045", 0},       {"908065", 179000}, {"908075", 541000},
+    {"908095", 317000},  {"908105", 204000}, {"908115", 80000},   {"908125", 0},      {"908135", 124000},
+    {"908145", -14000},  {"908175", 80000},  {"909025", 360000},  {"909045", 360000}, {"909075", 185000},
+    {"909105", 315000},  {"909115", 675000}, {"909135", 200000},  {"909145", 62000},  {"909155", 262000},
+    {"909165", 0},       {"909185", 190000}, {"909195", 18000},   {"909205", 208000}, {"909225", 55000},
+    {"909235", 150000},  {"909245", 205000}, {"909255", 675000},  {"909260", 0}};
+
+// The French lines, and the restated ones with every block off.
+const TFigures kFrench = {
+    {"908010", 1000000}, {"908020", 20000},  {"908040", 15000},  {"908060", 250000}, {"908070", 450000},
+    {"908090", 280000},  {"908100", 170000}, {"908110", 60000},  {"908120", 5000},   {"908130", 120000},
+    {"908140", -10000},  {"908170", 80000},  {"909020", 300000}, {"909040", 300000}, {"909070", 150000},
+    {"909100", 280000},  {"909110", 580000}, {"909130", 200000}, {"909140", 0},      {"909150", 200000},
+    {"909160", 30000},   {"909180", 180000}, {"909190", 0},      {"909200", 180000}, {"909220", 20000},
+    {"909230", 150000},  {"909240", 170000}, {"909250", 580000}};
+
+struct TOneOff {
+  const char* Block;
+  TFigures Changes; // restated lines that differ from kAllOn
+};
+
+const TOneOff kOneOff[] = {
+    {"62000", {{"908065", 203000}, {"908075", 517000}, {"908105", 180000}, {"908115", 60000}, {"908135", 120000},
+               {"908145", -10000}, {"909025", 300000}, {"909045", 300000}, {"909115", 615000}, {"909185", 130000},
+               {"909205", 148000}, {"909255", 615000}}},
+    {"63000", {{"909075", 150000}, {"909105", 280000}, {"909115", 640000}, {"909225", 20000}, {"909245", 170000},
+               {"909255", 640000}}},
+    {"64000", {{"909145", 12000}, {"909155", 212000}, {"909185", 240000}, {"909205", 258000}}},
+    {"65000-1000", {{"908065", 219000}, {"908075", 501000}, {"908095", 277000}}},
+    {"66000", {{"909145", 50000}, {"909155", 250000}, {"909165", 30000}, {"909195", 0}, {"909205", 190000}}},
+    {"66000-1000", {{"908015", 1000000}, {"908025", 20000}, {"908075", 521000}}},
+    {"66000-2000", {{"908045", 15000}, {"908065", 186000}, {"908075", 534000}, {"908095", 320000},
+                    {"908105", 194000}, {"908115", 85000}}},
+    {"66000-3000", {{"908115", 75000}, {"908125", 5000}}},
+    // Display blocks: no figure moves.
+    {"65000", {}},
+    {"60000", {}},
+    {"61000", {}},
+};
+
+void ExpectFigures(TDossier& d, const TFigures& f, const std::string& what) {
+  for (const auto& [code, v] : f) EXPECT_NEAR(d.Number(QString::fromStdString(code), 1), v, kRestCent) << what << ": " << code;
+}
+
+} // namespace restatements
+
+using namespace restatements;
+
+class Restatements : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
+  const bool simplified = GetParam();
+  TDossier d(simplified ? "histo-s.ztw" : "histo.ztw", false, false);
+  LoadRestatedCompany(d, simplified);
+  TFlags flags(d);
+  d.Space.FullRecalc();
+  EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
+  // The French accounts agree with themselves before any restatement.
+  EXPECT_NEAR(d.Number("442000", 1), 580000, kRestCent);
+  EXPECT_NEAR(d.Number("456000", 1), 580000, kRestCent);
+  EXPECT_NEAR(d.Number("520000", 1), 80000, kRestCent);
+  // Inputs left empty take the forms: rents HP + HQ, bills YS, outside staff YU, partners VI (or
+  // 169), transfers FP less the operating write-backs UF of the 2056 (or 105 + 116).
+  const std::pair<const char*, double> retained[] = {{"907120", 24000}, {"907180", 60000}, {"907190", 4000},
+                                                     {"907195", 0},     {"907220", 35000}, {"907330", 50000},
+                                                     {"907520", 40000}, {"907720", 20000}, {"907820", 10000},
+                                                     {"907840", 7000},  {"907850", 5000},  {"907410", 210000}};
+  for (const auto& [code, v] : retained) EXPECT_NEAR(d.Number(code, 1), v, kRestCent) << code;
+
+  ExpectFigures(d, kAllOn, "all on");
+  ExpectFigures(d, kFrench, "French");
+
+  const int level = 22;
+  TSheet& h = d.History();
+  // With the IAS/IFRS view off, nothing of the restatements shows; on, every row of the blocks.
+  const int first = TDossier::RowOfCode(h, "907000"), last = TDossier::RowOfCode(h, "909260");
+  const int view = TDossier::RowOfCode(h, "3000"), ias = TDossier::ColOfCode(h, "72000-38000");
+  ASSERT_LT(first, last);
+  for (int r = first; r <= last; ++r) EXPECT_EQ(h.Number(r, level), -1) << "view off, row " << r;
+  h.SetNumber(view, ias, 1);
+  d.Space.FullRecalc();
+  for (int r = first; r <= last; ++r) EXPECT_NE(h.Number(r, level), -1) << "view on, row " << r;
+  for (const auto& c : kOneOff) {
+    flags.SetOnly(c.Block);
+    d.Space.FullRecalc();
+    TFigures want = kAllOn;
+    for (const auto& [code, v] : c.Changes) want[code] = v;
+    ExpectFigures(d, want, std::string("without ") + c.Block);
+    ExpectFigures(d, kFrench, std::string("French without ") + c.Block);
+    // The block's rows are hidden, the others shown.
+    int keyed = 0;
+    for (int r = 20; r < h.LastRow(); ++r) {
+      const QString key = h.Text(r, TDossier::ColOfCode(h, "59000"));
+      if (key.isEmpty() || r == flags.Row) continue;
+      ++keyed;
+      EXPECT_EQ(h.Number(r, level) == -1, key == QLatin1String(c.Block))
+          << c.Block << " row " << r << " key " << key.toStdString();
+    }
+    EXPECT_GT(keyed, 80);
+  }
+
+  // The IAS 1 classes of the restated balance sheet follow the standards applied while the masking
+  // switch of row 7000 is 1: current liabilities not applied hide their title, lines and total.
+  flags.Set(0x7ff);
+  const int clFlag = TDossier::RowOfCode(h, "915500"), masking = TDossier::RowOfCode(h, "7000");
+  h.SetNumber(clFlag, ias, -1);
+  d.Space.FullRecalc();
+  for (const char* code : {"909210", "909220", "909225", "909230", "909235", "909240", "909245"})
+    EXPECT_EQ(h.Number(TDossier::RowOfCode(h, code), level), -1) << code;
+  for (const char* code : {"909200", "909205", "909250", "909255"})
+    EXPECT_NE(h.Number(TDossier::RowOfCode(h, code), level), -1) << code;
+  h.SetNumber(masking, ias, -1);
+  d.Space.FullRecalc();
+  EXPECT_NE(h.Number(TDossier::RowOfCode(h, "909225"), level), -1);
+  h.SetNumber(masking, ias, 1);
+  h.SetNumber(clFlag, ias, 1);
+
+  // Every block off: the restated lines are the French ones.
+  flags.Set(0);
+  d.Space.FullRecalc();
+  for (const auto& [code, v] : kFrench) {
+    const std::string restated = std::to_string(std::stoi(code) + 5);
+    EXPECT_NEAR(d.Number(QString::fromStdString(restated), 1), v, kRestCent) << "all off: " << restated;
+  }
+  // A principal typed apart from the net value: the difference goes to equity, the balance holds.
+  flags.Set(0x7ff);
+  d.SetCode("907160", 1, 45000);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.Number("907195", 1), 15000, kRestCent);
+  EXPECT_NEAR(d.Number("909135", 1), 215000, kRestCent);
+  EXPECT_NEAR(d.Number("909185", 1), 175000, kRestCent);
+  EXPECT_NEAR(d.Number("909255", 1), 675000, kRestCent);
+  EXPECT_NEAR(d.Number("909260", 1), 0, kRestCent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, Restatements, ::testing::Values(false, true));
+
+// Random balanced companies, restated under each of the 2,048 combinations of the boxes: the
+// restated balance sheet balances and the restated net result is the French one.
+class RestatementBalance : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
+  const bool simplified = std::string(GetParam()) == "histo-s.ztw";
+  TDossier d(GetParam(), false, false);
+  TFlags flags(d);
+  std::mt19937 rng(77);
+  auto amount = [&](int max) { return double(std::uniform_int_distribution<int>(0, max)(rng)) + 0.37; };
+  // Assets and liabilities by box; equity balances the two sides.
+  const std::vector<const char*> assets = simplified ? std::vector<const char*>{"010", "028", "050", "068", "072", "084"}
+                                                     : std::vector<const char*>{"AR", "BL", "BX", "BZ", "CD", "CF"};
+  const std::vector<const char*> debts = simplified ? std::vector<const char*>{"154", "156", "166", "172"}
+                                                    : std::vector<const char*>{"DP", "DU", "DV", "DX", "DY"};
+  double total = 0;
+  for (const char* b : assets) total += (d.SetBox(b, 1, amount(400000)), d.BoxNumber(b, 1));
+  for (const char* b : debts) total -= (d.SetBox(b, 1, amount(100000)), d.BoxNumber(b, 1));
+  d.SetBox(simplified ? "120" : "DA", 1, total);
+  // Inputs of every block, typed (the simplified forms give no rents, bills nor outside staff).
+  const std::pair<const char*, int> inputs[] = {{"907110", 30000}, {"907130", 200000}, {"907140", 80000}, {"907150", 25000},
+                                                {"907160", 90000}, {"907210", 40000},  {"907310", 60000},  {"907510", 20000},
+                                                {"907610", 10000}, {"907710", 15000},  {"907810", 5000},   {"907830", 1000}};
+  for (const auto& [code, max] : inputs) d.SetCode(code, 1, amount(max));
+  d.SetCode("907320", 1, 1);
+  d.Space.FullRecalc();
+  ASSERT_NEAR(d.Number("442000", 1), d.Number("456000", 1), kRestCent);
+  const double result = d.Number("520000", 1);
+  for (unsigned mask = 0; mask < (1u << 11); ++mask) {
+    flags.Set(mask);
+    d.Space.RecalcAll();
+    const double a = d.Number("909115", 1), l = d.Number("909255", 1);
+    ASSERT_NEAR(a, l, kRestCent) << "boxes " << mask;
+    ASSERT_EQ(d.Number("909260", 1), 0) << "boxes " << mask;
+    ASSERT_NEAR(d.Number("908175", 1), result, kRestCent) << "boxes " << mask;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, RestatementBalance, ::testing::Values("histo.ztw", "histo-s.ztw"));
+
+// The light input of the forms hides, while the IAS/IFRS view is on, the input rows of the
+// supporting schedules but those the restatements read; the complete input and the French view
+// show them all.
+TEST_P(RestatementBalance, LightInputKeepsTheRowsTheRestatementsRead) {
+  const bool simplified = std::string(GetParam()) == "histo-s.ztw";
+  TDossier d(GetParam(), false, false);
+  TSheet& h = d.History();
+  const int keyCol = TDossier::ColOfCode(h, simplified ? "66000-4000" : "70000");
+  const int choice = TDossier::ColOfCode(h, "68000"), ias = TDossier::ColOfCode(h, "72000-38000");
+  const int blocks = TDossier::RowOfCode(h, "11000"), view = TDossier::RowOfCode(h, "3000");
+  ASSERT_GT(keyCol, 0);
+  const QStringList light = simplified ? QStringList{"2033C", "2033D", "2033E"}
+                                       : QStringList{"2054", "2055", "2056", "2057", "2058A", "2058B", "2058C"};
+  const QStringList kept = simplified ? QStringList{"105", "116"} : QStringList{"UE", "UF", "VI", "YQ", "YR", "YS", "YU"};
+  auto check = [&](bool hides, const char* what) {
+    int hidden = 0, shown = 0;
+    for (int r = 20; r < h.LastRow(); ++r) {
+      const QString key = h.Text(r, keyCol);
+      if (key.isEmpty()) continue;
+      const bool ofLight = light.contains(key.section('-', 0, 0));
+      const bool want = hides && ofLight && !kept.contains(h.Text(r, 2));
+      EXPECT_EQ(h.Number(r, 22) == -1, want) << what << ": " << key.toStdString();
+      (h.Number(r, 22) == -1 ? hidden : shown)++;
+    }
+    EXPECT_GT(shown, 50) << what;
+    if (hides) EXPECT_GT(hidden, 30) << what;
+  };
+  h.SetNumber(view, ias, 1);
+  d.Space.FullRecalc();
+  EXPECT_EQ(h.Number(blocks, choice), 0);
+  check(true, "light input, IAS/IFRS view");
+  h.SetNumber(blocks, choice, 1);
+  d.Space.FullRecalc();
+  check(false, "complete input");
+  h.SetNumber(blocks, choice, 0);
+  h.SetNumber(view, ias, -1);
+  d.Space.FullRecalc();
+  check(false, "French view");
+}
