@@ -92,7 +92,8 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   EXPECT_EQ(rank + 1, TDossier::RowOfCode(h, "11000"));
   for (int c = 3; c <= 5; ++c) EXPECT_EQ(h.Text(rank, c), QStringList({"N-2", "N-1", "N"})[c - 3]) << c;
   // Row information of the ratios: the formula text in column 40 is the hint.
-  EXPECT_EQ(h.Formula(TDossier::RowOfCode(h, "813000"), 40), "\"R\u00e9sultat net / capitaux propres\"");
+  EXPECT_TRUE(h.Formula(TDossier::RowOfCode(h, "813000"), 40)
+                  .startsWith("\"R\u00e9sultat net ramen\u00e9 \u00e0 douze mois / capitaux propres d'ouverture"));
   // Page cuts of the printed history: a new page before each section.
   const int cut = TDossier::ColOfCode(h, "66000-7000");
   ASSERT_GT(cut, 0);
@@ -431,22 +432,32 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(d.Number("711000", 1), simplified ? 175000 : 190000, 1e-6);
   EXPECT_NEAR(d.Number("714000", 1), simplified ? 30000 : 15000, 1e-6);
 
+  // Delays on twelve months of 360 days; customers and suppliers including VAT over turnover and
+  // purchases with the 20 % typed by default; stocks of materials (the simplified line 050 holds
+  // the finished goods too) in days of their consumption, 300,000 - 5,000; products and work in
+  // progress in days of turnover; capital employed with the requirement net of its 10,000 of
+  // impairment.
   const std::pair<const char*, double> ratios[] = {
       {"801000", 410000.0 / 855000}, {"802000", 260000.0 / 410000}, {"803000", 260000.0 / 153000},
-      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 69.84}, {"808000", 72},
-      {"809000", 48.96}, {"810000", 565000.0 / 1010000}, {"811000", 0.195}, {"812000", 0.096},
-      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 625000}, {"815000", 12000.0 / 195000},
-      {"816000", 350000.0 / 565000}};
+      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 194000.0 / 1200000 * 360},
+      {"808000", 90000.0 / 540000 * 360}, {"809300", (simplified ? 136000.0 : 80000.0) / 295000 * 360},
+      {"809600", simplified ? 0 : 56000.0 / 1000000 * 360}, {"810000", 565000.0 / 1010000}, {"811000", 0.195},
+      {"812000", 0.096}, {"814000", 135000.0 / 615000}, {"815000", 12000.0 / 195000}, {"816000", 350000.0 / 565000}};
   for (const auto& [code, v] : ratios) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-9) << code;
     EXPECT_NEAR(d.Number(code, 2), v, 1e-9) << code;
   }
+  // No goods for resale: no rotation. Return on opening equity: year 1 has no year before, so
+  // its equity without the year's result; year 2 opens on year 1's closing equity.
+  EXPECT_TRUE(d.Value("809000", 1).IsText());
+  EXPECT_NEAR(d.Number("813000", 1), 96000.0 / 314000, 1e-9);
+  EXPECT_NEAR(d.Number("813000", 2), 105600.0 / 410000, 1e-9);
   // Year-on-year change: amounts +10 %, ratios unchanged; nothing for the empty third year.
   TSheet& h = d.History();
   const int ca = TDossier::RowOfCode(h, "401000"), roe = TDossier::RowOfCode(h, "813000");
   const int c1 = TDossier::ColOfCode(h, "6000"), c2 = TDossier::ColOfCode(h, "7000");
   EXPECT_NEAR(h.Number(ca, c1), 0.1, 1e-12);
-  EXPECT_NEAR(h.Number(roe, c1), 0, 1e-12);
+  EXPECT_NEAR(h.Number(roe, c1), 105600.0 / 410000 - 96000.0 / 314000, 1e-12);
   EXPECT_TRUE(h.Value(roe, c2).IsText());
   EXPECT_TRUE(h.Value(ca, c2).IsText()); // an empty year is no fall of 100 %
   // The recalculation passes: the copies are cleared, the sources differ; once the sources are
