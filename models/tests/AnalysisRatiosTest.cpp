@@ -1,6 +1,7 @@
 // The analysis of the history on the year's own length and on every box the forms give: a
 // simplified history of 18 months worked by hand, its 12-month twin, and the boxes of either
-// regime that feed the ratios, the self-financing capacity and the funding table.
+// regime that feed the ratios, the self-financing capacity and the funding table (the normal
+// regime's with the company of the model book tests).
 #include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/Workbook.h"
 
@@ -188,53 +189,6 @@ TEST(SimplifiedBoxes, EachFeedsTheAnalysisUnlessTyped) {
     d.Space.FullRecalc();
     EXPECT_NEAR(c.Annual ? d.AnnualNumber(c.Code, 2) : d.Number(c.Code, 2), c.Expected, 1e-6);
   }
-}
-
-// The boxes of the normal forms that stand for them: the 2057's debts due within one year, the
-// 2058-C's VAT, the 2056's split of the write-backs and the grants taken to income inside HB.
-TEST(NormalBoxes, EachFeedsTheAnalysis) {
-  // Ateliers Morvan's year (see the company of the model book tests), in short.
-  const std::map<QString, double> year = {
-      {"FF", 800000}, {"FI", 200000}, {"FM", 10000}, {"FP", 5000}, {"FQ", 1000}, {"FU", 300000}, {"FV", -5000},
-      {"FW", 150000}, {"FX", 20000}, {"FY", 250000}, {"FZ", 100000}, {"GA", 60000}, {"GC", 4000}, {"GE", 2000},
-      {"GL", 1000}, {"GR", 12000}, {"HB", 8000}, {"HF", 6000}, {"HK", 30000}, {"AN", 50000}, {"AP", 300000},
-      {"AQ", 120000}, {"AR", 400000}, {"AS", 250000}, {"AT", 60000}, {"AU", 30000}, {"BF", 10000}, {"BL", 80000},
-      {"BR", 60000}, {"BS", 4000}, {"BX", 200000}, {"BY", 6000}, {"BZ", 30000}, {"CD", 20000}, {"CF", 50000},
-      {"CH", 5000}, {"DA", 100000}, {"DD", 10000}, {"DG", 200000}, {"DH", 4000}, {"DI", 96000}, {"DP", 15000},
-      {"DU", 250000}, {"EH", 30000}, {"DV", 10000}, {"DX", 90000}, {"DY", 60000}, {"DZ", 5000}, {"EA", 10000},
-      {"EB", 5000}};
-  TDossier d("histo.ztw", false, false);
-  for (const int column : {1, 2})
-    for (const auto& [box, v] : year) d.SetBox(box, column, v);
-  d.Space.FullRecalc();
-  const double caf = d.Number("606000", 1), current = d.Number("804000", 1);
-  EXPECT_NEAR(caf, 153000, 1e-6);
-  // Without the 2057, the 2058-C and the 2056: all debts but the borrowings, the typed VAT rate,
-  // FP whole.
-  EXPECT_NEAR(current, 2.175, 1e-9);
-  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1200000 * 360, 1e-9);
-  EXPECT_NEAR(d.Number("407500", 1), 5000, 1e-9);
-
-  for (const int column : {1, 2}) {
-    d.SetBox("VZ", column, 150000);    // debts due within one year
-    d.SetBox("YY", column, 190000);    // VAT collected
-    d.SetBox("YZ", column, 80000);     // VAT deductible
-    d.SetBox("UF", column, 3000);      // operating write-backs: FP's other 2,000 are transfers of charges
-    d.SetCode("363500", column, 2500); // investment grants taken to income inside HB
-  }
-  d.Space.FullRecalc();
-  EXPECT_NEAR(d.Number("804000", 1), 435000.0 / 150000, 1e-9);
-  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1190000 * 360, 1e-9);
-  EXPECT_NEAR(d.Number("808000", 1), 90000.0 / 530000 * 360, 1e-9);
-  EXPECT_NEAR(d.Number("407500", 1), 3000, 1e-9);
-  EXPECT_NEAR(d.Number("407000", 1), 3000, 1e-9);
-  EXPECT_NEAR(d.Number("420300", 1), 5500, 1e-9);
-  EXPECT_NEAR(d.Number("420500", 1), 2500, 1e-9);
-  // The CAF keeps the transfers of charges (cash) and still deducts the grants.
-  EXPECT_NEAR(d.Number("606000", 1), caf + 2000, 1e-6);
-  EXPECT_NEAR(d.Number("608000", 1), 0, 1e-9);
-  EXPECT_NEAR(d.AnnualNumber("702000", 2), caf + 2000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("703000", 2), 5500, 1e-6);
 }
 
 } // namespace

@@ -480,6 +480,42 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(d.AnnualNumber("510000", 2), d.Number("442000", 2), 1e-6); // total assets
 }
 
+// The boxes of the normal forms that stand for them: the 2057's debts due within one year, the
+// 2058-C's VAT, the 2056's split of the write-backs and the grants taken to income inside HB.
+TEST(NormalBoxes, EachFeedsTheAnalysis) {
+  TDossier d("histo.ztw", false, false);
+  for (const int column : {1, 2}) LoadCompany(d, false, column, 1.0);
+  d.Space.FullRecalc();
+  const double caf = d.Number("606000", 1), current = d.Number("804000", 1);
+  EXPECT_NEAR(caf, 153000, 1e-6);
+  // Without the 2057, the 2058-C and the 2056: all debts but the borrowings, the typed VAT rate,
+  // FP whole.
+  EXPECT_NEAR(current, 2.175, 1e-9);
+  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1200000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("407500", 1), 5000, 1e-9);
+
+  for (const int column : {1, 2}) {
+    d.SetBox("VZ", column, 150000);    // debts due within one year
+    d.SetBox("YY", column, 190000);    // VAT collected
+    d.SetBox("YZ", column, 80000);     // VAT deductible
+    d.SetBox("UF", column, 3000);      // operating write-backs: FP's other 2,000 are transfers of charges
+    d.SetCode("363500", column, 2500); // investment grants taken to income inside HB
+  }
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.Number("804000", 1), 435000.0 / 150000, 1e-9);
+  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1190000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("808000", 1), 90000.0 / 530000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("407500", 1), 3000, 1e-9);
+  EXPECT_NEAR(d.Number("407000", 1), 3000, 1e-9);
+  EXPECT_NEAR(d.Number("420300", 1), 5500, 1e-9);
+  EXPECT_NEAR(d.Number("420500", 1), 2500, 1e-9);
+  // The CAF keeps the transfers of charges (cash) and still deducts the grants.
+  EXPECT_NEAR(d.Number("606000", 1), caf + 2000, 1e-6);
+  EXPECT_NEAR(d.Number("608000", 1), 0, 1e-9);
+  EXPECT_NEAR(d.AnnualNumber("702000", 2), caf + 2000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("703000", 2), 5500, 1e-6);
+}
+
 TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
   const bool simplified = GetParam();
   TDossier d(simplified ? "histo-s.ztw" : "histo.ztw");
