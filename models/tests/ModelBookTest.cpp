@@ -1154,6 +1154,9 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
     EXPECT_EQ(d.AnnualNumber("717000", period), 0) << period;
     EXPECT_NEAR(d.AnnualNumber("813000", period) - d.AnnualNumber("812000", period), d.AnnualNumber("811000", period), 0.01) << period;
   }
+  // The customer credit typed, 60 days including VAT, comes back in the ratios: 240,000 of
+  // receivables over the 1,200,000 of turnover and its 240,000 of VAT collected.
+  EXPECT_NEAR(d.AnnualNumber("906000", 4), 60, 1e-6);
   // Year 2 carries the volume on (10,000 units, no growth typed) at its own price.
   EXPECT_EQ(d.AnnualNumber("201000", 5), 0);
   d.SetForecast("Composantes", "110200", 2, 125);
