@@ -130,6 +130,12 @@ TEST(HandWorkedAnalysis, EighteenMonthsAndTheirTwelveMonthTwinGiveTheSameRatios)
   for (const char* code : {"903000", "904000", "905000", "906000", "907000", "908000", "909000", "910000", "911000",
                            "912000", "913000"})
     EXPECT_NEAR(eighteen.AnnualNumber(code, 2), twelve.AnnualNumber(code, 2), 1e-9) << code;
+  // The graph window's durations over the balance sheets (period 2: row 60700, columns AH, AI).
+  TSheet& p18 = eighteen.Sheet(*eighteen.Admin, "P");
+  TSheet& p12 = twelve.Sheet(*twelve.Admin, "P");
+  const int durations = TDossier::RowOfCode(p18, "60700");
+  for (const int col : {34, 35}) EXPECT_NEAR(p18.Number(durations, col), p12.Number(durations, col), 1e-9) << col;
+  EXPECT_NEAR(p18.Number(durations, 34), 103500.0 / 800000 * 540, 1e-9);
   // The dead point counts the days of each year's own length.
   EXPECT_NEAR(eighteen.AnnualNumber("956000", 2), twelve.AnnualNumber("956000", 2) * 540 / 360, 1e-9);
   // Change column F (year 2 on year 1): flows per month, balance-sheet amounts as they are.
