@@ -92,7 +92,8 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   EXPECT_EQ(rank + 1, TDossier::RowOfCode(h, "11000"));
   for (int c = 3; c <= 5; ++c) EXPECT_EQ(h.Text(rank, c), QStringList({"N-2", "N-1", "N"})[c - 3]) << c;
   // Row information of the ratios: the formula text in column 40 is the hint.
-  EXPECT_EQ(h.Formula(TDossier::RowOfCode(h, "813000"), 40), "\"R\u00e9sultat net / capitaux propres\"");
+  EXPECT_TRUE(h.Formula(TDossier::RowOfCode(h, "813000"), 40)
+                  .startsWith("\"R\u00e9sultat net ramen\u00e9 \u00e0 douze mois / capitaux propres d'ouverture"));
   // Page cuts of the printed history: a new page before each section.
   const int cut = TDossier::ColOfCode(h, "66000-7000");
   ASSERT_GT(cut, 0);
@@ -436,22 +437,32 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(d.Number("711000", 1), simplified ? 175000 : 190000, 1e-6);
   EXPECT_NEAR(d.Number("714000", 1), simplified ? 30000 : 15000, 1e-6);
 
+  // Delays on twelve months of 360 days; customers and suppliers including VAT over turnover and
+  // purchases with the 20 % typed by default; stocks of materials (the simplified line 050 holds
+  // the finished goods too) in days of their consumption, 300,000 - 5,000; products and work in
+  // progress in days of turnover; capital employed with the requirement net of its 10,000 of
+  // impairment.
   const std::pair<const char*, double> ratios[] = {
       {"801000", 410000.0 / 855000}, {"802000", 260000.0 / 410000}, {"803000", 260000.0 / 153000},
-      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 69.84}, {"808000", 72},
-      {"809000", 48.96}, {"810000", 565000.0 / 1010000}, {"811000", 0.195}, {"812000", 0.096},
-      {"813000", 96000.0 / 410000}, {"814000", 135000.0 / 625000}, {"815000", 12000.0 / 195000},
-      {"816000", 350000.0 / 565000}};
+      {"804000", 2.175}, {"805000", 88.2}, {"806000", 73.8}, {"807000", 194000.0 / 1200000 * 360},
+      {"808000", 90000.0 / 540000 * 360}, {"809300", (simplified ? 136000.0 : 80000.0) / 295000 * 360},
+      {"809600", simplified ? 0 : 56000.0 / 1000000 * 360}, {"810000", 565000.0 / 1010000}, {"811000", 0.195},
+      {"812000", 0.096}, {"814000", 135000.0 / 615000}, {"815000", 12000.0 / 195000}, {"816000", 350000.0 / 565000}};
   for (const auto& [code, v] : ratios) {
     EXPECT_NEAR(d.Number(code, 1), v, 1e-9) << code;
     EXPECT_NEAR(d.Number(code, 2), v, 1e-9) << code;
   }
+  // No goods for resale: no rotation. Return on opening equity: year 1 has no year before, so
+  // its equity without the year's result; year 2 opens on year 1's closing equity.
+  EXPECT_TRUE(d.Value("809000", 1).IsText());
+  EXPECT_NEAR(d.Number("813000", 1), 96000.0 / 314000, 1e-9);
+  EXPECT_NEAR(d.Number("813000", 2), 105600.0 / 410000, 1e-9);
   // Year-on-year change: amounts +10 %, ratios unchanged; nothing for the empty third year.
   TSheet& h = d.History();
   const int ca = TDossier::RowOfCode(h, "401000"), roe = TDossier::RowOfCode(h, "813000");
   const int c1 = TDossier::ColOfCode(h, "6000"), c2 = TDossier::ColOfCode(h, "7000");
   EXPECT_NEAR(h.Number(ca, c1), 0.1, 1e-12);
-  EXPECT_NEAR(h.Number(roe, c1), 0, 1e-12);
+  EXPECT_NEAR(h.Number(roe, c1), 105600.0 / 410000 - 96000.0 / 314000, 1e-12);
   EXPECT_TRUE(h.Value(roe, c2).IsText());
   EXPECT_TRUE(h.Value(ca, c2).IsText()); // an empty year is no fall of 100 %
   // The recalculation passes: the copies are cleared, the sources differ; once the sources are
@@ -472,6 +483,42 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_NEAR(p.Number(ga.Row1 + 1 + 3, ga.Col1 + 3 + 3), 195000, 1e-6);
   EXPECT_NEAR(p.Number(ga.Row1 + 1 + 8 + 6, ga.Col1 + 3 + 6), 96000 * 1.1, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("510000", 2), d.Number("442000", 2), 1e-6); // total assets
+}
+
+// The boxes of the normal forms that stand for them: the 2057's debts due within one year, the
+// 2058-C's VAT, the 2056's split of the write-backs and the grants taken to income inside HB.
+TEST(NormalBoxes, EachFeedsTheAnalysis) {
+  TDossier d("histo.ztw", false, false);
+  for (const int column : {1, 2}) LoadCompany(d, false, column, 1.0);
+  d.Space.FullRecalc();
+  const double caf = d.Number("606000", 1), current = d.Number("804000", 1);
+  EXPECT_NEAR(caf, 153000, 1e-6);
+  // Without the 2057, the 2058-C and the 2056: all debts but the borrowings, the typed VAT rate,
+  // FP whole.
+  EXPECT_NEAR(current, 2.175, 1e-9);
+  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1200000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("407500", 1), 5000, 1e-9);
+
+  for (const int column : {1, 2}) {
+    d.SetBox("VZ", column, 150000);    // debts due within one year
+    d.SetBox("YY", column, 190000);    // VAT collected
+    d.SetBox("YZ", column, 80000);     // VAT deductible
+    d.SetBox("UF", column, 3000);      // operating write-backs: FP's other 2,000 are transfers of charges
+    d.SetCode("363500", column, 2500); // investment grants taken to income inside HB
+  }
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.Number("804000", 1), 435000.0 / 150000, 1e-9);
+  EXPECT_NEAR(d.Number("807000", 1), 194000.0 / 1190000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("808000", 1), 90000.0 / 530000 * 360, 1e-9);
+  EXPECT_NEAR(d.Number("407500", 1), 3000, 1e-9);
+  EXPECT_NEAR(d.Number("407000", 1), 3000, 1e-9);
+  EXPECT_NEAR(d.Number("420300", 1), 5500, 1e-9);
+  EXPECT_NEAR(d.Number("420500", 1), 2500, 1e-9);
+  // The CAF keeps the transfers of charges (cash) and still deducts the grants.
+  EXPECT_NEAR(d.Number("606000", 1), caf + 2000, 1e-6);
+  EXPECT_NEAR(d.Number("608000", 1), 0, 1e-9);
+  EXPECT_NEAR(d.AnnualNumber("702000", 2), caf + 2000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("703000", 2), 5500, 1e-6);
 }
 
 TEST_P(Company, ImbalanceMissingInputsAndNegativeEquityShowWithoutBreaking) {
@@ -1112,6 +1159,9 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
     EXPECT_EQ(d.AnnualNumber("717000", period), 0) << period;
     EXPECT_NEAR(d.AnnualNumber("813000", period) - d.AnnualNumber("812000", period), d.AnnualNumber("811000", period), 0.01) << period;
   }
+  // The customer credit typed, 60 days including VAT, comes back in the ratios: 240,000 of
+  // receivables over the 1,200,000 of turnover and its 240,000 of VAT collected.
+  EXPECT_NEAR(d.AnnualNumber("906000", 4), 60, 1e-6);
   // Year 2 carries the volume on (10,000 units, no growth typed) at its own price.
   EXPECT_EQ(d.AnnualNumber("201000", 5), 0);
   d.SetForecast("Composantes", "110200", 2, 125);

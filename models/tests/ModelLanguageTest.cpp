@@ -114,6 +114,39 @@ row 15000 calc 4 "Sans base" "No base" "Ohne Basis" share=- = {12000}
   EXPECT_DOUBLE_EQ(data.Number(4, 6), 100.0 / 150);
 }
 
+// Flows of years of different lengths compare per month; stocks and ratios as they are.
+TEST(ModelLanguage, ChangesCompareFlowsPerMonth) {
+  auto b = Build(QStringLiteral(R"(book f.ztw
+sheet Data
+column A - label
+column C 3000 period
+column E 5000 period
+column F 6000 change from=3000 to=5000 filled=11000 months=10000
+row 10000 in 4 "Mois" "Months" "Monate" default=12
+row 11000 in 4 "Ventes" "Sales" "Umsatz"
+row 12000 calc 4 "Ventes" "Sales" "Umsatz" = {11000}
+row 13000 calc 4 "Stock" "Stock" "Lager" = {11000}
+row 14000 ratio 4 "Part" "Share" "Anteil" = {11000}/1000
+flows from=12000 to=12000
+)"));
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  data.SetNumber(3, 3, 1200); // twelve months
+  data.SetNumber(3, 5, 2700); // eighteen months
+  data.SetNumber(2, 5, 18);
+  b->Space.FullRecalc();
+  EXPECT_DOUBLE_EQ(data.Number(4, 6), 150.0 / 100 - 1); // per month
+  EXPECT_DOUBLE_EQ(data.Number(5, 6), 2700.0 / 1200 - 1); // a stock
+  EXPECT_DOUBLE_EQ(data.Number(6, 6), 2.7 - 1.2);          // points
+  data.SetNumber(2, 3, 0); // a length not above 0 counts twelve months
+  b->Space.FullRecalc();
+  EXPECT_DOUBLE_EQ(data.Number(4, 6), 150.0 / 100 - 1);
+  for (const char* wrong : {"flows from=12000", "flows form=", "flows size=2"}) {
+    QString text = QStringLiteral("book f.ztw\nsheet Data\ncolumn A - label\ncolumn C 3000 period\nrow 11000 in 4 \"V\" \"S\" \"U\"\n");
+    text += QString::fromLatin1(wrong) + '\n';
+    EXPECT_THROW(Build(text), EModelError) << wrong;
+  }
+}
+
 TEST(ModelLanguage, CodesFillTheLastColumnAndRowInAscendingOrder) {
   auto b = Build(QString::fromUtf8(kSmall));
   sheet::TSheet& data = *b->Book->FindSheet("Data");

@@ -273,6 +273,18 @@ void TModelBuilder::SetFormula(TSheetMap& map, int row, int col, const QString& 
   FSources[{map.Sheet, row, col}] = pos;
 }
 
+// A computed row inside one of the sheet's flows ranges or forms.
+static bool IsFlow(const TModelSheet& s, const TModelRow& r) {
+  for (const TModelFlows& f : s.Flows) {
+    if (!f.Form.isEmpty()) {
+      if (r.Form == f.Form) return true;
+    } else if (!r.Code.isEmpty() && CompareCodes(r.Code, f.From) >= 0 && CompareCodes(r.Code, f.To) <= 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   const TModelSheet& s = *map.Model;
   TSheet& sh = *map.Sheet;
@@ -360,9 +372,17 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             guard += QStringLiteral(",N(%1%3)<>0,N(%2%3)<>0")
                          .arg(ColumnLetters(map.Cols.at(c.From)), ColumnLetters(map.Cols.at(c.To)), flag);
           }
-          const QString f = r.Kind == TRowKind::Calc
+          QString f = r.Kind == TRowKind::Calc
               ? QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to, guard)
               : QStringLiteral("IF(AND(%3),%2-%1,\"\")").arg(from, to, guard);
+          if (r.Kind == TRowKind::Calc && !c.Months.isEmpty() && IsFlow(s, r)) {
+            // Flows of years of different lengths compare per month (a length not above 0 counts 12).
+            if (!map.Rows.count(c.Months)) Fail(c.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(c.Months, s.Name));
+            const QString m = QString::number(map.Rows.at(c.Months));
+            const QString fromM = QStringLiteral("%1/IF(N(%2)>0,N(%2),12)").arg(from, ColumnLetters(map.Cols.at(c.From)) + m);
+            const QString toM = QStringLiteral("%1/IF(N(%2)>0,N(%2),12)").arg(to, ColumnLetters(map.Cols.at(c.To)) + m);
+            f = QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(fromM, toM, guard);
+          }
           SetFormula(map, row, col, f, r.Pos);
           // Ratios keep their own format (points, days); amounts show a percentage.
           const bool hasChange = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),

@@ -266,6 +266,19 @@ private:
       if ((m.Kind == "standard" || m.Kind == "block" || m.Kind == "light" || m.Kind == "view") && m.Column.isEmpty())
         Fail(line, QStringLiteral("mask %1 needs column=").arg(m.Kind));
       Sheet(line).Masks.push_back(m);
+    } else if (kw == "flows") {
+      NoFormula(line);
+      TModelFlows f;
+      f.Pos = line.Pos;
+      for (const auto& [k, v] : Options(line, 1)) {
+        if (k == "from") f.From = v;
+        else if (k == "to") f.To = v;
+        else if (k == "form") f.Form = v;
+        else Fail(line, QStringLiteral("unknown flows option %1").arg(k));
+      }
+      if (f.Form.isEmpty() == (f.From.isEmpty() || f.To.isEmpty()))
+        Fail(line, QStringLiteral("flows needs from= and to=, or form="));
+      Sheet(line).Flows.push_back(f);
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));
     }
@@ -335,6 +348,7 @@ private:
       else if (k == "from") c.From = v;
       else if (k == "to" || k == "of") c.To = v;
       else if (k == "filled") c.Filled = v;
+      else if (k == "months") c.Months = v;
       else Fail(line, QStringLiteral("unknown column option %1").arg(k));
     }
     if (c.Role == TColumnRole::Change && (c.From.isEmpty() || c.To.isEmpty()))

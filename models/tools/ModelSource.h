@@ -14,7 +14,8 @@
 //   sheet NAME                     the following lines describe this sheet
 //   column C CODE ROLE [width=twips] [hidden] [from=CODE to=CODE]
 //       ROLE: label, box, level, period (formulas expand over these), change (from/to, filled=ROW:
-//       nothing unless both periods are not 0 on row ROW), share
+//       nothing unless both periods are not 0 on row ROW; months=ROW: the flows rows compare
+//       amounts per month, ROW holding each period's length), share
 //       (from=PERIOD of=ROW: the period's amount over the amount of row ROW, or of the row's
 //       share=ROW, nothing for share=- or a zero base), total (from=PERIOD to=PERIOD: the sum of
 //       those period columns, or of a row's total=first / total=last column, nothing for total=-),
@@ -61,6 +62,9 @@
 //                                  the rows of those forms give -1 while the cell (ROWCODE,
 //                                  COLCODE) is 0 and the cell VIEW is 1, but those whose value in
 //                                  column COLCODE is 1 (the rows the light input keeps)
+//   flows from=CODE to=CODE | flows form=ID
+//                                  the computed rows of that code range or tax form are flows
+//                                  of the year (change columns with months= compare them per month)
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -94,6 +98,7 @@ struct TModelColumn {
   bool Masked = false; // level columns: the sheet's masks apply
   QString From, To; // change columns; a share column: From and the base row To
   QString Filled;   // change columns: the row that is not 0 in a period that has figures
+  QString Months;   // change columns: the row of each period's length in months (flows per month)
 };
 
 struct TModelRow {
@@ -146,6 +151,12 @@ struct TModelMask {
   QString View;      // light: the cell (ROW@COL) that is 1 while the choice applies
 };
 
+// Rows whose amounts are flows of the year: a code range, or the rows of a tax form.
+struct TModelFlows {
+  TSourcePos Pos;
+  QString From, To, Form;
+};
+
 struct TModelPrint {
   TSourcePos Pos;
   QString Area, Titles, Header, Footer;
@@ -163,6 +174,7 @@ struct TModelSheet {
   std::vector<TModelCell> Cells;
   std::vector<TModelObject> Objects;
   std::vector<TModelMask> Masks;
+  std::vector<TModelFlows> Flows;
   bool HasPrint = false;
   TModelPrint Print;
   int FrozenRows = 0, FrozenCols = 0;
