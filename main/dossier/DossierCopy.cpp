@@ -191,11 +191,20 @@ bool TDossierCopy::CopyArchive(TResult& result, const QString& source, const QSt
 }
 
 // The archive is made beside the dossier, then copied into the destination (no second copy when
-// that is the dossier's own folder).
+// that is the dossier's own folder). The program folder is never written: an archive of a shipped
+// dossier is made in the destination alone.
 void TDossierCopy::CompressedCopy(TResult& result, const QStringList& files) {
   if (files.isEmpty()) return;
   const QString name = QFileInfo(SelectedFile.isEmpty() ? files.first() : SelectedFile).completeBaseName() + QStringLiteral(".ztz");
-  const QString beside = Join(SourceFolder, name);
+  const bool shipped = ini::InProgramFolder(SourceFolder);
+  if (shipped && !MakeDestination(result)) return;
+  const QString beside = Join(shipped ? FDestination : SourceFolder, name);
+  if (shipped && QFileInfo::exists(beside) && !SameFolder(FDestination, SourceFolder) &&
+      ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(beside),
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
+    result.Cancelled = true;
+    return;
+  }
   if (QFileInfo(beside).isSymLink()) {
     result.Failures << text::LinkRefusal(beside);
     return;
@@ -210,7 +219,7 @@ void TDossierCopy::CompressedCopy(TResult& result, const QStringList& files) {
     return;
   }
   result.Copied << beside;
-  if (!MakeDestination(result)) return;
+  if (shipped || !MakeDestination(result)) return;
   CopyArchive(result, beside, Join(FDestination, name));
 }
 

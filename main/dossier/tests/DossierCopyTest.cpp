@@ -4,6 +4,7 @@
 
 #include "main/dossier/DossierLock.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 
@@ -198,6 +199,23 @@ TEST_F(DossierCopyTest, AllFilesOfTheFolderInOneRun) {
   EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files, QDir::Name),
             (QStringList{"Autre.zt7", "Autre.ztz", "Seul.zt7", "Société.zt7"}));
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
+}
+
+// A dossier of the program folder (a shipped example) is archived into the destination alone:
+// nothing is written beside it.
+TEST_F(DossierCopyTest, AShippedDossierIsArchivedIntoTheDestinationAlone) {
+  ini::SetProgramFolder(Src());
+  struct TReset {
+    ~TReset() { ini::SetProgramFolder(QString()); }
+  } reset;
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = Src();
+  archive.SelectedFile = "Société.zt7";
+  archive.SetDestinationText(Dir.filePath("usb"));
+  const auto r = Run(archive);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(r.Copied, QStringList{Dir.filePath("usb/Société.ztz")});
+  EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"});
 }
 
 TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {
