@@ -5,12 +5,13 @@
 # pdf --covers work on the normal example dossier.
 #   bench/tool_commands.sh [build folder] [runs] [command...]
 # The return comes from build/bench/sample_return (the benchmarks' build).
+# ZVDOSSIER names another build of the tool (kept in the program folder, beside the models).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 runs=${2:-10}
 [ $# -ge 2 ] && shift 2 || shift $#
-tool=$build/program/zvdossier
+tool=${ZVDOSSIER:-$build/program/zvdossier}
 [ -x "$tool" ] || { echo "no $tool (build the zvdossier target)" >&2; exit 1; }
 [ -x "$build/bench/sample_return" ] || { echo "no $build/bench/sample_return (build the sample_return target)" >&2; exit 1; }
 w=$(mktemp -d)
