@@ -13,6 +13,7 @@
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
@@ -188,6 +189,8 @@ BENCHMARK(BM_EnterAfterInput)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
+  // The program's heap, as Zelvane7 prepares it (ZELVANE_BENCH_SYSTEM_HEAP=1: the allocator's defaults).
+  if (qEnvironmentVariableIsEmpty("ZELVANE_BENCH_SYSTEM_HEAP")) sheet::PrepareProcessHeap(std::size_t(160) << 20);
   App();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
