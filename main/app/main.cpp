@@ -21,6 +21,7 @@
 #include "main/output/reports/forms/ReportsInstall.h"
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ipc/Messaging.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/WriteFailureNotice.h"
 #include "platform/text/FormatSettings.h"
@@ -39,6 +40,8 @@
 #include <QTextStream>
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,6 +85,8 @@ void WarnOnFewColours() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  // The models, a dossier and their windows: about 150 MiB, kept for the whole run.
+  sheet::PrepareProcessHeap(std::size_t(160) << 20);
   if (argc > 1 && settings::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
     QCoreApplication core(argc, argv);
     QTextStream in(stdin), out(stdout), err(stderr);
@@ -154,6 +159,10 @@ int main(int argc, char* argv[]) {
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();
-  shared::ReleaseBooks();
+  // The windows have saved what they keep; the books end with the process instead of being taken
+  // apart one formula at a time (kept reachable, they are simply not freed).
+  static auto* const kept = new std::vector<shared::TBookRef>;
+  for (shared::TBookRef& book : shared::Books())
+    if (book) kept->push_back(std::move(book));
   return result;
 }

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+
+#include <algorithm>
 
 namespace zelvane::dossier {
 
@@ -72,10 +75,17 @@ QString TDossierCopy::DestinationForCheckBox(const QString& destFolder) const {
   return destFolder;
 }
 
+QStringList TDossierCopy::Files() const {
+  if (!AllFiles.isEmpty()) return AllFiles;
+  return SelectedFile.isEmpty() ? QStringList() : QStringList{SelectedFile};
+}
+
 bool TDossierCopy::CanCopy() const {
-  if (SelectedFile.isEmpty() || FDestination.isEmpty()) return false;
+  const QStringList files = Files();
+  if (files.isEmpty() || FDestination.isEmpty()) return false;
   if (!SameFolder(FDestination, SourceFolder)) return true;
-  return Mode == Archive ? Compress : HasExtension(SelectedFile, ".ztz");
+  if (Mode == Archive) return Compress;
+  return std::any_of(files.begin(), files.end(), [](const QString& f) { return HasExtension(f, ".ztz"); });
 }
 
 namespace {
@@ -140,39 +150,84 @@ TDossierCopy::TResult TDossierCopy::Run() {
 
 TDossierCopy::TResult TDossierCopy::Copy() {
   TResult result;
-  if (Mode == Restore) Compress = HasExtension(SelectedFile, ".ztz");
-  if (Compress) CompressedCopy(result);
-  else PlainCopy(result);
+  const QStringList files = Files();
+  if (Mode == Archive) {
+    if (Compress) CompressedCopy(result, files);
+    else
+      for (const QString& file : files)
+        if (!result.Cancelled) PlainCopy(result, file);
+    return result;
+  }
+  // A restore takes each file by its kind: an archive is unpacked, a dossier copied.
+  Compress = !files.isEmpty() && HasExtension(files.first(), ".ztz");
+  for (const QString& file : files) {
+    if (result.Cancelled) break;
+    if (HasExtension(file, ".ztz")) RestoreArchive(result, file);
+    else PlainCopy(result, file);
+  }
   return result;
 }
 
-// The archive is written straight into the destination and a restore reads the archive where it
-// lies: no copy of an archive is left beside the source or in the restore folder.
-void TDossierCopy::CompressedCopy(TResult& result) {
-  const QString file = Join(SourceFolder, SelectedFile);
-  if (!MakeDestination(result)) return;
-  if (Mode == Archive) {
-    const QString target = Join(FDestination, QFileInfo(SelectedFile).completeBaseName() + QStringLiteral(".ztz"));
-    if (QFileInfo(target).isSymLink()) {
-      result.Failures << text::LinkRefusal(target);
-      return;
-    }
-    if (!SameFolder(FDestination, SourceFolder) && QFileInfo::exists(target) &&
-        ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
-                       ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
-      result.Cancelled = true;
-      return;
-    }
-    if (OnProgress) OnProgress(QStringLiteral("Copie de ") + file);
-    QString error;
-    // Written under a temporary name and renamed: an older archive stays until the new one is whole.
-    if (!archive::TZipArchive::Create(target, {{file, SelectedFile}}, error)) {
-      result.Failures << error;
-      return;
-    }
-    result.Copied << target;
+bool TDossierCopy::CopyArchive(TResult& result, const QString& source, const QString& target) {
+  if (SameFolder(FDestination, SourceFolder)) return true;
+  if (QFileInfo(target).isSymLink()) {
+    result.Failures << text::LinkRefusal(target);
+    return false;
+  }
+  if (QFileInfo::exists(target) &&
+      ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
+    result.Cancelled = true;
+    return false;
+  }
+  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + source);
+  QString error;
+  if (!CopyFileAtomic(source, target, error)) {
+    result.Failures << error;
+    return false;
+  }
+  result.Copied << target;
+  return true;
+}
+
+// The archive is made beside the dossier, then copied into the destination (no second copy when
+// that is the dossier's own folder). The program folder is never written: an archive of a shipped
+// dossier is made in the destination alone.
+void TDossierCopy::CompressedCopy(TResult& result, const QStringList& files) {
+  if (files.isEmpty()) return;
+  const QString name = QFileInfo(SelectedFile.isEmpty() ? files.first() : SelectedFile).completeBaseName() + QStringLiteral(".ztz");
+  const bool shipped = ini::InProgramFolder(SourceFolder);
+  if (shipped && !MakeDestination(result)) return;
+  const QString beside = Join(shipped ? FDestination : SourceFolder, name);
+  if (shipped && QFileInfo::exists(beside) && !SameFolder(FDestination, SourceFolder) &&
+      ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(beside),
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
+    result.Cancelled = true;
     return;
   }
+  if (QFileInfo(beside).isSymLink()) {
+    result.Failures << text::LinkRefusal(beside);
+    return;
+  }
+  QList<QPair<QString, QString>> entries;
+  for (const QString& file : files) entries.append({Join(SourceFolder, file), file});
+  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + Join(SourceFolder, files.first()));
+  QString error;
+  // Written under a temporary name and renamed: an older archive stays until the new one is whole.
+  if (!archive::TZipArchive::Create(beside, entries, error)) {
+    result.Failures << error;
+    return;
+  }
+  result.Copied << beside;
+  if (shipped || !MakeDestination(result)) return;
+  CopyArchive(result, beside, Join(FDestination, name));
+}
+
+// The archive is copied into the destination and unpacked there; its entries are checked, the
+// dossiers it would replace locked and links where they would land refused before anything is written.
+void TDossierCopy::RestoreArchive(TResult& result, const QString& fileName) {
+  const QString file = Join(SourceFolder, fileName);
+  if (!MakeDestination(result)) return;
   archive::TZipArchive::TExtractOptions options;
   options.MaxTotalSize = MaxExpandedSize;
   QList<archive::TZipArchive::TEntry> entries;
@@ -188,23 +243,33 @@ void TDossierCopy::CompressedCopy(TResult& result) {
     // An entry that would land outside the folder is refused by the extraction itself.
     for (const archive::TZipArchive::TEntry& entry : entries)
       if (archive::TZipArchive::SafeEntryName(entry.Name)) targets << Join(FDestination, entry.Name);
+    for (const QString& target : targets)
+      if (QFileInfo(target).isSymLink()) {
+        result.Failures << text::LinkRefusal(target);
+        return;
+      }
     if (!LockDossiers(targets, locks, result.Failures)) return;
+  } else {
+    result.Failures << error;
+    return;
   }
+  const QString target = Join(FDestination, fileName);
+  if (!CopyArchive(result, file, target)) return;
   options.Overwrite = [](const QString& path) {
     return ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Souhaitez-vous le remplacer ?").arg(QFileInfo(path).fileName()),
                           ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
   };
-  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + file);
-  const auto extracted = archive::TZipArchive::ExtractChecked(file, FDestination, options);
+  if (OnProgress) OnProgress(QStringLiteral("Copie de ") + target);
+  const auto extracted = archive::TZipArchive::ExtractChecked(target, FDestination, options);
   if (!extracted.Refusal.isEmpty()) result.Failures << extracted.Refusal;
   result.Failures << extracted.Failures;
   result.Copied << extracted.Written;
 }
 
-void TDossierCopy::PlainCopy(TResult& result) {
+void TDossierCopy::PlainCopy(TResult& result, const QString& file) {
   if (!MakeDestination(result)) return;
-  const QString source = Join(SourceFolder, SelectedFile);
-  const QString target = Join(FDestination, SelectedFile);
+  const QString source = Join(SourceFolder, file);
+  const QString target = Join(FDestination, file);
   if (QFileInfo(target).isSymLink()) {
     result.Failures << text::LinkRefusal(target);
     return;

@@ -16,6 +16,11 @@ public:
   const TMode Mode;
   QString SourceFolder;  // folder of the selected file
   QString SelectedFile;  // file name inside SourceFolder ("" when none)
+  // "Sélectionner tous les fichiers du répertoire actif": every listed file of SourceFolder
+  // (empty: the selected file alone). An archive holds them all under the selected file's name.
+  QStringList AllFiles;
+  // The files the copy works on.
+  QStringList Files() const;
   bool AddSourceFolder = false; // "&Ajoutez le répertoire source à la destination"
   bool Compress = true;         // "&Compresser l'archive" (archive mode)
   qint64 MaxExpandedSize = qint64(1) << 30; // an archive that would expand beyond is refused
@@ -58,8 +63,12 @@ public:
   static bool CopyFileAtomic(const QString& source, const QString& target, QString& error);
 
 private:
-  void CompressedCopy(TResult& result);
-  void PlainCopy(TResult& result);
+  void CompressedCopy(TResult& result, const QStringList& files);
+  void PlainCopy(TResult& result, const QString& file);
+  void RestoreArchive(TResult& result, const QString& file);
+  // Copies `source` to `target` unless they are the same folder's file, after the overwrite
+  // question; false when the run stops there.
+  bool CopyArchive(TResult& result, const QString& source, const QString& target);
   bool MakeDestination(TResult& result);
   QString FDestination;
 };

@@ -9,7 +9,11 @@
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/FormulaChecks.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/settings/StyleApplication.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/document/BlankCellList.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/text/AtomicFile.h"
@@ -26,10 +30,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace zelvane::dossier {
 
@@ -618,8 +624,24 @@ void TXmlZelvane::LoadEvaluation() {
   if (flag && !BookAt(shared::biValuation)) DossierServices().EnsureDocumentWindow(int(shared::ckValuation));
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
+  // The valuation window's object event stays quiet while its sheets fill; on every exit it comes
+  // back, the model is recalculated and the selected tab's window is the current one again.
   struct TFinally {
-    ~TFinally() { DossierServices().Recalculate(); }
+    QPointer<app::TMDIChildForm> Form = app::ChildForms()[std::size_t(shared::ckValuation)];
+    std::function<void(int, const QString&)> Kept;
+    TFinally() {
+      if (Form && Form->F1Book()) Kept = std::exchange(Form->F1Book()->Events.ObjValueChanged, nullptr);
+    }
+    ~TFinally() {
+      if (Form && Form->F1Book()) Form->F1Book()->Events.ObjValueChanged = Kept;
+      DossierServices().Recalculate();
+      if (app::IMainWindow* main = app::MainWindow()) {
+        const int kind = main->CurrentTabKind();
+        if (kind == shared::ckHistory || kind == shared::ckComponents || kind == shared::ckGeneralFactors ||
+            kind == shared::ckValuation)
+          if (app::TMDIChildForm* window = app::ChildForms()[std::size_t(kind)]) main->SetCurrentDocument(window);
+      }
+    }
   } finally;
   DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'évaluation..."));
   SectionNode = Root().child(kValuationSection);
@@ -736,7 +758,7 @@ void TXmlZelvane::LoadDossier() {
     DossierComments().Clear();
 
   services.ProgressStart(QStringLiteral("Chargement du dossier"),
-       4 * int(modules.HistoryModule) + 8 * int(modules.ForecastModule) + 4 * int(modules.TreasuryModule) +
+       settings::TStyleApplication::GetStyleStepCount() + 4 * int(modules.HistoryModule) + 8 * int(modules.ForecastModule) + 4 * int(modules.TreasuryModule) +
            20 * int(modules.ValuationModule));
   services.ProgressAddStep(QStringLiteral("Chargement des modules requis par le dossier..."));
   if (modules.HistoryModule) services.EnsureDocumentWindow(int(shared::ckHistory));
@@ -868,6 +890,8 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
       if (ui::MessageDlgCaption(QStringLiteral("Avertissement"), text, ui::TMsgDlgType::mtWarning, ui::mbOKCancel) ==
           ui::mrCancel) {
         SaveCancelled() = true;
+        // The cell in view: its document window in front, then its sheet and the cell.
+        if (app::TMDIChildForm* window = app::ChildFormOfBook(&book, nullptr)) window->ShowDocument(window->InMosaic());
         book.SetSheet(index);
         book.SetActiveCell(r, col);
         return;

@@ -27,6 +27,8 @@ public:
   virtual TMDIChildForm* CurrentDocument() const = 0;
   // Brings the tab of a window kind forward.
   virtual void SelectKindTab(int kind) = 0;
+  // The window kind of the selected tab; -1 for a tab of no document window.
+  virtual int CurrentTabKind() const { return -1; }
   // "Afficher les entêtes de feuilles".
   virtual bool SheetHeadersShown() const = 0;
   virtual int MainZoom() const = 0;

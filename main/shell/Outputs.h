@@ -48,6 +48,8 @@ struct IOutputs {
   std::function<bool(int kind, const QString& fileName)> ChartPicture;
   // Every graph window freed (the dossier closes).
   std::function<void()> FreeGraphWindows;
+  // A graph window is the current document (copy and print act on its chart).
+  std::function<bool()> GraphWindowCurrent;
 };
 
 // The one table; its entries start as the defaults.

@@ -4,6 +4,7 @@
 #include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+  // A run loads the models and a dossier (about 60 MiB at the peak) and ends.
+  zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20);
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
   // offscreen without a display (a terminal, a cron job, a server).
   const QLatin1String command(argc > 1 ? argv[1] : "");
@@ -31,15 +34,17 @@ int main(int argc, char** argv) {
   arguments.removeFirst();
   // The analysis tools the program installs at start (sheet objects, row masking).
   zelvane::analysis::forms::InstallAnalysisTools();
-  if (zelvane::imports::IsImportToolCommand(arguments))
-    return zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err);
-  if (pdf) {
-    const int code = zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err);
-    // The PDF is written whole or not at all: the process ends without taking the loaded books apart.
+  // What a command writes is whole once it returns (written under a temporary name, synced and
+  // renamed; locks released): the process ends without taking the loaded books apart.
+  const auto finish = [&](int code) {
     out.flush();
     err.flush();
     std::fflush(nullptr);
-    std::_Exit(code);
-  }
-  return zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err);
+    if (gui) std::_Exit(code);
+    return code;
+  };
+  if (zelvane::imports::IsImportToolCommand(arguments))
+    return finish(zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err));
+  if (pdf) return finish(zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err));
+  return finish(zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err));
 }

@@ -63,6 +63,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuOptions", "mnMasquerAfficher", "", "Masquer/Afficher...", ""},
       {"MenuOptions", "menuStylesTitres", "", "St&yles...", ""},
       {"MenuOptions", "MenuAffichage", "", "&Affichage...", ""},
+      {"MenuOptions", "Chargerunvuesauvegarde1", "", "Charger une vue sauvegardée", "", M},
       {"MenuOptions", "mnInfos", "", "Afficher la fenêtre \"Informations\"", "", M},
       {"mnInfos", "mnInfosBulles", "", "&Bulles d 'aide", "", R, 100, true},
       {"mnInfos", "mnInfosFenetre", "", "&Fenêtre en bas de l'écran", "", R, 100},

@@ -1,6 +1,7 @@
 #include "main/window/MenuEnabling.h"
 #include "shared/LanguageLibrary.h"
 
+#include "main/shell/Outputs.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
@@ -141,8 +142,11 @@ TEnablingState CurrentEnablingState(bool hasCurrentDocument) {
     if (s.F) s.NumberingParam = GetParamValue(QString::fromLatin1(param::kParagraphNumbering));
     s.ScenarioChoiceParam = GetParamValue(QString::fromLatin1(param::kScenarioChoice));
   }
-  s.HasCurrentDocument = hasCurrentDocument;
-  s.CurrentIsDocumentWindow = hasCurrentDocument;
+  // The graph workspace in front: its graph window is the current document.
+  const bool graph = Outputs().GraphWindowCurrent && Outputs().GraphWindowCurrent();
+  s.HasCurrentDocument = hasCurrentDocument || graph;
+  s.CurrentIsDocumentWindow = hasCurrentDocument && !graph;
+  s.CurrentIsGraphWindow = graph;
   return s;
 }
 

@@ -74,6 +74,11 @@ void TZelvaneHistPrev::SelectKindTab(int kind) {
   if (QWidget* page = KindTab(kind)) FPageControl1->setCurrentWidget(page);
 }
 
+int TZelvaneHistPrev::CurrentTabKind() const {
+  const int index = FPageControl1 ? FPageControl1->currentIndex() : -1;
+  return index >= 0 && index < int(std::size(kTabs)) ? kTabs[index].kind : -1;
+}
+
 void TZelvaneHistPrev::ShowDeveloperMode(bool on) {
   if (QAction* developer = Command(QStringLiteral("mnModedeveloppeur"))) developer->setChecked(on);
   if (QAction* user = Command(QStringLiteral("mnModeUtilisateur"))) user->setChecked(!on);

@@ -98,6 +98,7 @@ public:
   void SetCurrentDocument(TMDIChildForm* window) override;
   TMDIChildForm* CurrentDocument() const override { return FCurrent; }
   void SelectKindTab(int kind) override;
+  int CurrentTabKind() const override;
   bool SheetHeadersShown() const override;
   int MainZoom() const override { return FZoom; }
   void ShowZoom(int percent) override;

@@ -11,6 +11,7 @@
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/messages/DebugTrace.h"
+#include "platform/sheet/core/Workbook.h"
 #include "main/shell/panes/SidePanes.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/F1Cell.h"
@@ -143,8 +144,12 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
   }
   HideAnnualColumnsOfDisplayMode(mode);
   if (const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual); annual && annual->NumSheets() >= 1) {
-    try {
-      annual->SetSheet(1);
+    annual->SetSheet(1);
+    // The rows between the two names, when the annual model names them.
+    const auto named = [&annual](const char* name) {
+      return annual->Workbook().FindName(QString::fromLatin1(name), &annual->CurrentSheet()) != nullptr;
+    };
+    if (named("go_sr") && named("go_bilan")) try {
       annual->SetSelection(QStringLiteral("go_sr"));
       const int r1 = annual->Row();
       annual->SetSelection(QStringLiteral("go_bilan"));

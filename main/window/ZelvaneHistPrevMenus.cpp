@@ -7,10 +7,12 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/window/MainMenus.h"
 #include "main/shell/MenuTranslations.h"
+#include "platform/ini/Folders.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
@@ -123,6 +125,13 @@ void TZelvaneHistPrev::BuildMenus() {
           DossierServices().OpenDossier(file, true);
         });
     });
+  // The saved views of the program folder, one item each.
+  if (QMenu* views = menus[QStringLiteral("Chargerunvuesauvegarde1")]) {
+    const QStringList files = QDir(ini::ProgramFolder()).entryList({QStringLiteral("*.ztv")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files)
+      connect(views->addAction(file), &QAction::triggered, this, [file] { ShowNotAvailableYet(QStringLiteral("« %1 »").arg(file)); });
+    views->menuAction()->setEnabled(!files.isEmpty());
+  }
   FInputCellFont = QFont(QStringLiteral("Arial"));
   FInputCellFont.setPixelSize(16);
   BuildPopupMenus();

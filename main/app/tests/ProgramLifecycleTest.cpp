@@ -311,4 +311,45 @@ TEST_F(ProgramLifecycle, ItemsFollowTheirSettingsFromTheStart) {
   }
 }
 
+// "Charger une vue sauvegardée" lists the saved views (".ztv", any case) of the program folder, by
+// name; without any the item is greyed.
+TEST_F(ProgramLifecycle, SavedViewsAreListedFromTheProgramFolder) {
+  // The built program folder, seen through links, with views beside it.
+  const QString folder = FDir.filePath(QStringLiteral("programme"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& entry : QDir(test::kProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    ASSERT_TRUE(QFile::link(QDir(test::kProgramDir).filePath(entry), QDir(folder).filePath(entry)));
+  for (const char* name : {"Vue détaillée.ztv", "bilan.ZTV", "notes.txt"}) {
+    QFile f(QDir(folder).filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("dossier.ztv"))));
+  const struct {
+    QString Folder;
+    QStringList Items;
+  } cases[] = {{folder, {QStringLiteral("bilan.ZTV"), QStringLiteral("Vue détaillée.ztv")}}, {test::kProgramDir, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Folder.toStdString());
+    ini::SetProgramFolder(c.Folder);
+    app::TZelvaneHistPrev main;
+    ASSERT_TRUE(test::WaitForStartUp());
+    auto* options = main.findChild<QMenu*>(QStringLiteral("MenuOptions"));
+    auto* views = main.findChild<QMenu*>(QStringLiteral("Chargerunvuesauvegarde1"));
+    ASSERT_TRUE(options && views);
+    EXPECT_TRUE(options->actions().contains(views->menuAction()));
+    EXPECT_EQ(views->title(), QStringLiteral("Charger une vue sauvegardée"));
+    QStringList items;
+    for (QAction* a : views->actions()) items << a->text();
+    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(views->menuAction()->isEnabled(), !c.Items.isEmpty());
+    if (!items.isEmpty()) {
+      FSink.Requests.clear();
+      views->actions().first()->trigger();
+      ASSERT_EQ(FSink.Requests.size(), 1u);
+      EXPECT_TRUE(FSink.Requests[0].text.contains(QStringLiteral("bilan.ZTV")));
+    }
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+}
+
 } // namespace

@@ -49,6 +49,8 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   cbDossier = new QCheckBox(this);
   cbZip = new QCheckBox(this);
   cbZip->setChecked(true);
+  cbSelectAll = new QCheckBox(this);
+  cbSelectAll->setObjectName(QStringLiteral("cbSelectAll"));
   Label1 = new QLabel(this);
   Label2 = new QLabel(this);
   Label4 = new QLabel(this);
@@ -75,16 +77,17 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   grid->addWidget(Label7, 4, 0, 1, 2);
   grid->addWidget(lDestPath, 5, 0, 1, 2);
   grid->addWidget(cbDossier, 6, 0, 1, 2);
-  grid->addWidget(cbZip, 7, 0, 1, 2);
-  grid->addWidget(Label5, 8, 0, 1, 2);
-  grid->addWidget(Label4, 9, 0, 1, 2);
-  grid->addWidget(ProgressBar1, 10, 0, 1, 2);
+  grid->addWidget(cbSelectAll, 7, 0, 1, 2);
+  grid->addWidget(cbZip, 8, 0, 1, 2);
+  grid->addWidget(Label5, 9, 0, 1, 2);
+  grid->addWidget(Label4, 10, 0, 1, 2);
+  grid->addWidget(ProgressBar1, 11, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btCopier);
   buttons->addWidget(btAnnuler);
   buttons->addWidget(btAide());
-  grid->addLayout(buttons, 11, 0, 1, 2);
+  grid->addLayout(buttons, 12, 0, 1, 2);
   if (mode == TDossierCopy::Restore) {
     Label5->hide();
     cbZip->hide();
@@ -105,6 +108,11 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
   connect(cbDossier, &QCheckBox::toggled, this, [this](bool on) {
     Copy.AddSourceFolder = on;
     lDestPath->setText(Copy.DestinationForCheckBox(FDestFolder));
+  });
+  connect(cbSelectAll, &QCheckBox::toggled, this, [this] { cbSelectAllClick(); });
+  // The list fills after the folder is read: a ticked box takes the files as they come.
+  connect(FFiles, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (cbSelectAll->isChecked()) cbSelectAllClick();
   });
   connect(cbZip, &QCheckBox::toggled, this, [this](bool on) {
     Copy.Compress = on;
@@ -135,6 +143,7 @@ void TCopieForm::Traduire() {
   Label2->setText(shared::LoadLanguageString(archive ? 6055 : 5905));
   Label7->setText(shared::LoadLanguageString(6056));
   cbDossier->setText(shared::LoadLanguageString(6057));
+  cbSelectAll->setText(shared::LoadLanguageString(6058));
   cbZip->setText(shared::LoadLanguageString(6059));
   btCopier->setText(shared::LoadLanguageString(6060));
   btAnnuler->setText(shared::LoadLanguageString(6061));
@@ -146,6 +155,7 @@ void TCopieForm::DirSourceFolderSelected(const QString& folder) {
   Copy.SourceFolder = folder;
   Copy.SelectedFile.clear();
   FilesSource->setRootIndex(FFiles->setRootPath(folder));
+  if (cbSelectAll->isChecked()) cbSelectAllClick();
   ButtonEnable();
 }
 
@@ -174,6 +184,30 @@ void TCopieForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TCopieForm::ButtonEnable() { btCopier->setEnabled(Copy.CanCopy()); }
+
+QStringList TCopieForm::ListedFiles() const {
+  QStringList files;
+  const QModelIndex root = FilesSource->rootIndex();
+  for (int row = 0; row < FFiles->rowCount(root); ++row) {
+    const QModelIndex i = FFiles->index(row, 0, root);
+    if (!FFiles->isDir(i) && TDossierCopy::Accepts(Copy.Mode, FFiles->fileName(i))) files << FFiles->fileName(i);
+  }
+  files.sort(Qt::CaseInsensitive);
+  return files;
+}
+
+void TCopieForm::cbSelectAllClick() {
+  const bool all = cbSelectAll->isChecked();
+  FilesSource->setSelectionMode(all ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+  if (all) {
+    FilesSource->selectAll();
+    Copy.AllFiles = ListedFiles();
+  } else {
+    FilesSource->clearSelection();
+    Copy.AllFiles.clear();
+  }
+  ButtonEnable();
+}
 
 void TCopieForm::btCopierClick() {
   btCopier->setEnabled(false);

@@ -27,6 +27,7 @@ public:
   QLineEdit* lDestPath;
   QCheckBox* cbDossier;
   QCheckBox* cbZip;
+  QCheckBox* cbSelectAll; // every listed file of the source folder
   QLabel *Label1, *Label2, *Label4, *Label5, *Label7;
   QProgressBar* ProgressBar1;
   QPushButton *btCopier, *btAnnuler;
@@ -34,6 +35,9 @@ public:
   void DirSourceFolderSelected(const QString& folder);
   void DirDestFolderSelected(const QString& folder);
   void ButtonEnable();
+  // The files the list shows for the source folder.
+  QStringList ListedFiles() const;
+  void cbSelectAllClick();
   void btCopierClick();
   // The progress line: the path elided in the middle to the label's width, the whole text as tool tip.
   void ShowProgress(const QString& text);

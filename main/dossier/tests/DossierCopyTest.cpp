@@ -4,6 +4,7 @@
 
 #include "main/dossier/DossierLock.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 
@@ -105,9 +106,12 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   archive.SetDestinationText(Dir.filePath("usb"));
   auto r = Run(archive);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
-  EXPECT_EQ(LastMessage(), QStringLiteral("Opération terminée : ") + QDir::toNativeSeparators(Dir.filePath("usb/Société.ztz")));
+  // The archive stays beside the dossier and its copy goes to the destination.
+  EXPECT_EQ(LastMessage(), QStringLiteral("Opération terminée : ") + QDir::toNativeSeparators(Src("Société.ztz")) + u'\n' +
+                               QDir::toNativeSeparators(Dir.filePath("usb/Société.ztz")));
   ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
-  EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"}) << "nothing left beside the source";
+  EXPECT_EQ(QDir(Src()).entryList(QDir::Files, QDir::Name), (QStringList{"Société.zt7", "Société.ztz"}));
+  EXPECT_EQ(Read(Src("Société.ztz")), Read(Dir.filePath("usb/Société.ztz")));
   QStringList entries;
   QString error;
   ASSERT_TRUE(archive::TZipArchive::List(Dir.filePath("usb/Société.ztz"), entries, error));
@@ -120,15 +124,98 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   r = Run(restore);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
-  EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files), QStringList{"Société.zt7"}) << "no copy of the archive";
+  // The archive is copied into the destination and unpacked there.
+  EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files, QDir::Name), (QStringList{"Société.zt7", "Société.ztz"}));
 
-  // Again into the same place: the question for the dossier (No keeps it).
+  // Again into the same place: the question for the archive's copy (Cancel ends the run), then
+  // the one for the dossier (No keeps it).
   Write(Dir.filePath("back/Société.zt7"), "modifié");
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrCancel);
+  r = Run(restore);
+  EXPECT_TRUE(r.Cancelled);
+  ASSERT_EQ(Sink.Requests.size(), 2u);
+  EXPECT_TRUE(Sink.Requests[0].text.contains("Confirmer l'écrasement")) << Sink.Requests[0].text.toStdString();
+  EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), "modifié");
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrOk);
   Sink.Answer(ui::mrNo);
   r = Run(restore);
   EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), "modifié");
-  ASSERT_GE(Sink.Requests.size(), 2u);
-  EXPECT_TRUE(Sink.Requests[Sink.Requests.size() - 2].text.contains("Souhaitez-vous le remplacer"));
+  ASSERT_EQ(Sink.Requests.size(), 3u);
+  EXPECT_TRUE(Sink.Requests[1].text.contains("Souhaitez-vous le remplacer"));
+
+  // Into the folder that holds it: unpacked in place, no copy and no question for the archive.
+  QFile::remove(Dir.filePath("usb/Société.zt7"));
+  restore.SetDestinationText(Dir.filePath("usb"));
+  Sink.Requests.clear();
+  r = Run(restore);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(Read(Dir.filePath("usb/Société.zt7")), Read(Src("Société.zt7")));
+  EXPECT_EQ(Sink.Requests.size(), 1u);
+}
+
+// The archive into the dossier's own folder is made there once; "select all" takes every dossier
+// of the folder: one archive under the selected file's name, or one plain copy each; a restore
+// takes each file by its kind.
+TEST_F(DossierCopyTest, AllFilesOfTheFolderInOneRun) {
+  Write(Src("Autre.zt7"), "<zelvane>autre</zelvane>");
+  TDossierCopy here(TDossierCopy::Archive);
+  here.SourceFolder = Src();
+  here.SelectedFile = "Société.zt7";
+  here.SetDestinationText(Src());
+  EXPECT_TRUE(here.CanCopy());
+  here.Compress = false;
+  EXPECT_FALSE(here.CanCopy()) << "a plain copy onto itself";
+  here.Compress = true;
+  auto r = Run(here);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(r.Copied, QStringList{Src("Société.ztz")});
+
+  TDossierCopy all(TDossierCopy::Archive);
+  all.SourceFolder = Src();
+  all.SelectedFile = "Autre.zt7";
+  all.AllFiles = QStringList{"Autre.zt7", "Société.zt7"};
+  all.SetDestinationText(Dir.filePath("usb"));
+  r = Run(all);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  QStringList entries;
+  QString error;
+  ASSERT_TRUE(archive::TZipArchive::List(Dir.filePath("usb/Autre.ztz"), entries, error));
+  EXPECT_EQ(entries, (QStringList{"Autre.zt7", "Société.zt7"}));
+  all.Compress = false;
+  all.SetDestinationText(Dir.filePath("plain"));
+  r = Run(all);
+  EXPECT_EQ(QDir(Dir.filePath("plain")).entryList(QDir::Files, QDir::Name), (QStringList{"Autre.zt7", "Société.zt7"}));
+
+  TDossierCopy restore(TDossierCopy::Restore);
+  restore.SourceFolder = Dir.filePath("usb");
+  Write(Dir.filePath("usb/Seul.zt7"), "<zelvane>seul</zelvane>");
+  restore.AllFiles = QStringList{"Autre.ztz", "Seul.zt7"};
+  restore.SetDestinationText(Dir.filePath("back"));
+  EXPECT_TRUE(restore.CanCopy());
+  r = Run(restore);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(QDir(Dir.filePath("back")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"Autre.zt7", "Autre.ztz", "Seul.zt7", "Société.zt7"}));
+  EXPECT_EQ(Read(Dir.filePath("back/Société.zt7")), Read(Src("Société.zt7")));
+}
+
+// A dossier of the program folder (a shipped example) is archived into the destination alone:
+// nothing is written beside it.
+TEST_F(DossierCopyTest, AShippedDossierIsArchivedIntoTheDestinationAlone) {
+  ini::SetProgramFolder(Src());
+  struct TReset {
+    ~TReset() { ini::SetProgramFolder(QString()); }
+  } reset;
+  TDossierCopy archive(TDossierCopy::Archive);
+  archive.SourceFolder = Src();
+  archive.SelectedFile = "Société.zt7";
+  archive.SetDestinationText(Dir.filePath("usb"));
+  const auto r = Run(archive);
+  EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
+  EXPECT_EQ(r.Copied, QStringList{Dir.filePath("usb/Société.ztz")});
+  EXPECT_EQ(QDir(Src()).entryList(QDir::Files), QStringList{"Société.zt7"});
 }
 
 TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {

@@ -36,6 +36,11 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QListView>
+#include <QItemSelectionModel>
+#include <QDir>
+#include <QFile>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -427,4 +432,39 @@ TEST_F(LifecycleForms, ArchiveProgressLineElidesThePathInTheMiddle) {
   form.resize(1200, 600);
   QApplication::processEvents();
   EXPECT_GT(form.Label4->text().size(), shown.size());
+}
+
+// "Sélectionner tous les fichiers du répertoire actif" takes every dossier the list shows, follows
+// a change of source folder, and the copy then writes them all.
+TEST_F(LifecycleForms, ArchiveSelectAllTakesEveryListedDossier) {
+  const QString source = Dir.filePath(QStringLiteral("src")), other = Dir.filePath(QStringLiteral("autre"));
+  for (const QString& file : {source + "/A.zt7", source + "/B.ZT7", source + "/note.txt", other + "/C.zt7"}) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<zelvane/>");
+  }
+  TCopieForm form(nullptr, TDossierCopy::Archive);
+  form.show();
+  const auto listed = [&form](int n) {
+    for (int i = 0; i < 200 && form.ListedFiles().size() != n; ++i) QTest::qWait(10);
+    return form.ListedFiles().size() == n;
+  };
+  form.DirSourceFolderSelected(source);
+  ASSERT_TRUE(listed(2));
+  form.lDestPath->setText(Dir.filePath(QStringLiteral("usb")));
+  EXPECT_FALSE(form.btCopier->isEnabled()) << "no file selected yet";
+  EXPECT_EQ(form.cbSelectAll->text(), QStringLiteral("Sélectionner &tous les fichiers du répertoire actif"));
+  ASSERT_TRUE(form.cbSelectAll->isVisible());
+  QTest::mouseClick(form.cbSelectAll, Qt::LeftButton, {}, form.cbSelectAll->rect().center());
+  EXPECT_EQ(form.Copy.AllFiles, (QStringList{QStringLiteral("A.zt7"), QStringLiteral("B.ZT7")}));
+  EXPECT_TRUE(form.btCopier->isEnabled());
+  EXPECT_EQ(form.FilesSource->selectionModel()->selectedRows().size(), 2);
+  form.DirSourceFolderSelected(other);
+  ASSERT_TRUE(listed(1));
+  for (int i = 0; i < 100 && form.Copy.AllFiles.size() != 1; ++i) QTest::qWait(10);
+  EXPECT_EQ(form.Copy.AllFiles, QStringList{QStringLiteral("C.zt7")});
+  QTest::mouseClick(form.cbSelectAll, Qt::LeftButton, {}, form.cbSelectAll->rect().center());
+  EXPECT_TRUE(form.Copy.AllFiles.isEmpty());
+  EXPECT_FALSE(form.btCopier->isEnabled());
 }

@@ -5,6 +5,11 @@
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/ValuationMethods.h"
+#include "main/settings/StyleApplication.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/tests/NullMainWindow.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/FormatSettings.h"
@@ -319,7 +324,9 @@ TEST_F(XmlZelvaneTest, ProgressFollowsTheLoadAndTheSave) {
   Load(path);
   EXPECT_EQ(lines, (QStringList{QStringLiteral("Chargement du dossier"), QStringLiteral("Chargement des modules requis par le dossier..."),
                                 QStringLiteral("Chargement de l'historique...")}));
-  EXPECT_EQ(announced, 4);
+  // The style application's steps (history alone: 8 less 4) come first.
+  EXPECT_EQ(announced, settings::TStyleApplication::GetStyleStepCount() + 4);
+  EXPECT_EQ(announced, 8);
 }
 
 TEST_F(XmlZelvaneTest, RefusedFilesChangeNothing) {
@@ -453,6 +460,96 @@ TEST_F(XmlZelvaneTest, CancelAtACellInErrorWritesNothing) {
   EXPECT_TRUE(FSink.Requests[0].text.startsWith(QStringLiteral("Erreur #REF dans [histo.ztw]Historique!")));
   EXPECT_EQ(History->Row(), 1);
   EXPECT_EQ(History->Col(), 4);
+}
+
+// The main window as the dossier file sees it: the tab it selects, the tab it shows, its current window.
+struct TWatchedMainWindow : app::shelltest::TNullMainWindow {
+  void SelectKindTab(int kind) override { Selected = kind; }
+  int CurrentTabKind() const override { return Tab; }
+  void SetCurrentDocument(app::TMDIChildForm* window) override { Current = window; }
+  int Selected = -1, Tab = -1;
+  app::TMDIChildForm* Current = nullptr;
+};
+
+struct TMainWindowScope {
+  explicit TMainWindowScope(app::IMainWindow* main) { app::SetMainWindow(main); }
+  ~TMainWindowScope() {
+    app::SetMainWindow(nullptr);
+    for (auto& form : app::ChildForms()) form = nullptr;
+  }
+};
+
+TEST_F(XmlZelvaneTest, CancelAtACellInErrorBringsItsWindowForward) {
+  EnsureApplication();
+  FillDossier();
+  TWatchedMainWindow main;
+  TMainWindowScope scope(&main);
+  app::TMDIChildForm history(nullptr, false, shared::ckHistory);
+  app::ChildForms()[shared::ckHistory] = &history;
+  History->SetFormula(1, 1, 4, QStringLiteral("1/0+#REF!"));
+  History->Recalc();
+  History->SetActiveCell(2, 3);
+  ASSERT_FALSE(history.isVisible());
+  FSink.Answer(ui::mrCancel);
+  EXPECT_FALSE(Save(FDir.filePath(QStringLiteral("c.zt7"))));
+  EXPECT_EQ(main.Selected, int(shared::ckHistory));
+  EXPECT_EQ(main.Current, &history);
+  EXPECT_TRUE(history.isVisible());
+  EXPECT_EQ(History->Row(), 1);
+  EXPECT_EQ(History->Col(), 4);
+  // OK goes on: the window stays where it was.
+  history.hide();
+  main = TWatchedMainWindow{};
+  FSink.Answer(ui::mrOk);
+  EXPECT_TRUE(Save(FDir.filePath(QStringLiteral("c.zt7"))));
+  EXPECT_EQ(main.Selected, -1);
+  EXPECT_FALSE(history.isVisible());
+}
+
+// The valuation window's object event is off while the valuation part loads and back after; the
+// window of the selected tab is the current one afterwards, for the document tabs only.
+TEST_F(XmlZelvaneTest, ValuationLoadQuietsTheObjectEventAndGivesBackTheTabsWindow) {
+  EnsureApplication();
+  FillDossier();
+  const QString path = FDir.filePath(QStringLiteral("v.zt7"));
+  ASSERT_TRUE(Save(path));
+  TWatchedMainWindow main;
+  TMainWindowScope scope(&main);
+  app::TMDIChildForm valuation(nullptr, false, shared::ckValuation), history(nullptr, false, shared::ckHistory),
+      treasury(nullptr, false, shared::ckTreasury);
+  app::ChildForms()[shared::ckValuation] = &valuation;
+  app::ChildForms()[shared::ckHistory] = &history;
+  app::ChildForms()[shared::ckTreasury] = &treasury;
+  int events = 0;
+  valuation.F1Book()->Events.ObjValueChanged = [&events](int, const QString&) { ++events; };
+  struct TProbe : IDossierServices {
+    app::TMDIChildForm* Window = nullptr;
+    std::vector<bool> Attached;
+    void ProgressAddStep(const QString&) override { Attached.push_back(bool(Window->F1Book()->Events.ObjValueChanged)); }
+  } probe;
+  probe.Window = &valuation;
+  SetDossierServices(&probe);
+  struct TUninstall {
+    ~TUninstall() { SetDossierServices(nullptr); }
+  } uninstall;
+  const struct {
+    int Tab;
+    app::TMDIChildForm* Current;
+  } cases[] = {{shared::ckHistory, &history}, {shared::ckValuation, &valuation}, {shared::ckTreasury, nullptr}, {-1, nullptr}};
+  for (const auto& c : cases) {
+    main.Current = nullptr;
+    main.Tab = c.Tab;
+    probe.Attached.clear();
+    TXmlZelvane x;
+    x.FileName = path;
+    x.OpenDocument();
+    x.LoadEvaluation();
+    EXPECT_EQ(probe.Attached, std::vector<bool>{false}) << c.Tab;
+    ASSERT_TRUE(valuation.F1Book()->Events.ObjValueChanged);
+    valuation.F1Book()->Events.ObjValueChanged(1, QStringLiteral("o"));
+    EXPECT_EQ(main.Current, c.Current) << c.Tab;
+  }
+  EXPECT_EQ(events, 4);
 }
 
 // A save that fails says why in words the user can act on, from the system's reason: a full disk

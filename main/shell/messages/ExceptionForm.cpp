@@ -37,16 +37,21 @@ TfrmException::TfrmException(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     show();
     raise();
   };
+  RecordRaisedExceptions() = true;
 }
 
-TfrmException::~TfrmException() { ExceptionLog().OnRecord = nullptr; }
+TfrmException::~TfrmException() {
+  RecordRaisedExceptions() = false;
+  ExceptionLog().OnRecord = nullptr;
+}
 
 bool TZelvaneApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
     static const TCodeLocation handler = DescribeAddress(reinterpret_cast<const void*>(&TZelvaneApplication::staticMetaObject));
-    ExceptionLog().Record(DescribeException(&e, handler));
+    // With the program's throw hook the handler here has recorded it already.
+    if (!ThrowHookInstalled() || !RecordRaisedExceptions()) ExceptionLog().Record(DescribeException(&e, handler));
     // In the demonstration mode nobody sees a box: the message goes to the debug output.
     if (ShellFlags().DemonstrationMode) DebugTrace(QString::fromUtf8(e.what()));
     else ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);

@@ -4,11 +4,16 @@
 #include "main/shell/ShellFlags.h"
 #include "main/shell/messages/ZelvaneError.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/formula/Evaluator.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/DateText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <cxxabi.h>
+#include <execinfo.h>
 #include <dlfcn.h>
 #include <memory>
 #include <typeinfo>
@@ -79,6 +84,102 @@ TExceptionInfo DescribeException(const std::exception* e, const TCodeLocation& h
   }
   info.Frames.push_back(TExceptionFrame{QStringLiteral("catch"), true, handler});
   return info;
+}
+
+namespace {
+// The raise waiting for its handler, one per thread.
+struct TPendingRaise {
+  void* Object = nullptr;
+  const std::type_info* Type = nullptr;
+  const void* RaisedAt = nullptr;
+  std::vector<void*> Stack;
+};
+thread_local TPendingRaise GPending;
+thread_local bool GInHook = false;
+
+struct THookScope {
+  bool Entered;
+  THookScope() : Entered(!GInHook) { GInHook = true; }
+  ~THookScope() {
+    if (Entered) GInHook = false;
+  }
+};
+
+// The thrown object as a std::exception when its type derives from it.
+const std::exception* AsStdException(void* object, const std::type_info* type) {
+  void* adjusted = object;
+  return type && typeid(std::exception).__do_catch(type, &adjusted, 1) ? static_cast<const std::exception*>(adjusted) : nullptr;
+}
+
+// Whether two code addresses lie in the same function (as far as the symbol table tells).
+bool SameFunction(const void* a, const void* b) {
+  Dl_info da{}, db{};
+  return dladdr(a, &da) && dladdr(b, &db) && da.dli_saddr && da.dli_saddr == db.dli_saddr;
+}
+} // namespace
+
+bool& ThrowHookInstalled() {
+  static bool installed = false;
+  return installed;
+}
+
+bool& RecordRaisedExceptions() {
+  static bool on = false;
+  return on;
+}
+
+void NoteRaisedException(void* object, const std::type_info* type, const void* raisedAt) {
+  // A formula's error value travels as an exception inside the workbook engine, which takes it
+  // back itself: the inside of the spreadsheet control, not an exception of the program.
+  if (!RecordRaisedExceptions() || GInHook || !type || *type == typeid(sheet::EValueError)) return;
+  THookScope scope;
+  try {
+    GPending.Object = object;
+    GPending.Type = type;
+    GPending.RaisedAt = raisedAt;
+    GPending.Stack.resize(64);
+    GPending.Stack.resize(std::size_t(std::max(0, backtrace(GPending.Stack.data(), int(GPending.Stack.size())))));
+  } catch (...) {
+    GPending = TPendingRaise{};
+  }
+}
+
+void NoteCaughtException(void* object, const void* handler) {
+  if (GInHook || !GPending.Object || GPending.Object != object) return;
+  THookScope scope;
+  try {
+    const TPendingRaise raise = std::exchange(GPending, TPendingRaise{});
+    const std::exception* e = AsStdException(raise.Object, raise.Type);
+    TExceptionInfo info;
+    if (e) {
+      info = DescribeException(e, DescribeAddress(handler));
+    } else {
+      info.Date = QDate::currentDate();
+      info.ClassName = Demangled(raise.Type ? raise.Type->name() : "unknown");
+      info.Frames.push_back(TExceptionFrame{QStringLiteral("catch"), true, DescribeAddress(handler)});
+    }
+    if (!dynamic_cast<const EZelvaneError*>(e)) {
+      // Where it was raised and the calls it left, the handler's own among them.
+      info.RaisedAt = DescribeAddress(raise.RaisedAt);
+      info.Frames.clear();
+      bool handled = false;
+      // The first two entries are the hook and the raise itself.
+      for (std::size_t i = 2; i < raise.Stack.size(); ++i) {
+        const bool handles = !handled && SameFunction(raise.Stack[i], handler);
+        handled = handled || handles;
+        info.Frames.push_back(TExceptionFrame{handles ? QStringLiteral("catch") : QStringLiteral("call"), handles,
+                                              DescribeAddress(handles ? handler : raise.Stack[i])});
+        if (handles) break;
+      }
+      if (!handled) info.Frames.push_back(TExceptionFrame{QStringLiteral("catch"), true, DescribeAddress(handler)});
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+      ExceptionLog().Record(info);
+    else
+      QMetaObject::invokeMethod(application, [info] { ExceptionLog().Record(info); }, Qt::QueuedConnection);
+  } catch (...) {
+  }
 }
 
 QString TExceptionLog::FilePath() { return ini::UserDataFolder() + QStringLiteral("/debug.txt"); }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace zelvane::app {
@@ -38,6 +39,16 @@ QStringList FormatExceptionRecord(const TExceptionInfo& info);
 TCodeLocation DescribeAddress(const void* address);
 // What an exception caught at `handler` (a place in the event loop) tells of itself.
 TExceptionInfo DescribeException(const std::exception* e, const TCodeLocation& handler);
+
+// The program's throw hook (linked into the program alone) calls these: every raise, then the
+// handler that takes it; the record is made at the handler, so handled exceptions are logged too.
+// A rethrow is not a new raise. Records made on another thread reach the log in the GUI thread.
+void NoteRaisedException(void* object, const std::type_info* type, const void* raisedAt);
+void NoteCaughtException(void* object, const void* handler);
+// Set by the hook when it is part of the program; the event loop then leaves the record to it.
+bool& ThrowHookInstalled();
+// Whether raises are noted (the exception window exists).
+bool& RecordRaisedExceptions();
 
 class TExceptionLog {
 public:

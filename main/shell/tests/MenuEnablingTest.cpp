@@ -1,3 +1,4 @@
+#include "main/shell/Outputs.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/window/MenuEnabling.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -140,4 +141,23 @@ TEST_F(MenuEnabling, CerfaCodeColumnFollowsTheLayout) {
   EXPECT_EQ(HistoryLayout(), 0);
   SetParamValue(param::kHistoryLayout, "2");
   EXPECT_EQ(HistoryLayout(), 2);
+}
+
+// A graph window in front is the current document: copy acts on its chart, paste stays off.
+TEST_F(MenuEnabling, GraphWindowInFrontTakesCopyOnly) {
+  shared::Modules().HistoryModule = true;
+  struct TReset {
+    ~TReset() { Outputs().GraphWindowCurrent = nullptr; }
+  } reset;
+  const struct {
+    bool document, graph, copy, paste;
+  } cases[] = {{false, false, false, false}, {true, false, true, true}, {false, true, true, false}, {true, true, true, false}};
+  for (const auto& c : cases) {
+    Outputs().GraphWindowCurrent = [&c] { return c.graph; };
+    const TEnablingState s = CurrentEnablingState(c.document);
+    EXPECT_EQ(s.CurrentIsGraphWindow, c.graph);
+    const TControlStates states = EnableMenuItems(s);
+    EXPECT_EQ(Property(states, "acCopy", wEnabled).value_or(false), c.copy) << c.document << c.graph;
+    EXPECT_EQ(Property(states, "acPaste", wEnabled).value_or(false), c.paste) << c.document << c.graph;
+  }
 }

@@ -1,6 +1,7 @@
 #include "main/window/commands/ModuleProperties.h"
 #include "shared/LanguageLibrary.h"
 
+#include "main/settings/StyleApplication.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -44,7 +45,7 @@ bool Proprits1Click(const TModuleHost& host) {
   if (!DossierServices().ShowPropertiesDialog(choice)) return false;
   TInfoDlg* info = InfoDlg();
   if (info) {
-    info->Start(shared::LanguageText(7907, "Application des nouvelles propriétés"), 5);
+    info->Start(shared::LanguageText(7907, "Application des nouvelles propriétés"), settings::TStyleApplication::GetStyleStepCount() + 5);
     info->AddStep(shared::LanguageText(7908, "Gestion des modules"));
   }
   if (choice.History) SwitchHistoryMode(choice.NormalHistory);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <malloc.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +22,20 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
   const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void PrepareProcessHeap(std::size_t heapBytes) {
+  const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t heap = std::min(heapBytes, std::max<std::size_t>(physical / 4, kLargePage));
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TOP_PAD, 64 << 20);
+  char* const before = static_cast<char*>(sbrk(0));
+  void* volatile grow = std::malloc(heap);
+  std::free(grow);
+  char* const after = static_cast<char*>(sbrk(0));
+  if (before != reinterpret_cast<char*>(-1) && after > before) AdviseLargePages(before, std::size_t(after - before));
 }
 
 namespace {

@@ -11,6 +11,12 @@ constexpr std::size_t kLargePage = std::size_t(2) << 20;
 // nothing happens where the system has no large pages.
 void AdviseLargePages(const void* data, std::size_t bytes);
 
+// The memory of a process that loads books and ends soon after: one arena for all threads; every
+// block from the heap, none mapped apart; freed memory kept for reuse rather than given back and
+// faulted in again; the heap grown once by `heapBytes` (at most a quarter of the machine's memory)
+// and asked for large pages. Called first in main, before any thread starts.
+void PrepareProcessHeap(std::size_t heapBytes);
+
 // Fresh memory about to be filled by one thread: its pages are faulted in first, large ranges on
 // the worker threads side by side. Contents stay as they are; nothing happens where the system
 // cannot do it.

@@ -54,6 +54,7 @@ void InstallGraphs() {
   outputs.UpdateGraphTitles = [] { UpdateAllTitles(); };
   outputs.GraphRedraw = [](bool on) { SetGraphsRedraw(on); };
   outputs.RefreshGraphs = [] { RefreshGraphs(); };
+  outputs.GraphWindowCurrent = [] { return GraphWorkspaceActive() && CurrentGraph(); };
   ConnectTabs();
 }
 

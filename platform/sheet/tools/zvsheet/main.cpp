@@ -18,12 +18,9 @@ namespace {
 constexpr std::size_t kHeapPerFileByte = 24;
 constexpr std::size_t kLeastHeap = 20u << 20;
 
-// Memory for one run of the tool. A page fault on fresh memory costs more than filling the page on
-// some (virtual) machines, so: one arena for all threads; every block from the heap, none mapped
-// apart, and freed memory kept for reuse rather than given back and faulted in again; the heap
-// grown once by a measure of the input file and asked for large pages. Growth past it (other
-// books read) comes in large steps. Together these took the page faults of the 8x copy from 124 k
-// to 1.3 k and its CPU time from 8.1 to 3.7 s.
+// Memory for one run of the tool (the heap grown by a measure of the input file; growth past it,
+// other books read, comes in large steps). Together these took the page faults of the 8x copy from
+// 124 k to 1.3 k and its CPU time from 8.1 to 3.7 s.
 void PrepareMemory(int argc, char** argv) {
   std::size_t fileBytes = 0;
   struct stat st;
@@ -32,18 +29,7 @@ void PrepareMemory(int argc, char** argv) {
       fileBytes = std::size_t(st.st_size); // the first file named: the one read
       break;
     }
-  const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
-  const std::size_t heap = std::clamp(fileBytes * kHeapPerFileByte, kLeastHeap, std::max(kLeastHeap, physical / 4));
-  mallopt(M_ARENA_MAX, 1);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TOP_PAD, 64 << 20);
-  char* const before = static_cast<char*>(sbrk(0));
-  void* volatile grow = std::malloc(heap);
-  std::free(grow);
-  char* const after = static_cast<char*>(sbrk(0));
-  if (before != reinterpret_cast<char*>(-1) && after > before)
-    zelvane::sheet::AdviseLargePages(before, std::size_t(after - before));
+  zelvane::sheet::PrepareProcessHeap(std::max(fileBytes * kHeapPerFileByte, kLeastHeap));
 }
 
 } // namespace
