@@ -48,6 +48,17 @@ const bool kWideScreen = [] {
   return true;
 }();
 
+// The open requests of this process and of the programs it starts go to this process alone, not to
+// another program running on the machine (or in a test run beside this one).
+QTemporaryDir& IpcFolder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+const bool kOwnIpc = [] {
+  qputenv("ZELVANE_IPC_DIR", QFile::encodeName(IpcFolder().filePath(QStringLiteral("ipc"))));
+  return true;
+}();
+
 const QString kExampleFolder = test::kProgramDir + QStringLiteral("/Dossiers exemples");
 const QString kExample = QStringLiteral("Ateliers Vellorin - liasse normale.zt7");
 
