@@ -120,7 +120,7 @@ int TGraphiqueFacteur::GetPeriodeAffichee(int rang) const {
 QString TGraphiqueFacteur::GetUniteAffichee() const {
   if (!FFacteur || !FFacteur->IsMonetaire) return QString();
   switch (Defs().UniteAffichage) {
-    case 1: return QStringLiteral(" K EUR");
+    case 1: return QStringLiteral(" k EUR");
     case 2: return QStringLiteral(" M EUR");
     default: return QStringLiteral(" EUR");
   }

@@ -597,7 +597,7 @@ TEST(ImportTool, NotePagesLookRight) {
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel/Valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
   // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
-  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0%"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0 %"))) << text.toStdString(); // the no-break space reads as a space
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
