@@ -80,7 +80,7 @@ void TfrmExpertMainform::WriteNote() {
   for (const auto& [periode, titre] : note::TfrmChoixExercices::PeriodesAffichees(note::EtatVues().Periodes, *FSession.Builder()))
     periods.push_back(periode);
   generator.SetPeriodList(periods);
-  const TMiseEnPage m = TMiseEnPage::Lit(PageSetupFile(), kMiseEnPageSection);
+  const TMiseEnPage m = LitMiseEnPageNote(PageSetupFile());
   generator.SetMargins(TMiseEnPage::Twips(m.Gauche), TMiseEnPage::Twips(m.Haut), TMiseEnPage::Twips(m.Droite), TMiseEnPage::Twips(m.Bas));
   generator.GenerateNote(FSession.Module().Concepts().document_element());
   m.WriteHeaderFooter(FNote->Document(), FSession.Builder()->NomDossier, FNoteForm->EntetesOn());
@@ -128,7 +128,7 @@ QString TfrmExpertMainform::VerifMarge() {
 }
 
 void TfrmExpertMainform::WriteHeaderFooter() {
-  TMiseEnPage::Lit(PageSetupFile(), kMiseEnPageSection)
+  LitMiseEnPageNote(PageSetupFile())
       .WriteHeaderFooter(FNote->Document(), FSession.Builder() ? FSession.Builder()->NomDossier : QString(), FNoteForm->EntetesOn());
 }
 

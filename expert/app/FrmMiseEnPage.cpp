@@ -18,7 +18,7 @@ namespace zelvane::expert {
 TfrmMiseEnPage::TfrmMiseEnPage(const QString& iniPath, std::function<TResultatMiseEnPage(const TMiseEnPage&)> applique, QWidget* parent)
     : QDialog(parent), FIni(iniPath), FApplique(std::move(applique)) {
   setWindowTitle(QStringLiteral("Options d'impression"));
-  const TMiseEnPage m = TMiseEnPage::Lit(iniPath, kMiseEnPageSection);
+  const TMiseEnPage m = LitMiseEnPageNote(iniPath);
   auto* lay = new QVBoxLayout(this);
 
   auto* marges = new QGroupBox(QStringLiteral("Marges"));

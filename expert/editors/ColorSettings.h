@@ -12,7 +12,7 @@ public:
   static inline const QString kSection = QStringLiteral("TfrmColors");
 
   // Windows colour references (0x00BBGGRR); the defaults are the first start's.
-  std::array<unsigned, 6> Couleurs = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
+  std::array<unsigned, 6> Couleurs = {1971348u, 0x0000EDu, 0xD100D1u, 2193532u, 1738298u, 3180809u};
   QString CustomColors;
   unsigned CouleurDialogue = 0;
   QString Memo; // RTF

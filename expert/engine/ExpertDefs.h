@@ -58,8 +58,8 @@ struct TExpertDefs {
   bool bNormalite = true;
   bool NomScenarioUnique = true;      // kept by the model builder
   TScenarios* Scenarios = nullptr;    // the builder's periods, for money units
-  // Zone colours 1 to 6 (Windows colour references).
-  std::array<unsigned, 6> CouleursZones = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
+  // Zone colours 1 to 6 (Windows colour references), each read at 4.5:1 or more on white.
+  std::array<unsigned, 6> CouleursZones = {1971348u, 0x0000EDu, 0xD100D1u, 2193532u, 1738298u, 3180809u};
 
   int NbPeriodesSelectionnees() const { return int(PeriodesSelectionnees.size()); }
 };

@@ -30,12 +30,7 @@ TScenario* Scenario(int periode) {
   return b && periode >= 0 && periode < b->Scenarios.Count() ? b->Scenarios.GetScenario(periode) : nullptr;
 }
 
-// The first ":" followed by a line break.
-QString Coupe(QString t) {
-  const int i = t.indexOf(QLatin1Char(':'));
-  if (i >= 0) t.insert(i + 1, QLatin1Char('\r'));
-  return t;
-}
+QString Coupe(const QString& t) { return TGraphiqueFacteur::LibelleBarre(t); }
 
 bool Nombre(const QString& texte, double& v) {
   return text::TryStrToFloat(texte.trimmed(), v) || text::ReadNumber(texte.trimmed(), v);
@@ -47,6 +42,19 @@ QString Entier(double v) { return text::FormatFloat(QStringLiteral("#,##0"), v);
 } // namespace
 
 TGraphiqueFacteur::TGraphiqueFacteur(TChart& chart) : FChart(chart) { Apparence(); }
+
+QString TGraphiqueFacteur::LibelleBarre(QString t) {
+  const int i = t.indexOf(QLatin1Char(':'));
+  if (i >= 0) {
+    t.insert(i + 1, QLatin1Char('\r'));
+    return t;
+  }
+  // Without a colon the last word (the closing date) goes under the rest: every bar keeps its label.
+  t = t.trimmed();
+  const int j = t.lastIndexOf(QLatin1Char(' '));
+  if (j > 0) t[j] = QLatin1Char('\r');
+  return t;
+}
 
 TColorBand& TGraphiqueFacteur::Bande(int position) { return FChart.ColorBands().at(std::size_t(position)); }
 TColorLine& TGraphiqueFacteur::LigneMoyenne() { return FChart.ColorLines().at(0); }
@@ -63,6 +71,7 @@ void TGraphiqueFacteur::Apparence() {
   look.Legend.Visible = false;
   look.Margins = QMargins(10, 10, 10, 30);
   look.Title.Style = TTextStyle{QStringLiteral("Arial"), 12, true, false, QColor(0, 0, 128)};
+  look.Title.WordWrap = true; // a long label on two lines, never cut
   look.CategoryAxis.LineVisible = true;
   look.CategoryAxis.GridVisible = false;
   look.CategoryAxis.LabelStyle = TTextStyle{QStringLiteral("Arial"), 9, true, false, Qt::black};
@@ -120,7 +129,7 @@ int TGraphiqueFacteur::GetPeriodeAffichee(int rang) const {
 QString TGraphiqueFacteur::GetUniteAffichee() const {
   if (!FFacteur || !FFacteur->IsMonetaire) return QString();
   switch (Defs().UniteAffichage) {
-    case 1: return QStringLiteral(" K EUR");
+    case 1: return QStringLiteral(" k EUR");
     case 2: return QStringLiteral(" M EUR");
     default: return QStringLiteral(" EUR");
   }
@@ -195,7 +204,8 @@ void TGraphiqueFacteur::Affiche(TFacteur* facteur, const TContexteGraphique& con
     FChart.SetValueAxisAuto();
     look.ValueAxis.LabelFormat = f.IsMonetaire ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00");
     look.Margins.setBottom(20);
-    if (f.GetMask().contains(QLatin1Char('%'))) look.ValueAxis.LabelFormat = QStringLiteral("#,##0.00%");
+    // A rate's axis says its unit.
+    if (f.MultiplyBy == 100 || f.GetMask().contains(QLatin1Char('%'))) look.ValueAxis.LabelFormat = QStringLiteral("#,##0.0\"\u00A0%\"");
     look.Title.Text = f.GetLibelleLangue();
     for (int i = 0; i < 3; ++i) {
       Bande(i).StartValue = Bande(i).EndValue = 0;

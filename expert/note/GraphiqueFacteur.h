@@ -64,6 +64,8 @@ public:
   int GetPeriodeAffichee(int rang) const;
   QString GetUniteAffichee() const;
   QString LibelleDuree(int position) const;
+  // A period's title under its bar: a line break after the first ":", else before the last word.
+  static QString LibelleBarre(QString titre);
   // Zone of the factor's note at a period.
   static int ZonePeriode(TFacteur& f, int periode);
   QColor CouleurBarre(int position) const;

@@ -92,6 +92,7 @@ void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
   FWalking = true;
   do {
     FPending = false;
+    FCouleursMots.Vide();
     Walk(concepts);
   } while (FPending);
   FWalking = false;
@@ -401,7 +402,7 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   FTx.SetIndentFL(0);
   FTx.SetIndentT(Has(def, "Before") ? def.attribute("Before").as_int() : 120);
   const int debut = FTx.Main()->characterCount() - 1;
-  FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
+  FTx.SetRTFSelText(TypographieRtf(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc)));
   ToEnd();
   if (!FTx.Main()->lastBlock().text().isEmpty()) Insert(QStringLiteral("\r\n"));
   FEnsembles.emplace_back(debut, FTx.Main()->characterCount() - 1);

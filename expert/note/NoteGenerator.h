@@ -3,6 +3,7 @@
 // scripts, definitions and tables into a rich-text document, without a display.
 #include "expert/note/CriteresNote.h"
 #include "expert/note/ImagesApplication.h"
+#include "expert/note/NoteColours.h"
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
@@ -169,6 +170,9 @@ private:
   bool Holds(pugi::xml_node parent);
   // The text of a field, or of a table cell (`cellule`: the element's value in table form).
   QString FieldText(pugi::xml_node chp, bool cellule = false);
+  QString FieldTextBrut(pugi::xml_node chp, bool cellule);
+  // Writes on in a zone's colour made readable, the colour `mot` was first written in if any.
+  void CouleurMot(unsigned couleur, const QString& mot);
   QString Identification();
   // Moves a table to the next page.
   void TableauPageSuivante(int t);
@@ -224,6 +228,7 @@ private:
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;
   QStringList FTraces;
+  TCouleursMots FCouleursMots;
 };
 
 } // namespace zelvane::expert

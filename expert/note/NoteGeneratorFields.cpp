@@ -2,6 +2,7 @@
 // section and its legends, and the template's tables. Uses the pictures, never the walk.
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/ListeCodesNaf.h"
+#include "expert/note/NoteColours.h"
 
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/conditions/ExpertConditions.h"
@@ -54,6 +55,14 @@ QString Plain(const QString& s) {
 }
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
+
+// A difference of rates: "+1,9 point", "-2,5 points".
+QString EcartEnPoints(double points) {
+  const double arrondi = std::round(points * 10) / 10;
+  const QString signe = arrondi > 0 ? QStringLiteral("+") : arrondi < 0 ? QStringLiteral("-") : QString();
+  const QString nombre = NoBreak(text::FormatFloat(QStringLiteral("#,##0.0"), std::fabs(arrondi)));
+  return signe + nombre + QChar(0xA0) + (std::fabs(arrondi) >= 2 ? QStringLiteral("points") : QStringLiteral("point"));
+}
 
 } // namespace
 
@@ -180,7 +189,11 @@ void TNoteGenerator::WriteLegende(int n) {
   Insert(QStringLiteral(" : \t"));
 }
 
-QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
+void TNoteGenerator::CouleurMot(unsigned couleur, const QString& mot) { FTx.SetForeColor(int(FCouleursMots.Couleur(mot, couleur))); }
+
+QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) { return Typographie(FieldTextBrut(chp, cellule)); }
+
+QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
   const QString type = Attr(chp, "Type");
   const QString periode = Has(chp, "Periode") ? Attr(chp, "Periode") : QStringLiteral("N");
   TExpertNoteScriptHost& host = FConditions.NoteHost;
@@ -199,24 +212,35 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
       // Another period code, or a single analysed period: nothing to compare.
       if (!plage || from < 0) return {};
-      if (FOptions.NoirEtBlanc)
-        FTx.SetForeColor(0);
-      else if (FOptions.CouleursEvolution)
-        FTx.SetForeColor(int(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false)));
+      const auto couleur = [&](const QString& mot) {
+        if (FOptions.NoirEtBlanc)
+          FTx.SetForeColor(0);
+        else if (FOptions.CouleursEvolution)
+          CouleurMot(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false), mot);
+      };
       const QString modele = Francais(chp);
       if (!modele.isEmpty()) {
         // "#" marks a text that wants the feminine words.
         const QString qualif = host.QualifTendance(code, from, last, modele.contains(QLatin1Char('#')));
+        couleur(qualif);
         return QString(modele).replace(QStringLiteral("%s"), qualif).remove(QLatin1Char('#'));
       }
       // The word of the change after the word of its direction ("augmentation nette").
       const QString qualif = host.QualifTendance(code, from, last);
       const QString prefixe = host.MotEvolution(code, from, last);
+      couleur((prefixe + QLatin1Char(' ') + qualif).trimmed());
       return (prefixe + QLatin1Char(' ') + qualif).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
       // rate goes in as it is (a rise of 20 % prints "20,0%"). Beyond the scale: NS.
+      // A rate changes by points: the difference of its two values, signed.
+      if (auto* f = dynamic_cast<TFacteur*>(e); f && f->MultiplyBy == 100 && from >= 0) {
+        const auto& p = Defs().PeriodesSelectionnees;
+        const double a = host.Valeur(code, p[std::size_t(from)]), b = host.Valeur(code, p[std::size_t(last)]);
+        if (IsNS(Extended(a)) || IsNS(Extended(b))) return GetTexte(60002);
+        return EcartEnPoints((b - a) * f->MultiplyBy);
+      }
       const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
       const QString mask = Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%");
@@ -235,7 +259,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (FOptions.NoirEtBlanc)
         FTx.SetForeColor(0);
       else if (FOptions.Couleurs)
-        FTx.SetForeColor(int(TObjBase::GetCouleur(f->GetZone(), false)));
+        CouleurMot(TObjBase::GetCouleur(f->GetZone(), false), qualif);
       f->SetPeriode(Defs().PeriodeCourante);
       return qualif;
     }
@@ -283,8 +307,9 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (type == QLatin1String("Libelle")) return critere->GetLibelleLangue();
       if (type == QLatin1String("Qualificatif")) {
         if (FOptions.Gras) FTx.SetFontBold(1);
-        if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(critere->GetZone(), false)));
-        return critere->GetQualificatif();
+        const QString qualif = critere->GetQualificatif();
+        if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurMot(TObjBase::GetCouleur(critere->GetZone(), false), qualif);
+        return qualif;
       }
       return {};
     }
@@ -299,7 +324,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     }
     if (what == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
-      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurMot(TObjBase::GetCouleur(a->Zone, false), a->Qualificatif);
       return a->Qualificatif;
     }
     if (what == QLatin1String("Notation")) {
@@ -316,7 +341,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       return {};
     }
     if (what == QLatin1String("Score")) {
-      FTx.SetForeColor(int(TObjBase::GetCouleur(a->Zone, false)));
+      FTx.SetForeColor(int(LisibleSurBlanc(TObjBase::GetCouleur(a->Zone, false))));
       return a->Score + QStringLiteral("/10");
     }
     if (what == QLatin1String("Metaphore")) return FModeKestrane || !FConditions.NoteHost.Metaphore ? QString() : a->Metaphore;
@@ -458,6 +483,7 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   FCurrentTable = t;
   FTx.SetRichTextCellAttribute(t, 0, 0, 2, 1);
   int k = 0;
+  double partsCumulees = 0;
   for (pugi::xml_node ligne : tableau.children("Ligne")) {
     if (k > 0) {
       if (!Holds(ligne)) {
@@ -507,7 +533,15 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
           if (e && (!ref || r == 0 || IsNS(v) || IsNS(r))) {
             text = QStringLiteral("NS");
           } else if (e) {
-            const double x = double(v / r * 100);
+            double x = double(v / r * 100);
+            if (!Has(cell, "Mask")) {
+              // Shares rounded on their running sum: the rows of one side of the total add up to
+              // 100 % as printed. A side ends where the running sum reaches the whole.
+              const double avant = std::round(partsCumulees * 10) / 10;
+              partsCumulees += x;
+              x = std::round(partsCumulees * 10) / 10 - avant;
+              if (std::fabs(partsCumulees - 100) < 0.05) partsCumulees = 0;
+            }
             text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x))
                                      : NoBreak(text::FormatFloat(AdjustMask(e, QStringLiteral("#,##0.0"), QLatin1Char('0')), x)) +
                                            QChar(0xA0) + QLatin1Char('%');

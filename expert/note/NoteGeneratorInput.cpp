@@ -42,7 +42,8 @@ void TNoteGenerator::ToEnd() {
   if (FTx.SelLength() != 0 || FTx.SelStart() < FTx.TextLength()) FTx.SetSelStart(richtext::TRichTextDocument::EndPosition);
 }
 
-void TNoteGenerator::Insert(const QString& text) {
+void TNoteGenerator::Insert(const QString& source) {
+  const QString text = Typographie(source);
   ToEnd();
   FTx.SetSelText(text);
   FFinTexte = (FFinTexte + text).right(6);

@@ -42,7 +42,7 @@ int WriteReport(TExpertSession& session, const TLaunchSettings& launch, INotePic
   conditions.Host.bRapportLong = launch.bRapportLong;
   // The global appreciation view's "Métaphore", as the user left it.
   conditions.NoteHost.Metaphore = ini::TIniFile(ini).ReadBool(QStringLiteral("frmAppreciationGlobale"), QStringLiteral("ckMetaphore"), true);
-  const TMiseEnPage page = TMiseEnPage::Lit(ini, kMiseEnPageSection);
+  const TMiseEnPage page = LitMiseEnPageNote(ini);
   generator.SetMargins(TMiseEnPage::Twips(page.Gauche), TMiseEnPage::Twips(page.Haut), TMiseEnPage::Twips(page.Droite), TMiseEnPage::Twips(page.Bas));
   generator.GenerateNote(session.Module().Concepts().document_element());
   page.WriteHeaderFooter(tx, session.Builder()->NomDossier, true);

@@ -5,6 +5,12 @@
 
 namespace zelvane::expert {
 
+TMiseEnPage NotePageDefaults() {
+  TMiseEnPage m;
+  m.PiedDroite = QStringLiteral("Page {page}");
+  return m;
+}
+
 namespace {
 
 const QString kSection = QStringLiteral("ConditionsAffichage");

@@ -17,6 +17,10 @@ class TExpertConditions;
 // The note's page set-up, kept in its own section of the settings file.
 using richtext::TMiseEnPage;
 inline const QString kMiseEnPageSection = QStringLiteral("TfrmMiseEnPage");
+// The page set-up a note starts from: its pages numbered at the footer's right.
+TMiseEnPage NotePageDefaults();
+// The note's page set-up of a settings file, keys it lacks from NotePageDefaults.
+inline TMiseEnPage LitMiseEnPageNote(const QString& iniPath) { return TMiseEnPage::Lit(iniPath, kMiseEnPageSection, NotePageDefaults()); }
 
 struct TOptionsRedaction {
   script::TDisplayOptions Affichage; // "Critères", the two evolutions, the factor filters, "Sommaire", "Graphiques", "Définitions"

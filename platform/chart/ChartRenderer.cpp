@@ -109,6 +109,9 @@ struct TChartRenderer::TLaidOut {
   std::vector<TLabel> ValueLabels, LegendTexts;
   std::vector<QColor> LegendColors;
   std::vector<bool> LegendIsLine;
+  std::vector<QPen> LegendPens;      // a line entry's pen as its series draws
+  std::vector<bool> LegendMarkers;   // a line entry whose points are marked
+  double LegendMarkerWidth = 12;
   QRectF ValueTitleRect, CategoryTitleRect;
   std::vector<TPlotSeries> Series;
   bool Pie = false;
@@ -153,7 +156,33 @@ std::vector<TPlotSeries> TChartRenderer::PlotSeries() const {
     }
     out.push_back(std::move(p));
   }
+  if (kind != TBaseKind::Pie) DistinctColors(out);
   return out;
+}
+
+// Two drawn series never share a colour: a later twin takes the first palette colour no drawn
+// series uses, its pen following unless the look gave one of its own.
+void DistinctColors(std::vector<TPlotSeries>& series) {
+  std::vector<QRgb> used;
+  const auto taken = [&used](const QColor& c) { return std::find(used.begin(), used.end(), c.rgb()) != used.end(); };
+  for (TPlotSeries& s : series) {
+    if (s.Style.Hidden) continue;
+    if (taken(s.Color)) {
+      QColor fresh;
+      for (int n = 1; !fresh.isValid() || taken(fresh); ++n) fresh = PaletteColor(n);
+      const bool ownPen = s.Style.PenColor.isValid() && s.Style.PenColor != s.Color;
+      s.Color = fresh;
+      if (!ownPen) s.PenColor = s.Type == TSeriesType::stLine ? fresh : fresh.darker(135);
+    }
+    used.push_back(s.Color.rgb());
+  }
+}
+
+bool StartsOffZero(double lo, double hi) {
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
+  if (lo > 0) return lo > hi / 2;
+  if (hi < 0) return -hi > -lo / 2;
+  return false;
 }
 
 void TChartRenderer::AxisLimits(double& minimum, double& maximum) const {
@@ -209,6 +238,8 @@ void TChartRenderer::AxisLimits(double& minimum, double& maximum) const {
     lo = 0;
     hi = 1;
   }
+  // Lines start from 0 too, unless every value lies beyond half the largest.
+  if (!StartsOffZero(lo, hi)) zero = true;
   if (zero) {
     lo = std::min(lo, 0.0);
     hi = std::max(hi, 0.0);
@@ -266,6 +297,8 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
           out.LegendTexts.push_back({{}, JoinLevels(levels), {}});
           out.LegendColors.push_back(it != s.Style.PointColors.end() ? it->second : PaletteColor(i + 1));
           out.LegendIsLine.push_back(false);
+          out.LegendPens.push_back(QPen());
+          out.LegendMarkers.push_back(false);
           g.LegendEntries.push_back({i + 1, {}});
         }
       }
@@ -279,11 +312,15 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
         out.LegendTexts.push_back({{}, text, {}});
         out.LegendColors.push_back(s.Type == TSeriesType::stLine ? s.PenColor : s.Color);
         out.LegendIsLine.push_back(s.Type == TSeriesType::stLine);
+        out.LegendPens.push_back(QPen(s.PenColor, std::max(1.0, s.Style.PenWidth), s.Style.PenStyle, Qt::FlatCap));
+        out.LegendMarkers.push_back(s.Style.Markers);
         g.LegendEntries.push_back({s.Number, {}});
       }
     }
     if (!g.LegendEntries.empty()) {
-      const double marker = 12, gap = 6, entryH = std::max(fm.height(), marker) + 4;
+      // A line's sample is long enough to show its dashes.
+      if (std::find(out.LegendIsLine.begin(), out.LegendIsLine.end(), true) != out.LegendIsLine.end()) out.LegendMarkerWidth = 30;
+      const double marker = out.LegendMarkerWidth, gap = 6, entryH = std::max(fm.height(), 12.0) + 4;
       const int n = int(g.LegendEntries.size());
       double textW = 0;
       for (const auto& t : out.LegendTexts) textW = std::max(textW, fm.horizontalAdvance(t.Text));
@@ -804,14 +841,21 @@ void TChartRenderer::Paint(QPainter& painter, const QSizeF& size, const THitResu
     const QFontMetricsF fm(painter.font());
     for (size_t i = 0; i < g.LegendEntries.size(); ++i) {
       const QRectF r = g.LegendEntries[i].Rect;
-      const QRectF marker(r.left(), r.center().y() - 6, 12, 12);
+      const QRectF marker(r.left(), r.center().y() - 6, lo.LegendMarkerWidth, 12);
       if (lo.LegendIsLine[i]) {
-        painter.setPen(QPen(lo.LegendColors[i], 2.5));
+        // The sample is drawn as the series: its colour, width and dashes, and its mark.
+        painter.setPen(lo.LegendPens[i]);
         painter.drawLine(QPointF(marker.left(), marker.center().y()), QPointF(marker.right(), marker.center().y()));
+        if (lo.LegendMarkers[i]) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(lo.LegendPens[i].color());
+          painter.drawEllipse(marker.center(), 3.5, 3.5);
+        }
       } else {
         painter.setPen(QPen(lo.LegendColors[i].darker(135), 1));
         painter.setBrush(lo.LegendColors[i]);
-        painter.drawRect(marker.adjusted(1, 1, -1, -1));
+        const QRectF box(marker.left(), marker.top(), 12, 12);
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
       }
       painter.setPen(look.Legend.Style.Color);
       const QRectF text(marker.right() + 6, r.top(), r.right() - marker.right() - 6, r.height());

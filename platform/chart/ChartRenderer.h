@@ -18,6 +18,9 @@ namespace zelvane::chart {
 
 // 1, 2, 2.5, 5 or 10 times a power of ten, at least `raw` (1 for nothing positive).
 double NiceStep(double raw);
+// Whether an automatic value axis leaves 0 out for values from lo to hi: all of one sign, the
+// smallest in size more than half the largest.
+bool StartsOffZero(double lo, double hi);
 
 class TChart;
 
@@ -31,6 +34,9 @@ struct TPlotSeries {
   std::vector<double> Values; // one per point
   std::vector<bool> Nulls;
 };
+
+// Gives a drawn series sharing its colour with an earlier one the first unused palette colour.
+void DistinctColors(std::vector<TPlotSeries>& series);
 
 class TChartRenderer {
 public:

@@ -199,8 +199,9 @@ TEST(ColorSettings, StoredInOneSectionAndAppliedToTheZones) {
   const QString ini = dir.filePath(QStringLiteral("expert7.ini"));
   TColorSettings c;
   c.Charge(ini);
-  EXPECT_EQ(c.Couleurs[1], 0x0000FFu) << "zone colour 2 red at first start";
-  EXPECT_EQ(c.Couleurs[2], 0xFF00FFu) << "zone colour 3 fuchsia";
+  // The first start's hues, dark enough to read on white.
+  EXPECT_EQ(c.Couleurs[1], 0x0000EDu) << "zone colour 2 red at first start";
+  EXPECT_EQ(c.Couleurs[2], 0xD100D1u) << "zone colour 3 fuchsia";
   c.Couleurs[3] = 0xFF0000u; // blue
   c.Memo = U("{\\rtf1 a 100%\r\n\\par b%0A}");
   ASSERT_TRUE(c.Enregistre(ini));

@@ -40,6 +40,12 @@ TEST_F(ConditionsTest, EveryConditionOfTheShippedTemplate) {
       EXPECT_FALSE(FConditions.EvalueConditions(parent, true)) << parent.child("condition").attribute("A").value();
     } else if (expression == QLatin1String("ConditionsAffichage(32)")) {
       EXPECT_EQ(FConditions.EvalueConditions(parent, true), FConditions.Host.Options.Graphiques);
+    } else if (expression == QLatin1String("Sup(A,0)")) {
+      // A row shown only when its amount is above zero: the provisions of the balance sheet.
+      bool shown = false;
+      EXPECT_NO_THROW(shown = FConditions.EvalueConditions(parent, true)) << parent.child("condition").attribute("A").value();
+      const QString code = QString::fromUtf8(parent.child("condition").attribute("A").value());
+      EXPECT_EQ(shown, FConditions.NoteHost.Valeur(code, Defs().PeriodesSelectionnees.back()) > 0) << code.toStdString();
     } else if (expression == QLatin1String("RapportLong")) {
       EXPECT_EQ(FConditions.EvalueConditions(parent, true), FConditions.Host.bRapportLong);
     } else {

@@ -8,6 +8,11 @@
 #include "expert/engine/conditions/ExpertConditions.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteColours.h"
+#include "expert/note/OptionsRedaction.h"
+#include "expert/engine/ExpertDefs.h"
+#include <map>
+#include <set>
 #include "expert/note/NoteMailer.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/archive/ZipArchive.h"
@@ -109,7 +114,7 @@ TEST_F(NoteTest, FieldsOfTheModel) {
       "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"1-N\"/></Analyse></concept>");
   EXPECT_TRUE(text.contains(QString(QChar(0xA0)) + QStringLiteral("EUR]"))) << text.toStdString();
   // The sample's turnover rises by 13.73 % over the analysed periods.
-  EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[13,7\u00A0%]["))) << text.toStdString(); // a no-break space before "%"
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
 }
 
@@ -239,7 +244,7 @@ TEST_F(NoteTest, NumberMasksFollowTheDisplayUnit) {
       {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 2, "[1,34 M EUR]"},
       {field("Variable=\"Autonomie financière\" Type=\"Valeur\" Mask=\"0.00\""), 2, 2, "[39,12]"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 3, "1,342 M EUR"},
-      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 K EUR"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 k EUR"}, // thousands written "k"
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0.00\""), 0, 0, "100,00"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0\""), 2, 2, "100,00"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,00 %"},
@@ -886,3 +891,137 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace zelvane::expert::testing {
+
+namespace {
+
+QString Poppler(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// The shipped note as printed, read back by poppler: every word readable on white (4.5:1), a
+// qualifier word in one colour wherever it stands, numbered pages, "%" and "k EUR" after a no-break
+// space, the shares of each side of the balance sheet adding up to 100 %, the annex on the ratios.
+TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty()) GTEST_SKIP() << "poppler-utils absent";
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  FakePictures pictures;
+  gen.SetPictures(&pictures);
+  gen.GenerateNote(Module().Concepts().document_element());
+  NotePageDefaults().WriteHeaderFooter(FTx, QStringLiteral("Boulangerie"), true);
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+
+  // Text colours as poppler reads them: each font spec's colour, each word's spec.
+  const QString xml = Poppler(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), file});
+  std::map<QString, QString> colours; // font id -> colour
+  static const QRegularExpression spec(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]*color=\"(#[0-9a-fA-F]{6})\""));
+  for (auto it = spec.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    colours[m.captured(1)] = m.captured(2).toLower();
+  }
+  ASSERT_FALSE(colours.empty()) << xml.left(2000).toStdString();
+  static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+  std::map<QString, std::set<QString>> wordColours;
+  int coloured = 0;
+  QStringList lines; // the text runs as written, no-break spaces kept
+  for (auto it = text.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    QString word = m.captured(2);
+    word.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    lines << word;
+    word = word.simplified();
+    if (word.isEmpty()) continue;
+    const QColor c(colours[m.captured(1)]);
+    const unsigned ref = unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
+    EXPECT_GE(ContrasteSurBlanc(ref), 4.5) << word.toStdString() << " in " << c.name().toStdString();
+    if (c.saturation() > 60) {
+      ++coloured;
+      wordColours[word.toLower()].insert(c.name());
+    }
+  }
+  EXPECT_GE(coloured, 10);
+  for (const auto& [word, set] : wordColours) EXPECT_EQ(set.size(), 1u) << word.toStdString();
+
+  // Pages numbered; one typographic rule.
+  const int pages = FTx.CurrentPages();
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_TRUE(Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
+                                                      QStringLiteral("-")})
+                    .contains(QStringLiteral("Page %1").arg(page)))
+        << page;
+  const QString runs = lines.join(u'\n');
+  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\d%")))) << runs.toStdString();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("\\d %")))) << "a plain space before %: " << line.toStdString();
+  EXPECT_TRUE(runs.contains(QStringLiteral("\u00A0%")));
+  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\dK[ \u00A0]EUR|\\d[ \u00A0]K[ \u00A0]EUR")))) << runs.toStdString();
+  const QString all = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+
+  // The balance sheet's shares: assets and liabilities each 100 %.
+  const int from = all.indexOf(QStringLiteral("Part du total")), to = all.indexOf(QStringLiteral("Facteurs explicatifs"), from);
+  ASSERT_GT(from, 0);
+  static const QRegularExpression share(QStringLiteral("(-?[\\d\u00A0 ]+,\\d) %\\s*$"), QRegularExpression::MultilineOption);
+  double sum = 0;
+  int rows = 0;
+  for (auto it = share.globalMatch(all.mid(from, to - from)); it.hasNext(); ++rows)
+    sum += it.next().captured(1).remove(QChar(0xA0)).remove(u' ').replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  EXPECT_GE(rows, 5);
+  EXPECT_NEAR(sum, 200.0, 1e-6);
+  // Each ratio the note names is explained in the annex.
+  const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
+  ASSERT_GT(annex, 0);
+  for (const char* ratio : {"Autonomie financière :", "Rentabilité économique :", "Capacité de remboursement :", "Crédit clients :"})
+    EXPECT_TRUE(all.mid(annex).contains(QString::fromUtf8(ratio))) << ratio;
+}
+
+// A rate's change is a difference in points, an amount's a relative change.
+TEST_F(NoteTest, RateChangesInPoints) {
+  const QString text = Generate(
+      "<concept><Analyse><Francais>Taux : {1}. Montant : {2}.</Francais>"
+      "<chp id=\"1\" Variable=\"Taux de marge brute d'exploitation\" Type=\"TauxCroissance\" Periode=\"1-N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\"/></Analyse></concept>");
+  TObjBase* rate = TExpertNoteScriptHost::Element(QStringLiteral("Taux de marge brute d'exploitation"));
+  ASSERT_TRUE(rate);
+  const auto& p = Defs().PeriodesSelectionnees;
+  ASSERT_GE(p.size(), 2u);
+  const double points = (FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.back()) -
+                         FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.front())) * 100;
+  static const QRegularExpression taux(QStringLiteral("Taux : ([+-]?)([\\d\u00A0]+,\\d)\u00A0points?\\."));
+  const auto m = taux.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  const double read = m.captured(2).remove(QChar(0xA0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+  EXPECT_NEAR(read, points, 0.05 + 1e-9);
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Montant : -?[\\d\u00A0,]+\u00A0%\\.")))) << text.toStdString();
+}
+
+TEST(NoteColours, ReadableOnWhiteWithTheirHue) {
+  for (unsigned c : {0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u, 0xC0C0C0u, 0xFFFFFFu, 1971348u, 0u}) {
+    const unsigned d = LisibleSurBlanc(c);
+    EXPECT_GE(ContrasteSurBlanc(d), 4.5) << c;
+    const QColor a(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)), b(int(d & 0xFF), int(d >> 8 & 0xFF), int(d >> 16 & 0xFF));
+    if (a.hslSaturation() > 0) EXPECT_NEAR(a.hslHue(), b.hslHue(), 3) << c;
+    if (ContrasteSurBlanc(c) >= 4.5) EXPECT_EQ(d, c);
+  }
+  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(c), 4.5) << c;
+  TCouleursMots mots;
+  EXPECT_EQ(mots.Couleur(QStringLiteral("moyenne"), 0xFF00FFu), LisibleSurBlanc(0xFF00FFu));
+  EXPECT_EQ(mots.Couleur(QStringLiteral("Moyenne "), 3720395u), LisibleSurBlanc(0xFF00FFu));
+  EXPECT_EQ(mots.Couleur(QStringLiteral("bonne"), 3720395u), LisibleSurBlanc(3720395u));
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"20,0%", "20,0\u00A0%"}, {"48,0 %", "48,0\u00A0%"}, {"1 200 K EUR", "1 200 k\u00A0EUR"}, {"276,0\u00A0K\u00A0EUR", "276,0\u00A0k\u00A0EUR"},
+               {"KEUR 5", "KEUR 5"}, {"100 %", "100\u00A0%"}, {"Mode K EUR", "Mode K EUR"}};
+  for (const auto& c : cases) EXPECT_EQ(Typographie(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  EXPECT_EQ(TypographieRtf("{\\rtf1 Au-del\\'e0 de 100 %, 5%\\par}"), QByteArray("{\\rtf1 Au-del\\'e0 de 100\\~%, 5\\~%\\par}"));
+}
+
+} // namespace zelvane::expert::testing

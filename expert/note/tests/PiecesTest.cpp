@@ -277,6 +277,35 @@ TEST_F(ChartTest, OnePeriodGetsAReadableValueAxis) {
   }
 }
 
+// The note's small chart of a rate: a label under every bar, the closing date under its words,
+// and the unit on the value axis.
+TEST_F(ChartTest, EveryBarLabelledAndARateAxisSaysPercent) {
+  FContexte.ZonesAcceptabilite = false;
+  auto f = FacteurManuel({0.125, 0.14, 0.158, 0.16}, false, -1e9, -1e9);
+  f->MultiplyBy = 100;
+  FGraphique.Affiche(f.get(), FContexte);
+  for (int k = 1; k <= FChart.PointCount(); ++k)
+    FChart.DataGrid().SetRowLabel(k, 1, TGraphiqueFacteur::LibelleBarre(QStringLiteral("Clôture le 31/12/%1").arg(2020 + k)));
+  EXPECT_EQ(TGraphiqueFacteur::LibelleBarre(QStringLiteral("Réel : 31/12/2003")), QStringLiteral("Réel :\r 31/12/2003"));
+  EXPECT_EQ(TGraphiqueFacteur::LibelleBarre(QStringLiteral("Clôture le 31/12/2003")), QStringLiteral("Clôture le\r31/12/2003"));
+  for (const QSizeF size : {QSizeF(330, 220), QSizeF(500, 300)}) {
+    const chart::TChartGeometry g = FChart.Geometry(size);
+    ASSERT_EQ(g.CategoryLabels.size(), std::size_t(FChart.PointCount())) << size.width();
+    for (const chart::TCategoryLabel& l : g.CategoryLabels) EXPECT_FALSE(l.Text.trimmed().isEmpty());
+    ASSERT_GE(g.Ticks.size(), 2u);
+    for (double t : g.Ticks) {
+      const QString label = chart::FormatAxisNumber(FChart.Look().ValueAxis.LabelFormat, t).Text;
+      EXPECT_TRUE(label.endsWith(QStringLiteral("\u00A0%"))) << label.toStdString();
+    }
+  }
+  // A long title wraps inside the picture.
+  EXPECT_TRUE(FChart.Look().Title.WordWrap);
+  // Not a rate: no percent sign.
+  auto g = FacteurManuel({5, 10, 15, 20}, false, -1e9, -1e9);
+  FGraphique.Affiche(g.get(), FContexte);
+  EXPECT_FALSE(chart::FormatAxisNumber(FChart.Look().ValueAxis.LabelFormat, 10).Text.contains(QLatin1Char('%')));
+}
+
 TEST_F(ChartTest, AllNotSignificantGivesEmptyPointsNsBoxesAndNoTrend) {
   auto f = FacteurManuel({NS, NS, NS, NS}, false, 10, 20);
   FGraphique.Affiche(f.get(), FContexte);

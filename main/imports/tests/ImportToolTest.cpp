@@ -760,7 +760,7 @@ TEST(ImportTool, NotePagesLookRight) {
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel/Valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
   // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
-  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0%"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0 %"))) << text.toStdString(); // the no-break space reads as a space
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
@@ -1028,4 +1028,70 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
     lost += kept ? 0 : 1;
   }
   std::printf("import/resave rounds: %d, saves lost: %d\n", rounds, lost);
+}
+
+namespace {
+
+// A label as compared between the note and the dossier: lower case, without spaces.
+QString LabelKey(QString label) { return label.toLower().remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+} // namespace
+
+// The note and the printed dossier of each example: where a note line and a dossier row carry the
+// same name, the note's figure is one of the row's (amounts in thousands); a note label naming its
+// basis differs from a dossier name computed otherwise.
+TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  for (const char* name : {"Ateliers Vellorin - liasse normale.zt7", "Ateliers Vellorin - liasse simplifiée.zt7"}) {
+    SCOPED_TRACE(name);
+    QTemporaryDir dir;
+    const QString dossier = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/") + QString::fromUtf8(name);
+    const QString printed = dir.filePath(QStringLiteral("dossier.pdf"));
+    ASSERT_EQ(Tool(dir, {QStringLiteral("pdf"), dossier, printed}, QStringLiteral("zvdossier"), 300).Code, 0);
+    ASSERT_EQ(Tool(dir, {QStringLiteral("expert-xml"), dossier}).Code, 0);
+    const QString note = dir.filePath(QStringLiteral("note"));
+    ASSERT_EQ(Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+                   QStringLiteral("ZelvaneExpert"))
+                  .Code,
+              0);
+    // The dossier's rows: a label, then figures.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString dossierText = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\S.*?\\S)\\s{2,}(-?\\d[\\d ,%\\s-]*)$"), QRegularExpression::MultilineOption);
+    std::map<QString, QList<double>> rows;
+    for (auto it = row.globalMatch(dossierText); it.hasNext();) {
+      const auto m = it.next();
+      static const QRegularExpression figure(QStringLiteral("-?\\d{1,3}(?: \\d{3})*(?:,\\d+)?"));
+      QList<double>& figures = rows[LabelKey(m.captured(1))];
+      for (auto f = figure.globalMatch(m.captured(2)); f.hasNext();) figures << Number(f.next().captured(0));
+    }
+    // The note's lines "label : figure unit (qualifier)" and the rows of its balance-sheet table.
+    QProcess n;
+    n.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), note + QStringLiteral(".pdf"), QStringLiteral("-")});
+    n.waitForFinished(60000);
+    const QString noteText = QString::fromUtf8(n.readAllStandardOutput());
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*(\\S[^:\\n]*?)(?: :|\\s{2,}) *(-?\\d[\\d \u00A0]*(?:,\\d+)?)[ \u00A0]*(%|jours|fois|ans|k EUR)"),
+        QRegularExpression::MultilineOption);
+    int compared = 0;
+    for (auto it = line.globalMatch(noteText); it.hasNext();) {
+      const auto m = it.next();
+      const auto found = rows.find(LabelKey(m.captured(1)));
+      if (found == rows.end() || found->second.isEmpty()) continue;
+      ++compared;
+      double value = Number(m.captured(2));
+      if (m.captured(3) == QLatin1String("k EUR")) value *= 1000;
+      const double tolerance = m.captured(3) == QLatin1String("k EUR") ? 100 : 0.051;
+      const bool equal = std::any_of(found->second.begin(), found->second.end(), [&](double d) { return std::abs(d - value) <= tolerance; });
+      EXPECT_TRUE(equal) << m.captured(0).toStdString() << " against " << found->first.toStdString();
+    }
+    EXPECT_GE(compared, 4);
+    // Computed otherwise than the dossier's rows of the same words: the note names its basis.
+    for (const char* basis : {"Rentabilité économique (résultat d'exploitation / total du bilan)",
+                              "Capacité de remboursement (dettes financières hors concours bancaires / CAF)",
+                              "Crédit fournisseurs sur achats consommés"})
+      EXPECT_TRUE(noteText.contains(QString::fromUtf8(basis))) << basis;
+  }
 }

@@ -124,4 +124,6 @@ QString PaperText(const QString& text) {
   return kept.join(QStringLiteral(" ; "));
 }
 
+QString OffZeroAxisNote() { return QStringLiteral(" – axe ne partant pas de 0"); }
+
 } // namespace zelvane::graphs

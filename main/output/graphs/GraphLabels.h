@@ -36,6 +36,8 @@ QString ShortUnitText(QString text);
 // The unit written once on the value axis: the scale's prefix ("", "k", "M", "Md") and the
 // currency, or the columns' common unit label shortened ("x 1 000 EUR" gives "k EUR").
 QString AxisUnitText(int scaleItem, const QString& currency, const QStringList& columnUnitLabels = {});
+// Added to the value axis title of an axis that does not start at 0.
+QString OffZeroAxisNote();
 // A chart note as paper and pictures show it: its clauses meant for the screen (what shows
 // "au survol") left out.
 QString PaperText(const QString& text);

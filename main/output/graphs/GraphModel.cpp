@@ -450,6 +450,9 @@ void TGraphModel::ApplyAxisTitle() {
     FAxisUnit = AxisUnitText(FToolbar.ScaleIndex, currency, columns);
   }
   FChart.ValueAxis().Title = TitleWithUnit(FAxisTitle, FAxisUnit);
+  // An automatic axis that leaves 0 out says so.
+  if (FChart.ValueAxis().Auto && !FChart.ValueAxis().Title.isEmpty() && (FChart.ValueAxisMinimum() > 0 || FChart.ValueAxisMaximum() < 0))
+    FChart.ValueAxis().Title += OffZeroAxisNote();
 }
 
 // The bar kinds: one label per period under its group of bars, with the closing date below it; the
@@ -479,7 +482,8 @@ void TGraphModel::BuildCategoryGroups() {
     if (levels >= 3) {
       QString closing;
       for (int p = first; p <= last && closing.isEmpty(); ++p) closing = PeriodRowLabel(FChart.PointLabel(p, 2), 2).trimmed();
-      if (!closing.isEmpty()) text += QLatin1Char('\n') + closing;
+      // The period once: a closing already in the label is not repeated under it.
+      if (!closing.isEmpty() && !text.contains(closing)) text += QLatin1Char('\n') + closing;
     }
     groups.push_back({first, last, text});
   }

@@ -51,11 +51,15 @@ void ShowTexts(chart::TChart& c, bool on) {
 
 // The three parts from `first` into the rectangle: left, centred, right; at its top or bottom.
 using TParts = std::array<print::TPartText, print::ptCount>;
-void DrawParts(QPainter& p, const QRect& rect, const TParts& parts, const QDate& today, print::TPart first, const QString& caption, bool top) {
+struct TPageOf {
+  int Page = 1, Pages = 1;
+};
+void DrawParts(QPainter& p, const QRect& rect, const TParts& parts, const QDate& today, print::TPart first, const QString& caption, bool top,
+               TPageOf page) {
   const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
   for (int i = 0; i < 3; ++i) {
     const print::TPartText& part = parts[size_t(first + i)];
-    const QString textValue = ExpandGraphPart(part, caption, today);
+    const QString textValue = ExpandGraphPart(part, caption, today, page.Page, page.Pages);
     if (textValue.isEmpty()) continue;
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(print::PartStyle::Size(part.Style));
@@ -95,9 +99,10 @@ QRect SinglePageRect(const QRect& page, int dpiX, int dpiY) {
                QPoint(page.right() - Dots(236, dpiX), page.bottom() - Dots(236, dpiY)));
 }
 
-QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today) {
+QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today, int page, int pages) {
   using namespace print::PartStyle;
-  if ((part.Style & PageNumber) || part.Text.contains(QLatin1String("NUMEROTATION DES PAGES"))) return {};
+  if ((part.Style & PageNumber) || part.Text.contains(QLatin1String("NUMEROTATION DES PAGES")))
+    return page > 0 ? QStringLiteral("Page %1 / %2").arg(page).arg(std::max(page, pages)) : QString();
   if ((part.Style & Date) || part.Text.contains(QLatin1String("&D"))) return LongDate(today);
   if (part.Style & (SheetTitle | AreaName)) return caption;
   return part.Text;
@@ -106,7 +111,7 @@ QString ExpandGraphPart(const print::TPartText& part, const QString& caption, co
 TParts GraphPageParts(const TGraphPrintJob& job) {
   using namespace print::PartStyle;
   TParts parts = job.Parts;
-  const auto empty = [](const print::TPartText& p) { return p.Text.trimmed().isEmpty() && !(p.Style & (SheetTitle | AreaName | Date)); };
+  const auto empty = [](const print::TPartText& p) { return p.Text.trimmed().isEmpty() && !(p.Style & (SheetTitle | AreaName | Date | PageNumber)); };
   const auto holds = [&parts, &job](const QString& text, bool date) {
     return std::any_of(parts.begin(), parts.end(), [&](const print::TPartText& p) {
       if (date) return (p.Style & Date) != 0 || p.Text.contains(QLatin1String("&D"));
@@ -123,6 +128,11 @@ TParts GraphPageParts(const TGraphPrintJob& job) {
       {print::ptHeaderRight, job.Period.trimmed(), WithSize(0, 8), false},
       {print::ptFooterLeft, QStringLiteral("&D"), WithSize(Date, 8), true},
   };
+  // Pages are numbered at the footer's right unless a part numbers them.
+  const bool numbered = std::any_of(parts.begin(), parts.end(), [](const print::TPartText& p) {
+    return (p.Style & PageNumber) || p.Text.contains(QLatin1String("NUMEROTATION DES PAGES"));
+  });
+  if (!numbered && empty(parts[print::ptFooterRight])) parts[print::ptFooterRight] = {QString(), WithSize(PageNumber, 8)};
   for (const auto& d : identity) {
     if (d.Text.isEmpty() || !empty(parts[size_t(d.Part)]) || holds(d.Text, d.Date)) continue;
     parts[size_t(d.Part)] = {d.Text, d.Style};
@@ -135,10 +145,26 @@ void GraphPageIdentity(QString& company, QString& period) {
   if (!period.isEmpty()) period = QStringLiteral("Exercice clos le ") + period;
 }
 
+bool ChartHasValues(const chart::TChart& c) {
+  const std::vector<chart::TSeries>& styles = c.Look().Series;
+  for (int s = 1; s <= c.SeriesCount(); ++s) {
+    if (s <= int(styles.size()) && (styles[size_t(s - 1)].Excluded || styles[size_t(s - 1)].Hidden)) continue;
+    for (int p = 1; p <= c.PointCount(); ++p) {
+      double v = 0;
+      if (c.GetPointValue(s, p, v) && v != 0) return true;
+    }
+  }
+  return false;
+}
+
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title) {
+  // A chart with nothing to draw is left out. A break-even entry is read once its choice is made.
   std::vector<const TGraphPrintEntry*> entries;
-  for (const TGraphPrintEntry& e : job.Entries)
-    if (e.Chart) entries.push_back(&e);
+  for (const TGraphPrintEntry& e : job.Entries) {
+    if (!e.Chart) continue;
+    if (e.Show) e.Show();
+    if (ChartHasValues(*e.Chart)) entries.push_back(&e);
+  }
   if (entries.empty()) return 0;
   QPainter p;
   if (!p.begin(&device)) return 0;
@@ -157,9 +183,10 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
       ShowTexts(*e->Chart, true);
       e->Chart->Render(p, SinglePageRect(page, dpiX, dpiY));
       QRect textRect(QPoint(Dots(236, dpiX), std::max(Dots(120, dpiY), page.top())), QPoint(page.right() - Dots(236, dpiX), page.bottom()));
-      DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, e->Text, true);
+      const TPageOf pageOf{pages, int(entries.size())};
+      DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, e->Text, true, pageOf);
       textRect.setTop(page.bottom() - Dots(140, dpiY));
-      DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, e->Text, false);
+      DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, e->Text, false, pageOf);
     }
   } else {
     const std::vector<QRect> rects = MosaicRects(int(entries.size()), page, dpiX, dpiY);
@@ -176,9 +203,9 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
     const QString caption = entries.front()->Text;
     QRect textRect = page;
     textRect.setLeft(std::max(textRect.left(), MillimetresToPixels(10, dpiY)));
-    DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, caption, true);
+    DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, caption, true, {});
     textRect.setTop(page.bottom() - MillimetresToPixels(10, dpiY));
-    DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, caption, false);
+    DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, caption, false, {});
   }
   p.end();
   return pages;

@@ -48,16 +48,20 @@ std::vector<QRect> MosaicRects(int count, const QRect& clip, int dpiX, int dpiY)
 QRect SinglePageRect(const QRect& page, int dpiX, int dpiY);
 // A header or footer part as printed with the graph captioned `caption`: a sheet-title or
 // area-name part the caption, a date part or any text holding "&D" today's date alone written
-// out; a page-number part nothing.
-QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today);
+// out; a page-number part "Page n / N" (nothing without a page).
+QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today, int page = 0, int pages = 0);
 // The parts of a graph page: the job's, with the company at the header's left, the period at its
-// right and the print date at the footer's left where those parts are empty and no part holds them.
+// right, the print date at the footer's left and the page number at its right where those parts
+// are empty and no part holds them.
 std::array<print::TPartText, print::ptCount> GraphPageParts(const TGraphPrintJob& job);
 // The company and the closing date of the last history year that holds one, for a graph page.
 void GraphPageIdentity(QString& company, QString& period);
 
-// Prints the job on the device (landscape set by the caller); the pages printed (0 when there is
-// no entry). Each chart gets back its title, legend and note visibility and its print settings.
+// Some shown series of the chart has a value other than 0.
+bool ChartHasValues(const chart::TChart& chart);
+
+// Prints the job on the device (landscape set by the caller), charts with nothing to draw left
+// out; the pages printed (0 when there is no entry). Each chart gets back its title, legend and note visibility and its print settings.
 // Document names of a page: ApplicationTitle + " - " + the entry's text (reported through Title).
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title = {});
 

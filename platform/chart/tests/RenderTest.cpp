@@ -1,6 +1,7 @@
 // Rendering, hit tests, selection events, drawings and output.
 #include "TestApp.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartRenderer.h"
 
 #include <QFontMetricsF>
 #include <QBuffer>
@@ -462,4 +463,92 @@ TEST(ChartRender, CategoryGroupsOneLabelPerGroup) {
   const TChartGeometry narrow = chart.Geometry(QSizeF(260, 400));
   EXPECT_GE(narrow.CategoryAxisRect.height(), 3 * fm.lineSpacing()) << "the first group's label wraps";
   EXPECT_LT(wide.CategoryAxisRect.height(), 3 * fm.lineSpacing());
+}
+
+namespace {
+
+// The pixels of a legend sample's middle row that differ from the white around it.
+std::vector<QRgb> SampleInk(const QImage& image, const TLegendEntry& e) {
+  std::vector<QRgb> ink;
+  const int y = int(std::lround(e.Rect.center().y()));
+  for (int x = int(e.Rect.left()); x < int(e.Rect.left()) + 30; ++x) {
+    const QRgb c = image.pixel(x, y);
+    if (qRed(c) + qGreen(c) + qBlue(c) < 600) ink.push_back(c);
+  }
+  return ink;
+}
+
+} // namespace
+
+// Lines from 0 unless every value lies beyond half the largest; bars always from 0.
+TEST(ChartRender, ValueAxisStartsAtZeroUnlessAllValuesSitHigh) {
+  const struct {
+    double Low, High;
+    bool OffZero;
+  } cases[] = {{114, 140, true}, {60, 140, false}, {70, 140, false}, {-140, -114, true}, {-140, -60, false}, {-10, 140, false}, {100, 100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1..%2").arg(c.Low).arg(c.High).toStdString());
+    EXPECT_EQ(StartsOffZero(c.Low, c.High), c.OffZero);
+    TChart chart;
+    chart.SetChartType(ct2dLine);
+    TDataGrid& g = chart.DataGrid();
+    g.SetSize(1, 1, 3, 1);
+    g.SetData(1, 1, c.Low);
+    g.SetData(2, 1, (c.Low + c.High) / 2);
+    g.SetData(3, 1, c.High);
+    const bool zeroIn = chart.ValueAxisMinimum() <= 0 && chart.ValueAxisMaximum() >= 0;
+    EXPECT_EQ(zeroIn, !c.OffZero || c.Low == c.High) << chart.ValueAxisMinimum() << " " << chart.ValueAxisMaximum();
+    EXPECT_LE(chart.ValueAxisMinimum(), c.Low);
+    EXPECT_GE(chart.ValueAxisMaximum(), c.High);
+    chart.SetChartType(ct2dBar);
+    EXPECT_LE(chart.ValueAxisMinimum(), 0);
+  }
+}
+
+// Series that share a colour in the look are told apart; legend samples are drawn as their series:
+// a dashed line dashed, a bar as a box.
+TEST(ChartRender, EverySeriesItsOwnColourAndLegendSamplesDrawnAsTheSeries) {
+  TChart chart;
+  Fill(chart, 6, 4);
+  chart.SetChartType(ct2dLine);
+  chart.Look().Legend.Position = TLegendPosition::lpBottom;
+  chart.Look().Series.resize(4);
+  for (TSeries& s : chart.Look().Series) {
+    s.Color = QColor(0x1f, 0x4e, 0x79);
+    s.PenWidth = 2;
+  }
+  chart.Look().Series[1].PenStyle = Qt::DashLine;
+  chart.Look().Series[3].SeriesType = TSeriesType::stBar;
+  chart.Changed();
+  const QImage image = chart.RenderImage(QSize(800, 500));
+  const TChartGeometry g = chart.Geometry();
+  ASSERT_EQ(g.LegendEntries.size(), 4u);
+  std::vector<QRgb> colours;
+  for (const TLegendEntry& e : g.LegendEntries) {
+    const std::vector<QRgb> ink = SampleInk(image, e);
+    ASSERT_FALSE(ink.empty()) << e.Series;
+    // The darkest ink of the sample is its colour.
+    QRgb darkest = ink.front();
+    for (QRgb c : ink)
+      if (qGray(c) < qGray(darkest)) darkest = c;
+    for (QRgb other : colours) EXPECT_FALSE(Near(darkest, QColor(other), 20)) << "series " << e.Series;
+    colours.push_back(darkest);
+  }
+  // The solid sample is one run of ink, the dashed one several; the bar's box is 12 pixels or less.
+  const auto runs = [&](const TLegendEntry& e) {
+    const int y = int(std::lround(e.Rect.center().y()));
+    int n = 0;
+    bool in = false;
+    for (int x = int(e.Rect.left()); x < int(e.Rect.left()) + 30; ++x) {
+      const QRgb c = image.pixel(x, y);
+      const bool inked = qRed(c) + qGreen(c) + qBlue(c) < 600;
+      if (inked && !in) ++n;
+      in = inked;
+    }
+    return n;
+  };
+  EXPECT_EQ(runs(g.LegendEntries[0]), 1);
+  EXPECT_GE(runs(g.LegendEntries[1]), 3);
+  EXPECT_LE(SampleInk(image, g.LegendEntries[3]).size(), 12u);
+  EXPECT_GE(SampleInk(image, g.LegendEntries[0]).size(), 25u);
 }

@@ -81,7 +81,9 @@ TEST_F(GraphModelTest, EveryKindLoadsItsRangeWithTitlesAndSeries) {
     EXPECT_FALSE(Chart.Title().Text.isEmpty());
     EXPECT_EQ(m.Toolbar().Caption, TextAbove(range, 5, column - 1));
     EXPECT_FALSE(m.AxisUnit().isEmpty());
-    EXPECT_EQ(Chart.ValueAxis().Title, TitleWithUnit(TextAbove(range, 4, column), m.AxisUnit()));
+    // An axis that does not start at 0 says so in its title.
+    const bool offZero = Chart.ValueAxisMinimum() > 0 || Chart.ValueAxisMaximum() < 0;
+    EXPECT_EQ(Chart.ValueAxis().Title, TitleWithUnit(TextAbove(range, 4, column), m.AxisUnit()) + (offZero ? OffZeroAxisNote() : QString()));
     EXPECT_EQ(Chart.Footnote().Text, TextAbove(range, 3, column));
     ASSERT_GE(m.SeriesItems().size(), 2u);
     EXPECT_EQ(m.SeriesItems()[0].Text, "TOUS");

@@ -336,3 +336,62 @@ TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
   const QPoint at(int(std::lround(g.PointToX(0))), int(std::lround(g.ValueToY(value))));
   EXPECT_NE(picture.pixelColor(at), picture.pixelColor(at + QPoint(0, 40)));
 }
+
+// The example's charts as printed: the period named once under each group of bars; receivables
+// and payables side by side from 0; an axis that does not start at 0 says so on the page; legend
+// samples of different series never of one colour.
+TEST_F(GraphPicturesTest, PeriodsOnceBarsSideBySideAndAxesFromZero) {
+  for (int kind = 1; kind <= kGraphKindCount; ++kind) {
+    SCOPED_TRACE(kind);
+    std::unique_ptr<TGraphForm> graph(Drawn(kind, QStringLiteral("look%1").arg(kind, 2, 10, QLatin1Char('0'))));
+    chart::TChart& chart = *graph->Chart();
+    const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+    const QString text = Joined(PdfWords(chart, Dir.filePath(QStringLiteral("look%1.pdf").arg(kind))));
+    for (const chart::TCategoryLabel& l : g.CategoryLabels) {
+      static const QRegularExpression year(QStringLiteral("\\b(20\\d\\d)\\b"));
+      QSet<QString> seen;
+      for (auto it = year.globalMatch(l.Text); it.hasNext();) {
+        const QString y = it.next().captured(1);
+        EXPECT_FALSE(seen.contains(y)) << l.Text.toStdString();
+        seen.insert(y);
+      }
+    }
+    const bool offZero = g.AxisMinimum > 0 || g.AxisMaximum < 0;
+    EXPECT_EQ(text.contains(QStringLiteral("axe ne partant pas de 0")), offZero) << text.toStdString();
+    if (offZero) {
+      // Only when every value lies beyond half the largest.
+      double lo = 1e300, hi = -1e300;
+      for (int s = 1; s <= chart.SeriesCount(); ++s)
+        for (int p = 1; p <= chart.PointCount(); ++p)
+          if (double v = 0; chart.GetPointValue(s, p, v)) {
+            lo = std::min(lo, std::abs(v));
+            hi = std::max(hi, std::abs(v));
+          }
+      EXPECT_GT(lo, hi / 2);
+    }
+    // Legend samples: the commonest ink of each differs from every other's.
+    const QImage image = chart.RenderImage(kPicture);
+    std::vector<QColor> inks;
+    for (const chart::TLegendEntry& e : g.LegendEntries) {
+      std::map<QRgb, int> counts;
+      const int y = int(std::lround(e.Rect.center().y()));
+      for (int x = int(e.Rect.left()); x < int(e.Rect.left()) + 30; ++x)
+        if (const QRgb c = image.pixel(x, y); qRed(c) + qGreen(c) + qBlue(c) < 700) ++counts[c];
+      ASSERT_FALSE(counts.empty()) << chart.LegendText(e.Series).toStdString();
+      const QRgb darkest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+      for (const QColor& other : inks)
+        EXPECT_GT(std::abs(other.red() - qRed(darkest)) + std::abs(other.green() - qGreen(darkest)) + std::abs(other.blue() - qBlue(darkest)), 30)
+            << chart.LegendText(e.Series).toStdString();
+      inks.emplace_back(darkest);
+    }
+    if (kind == 11) {
+      // Each month's two bars stand beside each other on the same base.
+      const chart::TPointShape* a = g.FindPoint(1, 5);
+      const chart::TPointShape* b = g.FindPoint(2, 5);
+      ASSERT_TRUE(a && b);
+      EXPECT_LE(a->Rect.right(), b->Rect.left() + 1);
+      EXPECT_NEAR(a->Rect.bottom(), b->Rect.bottom(), 1);
+      EXPECT_NEAR(a->Rect.bottom(), g.ValueToY(0), 1);
+    }
+  }
+}

@@ -64,7 +64,7 @@ TEST(GraphPrint, MosaicRowsOfThree) {
   EXPECT_TRUE(MosaicRects(0, clip, dpi, dpi).empty());
 }
 
-// A graph page prints "&D" as the date alone and no page number.
+// A graph page prints "&D" as the date alone and the page number as "Page n / N".
 TEST(GraphPrint, PartsExpandForAGraphPage) {
   text::SetFormatSettings(text::FrenchFormatSettings());
   using namespace print::PartStyle;
@@ -85,6 +85,8 @@ TEST(GraphPrint, PartsExpandForAGraphPage) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(ExpandGraphPart({c.text, c.style}, QStringLiteral("Bilan synthétique"), day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
+  EXPECT_EQ(ExpandGraphPart({"NUMEROTATION DES PAGES", PageNumber}, QString(), day, 2, 5), QStringLiteral("Page 2 / 5"));
+  EXPECT_EQ(ExpandGraphPart({"NUMEROTATION DES PAGES", 0}, QString(), day, 1, 1), QStringLiteral("Page 1 / 1"));
 }
 
 TEST(GraphPrint, PagesOfAPdfPrinter) {
@@ -131,7 +133,8 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
     EXPECT_EQ(last.count(QStringLiteral("Ateliers Vellorin")), 1) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Exercice clos le 31/12/2024"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("lundi 14 décembre 2026"))) << last.toStdString();
-    EXPECT_FALSE(last.contains(QStringLiteral("Page"))) << last.toStdString();
+    // Numbered where the part asks it: the last page of its count.
+    EXPECT_TRUE(last.contains(QStringLiteral("Page %1 / %1").arg(c.pages))) << last.toStdString();
     if (!c.mosaic) {
       EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
       EXPECT_TRUE(last.contains(QStringLiteral("Ratios clés"))) << last.toStdString();
@@ -144,6 +147,47 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
   job.Entries.clear();
   QPdfWriter none(dir.filePath("none.pdf"));
   EXPECT_EQ(PrintGraphPages(none, job), 0);
+}
+
+// A chart with nothing to draw is left out of the print; each page says its number of the count.
+TEST(GraphPrint, EmptyChartsLeftOutAndPagesNumbered) {
+  EnsureApplication();
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  text::SetFormatSettings(text::FrenchFormatSettings());
+  std::vector<std::unique_ptr<chart::TChart>> charts;
+  TGraphPrintJob job;
+  for (const char* t : {"Bilan", "Frais financiers", "Trésorerie"}) {
+    charts.push_back(SmallChart(QString::fromUtf8(t)));
+    job.Entries.push_back({QString::fromUtf8(t), charts.back().get(), {}});
+  }
+  for (int r = 1; r <= 3; ++r)
+    for (int col = 1; col <= 2; ++col) charts[1]->DataGrid().SetData(r, col, 0);
+  EXPECT_TRUE(ChartHasValues(*charts[0]));
+  EXPECT_FALSE(ChartHasValues(*charts[1]));
+  job.Company = QStringLiteral("Ateliers Vellorin");
+  QTemporaryDir dir;
+  const QString file = dir.filePath("pages.pdf");
+  {
+    QPdfWriter pdf(file);
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(PrintGraphPages(pdf, job), 2);
+  }
+  const struct {
+    int page;
+    const char* title;
+  } pages[] = {{1, "Bilan"}, {2, "Trésorerie"}};
+  for (const auto& c : pages) {
+    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(c.page), QStringLiteral("-l"),
+                                                              QString::number(c.page), file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Frais financiers"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Page %1 / 2").arg(c.page)), 1) << text.toStdString();
+  }
+  // Every chart empty: nothing printed.
+  TGraphPrintJob empty;
+  empty.Entries.push_back({QStringLiteral("Frais financiers"), charts[1].get(), {}});
+  QPdfWriter none(dir.filePath("none.pdf"));
+  EXPECT_EQ(PrintGraphPages(none, empty), 0);
 }
 
 } // namespace
