@@ -68,6 +68,9 @@ void TLabelLanguageHost::CopyLanguageColumn(int index) {
   if (BookAt(shared::biParams)) SetParamValue(QString::fromLatin1(param::kDossierLanguage), QString::number(index));
   CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
   if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
+  // The other models' sheets take their labels from a language sheet of their own.
+  for (const int book : {shared::biDecision, shared::biAnnual, shared::biTreasury, shared::biValuation, shared::biPersonnel})
+    CopyColumn(BookAt(book), QStringLiteral("langues"), index);
   if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && ChildForms()[shared::ckVendorView])
     if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, settings::VendorLanguageCode(index));
 }
