@@ -53,7 +53,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
 TEST_F(LanguageFilesTest, GermanSamples) {
   const TextCase cases[] = {
       {0, "Ok"},
-      {1, "Annullieren"},
+      {1, "Abbrechen"},
       {2, "&Hilfe"},
       {3, "&Schließen"},
       {5706, "Systemversion:"},
@@ -61,7 +61,9 @@ TEST_F(LanguageFilesTest, GermanSamples) {
       {100, "&Datei"},
       {1600, "A Propos"},
       {1800, "Titel der Kolonnen..."},
-      {2011, "Wollen Sie Änderungen der aktuellen Akte speichern ?"},
+      {2011, "Wollen Sie Änderungen der aktuellen Akte speichern?"},
+      {7509, "Geschäftsjahr endend am "},
+      {7510, "Seite"},
       {2500, "& Gesamte Bezeichnung"},
       {3000, "Allgemeine Einstellungen"},
       {3703, "Neuberechnung|Startet eine Neuberechnung der Blätter"},
@@ -71,6 +73,20 @@ TEST_F(LanguageFilesTest, GermanSamples) {
       {6000, "Wahl des Landes"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(FGerman.Text(c.id, "?"), QString::fromUtf8(c.text)) << c.id;
+}
+
+// German writes its question and exclamation marks without a space before them, and its cancel
+// buttons say "Abbrechen" as Qt's own do.
+TEST_F(LanguageFilesTest, GermanPunctuationAndCancel) {
+  static const QRegularExpression spaced(QStringLiteral(" [?!]"));
+  for (int id = 0; id <= 65535; ++id) {
+    const auto de = FGerman.Find(id);
+    if (!de) continue;
+    EXPECT_FALSE(de->contains(spaced)) << id << " " << de->toStdString();
+    EXPECT_FALSE(de->contains(QStringLiteral("Annullieren"))) << id;
+    if (FFrench.Find(id).value_or(QString()).remove(QLatin1Char('&')) == QStringLiteral("Annuler"))
+      EXPECT_EQ(QString(*de).remove(QLatin1Char('&')), QStringLiteral("Abbrechen")) << id;
+  }
 }
 
 // Every identifier of the French library has a German text, and no other.

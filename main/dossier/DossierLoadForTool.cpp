@@ -5,6 +5,7 @@
 #include "main/dossier/MultiCompany.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/Z6Dossier.h"
+#include "main/settings/LabelLanguage.h"
 #include "main/settings/StyleApplication.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/DossierState.h"
@@ -110,6 +111,7 @@ void LoadDossierForTool(const QString& file, const QString& programFolder) {
   dossier.LoadDossier();
   // What the main window does once a dossier is loaded, without its windows.
   services.ApplyStyleModel(QString());
+  if (shared::LanguageIndex() != 1) settings::CopyLanguageColumns(shared::LanguageIndex(), modules.HistoryModule);
   app::ReblankCells(BlankCells(), &BookOfKind);
   services.UpdateCompanyNameRows();
   if (!app::Zelvane().HistoryColumnsDependent()) modules.ValuationModule = false;

@@ -1,6 +1,42 @@
 #include "main/settings/LabelLanguage.h"
 
+#include "platform/sheet/api/Book.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
 namespace zelvane::settings {
+
+namespace {
+
+// Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
+// the language range's first row down to the sheet's last row - 1.
+void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
+  if (!book || book->FindSheet(sheetName) == 0) return;
+  const int saved = book->Sheet();
+  book->SetSheet(book->FindSheet(sheetName));
+  book->SetSelection(shared::LanguageColumnName(index));
+  const sheet::TArea source = book->SelectionArea();
+  const int sheet = book->Sheet();
+  book->SetSelection(shared::LanguageColumnName(0));
+  const sheet::TArea target = book->SelectionArea();
+  const int last = book->LastRow() - 1;
+  // A copy of the program's own, through locked cells: protection is off for it and back after.
+  shared::TProtectionGuard unprotected(*book);
+  if (last >= source.Row1)
+    book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
+  book->SetSheet(saved);
+}
+
+} // namespace
+
+void CopyLanguageColumns(int index, bool history) {
+  const auto book = [](int i) { return shared::GetBookByIndex(i).get(); };
+  CopyColumn(book(shared::biParams), QStringLiteral("langues"), index);
+  if (history) CopyColumn(book(shared::biHistory), QStringLiteral("hist.langues"), index);
+  // The other models' sheets take their labels from a language sheet of their own.
+  for (const int other : {shared::biDecision, shared::biAnnual, shared::biTreasury, shared::biValuation, shared::biPersonnel})
+    CopyColumn(book(other), QStringLiteral("langues"), index);
+}
 
 void ApplyLabelLanguage(ILabelLanguageHost& host, TLanguageScope scope) {
   const int s = static_cast<int>(scope);

@@ -29,6 +29,10 @@ void ApplyLabelLanguage(ILabelLanguageHost& host, TLanguageScope scope);
 // language, recalculated, on every way out.
 QStringList PreviewLabels(ILabelLanguageHost& host);
 
+// Language column `index` (1 French, 2 English, 3 German) onto "L_LANGUE" of every open model
+// book's language sheet ("hist.langues" of the history when `history`).
+void CopyLanguageColumns(int index, bool history);
+
 // The vendor view's language choice code of a language index.
 QString VendorLanguageCode(int index);
 

@@ -841,3 +841,74 @@ TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
 }
 
 } // namespace
+
+namespace {
+
+// What the forecast uses for an input of the general factors, year 1 to 3.
+double Used(TForecastBench& b, const char* code, int year) {
+  return b.Codes.Forecast("R\u00e9sultats", (std::string("9") + code).c_str(), year);
+}
+
+} // namespace
+
+// Chained years: what is typed for the first year holds for the next ones until another value
+// is typed; the loans of the history are repaid until nothing of them remains; the existing
+// depreciation and the stock days start from the last history year.
+TEST(ForecastCarry, TypedYearHoldsForTheLaterYears) {
+  TForecastBench b(true);
+  const char* const factors = "Fact g\u00e9n\u00e9raux";
+  b.Codes.SetParam("10010001200", "0");
+  b.Codes.SetForecast("Composantes", "110100", 1, 1000);
+  b.Codes.SetForecast("Composantes", "110200", 1, 250);
+  b.Codes.SetForecast("Composantes", "110800", 1, 0.4);
+  b.Codes.SetForecast(factors, "720100", 1, 10);
+  b.Codes.SetForecast(factors, "720200", 1, 36000);
+  b.Codes.SetForecast(factors, "710200", 1, 5000);
+  b.Codes.SetForecast(factors, "740400", 1, 200000);
+  b.Codes.SetForecast(factors, "740500", 1, 10000);
+  b.Codes.SetForecast(factors, "750300", 2, 45);
+  b.D.Settle();
+  for (int year = 1; year <= 3; ++year) {
+    SCOPED_TRACE(year);
+    EXPECT_NEAR(b.Codes.Forecast("Composantes", "110600", year), 250000, kCent);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "401000", year), 250000, kCent);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "408000", year), 100000, kCent);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "414000", year), 360000, kCent);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "413000", year), 5000, kCent);
+    // The history's last year depreciated 60,000 (GA).
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "416000", year), 60000, kCent);
+    EXPECT_NEAR(b.Codes.Annual("113000", 3 + year), 10, kCent);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "901000", year), 0, kCent);
+  }
+  // Stock days: the history's in the first year, 45 from the year it is typed.
+  const double historyDays = Used(b, "750300", 1);
+  EXPECT_GT(historyDays, 0);
+  EXPECT_NE(historyDays, 30);
+  EXPECT_EQ(historyDays, std::round(historyDays));
+  EXPECT_EQ(Used(b, "750300", 2), 45);
+  EXPECT_EQ(Used(b, "750300", 3), 45);
+  // 200,000 a year against the history's debts: the second year repays what remains, the third
+  // nothing; the interest falls with the debt.
+  const double opening = b.Codes.Forecast("R\u00e9sultats", "5600", 1);
+  ASSERT_GT(opening, 200000);
+  ASSERT_LT(opening, 400000);
+  EXPECT_NEAR(Used(b, "740400", 2), opening - 200000, 1);
+  EXPECT_NEAR(Used(b, "740400", 3), 0, 1);
+  EXPECT_GT(Used(b, "740500", 2), 0);
+  EXPECT_LT(Used(b, "740500", 2), 10000);
+  EXPECT_NEAR(Used(b, "740500", 3), 0, 1);
+
+  // Another price from the second year on; the first keeps its own.
+  b.Codes.SetForecast("Composantes", "110200", 2, 300);
+  b.D.Settle();
+  const double turnover[] = {250000, 300000, 300000};
+  for (int year = 1; year <= 3; ++year) EXPECT_NEAR(b.Codes.Forecast("Composantes", "110600", year), turnover[year - 1], kCent) << year;
+
+  // Independent scenarios carry nothing: an empty input is the default, or nothing.
+  b.Codes.SetParam("10010001200", "1");
+  b.D.Settle();
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "414000", 1), 360000, kCent);
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "414000", 3), 0, kCent);
+  EXPECT_NEAR(Used(b, "720300", 3), 0.42, 1e-9);
+  EXPECT_NEAR(Used(b, "750300", 3), historyDays, 1e-9);
+}

@@ -1070,7 +1070,9 @@ void LoadForecastYear(TDossier& d, int scenario) {
   for (const auto& [code, v] : components) d.SetForecast("Composantes", code, scenario, v);
   const std::pair<const char*, double> factors[] = {
       {"710100", 100000}, {"710200", 20000}, {"720100", 10}, {"720200", 30000}, {"730100", 50000}, {"730300", 60000},
-      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}, {"740900", 1}};
+      {"740100", 100000}, {"740200", 0.05}, {"740400", 20000}, {"740500", 7000}, {"740900", 1},
+      // The worked year's credit terms and stock days, typed: empty, they would be the history's.
+      {"750100", 60}, {"750200", 60}, {"750300", 30}};
   for (const auto& [code, v] : factors) d.SetForecast("Fact généraux", code, scenario, v);
 }
 
@@ -1162,8 +1164,9 @@ TEST(Forecast, HandWorkedYearFeedsTheAnnualTables) {
   // The customer credit typed, 60 days including VAT, comes back in the ratios: 240,000 of
   // receivables over the 1,200,000 of turnover and its 240,000 of VAT collected.
   EXPECT_NEAR(d.AnnualNumber("906000", 4), 60, 1e-6);
-  // Year 2 carries the volume on (10,000 units, no growth typed) at its own price.
-  EXPECT_EQ(d.AnnualNumber("201000", 5), 0);
+  // Year 2 carries the volume on (10,000 units, no growth typed) and the price (120) until its
+  // own is typed.
+  EXPECT_NEAR(d.AnnualNumber("201000", 5), 1200000, 1e-6);
   d.SetForecast("Composantes", "110200", 2, 125);
   d.Settle();
   EXPECT_NEAR(d.AnnualNumber("201000", 5), 1250000, 1e-6);

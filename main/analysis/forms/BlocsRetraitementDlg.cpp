@@ -8,6 +8,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -45,7 +46,7 @@ TBlocsRetraitementDlg::TBlocsRetraitementDlg(QWidget* parent) : TZelvaneForm(par
   Button2 = button(QStringLiteral("Aucun"), "Button2");
   Button5 = button(QStringLiteral("Appliquer"), "Button5");
   Button4 = button(QStringLiteral("OK"), "Button4");
-  Button3 = button(QStringLiteral("Annuler"), "Button3");
+  Button3 = button(shared::LanguageText(1, "Annuler"), "Button3");
   Button4->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] {
     for (QCheckBox* b : Boxes) b->setChecked(true);

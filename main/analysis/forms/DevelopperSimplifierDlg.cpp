@@ -12,6 +12,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,6 +127,7 @@ TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneFor
   QPushButton* apply = button("&Appliquer", "btAppliquer");
   QPushButton* ok = button("O&k", "btOk");
   QPushButton* cancel = button("Annuler", "btAnnuler");
+  cancel->setText(shared::LanguageText(1, "Annuler"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(profileBox);

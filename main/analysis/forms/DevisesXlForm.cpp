@@ -2,6 +2,7 @@
 
 #include "main/analysis/forms/CurrencyFlags.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ TDevisesXlForm::TDevisesXlForm(QWidget* parent) : TZelvaneForm(parent), FEditor(
   btOk = new QPushButton(QStringLiteral("Ok"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
   btOk->setDefault(true);
-  btAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  btAnnuler = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   btAnnuler->setObjectName(QStringLiteral("btAnnuler"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btAjouter);

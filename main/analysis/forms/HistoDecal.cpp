@@ -9,6 +9,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,7 +65,7 @@ THistoDecal::THistoDecal(QWidget* parent, TYearShiftHooks hooks) : TZelvaneForm(
   ok->setText(QStringLiteral("Ok"));
   auto* cancel = findChild<QPushButton*>(QStringLiteral("btAnnuler"));
   cancel->setObjectName(QStringLiteral("Button2"));
-  cancel->setText(QStringLiteral("&Annuler"));
+  cancel->setText(shared::LanguageText(1, "&Annuler"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(help);
   layout->addLayout(grid);

@@ -8,6 +8,7 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -101,7 +102,7 @@ TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 1
   FButton1->setText(QStringLiteral("&Ok"));
   auto* cancel = findChild<QPushButton*>(QStringLiteral("btAnnuler"));
   cancel->setObjectName(QStringLiteral("Button3"));
-  cancel->setText(QStringLiteral("Annuler"));
+  cancel->setText(shared::LanguageText(1, "Annuler"));
   connect(FButton1, &QPushButton::clicked, this, [this] {
     hide();
     Button4Click();

@@ -7,10 +7,17 @@
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/IdentityCard.h"
+#include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
+#include "main/dossier/forms/ProprietesDlg.h"
+#include "main/dossier/forms/RemplacerNom.h"
+#include "main/dossier/forms/SaveAsDlg.h"
 #include "main/imports/ImportIntoDossier.h"
 #include "main/output/print/forms/ImprimerDlg.h"
+#include "main/settings/forms/PasswordDlg.h"
+#include "main/settings/forms/PreferencesDlg.h"
+#include "main/settings/forms/ProfilSaveDlg.h"
 #include "main/shell/HelpCommands.h"
 #include "main/shell/HintWindows.h"
 #include "main/shell/OwnControls.h"
@@ -233,6 +240,21 @@ QSet<QString> MethodUpdateTexts() {
   return texts;
 }
 
+// A window with tabs, each tab shown in turn.
+template <class T>
+TWalk TabbedWindow() {
+  return [] {
+    T w;
+    QSet<QString> texts = VisibleTexts(w);
+    for (QTabWidget* tabs : w.template findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        texts += VisibleTexts(w);
+      }
+    return texts;
+  };
+}
+
 template <class T>
 TWalk Window() {
   return [] {
@@ -270,6 +292,12 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       {"benchmark window", Window<app::TBenchForm>()},
       {"manual-input question", InputQuestionTexts},
       {"method-update window", MethodUpdateTexts},
+      {"rename question", Window<dossier::TRemplacerNom>()},
+      {"dossier properties", Window<dossier::TProprietesDlg>()},
+      {"save as", Window<dossier::TSaveAsDlg>()},
+      {"archive", Window<dossier::TArchiverDlg>()},
+      {"password", Window<settings::forms::TPasswordDlg>()},
+      {"preferences, every tab", TabbedWindow<settings::forms::TPreferencesDlg>()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -284,7 +312,8 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
     for (const QString& t : german) {
       static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()]*$"));
       const bool path = t.startsWith(u'/'); // a folder a person chose
-      if (french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch() && !path) left << t;
+      const bool currency = t.contains(u'\t'); // "name TAB symbol" of the currency list, which the user edits
+      if (french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch() && !path && !currency) left << t;
     }
     for (const QString& t : german)
       if (t.contains(shared::kNotTranslated)) left << t; // a text the German library lacks
@@ -296,7 +325,7 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
 // The German save question ends with its own mark: the dossier's name goes below it, not after it.
 TEST_F(GermanWindows, SaveQuestionNamesTheDossierBelowAGermanQuestion) {
   ASSERT_TRUE(shared::LoadLanguageLibrary(3));
-  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")), QStringLiteral("Wollen Sie Änderungen der aktuellen Akte speichern ?\rBäckerei"));
+  EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")), QStringLiteral("Wollen Sie Änderungen der aktuellen Akte speichern?\rBäckerei"));
   ASSERT_TRUE(shared::LoadLanguageLibrary(1));
   EXPECT_EQ(app::SaveQuestionText(QStringLiteral("Bäckerei")),
             QStringLiteral("Souhaitez-vous enregistrer les modifications\rdu dossier courant : Bäckerei ?"));

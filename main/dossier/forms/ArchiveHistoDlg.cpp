@@ -5,6 +5,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : QDialog(
   Button5 = new QPushButton(QStringLiteral("Supprimer"), this);
   Button2 = new QPushButton(QStringLiteral("OK"), this);
   Button2->setDefault(true);
-  Button1 = new QPushButton(QStringLiteral("Annuler"), this);
+  Button1 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addWidget(tsGrid1);

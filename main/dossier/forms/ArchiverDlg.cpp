@@ -23,7 +23,7 @@ TArchiverDlg::TArchiverDlg(QWidget* parent) : TZelvaneForm(parent) {
 void TArchiverDlg::FormCreate() {
   TZelvaneForm::FormCreate();
   btOk->setText(shared::LanguageText(0, QStringLiteral("O&k")));
-  btAnnuler->setText(shared::LanguageText(1, QStringLiteral("Annuler")));
+  btAnnuler->setText(shared::LanguageText(1, "Annuler"));
   btAide->setText(shared::LanguageText(2, QStringLiteral("A&ide")));
 }
 

@@ -123,7 +123,7 @@ TDemarr2::TDemarr2(QWidget* parent) : TZelvaneForm(parent) {
   auto* buttons = new QHBoxLayout;
   Button4 = new QPushButton(QStringLiteral("Talvorin"), this);
   Button1 = new QPushButton(QStringLiteral("&Ok"), this);
-  Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+  Button2 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   Button1->setDefault(true);
   buttons->addWidget(Button4);
   buttons->addStretch();

@@ -5,6 +5,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -88,7 +89,7 @@ TDetectMultiEntreprises::TDetectMultiEntreprises(QWidget* owner, IMultiCompanyHo
   }
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+  Button2 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* layout = new QVBoxLayout(this);
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label1, Label2, tsGrid1}) layout->addWidget(w);
   auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "main/dossier/FormulaChecks.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ TErreurFormules::TErreurFormules(QWidget* parent) : TZelvaneForm(parent) {
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   auto* valider = new QPushButton(QStringLiteral("&Valider"), this);
-  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
+  auto* annuler = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
   valider->setDefault(true);
   buttons->addWidget(ok);
   buttons->addWidget(valider);

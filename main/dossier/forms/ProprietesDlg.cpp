@@ -4,6 +4,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,25 +20,25 @@ TProprietesDlg::TProprietesDlg(QWidget* parent) : TZelvaneForm(parent, 117) {
   auto* layout = new QVBoxLayout(this);
   auto* pages = new QTabWidget(this);
   auto* modules = new QWidget(pages);
-  pages->addTab(modules, QStringLiteral("Modules"));
+  pages->addTab(modules, shared::LanguageText(8206, "Modules"));
   auto* ml = new QVBoxLayout(modules);
-  ml->addWidget(new QLabel(QStringLiteral("Sélectionnez les modules que votre dossier doit contenir :"), modules));
-  ckHisto = new QCheckBox(QStringLiteral("&Historique :"), modules);
-  rbNormal = new QRadioButton(QStringLiteral("Normal"), modules);
-  rbSimplifie = new QRadioButton(QStringLiteral("Simplifié"), modules);
+  ml->addWidget(new QLabel(shared::LanguageText(8207, "Sélectionnez les modules que votre dossier doit contenir :"), modules));
+  ckHisto = new QCheckBox(shared::LanguageText(8208, "&Historique :"), modules);
+  rbNormal = new QRadioButton(shared::LanguageText(8209, "Normal"), modules);
+  rbSimplifie = new QRadioButton(shared::LanguageText(8210, "Simplifié"), modules);
   auto* hl = new QHBoxLayout;
   hl->addWidget(ckHisto);
   hl->addWidget(rbNormal);
   hl->addWidget(rbSimplifie);
   ml->addLayout(hl);
-  ckPrevis = new QCheckBox(QStringLiteral("Prévision (Composantes, Facteurs généraux, Trésorerie)"), modules);
-  ckEval = new QCheckBox(QStringLiteral("Evaluation"), modules);
+  ckPrevis = new QCheckBox(shared::LanguageText(8211, "Prévision (Composantes, Facteurs généraux, Trésorerie)"), modules);
+  ckEval = new QCheckBox(shared::LanguageText(8212, "Evaluation"), modules);
   ml->addWidget(ckPrevis);
   ml->addWidget(ckEval);
   layout->addWidget(pages);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   ok->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);
@@ -45,7 +46,7 @@ TProprietesDlg::TProprietesDlg(QWidget* parent) : TZelvaneForm(parent, 117) {
   if (btAide()) buttons->addWidget(btAide());
   layout->addLayout(buttons);
 
-  setWindowTitle(QStringLiteral("Propriétés du dossier : ") + DossierState().Name);
+  setWindowTitle(shared::LanguageText(8213, "Propriétés du dossier : ") + DossierState().Name);
   const auto& windows = app::ChildForms();
   Show(TModuleProperties::FromDossier(bool(windows[shared::ckHistory]), bool(windows[shared::ckComponents]),
                                       bool(windows[shared::ckValuation])));

@@ -291,7 +291,7 @@ TRAZSave::TRAZSave(QWidget* owner) : QDialog(owner) {
   ckTres = new QCheckBox(QStringLiteral("Trésorerie"), this);
   ckAdmin = new QCheckBox(QStringLiteral("Administration"), this);
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
-  Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+  Button2 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* layout = new QVBoxLayout(this);
   for (QWidget* w : std::initializer_list<QWidget*>{Label1, ckHisto, ckDecis, ckEval, ckTres, ckAdmin}) layout->addWidget(w);
   auto* buttons = new QHBoxLayout;

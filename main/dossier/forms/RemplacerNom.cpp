@@ -1,6 +1,7 @@
 #include "main/dossier/forms/RemplacerNom.h"
 
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,26 +13,26 @@
 namespace zelvane::dossier {
 
 TRemplacerNom::TRemplacerNom(QWidget* parent) : TZelvaneForm(parent) {
-  setWindowTitle(QStringLiteral("Nouveau nom de dossier"));
+  setWindowTitle(shared::LanguageText(8200, "Nouveau nom de dossier"));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(QStringLiteral("Le nom de votre dossier a changé.\n\nChoisissez ci-dessous, soit de conserver l'ancien dossier et de "
+  auto* text = new QLabel(shared::LanguageText(8201, "Le nom de votre dossier a changé.\n\nChoisissez ci-dessous, soit de conserver l'ancien dossier et de "
                                          "créer un autre dossier, soit de remplacer l'ancien dossier par un nouveau avec le nom que vous "
                                          "avez choisi :"),
                           this);
   text->setWordWrap(true);
   layout->addWidget(text);
-  ckConserver = new QRadioButton(QStringLiteral("Conserver le dossier précédent et créer un nouveau dossier"), this);
+  ckConserver = new QRadioButton(shared::LanguageText(8202, "Conserver le dossier précédent et créer un nouveau dossier"), this);
   ckConserver->setChecked(true);
   layout->addWidget(ckConserver);
-  layout->addWidget(new QLabel(QStringLiteral("De nouveaux fichiers seront créés avec le nouveau nom de dossier que vous avez choisi.\n"
+  layout->addWidget(new QLabel(shared::LanguageText(8203, "De nouveaux fichiers seront créés avec le nouveau nom de dossier que vous avez choisi.\n"
                                               "Les anciens fichiers restent intacts sur le disque dur et conservent l'ancien nom."),
                                this));
-  ckRemplacer = new QRadioButton(QStringLiteral("Remplacer le dossier précédent par le nouveau"), this);
+  ckRemplacer = new QRadioButton(shared::LanguageText(8204, "Remplacer le dossier précédent par le nouveau"), this);
   layout->addWidget(ckRemplacer);
-  layout->addWidget(new QLabel(QStringLiteral("Les fichiers précédents seront remplacés par ceux avec le nouveau nom de dossier"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8205, "Les fichiers précédents seront remplacés par ceux avec le nouveau nom de dossier"), this));
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   ok->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);

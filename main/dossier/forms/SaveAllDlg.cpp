@@ -7,6 +7,7 @@
 #include "platform/sheet/io/BookFile.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +18,7 @@
 namespace zelvane::dossier {
 
 TSaveAllDlg::TSaveAllDlg(QWidget* parent) : TZelvaneForm(parent) {
-  setWindowTitle(QStringLiteral("Enregistrer tout"));
+  setWindowTitle(shared::LanguageText(8229, "Enregistrer tout"));
   auto* layout = new QGridLayout(this);
   const std::pair<const char*, int> rows[] = {{"&Admin", shared::ckParams},     {"&Histo", shared::ckHistory},
                                               {"&Decis", shared::ckComponents}, {"&Annuel", shared::ckAnnual},
@@ -63,7 +64,7 @@ TSaveAllDlg::TSaveAllDlg(QWidget* parent) : TZelvaneForm(parent) {
     connect(b, &QPushButton::clicked, this, handler);
     if (handler == &TSaveAllDlg::Button3Click) b->setDefault(true);
   }
-  auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
   layout->addWidget(cancel, 7, 2);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();

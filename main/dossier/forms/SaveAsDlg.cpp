@@ -6,6 +6,7 @@
 #include "main/dossier/XmlZelvane.h"
 #include "platform/ini/Folders.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@
 namespace zelvane::dossier {
 
 TOuvreDlg::TOuvreDlg(QWidget* parent) : TZelvaneForm(parent) {
-  btDetails = new QPushButton(QStringLiteral("Détails"), this);
+  btDetails = new QPushButton(shared::LanguageText(8214, "Détails"), this);
   btDetails->hide();
 }
 
@@ -33,24 +34,25 @@ void TOuvreDlg::Traduire() {
 }
 
 TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(parent ? parent : QApplication::activeWindow()) {
-  setWindowTitle(QStringLiteral("Enregistrer le dossier sous "));
+  setWindowTitle(shared::LanguageText(8215, "Enregistrer le dossier sous "));
   SetHelpContext(111);
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral(" 1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(shared::LanguageText(8216, " 1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
   ebDossier = new QLineEdit(this);
   layout->addWidget(ebDossier, 1, 0, 1, 2);
   ebConsultant = new QLineEdit(this);
   ebOrganisme = new QLineEdit(this);
   // A label's "&" marks the key that moves to its field (shown underlined, never as is).
-  const std::pair<const char*, QLineEdit*> fields[] = {{"&Nom du consultant :", ebConsultant}, {"&Organisme de conseil :", ebOrganisme}};
+  const std::pair<QString, QLineEdit*> fields[] = {{shared::LanguageText(8233, "&Nom du consultant :"), ebConsultant},
+                                                   {shared::LanguageText(8234, "&Organisme de conseil :"), ebOrganisme}};
   for (int i = 0; i < 2; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(fields[i].first), this);
+    auto* label = new QLabel(fields[i].first, this);
     label->setBuddy(fields[i].second);
     layout->addWidget(label, 2 + i, 0);
     layout->addWidget(fields[i].second, 2 + i, 1);
   }
-  layout->addWidget(new QLabel(QStringLiteral(" 2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
-  layout->addWidget(new QLabel(QStringLiteral("Liste des dossiers déjà sauvegardés :"), this), 4, 1);
+  layout->addWidget(new QLabel(shared::LanguageText(8217, " 2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
+  layout->addWidget(new QLabel(shared::LanguageText(8218, "Liste des dossiers déjà sauvegardés :"), this), 4, 1);
   FModel = new QFileSystemModel(this);
   FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   rztDirectory = new QTreeView(this);
@@ -58,15 +60,15 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   for (int c = 1; c < 4; ++c) rztDirectory->hideColumn(c);
   layout->addWidget(rztDirectory, 5, 0);
   rztListeDossiers = new QTreeWidget(this);
-  rztListeDossiers->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Modifié le")});
+  rztListeDossiers->setHeaderLabels({shared::LanguageText(8219, "Nom"), shared::LanguageText(8220, "Modifié le")});
   rztListeDossiers->setRootIsDecorated(false);
   layout->addWidget(rztListeDossiers, 5, 1);
-  layout->addWidget(new QLabel(QStringLiteral(" 3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
+  layout->addWidget(new QLabel(shared::LanguageText(8221, " 3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
   ebDirectory = new QLineEdit(this);
   layout->addWidget(ebDirectory, 7, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   btOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  btAnnuler = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   btOk->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(btOk);

@@ -256,7 +256,7 @@ TEST_F(StartWindow, ButtonsAndTasksFollowTheInterfaceLanguage) {
     int Language;
     const char *Ok, *Cancel, *Create, *Open;
   };
-  for (const Case c : {Case{3, "Ok", "Annullieren", "Neue Akte erstellen", "Bestehende Akte öffnen"},
+  for (const Case c : {Case{3, "Ok", "Abbrechen", "Neue Akte erstellen", "Bestehende Akte öffnen"},
                        Case{1, "O&k", "Annuler", "Créer un nouveau dossier", "Ouvrir un dossier existant"}}) {
     ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
     TDemarr2 wizard;

@@ -33,6 +33,7 @@
 #include "platform/vendor/VendorStore.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
@@ -487,7 +488,7 @@ TVendorSearchDlg::TVendorSearchDlg(const QList<vendor::TVendorCompany>& companie
   }
   layout->addWidget(FFilter);
   layout->addWidget(FList);
-  const TOkCancel buttons = OkCancelRow(this, "OK", "Annuler", QStringLiteral("OK"), QStringLiteral("Annuler"));
+  const TOkCancel buttons = OkCancelRow(this, "OK", "Annuler", QStringLiteral("OK"), shared::LanguageText(1, "Annuler"));
   connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addLayout(buttons.Row);
   connect(FFilter, &QLineEdit::textChanged, this, &TVendorSearchDlg::SetFilter);

@@ -15,6 +15,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QCheckBox>
@@ -136,7 +137,7 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   Button1 = new QPushButton(QStringLiteral("&Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("&Annuler"), this);
+  Button2 = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   buttons->addWidget(Button1);
   buttons->addWidget(Button2);

@@ -4,6 +4,7 @@
 #include "main/shell/HelpPages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -73,7 +74,7 @@ TfrmNembra::TfrmNembra(QWidget* parent) : QDialog(parent) {
 
   FCharger = new QPushButton(QStringLiteral("Charger"), this);
   FCharger->setDefault(true);
-  FAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  FAnnuler = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* help = new QPushButton(QStringLiteral("Aide"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(help);

@@ -5,6 +5,7 @@
 #include "main/settings/forms/FormButtons.h"
 #include "main/settings/forms/FormText.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -126,7 +127,7 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   ok->setObjectName(QStringLiteral("Button1"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   connect(ok, &QPushButton::clicked, this, &TSelectTrevix::Button1Click);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(FIdentity, &QButtonGroup::idClicked, this, [this](int id) {

@@ -11,6 +11,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   Button1 = new QPushButton(QStringLiteral("Importer"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   buttons->addWidget(Button1);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);

@@ -139,7 +139,7 @@ TTrevixParamDlg::TTrevixParamDlg(sheet::TBook& book, QWidget* parent) : QDialog(
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = FOk = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("btOk"));
-  FCancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  FCancel = buttons->addButton(shared::LanguageText(1, "Annuler"), QDialogButtonBox::RejectRole);
   FCancel->setObjectName(QStringLiteral("btAnnuler"));
   QPushButton* preview = FPreview = buttons->addButton(QStringLiteral("&Apercu"), QDialogButtonBox::ApplyRole);
   preview->setObjectName(QStringLiteral("btApercu"));
@@ -197,7 +197,7 @@ TKorvaInternetDlg::TKorvaInternetDlg(const QString& user, const QString& passwor
   form->addRow(QStringLiteral("Mot de passe :"), FPassword);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  buttons->addButton(shared::LanguageText(1, "Annuler"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);

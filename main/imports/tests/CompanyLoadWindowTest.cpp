@@ -415,7 +415,7 @@ TEST_F(CompanyLoadWindow, TrevixViewFollowsTheLoadedCountryAndTheLanguage) {
     EXPECT_EQ(dialog.rbPassif()->text(), "auf der Passivseite");
     QStringList buttons;
     for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
-    for (const char* text : {"&Ok", "Annullieren", "&Hilfe", "&Vorschau"}) EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
+    for (const char* text : {"&Ok", "Abbrechen", "&Hilfe", "&Vorschau"}) EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
     QStringList labels;
     for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
     for (const char* text : {"Übersetzen &in:", "&Wahl des Landes", "Gezeichnetes, nicht eingefordertes Kapital:"})

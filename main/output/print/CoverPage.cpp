@@ -5,6 +5,7 @@
 #include "main/params/DossierParams.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QFontMetricsF>
@@ -56,10 +57,10 @@ TCoverText CoverOfDossier(const sheet::TBook& book) {
   const QString town = (Param("10010000140") + QLatin1Char(' ') + Param("10010000141")).trimmed();
   if (!town.isEmpty()) cover.Identity << town;
   if (const QString siren = SirenText(Param("10010000190")); !siren.isEmpty()) cover.Identity << QStringLiteral("SIREN ") + siren;
-  if (!closing.isEmpty()) cover.Identity << QStringLiteral("Exercice clos le ") + closing;
+  if (!closing.isEmpty()) cover.Identity << shared::LanguageText(7509, "Exercice clos le ") + closing;
   cover.Firm = Param("10010000030");
   if (cover.Firm.isEmpty()) cover.Firm = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("societe"), QString()).trimmed();
-  cover.Printed = QStringLiteral("Imprimé le ") + TodayText();
+  cover.Printed = shared::LanguageText(7511, "Imprimé le ") + TodayText();
   return cover;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/text/FormatSettings.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ QString BuildHeaderFooter(const std::array<TPartText, ptCount>& parts, TPart fir
     const TPartText& part = parts[size_t(first + i)];
     QString text = GetPartText(part);
     if (part.Style & PartStyle::SheetTitle) text = Escaped(context.SheetName);
-    if (part.Style & PartStyle::PageNumber) text = QStringLiteral("Page &P+") + QString::number(context.PageOffset) + QStringLiteral(" / &N");
+    if (part.Style & PartStyle::PageNumber) text = shared::LanguageText(7510, "Page") + QStringLiteral(" &P+") + QString::number(context.PageOffset) + QStringLiteral(" / &N");
     if (part.Style & PartStyle::AreaName) text = Escaped(context.PrintArea);
     out += QLatin1String(kSections[i]) + QString::number(PartStyle::Size(part.Style)) + InsereStyle(part.Style) + text;
   }

@@ -110,7 +110,7 @@ void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& compa
     int Style;
   } defaults[] = {
       {ptHeaderLeft, 0, company.trimmed(), PartStyle::WithSize(PartStyle::Bold, 9)},
-      {ptHeaderRight, 0, closing.isEmpty() ? QString() : QStringLiteral("Exercice clos le ") + closing, PartStyle::WithSize(0, 8)},
+      {ptHeaderRight, 0, closing.isEmpty() ? QString() : shared::LanguageText(7509, "Exercice clos le ") + closing, PartStyle::WithSize(0, 8)},
       {ptFooterLeft, PartStyle::Date, TodayText(), PartStyle::WithSize(PartStyle::Date, 8)},
       {ptFooterRight, PartStyle::PageNumber, QString(), PartStyle::WithSize(PartStyle::PageNumber, 8)},
   };

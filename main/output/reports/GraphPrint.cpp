@@ -4,6 +4,7 @@
 #include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/DateText.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -142,7 +143,7 @@ TParts GraphPageParts(const TGraphPrintJob& job) {
 
 void GraphPageIdentity(QString& company, QString& period) {
   dossier::THistoryArchive::CompanyAndLastClosing(company, period);
-  if (!period.isEmpty()) period = QStringLiteral("Exercice clos le ") + period;
+  if (!period.isEmpty()) period = shared::LanguageText(7509, "Exercice clos le ") + period;
 }
 
 bool ChartHasValues(const chart::TChart& c) {

@@ -18,25 +18,6 @@ namespace {
 
 sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
 
-// Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
-// the language range's first row down to the sheet's last row - 1.
-void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
-  if (!book || book->FindSheet(sheetName) == 0) return;
-  const int saved = book->Sheet();
-  book->SetSheet(book->FindSheet(sheetName));
-  book->SetSelection(shared::LanguageColumnName(index));
-  const sheet::TArea source = book->SelectionArea();
-  const int sheet = book->Sheet();
-  book->SetSelection(shared::LanguageColumnName(0));
-  const sheet::TArea target = book->SelectionArea();
-  const int last = book->LastRow() - 1;
-  // A copy of the program's own, through locked cells: protection is off for it and back after.
-  shared::TProtectionGuard unprotected(*book);
-  if (last >= source.Row1)
-    book->CopyRange(sheet, source.Row1, target.Col1, *book, sheet, {source.Row1, source.Col1, last, source.Col2}, sheet::cwContents);
-  book->SetSheet(saved);
-}
-
 } // namespace
 
 TLabelLanguageHost::TLabelLanguageHost() { FollowCurrentCell(); }
@@ -66,8 +47,7 @@ void TLabelLanguageHost::ReloadInterface() {
 
 void TLabelLanguageHost::CopyLanguageColumn(int index) {
   if (BookAt(shared::biParams)) SetParamValue(QString::fromLatin1(param::kDossierLanguage), QString::number(index));
-  CopyColumn(BookAt(shared::biParams), QStringLiteral("langues"), index);
-  if (shared::Modules().HistoryModule) CopyColumn(BookAt(shared::biHistory), QStringLiteral("hist.langues"), index);
+  settings::CopyLanguageColumns(index, shared::Modules().HistoryModule);
   if (sheet::TBook* vendor = BookAt(shared::biVendorView); vendor && ChildForms()[shared::ckVendorView])
     if (const int s = vendor->FindSheet(QStringLiteral("Choix et menus")); s > 0) vendor->SetText(s, 2, 2, settings::VendorLanguageCode(index));
 }

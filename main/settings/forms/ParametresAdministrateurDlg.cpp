@@ -6,6 +6,7 @@
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/text/NumberText.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -89,7 +90,7 @@ TParametresAdministrateurDlg::TParametresAdministrateurDlg(QWidget* parent) : TZ
   auto* ok = new QPushButton(QStringLiteral("O&k"), this);
   ok->setObjectName(QStringLiteral("btOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   cancel->setObjectName(QStringLiteral("btAnnuler"));
   connect(ok, &QPushButton::clicked, this, [this] {
     btOkClick();

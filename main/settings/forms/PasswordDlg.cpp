@@ -3,6 +3,7 @@
 #include "main/shell/ShellFlags.h"
 #include "main/settings/AdminPassword.h"
 #include "main/settings/forms/FormButtons.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,13 +15,13 @@ namespace zelvane::settings::forms {
 
 TPasswordDlg::TPasswordDlg(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("PasswordDlg"));
-  setWindowTitle(QStringLiteral("Mode administrateur"));
-  auto* label = new QLabel(QStringLiteral("Entrez le mot de passe administrateur :"), this);
+  setWindowTitle(shared::LanguageText(8222, "Mode administrateur"));
+  auto* label = new QLabel(shared::LanguageText(8223, "Entrez le mot de passe administrateur :"), this);
   FPassword = new QLineEdit(this);
   FPassword->setObjectName(QStringLiteral("Password"));
   FPassword->setEchoMode(QLineEdit::Password);
   label->setBuddy(FPassword);
-  const TOkCancel buttons = OkCancelRow(this, "OKBtn", "CancelBtn", QStringLiteral("OK"), QStringLiteral("Annuler"));
+  const TOkCancel buttons = OkCancelRow(this, "OKBtn", "CancelBtn", QStringLiteral("OK"), shared::LanguageText(1, "Annuler"));
   connect(buttons.Ok, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
   btAide()->hide();
   auto* layout = new QVBoxLayout(this);

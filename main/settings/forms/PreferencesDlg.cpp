@@ -9,6 +9,7 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
   auto* opening = static_cast<QGroupBox*>(named(new QGroupBox(start), "gbOuverture"));
   auto* openingLayout = new QVBoxLayout(opening);
   FckLangueActive = static_cast<QCheckBox*>(named(new QCheckBox(opening), "ckLangueActive"));
-  FCheckBox7 = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Afficher la fenêtre d'identité "), opening), "CheckBox7"));
+  FCheckBox7 = static_cast<QCheckBox*>(named(new QCheckBox(shared::LanguageText(8224, "Afficher la fenêtre d'identité "), opening), "CheckBox7"));
   openingLayout->addWidget(FckLangueActive);
   openingLayout->addWidget(FCheckBox7);
   auto* options = static_cast<QGroupBox*>(named(new QGroupBox(start), "gbOptions"));
@@ -118,15 +119,15 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
   // Currencies.
   auto* currencies = named(new QWidget, "TabSheet2");
   auto* currencyLayout = new QVBoxLayout(currencies);
-  currencyLayout->addWidget(new QLabel(QStringLiteral("Sélectionnez la devise par défaut pour les valeurs entrées :"), currencies));
+  currencyLayout->addWidget(new QLabel(shared::LanguageText(8225, "Sélectionnez la devise par défaut pour les valeurs entrées :"), currencies));
   FcbDevisesIn = static_cast<QComboBox*>(named(new QComboBox(currencies), "cbDevisesIn"));
   currencyLayout->addWidget(FcbDevisesIn);
-  currencyLayout->addWidget(new QLabel(QStringLiteral("Sélectionnez la devise par défaut pour les valeurs résultats :"), currencies));
+  currencyLayout->addWidget(new QLabel(shared::LanguageText(8226, "Sélectionnez la devise par défaut pour les valeurs résultats :"), currencies));
   FcbDevisesOut = static_cast<QComboBox*>(named(new QComboBox(currencies), "cbDevisesOut"));
   currencyLayout->addWidget(FcbDevisesOut);
   currencyLayout->addStretch();
   for (QComboBox* box : {FcbDevisesIn, FcbDevisesOut}) box->setItemDelegate(new TCurrencyDelegate(box));
-  FPages->addTab(currencies, QStringLiteral("Devises"));
+  FPages->addTab(currencies, shared::LanguageText(8227, "Devises"));
   // Valuation warnings.
   FEval = named(new QWidget, "tsEval");
   auto* evalLayout = new QVBoxLayout(FEval);
@@ -184,7 +185,7 @@ void TPreferencesDlg::FormCreate() {
     }
     FRadio[ButtonOfWarningMode(mode)]->setChecked(true);
     RadioButton1Click();
-    FPages->addTab(FEval, QStringLiteral("Evaluation"));
+    FPages->addTab(FEval, shared::LanguageText(8228, "Evaluation"));
   }
   // Currencies of devises.xml: label TAB symbol.
   for (int i = 0; i < app::Currencies().Count(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "main/settings/DisplayProfiles.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TProfilSaveDlg::TProfilSaveDlg(QWidget* owner, const QString& profileName) : TZe
   auto* ok = new QPushButton(QStringLiteral("Ok"), this);
   ok->setObjectName(QStringLiteral("btOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   cancel->setObjectName(QStringLiteral("btCancel"));
   connect(ok, &QPushButton::clicked, this, &TProfilSaveDlg::btOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -33,7 +33,9 @@ sheet::TBook* BookAt(int index) { return shared::GetBookByIndex(index).get(); }
 } // namespace
 
 QStringList LabelLanguageNames() {
-  QStringList names{QStringLiteral("Français"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
+  QStringList names{shared::LanguageText(8230, "Français"), shared::LanguageText(8231, "Anglais"), shared::LanguageText(8232, "Allemand")};
+  // The names in the interface's language; without a language library, the parameter book's.
+  if (!shared::LanguageText(8230, QString()).isEmpty()) return names;
   sheet::TBook* params = BookAt(shared::biParams);
   if (!params || !params->NameExists(QStringLiteral("L_LANGUE"))) return names;
   const int saved = params->Sheet();
@@ -118,7 +120,7 @@ void TTraductionDlg::BuildPreview() {
   // Only with a workbook window.
   auto* shell = dynamic_cast<TShellLabelLanguageHost*>(&FHost);
   if (shell && !shell->CurrentBook()) return;
-  QStringList heads{QStringLiteral("Français"), QStringLiteral("Anglais"), QStringLiteral("Allemand")};
+  QStringList heads{shared::LanguageText(8230, "Français"), shared::LanguageText(8231, "Anglais"), shared::LanguageText(8232, "Allemand")};
   if (shell)
     if (sheet::TBook* book = shell->LanguageBook(); book && book->FindSheet(shell->LanguageSheet()) > 0)
       for (int i = 0; i < 3; ++i) heads[i] = book->Text(book->FindSheet(shell->LanguageSheet()), 4 + i, 2);

@@ -624,6 +624,38 @@ TEST_F(ToolDialogsTest, LanguageColumnsOfTheParameterBook) {
   ini::SetProgramFolder(savedProgram);
 }
 
+// Every model's sheets take the dossier's label language, not the parameter book's alone.
+TEST_F(ToolDialogsTest, EveryModelsLabelsFollowTheLanguage) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  app::SetTerminateHandler([] {});
+  struct TCase {
+    int Book;
+    const char* French;
+    const char* German;
+  };
+  const TCase cases[] = {{shared::biDecision, "COMPOSANTES DE L'ACTIVITÉ", "KOMPONENTEN DER TÄTIGKEIT"},
+                         {shared::biTreasury, "PLAN DE TRÉSORERIE", "LIQUIDITÄTSPLAN"},
+                         {shared::biAnnual, "COMPTES ANNUELS", "JAHRESABSCHLUSS"}};
+  ASSERT_TRUE(app::OpenModelBook(shared::biParams));
+  for (const TCase& c : cases) ASSERT_TRUE(app::OpenModelBook(c.Book)) << c.Book;
+  // The title stands in the first labelled cell of the first sheet's label column.
+  const auto title = [](int index) {
+    sheet::TBook& book = *shared::GetBookByIndex(index);
+    book.Recalc();
+    for (int r = 1; r <= 12; ++r)
+      if (const QString t = book.Text(1, r, 1); !t.isEmpty()) return t;
+    return QString();
+  };
+  TShellLabelLanguageHost host;
+  host.CopyLanguageColumn(3);
+  for (const TCase& c : cases) EXPECT_EQ(title(c.Book), QString::fromUtf8(c.German)) << c.Book;
+  host.CopyLanguageColumn(1);
+  for (const TCase& c : cases) EXPECT_EQ(title(c.Book), QString::fromUtf8(c.French)) << c.Book;
+  shared::ReleaseBooks();
+  ini::SetProgramFolder(savedProgram);
+}
+
 // The shipped books are "Standard" already: its first application finds nothing to change, and the
 // history's title rows are tall enough for the title sizes.
 TEST_F(ToolDialogsTest, ShippedBooksLookLikeStandard) {

@@ -1154,3 +1154,32 @@ TEST_F(InformationModes, AssistantBarBesideTheCell) {
 }
 
 } // namespace
+
+// With German chosen, no menu item of the main window keeps its French text: the items whose
+// text reads the same in both languages are words both languages write alike.
+TEST_F(MainWindow, EveryMenuItemReadsGerman) {
+  UseProgramFolderWithLanguages();
+  TZelvaneHistPrev main;
+  ASSERT_TRUE(StartWithHistory(main));
+  const auto texts = [&](int language) {
+    EXPECT_TRUE(shared::LoadLanguageLibrary(language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    QMap<QString, QString> byName;
+    for (QAction* action : main.findChildren<QAction*>()) {
+      const QString text = action->text().remove(u'&').remove(QStringLiteral("...")).trimmed();
+      if (action->isSeparator() || action->objectName().isEmpty() || !text.contains(QRegularExpression(QStringLiteral("\\p{L}{2}"))))
+        continue;
+      byName[action->objectName()] = text;
+    }
+    return byName;
+  };
+  const QMap<QString, QString> german = texts(3), french = texts(1); // French last, as the other tests expect
+  static const QSet<QString> alike = {QStringLiteral("Euro"), QStringLiteral("Expertise"), QStringLiteral("ZELVANE-Eao"),
+                                      QStringLiteral("ZELVANE-Expert 7"), QStringLiteral("Quillo Bank"), QStringLiteral("VELTRIS")};
+  QStringList french_left;
+  for (auto it = german.cbegin(); it != german.cend(); ++it)
+    if (french.value(it.key()) == it.value() && !alike.contains(it.value())) french_left << it.key() + QStringLiteral(": ") + it.value();
+  EXPECT_EQ(french_left.join(u'\n').toStdString(), "");
+  EXPECT_GT(german.size(), 100);
+  shared::FreeLanguageLibrary();
+}

@@ -6,6 +6,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -247,7 +248,7 @@ TColorDlg::TColorDlg(QWidget* parent) : app::TZelvaneForm(parent, 166) {
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   ok->setObjectName(QStringLiteral("btOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  auto* cancel = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
   cancel->setObjectName(QStringLiteral("btCancel"));
   grid->addWidget(ok, 5, 4, 1, 2);
   grid->addWidget(cancel, 5, 6, 1, 2);

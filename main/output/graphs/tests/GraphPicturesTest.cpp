@@ -297,7 +297,7 @@ TEST_F(GraphPicturesTest, SimplifiedExampleEmptyPlotsSaySo) {
     int Kind;
     bool Empty;
   } cases[] = {
-      {1, true}, // every break-even figure is zero
+      {1, false}, // no sales, but the fixed charges: 2024's depreciation
       {2, false}, {3, false}, {4, false}, {5, false}, {6, false}, {7, false},
       {8, true}, // no interest paid
       {9, false}, // the working capital of the first month only

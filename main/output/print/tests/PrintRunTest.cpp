@@ -308,6 +308,37 @@ TEST(ZvdossierPdf, EndToEnd) {
 }
 
 
+// With German chosen, the whole dossier prints in German: the sheets' labels and titles, the
+// page header's closing date and the footer's page.
+TEST(ZvdossierPdf, GermanHeaderAndFooter) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  test::TConfigFolder config;
+  config.WriteIni("[Impression]\nRightBasStyle=32\n");
+  QFile launcher(config.Path() + "/zelvanelauncher7.ini");
+  ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+  launcher.write("[General]\nLangue=3\n");
+  launcher.close();
+  QTemporaryDir out;
+  const QString file = out.filePath("dossier.pdf");
+  QProcess p;
+  p.setProgram(test::kProgramDir + "/zvdossier");
+  test::OffscreenChild(p);
+  p.setArguments({"pdf", test::ExampleDossier(), file});
+  p.start();
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QStringList texts = PdfPageTexts(file);
+  ASSERT_FALSE(texts.isEmpty());
+  static const QRegularExpression footer(QStringLiteral("Seite \\d+ / \\d+"));
+  for (const QString& text : texts) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsjahr endend am 31/12/2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(footer)) << text.toStdString();
+    for (const char* french : {"Exercice clos le", "Page ", "FICHE D'IDENTITÉ", "Raison sociale", "Année N+", "Année 1", "Mois 1"})
+      EXPECT_FALSE(text.contains(QString::fromUtf8(french))) << french << "\n" << text.toStdString();
+  }
+  EXPECT_TRUE(texts.join(QString()).contains(QStringLiteral("STECKBRIEF")));
+}
+
 // The treasury elements in their two- and three-page layouts: the areas of each output and its
 // orientation (the two-page layout and the summary are landscape, the others keep the dialog's).
 TEST_F(PrintRun, TreasuryLayouts) {

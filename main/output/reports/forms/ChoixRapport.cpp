@@ -173,7 +173,7 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   tabs->addTab(page, QStringLiteral("Mise en page"));
 
   auto* buttons = new QDialogButtonBox;
-  auto* annuler = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  auto* annuler = buttons->addButton(shared::LanguageText(1, "Annuler"), QDialogButtonBox::RejectRole);
   annuler->setObjectName(QStringLiteral("btAnnuler"));
   auto* rediger = buttons->addButton(QStringLiteral("Rédiger"), QDialogButtonBox::AcceptRole);
   rediger->setObjectName(QStringLiteral("btRediger"));
