@@ -282,6 +282,7 @@ const std::vector<TMenuTranslation>& MainMenuTranslations() {
       {"N119", C, 8110, "", ""},
       {"N120", C, 8111, "", ""},
       {"N121", C, 8112, "", ""},
+      {"Chargerunvuesauvegarde1", C, 8113, "", ""},
   };
   return table;
 }
