@@ -36,7 +36,7 @@ bool Nombre(const QString& texte, double& v) {
   return text::TryStrToFloat(texte.trimmed(), v) || text::ReadNumber(texte.trimmed(), v);
 }
 
-// Delphi's "%.0n": no decimals, thousands separated.
+// "%.0n": no decimals, thousands separated.
 QString Entier(double v) { return text::FormatFloat(QStringLiteral("#,##0"), v); }
 
 } // namespace
