@@ -41,19 +41,29 @@ namespace {
 
 // On a protected sheet Tab and Shift+Tab go to the next cell of the row that takes an entry (not
 // locked, its column shown), ending the entry under way first; with none left the cell stays.
-// Without protection the view moves as usual.
-bool TabToInputCell(sheet::view::TBookView& view, int step) {
+// The arrows that end a typed entry go the same way along the row or the column. Without
+// protection the view moves as usual.
+bool MoveToInputCell(sheet::view::TBookView& view, int dRow, int dCol) {
   sheet::TBook* book = view.Book();
   if (!book || !book->EnableProtection()) return false;
-  const int sheet = view.Sheet(), row = view.Row(), shown = book->Sheet();
+  const int sheet = view.Sheet(), shown = book->Sheet();
   if (shown != sheet) book->SetSheet(sheet);
-  int target = 0;
-  for (int c = view.Col() + step; !target && c >= std::max(view.MinCol(), 1) && c <= view.MaxCol(); c += step)
-    if (!book->ColHidden(c) && book->ColWidthTwips(c) > 0 && !book->CellFormat(sheet, row, c).Locked) target = c;
+  int row = view.Row(), col = view.Col(), target = 0;
+  if (dCol != 0) {
+    for (int c = col + dCol; !target && c >= std::max(view.MinCol(), 1) && c <= view.MaxCol(); c += dCol)
+      if (!book->ColHidden(c) && book->ColWidthTwips(c) > 0 && !book->CellFormat(sheet, row, c).Locked) target = c;
+  } else {
+    // A column's next input row, within the rows the view scrolls over.
+    const int last = std::min(view.MaxRow(), book->SheetObject(sheet).LastRow());
+    for (int r = row + dRow; !target && r >= std::max(view.MinRow(), view.FixedRows() + 1) && r <= last; r += dRow)
+      if (!book->RowHidden(r) && book->RowHeight(r) > 0 && !book->CellFormat(sheet, r, col).Locked) target = r;
+  }
   if (book->Sheet() != shown) book->SetSheet(shown);
   if (view.Editing() && !view.EndEdit()) return true;
   if (target) {
-    view.SetActiveCell(row, target);
+    if (dCol != 0) col = target;
+    else row = target;
+    view.SetActiveCell(row, col);
     view.ShowActiveCell();
   }
   return true;
@@ -170,7 +180,13 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     else QApplication::beep();
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && TabToInputCell(*view, key == Qt::Key_Tab ? 1 : -1)) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
+      key = 0;
+      return;
+    }
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (arrow && view->Editing() && !view->CaretMode() &&
+        MoveToInputCell(*view, key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0, key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0)) {
       key = 0;
       return;
     }
@@ -205,7 +221,6 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
 bool TMDIChildForm::F1BookStartEdit(int, int) {
   ShellFlags().Editing = true;
   sheet::view::TBookView* view = FF1Book;
-  view->SetAllowArrows(false);
   const sheet::TBook* book = Book();
   if (book && book->CellFormat().NumberFormat.contains(u'%')) {
     // The editor holds "%" with the caret before it once it is open.

@@ -225,6 +225,51 @@ TEST_F(DocumentKeys, TabGoesToTheNextInputCellOfTheRow) {
   EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(row, second));
 }
 
+// Figures typed one after the other with the arrows between them, as in every spreadsheet: each
+// arrow ends the entry and goes to the next input cell that way (over the locked share columns);
+// after F2 the arrows move the caret inside the text.
+TEST_F(DocumentKeys, ArrowsEndTheEntryAndMoveToTheNextInputCell) {
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_TRUE(book.EnableProtection());
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  const int salary = shared::FindCodeRow(&book, QStringLiteral("720200"));
+  ASSERT_GT(headcount, 0);
+  ASSERT_GT(salary, headcount);
+  auto input = [&](int r, int c) { return !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), r, c).Locked; };
+  int first = 0, second = 0;
+  for (int c = 1; !second && c <= view.MaxCol(); ++c)
+    if (input(headcount, c)) (first ? second : first) = c;
+  ASSERT_GT(second, first + 1) << "a locked column between two years";
+  QWidget* cells = view.focusProxy();
+  view.SetActiveCell(headcount, first);
+  cells->setFocus();
+  auto typed = [&](const char* text, Qt::Key arrow) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    ASSERT_TRUE(view.Editing());
+    QTest::keyClick(QApplication::focusWidget(), arrow);
+    EXPECT_FALSE(view.Editing()) << text;
+  };
+  typed("47", Qt::Key_Right);
+  typed("48", Qt::Key_Down);
+  typed("47000", Qt::Key_Left);
+  typed("46000", Qt::Key_Return);
+  EXPECT_EQ(book.Number(headcount, first), 47);
+  EXPECT_EQ(book.Number(headcount, second), 48);
+  EXPECT_EQ(book.Number(salary, second), 47000);
+  EXPECT_EQ(book.Number(salary, first), 46000);
+  // F2 keeps the arrows in the text: the caret goes before the last digit.
+  view.SetActiveCell(headcount, first);
+  QTest::keyClick(cells, Qt::Key_F2);
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  QTest::keyClicks(QApplication::focusWidget(), "5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(book.Number(headcount, first), 457);
+}
+
 // The history's year columns: their rank over the dates; Enter after a typed date goes down; a date
 // typed out of the years' order is kept with a warning; a closing date cleared with Delete leaves the heading at once under
 // automatic recalculation.
