@@ -245,6 +245,9 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
   const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
   if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  if (!result.Question.isEmpty() &&
+      ui::MessageDlg(result.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    return false;
   // A closing date typed out of the years' order is kept, with a warning.
   if (result.Accepted && FKind == shared::ckHistory && book->Sheet() == 1 && cell.HistoryDateRow > 0 &&
       cell.Row == cell.HistoryDateRow && cell.Col >= 3 && cell.Col <= 5)
