@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -176,8 +177,8 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
   // A key, a cut or a clear over a protected cell is answered as a paste there is.
   e.Error = [](const QString& message) {
+    QApplication::beep();
     if (message.endsWith(QLatin1String(" is locked"))) ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
-    else QApplication::beep();
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
@@ -255,6 +256,7 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
       ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOK);
   if (result.Accepted && flags.RecalcAuto && main)
     QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+  FEntryTaken = FEntryTaken || result.Accepted;
   return result.Accepted;
 }
 
@@ -272,6 +274,7 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
       return;
     }
     book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
+    FEntryTaken = true;
     key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
     if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
     break;
@@ -437,6 +440,20 @@ void TMDIChildForm::Splitter2DblClick() {
   FF1Book->update();
 }
 
+void TMDIChildForm::RefitAfterEntry() {
+  sheet::view::TBookView* view = FF1Book;
+  const int sheet = view->Sheet(), row = view->Row(), col = view->Col(), top = view->TopRow(), left = view->LeftCol();
+  {
+    const QScopedValueRollback<bool> refitting(FRefittingAfterEntry, true);
+    FitColumns();
+  }
+  if (view->Sheet() != sheet) return;
+  if (view->Row() != row || view->Col() != col) view->SetActiveCell(row, col);
+  if (view->TopRow() != top) view->SetTopRow(top);
+  if (view->LeftCol() != left) view->SetLeftCol(left);
+  view->update();
+}
+
 void TMDIChildForm::FitColumns() {
   // The view hands the keys of its cells to the key handler; the fitting runs as F3 does.
   int f3 = Qt::Key_F3;
@@ -445,7 +462,10 @@ void TMDIChildForm::FitColumns() {
 
 bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
   switch (message.Message) {
-  case shared::WM_RECALCULATED: FitColumns(); return true;
+  case shared::WM_RECALCULATED:
+    if (std::exchange(FEntryTaken, false)) RefitAfterEntry();
+    else FitColumns();
+    return true;
   case shared::WM_DISPLAY_MODE_CHANGED:
     if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
     return true;
