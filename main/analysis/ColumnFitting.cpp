@@ -44,6 +44,7 @@ struct TFitPlan {
   int Available = 0; // pixels
   bool AnnualMasked = false; // the annual fit in display mode 1: columns 9..15 of the first row
   bool HalfCol4 = false;     // the annual fit leaves half of column 4
+  bool LabelsWhole = true;   // the label column grows to its widest label (else long labels wrap)
 };
 
 // The shell's state a fit changes, put back on every way out.
@@ -240,7 +241,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     if (!context.KeepLabelColumn) {
       FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                      context.ScrollBarWidth);
-      KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
+      if (plan.LabelsWhole) KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
     }
     WrapLongLabels(*book);
   } catch (const std::exception& e) {
@@ -333,6 +334,7 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
                 GetFitWidth(context, context.ClientWidth)};
   plan.AnnualMasked = masked;
   plan.HalfCol4 = context.ForecastModule && context.DisplayMode != 2;
+  plan.LabelsWhole = false; // the last year's column shows whole; long labels wrap
   CommonFit(view, context, plan);
 }
 

@@ -157,6 +157,9 @@ TEST_F(DocumentFit, TheRefitAfterAnEntryMovesNothingUnderTheMouse) {
   view.focusProxy()->setFocus();
   QTest::keyClicks(view.focusProxy(), "123456789012");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  // A second figure before the recalculations run.
+  QTest::keyClicks(view.focusProxy(), "5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   const std::pair<int, int> active{view.Row(), view.Col()};
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_EQ(book.Number(row, 3), 123456789012.0);
@@ -167,3 +170,4 @@ TEST_F(DocumentFit, TheRefitAfterAnEntryMovesNothingUnderTheMouse) {
   QTest::keyClick(view.focusProxy(), Qt::Key_F3);
   EXPECT_LT(book.ColWidthTwips(1), label) << "F3 shares the window again";
 }
+

@@ -282,6 +282,7 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     OpenContextHelp(book, FKind);
     break;
   case Qt::Key_F3: // the column fitting of each kind
+    if (!FRefittingAfterEntry) FEntryTaken = false;
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
       AnalysisTools().FitColumns(*this);
     break;
@@ -463,7 +464,9 @@ void TMDIChildForm::FitColumns() {
 bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
   switch (message.Message) {
   case shared::WM_RECALCULATED:
-    if (std::exchange(FEntryTaken, false)) RefitAfterEntry();
+    // After an entry the recalculations keep the layout until the user asks for a fit (F3, a
+    // resize, a zoom, the tab shown).
+    if (FEntryTaken) RefitAfterEntry();
     else FitColumns();
     return true;
   case shared::WM_DISPLAY_MODE_CHANGED:

@@ -102,7 +102,7 @@ private:
   sheet::view::TBookView* FSelectionSender = nullptr;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
-  bool FEntryTaken = false;          // an entry waits for its recalculation's refit
+  bool FEntryTaken = false;          // an entry was typed since the last fit asked for
   bool FRefittingAfterEntry = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;
   int FLowerPaneHeight = 200;
