@@ -188,7 +188,7 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     const QChar offending = position <= t.size() ? t[position - 1] : QChar();
     QString message = QStringLiteral("La valeur saisie n'est pas correcte\rModifiez le caractère n° ") + QString::number(position) +
                       QStringLiteral(" : \"") + offending + QLatin1Char('"');
-    if (!name.isEmpty()) message += QStringLiteral("\rCellule ") + name + QStringLiteral(" : l'ancienne valeur est gardée.");
+    if (!name.isEmpty()) message = QStringLiteral("Cellule ") + name + QStringLiteral(" : l'ancienne valeur est gardée.\r") + message;
     return {false, message};
   } catch (...) {
     return {};
