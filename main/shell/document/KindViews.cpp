@@ -93,18 +93,6 @@ void ApplyToView(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBo
     break;
   default: break;
   }
-  // The title block of the computed tables is no taller than its filled rows: a row of it that
-  // holds nothing and takes no entry takes no room (the first row stays: the widths are measured
-  // on it).
-  if (!dev && kind != shared::ckHistory && kind != shared::ckParams && kind != shared::ckPersonnel)
-    for (int r = 2; r <= view.FixedRows(); ++r) {
-      if (book.RowHidden(r)) continue;
-      bool empty = true;
-      for (int c = 1; empty && c <= std::min(book.LastCol(), view.MaxCol()); ++c)
-        if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0)
-          empty = book.Entry(sheet, r, c).isEmpty() && book.CellFormat(sheet, r, c).Locked;
-      if (empty) book.SetRowHidden(r, r, true);
-    }
   const int row = view.FixedRows() + 1, col = view.FixedCols() + 1;
   view.SetActiveCell(std::max(row, view.MinRow()), col);
   view.SetTopRow(std::max(row, view.MinRow()));

@@ -154,28 +154,6 @@ TEST_F(DocumentKeys, HeadingsStayInViewWhileScrolling) {
   }
 }
 
-// The frozen title block of the forecast and treasury windows is no taller than its filled rows:
-// every title row shown holds something in a shown column.
-TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
-  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury}) {
-    SCOPED_TRACE(kind);
-    TMDIChildForm* window = Show(kind);
-    ASSERT_TRUE(window);
-    sheet::view::TBookView& view = *window->F1Book();
-    sheet::TBook& book = *view.Book();
-    int shown = 0;
-    for (int r = 2; r <= view.FixedRows(); ++r) {
-      if (book.RowHidden(r)) continue;
-      ++shown;
-      bool filled = false;
-      for (int c = 1; !filled && c <= view.MaxCol(); ++c)
-        filled = !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.Entry(view.Sheet(), r, c).isEmpty();
-      EXPECT_TRUE(filled) << "row " << r << " is shown empty";
-    }
-    EXPECT_GT(shown, 0);
-  }
-}
-
 // A message box raised while the progress window is open belongs to it, so it comes in front.
 TEST_F(DocumentKeys, MessageBoxesComeInFrontOfTheProgressWindow) {
   TInfoDlg progress;
