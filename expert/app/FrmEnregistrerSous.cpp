@@ -70,7 +70,7 @@ TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, cons
 
   auto* format = new QGroupBox(QStringLiteral("4. Choisir le Format"));
   auto* lf = new QVBoxLayout(format);
-  const char* noms[3] = {"Document Word (.doc)", "Document Acrobat PDF (.pdf)", "Document Rich Text Format (.rft)"};
+  const char* noms[3] = {"Document Word (.doc)", "Document Acrobat PDF (.pdf)", "Document Rich Text Format (.rtf)"};
   for (int i = 0; i < 3; ++i) {
     Formats[i] = new QRadioButton(QString::fromUtf8(noms[i]));
     lf->addWidget(Formats[i]);

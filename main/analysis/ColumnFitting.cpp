@@ -44,6 +44,7 @@ struct TFitPlan {
   int Available = 0; // pixels
   bool AnnualMasked = false; // the annual fit in display mode 1: columns 9..15 of the first row
   bool HalfCol4 = false;     // the annual fit leaves half of column 4
+  bool LabelsWhole = true;   // the label column grows to its widest label (else long labels wrap)
 };
 
 // The shell's state a fit changes, put back on every way out.
@@ -237,9 +238,11 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
     int available = plan.Available;
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
-    FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
-                   context.ScrollBarWidth);
-    KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
+    if (!context.KeepLabelColumn) {
+      FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
+                     context.ScrollBarWidth);
+      if (plan.LabelsWhole) KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
+    }
     WrapLongLabels(*book);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));
@@ -331,6 +334,7 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
                 GetFitWidth(context, context.ClientWidth)};
   plan.AnnualMasked = masked;
   plan.HalfCol4 = context.ForecastModule && context.DisplayMode != 2;
+  plan.LabelsWhole = false; // the last year's column shows whole; long labels wrap
   CommonFit(view, context, plan);
 }
 
@@ -377,7 +381,7 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch;
     const int scale = std::max(1, view.ViewScale());
     const int width = std::max(int(std::nearbyint(double(a) * 100.0 / scale)) - wt, context.ValMinColLib);
-    book->SetColWidthTwips(1, 1, std::max(width, 0));
+    if (!context.KeepLabelColumn) book->SetColWidthTwips(1, 1, std::max(width, 0));
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting MAXS_COL: %1").arg(QString::fromUtf8(e.what())));
   }

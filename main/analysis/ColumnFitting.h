@@ -33,6 +33,7 @@ struct TFitContext {
   int ValMinColLib = 0;        // the label column's minimum, twips
   bool TreasuryAutomatic = true; // dossier parameter 10010005260 is "1"
   int TreasuryMonths = 12;     // dossier parameter 10010005250
+  bool KeepLabelColumn = false; // the refit after an entry: the label column keeps its width
 };
 
 // Columns 1..44 and whether each is fitted (set before each fit: not hidden).

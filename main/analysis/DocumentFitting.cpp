@@ -42,6 +42,7 @@ TFitContext FitContextOf(const app::TMDIChildForm* window, int clientWidth, int 
   const settings::TAdminSettings admin = settings::TAdminSettings::ReadColumnFitting();
   c.AjustColManuel = admin.AjustColManuel;
   c.ValMinColLib = admin.ValMinColLib;
+  c.KeepLabelColumn = window && window->RefittingAfterEntry();
   if (c.ForecastModule && window && window->Kind() == shared::ckTreasury) {
     c.TreasuryAutomatic = params::GetParamValue(QStringLiteral("10010005260")) == QLatin1String("1");
     c.TreasuryMonths = params::GetParamInt(QStringLiteral("10010005250"));

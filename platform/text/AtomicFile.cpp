@@ -60,8 +60,8 @@ QString KnownErrnoText(int error) {
 QString ErrnoText(int error) {
   if (const QString known = KnownErrnoText(error); !known.isEmpty()) return known;
   switch (error) {
-  case ENOENT:
-  case ENOTDIR: return QStringLiteral("dossier introuvable");
+  case ENOENT: return QStringLiteral("dossier introuvable");
+  case ENOTDIR: return QStringLiteral("un élément du chemin n'est pas un dossier");
   case ENAMETOOLONG: return QStringLiteral("nom trop long");
   case EEXIST: return QStringLiteral("le fichier existe déjà");
   case EIO: return QStringLiteral("erreur de lecture ou d'écriture du disque");
@@ -186,6 +186,9 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
                                                    : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
   // The reason of the call that just failed: its errno in French when the user can act on it.
   auto reason = [&target](int code, const QString& otherwise) {
+    // A folder that is there but takes no new file (a system folder such as /proc) is no missing one.
+    if (code == ENOENT && QFileInfo(QFileInfo(target).absolutePath()).isDir())
+      return QStringLiteral("%1 : le dossier n'accepte pas de nouveau fichier").arg(target);
     const QString known = KnownErrnoText(code);
     if (!known.isEmpty()) return QStringLiteral("%1 : %2").arg(target, known);
     return code ? QStringLiteral("%1 : %2").arg(target, ErrnoText(code)) : otherwise;

@@ -134,3 +134,40 @@ TEST_F(DocumentFit, F3GivesTheYearColumnsTheWidthOfTheirDatesAndFigures) {
     EXPECT_LE(book.ColWidthTwips(col), fitted) << row;
   }
 }
+
+// An entry and its recalculation move nothing under the mouse: the label column keeps its width,
+// the view its active cell and its scroll position, although the figure widens its year column;
+// F3 fits the label column again.
+TEST_F(DocumentFit, TheRefitAfterAnEntryMovesNothingUnderTheMouse) {
+  TMDIChildForm* window = OpenHistory();
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *window->Book();
+  ShellFlags().RecalcAuto = true;
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  const int label = book.ColWidthTwips(1), year = book.ColWidthTwips(3);
+  // An amount cell some way down, the view scrolled to it.
+  int row = 0;
+  for (int r = 30; !row && r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && !book.CellFormat(1, r, 3).Locked && book.Type(r, 3) != sheet::ctText) row = r;
+  ASSERT_GT(row, 0);
+  view.SetTopRow(row - 2);
+  view.SetActiveCell(row, 3);
+  const int top = view.TopRow();
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), "123456789012");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  // A second figure before the recalculations run.
+  QTest::keyClicks(view.focusProxy(), "5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  const std::pair<int, int> active{view.Row(), view.Col()};
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(book.Number(row, 3), 123456789012.0);
+  EXPECT_GT(book.ColWidthTwips(3), year) << "the figure shows whole";
+  EXPECT_EQ(book.ColWidthTwips(1), label);
+  EXPECT_EQ(view.TopRow(), top);
+  EXPECT_EQ(std::pair(view.Row(), view.Col()), active);
+  QTest::keyClick(view.focusProxy(), Qt::Key_F3);
+  EXPECT_LT(book.ColWidthTwips(1), label) << "F3 shares the window again";
+}
+

@@ -2,11 +2,13 @@
 
 #include "main/shell/DossierServices.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/shell/document/CellEntry.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -375,8 +378,49 @@ void TFicheIdentiteDlg::RadioButton2Click() {
   pcDossier->setTabVisible(2, false);
 }
 
+bool TFicheIdentiteDlg::CheckNumbers() {
+  const TIdentity stored = TIdentityCard::Read(FHost, shared::SharedTexts().DossierComments);
+  const QChar separator = text::FormatSettings().DecimalSeparator;
+  // An amount may be written with its thousands spaced and its currency.
+  const auto bare = [](QString t) {
+    t.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
+    if (t.endsWith(QChar(0x20AC))) t.chop(1);
+    return t;
+  };
+  const auto refuse = [&](const app::TEntryResult& result) {
+    if (!result.Question.isEmpty())
+      return ui::MessageDlg(result.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes;
+    if (result.Accepted) return false;
+    ui::MessageDlg(result.Message, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return true;
+  };
+  const QString capital = Frame0->ebMontantCapital->text();
+  if (capital != stored.MontantCapital) {
+    const QString name = app::InputName(QStringLiteral("Montant du capital"), QString());
+    if (refuse(app::CheckTypedInput(app::TValueKind::NonNegative, bare(capital), name, separator))) {
+      Frame0->ebMontantCapital->setText(stored.MontantCapital);
+      pcDossier->setCurrentWidget(tsGeneral);
+      Frame0->ebMontantCapital->setFocus();
+      return false;
+    }
+  }
+  for (int r = 0; r < sgAssocies->rowCount(); ++r) {
+    QTableWidgetItem* item = sgAssocies->item(r, 3);
+    if (!item || item->text() == stored.Capital[size_t(r)][2]) continue;
+    const QString name = app::InputName(QStringLiteral("%"), Tx(7316, "N°") + QLatin1Char(' ') + QString::number(r + 1));
+    if (refuse(app::CheckTypedInput(app::TValueKind::Percent, bare(item->text()), name, separator))) {
+      item->setText(stored.Capital[size_t(r)][2]);
+      pcDossier->setCurrentWidget(tsContact);
+      sgAssocies->setCurrentItem(item);
+      return false;
+    }
+  }
+  return true;
+}
+
 void TFicheIdentiteDlg::btOkClick() {
   if (!Frame0->Validate()) return;
+  if (!FCompanyBase && !CheckNumbers()) return;
   app::Zelvane().SetModified(true);
   if (FCompanyBase) {
     const bool several = RadioButton2->isChecked();

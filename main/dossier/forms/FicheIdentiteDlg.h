@@ -79,6 +79,9 @@ public:
 
 private:
   void ShowPage(QWidget* page, bool visible, const QString& caption);
+  // The capital and the shareholders' shares typed since the card was read are numbers within
+  // their limits; the first that is not is named and given back its value. False then.
+  bool CheckNumbers();
   TProgramIdentityHost FProgramHost;
   IIdentityHost& FHost;
   bool FCompanyBase;

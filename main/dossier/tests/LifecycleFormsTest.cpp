@@ -41,6 +41,7 @@
 #include <QItemSelectionModel>
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,61 @@ TEST_F(LifecycleForms, IdentityCardKeepsAMalformedCodeAndWritesOnceValid) {
   EXPECT_EQ(host.Params.value({TIdentityCard::kApe2008, 0}), "7022Z;Conseil");
   EXPECT_EQ(host.Params.value({TIdentityCard::kCodePostal, 0}), "'69003");
   EXPECT_EQ(shared::SharedTexts().DossierComments, longComments);
+}
+
+// The card's numbers: the capital and each shareholder's share refuse what is not a number (named,
+// the old value given back, nothing written); a share above 200 % is asked about.
+TEST_F(LifecycleForms, IdentityCardNumbersAreChecked) {
+  struct TCase {
+    const char* What;
+    bool Share; // else the capital
+    const char* Typed;
+    int Answer;         // to a question, 0 none asked
+    const char* Named;  // part of the message, "" accepted
+  } cases[] = {
+      {"capital in words", false, "abc", 0, "« Montant du capital » : « abc » n'est pas un nombre"},
+      {"negative capital", false, "-5", 0, "ne peut pas être négative"},
+      {"capital spaced with its currency", false, "100 000 €", 0, ""},
+      {"share in words", true, "quarante", 0, "« % » (N° 2) : « quarante » n'est pas un nombre"},
+      {"share beyond 1 000 %", true, "1200", 0, "hors des limites"},
+      {"share of 250 % kept", true, "250", ui::mrYes, ""},
+      {"share of 250 % not kept", true, "250", ui::mrNo, "«"},
+      {"share", true, "40 %", 0, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    test::TFakeIdentityHost host;
+    host.Params[{TIdentityCard::kCapital, 0}] = "5000";
+    TFicheIdentiteDlg dlg(nullptr, &host);
+    dlg.Frame0->ebCodenaf2->setText("7022Z");
+    dlg.Frame0->ebLibelleNAF2->setText("Conseil");
+    const QString before = c.Share ? dlg.sgAssocies->item(1, 3)->text() : dlg.Frame0->ebMontantCapital->text();
+    if (c.Share) {
+      dlg.sgAssocies->item(1, 3)->setText(QString::fromUtf8(c.Typed));
+    } else {
+      dlg.Frame0->ebMontantCapital->clear();
+      for (QChar ch : QString::fromUtf8(c.Typed)) {
+        if (ch.unicode() < 128) QTest::keyClick(dlg.Frame0->ebMontantCapital, char(ch.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, dlg.Frame0->ebMontantCapital, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      }
+    }
+    Sink.Requests.clear();
+    if (c.Answer) Sink.Answer(c.Answer);
+    QTest::mouseClick(dlg.btOk, Qt::LeftButton);
+    const bool asked = std::any_of(Sink.Requests.begin(), Sink.Requests.end(), [](const ui::TMessageRequest& r) {
+      return r.buttons == ui::mbYesNo;
+    });
+    EXPECT_EQ(asked, c.Answer != 0);
+    if (!*c.Named) {
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      continue;
+    }
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_FALSE(Sink.Requests.empty());
+    EXPECT_TRUE(Sink.Requests.back().text.contains(QString::fromUtf8(c.Named))) << Sink.Requests.back().text.toStdString();
+    EXPECT_EQ(c.Share ? dlg.sgAssocies->item(1, 3)->text() : dlg.Frame0->ebMontantCapital->text(), before) << "given back";
+    EXPECT_FALSE(host.Params.contains({TIdentityCard::kApe2008, 0})) << "nothing written";
+  }
 }
 
 TEST_F(LifecycleForms, CompanyBaseModeWritesTheHistoryThenSavesAsWhenAsked) {

@@ -8,7 +8,7 @@ constexpr TGraphKindInfo kKinds[kGraphKindCount] = {
     {1, "Seuil de rentabilité", "sr1.vtc", "fiSdr2", 0},
     {2, "Structure des coûts", "couts.vtc", "fiCouts", 10},
     {3, "Structure des marges", "marges.vtc", "fiMarges", 20},
-    {4, "Bilans en grande masses", "BilansMasses.vtc", "fiBilansMasses", 120},
+    {4, "Bilans en grandes masses", "BilansMasses.vtc", "fiBilansMasses", 120},
     {5, "Structure détaillée des bilans", "bilans.vtc", "fiStructBilans", 30},
     {6, "Trésorerie d'exploitation", "TresExpl.vtc", "fiTresExpl", 90},
     {7, "Trésorerie Générale", "TresGen.vtc", "fiTresGen", 60},

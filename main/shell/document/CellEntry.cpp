@@ -6,6 +6,9 @@
 #include "shared/Books.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 #include <vector>
 
 namespace zelvane::app {
@@ -21,6 +24,10 @@ bool IsAmountCell(const TEntryCell& cell) {
   return !IsClosingDate(cell) && (cell.Type == 1 || (!cell.Locked && cell.Type == -1));
 }
 
+bool HasNumberFormat(const QString& format) {
+  return format.contains(u'0') || format.contains(u'#') || format.contains(u'%');
+}
+
 bool Between(int row, int first, int last) { return first > 0 && last > 0 && row >= first && row <= last; }
 
 // Free text is accepted there.
@@ -32,11 +39,94 @@ bool TextAllowed(const TEntryCell& cell) {
     if (cell.SheetName == QLatin1String("CmpcWacc") && cell.Col >= 3 && cell.Col <= 6 && cell.WaccRow > 0 && cell.Row == cell.WaccRow)
       return true;
   }
-  if (cell.Kind == shared::ckComponents && cell.Row <= 27) return true;
+  // The components' heading rows take names; a figure's input there (a number format) does not.
+  if (cell.Kind == shared::ckComponents && cell.Row <= 27 && !HasNumberFormat(cell.NumberFormat)) return true;
   return IsClosingDate(cell);
 }
 
+bool IsPercentFormat(const QString& format) {
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == u'"') quoted = !quoted;
+    else if (c == u'%' && !quoted) return true;
+  }
+  return false;
+}
+
+QString FormatPercent(double fraction) {
+  QString t = QString::number(fraction * 100, 'f', 2);
+  while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.'))) t.chop(1);
+  t.replace(u'.', u',');
+  // Thousands spaced as the French write them.
+  const qsizetype dot = t.indexOf(u',') < 0 ? t.size() : t.indexOf(u',');
+  const int firstDigit = t.startsWith(u'-') ? 1 : 0;
+  for (qsizetype i = dot - 3; i > firstDigit; i -= 3) t.insert(i, QChar(0x202F));
+  return t + QStringLiteral(" %");
+}
+
 } // namespace
+
+TValueKind ValueKindOf(const QString& numberFormat, const QString& label) {
+  if (IsPercentFormat(numberFormat)) return TValueKind::Percent;
+  // Counts and durations: a headcount, days, months, years, instalments a year.
+  static const QRegularExpression countWords(
+      QStringLiteral("\\b(effectifs?|jours|mois|durée|années|échéances|headcount|days|months?|term|years|instalments|"
+                     "beschäftigte\\w*|tage|monate?|\\w*monat|laufzeit|\\w*dauer|jahre|raten)\\b"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return countWords.match(label).hasMatch() ? TValueKind::NonNegative : TValueKind::Amount;
+}
+
+QString InputName(const QString& label, const QString& heading) {
+  const QString l = label.simplified(), h = heading.simplified();
+  if (l.isEmpty()) return h;
+  return h.isEmpty() ? QStringLiteral("« %1 »").arg(l) : QStringLiteral("« %1 » (%2)").arg(l, h);
+}
+
+TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name) {
+  const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(" : ");
+  if (!std::isfinite(value)) return {false, prefix + QStringLiteral("la valeur saisie n'est pas un nombre utilisable."), {}};
+  switch (kind) {
+  case TValueKind::NonNegative:
+    if (value < 0)
+      return {false, prefix + QStringLiteral("la valeur ne peut pas être négative (un effectif, des jours, des mois ou des "
+                                             "années). L'ancienne valeur est gardée."), {}};
+    break;
+  case TValueKind::Percent:
+    if (value < -1 || value > 10)
+      return {false, prefix + FormatPercent(value) + QStringLiteral(" est hors des limites d'un pourcentage (de -100 % à 1 000 %). "
+                                                                   "L'ancienne valeur est gardée."), {}};
+    if (value > 2)
+      return {true, {}, prefix + FormatPercent(value) + QStringLiteral(" : un pourcentage de plus de 200 % est inhabituel. "
+                                                                      "Garder cette valeur ?")};
+    break;
+  case TValueKind::Amount: break;
+  }
+  return {};
+}
+
+TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString& name, QChar decimalSeparator) {
+  if (text.trimmed().isEmpty()) return {};
+  double value = 0;
+  if (!ReadTypedNumber(text, decimalSeparator, value))
+    return {false, name + QStringLiteral(" : « ") + text.trimmed() + QStringLiteral(" » n'est pas un nombre. L'ancienne valeur est gardée."), {}};
+  // A percentage field takes 40 or 40 % alike.
+  if (kind == TValueKind::Percent && !text.contains(u'%')) value /= 100;
+  return CheckInputValue(kind, value, name);
+}
+
+bool ReadTypedNumber(const QString& text, QChar decimalSeparator, double& value) {
+  QString bare = text;
+  const bool percent = bare.contains(u'%');
+  bare.remove(u'%');
+  if (NumberErrorPosition(bare, decimalSeparator) != 0) return false;
+  bare = bare.trimmed();
+  bare.replace(decimalSeparator, u'.');
+  bool ok = false;
+  value = QLocale::c().toDouble(bare, &ok);
+  if (!ok) return false;
+  if (percent) value /= 100;
+  return true;
+}
 
 int NumberErrorPosition(const QString& text, QChar decimalSeparator) {
   const int n = int(text.size());
@@ -76,7 +166,19 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     QString bare = t;
     bare.remove(u'%');
     const int position = NumberErrorPosition(bare, decimalSeparator);
+    const QString name = InputName(cell.Label, cell.Heading);
     if (position == 0) {
+      if (!IsClosingDate(cell)) {
+        double value = 0;
+        if (ReadTypedNumber(t, decimalSeparator, value)) {
+          TEntryResult checked = CheckInputValue(ValueKindOf(cell.NumberFormat, cell.Label), value, name);
+          if (!checked.Accepted) return checked;
+          QString number = bare;
+          number.replace(u'.', decimalSeparator);
+          text = t.contains(u'%') ? number + QLatin1Char('%') : number;
+          return checked;
+        }
+      }
       QString number = bare;
       number.replace(u'.', decimalSeparator);
       text = t.contains(u'%') ? number + QLatin1Char('%') : number;
@@ -84,8 +186,10 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     }
     if (t.startsWith(u'=') || TextAllowed(cell)) return {};
     const QChar offending = position <= t.size() ? t[position - 1] : QChar();
-    return {false, QStringLiteral("La valeur saisie n'est pas correcte\rModifiez le caractère n° ") + QString::number(position) +
-                       QStringLiteral(" : \"") + offending + QLatin1Char('"')};
+    QString message = QStringLiteral("La valeur saisie n'est pas correcte\rModifiez le caractère n° ") + QString::number(position) +
+                      QStringLiteral(" : \"") + offending + QLatin1Char('"');
+    if (!name.isEmpty()) message = QStringLiteral("Cellule ") + name + QStringLiteral(" : l'ancienne valeur est gardée.\r") + message;
+    return {false, message};
   } catch (...) {
     return {};
   }
@@ -101,6 +205,15 @@ TEntryCell EntryCellOf(sheet::TBook& book, int kind, int historyDateRow) {
   bool hidden = false;
   book.GetProtection(cell.Locked, hidden);
   cell.HistoryDateRow = historyDateRow;
+  cell.NumberFormat = book.CellFormat().NumberFormat;
+  // The label: the longest text left of the cell among the first columns; the heading: the last
+  // title row's text above it.
+  for (int c = 1; c < std::min(cell.Col, 5); ++c) {
+    const QString t = book.Text(cell.Row, c).trimmed();
+    if (t.size() > cell.Label.size() && std::abs(book.Type(cell.Row, c)) == sheet::ctText) cell.Label = t;
+  }
+  for (int r = std::min(book.FixedRows(), cell.Row - 1); r >= 1 && cell.Heading.isEmpty(); --r)
+    cell.Heading = book.Text(r, cell.Col).trimmed();
   if (kind == shared::ckValuation) {
     if (cell.SheetName == QLatin1String("TransactionsComparables")) {
       // Rows compared as integers: the range may lie beyond row 255.

@@ -21,12 +21,38 @@ struct TEntryCell {
   // Rows of the free-text areas of the valuation book (0 when absent).
   int ComparablesFirst = 0, ComparablesLast = 0, ComparablesExtra = 0; // "4000", "15000", "116000-1000"
   int WaccRow = 0;                                                     // "31000"
+  QString NumberFormat; // of the active cell
+  QString Label;        // the row's label
+  QString Heading;      // the column's title (a year), empty when the sheet has none
 };
 
 struct TEntryResult {
   bool Accepted = true;
-  QString Message; // shown when not empty
+  QString Message;  // shown when not empty
+  QString Question; // asked (yes or no) when not empty: no refuses the entry
 };
+
+// What a number typed into an input may be: any amount, a count, days, months or years (never
+// below 0), or a percentage (from -100 % to 1,000 %, asked above 200 %).
+enum class TValueKind { Amount, NonNegative, Percent };
+
+// The kind of an input from its number format and its label (French, English or German).
+TValueKind ValueKindOf(const QString& numberFormat, const QString& label);
+
+// The input as a reader sees it: « label » (heading), or the label alone.
+QString InputName(const QString& label, const QString& heading);
+
+// Checks a number typed into an input named `name`; `value` is the number as stored (a percentage
+// as a fraction). Accepted with no message when it is within its kind's limits.
+TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name);
+
+// Checks a text typed into a numeric field named `name` (empty: nothing, accepted): a number of
+// its kind, a percentage typed with or without its "%" sign.
+TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString& name, QChar decimalSeparator);
+
+// Reads a typed number ("." or the locale's separator, outer blanks, a "%" sign dividing by 100);
+// false when the text is not a number.
+bool ReadTypedNumber(const QString& text, QChar decimalSeparator, double& value);
 
 // Position (1-based) of the first character that keeps `text` from reading as a number; 0 when it
 // reads as one ("." or the locale's separator as decimal point, a sign, an exponent, outer blanks).

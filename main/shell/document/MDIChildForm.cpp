@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,19 +42,29 @@ namespace {
 
 // On a protected sheet Tab and Shift+Tab go to the next cell of the row that takes an entry (not
 // locked, its column shown), ending the entry under way first; with none left the cell stays.
-// Without protection the view moves as usual.
-bool TabToInputCell(sheet::view::TBookView& view, int step) {
+// The arrows that end a typed entry go the same way along the row or the column. Without
+// protection the view moves as usual.
+bool MoveToInputCell(sheet::view::TBookView& view, int dRow, int dCol) {
   sheet::TBook* book = view.Book();
   if (!book || !book->EnableProtection()) return false;
-  const int sheet = view.Sheet(), row = view.Row(), shown = book->Sheet();
+  const int sheet = view.Sheet(), shown = book->Sheet();
   if (shown != sheet) book->SetSheet(sheet);
-  int target = 0;
-  for (int c = view.Col() + step; !target && c >= std::max(view.MinCol(), 1) && c <= view.MaxCol(); c += step)
-    if (!book->ColHidden(c) && book->ColWidthTwips(c) > 0 && !book->CellFormat(sheet, row, c).Locked) target = c;
+  int row = view.Row(), col = view.Col(), target = 0;
+  if (dCol != 0) {
+    for (int c = col + dCol; !target && c >= std::max(view.MinCol(), 1) && c <= view.MaxCol(); c += dCol)
+      if (!book->ColHidden(c) && book->ColWidthTwips(c) > 0 && !book->CellFormat(sheet, row, c).Locked) target = c;
+  } else {
+    // A column's next input row, within the rows the view scrolls over.
+    const int last = std::min(view.MaxRow(), book->SheetObject(sheet).LastRow());
+    for (int r = row + dRow; !target && r >= std::max(view.MinRow(), view.FixedRows() + 1) && r <= last; r += dRow)
+      if (!book->RowHidden(r) && book->RowHeight(r) > 0 && !book->CellFormat(sheet, r, col).Locked) target = r;
+  }
   if (book->Sheet() != shown) book->SetSheet(shown);
   if (view.Editing() && !view.EndEdit()) return true;
   if (target) {
-    view.SetActiveCell(row, target);
+    if (dCol != 0) col = target;
+    else row = target;
+    view.SetActiveCell(row, col);
     view.ShowActiveCell();
   }
   return true;
@@ -166,11 +177,17 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   e.ObjGotFocus = [this](int id, const QString& name) { F1BookObjGotFocus(id, name); };
   // A key, a cut or a clear over a protected cell is answered as a paste there is.
   e.Error = [](const QString& message) {
+    QApplication::beep();
     if (message.endsWith(QLatin1String(" is locked"))) ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
-    else QApplication::beep();
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && TabToInputCell(*view, key == Qt::Key_Tab ? 1 : -1)) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
+      key = 0;
+      return;
+    }
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (arrow && view->Editing() && !view->CaretMode() &&
+        MoveToInputCell(*view, key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0, key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0)) {
       key = 0;
       return;
     }
@@ -205,7 +222,6 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
 bool TMDIChildForm::F1BookStartEdit(int, int) {
   ShellFlags().Editing = true;
   sheet::view::TBookView* view = FF1Book;
-  view->SetAllowArrows(false);
   const sheet::TBook* book = Book();
   if (book && book->CellFormat().NumberFormat.contains(u'%')) {
     // The editor holds "%" with the caret before it once it is open.
@@ -230,6 +246,9 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
   const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
   if (!result.Message.isEmpty()) ui::ShowMessage(result.Message);
+  if (!result.Question.isEmpty() &&
+      ui::MessageDlg(result.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    return false;
   // A closing date typed out of the years' order is kept, with a warning.
   if (result.Accepted && FKind == shared::ckHistory && book->Sheet() == 1 && cell.HistoryDateRow > 0 &&
       cell.Row == cell.HistoryDateRow && cell.Col >= 3 && cell.Col <= 5)
@@ -237,6 +256,7 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
       ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOK);
   if (result.Accepted && flags.RecalcAuto && main)
     QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+  FEntryTaken = FEntryTaken || result.Accepted;
   return result.Accepted;
 }
 
@@ -254,6 +274,7 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
       return;
     }
     book->SetEntry(book->Row(), book->Col(), QStringLiteral("0"));
+    FEntryTaken = true;
     key = key == Qt::Key_Backspace ? 0 : Qt::Key_Return;
     if (ShellFlags().RecalcAuto && MainWindow()) MainWindow()->Recalculate();
     break;
@@ -261,6 +282,7 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     OpenContextHelp(book, FKind);
     break;
   case Qt::Key_F3: // the column fitting of each kind
+    if (!FRefittingAfterEntry) FEntryTaken = false;
     if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
       AnalysisTools().FitColumns(*this);
     break;
@@ -419,6 +441,20 @@ void TMDIChildForm::Splitter2DblClick() {
   FF1Book->update();
 }
 
+void TMDIChildForm::RefitAfterEntry() {
+  sheet::view::TBookView* view = FF1Book;
+  const int sheet = view->Sheet(), row = view->Row(), col = view->Col(), top = view->TopRow(), left = view->LeftCol();
+  {
+    const QScopedValueRollback<bool> refitting(FRefittingAfterEntry, true);
+    FitColumns();
+  }
+  if (view->Sheet() != sheet) return;
+  if (view->Row() != row || view->Col() != col) view->SetActiveCell(row, col);
+  if (view->TopRow() != top) view->SetTopRow(top);
+  if (view->LeftCol() != left) view->SetLeftCol(left);
+  view->update();
+}
+
 void TMDIChildForm::FitColumns() {
   // The view hands the keys of its cells to the key handler; the fitting runs as F3 does.
   int f3 = Qt::Key_F3;
@@ -427,7 +463,12 @@ void TMDIChildForm::FitColumns() {
 
 bool TMDIChildForm::WindowMessage(TWindowMessageEvent& message) {
   switch (message.Message) {
-  case shared::WM_RECALCULATED: FitColumns(); return true;
+  case shared::WM_RECALCULATED:
+    // After an entry the recalculations keep the layout until the user asks for a fit (F3, a
+    // resize, a zoom, the tab shown).
+    if (FEntryTaken) RefitAfterEntry();
+    else FitColumns();
+    return true;
   case shared::WM_DISPLAY_MODE_CHANGED:
     if (FKind == shared::ckHistory || FKind == shared::ckComponents || FKind == shared::ckGeneralFactors) setVisible(IsShown());
     return true;

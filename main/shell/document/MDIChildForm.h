@@ -54,6 +54,10 @@ public:
   void Splitter2DblClick();
   // Sends the column-fitting key to the main view.
   void FitColumns();
+  // The fit after an entry moves nothing under the mouse: the label column keeps its width, the
+  // view its active cell and scroll position.
+  void RefitAfterEntry();
+  bool RefittingAfterEntry() const { return FRefittingAfterEntry; }
 
   // Handlers of the views' events that later work fills.
   // The main window follows the active cell (tool buttons, assistant bar); in developer mode the
@@ -98,6 +102,8 @@ private:
   sheet::view::TBookView* FSelectionSender = nullptr;
   bool FInMosaic = false;
   bool FObjectRecalcArmed = false;
+  bool FEntryTaken = false;          // an entry was typed since the last fit asked for
+  bool FRefittingAfterEntry = false;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;
   int FLowerPaneHeight = 200;
   TViewPosition FViewPosition;

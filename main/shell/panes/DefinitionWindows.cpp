@@ -125,8 +125,10 @@ void TDefinitionWindow::Position(bool endWithoutKey) {
     finish();
     throw;
   }
-  doc.SetSelStart(endWithoutKey ? doc.TextLength() : 0);
-  if (!endWithoutKey) doc.SetScrollPosY(0);
+  // Without a method's line the text opens at its top, where it begins.
+  (void)endWithoutKey;
+  doc.SetSelStart(0);
+  doc.SetScrollPosY(0);
   finish();
 }
 

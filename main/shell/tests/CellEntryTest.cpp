@@ -3,6 +3,8 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
+#include <cmath>
+
 using namespace zelvane;
 using namespace zelvane::app;
 
@@ -43,6 +45,14 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
   components.Row = 27;
   TEntryCell componentsBelow = components;
   componentsBelow.Row = 28;
+  TEntryCell growth = components;
+  growth.Label = "Croissance du volume (%)";
+  growth.Heading = "N+1";
+  growth.NumberFormat = "0.0%;-0.0%;";
+  TEntryCell componentsFigure = growth;
+  TEntryCell headcount = Amount(shared::ckGeneralFactors);
+  headcount.Label = "Effectif moyen";
+  headcount.NumberFormat = "0.00;-0.00;0.00";
   const TCase cases[] = {
       {"decimal point", Amount(), "12.5", true, "12,5", ""},
       {"locale separator", Amount(), "12,5", true, "12,5", ""},
@@ -59,6 +69,14 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"text below the date row", belowDateRow, "31 décembre", false, "31 décembre", "n° 4 : \"d\""},
       {"components heading rows", components, "Produit A", true, "Produit A", ""},
       {"components below", componentsBelow, "Produit A", false, "Produit A", "n° 1"},
+      {"components figure input", componentsFigure, "abc%", false, "abc%", "« Croissance du volume (%) » (N+1)"},
+      {"headcount below zero", headcount, "-3", false, "-3", "ne peut pas être négative"},
+      {"headcount", headcount, "47", true, "47", ""},
+      {"growth of 10 000 %", growth, "10000%", false, "10000%", "10\u202F000 % est hors des limites"},
+      {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
+      {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
+      {"growth as a fraction", growth, "0.5", true, "0,5", ""},
+      {"text as a growth", growth, "quarante%", false, "quarante%", "Cellule « Croissance du volume (%) » (N+1)"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,6 +92,49 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
   QString english = "12.5";
   CheckCellEntry(Amount(), english, u'.', false);
   EXPECT_EQ(english, "12.5");
+}
+
+// The limits of each kind of input, a percentage above 200 % asked about.
+TEST(CellEntry, ValueLimitsByKind) {
+  struct TCase {
+    const char* Format;
+    const char* Label;
+    TValueKind Kind;
+  } kinds[] = {
+      {"0.0%;-0.0%;", "Taux de TVA", TValueKind::Percent},
+      {"0.00;-0.00;0.00", "Effectif moyen", TValueKind::NonNegative},
+      {"0;-0;0", "Délai de paiement des clients (jours, TVA comprise)", TValueKind::NonNegative},
+      {"0.00;-0.00;0.00", "Mois de déblocage du nouvel emprunt (1 à 12)", TValueKind::NonNegative},
+      {"0.00;-0.00;0.00", "Durée du nouvel emprunt (années)", TValueKind::NonNegative},
+      {"0.00;-0.00;0.00", "Durchschnittliche Beschäftigtenzahl", TValueKind::NonNegative},
+      {"0;-0;0", "Kundenziel (Tage, mit Umsatzsteuer)", TValueKind::NonNegative},
+      {"0.00;-0.00;0.00", "Note globale imposée (-1 : note calculée)", TValueKind::Amount},
+      {"#,##0;-#,##0;", "Nouvel emprunt", TValueKind::Amount},
+      {"#,##0;-#,##0;", "Dividendes versés pendant la période", TValueKind::Amount},
+      {"\"%\" 0", "Texte", TValueKind::Amount},
+  };
+  for (const TCase& k : kinds) EXPECT_EQ(ValueKindOf(k.Format, QString::fromUtf8(k.Label)), k.Kind) << k.Label;
+  struct TValue {
+    TValueKind Kind;
+    double Value;
+    bool Accepted, Asked;
+  } values[] = {
+      {TValueKind::NonNegative, 0, true, false},     {TValueKind::NonNegative, -0.5, false, false},
+      {TValueKind::Percent, -1, true, false},        {TValueKind::Percent, -1.01, false, false},
+      {TValueKind::Percent, 2, true, false},         {TValueKind::Percent, 2.01, true, true},
+      {TValueKind::Percent, 10, true, true},         {TValueKind::Percent, 10.5, false, false},
+      {TValueKind::Amount, -1e9, true, false},       {TValueKind::Amount, std::nan(""), false, false},
+  };
+  for (const TValue& v : values) {
+    const TEntryResult r = CheckInputValue(v.Kind, v.Value, InputName("Taux", "N+1"));
+    EXPECT_EQ(r.Accepted, v.Accepted) << v.Value;
+    EXPECT_EQ(!r.Question.isEmpty(), v.Asked) << v.Value;
+    if (!r.Accepted) EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8("« Taux » (N+1) : "))) << r.Message.toStdString();
+  }
+  double value = 0;
+  EXPECT_TRUE(ReadTypedNumber(" 12,5 %", u',', value));
+  EXPECT_DOUBLE_EQ(value, 0.125);
+  EXPECT_FALSE(ReadTypedNumber("quarante", u',', value));
 }
 
 TEST(CellEntry, ComparablesRowsBeyond255) {

@@ -2,6 +2,7 @@
 // characters, clipboard keys) and the headings that stay in view while the figures scroll.
 #include "main/shell/InfoDlg.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/CellEntry.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/tests/ShellTestSupport.h"
@@ -223,6 +224,112 @@ TEST_F(DocumentKeys, TabGoesToTheNextInputCellOfTheRow) {
   EXPECT_FALSE(view.Editing());
   EXPECT_EQ(book.Entry(view.Sheet(), row, first), "7");
   EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(row, second));
+}
+
+// Figures typed one after the other with the arrows between them, as in every spreadsheet: each
+// arrow ends the entry and goes to the next input cell that way (over the locked share columns);
+// after F2 the arrows move the caret inside the text.
+TEST_F(DocumentKeys, ArrowsEndTheEntryAndMoveToTheNextInputCell) {
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_TRUE(book.EnableProtection());
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  const int salary = shared::FindCodeRow(&book, QStringLiteral("720200"));
+  ASSERT_GT(headcount, 0);
+  ASSERT_GT(salary, headcount);
+  auto input = [&](int r, int c) { return !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), r, c).Locked; };
+  int first = 0, second = 0;
+  for (int c = 1; !second && c <= view.MaxCol(); ++c)
+    if (input(headcount, c)) (first ? second : first) = c;
+  ASSERT_GT(second, first + 1) << "a locked column between two years";
+  QWidget* cells = view.focusProxy();
+  view.SetActiveCell(headcount, first);
+  cells->setFocus();
+  auto typed = [&](const char* text, Qt::Key arrow) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    ASSERT_TRUE(view.Editing());
+    QTest::keyClick(QApplication::focusWidget(), arrow);
+    EXPECT_FALSE(view.Editing()) << text;
+  };
+  typed("47", Qt::Key_Right);
+  typed("48", Qt::Key_Down);
+  typed("47000", Qt::Key_Left);
+  typed("46000", Qt::Key_Return);
+  EXPECT_EQ(book.Number(headcount, first), 47);
+  EXPECT_EQ(book.Number(headcount, second), 48);
+  EXPECT_EQ(book.Number(salary, second), 47000);
+  EXPECT_EQ(book.Number(salary, first), 46000);
+  // F2 keeps the arrows in the text: the caret goes before the last digit.
+  view.SetActiveCell(headcount, first);
+  QTest::keyClick(cells, Qt::Key_F2);
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  QTest::keyClicks(QApplication::focusWidget(), "5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(book.Number(headcount, first), 457);
+}
+
+// Every input of the forecast's first year refuses what is not a number, with a message naming
+// the input, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
+TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
+  int checked = 0, counts = 0, percents = 0;
+  for (int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
+    SCOPED_TRACE(kind);
+    TMDIChildForm* window = Show(kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    ASSERT_TRUE(book.EnableProtection());
+    const int sheet = view.Sheet();
+    // The first column that takes an entry.
+    int col = 0;
+    for (int c = 1; !col && c <= std::min(view.MaxCol(), 12); ++c)
+      for (int r = view.FixedRows() + 1; !col && r <= view.MaxRow(); ++r)
+        if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(sheet, r, c).Locked &&
+            book.CellFormat(sheet, r, c).NumberFormat.contains(u'0'))
+          col = c;
+    ASSERT_GT(col, 0);
+    const int last = std::min(view.MaxRow(), book.SheetObject(sheet).LastRow());
+    for (int row = view.FixedRows() + 1; row <= last; ++row) {
+      const sheet::TCellFormat format = book.CellFormat(sheet, row, col);
+      if (format.Locked || book.RowHidden(row) || !format.NumberFormat.contains(u'0')) continue;
+      view.SetActiveCell(row, col);
+      const TEntryCell cell = EntryCellOf(book, kind, 0);
+      SCOPED_TRACE(cell.Label.toStdString());
+      ASSERT_FALSE(cell.Label.isEmpty()) << row;
+      ASSERT_FALSE(cell.Heading.isEmpty()) << row;
+      const TValueKind valueKind = ValueKindOf(cell.NumberFormat, cell.Label);
+      counts += valueKind == TValueKind::NonNegative;
+      percents += valueKind == TValueKind::Percent;
+      const QString before = book.Entry(sheet, row, col);
+      for (const char* typed : {"abc", "-3"}) {
+        const bool refused = QByteArray(typed) == "abc" || valueKind != TValueKind::Amount;
+        const qsizetype shown = Shown().size();
+        view.focusProxy()->setFocus();
+        QTest::keyClicks(view.focusProxy(), typed);
+        ASSERT_TRUE(view.Editing()) << typed;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (!refused) {
+          EXPECT_FALSE(view.Editing()) << typed;
+          book.SetEntry(sheet, row, col, before);
+          view.SetActiveCell(row, col);
+          continue;
+        }
+        EXPECT_TRUE(view.Editing()) << typed << ": the editor stays open";
+        ASSERT_EQ(Shown().size(), shown + 1) << typed;
+        EXPECT_TRUE(Shown().last().contains(InputName(cell.Label, cell.Heading))) << Shown().last().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(view.Editing());
+        EXPECT_EQ(book.Entry(sheet, row, col), before) << typed;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 40);
+  EXPECT_GT(counts, 5);
+  EXPECT_GT(percents, 5);
 }
 
 // The history's year columns: their rank over the dates; Enter after a typed date goes down; a date

@@ -720,6 +720,7 @@ bool TBookView::StartEdit(const QString* text) {
     return false;
   }
   FEditing = true;
+  FCaretMode = text == nullptr;
   FEditStart = FBook->Entry(FSheet, s.Row, s.Col);
   const QString start = text ? *text : FEditStart;
   FUpdating = true;
@@ -765,6 +766,7 @@ void TBookView::CloseEditor() {
   const bool hadFocus = FEditor->hasFocus() || FEditBar->hasFocus();
   FEditing = false;
   FEditInBar = false;
+  FCaretMode = false;
   FEditor->hide();
   if (hadFocus) FGrid->setFocus();
   UpdateEditBar();
@@ -1136,10 +1138,14 @@ bool TBookView::HandleEditorKey(QKeyEvent* event) {
   case Qt::Key_Escape:
     CancelEdit();
     return true;
+  case Qt::Key_F2:
+    FCaretMode = !FCaretMode;
+    return true;
   case Qt::Key_Up: case Qt::Key_Down:
   case Qt::Key_Left: case Qt::Key_Right:
-    // Arrows end the entry and move, unless the owner keeps them for the editor.
-    if (!FAllowArrows || FEditInBar) return false;
+    // Arrows end the entry and move, unless the owner keeps them for the editor or the caret mode
+    // is on.
+    if (!FAllowArrows || CaretMode()) return false;
     if (EndEdit()) MoveActive(key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0, key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0, false);
     return true;
   default:
@@ -1148,6 +1154,8 @@ bool TBookView::HandleEditorKey(QKeyEvent* event) {
 }
 
 bool TBookView::eventFilter(QObject* watched, QEvent* event) {
+  // A click in the cell editor places the caret: the arrows then move it.
+  if (watched == FEditor && FEditing && event->type() == QEvent::MouseButtonPress) FCaretMode = true;
   if ((watched == FEditor || watched == FEditBar) && event->type() == QEvent::KeyPress) {
     if (watched == FEditBar && !FEditing) {
       auto* k = static_cast<QKeyEvent*>(event);

@@ -136,6 +136,9 @@ public:
   // tab-separated text and HTML as well; a paste takes text another program put there after our
   // last copy, otherwise our own copy with its formulas and formats.
   bool Editing() const { return FEditing; }
+  // Caret mode (F2, a double click, a click in the editor, an entry in the edit bar): the arrows
+  // move inside the text. An entry begun by typing ends with an arrow, which moves to the next cell.
+  bool CaretMode() const { return FEditing && (FCaretMode || FEditInBar); }
   // Starts editing the active cell in the cell; Text replaces the entry when given.
   bool StartEdit(const QString* text = nullptr);
   // Ends the edit with the text typed: false when it is refused (the editor stays open).
@@ -284,6 +287,7 @@ private:
 
   bool FEditing = false;
   bool FEditInBar = false;
+  bool FCaretMode = false;
   bool FDragging = false;
   QString FEditStart; // the entry when the edit began
 

@@ -185,6 +185,26 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
 }
 
+// A write that cannot be made says why, as the user can act on it: a missing folder, a file where
+// a folder should be, a folder that is there but takes no new file.
+TEST(AtomicFile, FailuresNameTheirCause) {
+  QTemporaryDir dir;
+  QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+  struct TCase {
+    QString Path;
+    const char* Says;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("missing/x.zt7")), "dossier introuvable"},
+      {dir.filePath(QStringLiteral("plain/x.zt7")), "un élément du chemin n'est pas un dossier"},
+      {QStringLiteral("/proc/x.zt7"), "le dossier n'accepte pas de nouveau fichier"},
+  };
+  for (const TCase& c : cases) {
+    QString error;
+    EXPECT_FALSE(WriteFileAtomic(c.Path, "x", &error));
+    EXPECT_EQ(error, c.Path + QStringLiteral(" : ") + QString::fromUtf8(c.Says));
+  }
+}
+
 // Contents written as they are made: the old file stays until the writer is done, whether it
 // gives up, fails or throws half way.
 TEST(AtomicFile, ContentsWrittenAsMadeReplaceTheFileOnlyWhenComplete) {

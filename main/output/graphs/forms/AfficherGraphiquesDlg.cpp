@@ -48,7 +48,7 @@ const TItemDef kItems[] = {
     {0, "btSdr", "CheckBox1", "Seuil de rentabilité", "Seuil de rentabilité", 0},
     {0, "btCouts", "CheckBox2", "Structure des coûts", "Structure des coûts", 10},
     {0, "btMarges", "CheckBox3", "Structure des marges", "Structure des marges", 20},
-    {1, "btBilans", "CheckBox4", "Bilans en grande masses", "Bilans en grande masses", 120},
+    {1, "btBilans", "CheckBox4", "Bilans en grandes masses", "Bilans en grandes masses", 120},
     {1, "btBfr", "CheckBox5", "Structure détaillée des bilans", "Structure détaillée des bilans", 30},
     {2, "btTresExpl", "CheckBox7", "Trésorerie d'exploitation", "Trésorerie d'exploitation", 90},
     {2, "btTresBfr", "CheckBox8", "Profil du BFR", "Profil du besoin en fonds de roulement", 70},

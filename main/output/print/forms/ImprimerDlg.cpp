@@ -673,7 +673,7 @@ void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {
     const QString name = dossier::DossierState().Name.isEmpty() ? QStringLiteral("TALVORIN") : dossier::DossierState().Name;
     const QString proposed = QDir(folder).filePath(ProposedPdfName(name));
     file = AskPdfFile ? AskPdfFile(proposed)
-                      : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Fichers PDF (*.pdf)"));
+                      : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Fichiers PDF (*.pdf)"));
     if (file.isEmpty()) {
       btPdf->setEnabled(true);
       return;

@@ -165,6 +165,51 @@ TEST_F(ViewFixture, InCellEditingEvents) {
   EXPECT_FALSE(View->Editing());
 }
 
+// An entry begun by typing ends with an arrow, which moves on; after F2, a double click or a click
+// in the editor the arrows move the caret inside the text instead.
+TEST_F(ViewFixture, ArrowsEndATypedEntryAndMoveTheCaretInCaretMode) {
+  View->SetActiveCell(2, 2);
+  Type(Grid(), "47");
+  EXPECT_FALSE(View->CaretMode());
+  Press(Grid(), Qt::Key_Right);
+  EXPECT_FALSE(View->Editing());
+  EXPECT_EQ(Book.Text(2, 2), "47");
+  EXPECT_EQ(std::pair(View->Row(), View->Col()), std::pair(2, 3));
+  // F2 on a cell: the caret mode; Left moves the caret, Enter ends the entry.
+  Press(Grid(), Qt::Key_F2);
+  ASSERT_TRUE(View->Editing());
+  EXPECT_TRUE(View->CaretMode());
+  Type(Grid(), "12");
+  Press(Grid(), Qt::Key_Left);
+  Type(Grid(), "5");
+  EXPECT_TRUE(View->Editing());
+  EXPECT_EQ(View->EditText(), "152");
+  Press(Grid(), Qt::Key_Return);
+  EXPECT_EQ(Book.Text(2, 3), "152");
+  // F2 during a typed entry switches to the caret mode and back.
+  View->SetActiveCell(4, 2);
+  Type(Grid(), "8");
+  Press(Grid(), Qt::Key_F2);
+  EXPECT_TRUE(View->CaretMode());
+  Press(Grid(), Qt::Key_Left);
+  Type(Grid(), "9");
+  Press(Grid(), Qt::Key_F2);
+  EXPECT_FALSE(View->CaretMode());
+  Press(Grid(), Qt::Key_Up);
+  EXPECT_EQ(Book.Text(4, 2), "98");
+  EXPECT_EQ(std::pair(View->Row(), View->Col()), std::pair(3, 2));
+  // A click in the editor places the caret: the arrows stay in the text.
+  Type(Grid(), "34");
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, Grid());
+  QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(2, editor->height() / 2));
+  EXPECT_TRUE(View->CaretMode());
+  Press(Grid(), Qt::Key_Right);
+  EXPECT_TRUE(View->Editing());
+  View->CancelEdit();
+  EXPECT_FALSE(View->CaretMode());
+}
+
 // Modifier keys and shifted characters typed into an open cell editor: the editor takes what it
 // uses and the rest stops at the cells (a key the editor left unused used to go round between
 // the editor and the cells until the stack ran out).
