@@ -1,6 +1,7 @@
 #include "main/output/print/PrintRun.h"
 
 #include "main/output/print/CoverPage.h"
+#include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
@@ -182,14 +183,21 @@ public:
     FBook.SetRowHidden(row, row, true);
     FRows.push_back(row);
   }
+  void HideColumn(int col) {
+    if (FBook.ColHidden(col)) return;
+    TProtectionGuard unprotected(FBook);
+    FBook.SetColHidden(col, col, true);
+    FCols.push_back(col);
+  }
   ~THiddenRows() {
     try {
-      if (FRows.empty()) return;
+      if (FRows.empty() && FCols.empty()) return;
       const int current = FBook.Sheet();
       FBook.SetSheet(FSheet);
       {
         TProtectionGuard unprotected(FBook);
         for (int row : FRows) FBook.SetRowHidden(row, row, false);
+        for (int col : FCols) FBook.SetColHidden(col, col, false);
       }
       FBook.SetSheet(current);
     } catch (...) {
@@ -199,8 +207,48 @@ public:
 private:
   sheet::TBook& FBook;
   int FSheet;
-  std::vector<int> FRows;
+  std::vector<int> FRows, FCols;
 };
+
+// The areas of the print area just set and the first row under their titles.
+TTable PrintedTable(const sheet::TBook& book, int kind) {
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  return TTable{kind, printer.PrintAreas(), tr2 >= tr1 && tr1 >= 1 ? tr2 + 1 : 1};
+}
+
+// The areas of the print area that show nothing under their titles are left out of it; the number
+// of areas left out.
+int DropEmptyAreas(sheet::TBook& book) {
+  const TTable table = PrintedTable(book, 0);
+  QStringList kept;
+  int dropped = 0;
+  for (const sheet::TArea& a : table.Areas) {
+    bool empty = true;
+    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && empty; ++r) {
+      if (book.RowHidden(r)) continue;
+      for (int c = a.Col1; c <= a.Col2 && empty; ++c)
+        empty = book.ColHidden(c) || book.Text(r, c).trimmed().isEmpty();
+    }
+    if (empty) ++dropped;
+    else kept << sheet::AreaName(a);
+  }
+  if (dropped && !kept.isEmpty()) book.SetPrintArea(kept.join(Sep()));
+  return dropped;
+}
+
+// The print area shows nothing under its titles.
+bool BodyEmpty(const sheet::TBook& book) {
+  const TTable table = PrintedTable(book, 0);
+  for (const sheet::TArea& a : table.Areas)
+    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2; ++r) {
+      if (book.RowHidden(r)) continue;
+      for (int c = a.Col1; c <= a.Col2; ++c)
+        if (!book.ColHidden(c) && !book.Text(r, c).trimmed().isEmpty()) return false;
+    }
+  return true;
+}
 
 // Rows a reader of the page does without, hidden for the output or its count. In the history's
 // heading: the note on the change columns, which are not printed, and the IAS/IFRS switch of a
@@ -210,7 +258,9 @@ private:
 // title, not a page of white below it, and short blocks stack on one page.
 class TRowsLeftOut {
 public:
-  TRowsLeftOut(sheet::TBook& book, int kind) : FRows(book) {
+  TRowsLeftOut(sheet::TBook& book, int kind) : TRowsLeftOut(book, PrintedTable(book, kind)) {}
+  TRowsLeftOut(sheet::TBook& book, const TTable& table) : FRows(book) {
+    const int kind = table.Kind;
     if (kind == ckHistory) {
       const int note = FindCodeRow(&book, QStringLiteral("13000"));
       const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
@@ -228,9 +278,46 @@ public:
     } else if (kind == ckValuation || kind == ckTreasury) {
       HideBlankRuns(book);
     }
+    if (kind == ckParams) ShowIdentity(book);
+    // Empty periods, zero rows, unused blocks and the model's own notes.
+    const TLeftOut out = LeftOutOf(book, table);
+    for (int col : out.Columns) FRows.HideColumn(col);
+    for (int row : out.Rows) FRows.Hide(row);
+  }
+
+  ~TRowsLeftOut() {
+    try {
+      if (FTexts.empty()) return;
+      TProtectionGuard unprotected(*FBook);
+      for (const TText& t : FTexts) FBook->SetEntry(t.Sheet, t.Row, t.Col, t.Entry);
+      FBook->RecalcAll();
+    } catch (...) {
+    }
   }
 
 private:
+  // The identity page names its number by its length and prints the capital with its thousands and
+  // currency; the cells get their entries back after the output.
+  void ShowIdentity(sheet::TBook& book) {
+    const int number = FindCodeRow(&book, QStringLiteral("2200")), capital = FindCodeRow(&book, QStringLiteral("4000"));
+    if (number <= 0 || capital <= 0 || book.SheetName(book.Sheet()).compare(QStringLiteral("Identité"), Qt::CaseInsensitive) != 0) return;
+    FBook = &book;
+    auto show = [&](int row, int col, const QString& text) {
+      if (text == book.Text(row, col)) return;
+      FTexts.push_back({book.Sheet(), row, col, book.Entry(row, col)});
+      TProtectionGuard unprotected(book);
+      book.SetText(row, col, text);
+    };
+    show(number, 1, IdentityNumberLabel(book.Text(number, 1), book.Text(number, 2)));
+    show(capital, 2, CapitalText(book.Text(capital, 2)));
+  }
+  struct TText {
+    int Sheet, Row, Col;
+    QString Entry;
+  };
+  sheet::TBook* FBook = nullptr;
+  std::vector<TText> FTexts;
+
   void HideBlankRuns(sheet::TBook& book) {
     const sheet::view::TPagePrinter printer(book, book.Sheet());
     int tr1, tr2, tc1, tc2;
@@ -631,7 +718,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   TPageCutter cutter(book, context);
   cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
-    FWrapped->Wrap(first, end, label, last);
+    // The page ends at the block's last column that shows something: a label runs no further.
+    const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
+    FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
   // History pages hold the rows that fill the page with text of eight points, on the first side of
   // the paper where the table is not wider than that.
@@ -660,7 +749,15 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
       return room;
     };
   // The rows left out of the print: the pages are cut without them.
-  const TRowsLeftOut leftOut(book, kind);
+  TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
+  try {
+    const int sheet = book.Sheet();
+    book.SetSelection(range);
+    for (int i = 0; i < book.SelectionCount(); ++i) table.Areas.push_back(book.SelectionArea(i));
+    book.SetSheet(sheet);
+  } catch (const sheet::ESheetError&) {
+  }
+  const TRowsLeftOut leftOut(book, table);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -875,6 +972,13 @@ void TPrintRun::CountFittedPages(int kind) {
   {
     const TPrintedWidths widths(book);
     const TRowsLeftOut leftOut(book, kind);
+    const int areas = CountAreas(book.PrintArea());
+    const int dropped = DropEmptyAreas(book);
+    FCounter.AddRangePages(-dropped);
+    if (dropped == areas) {
+      book.SetSheet(sheet);
+      return;
+    }
     WrapLabels(book);
     FStacker.Break();
     const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
@@ -896,6 +1000,15 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     const TRowsLeftOut leftOut(book, kind);
     // The valuation blocks go on from the page the block before ended on.
     const bool valuation = kind == ckValuation;
+    // Pages and blocks left with nothing under their titles are not printed.
+    const int areas = CountAreas(book.PrintArea());
+    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book);
+    FCounter.AddRangePages(-dropped);
+    if (dropped == areas && areas > 0) {
+      if (withBottomLines) MarkPageBottoms(book, kind, false);
+      book.SetSheet(sheet);
+      return;
+    }
     if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {

@@ -1,0 +1,181 @@
+#include "main/output/print/LeftOut.h"
+
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/CellAddress.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+#include <algorithm>
+#include <set>
+
+namespace zelvane::print {
+
+namespace {
+
+// Rows that say how the model works (which columns hold what, flags its formulas read).
+struct TInstruction {
+  const char* Sheet;
+  const char* Code;
+};
+constexpr TInstruction kInstructions[] = {
+    {"Historique", "13000"},          // the change columns' note
+    {"Historique", "827000"},         // consolidation mode per column, read by the checks
+    {"Historique", "906000"},         // year with figures, a flag of the formulas
+    {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
+};
+
+// What a cell shows: a figure other than zero, a zero, a text, or nothing.
+enum TShown { shNothing, shZero, shFigure, shText };
+
+TShown Shown(const sheet::TBook& book, int row, int col) {
+  const sheet::TValue v = book.Value(row, col);
+  if (v.IsNumber()) return v.AsNumber() == 0 ? shZero : shFigure;
+  if (v.IsBoolean()) return shText;
+  return book.Text(row, col).trimmed().isEmpty() ? shNothing : shText;
+}
+
+// The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
+// sheet and no turnover.
+void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
+  const int flag = shared::FindCodeRow(&book, QStringLiteral("906000"));
+  if (flag <= 0) return;
+  for (const char* code : {"3000", "4000", "5000"}) {
+    const int col = shared::FindCodeColumn(&book, QString::fromLatin1(code));
+    if (col <= 0 || book.ColHidden(col)) continue;
+    const sheet::TValue v = book.Value(flag, col);
+    if (v.IsNumber() && v.AsNumber() == 0) columns.insert(col);
+  }
+}
+
+// Each unused product of the activity components: its block from its heading (coded 110000 to
+// 220000) to the next, when its turnover is zero in every column.
+void UnusedProducts(const sheet::TBook& book, const std::set<int>& columns, std::set<int>& rows) {
+  const int last = book.LastRow();
+  std::vector<std::pair<long, int>> coded; // code, row
+  for (int r = 1; r <= last; ++r) {
+    bool ok = false;
+    const long code = shared::GetRowCode(&book, r).toLong(&ok);
+    if (ok && code >= 110000 && code < 230000) coded.emplace_back(code, r);
+  }
+  for (long head = 110000; head < 230000; head += 10000) {
+    const auto turnover = std::find_if(coded.begin(), coded.end(), [head](const auto& c) { return c.first == head + 600; });
+    if (turnover == coded.end()) continue;
+    bool used = false;
+    for (int c : columns) used = used || Shown(book, turnover->second, c) == shFigure;
+    if (used) continue;
+    for (const auto& [code, row] : coded)
+      if (code >= head && code < head + 10000) rows.insert(row);
+  }
+}
+
+// The history's rows of the tax forms print as the forms have them, empty boxes included; only its
+// analysis (coded from 800000 on) leaves rows out.
+bool Analysed(const sheet::TBook& book, int kind, int row) {
+  if (kind != shared::ckHistory) return true;
+  bool ok = false;
+  const long code = shared::GetRowCode(&book, row).toLong(&ok);
+  return ok && code >= 800000;
+}
+
+} // namespace
+
+bool IsInstructionRow(const sheet::TBook& book, int row) {
+  const QString code = shared::GetRowCode(&book, row);
+  if (code.isEmpty()) return false;
+  const QString sheet = book.SheetName(book.Sheet());
+  for (const TInstruction& i : kInstructions)
+    if (code == QLatin1String(i.Code) && sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
+  TLeftOut out;
+  if (table.Areas.empty() || table.Kind == shared::ckParams) return out;
+  std::set<int> rowsOut, colsOut;
+  // The rows and columns of the areas, each once, in order; each area's labels stand in its first
+  // column that holds a text in the body.
+  std::set<int> rows, columns, labels;
+  for (const sheet::TArea& a : table.Areas)
+    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2; ++r)
+      if (!book.RowHidden(r)) rows.insert(r);
+  std::vector<int> labelOf;
+  for (const sheet::TArea& a : table.Areas) {
+    int label = 0;
+    for (int c = a.Col1; c <= a.Col2; ++c) {
+      if (book.ColHidden(c)) continue;
+      if (!label)
+        for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && !label; ++r)
+          if (rows.count(r) && Shown(book, r, c) == shText) label = c;
+      if (label && c > label) columns.insert(c);
+    }
+    labelOf.push_back(label);
+    labels.insert(label);
+  }
+  for (int l : labels) columns.erase(l);
+  if (table.Kind == shared::ckTreasury) columns.clear();
+  for (int r : rows)
+    if (IsInstructionRow(book, r)) rowsOut.insert(r);
+
+  // Period columns without a figure.
+  const bool periods = table.Kind == shared::ckAnnual;
+  if (table.Kind == shared::ckHistory) {
+    UnusedYears(book, colsOut);
+  } else if (periods) {
+    bool anyFigure = false;
+    std::vector<int> empty;
+    for (int c : columns) {
+      bool figure = false, zero = false;
+      for (int r : rows) {
+        if (rowsOut.count(r)) continue;
+        const TShown s = Shown(book, r, c);
+        figure = figure || s == shFigure || s == shText;
+        zero = zero || s == shZero;
+      }
+      anyFigure = anyFigure || figure;
+      if (figure) continue;
+      // A column of the periods has its heading above the body, or zeros in it; an empty spacer
+      // column keeps its place, but the one right of a period left out goes with it.
+      bool headed = false;
+      for (const sheet::TArea& a : table.Areas)
+        for (int r = a.Row1; r < table.BodyRow1 && r <= a.Row2 && !headed; ++r)
+          headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
+      for (int r = 1; r < table.BodyRow1 && !headed; ++r) headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
+      if (headed || zero || colsOut.count(c - 1)) empty.push_back(c);
+    }
+    if (anyFigure) colsOut.insert(empty.begin(), empty.end());
+  }
+  std::set<int> kept;
+  for (int c : columns)
+    if (!colsOut.count(c)) kept.insert(c);
+
+  if (table.Kind == shared::ckComponents) UnusedProducts(book, kept, rowsOut);
+
+  // Rows whose figures are all zero (the tax forms' box codes are texts: their rows stay), and the
+  // labels left alone at the end of an area.
+  if (table.Kind != shared::ckAnnual && table.Kind != shared::ckTreasury) {
+    for (size_t i = 0; i < table.Areas.size(); ++i) {
+      const sheet::TArea& a = table.Areas[i];
+      const int labelCol = labelOf[i];
+      if (!labelCol) continue;
+      bool valuedBelow = false;
+      for (int r = a.Row2; r >= std::max(a.Row1, table.BodyRow1); --r) {
+        if (!rows.count(r) || rowsOut.count(r)) continue;
+        bool figure = false, zero = false;
+        for (int c : kept) {
+          if (c < a.Col1 || c > a.Col2) continue;
+          const TShown s = Shown(book, r, c);
+          figure = figure || s == shFigure || s == shText;
+          zero = zero || s == shZero;
+        }
+        const bool label = Shown(book, r, labelCol) == shText;
+        if (figure) valuedBelow = true;
+        else if (label && (zero || (!valuedBelow && table.Kind != shared::ckValuation)) && Analysed(book, table.Kind, r)) rowsOut.insert(r);
+      }
+    }
+  }
+  out.Rows.assign(rowsOut.begin(), rowsOut.end());
+  out.Columns.assign(colsOut.begin(), colsOut.end());
+  return out;
+}
+
+} // namespace zelvane::print
