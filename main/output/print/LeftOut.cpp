@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace zelvane::print {
 
@@ -45,6 +46,20 @@ void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
     const sheet::TValue v = book.Value(flag, col);
     if (v.IsNumber() && v.AsNumber() == 0) columns.insert(col);
   }
+  // A change between two years goes with either of them.
+  for (const auto& [change, from, to] : {std::tuple{"6000", "3000", "4000"}, std::tuple{"7000", "4000", "5000"}}) {
+    const int col = shared::FindCodeColumn(&book, QString::fromLatin1(change));
+    if (col > 0 && (columns.count(shared::FindCodeColumn(&book, QString::fromLatin1(from))) ||
+                    columns.count(shared::FindCodeColumn(&book, QString::fromLatin1(to)))))
+      columns.insert(col);
+  }
+}
+
+// The history's IAS/IFRS switch of a dossier not under IFRS.
+bool IfrsSwitchOff(const sheet::TBook& book, int row) {
+  if (shared::GetRowCode(&book, row) != QLatin1String("6000")) return false;
+  const int col = shared::FindCodeColumn(&book, QStringLiteral("72000-38000"));
+  return col > 0 && book.Number(book.Sheet(), row, col) == 0;
 }
 
 // Each unused product of the activity components: its block from its heading (coded 110000 to
@@ -85,7 +100,11 @@ bool IsInstructionRow(const sheet::TBook& book, int row) {
   const QString sheet = book.SheetName(book.Sheet());
   for (const TInstruction& i : kInstructions)
     if (code == QLatin1String(i.Code) && sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  // The IAS/IFRS blocks of the history: rows without a label that carry a block's code.
+  bool ok = false;
+  const long number = code.toLong(&ok);
+  return ok && number >= 910000 && number < 920000 && sheet.compare(QStringLiteral("Historique"), Qt::CaseInsensitive) == 0 &&
+         book.Text(row, 1).trimmed().isEmpty();
 }
 
 TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
@@ -113,8 +132,11 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   }
   for (int l : labels) columns.erase(l);
   if (table.Kind == shared::ckTreasury) columns.clear();
-  for (int r : rows)
-    if (IsInstructionRow(book, r)) rowsOut.insert(r);
+  // The model's own rows, in the headings as in the body.
+  int last = 0;
+  for (const sheet::TArea& a : table.Areas) last = std::max(last, a.Row2);
+  for (int r = 1; r <= last; ++r)
+    if (!book.RowHidden(r) && (IsInstructionRow(book, r) || (table.Kind == shared::ckHistory && IfrsSwitchOff(book, r)))) rowsOut.insert(r);
 
   // Period columns without a figure.
   const bool periods = table.Kind == shared::ckAnnual;
@@ -176,6 +198,43 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   out.Rows.assign(rowsOut.begin(), rowsOut.end());
   out.Columns.assign(colsOut.begin(), colsOut.end());
   return out;
+}
+
+THiddenCells::THiddenCells(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
+
+void THiddenCells::Hide(int row) {
+  if (FBook.RowHidden(row)) return;
+  shared::TProtectionGuard unprotected(FBook);
+  FBook.SetRowHidden(row, row, true);
+  FRows.push_back(row);
+}
+
+void THiddenCells::HideColumn(int col) {
+  if (FBook.ColHidden(col)) return;
+  shared::TProtectionGuard unprotected(FBook);
+  FBook.SetColHidden(col, col, true);
+  FCols.push_back(col);
+}
+
+void THiddenCells::LeaveOut(const TTable& table) {
+  const TLeftOut out = LeftOutOf(FBook, table);
+  for (int col : out.Columns) HideColumn(col);
+  for (int row : out.Rows) Hide(row);
+}
+
+THiddenCells::~THiddenCells() {
+  try {
+    if (FRows.empty() && FCols.empty()) return;
+    const int current = FBook.Sheet();
+    FBook.SetSheet(FSheet);
+    {
+      shared::TProtectionGuard unprotected(FBook);
+      for (int row : FRows) FBook.SetRowHidden(row, row, false);
+      for (int col : FCols) FBook.SetColHidden(col, col, false);
+    }
+    FBook.SetSheet(current);
+  } catch (...) {
+  }
 }
 
 } // namespace zelvane::print

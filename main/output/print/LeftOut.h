@@ -31,4 +31,24 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table);
 // The rows of the models that explain them to their maker: never printed nor exported.
 bool IsInstructionRow(const sheet::TBook& book, int row);
 
+// Rows and columns of the book's current sheet hidden for an output and shown again after it, on
+// that sheet whichever sheet is current then.
+class THiddenCells {
+public:
+  explicit THiddenCells(sheet::TBook& book);
+  THiddenCells(const THiddenCells&) = delete;
+  THiddenCells& operator=(const THiddenCells&) = delete;
+  ~THiddenCells();
+  // Hides the row or column unless it is hidden already.
+  void Hide(int row);
+  void HideColumn(int col);
+  // Hides what `LeftOutOf` leaves out of the table.
+  void LeaveOut(const TTable& table);
+
+private:
+  sheet::TBook& FBook;
+  int FSheet;
+  std::vector<int> FRows, FCols;
+};
+
 } // namespace zelvane::print

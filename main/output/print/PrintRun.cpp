@@ -169,47 +169,6 @@ private:
   std::vector<std::pair<int, int>> FSaved;
 };
 
-// Rows of the book's current sheet hidden for an output and shown again after it, on that sheet
-// whichever sheet is current then.
-class THiddenRows {
-public:
-  explicit THiddenRows(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
-  THiddenRows(const THiddenRows&) = delete;
-  THiddenRows& operator=(const THiddenRows&) = delete;
-  // Hides the row unless it is hidden already.
-  void Hide(int row) {
-    if (FBook.RowHidden(row)) return;
-    TProtectionGuard unprotected(FBook);
-    FBook.SetRowHidden(row, row, true);
-    FRows.push_back(row);
-  }
-  void HideColumn(int col) {
-    if (FBook.ColHidden(col)) return;
-    TProtectionGuard unprotected(FBook);
-    FBook.SetColHidden(col, col, true);
-    FCols.push_back(col);
-  }
-  ~THiddenRows() {
-    try {
-      if (FRows.empty() && FCols.empty()) return;
-      const int current = FBook.Sheet();
-      FBook.SetSheet(FSheet);
-      {
-        TProtectionGuard unprotected(FBook);
-        for (int row : FRows) FBook.SetRowHidden(row, row, false);
-        for (int col : FCols) FBook.SetColHidden(col, col, false);
-      }
-      FBook.SetSheet(current);
-    } catch (...) {
-    }
-  }
-
-private:
-  sheet::TBook& FBook;
-  int FSheet;
-  std::vector<int> FRows, FCols;
-};
-
 // The areas of the print area just set and the first row under their titles.
 TTable PrintedTable(const sheet::TBook& book, int kind) {
   const sheet::view::TPagePrinter printer(book, book.Sheet());
@@ -250,9 +209,8 @@ bool BodyEmpty(const sheet::TBook& book) {
   return true;
 }
 
-// Rows a reader of the page does without, hidden for the output or its count. In the history's
-// heading: the note on the change columns, which are not printed, and the IAS/IFRS switch of a
-// dossier not under IFRS. In the annual accounts: the balance sheet in the presentation the dossier
+// Rows a reader of the page does without, hidden for the output or its count: what `LeftOutOf`
+// leaves out of every table. In the annual accounts: the balance sheet in the presentation the dossier
 // does not use, whose rows the model leaves at zero. In the treasury and valuation pages: the runs
 // of blank rows down to their first row, so that the few rows of a block are drawn under their
 // title, not a page of white below it, and short blocks stack on one page.
@@ -261,13 +219,7 @@ public:
   TRowsLeftOut(sheet::TBook& book, int kind) : TRowsLeftOut(book, PrintedTable(book, kind)) {}
   TRowsLeftOut(sheet::TBook& book, const TTable& table) : FRows(book) {
     const int kind = table.Kind;
-    if (kind == ckHistory) {
-      const int note = FindCodeRow(&book, QStringLiteral("13000"));
-      const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-      const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-      if (note > 0) FRows.Hide(note);
-      if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
-    } else if (kind == ckAnnual) {
+    if (kind == ckAnnual) {
       const int european = FindCodeRow(&book, QStringLiteral("500000"));
       const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
       const int after = FindCodeRow(&book, QStringLiteral("600000"));
@@ -280,9 +232,7 @@ public:
     }
     if (kind == ckParams) ShowIdentity(book);
     // Empty periods, zero rows, unused blocks and the model's own notes.
-    const TLeftOut out = LeftOutOf(book, table);
-    for (int col : out.Columns) FRows.HideColumn(col);
-    for (int row : out.Rows) FRows.Hide(row);
+    FRows.LeaveOut(table);
   }
 
   ~TRowsLeftOut() {
@@ -352,7 +302,7 @@ private:
     }
   }
 
-  THiddenRows FRows;
+  THiddenCells FRows;
 };
 
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
