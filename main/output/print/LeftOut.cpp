@@ -31,8 +31,9 @@ enum TShown { shNothing, shZero, shFigure, shText };
 TShown Shown(const sheet::TBook& book, int row, int col) {
   const sheet::TValue v = book.Value(row, col);
   if (v.IsNumber()) return v.AsNumber() == 0 ? shZero : shFigure;
-  if (v.IsBoolean()) return shText;
-  return book.Text(row, col).trimmed().isEmpty() ? shNothing : shText;
+  if (v.IsText()) return v.AsText().trimmed().isEmpty() ? shNothing : shText;
+  if (v.IsEmpty()) return shNothing;
+  return shText;
 }
 
 // The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
@@ -55,11 +56,18 @@ void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
   }
 }
 
-// The history's IAS/IFRS switch of a dossier not under IFRS.
-bool IfrsSwitchOff(const sheet::TBook& book, int row) {
-  if (shared::GetRowCode(&book, row) != QLatin1String("6000")) return false;
+// The history's IAS/IFRS switch of a dossier not under IFRS; 0 when it is on or absent.
+int IfrsSwitchOff(const sheet::TBook& book) {
+  const int row = shared::FindCodeRow(&book, QStringLiteral("6000"));
   const int col = shared::FindCodeColumn(&book, QStringLiteral("72000-38000"));
-  return col > 0 && book.Number(book.Sheet(), row, col) == 0;
+  return row > 0 && col > 0 && book.Number(book.Sheet(), row, col) == 0 ? row : 0;
+}
+
+// A sheet with rows of instructions.
+bool HoldsInstructions(const QString& sheet) {
+  for (const TInstruction& i : kInstructions)
+    if (sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 // Each unused product of the activity components: its block from its heading (coded 110000 to
@@ -95,9 +103,10 @@ bool Analysed(const sheet::TBook& book, int kind, int row) {
 } // namespace
 
 bool IsInstructionRow(const sheet::TBook& book, int row) {
+  const QString sheet = book.SheetName(book.Sheet());
+  if (!HoldsInstructions(sheet)) return false;
   const QString code = shared::GetRowCode(&book, row);
   if (code.isEmpty()) return false;
-  const QString sheet = book.SheetName(book.Sheet());
   for (const TInstruction& i : kInstructions)
     if (code == QLatin1String(i.Code) && sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
   // The IAS/IFRS blocks of the history: rows without a label that carry a block's code.
@@ -135,8 +144,11 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   // The model's own rows, in the headings as in the body.
   int last = 0;
   for (const sheet::TArea& a : table.Areas) last = std::max(last, a.Row2);
-  for (int r = 1; r <= last; ++r)
-    if (!book.RowHidden(r) && (IsInstructionRow(book, r) || (table.Kind == shared::ckHistory && IfrsSwitchOff(book, r)))) rowsOut.insert(r);
+  if (HoldsInstructions(book.SheetName(book.Sheet())))
+    for (int r = 1; r <= last; ++r)
+      if (!book.RowHidden(r) && IsInstructionRow(book, r)) rowsOut.insert(r);
+  if (table.Kind == shared::ckHistory)
+    if (const int ifrs = IfrsSwitchOff(book); ifrs > 0 && !book.RowHidden(ifrs)) rowsOut.insert(ifrs);
 
   // Period columns without a figure.
   const bool periods = table.Kind == shared::ckAnnual;

@@ -187,8 +187,11 @@ int DropEmptyAreas(sheet::TBook& book) {
     bool empty = true;
     for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && empty; ++r) {
       if (book.RowHidden(r)) continue;
-      for (int c = a.Col1; c <= a.Col2 && empty; ++c)
-        empty = book.ColHidden(c) || book.Text(r, c).trimmed().isEmpty();
+      for (int c = a.Col1; c <= a.Col2 && empty; ++c) {
+        if (book.ColHidden(c)) continue;
+        const sheet::TValue v = book.Value(r, c);
+        empty = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
+      }
     }
     if (empty) ++dropped;
     else kept << sheet::AreaName(a);
