@@ -236,6 +236,7 @@ public:
     if (kind == ckParams) ShowIdentity(book);
     // Empty periods, zero rows, unused blocks and the model's own notes.
     FRows.LeaveOut(table);
+    if (kind == ckAnnual || kind == ckHistory || kind == ckComponents || kind == ckGeneralFactors) CloseUpHeadings(book, table);
   }
 
   ~TRowsLeftOut() {
@@ -249,6 +250,29 @@ public:
   }
 
 private:
+  // The heading rows above a table keep one blank row of each run: no band of white between the
+  // chapter's bar and its table.
+  void CloseUpHeadings(sheet::TBook& book, const TTable& table) {
+    if (table.Areas.empty() || table.BodyRow1 <= 2) return;
+    int col1 = table.Areas.front().Col1, col2 = table.Areas.front().Col2;
+    for (const sheet::TArea& a : table.Areas) {
+      col1 = std::min(col1, a.Col1);
+      col2 = std::max(col2, a.Col2);
+    }
+    bool above = false;
+    for (int r = 1; r < table.BodyRow1; ++r) {
+      if (book.RowHidden(r)) continue;
+      bool blank = true;
+      for (int c = col1; c <= col2 && blank; ++c) {
+        if (book.ColHidden(c)) continue;
+        const sheet::TValue v = book.Value(r, c);
+        blank = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
+      }
+      if (blank && above) FRows.Hide(r);
+      above = blank;
+    }
+  }
+
   // The identity page names its number by its length and prints the capital with its thousands and
   // currency; the cells get their entries back after the output.
   void ShowIdentity(sheet::TBook& book) {
