@@ -177,20 +177,26 @@ TTable PrintedTable(const sheet::TBook& book, int kind) {
   return TTable{kind, printer.PrintAreas(), tr2 >= tr1 && tr1 >= 1 ? tr2 + 1 : 1};
 }
 
-// The areas of the print area that show nothing under their titles are left out of it; the number
-// of areas left out.
-int DropEmptyAreas(sheet::TBook& book) {
+// The areas of the print area that show no figure under their titles (labels alone) are left out
+// of it; the number of areas left out. The treasury's months print whatever they hold.
+int DropEmptyAreas(sheet::TBook& book, int kind) {
   const TTable table = PrintedTable(book, 0);
   QStringList kept;
   int dropped = 0;
   for (const sheet::TArea& a : table.Areas) {
+    // A figure: a number other than zero, or a text right of the area's first column of texts.
+    int label = 0;
     bool empty = true;
     for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && empty; ++r) {
       if (book.RowHidden(r)) continue;
       for (int c = a.Col1; c <= a.Col2 && empty; ++c) {
         if (book.ColHidden(c)) continue;
         const sheet::TValue v = book.Value(r, c);
-        empty = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
+        if (v.IsNumber()) empty = v.AsNumber() == 0 && kind != ckTreasury;
+        else if (!v.IsEmpty() && !(v.IsText() && v.AsText().trimmed().isEmpty())) {
+          if (!label) label = c;
+          empty = c <= label && kind != ckTreasury;
+        }
       }
     }
     if (empty) ++dropped;
@@ -200,17 +206,6 @@ int DropEmptyAreas(sheet::TBook& book) {
   return dropped;
 }
 
-// The print area shows nothing under its titles.
-bool BodyEmpty(const sheet::TBook& book) {
-  const TTable table = PrintedTable(book, 0);
-  for (const sheet::TArea& a : table.Areas)
-    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2; ++r) {
-      if (book.RowHidden(r)) continue;
-      for (int c = a.Col1; c <= a.Col2; ++c)
-        if (!book.ColHidden(c) && !book.Text(r, c).trimmed().isEmpty()) return false;
-    }
-  return true;
-}
 
 // Rows a reader of the page does without, hidden for the output or its count: what `LeftOutOf`
 // leaves out of every table. In the annual accounts: the balance sheet in the presentation the dossier
@@ -950,7 +945,7 @@ void TPrintRun::CountFittedPages(int kind) {
     const TPrintedWidths widths(book);
     const TRowsLeftOut leftOut(book, kind);
     const int areas = CountAreas(book.PrintArea());
-    const int dropped = DropEmptyAreas(book);
+    const int dropped = DropEmptyAreas(book, kind);
     FCounter.AddRangePages(-dropped);
     if (dropped == areas) {
       book.SetSheet(sheet);
@@ -979,7 +974,7 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     const bool valuation = kind == ckValuation;
     // Pages and blocks left with nothing under their titles are not printed.
     const int areas = CountAreas(book.PrintArea());
-    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book);
+    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book, kind);
     FCounter.AddRangePages(-dropped);
     if (dropped == areas && areas > 0) {
       if (withBottomLines) MarkPageBottoms(book, kind, false);
