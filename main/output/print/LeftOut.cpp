@@ -25,6 +25,14 @@ constexpr TInstruction kInstructions[] = {
     {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
 };
 
+// The row's code (the sheet's last used column) from its value, without formatting it.
+QString CodeOf(const sheet::TBook& book, int row, int codeCol) {
+  const sheet::TValue v = book.Value(row, codeCol);
+  if (v.IsText()) return v.AsText();
+  if (v.IsNumber()) return QString::number(qint64(v.AsNumber()));
+  return QString();
+}
+
 // What a cell shows: a figure other than zero, a zero, a text, or nothing.
 enum TShown { shNothing, shZero, shFigure, shText };
 
@@ -75,9 +83,10 @@ bool HoldsInstructions(const QString& sheet) {
 void UnusedProducts(const sheet::TBook& book, const std::set<int>& columns, std::set<int>& rows) {
   const int last = book.LastRow();
   std::vector<std::pair<long, int>> coded; // code, row
+  const int codeCol = book.LastCol();
   for (int r = 1; r <= last; ++r) {
     bool ok = false;
-    const long code = shared::GetRowCode(&book, r).toLong(&ok);
+    const long code = CodeOf(book, r, codeCol).toLong(&ok);
     if (ok && code >= 110000 && code < 230000) coded.emplace_back(code, r);
   }
   for (long head = 110000; head < 230000; head += 10000) {
@@ -96,7 +105,7 @@ void UnusedProducts(const sheet::TBook& book, const std::set<int>& columns, std:
 bool Analysed(const sheet::TBook& book, int kind, int row) {
   if (kind != shared::ckHistory) return true;
   bool ok = false;
-  const long code = shared::GetRowCode(&book, row).toLong(&ok);
+  const long code = CodeOf(book, row, book.LastCol()).toLong(&ok);
   return ok && code >= 800000;
 }
 
@@ -105,7 +114,7 @@ bool Analysed(const sheet::TBook& book, int kind, int row) {
 bool IsInstructionRow(const sheet::TBook& book, int row) {
   const QString sheet = book.SheetName(book.Sheet());
   if (!HoldsInstructions(sheet)) return false;
-  const QString code = shared::GetRowCode(&book, row);
+  const QString code = CodeOf(book, row, book.LastCol());
   if (code.isEmpty()) return false;
   for (const TInstruction& i : kInstructions)
     if (code == QLatin1String(i.Code) && sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
