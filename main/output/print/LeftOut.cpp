@@ -21,7 +21,7 @@ struct TInstruction {
 constexpr TInstruction kInstructions[] = {
     {"Historique", "13000"},          // the change columns' note
     {"Historique", "827000"},         // consolidation mode per column, read by the checks
-    {"Historique", "909300"},         // year with figures, a flag of the formulas
+    {"Historique", "906000"},         // year with figures, a flag of the formulas
     {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
 };
 
@@ -47,7 +47,7 @@ TShown Shown(const sheet::TBook& book, int row, int col) {
 // The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
 // sheet and no turnover.
 void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
-  const int flag = shared::FindCodeRow(&book, QStringLiteral("909300"));
+  const int flag = shared::FindCodeRow(&book, QStringLiteral("906000"));
   if (flag <= 0) return;
   for (const char* code : {"3000", "4000", "5000"}) {
     const int col = shared::FindCodeColumn(&book, QString::fromLatin1(code));
