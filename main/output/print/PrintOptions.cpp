@@ -1,7 +1,5 @@
 #include "main/output/print/PrintOptions.h"
 
-#include "main/output/print/CoverPage.h"
-
 #include "main/dossier/HistoryArchive.h"
 #include "main/params/DossierParams.h"
 #include "platform/text/NumberText.h"
@@ -149,7 +147,9 @@ TPrintOptions LoadPrintOptions() {
   for (TPartText& part : o.Parts)
     if (part.Style & PartStyle::Date) part.Text = TodayText();
   KeepOnePageNumberPart(o.Parts);
-  AddDefaultParts(o.Parts, CompanyOfDossier(), LastClosingOfDossier());
+  QString company, closing;
+  dossier::THistoryArchive::CompanyAndLastClosing(company, closing);
+  AddDefaultParts(o.Parts, company, closing);
   return o;
 }
 

@@ -1,5 +1,4 @@
 #include "main/output/reports/GraphPrint.h"
-#include "main/output/print/CoverPage.h"
 
 #include "main/dossier/HistoryArchive.h"
 #include "main/output/graphs/GraphLabels.h"
@@ -143,8 +142,7 @@ TParts GraphPageParts(const TGraphPrintJob& job) {
 }
 
 void GraphPageIdentity(QString& company, QString& period) {
-  company = print::CompanyOfDossier();
-  period = print::LastClosingOfDossier();
+  dossier::THistoryArchive::CompanyAndLastClosing(company, period);
   if (!period.isEmpty()) period = shared::LanguageText(7509, "Exercice clos le ") + period;
 }
 
