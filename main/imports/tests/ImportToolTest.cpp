@@ -69,6 +69,14 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data
   return path;
 }
 
+// A dossier parameter as `zvdossier load` lists it ("?" when absent; a text that reads as a number
+// loses its mark).
+QString LoadedParam(const QString& loadOut, qint64 code) {
+  const QString key = QStringLiteral("\tParam_sav\t%1\t3000\t").arg(code);
+  const qsizetype at = loadOut.indexOf(key);
+  return at < 0 ? QStringLiteral("?") : loadOut.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
+}
+
 } // namespace
 
 // A terminal, a cron job or a server has no display: each command of the tool runs there as it is.
@@ -232,11 +240,7 @@ TEST(ImportTool, SecondCompanyKeepsNothingOfTheFirst) {
   r = Tool(dir, {QStringLiteral("load"), out});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   // A dossier parameter as the load lists it (a text that reads as a number keeps its mark).
-  const auto param = [&r](qint64 code) {
-    const QString key = QStringLiteral("\tParam_sav\t%1\t3000\t").arg(code);
-    const qsizetype at = r.Out.indexOf(key);
-    return at < 0 ? QStringLiteral("?") : r.Out.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
-  };
+  const auto param = [&r](qint64 code) { return LoadedParam(r.Out, code); };
   ASSERT_EQ(param(10010000120), "12 rue des Alpes") << r.Out.toStdString();
   ASSERT_EQ(param(10010000150), "0476112233");
   ASSERT_EQ(param(10010000030), "Cabinet Martin");
@@ -627,11 +631,7 @@ TEST(ImportTool, ReturnFillsTheIdentityCard) {
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   r = Tool(dir, {QStringLiteral("load"), out});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-  const auto param = [&r](qint64 code) {
-    const QString key = QStringLiteral("\tParam_sav\t%1\t3000\t").arg(code);
-    const qsizetype at = r.Out.indexOf(key);
-    return at < 0 ? QStringLiteral("?") : r.Out.mid(at + key.size()).section(u'\n', 0, 0).remove(u'\'');
-  };
+  const auto param = [&r](qint64 code) { return LoadedParam(r.Out, code); };
   const std::pair<qint64, const char*> expected[] = {
       {10010000050, "SARL BOULANGERIE DU PORT"}, {10010000180, "SARL"}, {10010000070, "Boulangerie et boulangerie-pâtisserie"},
       {10010006260, "1071C;Boulangerie et boulangerie-pâtisserie"},
