@@ -1,4 +1,5 @@
 // Zelvane7: the dossier workbench.
+#include "main/app/EventTrace.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/DemosZ7.h"
 #include "main/shell/messages/ExceptionForm.h"
@@ -85,6 +86,7 @@ void WarnOnFewColours() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  MarkMainEntered();
   // The models, a dossier and their windows: about 150 MiB, kept for the whole run.
   sheet::PrepareProcessHeap(std::size_t(160) << 20);
   if (argc > 1 && settings::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
@@ -92,7 +94,7 @@ int main(int argc, char* argv[]) {
     QTextStream in(stdin), out(stdout), err(stderr);
     return settings::RunToolSwitch(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath(), in, out, err);
   }
-  TZelvaneApplication app(argc, argv);
+  TTracedApplication app(argc, argv);
   ui::InstallFontSubstitutes();
   InstallFatalSignalLog();
   ui::InstallScreenFit(); // every window fits a small screen
@@ -157,6 +159,7 @@ int main(int argc, char* argv[]) {
   // The menu items of the settings and tool dialogs open them by class name.
   app::SetShellDialogHook([](const QString& c) { return settings::forms::HasToolDialog(c) ? settings::forms::ShowToolDialog(c) : int(ui::mrCancel); });
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
+  app.WatchDossier();
   const int result = QApplication::exec();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) it->reset();
   // The windows have saved what they keep; the books end with the process instead of being taken
