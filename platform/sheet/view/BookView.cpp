@@ -412,14 +412,24 @@ void TBookView::UpdateScrollBars() {
 
 void TBookView::UpdateTabs() {
   FUpdating = true;
-  while (FTabs->count() > 0) FTabs->removeTab(0);
-  if (FBook)
-    for (int i = 1; i <= FBook->NumSheets(); ++i) FTabs->addTab(FBook->SheetName(i));
-  FTabs->setCurrentIndex(FSheet - 1);
-  FTabs->setShape(FShowTabs == stTop ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
+  // The tabs are made again only when the sheets' names changed: each tab added or removed lays
+  // the whole bar out again while it shows.
+  const int count = FBook ? FBook->NumSheets() : 0;
+  bool same = FTabs->count() == count;
+  for (int i = 0; same && i < count; ++i) same = FTabs->tabText(i) == FBook->SheetName(i + 1);
+  if (!same) {
+    FTabs->hide(); // laid out once, when shown again
+    while (FTabs->count() > 0) FTabs->removeTab(0);
+    for (int i = 1; i <= count; ++i) FTabs->addTab(FBook->SheetName(i));
+  }
+  if (FTabs->currentIndex() != FSheet - 1) FTabs->setCurrentIndex(FSheet - 1);
+  const QTabBar::Shape shape = FShowTabs == stTop ? QTabBar::RoundedNorth : QTabBar::RoundedSouth;
+  if (FTabs->shape() != shape) FTabs->setShape(shape);
   auto* outer = static_cast<QVBoxLayout*>(layout());
-  outer->removeWidget(FTabs);
-  outer->insertWidget(FShowTabs == stTop ? 1 : outer->count(), FTabs);
+  if (outer->indexOf(FTabs) != (FShowTabs == stTop ? 1 : outer->count() - 1)) {
+    outer->removeWidget(FTabs);
+    outer->insertWidget(FShowTabs == stTop ? 1 : outer->count(), FTabs);
+  }
   FTabs->setVisible(FShowTabs != stNone && FBook);
   FUpdating = false;
 }

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTreeView>
 #include <QTest>
 #include <cmath>
@@ -285,6 +287,45 @@ TEST_F(ViewFixture, FrozenPanesFollowTheirSheet) {
   View->SetSheet(2);
   EXPECT_EQ(View->FixedRows(), 1);
   EXPECT_EQ(View->FixedCols(), 0);
+}
+
+TEST_F(ViewFixture, SheetTabsFollowTheSheetsAndAreMadeAgainOnlyWhenNamesChange) {
+  Book.InsertSheets(2, 2);
+  View->SetShowTabs(stBottom);
+  QApplication::processEvents();
+  auto* tabs = View->findChild<QTabBar*>();
+  ASSERT_TRUE(tabs);
+  auto names = [&] {
+    QStringList list;
+    for (int i = 0; i < tabs->count(); ++i) list << tabs->tabText(i);
+    return list;
+  };
+  EXPECT_EQ(names(), (QStringList{Book.SheetName(1), Book.SheetName(2), Book.SheetName(3)}));
+  EXPECT_TRUE(tabs->isVisible());
+  EXPECT_GT(tabs->geometry().top(), Grid()->geometry().top());
+  // Another sheet moves the current tab, once; the tabs stay as they are.
+  QSignalSpy moved(tabs, &QTabBar::currentChanged);
+  View->SetSheet(3);
+  ASSERT_EQ(moved.count(), 1);
+  EXPECT_EQ(moved.front().front().toInt(), 2);
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  // A renamed sheet and tabs moved on top: the names again, the sheet kept.
+  Book.SetSheetName(2, QStringLiteral("Bilan"));
+  View->SetShowTabs(stTop);
+  QApplication::processEvents();
+  EXPECT_EQ(names(), (QStringList{Book.SheetName(1), QStringLiteral("Bilan"), Book.SheetName(3)}));
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_EQ(View->Sheet(), 3);
+  EXPECT_TRUE(tabs->isVisible());
+  EXPECT_LT(tabs->geometry().top(), Grid()->geometry().top());
+  // A sheet added shows at the next refresh; a click on a tab shows its sheet.
+  Book.InsertSheets(4, 1);
+  View->Refresh();
+  EXPECT_EQ(tabs->count(), 4);
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(View->Sheet(), 1);
+  View->SetShowTabs(stNone);
+  EXPECT_FALSE(tabs->isVisible());
 }
 
 TEST_F(ViewFixture, FormulaThatDoesNotReadStaysInTheEditor) {
