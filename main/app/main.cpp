@@ -98,12 +98,12 @@ int main(int argc, char* argv[]) {
   ui::InstallFontSubstitutes();
   InstallFatalSignalLog();
   ui::InstallScreenFit(); // every window fits a small screen
-  // Unit start: registered messages, the vendor INI, printer width, dossier context, years.
+  // Unit start: registered messages, the vendor INI, dossier context, years. The printer width is
+  // asked at its first use: finding the default printer loads the print system.
   shared::WmZelvane5AppQuit();
   shared::WmQevVersZelvane();
   shared::WmZelvaneExpert();
   shared::WriteKorvaAddinTimeout();
-  FittingWidth();
   InitDossierContext();
   text::ForceFourDigitYears();
   const int language = InterfaceLanguageSetting();

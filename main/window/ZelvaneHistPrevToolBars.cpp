@@ -67,6 +67,14 @@ QIcon EditIcon(bool paste) {
   return QIcon(pixmap);
 }
 
+// The style's icon, looked up once per run: each lookup searches the icon theme's files.
+const QIcon& StandardIcon(QStyle::StandardPixmap which) {
+  static std::map<QStyle::StandardPixmap, QIcon> icons;
+  auto it = icons.find(which);
+  if (it == icons.end()) it = icons.emplace(which, QApplication::style()->standardIcon(which)).first;
+  return it->second;
+}
+
 } // namespace
 
 QIcon ToolImage(const QString& bar, int index) {
@@ -86,7 +94,7 @@ QIcon ToolImage(const QString& bar, int index) {
   };
   const auto& table = bar == QLatin1String("Toolbar") ? assistant : speed;
   const auto it = table.find(index);
-  return it == table.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+  return it == table.end() ? QIcon() : StandardIcon(it->second);
 }
 
 namespace {
@@ -338,7 +346,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
   statusBar()->installEventFilter(new TDossierPanelBound(dossier, statusBar()));
   static_cast<TStatusPanel*>(FPanels[5])->Draw = [this](QPainter& painter, const QRect& r) {
     const QStyle::StandardPixmap icon = InfoPanelImage(InfoMode()) == 18 ? QStyle::SP_DialogNoButton : QStyle::SP_MessageBoxInformation;
-    painter.drawPixmap(r.center() - QPoint(8, 8), style()->standardIcon(icon).pixmap(16, 16));
+    painter.drawPixmap(r.center() - QPoint(8, 8), StandardIcon(icon).pixmap(16, 16));
   };
   static_cast<TStatusPanel*>(FPanels[6])->Draw = [](QPainter& painter, const QRect& r) {
     // The flag of the interface language: French blue, white, red upright; German black, red, gold across.
@@ -355,7 +363,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
   static_cast<TStatusPanel*>(FPanels[kDemonstrationPanel])->Draw = [](QPainter& painter, const QRect& r) {
     const bool on = ShellFlags().DemonstrationMode;
     painter.drawPixmap(r.center() - QPoint(8, 8),
-                       QApplication::style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
+                       StandardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaStop).pixmap(16, 16));
   };
   for (int i = 9; i <= 13; ++i) static_cast<TStatusPanel*>(FPanels[std::size_t(i)])->Whole = true;
   FPanels[9]->setText(QStringLiteral(" CAPS "));
