@@ -87,6 +87,8 @@ TGraphForm* CreateDockedGraph(int kind) {
 }
 
 void ForEachGraph(const std::function<void(TGraphForm&)>& f, bool dockedOnly) {
+  // Without a graph window the main window is neither locked nor, once unlocked, repainted whole.
+  if (GraphForms().empty()) return;
   QWidget* main = app::MainWindow() ? app::MainWindow()->Widget() : nullptr;
   app::LockWindowUpdateNested(main);
   struct TRelease {
