@@ -7,7 +7,8 @@ the program's event trace (ZELVANE_EVENT_TRACE), then:
   open:   the example dossier opened as from the recent list, to its window painted;
   enter:  a figure typed with real key events (XTest) into an input cell of the history, and
           Enter, to the last repaint of a sheet that follows (everything the program does after
-          the key: recalculation, idle-time steps, timers).
+          the key: recalculation, idle-time steps, timers);
+  cpu:    the CPU time the program used for all three (less moved by a busy machine).
 Several programs are run in turn in each round (old and new binaries in the same minute); the
 medians are printed per program.
 
@@ -74,6 +75,13 @@ class TKeyboard:
 
     def close(self):
         self.x11.XCloseDisplay(self.display)
+
+
+def process_cpu_ms(pid):
+    """The CPU time (user and system) a process has used so far, in milliseconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def read_trace(path):
@@ -155,6 +163,7 @@ def one_run(program, display, keyboard, kind, typed, cold, keep):
                 keyboard.key(c)
             keyboard.key("Return")
             time.sleep(2.5)
+            cpu = process_cpu_ms(process.pid)
         finally:
             # An interrupt first, so that a wrapper (a profiler) ends its output; then the kill.
             process.send_signal(signal.SIGINT)
@@ -168,7 +177,9 @@ def one_run(program, display, keyboard, kind, typed, cold, keep):
         lines = read_trace(trace)
         if keep:
             shutil.copy(trace, keep)
-        return figures(lines, started)
+        result = figures(lines, started)
+        result["cpu"] = cpu
+        return result
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -209,6 +220,7 @@ def main():
             for k in ("window", "open", "enter"):
                 values = [r[k] for r in results[p] if r.get(k) is not None]
                 line.append("%s %.1f ms" % (k, statistics.median(values) / 1000) if values else "%s -" % k)
+            line.append("cpu %.0f ms" % statistics.median(r["cpu"] for r in results[p]))
             print("%s median of %d: %s" % (p, args.runs, ", ".join(line)))
     finally:
         xvfb.terminate()
