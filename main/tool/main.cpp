@@ -1,6 +1,7 @@
 // zvdossier load FILE | zvdossier resave IN OUT | zvdossier pdf DOSSIER OUT.pdf [options]
-// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]
+// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]; --ias-ifrs with any.
 #include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     if (gui) std::_Exit(code);
     return code;
   };
+  // "--ias-ifrs" with any command: the dossier in the IAS/IFRS view, as the program's "IAS-IFRS" shows it.
+  if (arguments.removeAll(QStringLiteral("--ias-ifrs")) > 0) zelvane::dossier::SetToolIasIfrsView(true);
   if (zelvane::imports::IsImportToolCommand(arguments))
     return finish(zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err));
   if (pdf) return finish(zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err));

@@ -331,7 +331,7 @@ TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
   LoadRestatedCompany(d, simplified);
   TSheet& h = d.History();
   const int switchRow = TDossier::RowOfCode(h, "907010");
-  const int statement = TDossier::RowOfCode(h, "499000");
+  const int statement = TDossier::RowOfCode(h, "500500");
   ASSERT_GT(switchRow, 0);
   ASSERT_GT(statement, 0);
   // Year 2: the same accounts, the leasing a year older (accumulated 60,000, of which 20,000 this year).
@@ -426,6 +426,9 @@ TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
     }
     // Said on screen and in print: the statement above the analysis shows while the switch is on.
     EXPECT_EQ(h.Number(statement, 22) == -1, !restated) << what;
+    // And in the heading of the annual tables.
+    TSheet& a = d.Annual->Sheet(1);
+    EXPECT_EQ(a.Text(TDossier::RowOfCode(a, "14000"), 1).startsWith(QStringLiteral("Historique : analyse sur les comptes retraités IAS/IFRS")), restated) << what;
   };
   d.Space.FullRecalc();
   EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
