@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -21,7 +22,10 @@ int main(int argc, char** argv) {
   zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20);
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
   // offscreen without a display (a terminal, a cron job, a server).
-  const QLatin1String command(argc > 1 ? argv[1] : "");
+  // The command is the first argument but the view option, wherever that stands.
+  int first = 1;
+  while (first < argc && std::strcmp(argv[first], "--ias-ifrs") == 0) ++first;
+  const QLatin1String command(first < argc ? argv[first] : "");
   const bool pdf = command == QLatin1String("pdf");
   const bool gui = pdf || command == QLatin1String("import") || command == QLatin1String("expert-xml") ||
                    command == QLatin1String("load") || command == QLatin1String("resave");

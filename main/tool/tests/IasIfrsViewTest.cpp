@@ -19,14 +19,16 @@ QString NormalExample() {
 }
 
 // The text of `zvdossier pdf DOSSIER OUT [extra]`'s pages through pdftotext; empty when it failed.
-QString PrintedText(const QTemporaryDir& dir, const QString& dossier, const QString& name, const QStringList& extra) {
+QString PrintedText(const QTemporaryDir& dir, const QString& dossier, const QString& name, const QStringList& extra,
+                    const QString& leading = QString()) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
   const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
   QProcess p;
   p.setProcessEnvironment(env);
-  p.start(kProgramDir + QStringLiteral("/zvdossier"), QStringList{QStringLiteral("pdf"), dossier, pdf} + extra);
+  const QStringList lead = leading.isEmpty() ? QStringList{} : QStringList{leading};
+  p.start(kProgramDir + QStringLiteral("/zvdossier"), lead + QStringList{QStringLiteral("pdf"), dossier, pdf} + extra);
   if (!p.waitForFinished(240000) || p.exitCode() != 0) {
     ADD_FAILURE() << name.toStdString() << ": " << p.readAllStandardError().toStdString();
     return {};
@@ -51,6 +53,9 @@ TEST(ZvdossierIasIfrsView, TheOptionShowsTheRestatementsAndTheSwitchSaysTheAnaly
   ASSERT_TRUE(dir.isValid());
   const QString plain = PrintedText(dir, example, QStringLiteral("plain"), {});
   const QString view = PrintedText(dir, example, QStringLiteral("view"), {QStringLiteral("--ias-ifrs")});
+  // The option may stand anywhere, before the command too.
+  const QString before = PrintedText(dir, example, QStringLiteral("before"), {}, QStringLiteral("--ias-ifrs"));
+  EXPECT_EQ(before, view);
   ASSERT_FALSE(plain.isEmpty());
   ASSERT_FALSE(view.isEmpty());
   EXPECT_FALSE(plain.contains(QStringLiteral("RETRAITEMENTS IAS/IFRS")));
