@@ -407,8 +407,9 @@ TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
     for (const TLine& l : lines) {
       EXPECT_NEAR(d.Number(l.Code, 1), restated ? l.Restated : l.French, l.Tolerance) << what << ": " << l.Code;
       // Year 2 in French: the same accounts, the same analysis (opening equity aside).
-      if (!restated && std::string(l.Code) != "814000")
+      if (!restated && std::string(l.Code) != "814000") {
         EXPECT_NEAR(d.Number(l.Code, 2), l.French, l.Tolerance) << what << " year 2: " << l.Code;
+      }
     }
     for (const auto& [a, hcode] : annual)
       EXPECT_NEAR(d.AnnualNumber(a, 1), d.Number(hcode, 1), 1e-9) << what << ": annual " << a << " against " << hcode;
@@ -421,8 +422,11 @@ TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
     EXPECT_NEAR(d.Number("903000", 2), 0, kRestCent) << what;
     EXPECT_NEAR(d.Number("608000", 2), 0, kRestCent) << what;
     for (const char* gap : {"717000", "814000"}) {
-      if (restated) EXPECT_NEAR(d.AnnualNumber(gap, 2), frenchGaps[gap], kRestCent) << what << ": annual " << gap;
-      else frenchGaps[gap] = d.AnnualNumber(gap, 2);
+      if (restated) {
+        EXPECT_NEAR(d.AnnualNumber(gap, 2), frenchGaps[gap], kRestCent) << what << ": annual " << gap;
+      } else {
+        frenchGaps[gap] = d.AnnualNumber(gap, 2);
+      }
     }
     // Said on screen and in print: the statement above the analysis shows while the switch is on.
     EXPECT_EQ(h.Number(statement, 22) == -1, !restated) << what;
