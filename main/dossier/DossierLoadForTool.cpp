@@ -15,6 +15,7 @@
 #include "main/shell/document/BlankCellList.h"
 #include "main/shell/document/BlankCells.h"
 #include "main/shell/document/CellCommands.h"
+#include "main/shell/panes/SidePanes.h"
 #include "main/shell/workbook/Recalculation.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -53,7 +54,14 @@ settings::IStyleHost& ToolStyleHost() {
   return host;
 }
 
+bool& ToolIasIfrsView() {
+  static bool on = false;
+  return on;
+}
+
 } // namespace
+
+void SetToolIasIfrsView(bool on) { ToolIasIfrsView() = on; }
 
 void TToolServices::Recalculate() { ToolRecalculation().BtCalcClick(true); }
 void TToolServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameRows(); }
@@ -116,6 +124,8 @@ void LoadDossierForTool(const QString& file, const QString& programFolder) {
   services.UpdateCompanyNameRows();
   if (!app::Zelvane().HistoryColumnsDependent()) modules.ValuationModule = false;
   if (shared::GetBookByIndex(shared::biParams)) app::SetParamValues(false);
+  if (ToolIasIfrsView())
+    if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory)) app::WriteIfrsSwitch(*history, true);
   services.Recalculate();
   services.SetModified(false);
 }

@@ -30,6 +30,11 @@ public:
 // library), the reset files of `programFolder`, and the services above.
 void InstallToolServices(const QString& programFolder);
 
+// The IAS/IFRS view of the loads that follow: on, a load writes the view's switch (row 3000) as the
+// main window's "IAS-IFRS" does, before its recalculation; off (the default), the view of a program
+// just started.
+void SetToolIasIfrsView(bool on);
+
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
 // errors raise EDossierFileError or the engine's error.

@@ -176,7 +176,7 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
     return WriteModelDossiers(programFolder, arguments[1], out, err);
   if (!load && !resave) {
     err << "usage: zvdossier load FILE | zvdossier resave IN OUT [--force] | zvdossier capture-raz FOLDER"
-           " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER\n";
+           " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER (--ias-ifrs: in the IAS/IFRS view)\n";
     return 2;
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();

@@ -1,6 +1,7 @@
 // zvdossier load FILE | zvdossier resave IN OUT | zvdossier pdf DOSSIER OUT.pdf [options]
-// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]
+// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]; --ias-ifrs with any.
 #include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
   zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20);
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
   // offscreen without a display (a terminal, a cron job, a server).
-  const QLatin1String command(argc > 1 ? argv[1] : "");
+  // The command is the first argument but the view option, wherever that stands.
+  int first = 1;
+  while (first < argc && std::strcmp(argv[first], "--ias-ifrs") == 0) ++first;
+  const QLatin1String command(first < argc ? argv[first] : "");
   const bool pdf = command == QLatin1String("pdf");
   const bool gui = pdf || command == QLatin1String("import") || command == QLatin1String("expert-xml") ||
                    command == QLatin1String("load") || command == QLatin1String("resave");
@@ -43,6 +48,8 @@ int main(int argc, char** argv) {
     if (gui) std::_Exit(code);
     return code;
   };
+  // "--ias-ifrs" with any command: the dossier in the IAS/IFRS view, as the program's "IAS-IFRS" shows it.
+  if (arguments.removeAll(QStringLiteral("--ias-ifrs")) > 0) zelvane::dossier::SetToolIasIfrsView(true);
   if (zelvane::imports::IsImportToolCommand(arguments))
     return finish(zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err));
   if (pdf) return finish(zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err));

@@ -234,7 +234,8 @@ TEST_P(Restatements, HandWorkedCompanyWithEachBlockOnAndOff) {
 INSTANTIATE_TEST_SUITE_P(Histories, Restatements, ::testing::Values(false, true));
 
 // Random balanced companies, restated under each of the 2,048 combinations of the boxes: the
-// restated balance sheet balances and the restated net result is the French one.
+// restated balance sheet balances and the restated net result is the French one, in the restated
+// statements and in the analysis on them.
 class RestatementBalance : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
@@ -261,6 +262,9 @@ TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
   d.Space.FullRecalc();
   ASSERT_NEAR(d.Number("442000", 1), d.Number("456000", 1), kRestCent);
   const double result = d.Number("520000", 1);
+  // The analysis on the restated figures: whatever the boxes, its net result is the French one, its
+  // functional balance sheet ties with its treasury and its CAF's two methods agree.
+  d.History().SetNumber(TDossier::RowOfCode(d.History(), "907010"), 3, 1);
   for (unsigned mask = 0; mask < (1u << 11); ++mask) {
     flags.Set(mask);
     d.Space.RecalcAll();
@@ -268,6 +272,9 @@ TEST_P(RestatementBalance, BalancesUnderEveryCombinationOfTheBoxes) {
     ASSERT_NEAR(a, l, kRestCent) << "boxes " << mask;
     ASSERT_EQ(d.Number("909260", 1), 0) << "boxes " << mask;
     ASSERT_NEAR(d.Number("908175", 1), result, kRestCent) << "boxes " << mask;
+    ASSERT_NEAR(d.Number("520000", 1), result, kRestCent) << "boxes " << mask;
+    ASSERT_EQ(d.Number("903000", 1), 0) << "boxes " << mask;
+    ASSERT_EQ(d.Number("608000", 1), 0) << "boxes " << mask;
   }
 }
 
@@ -311,4 +318,144 @@ TEST_P(RestatementBalance, LightInputKeepsTheRowsTheRestatementsRead) {
   h.SetNumber(view, ias, -1);
   d.Space.FullRecalc();
   check(false, "French view");
+}
+
+// The analysis (intermediate balances, self-financing capacity, functional balance sheet, ratios and
+// the annual tables that take them) on the company above: its switch off gives the French figures,
+// on the restated ones with the blocks applied. Year 1 worked by hand (normal and simplified forms
+// alike); year 2 is the same company a year on, its leasing one more year depreciated, so that the
+// annual funding and cash-flow tables must tie on the restated figures too.
+TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
+  const bool simplified = GetParam();
+  TDossier d(simplified ? "histo-s.ztw" : "histo.ztw", false, false);
+  LoadRestatedCompany(d, simplified);
+  TSheet& h = d.History();
+  const int switchRow = TDossier::RowOfCode(h, "907010");
+  const int statement = TDossier::RowOfCode(h, "500500");
+  ASSERT_GT(switchRow, 0);
+  ASSERT_GT(statement, 0);
+  // Year 2: the same accounts, the leasing a year older (accumulated 60,000, of which 20,000 this year).
+  for (int r = 20; r < h.LastRow(); ++r)
+    if (h.Value(r, 3).IsNumber() && !h.HasFormula(r, 3)) h.SetNumber(r, 4, h.Number(r, 3));
+  d.SetCode("907140", 2, 60000);
+  // The French analysis (the switch at its default, 0), worked by hand.
+  // SIG: production 1,000,000 (FF); consumption FU 300,000 + FW 250,000 = 550,000; value added
+  // 450,000; subsidy 20,000 (FO); taxes 20,000 (FX); staff FY + FZ = 280,000; EBITDA
+  // 450,000 + 20,000 - 20,000 - 280,000 = 170,000; write-backs and other income FP 15,000;
+  // depreciation and provisions GA + GD 60,000 and other charges GE 5,000: 65,000; operating result
+  // 170,000 + 15,000 - 65,000 = 120,000; financial result -10,000 (GR); net result 80,000.
+  // CAF: 80,000 + 60,000 - write-backs UF 5,000 = 135,000 (the simplified forms lump write-backs and
+  // transfers: - 15,000, 125,000).
+  // Functional: equity 200,000, depreciation 200,000 (AS), provisions 30,000 (DP), financial debts
+  // DU + DV - overdrafts EH = 180,000: stable resources 610,000; stable uses 500,000 (AR); working
+  // capital 110,000; operating requirement stocks 80,000 + clients 150,000 - suppliers 100,000 -
+  // tax and social 50,000 = 80,000; non-operating 20,000 (BZ); net treasury 30,000 - 20,000 = 10,000.
+  // Ratios: equity / total 200,000 / 580,000; gearing 200,000 / 200,000; debts / CAF
+  // 200,000 / 135,000 (simplified 125,000); EBITDA / turnover 0.17; financial charges / EBITDA 10,000 / 170,000; staff /
+  // value added 280,000 / 450,000; customer days 150,000 / (1,000,000 x 1.2) x 360 = 45; return on
+  // capital employed 120,000 / (300,000 + 100,000) = 0.3.
+  // Restated (switch 1, every block on): production + the subsidy 20,000 = 1,020,000; external
+  // charges less the rents 24,000, the outside staff 40,000 and the transfers not of staff 7,000:
+  // consumption 479,000; value added 541,000; subsidy 0; staff 280,000 + 40,000 - 3,000 = 317,000;
+  // EBITDA 541,000 - 20,000 - 317,000 = 204,000; write-backs and transfers 0 (netted); depreciation
+  // 60,000 + leasing 20,000 - write-backs 5,000 + other charges 5,000 = 80,000, other charges 0;
+  // operating result 124,000; financial result -10,000 - interest (24,000 - 20,000) = -14,000; net
+  // result 80,000 unchanged. CAF + the leasing depreciation 20,000 = 155,000 (simplified 145,000).
+  // Functional: equity 200,000 + reserve-like provisions 12,000 = 212,000; depreciation + the
+  // leasing's 40,000 = 240,000; provisions 30,000 - 12,000 = 18,000; other equity: the current
+  // accounts 50,000; financial debts 180,000 + principal 60,000 - current accounts 50,000 = 190,000:
+  // stable resources 710,000; stable uses 500,000 + leased assets 100,000 = 600,000; working capital
+  // 110,000; operating requirement 80,000 + bills 35,000 = 115,000; net treasury 10,000 - 35,000 =
+  // -25,000.
+  // Ratios: equity 200,000 + 12,000 + 50,000 = 262,000 over a total of 580,000 + net leased
+  // 60,000 + bills 35,000 = 675,000; financial debts 200,000 + 60,000 - 50,000 + 35,000 = 245,000:
+  // gearing 245,000 / 262,000, debts / CAF 245,000 / 155,000 (simplified / 145,000); EBITDA / turnover 0.204; financial
+  // charges 14,000 / 204,000; staff / value added 317,000 / 541,000; customer days
+  // 185,000 / 1,200,000 x 360 = 55.5; return on capital employed 124,000 / (360,000 + 135,000).
+  const double caf = simplified ? 125000 : 135000;
+  struct TLine {
+    const char* Code;
+    double French, Restated, Tolerance;
+  };
+  const TLine lines[] = {
+      {"504000", 1000000, 1020000, kRestCent}, {"505000", 550000, 479000, kRestCent}, {"506000", 450000, 541000, kRestCent},
+      {"507000", 20000, 0, kRestCent},         {"508000", 20000, 20000, kRestCent},   {"509000", 280000, 317000, kRestCent},
+      {"510000", 170000, 204000, kRestCent},   {"511000", 15000, 0, kRestCent},       {"512000", 65000, 80000, kRestCent},
+      {"513000", 120000, 124000, kRestCent},   {"515000", -10000, -14000, kRestCent}, {"516000", 110000, 110000, kRestCent},
+      {"520000", 80000, 80000, kRestCent},     {"602000", 60000, 80000, kRestCent},   {"606000", caf, caf + 20000, kRestCent},
+      {"607000", caf, caf + 20000, kRestCent},   {"608000", 0, 0, kRestCent},           {"701000", 200000, 212000, kRestCent},
+      {"702000", 200000, 240000, kRestCent},   {"703000", 30000, 18000, kRestCent},   {"704000", 0, 50000, kRestCent},
+      {"705000", 180000, 190000, kRestCent},   {"706000", 610000, 710000, kRestCent}, {"707000", 500000, 600000, kRestCent},
+      {"708000", 110000, 110000, kRestCent},   {"711000", 80000, 115000, kRestCent},  {"714000", 20000, 20000, kRestCent},
+      {"715000", 100000, 135000, kRestCent},   {"716000", 10000, -25000, kRestCent},  {"903000", 0, 0, kRestCent},
+      {"801000", 200000.0 / 580000, 262000.0 / 675000, 1e-9},
+      {"802000", 1, 245000.0 / 262000, 1e-9},
+      {"803000", 200000.0 / caf, 245000.0 / (caf + 20000), 1e-9},
+      {"807000", 45, 55.5, 1e-9},
+      {"811000", 0.17, 0.204, 1e-9},
+      {"814000", 0.3, 124000.0 / 495000, 1e-9},
+      {"815000", 10000.0 / 170000, 14000.0 / 204000, 1e-9},
+      {"816000", 280000.0 / 450000, 317000.0 / 541000, 1e-9},
+  };
+  // The annual tables take them: value added, EBITDA, CAF, working capital and the ratios.
+  const std::pair<const char*, const char*> annual[] = {{"306000", "506000"}, {"310000", "510000"}, {"601000", "706000"},
+                                                        {"603000", "708000"}, {"901000", "801000"}, {"902000", "802000"},
+                                                        {"903000", "803000"}, {"909000", "811000"}, {"912000", "815000"}};
+  std::map<std::string, double> frenchGaps;
+  auto check = [&](bool restated) {
+    const char* what = restated ? "restated" : "French";
+    for (const TLine& l : lines) {
+      EXPECT_NEAR(d.Number(l.Code, 1), restated ? l.Restated : l.French, l.Tolerance) << what << ": " << l.Code;
+      // Year 2 in French: the same accounts, the same analysis (opening equity aside).
+      if (!restated && std::string(l.Code) != "814000") {
+        EXPECT_NEAR(d.Number(l.Code, 2), l.French, l.Tolerance) << what << " year 2: " << l.Code;
+      }
+    }
+    for (const auto& [a, hcode] : annual)
+      EXPECT_NEAR(d.AnnualNumber(a, 1), d.Number(hcode, 1), 1e-9) << what << ": annual " << a << " against " << hcode;
+    // The restated statements and the French accounts agree whichever way the analysis runs.
+    EXPECT_NEAR(d.Number("902000", 1), 0, kRestCent) << what;
+    EXPECT_NEAR(d.Number("909260", 1), 0, kRestCent) << what;
+    // Year 2: the analysis ties its functional balance sheet and its CAF's two methods; the funding
+    // table and the cash-flow statement tie as well as the French accounts do (the leased assets
+    // bought, the principal borrowed, the equity the restatement adds are flows of their own).
+    EXPECT_NEAR(d.Number("903000", 2), 0, kRestCent) << what;
+    EXPECT_NEAR(d.Number("608000", 2), 0, kRestCent) << what;
+    for (const char* gap : {"717000", "814000"}) {
+      if (restated) {
+        EXPECT_NEAR(d.AnnualNumber(gap, 2), frenchGaps[gap], kRestCent) << what << ": annual " << gap;
+      } else {
+        frenchGaps[gap] = d.AnnualNumber(gap, 2);
+      }
+    }
+    // Said on screen and in print: the statement above the analysis shows while the switch is on.
+    EXPECT_EQ(h.Number(statement, 22) == -1, !restated) << what;
+    // And in the heading of the annual tables.
+    TSheet& a = d.Annual->Sheet(1);
+    EXPECT_EQ(a.Text(TDossier::RowOfCode(a, "14000"), 1).startsWith(QStringLiteral("Historique : analyse sur les comptes retraités IAS/IFRS")), restated) << what;
+  };
+  d.Space.FullRecalc();
+  EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
+  EXPECT_EQ(h.Number(switchRow, 3), 0);
+  check(false);
+  h.SetNumber(switchRow, 3, 1);
+  d.Space.FullRecalc();
+  EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
+  EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{});
+  check(true);
+  // A block off takes its restatement out of the analysis too: without the leasing, the CAF is the
+  // French one and the stable uses lose the leased assets.
+  TFlags flags(d);
+  flags.SetOnly("62000");
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.Number("606000", 1), caf, kRestCent);
+  EXPECT_NEAR(d.Number("707000", 1), 500000, kRestCent);
+  EXPECT_NEAR(d.Number("510000", 1), 180000, kRestCent);
+  EXPECT_NEAR(d.Number("903000", 1), 0, kRestCent);
+  // The switch is one cell: the other year columns of its row take nothing.
+  flags.Set(0x7ff);
+  h.SetNumber(switchRow, 3, 0);
+  h.SetNumber(switchRow, 4, 1);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(d.Number("606000", 2), caf, kRestCent);
 }
