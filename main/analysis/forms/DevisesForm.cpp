@@ -65,7 +65,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
     right->setEnabled(c < kCurrencyColumns);
     left->setEnabled(c > 1);
   });
-  pmDevises = new QMenu(QStringLiteral("Choix des devises"), this);
+  pmDevises = new QMenu(Tr(8391, "Choix des devises"), this);
   pmDevises->setObjectName(QStringLiteral("pmDevises"));
   FillCurrencyMenu();
 
@@ -267,10 +267,6 @@ void TDevisesForm::Traduire() {
 }
 
 void TDevisesForm::FillCurrencyMenu() {
-  static const char* const kCaptions[] = {"Euro", "Franc français", "Deutch mark", "Lire italienne", "Peseta espagnole", "Escudo portugais",
-                                          "Schilling autrichien", "Livre irlandaise", "Florin néerlandais", "Franc belge",
-                                          "Franc luxembourgeois", "Markaa finlindais", "Drachmes grèques", "Couronne danoise",
-                                          "Royaume-uni", "Couronne suédoise", "Norvège", "Dollar américain", "Yen", "Franc suisse"};
   const app::TCurrencyList& list = app::Currencies();
   for (int tag = 0; tag < 20; ++tag) {
     if (tag == 13 || tag == 16) {
@@ -278,17 +274,17 @@ void TDevisesForm::FillCurrencyMenu() {
       heading->setObjectName(tag == 13 ? QStringLiteral("MnOut") : QStringLiteral("MnAutres"));
       heading->setEnabled(false);
     }
-    QString caption = QString::fromUtf8(kCaptions[tag]);
-    if (const app::TCurrency* c = list.At(tag); c && c->Code == tag) caption = c->Symbole + QLatin1Char('\t') + c->Libelle;
+    QString caption = app::FixedCurrencyName(tag);
+    if (const app::TCurrency* c = list.At(tag); c && c->Code == tag) caption = c->Symbole + QLatin1Char('\t') + app::ShownName(*c);
     QAction* item = pmDevises->addAction(CurrencyFlagIcon(tag), caption);
     item->setData(tag);
     connect(item, &QAction::triggered, this, [this, tag] { ChooseCurrency(tag); });
   }
-  QAction* others = pmDevises->addAction(QStringLiteral("&Autres devises..."));
+  QAction* others = pmDevises->addAction(Tr(8390, "&Autres devises..."));
   others->setObjectName(QStringLiteral("mnAutresdevises"));
   connect(others, &QAction::triggered, this, &TDevisesForm::AutresDevises);
   pmDevises->addSeparator();
-  QAction* edit = pmDevises->addAction(QStringLiteral("Modifier les devises..."));
+  QAction* edit = pmDevises->addAction(Tr(6075, "Modifier les devises..."));
   edit->setObjectName(QStringLiteral("Modifierlesdevises1"));
   connect(edit, &QAction::triggered, this, &TDevisesForm::ModifierLesDevises);
 }
