@@ -1,4 +1,5 @@
 #include "main/analysis/forms/DevisesForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/analysis/forms/CurrencyFlags.h"
 #include "main/analysis/forms/DeviseInfo.h"
@@ -99,9 +100,9 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
     return l;
   };
   g->addWidget(rowLabel(QString(), "Lb1Entree"), 0, 0);
-  g->addWidget(rowLabel(QStringLiteral("divisées/\nmultipliées :"), nullptr), 1, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8404, "divisées/\nmultipliées :"), nullptr), 1, 0);
   g->addWidget(rowLabel(QString(), "Lb2Resultat"), 2, 0);
-  g->addWidget(rowLabel(QStringLiteral("divisés/\nmultipliés :"), nullptr), 3, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8405, "divisés/\nmultipliés :"), nullptr), 3, 0);
   g->addWidget(rowLabel(QStringLiteral("Taux"), nullptr), 4, 0);
   g->addWidget(rowLabel(QString(), "Lb3Activer"), 5, 0);
   grids[2]->addWidget(rowLabel(QString(), "Lb4Activer"), 0, 0);
@@ -121,7 +122,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
       b->setCheckable(true);
       b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setMinimumSize(86, 36);
-      b->setToolTip(QStringLiteral("Cliquez pour accéder au menu de modification de la devise"));
+      b->setToolTip(shared::LanguageText(8406, "Cliquez pour accéder au menu de modification de la devise"));
       connect(b, &QToolButton::pressed, this, [this, b] {
         if (auto* old = qobject_cast<QWidget*>(FSelected)) old->setStyleSheet(QString());
         FSelected = b;
@@ -364,7 +365,7 @@ void TDevisesForm::ChooseCurrency(int position) {
 
 void TDevisesForm::AutresDevises() {
   TDevisesXlForm chooser(this);
-  chooser.setWindowTitle(QStringLiteral("Sélectionnez une devise"));
+  chooser.setWindowTitle(shared::LanguageText(8407, "Sélectionnez une devise"));
   if (chooser.exec() != QDialog::Accepted) return;
   const int position = chooser.CurrentPosition();
   if (position >= 0) ChooseCurrency(position);
@@ -372,7 +373,7 @@ void TDevisesForm::AutresDevises() {
 
 void TDevisesForm::ModifierLesDevises() {
   TDevisesXlForm editor(this);
-  editor.setWindowTitle(QStringLiteral("Modifier les devises"));
+  editor.setWindowTitle(shared::LanguageText(8408, "Modifier les devises"));
   editor.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/ConfirmMosaiq.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -9,7 +10,7 @@ namespace zelvane::reports::forms {
 
 TConfirmMosaiq::TConfirmMosaiq(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ConfirmMosaiq"));
-  setWindowTitle(QStringLiteral("Confirmation"));
+  setWindowTitle(shared::LanguageText(8459, "Confirmation"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(400, 165);
   auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/SendMailInfosDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,13 +20,13 @@ QString TSendMailInfosDlg::Text() {
 
 TSendMailInfosDlg::TSendMailInfosDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("SendMailInfosDlg"));
-  setWindowTitle(QStringLiteral("Information"));
+  setWindowTitle(shared::LanguageText(8429, "Information"));
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(QString(Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
   Label1->setWordWrap(true);
   Label1->setMinimumWidth(460);
   layout->addWidget(Label1);
-  Button1 = new QPushButton(QStringLiteral("Fermer"), this);
+  Button1 = new QPushButton(shared::LanguageText(8421, "Fermer"), this);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(Button1);
