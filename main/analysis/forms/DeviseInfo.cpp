@@ -18,7 +18,7 @@ TDeviseInfo::TDeviseInfo(QWidget* parent) : QDialog(parent) {
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  auto* text = new QLabel(QStringLiteral("Le changement de devise des valeurs entrées ne convertit pas ces valeurs dans la devise choisie. "
+  auto* text = new QLabel(shared::LanguageText(8520, "Le changement de devise des valeurs entrées ne convertit pas ces valeurs dans la devise choisie. "
                                          "Elle informe seulement sur la devise dans laquelle les valeurs ont été entrées ou récupérées."),
                           this);
   text->setWordWrap(true);

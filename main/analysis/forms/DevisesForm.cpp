@@ -39,7 +39,7 @@ QToolButton* PropagationButton(QWidget* parent) {
   b->setText(QStringLiteral("»"));
   b->setAutoRaise(true);
   b->setFixedWidth(16);
-  b->setToolTip(QString::fromUtf8(kPropagationHint));
+  b->setToolTip(shared::LanguageText(8574, kPropagationHint));
   return b;
 }
 
@@ -103,7 +103,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
   g->addWidget(rowLabel(shared::LanguageText(8404, "divisées/\nmultipliées :"), nullptr), 1, 0);
   g->addWidget(rowLabel(QString(), "Lb2Resultat"), 2, 0);
   g->addWidget(rowLabel(shared::LanguageText(8405, "divisés/\nmultipliés :"), nullptr), 3, 0);
-  g->addWidget(rowLabel(QStringLiteral("Taux"), nullptr), 4, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8528, "Taux"), nullptr), 4, 0);
   g->addWidget(rowLabel(QString(), "Lb3Activer"), 5, 0);
   grids[2]->addWidget(rowLabel(QString(), "Lb4Activer"), 0, 0);
   const char* headingNames[] = {"Label5", "Label6", "Label11", "Label12", "Label13", "Label14"};
@@ -136,6 +136,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
       auto* box = new QComboBox;
       box->setObjectName(name + QString::number(c));
       box->addItems(ScaleTexts());
+      box->setItemText(0, Tr(6071, "aucun"));
       return box;
     };
     Multipli[i] = scaleList(QStringLiteral("Multipli"));

@@ -23,7 +23,7 @@ constexpr int kFolded = 17, kUnfolded = 72;
 
 TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
   Title = new QLabel(this);
-  Title->setText(QStringLiteral("<b>Déséquilibres de l'historique <font color=red>critiques</font> et "
+  Title->setText(shared::LanguageText(8521, "<b>Déséquilibres de l'historique <font color=red>critiques</font> et "
                                 "<font color=fuchsia>secondaires :</font></b>"));
   ListBox1 = new QListWidget(this);
   ListBox1->setUniformItemSizes(true);
@@ -100,7 +100,7 @@ void TDesequilibresHist::ListBox1Click(int index) {
 }
 
 void TDesequilibresHist::rbHiddenMouseDown() {
-  const QString text = QStringLiteral("Vous souhaitez masquer la fenêtre des déséquilibres.\nVous pouvez à tout moment la "
+  const QString text = shared::LanguageText(8522, "Vous souhaitez masquer la fenêtre des déséquilibres.\nVous pouvez à tout moment la "
                                       "réafficher par la commande de menu \"Historique-Autoriser l'affichage des déséquilibres\"");
   if (ui::MessageDlgCaption(shared::LanguageText(8485, "Avertissement"), text, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) != ui::mrOk) {
     rbHisto->setChecked(true);

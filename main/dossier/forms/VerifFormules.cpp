@@ -27,7 +27,7 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
   setMinimumSize(550, 220);
   auto* layout = new QVBoxLayout(this);
   for (const QString& text :
-       {QStringLiteral("Votre dossier, sauvegardé avec une version précédente de ZELVANE 6, contient des formules dans les lignes "
+       {shared::LanguageText(8523, "Votre dossier, sauvegardé avec une version précédente de ZELVANE 6, contient des formules dans les lignes "
                        "suivantes, qui sont peut-être en décalage avec le dossier d'origine."),
         shared::LanguageText(8472, "Si votre dossier comporte des erreurs, vérifiez les formules dans chacune des lignes suivantes :")}) {
     auto* l = new QLabel(text, this);
@@ -35,13 +35,13 @@ TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
     layout->addWidget(l);
   }
   lbFormules = new QListWidget(this);
-  lbFormules->setToolTip(QStringLiteral("Cliquez sur un libellé pour afficher la ligne correspondante dans ZELVANE 7\n\n"
+  lbFormules->setToolTip(shared::LanguageText(8524, "Cliquez sur un libellé pour afficher la ligne correspondante dans ZELVANE 7\n\n"
                                         "Les libellés en gris clair se trouvent dans des feuilles masquées, mais accessibles."));
   layout->addWidget(lbFormules);
   for (const QString& text :
        {shared::LanguageText(8473, "Vous pouvez à tout moment réafficher cette fenêtre en appuyant sur Ctrl-Alt-V"),
         shared::LanguageText(8474, "Si des difficultés subsistent, n'hésitez pas à contacter le support de ZELVANE."),
-        QStringLiteral("Pour vous éviter ce travail de correction, vous pouvez également recharger ce même dossier en sélectionnant "
+        shared::LanguageText(8525, "Pour vous éviter ce travail de correction, vous pouvez également recharger ce même dossier en sélectionnant "
                        "\"valeurs\" au lieu de \"formules\".")}) {
     auto* l = new QLabel(text, this);
     l->setWordWrap(true);

@@ -31,7 +31,7 @@ TControleAnomalieForm::TControleAnomalieForm(QWidget* parent) : TZelvaneForm(par
     return l;
   };
   label("Label5", 0, 0, 3)
-      ->setText(QStringLiteral("Les écarts seront affichés dès que leur pourcentage par rapport au total du bilan ou du compte de  "
+      ->setText(shared::LanguageText(8526, "Les écarts seront affichés dès que leur pourcentage par rapport au total du bilan ou du compte de  "
                                "résultat est supérieur à :"));
   label("Label1", 1, 0);
   FEdit = new QLineEdit(this);

@@ -9,8 +9,7 @@
 namespace zelvane::reports::forms {
 
 QString TSendMailInfosDlg::Text() {
-  return QStringLiteral(
-      "Attention ! L'un et/ou l'autre des champs Serveur SMTP ou Port SMTP n'est pas renseigné.\r\n\r\n"
+  return shared::LanguageText(8573, "Attention ! L'un et/ou l'autre des champs Serveur SMTP ou Port SMTP n'est pas renseigné.\r\n\r\n"
       "Le Port SMTP a généralement la valeur 25, sauf spécification contraire de votre administrateur système ou réseau "
       "(dans ce cas, demandez-lui la bonne valeur).\r\n\r\n"
       "La valeur pour le champ Serveur SMTP peut vous être communiquée par votre Fournisseur d'Accès Internet ou votre "
