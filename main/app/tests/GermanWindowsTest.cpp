@@ -71,6 +71,8 @@
 #include "main/settings/forms/PreferencesDlg.h"
 #include "main/settings/forms/ProfilSaveDlg.h"
 #include "main/shell/HelpCommands.h"
+#include "main/shell/document/CellEntry.h"
+#include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/HintWindows.h"
 #include "main/shell/OwnControls.h"
 #include "main/shell/InfoDlg.h"
@@ -433,7 +435,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
   const QSet<QString> same = {QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("ZELVANE"), QStringLiteral("Euro"),
                               QStringLiteral("EUR"), QStringLiteral("1 EUR"), QStringLiteral("1 EUR ="), QStringLiteral("Excel"),
                               QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
-                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X")};
+                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom")};
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -445,7 +447,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(dossier::TLoadErrorDlg), W(dossier::TSaveAllDlg), W(dossier::TVerifFormules), W(TEtafiForm), W(TWinnersForm),
       W(TBeicForm), W(TTDFCForm), W(TKorva16Dlg), W(TImporterDLG), W(TfConvertisseur), W(TChangementStyleDlg),
       W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
-      W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg),
+      W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH),
 #undef W
       {"TDetectMultiEntreprises",
        [] {
@@ -466,5 +468,35 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     }
     left.sort();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// The checks of a typed value and the shipped currency names speak the interface language; the
+// French texts stay as they were.
+TEST_F(GermanWindows, InputChecksAndCurrencyNamesFollowTheLanguage) {
+  using app::TValueKind;
+  struct TCase {
+    int Language;
+    const char *NotANumber, *Negative, *TooLarge, *Unusual, *Dollar;
+  } cases[] = {
+      {3, "„Effectif moyen“ (Année N+1): „abc“ ist keine Zahl. Der bisherige Wert bleibt erhalten.",
+       "„Effectif moyen“ (Année N+1): der Wert darf nicht negativ sein", "„Effectif moyen“ (Année N+1): 2\u202F000 % liegt außerhalb",
+       "„Effectif moyen“ (Année N+1): 300 %: ein Prozentsatz über 200 % ist ungewöhnlich. Diesen Wert behalten?", "US-Dollar"},
+      {1, "« Effectif moyen » (Année N+1) : « abc » n'est pas un nombre. L'ancienne valeur est gardée.",
+       "« Effectif moyen » (Année N+1) : la valeur ne peut pas être négative", "« Effectif moyen » (Année N+1) : 2\u202F000 % est hors des limites",
+       "« Effectif moyen » (Année N+1) : 300 % : un pourcentage de plus de 200 % est inhabituel. Garder cette valeur ?", "Dollar américain"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    const QString name = app::InputName(QStringLiteral("Effectif moyen"), QStringLiteral("Année N+1"));
+    EXPECT_EQ(app::CheckTypedInput(TValueKind::NonNegative, QStringLiteral("abc"), name, u',').Message.toStdString(), c.NotANumber);
+    EXPECT_TRUE(app::CheckInputValue(TValueKind::NonNegative, -3, name).Message.startsWith(QString::fromUtf8(c.Negative)));
+    EXPECT_TRUE(app::CheckInputValue(TValueKind::Percent, 20, name).Message.startsWith(QString::fromUtf8(c.TooLarge)))
+        << app::CheckInputValue(TValueKind::Percent, 20, name).Message.toStdString();
+    EXPECT_EQ(app::CheckInputValue(TValueKind::Percent, 3, name).Question.toStdString(), c.Unusual);
+    EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar américain"), QStringLiteral("USD"), 1, 1}).toStdString(), c.Dollar);
+    // A name the user wrote stays as written.
+    EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar US"), QStringLiteral("USD"), 1, 1}), QStringLiteral("Dollar US"));
   }
 }
