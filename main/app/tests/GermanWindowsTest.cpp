@@ -447,7 +447,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(dossier::TLoadErrorDlg), W(dossier::TSaveAllDlg), W(dossier::TVerifFormules), W(TEtafiForm), W(TWinnersForm),
       W(TBeicForm), W(TTDFCForm), W(TKorva16Dlg), W(TImporterDLG), W(TfConvertisseur), W(TChangementStyleDlg),
       W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
-      W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH),
+      W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH), W(TConfirmMosaiq),
 #undef W
       {"TDetectMultiEntreprises",
        [] {
