@@ -252,6 +252,7 @@ void TZelvaneLauncherZ5::InitMenu() {
   if (FAbout) FAbout->Translate(FTexts);
   if (FMailDlg) FMailDlg->Translate(FTexts);
   setWindowTitle(FTexts.Text(0));
+  for (int i = 0; i < FApplications.size() && i < ListView1->count(); ++i) ListView1->item(i)->setText(ShownCaption(FApplications[i], FTexts));
 }
 
 void TZelvaneLauncherZ5::ChargerApplications() {
@@ -259,7 +260,7 @@ void TZelvaneLauncherZ5::ChargerApplications() {
   ListView1->clear();
   FApplications = LoadApplications(FIni, FFolder);
   for (const TApplicationEntry& e : FApplications) {
-    auto* item = new QListWidgetItem(QIcon(ApplicationPicture(e.IconId)), e.Caption, ListView1);
+    auto* item = new QListWidgetItem(QIcon(ApplicationPicture(e.IconId)), ShownCaption(e, FTexts), ListView1);
     item->setData(Qt::UserRole, e.Path);
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
   }

@@ -1,5 +1,6 @@
 #include "launcher/core/LauncherSettings.h"
 
+#include "launcher/core/LauncherLanguage.h"
 #include "platform/ini/Folders.h"
 
 #include <QDir>
@@ -25,13 +26,21 @@ QList<TApplicationEntry> LoadApplications(const ini::TIniFile& ini, const QStrin
     if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
     TApplicationEntry e;
     e.Path = path;
-    e.Caption = ini.ReadString(section, QStringLiteral("Nom"), QString());
+    e.Name = ini.ReadString(section, QStringLiteral("Nom"), QString());
+    e.Caption = e.Name;
     e.IconId = ini.ReadInteger(section, QStringLiteral("ID"), 0);
     if (e.IconId == kMainApplicationIconId) e.Caption += QStringLiteral(" Historique/Prévision");
     e.Parameters = ShortPathParameter(ini.ReadString(section, QStringLiteral("Parametres"), QString()), launcherFolder);
     out << e;
   }
   return out;
+}
+
+QString ShownCaption(const TApplicationEntry& entry, const TLauncherTexts& texts) {
+  if (entry.IconId == kMainApplicationIconId) return entry.Name + u' ' + texts.TextOr(1300, QStringLiteral("Historique/Prévision"));
+  if (entry.IconId == kConverterIconId && entry.Name == QLatin1String("Convertisseur Korva"))
+    return texts.TextOr(1301, entry.Name);
+  return entry.Name;
 }
 
 QString ShortPathParameter(const QString& parameters, const QString& launcherFolder) {

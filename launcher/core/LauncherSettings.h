@@ -15,17 +15,24 @@ inline const QString kGeneral = QStringLiteral("General");
 
 // The picture "ID" of the main application.
 constexpr int kMainApplicationIconId = 5;
+constexpr int kConverterIconId = 2;
 
 struct TApplicationEntry {
-  QString Caption;
+  QString Caption;    // the French caption
   QString Path;       // absolute
   int IconId = 0;
   QString Parameters; // a text holding "ZELVEAOW" is one path, kept as one argument
+  QString Name;       // "Nom" as the file gives it
 };
 
 // Sections "1" to "NbApplis" in order; a section whose program file does not exist is left out.
 // A relative "path" is taken from `launcherFolder`.
 QList<TApplicationEntry> LoadApplications(const ini::TIniFile& ini, const QString& launcherFolder);
+
+// The caption in the launcher's language: the main program's kind and the shipped converter's
+// name from the language files, any other name as the file gives it.
+class TLauncherTexts;
+QString ShownCaption(const TApplicationEntry& entry, const TLauncherTexts& texts);
 
 // "Langue" of "General"; a value outside 1..3 becomes 1 and is written back.
 int ReadLanguage(ini::TIniFile& ini);

@@ -228,6 +228,24 @@ TEST_F(LauncherWindowTest, AboutBoxAndVersionNoticeFollowTheLanguage) {
   }
 }
 
+// The programs' names follow the language: the main program's kind and the shipped converter's
+// name are texts of the language files; a name the file gives otherwise stays as written.
+TEST_F(LauncherWindowTest, ProgramNamesFollowTheLanguage) {
+  QDir().mkpath(FProgram.filePath(QStringLiteral("KorvaConverter")));
+  QFile::copy(QStringLiteral(FAKE_SUITE_PROGRAM), FProgram.filePath(QStringLiteral("KorvaConverter/KorvaConverter")));
+  WriteSuiteIni();
+  TZelvaneLauncherZ5 w(FLauncher);
+  const auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < w.ListView()->count(); ++i) out << w.ListView()->item(i)->text();
+    return out.join(u'|').toStdString();
+  };
+  w.ChangeLanguage(3);
+  EXPECT_EQ(names(), "ZELVANE 7 Historie/Planung|ZELVANE Expert|Korva-Konverter");
+  w.ChangeLanguage(1);
+  EXPECT_EQ(names(), "ZELVANE 7 Historique/Prévision|ZELVANE Expert|Convertisseur Korva");
+}
+
 TEST_F(LauncherWindowTest, GermanAloneIsChosenWhateverTheFileSays) {
   QFile::remove(QDir(FLauncher).filePath(QStringLiteral("LangFR.lng")));
   WriteSuiteIni();

@@ -101,7 +101,7 @@ void StoreColumnCurrencies(const TColumnCurrencies& s) {
 QString CurrencyButtonCaption(const app::TCurrencyList& list, int tag) {
   const app::TCurrency* c = list.At(TagIndex(tag));
   if (!c) return QStringLiteral("?");
-  return (c->Libelle + QLatin1Char('\r') + c->Symbole).trimmed();
+  return (app::ShownName(*c) + QLatin1Char('\r') + c->Symbole).trimmed();
 }
 
 int CurrencyFlag(const app::TCurrencyList& list, int tag) {

@@ -3,6 +3,7 @@
 #include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "main/settings/forms/FormText.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void AppendTitleRows(int kind, std::vector<TGoToEntry>& out) {
 
 std::vector<TGoToEntry> GoToEntries(bool statisticsLoaded) {
   std::vector<TGoToEntry> out;
-  out.push_back({app::TTreeTitle{QStringLiteral("Fiche d'identité"), 0, -1, -1, -1, gtNone}, -1});
+  out.push_back({app::TTreeTitle{shared::LanguageText(8575, "Fiche d'identité"), 0, -1, -1, -1, gtNone}, -1});
   for (const TSource& s : kSources)
     if (KindShown(s.Kind)) AppendTitleRows(s.Kind, out);
   if (shared::Modules().ValuationModule) {

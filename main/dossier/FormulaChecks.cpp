@@ -60,18 +60,18 @@ bool& FormulaAlertsEnabled() {
 }
 
 QString FormulaErrorIntro() {
-  return QStringLiteral("ZELVANE n'arrive pas à reconnaître la formule suivante sauvegardé dans votre dossier :");
+  return shared::LanguageText(8334, "ZELVANE n'arrive pas à reconnaître la formule suivante sauvegardée dans votre dossier :");
 }
 
 QString FormulaErrorCause() {
-  return QStringLiteral("Cela est généralement dû à un séparateur de liste qui ne correspond pas à votre séparateur de liste "
-                        "actuel \"%1\" défini dans l'onglet Nombre des Options régionales du Panneau de configuration de Windows")
+  return shared::LanguageText(8335, "Cela est généralement dû à un séparateur de liste qui ne correspond pas à votre séparateur de liste "
+                             "actuel \"%1\" défini dans l'onglet Nombre des Options régionales du Panneau de configuration de Windows")
       .arg(text::FormatSettings().ListSeparator);
 }
 
 QString FormulaErrorAdvice() {
-  return QStringLiteral("Vérifiez que votre séparateur de liste actuel \"%1\" figure bien dans la formule ci-dessus, et si "
-                        "nécessaire corrigez la formule puis validez sur VALIDER pour tenter de la récupérer.")
+  return shared::LanguageText(8336, "Vérifiez que votre séparateur de liste actuel \"%1\" figure bien dans la formule ci-dessus, et si "
+                             "nécessaire corrigez la formule puis validez sur VALIDER pour tenter de la récupérer.")
       .arg(text::FormatSettings().ListSeparator);
 }
 

@@ -1,4 +1,5 @@
 #include "main/settings/SystemInfo.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/text/NumberText.h"
 
@@ -62,10 +63,10 @@ TSystemInfo ReadSystemInfo(const QString& programPath) {
 QString ColourDepthLine(int depth) {
   const QString bits = QStringLiteral(" (") + QString::number(depth) + QStringLiteral(" bits)");
   switch (depth) {
-    case 8: return QStringLiteral("256 couleurs") + bits;
-    case 16: return QStringLiteral("couleurs") + bits;
+    case 8: return shared::LanguageText(8337, "256 couleurs") + bits;
+    case 16: return shared::LanguageText(8338, "couleurs") + bits;
     case 24:
-    case 32: return QStringLiteral("couleurs vraies") + bits;
+    case 32: return shared::LanguageText(8339, "couleurs vraies") + bits;
     default: return QString();
   }
 }

@@ -1,6 +1,7 @@
 // The main window's page changes, side panes and IAS/IFRS view (member functions of
 // TZelvaneHistPrev).
 #include "main/shell/messages/DebugTrace.h"
+#include "shared/LanguageLibrary.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -113,7 +114,7 @@ void TZelvaneHistPrev::KeepSidePanel(QWidget* window) {
 
 void TZelvaneHistPrev::ShowQevNotInstalled(QWidget* page) {
   if (!page || page->findChild<QLabel*>(QStringLiteral("lbQevAbsent"))) return;
-  auto* label = new QLabel(QString::fromUtf8("Le module de statistiques sectorielles QEV n'est pas installé."), page);
+  auto* label = new QLabel(shared::LanguageText(8576, "Le module de statistiques sectorielles QEV n'est pas installé."), page);
   label->setObjectName(QStringLiteral("lbQevAbsent"));
   label->setAlignment(Qt::AlignCenter);
   page->layout()->addWidget(label);

@@ -29,12 +29,12 @@ QPointer<TBlocsRetraitementDlg>& Single() {
 
 TBlocsRetraitementDlg::TBlocsRetraitementDlg(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("BlocsRetraitementDlg"));
-  setWindowTitle(QStringLiteral("Affichage des blocs de retraitement"));
+  setWindowTitle(shared::LanguageText(8540, "Affichage des blocs de retraitement"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(false);
   Single() = this;
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("N'afficher que les blocs de retraitement suivants :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8541, "N'afficher que les blocs de retraitement suivants :"), this));
   for (int i = 0; i < kRestatementBlocks; ++i) {
     Boxes[std::size_t(i)] = new QCheckBox(QString::fromUtf8(RestatementBlocks()[std::size_t(i)].Caption), this);
     Boxes[std::size_t(i)]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
@@ -42,9 +42,9 @@ TBlocsRetraitementDlg::TBlocsRetraitementDlg(QWidget* parent) : TZelvaneForm(par
     layout->addWidget(Boxes[std::size_t(i)]);
   }
   auto button = [this](const QString& text, const char* name) { return NamedButton(this, text, name); };
-  Button1 = button(QStringLiteral("Tous"), "Button1");
-  Button2 = button(QStringLiteral("Aucun"), "Button2");
-  Button5 = button(QStringLiteral("Appliquer"), "Button5");
+  Button1 = button(shared::LanguageText(8534, "Tous"), "Button1");
+  Button2 = button(shared::LanguageText(8535, "Aucun"), "Button2");
+  Button5 = button(shared::LanguageText(8542, "Appliquer"), "Button5");
   Button4 = button(QStringLiteral("OK"), "Button4");
   Button3 = button(shared::LanguageText(1, "Annuler"), "Button3");
   Button4->setDefault(true);

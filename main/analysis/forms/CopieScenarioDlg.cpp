@@ -1,4 +1,5 @@
 #include "main/analysis/forms/CopieScenarioDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/analysis/ScenarioColumns.h"
 #include "main/analysis/forms/DialogButtons.h"
@@ -47,8 +48,8 @@ TCopieScenarioDlg::TCopieScenarioDlg(QWidget* parent) : TZelvaneForm(parent, 173
   FlbCible->setObjectName(QStringLiteral("lbCible"));
   FlbCible->setSelectionMode(QAbstractItemView::MultiSelection);
   for (int n = 1; n <= kScenarioCount; ++n) {
-    FlbSource->addItem(QStringLiteral("Scenario ") + QString::number(n));
-    FlbCible->addItem(QStringLiteral("Scenario ") + QString::number(n));
+    FlbSource->addItem(shared::LanguageText(8527, "Scenario ") + QString::number(n));
+    FlbCible->addItem(shared::LanguageText(8527, "Scenario ") + QString::number(n));
   }
   auto* group = new QGroupBox;
   group->setObjectName(QStringLiteral("gbElements"));

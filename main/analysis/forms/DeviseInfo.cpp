@@ -1,4 +1,5 @@
 #include "main/analysis/forms/DeviseInfo.h"
+#include "shared/LanguageLibrary.h"
 
 #include "shared/ZelvaneIni.h"
 
@@ -12,21 +13,21 @@ namespace zelvane::analysis::forms {
 
 TDeviseInfo::TDeviseInfo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("DeviseInfo"));
-  setWindowTitle(QStringLiteral("Choix d'une devise en entrée"));
-  auto* heading = new QLabel(QStringLiteral("Information :"), this);
+  setWindowTitle(shared::LanguageText(8400, "Choix d'une devise en entrée"));
+  auto* heading = new QLabel(shared::LanguageText(8401, "Information :"), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  auto* text = new QLabel(QStringLiteral("Le changement de devise des valeurs entrées ne convertit pas ces valeurs dans la devise choisie. "
+  auto* text = new QLabel(shared::LanguageText(8520, "Le changement de devise des valeurs entrées ne convertit pas ces valeurs dans la devise choisie. "
                                          "Elle informe seulement sur la devise dans laquelle les valeurs ont été entrées ou récupérées."),
                           this);
   text->setWordWrap(true);
   text->setMinimumWidth(360);
-  CheckBox1 = new QCheckBox(QStringLiteral("Ne plus afficher"), this);
+  CheckBox1 = new QCheckBox(shared::LanguageText(8402, "Ne plus afficher"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   connect(CheckBox1, &QCheckBox::clicked, this,
           [](bool on) { shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("DeviseInfo"), on); });
-  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(8403, "&Fermer"), this);
   close->setObjectName(QStringLiteral("Button1"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

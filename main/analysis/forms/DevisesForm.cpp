@@ -1,4 +1,5 @@
 #include "main/analysis/forms/DevisesForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/analysis/forms/CurrencyFlags.h"
 #include "main/analysis/forms/DeviseInfo.h"
@@ -38,7 +39,7 @@ QToolButton* PropagationButton(QWidget* parent) {
   b->setText(QStringLiteral("»"));
   b->setAutoRaise(true);
   b->setFixedWidth(16);
-  b->setToolTip(QString::fromUtf8(kPropagationHint));
+  b->setToolTip(shared::LanguageText(8574, kPropagationHint));
   return b;
 }
 
@@ -65,7 +66,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
     right->setEnabled(c < kCurrencyColumns);
     left->setEnabled(c > 1);
   });
-  pmDevises = new QMenu(QStringLiteral("Choix des devises"), this);
+  pmDevises = new QMenu(Tr(8391, "Choix des devises"), this);
   pmDevises->setObjectName(QStringLiteral("pmDevises"));
   FillCurrencyMenu();
 
@@ -99,10 +100,10 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
     return l;
   };
   g->addWidget(rowLabel(QString(), "Lb1Entree"), 0, 0);
-  g->addWidget(rowLabel(QStringLiteral("divisées/\nmultipliées :"), nullptr), 1, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8404, "divisées/\nmultipliées :"), nullptr), 1, 0);
   g->addWidget(rowLabel(QString(), "Lb2Resultat"), 2, 0);
-  g->addWidget(rowLabel(QStringLiteral("divisés/\nmultipliés :"), nullptr), 3, 0);
-  g->addWidget(rowLabel(QStringLiteral("Taux"), nullptr), 4, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8405, "divisés/\nmultipliés :"), nullptr), 3, 0);
+  g->addWidget(rowLabel(shared::LanguageText(8528, "Taux"), nullptr), 4, 0);
   g->addWidget(rowLabel(QString(), "Lb3Activer"), 5, 0);
   grids[2]->addWidget(rowLabel(QString(), "Lb4Activer"), 0, 0);
   const char* headingNames[] = {"Label5", "Label6", "Label11", "Label12", "Label13", "Label14"};
@@ -121,7 +122,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
       b->setCheckable(true);
       b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setMinimumSize(86, 36);
-      b->setToolTip(QStringLiteral("Cliquez pour accéder au menu de modification de la devise"));
+      b->setToolTip(shared::LanguageText(8406, "Cliquez pour accéder au menu de modification de la devise"));
       connect(b, &QToolButton::pressed, this, [this, b] {
         if (auto* old = qobject_cast<QWidget*>(FSelected)) old->setStyleSheet(QString());
         FSelected = b;
@@ -135,6 +136,7 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
       auto* box = new QComboBox;
       box->setObjectName(name + QString::number(c));
       box->addItems(ScaleTexts());
+      box->setItemText(0, Tr(6071, "aucun"));
       return box;
     };
     Multipli[i] = scaleList(QStringLiteral("Multipli"));
@@ -267,10 +269,6 @@ void TDevisesForm::Traduire() {
 }
 
 void TDevisesForm::FillCurrencyMenu() {
-  static const char* const kCaptions[] = {"Euro", "Franc français", "Deutch mark", "Lire italienne", "Peseta espagnole", "Escudo portugais",
-                                          "Schilling autrichien", "Livre irlandaise", "Florin néerlandais", "Franc belge",
-                                          "Franc luxembourgeois", "Markaa finlindais", "Drachmes grèques", "Couronne danoise",
-                                          "Royaume-uni", "Couronne suédoise", "Norvège", "Dollar américain", "Yen", "Franc suisse"};
   const app::TCurrencyList& list = app::Currencies();
   for (int tag = 0; tag < 20; ++tag) {
     if (tag == 13 || tag == 16) {
@@ -278,17 +276,17 @@ void TDevisesForm::FillCurrencyMenu() {
       heading->setObjectName(tag == 13 ? QStringLiteral("MnOut") : QStringLiteral("MnAutres"));
       heading->setEnabled(false);
     }
-    QString caption = QString::fromUtf8(kCaptions[tag]);
-    if (const app::TCurrency* c = list.At(tag); c && c->Code == tag) caption = c->Symbole + QLatin1Char('\t') + c->Libelle;
+    QString caption = app::FixedCurrencyName(tag);
+    if (const app::TCurrency* c = list.At(tag); c && c->Code == tag) caption = c->Symbole + QLatin1Char('\t') + app::ShownName(*c);
     QAction* item = pmDevises->addAction(CurrencyFlagIcon(tag), caption);
     item->setData(tag);
     connect(item, &QAction::triggered, this, [this, tag] { ChooseCurrency(tag); });
   }
-  QAction* others = pmDevises->addAction(QStringLiteral("&Autres devises..."));
+  QAction* others = pmDevises->addAction(Tr(8390, "&Autres devises..."));
   others->setObjectName(QStringLiteral("mnAutresdevises"));
   connect(others, &QAction::triggered, this, &TDevisesForm::AutresDevises);
   pmDevises->addSeparator();
-  QAction* edit = pmDevises->addAction(QStringLiteral("Modifier les devises..."));
+  QAction* edit = pmDevises->addAction(Tr(6075, "Modifier les devises..."));
   edit->setObjectName(QStringLiteral("Modifierlesdevises1"));
   connect(edit, &QAction::triggered, this, &TDevisesForm::ModifierLesDevises);
 }
@@ -368,7 +366,7 @@ void TDevisesForm::ChooseCurrency(int position) {
 
 void TDevisesForm::AutresDevises() {
   TDevisesXlForm chooser(this);
-  chooser.setWindowTitle(QStringLiteral("Sélectionnez une devise"));
+  chooser.setWindowTitle(shared::LanguageText(8407, "Sélectionnez une devise"));
   if (chooser.exec() != QDialog::Accepted) return;
   const int position = chooser.CurrentPosition();
   if (position >= 0) ChooseCurrency(position);
@@ -376,7 +374,7 @@ void TDevisesForm::AutresDevises() {
 
 void TDevisesForm::ModifierLesDevises() {
   TDevisesXlForm editor(this);
-  editor.setWindowTitle(QStringLiteral("Modifier les devises"));
+  editor.setWindowTitle(shared::LanguageText(8408, "Modifier les devises"));
   editor.exec();
 }
 

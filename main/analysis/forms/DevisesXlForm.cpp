@@ -37,19 +37,19 @@ public:
 
 TDevisesXlForm::TDevisesXlForm(QWidget* parent) : TZelvaneForm(parent), FEditor(app::Currencies()) {
   setObjectName(QStringLiteral("DevisesXlForm"));
-  setWindowTitle(QStringLiteral("Modifier les devises"));
+  setWindowTitle(shared::LanguageText(8563, "Modifier les devises"));
   Grid = new QTableWidget(0, 5, this);
   Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->setHorizontalHeaderLabels({QStringLiteral("Image"), QStringLiteral("Montant"), QStringLiteral("Libellé"), QStringLiteral("Symbole"),
-                                   QStringLiteral("Multiplicateur")});
+  Grid->setHorizontalHeaderLabels({shared::LanguageText(8564, "Image"), shared::LanguageText(8565, "Montant"), shared::LanguageText(8566, "Libellé"), shared::LanguageText(8567, "Symbole"),
+                                   shared::LanguageText(8568, "Multiplicateur")});
   const int widths[] = {37, 91, 195, 50, 76};
   for (int c = 0; c < 5; ++c) Grid->setColumnWidth(c, widths[c]);
   Grid->setItemDelegateForColumn(4, new TMultiplierDelegate(Grid));
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setMinimumSize(490, 320);
-  btAjouter = new QPushButton(QStringLiteral("Ajouter"), this);
+  btAjouter = new QPushButton(shared::LanguageText(8569, "Ajouter"), this);
   btAjouter->setObjectName(QStringLiteral("btAjouter"));
-  btSupprimer = new QPushButton(QStringLiteral("Supprimer"), this);
+  btSupprimer = new QPushButton(shared::LanguageText(8570, "Supprimer"), this);
   btSupprimer->setObjectName(QStringLiteral("btSupprimer"));
   btOk = new QPushButton(QStringLiteral("Ok"), this);
   btOk->setObjectName(QStringLiteral("btOk"));
@@ -118,7 +118,7 @@ void TDevisesXlForm::SupprimerClick() {
     ui::MessageDlg(FEditor.Delete(r + 1), ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
-  if (ui::MessageDlgCaption(QStringLiteral("Suppression devise"), QStringLiteral("Etes-vous sûr de vouloir supprimer cette devise ?"),
+  if (ui::MessageDlgCaption(shared::LanguageText(8571, "Suppression devise"), shared::LanguageText(8572, "Etes-vous sûr de vouloir supprimer cette devise ?"),
                             ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return;
   FEditor.Delete(r + 1);

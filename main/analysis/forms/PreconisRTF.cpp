@@ -1,4 +1,5 @@
 #include "main/analysis/forms/PreconisRTF.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/ini/Folders.h"
 #include "platform/richtext/RichTextDocument.h"
@@ -12,7 +13,7 @@ namespace zelvane::analysis::forms {
 
 TPreconisRTF::TPreconisRTF(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PreconisRTF"));
-  setWindowTitle(QStringLiteral("Explications sur les évolutions des préconisations"));
+  setWindowTitle(shared::LanguageText(8515, "Explications sur les évolutions des préconisations"));
   RichText = new richtext::TRichTextEditor(this);
   RichText->setObjectName(QStringLiteral("RichText"));
   RichText->Document().SetReadOnly(true);

@@ -45,10 +45,10 @@ TProportionnaliser* TProportionnaliser::ShowWindow(QWidget* parent) {
 
 TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 141) {
   setObjectName(QStringLiteral("Proportionnaliser"));
-  setWindowTitle(QStringLiteral("Proportionner les colonnes"));
+  setWindowTitle(shared::LanguageText(8506, "Proportionner les colonnes"));
   setModal(false);
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  auto* columns = new QGroupBox(QStringLiteral(" &1. Redimensionner les valeurs dans les colonnes : "));
+  auto* columns = new QGroupBox(shared::LanguageText(8507, " &1. Redimensionner les valeurs dans les colonnes : "));
   auto* columnsLayout = new QVBoxLayout(columns);
   for (int k = 0; k < 3; ++k) {
     Fck[std::size_t(k)] = new QCheckBox;
@@ -59,11 +59,11 @@ TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 1
       if (FckActive->isChecked()) Button4Click();
     });
   }
-  auto* all = new QPushButton(QStringLiteral("&Tous"));
+  auto* all = new QPushButton(shared::LanguageText(8508, "&Tous"));
   all->setObjectName(QStringLiteral("Button5"));
   columnsLayout->addWidget(all);
   connect(all, &QPushButton::clicked, this, &TProportionnaliser::Button5Click);
-  auto* measure = new QGroupBox(QStringLiteral(" 2. en fonction : "));
+  auto* measure = new QGroupBox(shared::LanguageText(8509, " 2. en fonction : "));
   auto* measureLayout = new QVBoxLayout(measure);
   FrbCA = new QRadioButton;
   FrbCA->setObjectName(QStringLiteral("rbCA"));
@@ -77,7 +77,7 @@ TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 1
       FormShow();
       if (FckActive->isChecked()) Button4Click();
     });
-  auto* target = new QGroupBox(QStringLiteral(" 3. pour les rendre compatibles aux grandeurs de la colonne : "));
+  auto* target = new QGroupBox(shared::LanguageText(8510, " 3. pour les rendre compatibles aux grandeurs de la colonne : "));
   auto* targetLayout = new QVBoxLayout(target);
   auto* targets = new QButtonGroup(this);
   for (int k = 0; k < 3; ++k) {
@@ -89,10 +89,10 @@ TProportionnaliser::TProportionnaliser(QWidget* parent) : TZelvaneForm(parent, 1
   }
   FLabel4 = new QLabel;
   FLabel4->setObjectName(QStringLiteral("Label4"));
-  FckActive = new QCheckBox(QStringLiteral("Activer la proportionnalisation "));
+  FckActive = new QCheckBox(shared::LanguageText(8511, "Activer la proportionnalisation "));
   FckActive->setObjectName(QStringLiteral("ckActive"));
   FckActive->setChecked(true);
-  FckPourcentage = new QCheckBox(QStringLiteral("en pourcentages"));
+  FckPourcentage = new QCheckBox(shared::LanguageText(8512, "en pourcentages"));
   FckPourcentage->setObjectName(QStringLiteral("ckPourcentage"));
   FckPourcentage->setChecked(true);
   connect(FckActive, &QCheckBox::clicked, this, [this] { Button4Click(true); });
@@ -149,8 +149,8 @@ void TProportionnaliser::rb1Click(QRadioButton* sender) {
   const sheet::TBook* book = History();
   if (!book) return;
   const int k = int(std::find(Frb.begin(), Frb.end(), sender) - Frb.begin());
-  FrbCA->setText(QStringLiteral("des Produits d'exploitation (") + Amount(ProportionReference(*book, false, k)) + QLatin1Char(')'));
-  FrbBilan->setText(QStringLiteral("du Total du bilan (") + Amount(ProportionReference(*book, true, k)) + QLatin1Char(')'));
+  FrbCA->setText(shared::LanguageText(8513, "des Produits d'exploitation (") + Amount(ProportionReference(*book, false, k)) + QLatin1Char(')'));
+  FrbBilan->setText(shared::LanguageText(8514, "du Total du bilan (") + Amount(ProportionReference(*book, true, k)) + QLatin1Char(')'));
   FButton1->setEnabled(true);
   FckActive->setEnabled(true);
   FLabel4->clear();

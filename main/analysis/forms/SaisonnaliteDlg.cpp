@@ -1,4 +1,5 @@
 #include "main/analysis/forms/SaisonnaliteDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/analysis/forms/DialogButtons.h"
 #include "main/settings/forms/FormText.h"
@@ -59,7 +60,7 @@ TSaisonnaliteDlg::TSaisonnaliteDlg(QWidget* parent) : TZelvaneForm(parent, 176) 
   FF = new sheet::view::TBookView;
   FF->setObjectName(QStringLiteral("F"));
   auto* splitter = new QSplitter(Qt::Vertical);
-  splitter->setToolTip(QStringLiteral("Permet d'agrandir/réduire la liste des éléments"));
+  splitter->setToolTip(shared::LanguageText(8529, "Permet d'agrandir/réduire la liste des éléments"));
   splitter->addWidget(FListe);
   splitter->addWidget(FF);
   splitter->setSizes({120, 380});
@@ -282,7 +283,7 @@ void TSaisonnaliteDlg::btCollerClick() {
   for (int r = r0; r <= r0 + rows; ++r)
     for (int c = c0; c <= c0 + cols; ++c)
       if (!FUndo.RecordCell(*book, FSheet, r, c)) {
-        ui::MessageDlg(QStringLiteral("Une cellule où doit s'effectuer le coller est verrouillée"), ui::TMsgDlgType::mtError, ui::mbOK);
+        ui::MessageDlg(shared::LanguageText(8530, "Une cellule où doit s'effectuer le coller est verrouillée"), ui::TMsgDlgType::mtError, ui::mbOK);
         return;
       }
   if (FF->CanEditPaste()) {
@@ -299,7 +300,7 @@ void TSaisonnaliteDlg::btOKClick() {
       FListe->setCurrentRow(faulty->Item);
       FF->SetActiveCell(faulty->Row, faulty->Col);
       FF->ShowActiveCell();
-      ui::MessageDlg(QStringLiteral("La somme des pourcentages ne fait pas 100%"), ui::TMsgDlgType::mtError, ui::mbOK);
+      ui::MessageDlg(shared::LanguageText(8531, "La somme des pourcentages ne fait pas 100%"), ui::TMsgDlgType::mtError, ui::mbOK);
       FF->setFocus();
       return;
     }

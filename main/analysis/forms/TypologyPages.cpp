@@ -1,4 +1,5 @@
 #include "main/analysis/forms/TypologyPages.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/analysis/IfrsChoices.h"
 #include "main/analysis/forms/FormSupport.h"
@@ -50,16 +51,16 @@ TTypologyPages::TTypologyPages(QWidget* parent) : QWidget(parent) {
   PageControl = new QTabWidget(this);
   rzTree1 = Tree("rzTree1");
   rzTree2 = Tree("rzTree2");
-  PageControl->addTab(rzTree1, QStringLiteral("Typologie"));
-  PageControl->addTab(rzTree2, QStringLiteral("Liste"));
+  PageControl->addTab(rzTree1, shared::LanguageText(8532, "Typologie"));
+  PageControl->addTab(rzTree2, shared::LanguageText(8533, "Liste"));
   auto button = [this](const QString& text, const char* name) { return NamedButton(this, text, name); };
-  Button2 = button(QStringLiteral("Tous"), "Button2");
-  Button3 = button(QStringLiteral("Aucun"), "Button3");
-  Button5 = button(QStringLiteral("Tout développer/Réduire"), "Button5");
-  Button6 = button(QStringLiteral("Rafraîchir"), "Button6");
-  Button1 = button(QStringLiteral("Commentaires"), "Button1");
+  Button2 = button(shared::LanguageText(8534, "Tous"), "Button2");
+  Button3 = button(shared::LanguageText(8535, "Aucun"), "Button3");
+  Button5 = button(shared::LanguageText(8536, "Tout développer/Réduire"), "Button5");
+  Button6 = button(shared::LanguageText(8537, "Rafraîchir"), "Button6");
+  Button1 = button(shared::LanguageText(8538, "Commentaires"), "Button1");
   Button6->setVisible(app::ShellFlags().MakerSite);
-  CheckBox1 = new QCheckBox(QStringLiteral("Masquer les postes non impliqués dans les normes IAS/IFRS sélectionnées"), this);
+  CheckBox1 = new QCheckBox(shared::LanguageText(8539, "Masquer les postes non impliqués dans les normes IAS/IFRS sélectionnées"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
   connect(Button2, &QPushButton::clicked, this, [this] { SetAll(true); });

@@ -1,6 +1,58 @@
 // With German chosen, the windows on the way into a dossier show no French text: each window is
 // built in French and in German and no visible German text may equal a French one of it.
 #include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/analysis/forms/BlocsRetraitementDlg.h"
+#include "main/analysis/forms/CopieScenarioDlg.h"
+#include "main/analysis/forms/DeviseInfo.h"
+#include "main/analysis/forms/DevisesForm.h"
+#include "main/analysis/forms/DevisesXlForm.h"
+#include "main/analysis/forms/ParametresTresorerieDlg.h"
+#include "main/analysis/forms/PreconisRTF.h"
+#include "main/analysis/forms/Proportionnaliser.h"
+#include "main/analysis/forms/ReagencementScenariosDlg.h"
+#include "main/analysis/forms/SaisonnaliteDlg.h"
+#include "main/analysis/forms/SensibiliteForm.h"
+#include "main/analysis/forms/TypologyPages.h"
+#include "main/dossier/forms/DefinitionRatios.h"
+#include "main/dossier/forms/DemosZ7.h"
+#include "main/dossier/forms/DesequilibresHist.h"
+#include "main/dossier/forms/DetectMultiEntreprises.h"
+#include "main/dossier/forms/DetruireDlg.h"
+#include "main/dossier/forms/ErreurFormules.h"
+#include "main/dossier/forms/FrmInfo.h"
+#include "main/dossier/forms/LoadErrorDlg.h"
+#include "main/dossier/forms/LoadOptionsDlg.h"
+#include "main/dossier/forms/RemiseAZeroDlg.h"
+#include "main/dossier/forms/SaveAllDlg.h"
+#include "main/dossier/forms/VerifFormules.h"
+#include "main/imports/forms/AccessForm.h"
+#include "main/imports/forms/CGAForm.h"
+#include "main/imports/forms/FileImportForms.h"
+#include "main/imports/forms/Korva16Dlg.h"
+#include "main/imports/forms/KorvaNembraForms.h"
+#include "main/imports/forms/NembraForm.h"
+#include "main/imports/forms/ToolForms.h"
+#include "main/settings/forms/AProposDlg.h"
+#include "main/settings/forms/ChangementStyleDlg.h"
+#include "main/settings/forms/ControleAnomalieForm.h"
+#include "main/settings/forms/LibelleEntierDlg.h"
+#include "main/settings/forms/ParametresAdministrateurDlg.h"
+#include "main/settings/forms/StylesForm.h"
+#include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphTools.h"
+#include "main/output/print/forms/PrintPreviewForm.h"
+#include "main/output/print/forms/PrnDlg.h"
+#include "main/output/reports/forms/ConfirmMosaiq.h"
+#include "main/output/reports/forms/EnregistrerZTW.h"
+#include "main/output/reports/forms/ExportExcel.h"
+#include "main/output/reports/forms/FrmReport.h"
+#include "main/output/reports/forms/GraphPrintDlg.h"
+#include "main/output/reports/forms/MosaiqueForm.h"
+#include "main/output/reports/forms/NotesReportForm.h"
+#include "main/output/reports/forms/OxSplit.h"
+#include "main/output/reports/forms/SendByEmail.h"
+#include "main/output/reports/forms/SendMailInfosDlg.h"
+#include "main/output/reports/forms/WorkingCapitalDetail.h"
 #include "main/analysis/forms/FrmMethode.h"
 #include "main/analysis/forms/MethUpdateFrm.h"
 #include "main/dossier/DossierLock.h"
@@ -19,6 +71,8 @@
 #include "main/settings/forms/PreferencesDlg.h"
 #include "main/settings/forms/ProfilSaveDlg.h"
 #include "main/shell/HelpCommands.h"
+#include "main/shell/document/CellEntry.h"
+#include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/HintWindows.h"
 #include "main/shell/OwnControls.h"
 #include "main/shell/InfoDlg.h"
@@ -240,6 +294,16 @@ QSet<QString> MethodUpdateTexts() {
   return texts;
 }
 
+// The texts of a walk in French, then in German.
+std::pair<QSet<QString>, QSet<QString>> InBothLanguages(const TWalk& walk) {
+  EXPECT_TRUE(shared::LoadLanguageLibrary(1));
+  ui::SetPlatformLanguage(1);
+  QSet<QString> french = walk();
+  EXPECT_TRUE(shared::LoadLanguageLibrary(3));
+  ui::SetPlatformLanguage(3);
+  return {french, walk()};
+}
+
 // A window with tabs, each tab shown in turn.
 template <class T>
 TWalk TabbedWindow() {
@@ -301,12 +365,7 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_TRUE(shared::LoadLanguageLibrary(1));
-    ui::SetPlatformLanguage(1);
-    const QSet<QString> french = c.Texts();
-    ASSERT_TRUE(shared::LoadLanguageLibrary(3));
-    ui::SetPlatformLanguage(3);
-    const QSet<QString> german = c.Texts();
+    const auto [french, german] = InBothLanguages(c.Texts);
     EXPECT_GT(german.size(), 0);
     QStringList left;
     for (const QString& t : german) {
@@ -362,4 +421,82 @@ TEST_F(GermanWindows, WorkingCapitalHintHoldsTheGermanInvitation) {
   bold.setBold(true);
   ASSERT_TRUE(app::TBFRHHintWindow::ClickInvitation().startsWith(QStringLiteral("Klicken")));
   EXPECT_GE(hint.CalcHintRect(400, QStringLiteral("x")).width(), QFontMetrics(bold).horizontalAdvance(app::TBFRHHintWindow::ClickInvitation()));
+}
+
+// Every other window of the program a user opens, built in French and in German: no German text
+// equals a French one but names, figures and words both languages write alike.
+TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
+  using namespace zelvane::analysis::forms;
+  using namespace zelvane::imports::forms;
+  using namespace zelvane::settings::forms;
+  using namespace zelvane::reports::forms;
+  using namespace zelvane::print::forms;
+  using namespace zelvane::graphs::forms;
+  const QSet<QString> same = {QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("ZELVANE"), QStringLiteral("Euro"),
+                              QStringLiteral("EUR"), QStringLiteral("1 EUR"), QStringLiteral("1 EUR ="), QStringLiteral("Excel"),
+                              QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
+                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom")};
+  struct TCase {
+    const char* Name;
+    TWalk Texts;
+  } cases[] = {
+#define W(T) {#T, TabbedWindow<T>()}
+      W(TCopieScenarioDlg), W(TDeviseInfo), W(TDevisesForm), W(TDevisesXlForm), W(TParametresTresorerieDlg), W(TPreconisRTF),
+      W(TProportionnaliser), W(TReagencementScenariosDlg), W(TSaisonnaliteDlg), W(TSensibiliteForm), W(TTypologyPages),
+      W(dossier::TDefinitionRatios), W(dossier::TDesequilibresHist), W(dossier::TDetruireDlg), W(dossier::TErreurFormules),
+      W(dossier::TLoadErrorDlg), W(dossier::TSaveAllDlg), W(dossier::TVerifFormules), W(TEtafiForm), W(TWinnersForm),
+      W(TBeicForm), W(TTDFCForm), W(TKorva16Dlg), W(TImporterDLG), W(TfConvertisseur), W(TChangementStyleDlg),
+      W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
+      W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH), W(TConfirmMosaiq),
+#undef W
+      {"TDetectMultiEntreprises",
+       [] {
+         dossier::TDetectMultiEntreprises w(nullptr, nullptr);
+         return VisibleTexts(w);
+       }},
+  };
+  // The model books' labels follow the label language, not the library: none is loaded here.
+  shared::ReleaseBooks();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto [french, german] = InBothLanguages(c.Texts);
+    QStringList left;
+    for (const QString& t : german) {
+      // Figures, scales ("/ 1 000", "x 100") and signs carry no language.
+      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…]*$"));
+      if ((french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch()) || t.contains(shared::kNotTranslated)) left << t;
+    }
+    left.sort();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// The checks of a typed value and the shipped currency names speak the interface language; the
+// French texts stay as they were.
+TEST_F(GermanWindows, InputChecksAndCurrencyNamesFollowTheLanguage) {
+  using app::TValueKind;
+  struct TCase {
+    int Language;
+    const char *NotANumber, *Negative, *TooLarge, *Unusual, *Dollar;
+  } cases[] = {
+      {3, "„Effectif moyen“ (Année N+1): „abc“ ist keine Zahl. Der bisherige Wert bleibt erhalten.",
+       "„Effectif moyen“ (Année N+1): der Wert darf nicht negativ sein", "„Effectif moyen“ (Année N+1): 2\u202F000 % liegt außerhalb",
+       "„Effectif moyen“ (Année N+1): 300 %: ein Prozentsatz über 200 % ist ungewöhnlich. Diesen Wert behalten?", "US-Dollar"},
+      {1, "« Effectif moyen » (Année N+1) : « abc » n'est pas un nombre. L'ancienne valeur est gardée.",
+       "« Effectif moyen » (Année N+1) : la valeur ne peut pas être négative", "« Effectif moyen » (Année N+1) : 2\u202F000 % est hors des limites",
+       "« Effectif moyen » (Année N+1) : 300 % : un pourcentage de plus de 200 % est inhabituel. Garder cette valeur ?", "Dollar américain"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    const QString name = app::InputName(QStringLiteral("Effectif moyen"), QStringLiteral("Année N+1"));
+    EXPECT_EQ(app::CheckTypedInput(TValueKind::NonNegative, QStringLiteral("abc"), name, u',').Message.toStdString(), c.NotANumber);
+    EXPECT_TRUE(app::CheckInputValue(TValueKind::NonNegative, -3, name).Message.startsWith(QString::fromUtf8(c.Negative)));
+    EXPECT_TRUE(app::CheckInputValue(TValueKind::Percent, 20, name).Message.startsWith(QString::fromUtf8(c.TooLarge)))
+        << app::CheckInputValue(TValueKind::Percent, 20, name).Message.toStdString();
+    EXPECT_EQ(app::CheckInputValue(TValueKind::Percent, 3, name).Question.toStdString(), c.Unusual);
+    EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar américain"), QStringLiteral("USD"), 1, 1}).toStdString(), c.Dollar);
+    // A name the user wrote stays as written.
+    EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar US"), QStringLiteral("USD"), 1, 1}), QStringLiteral("Dollar US"));
+  }
 }

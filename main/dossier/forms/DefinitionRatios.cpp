@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DefinitionRatios.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -20,15 +21,15 @@ TDefinitionRatios::TDefinitionRatios(QWidget* parent) : QFrame(parent) {
   MyPanel1->installEventFilter(this);
   // The options keep their height; the folded strip shows their first line only.
   FOptions = new QWidget(MyPanel1);
-  Label1 = new QLabel(QStringLiteral("Affichage :"), FOptions);
-  cbActive = new QCheckBox(QStringLiteral("Activé"), FOptions);
-  cbActive->setToolTip(QStringLiteral("Affiche/masque cette fenêtre"));
+  Label1 = new QLabel(shared::LanguageText(8475, "Affichage :"), FOptions);
+  cbActive = new QCheckBox(shared::LanguageText(8476, "Activé"), FOptions);
+  cbActive->setToolTip(shared::LanguageText(8477, "Affiche/masque cette fenêtre"));
   cbActive->setChecked(true);
-  rbInfos = new QRadioButton(QStringLiteral("Lorsque des informations sont disponibles"), FOptions);
-  rbInfos->setToolTip(QStringLiteral("Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
+  rbInfos = new QRadioButton(shared::LanguageText(8478, "Lorsque des informations sont disponibles"), FOptions);
+  rbInfos->setToolTip(shared::LanguageText(8479, "Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
   rbInfos->setEnabled(false);
-  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), FOptions);
-  rbAnyTime->setToolTip(QStringLiteral("Affiche cette fenêtre dès que des informations sont disponibles"));
+  rbAnyTime = new QRadioButton(shared::LanguageText(8480, "Permanent"), FOptions);
+  rbAnyTime->setToolTip(shared::LanguageText(8481, "Affiche cette fenêtre dès que des informations sont disponibles"));
   rbAnyTime->setChecked(true);
   auto* options = new QVBoxLayout(FOptions);
   options->setContentsMargins(2, 0, 2, 0);

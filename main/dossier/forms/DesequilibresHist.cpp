@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DesequilibresHist.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
@@ -22,7 +23,7 @@ constexpr int kFolded = 17, kUnfolded = 72;
 
 TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
   Title = new QLabel(this);
-  Title->setText(QStringLiteral("<b>Déséquilibres de l'historique <font color=red>critiques</font> et "
+  Title->setText(shared::LanguageText(8521, "<b>Déséquilibres de l'historique <font color=red>critiques</font> et "
                                 "<font color=fuchsia>secondaires :</font></b>"));
   ListBox1 = new QListWidget(this);
   ListBox1->setUniformItemSizes(true);
@@ -30,13 +31,13 @@ TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
   MyPanel1->setFixedHeight(kFolded);
   MyPanel1->installEventFilter(this);
   Label1 = new QLabel(QStringLiteral("\u25BE"), MyPanel1);
-  Label2 = new QLabel(QStringLiteral("Affichage de la fenêtre des déséquilibres"), MyPanel1);
-  rbHisto = new QRadioButton(QStringLiteral("Lorsque l'historique est actif"), MyPanel1);
-  rbHisto->setToolTip(QStringLiteral("Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
+  Label2 = new QLabel(shared::LanguageText(8482, "Affichage de la fenêtre des déséquilibres"), MyPanel1);
+  rbHisto = new QRadioButton(shared::LanguageText(8483, "Lorsque l'historique est actif"), MyPanel1);
+  rbHisto->setToolTip(shared::LanguageText(8479, "Affiche cette fenêtre uniquement lorsque l'historique est affiché"));
   rbHisto->setChecked(true);
-  rbAnyTime = new QRadioButton(QStringLiteral("Permanent"), MyPanel1);
-  rbAnyTime->setToolTip(QStringLiteral("Affiche cette fenêtre dès que des informations sont disponibles"));
-  rbHidden = new QRadioButton(QStringLiteral("Masqué"), MyPanel1);
+  rbAnyTime = new QRadioButton(shared::LanguageText(8480, "Permanent"), MyPanel1);
+  rbAnyTime->setToolTip(shared::LanguageText(8481, "Affiche cette fenêtre dès que des informations sont disponibles"));
+  rbHidden = new QRadioButton(shared::LanguageText(8484, "Masqué"), MyPanel1);
   auto* options = new QVBoxLayout(MyPanel1);
   options->setContentsMargins(2, 0, 2, 0);
   auto* head = new QHBoxLayout;
@@ -99,9 +100,9 @@ void TDesequilibresHist::ListBox1Click(int index) {
 }
 
 void TDesequilibresHist::rbHiddenMouseDown() {
-  const QString text = QStringLiteral("Vous souhaitez masquer la fenêtre des déséquilibres.\nVous pouvez à tout moment la "
+  const QString text = shared::LanguageText(8522, "Vous souhaitez masquer la fenêtre des déséquilibres.\nVous pouvez à tout moment la "
                                       "réafficher par la commande de menu \"Historique-Autoriser l'affichage des déséquilibres\"");
-  if (ui::MessageDlgCaption(QStringLiteral("Avertissement"), text, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) != ui::mrOk) {
+  if (ui::MessageDlgCaption(shared::LanguageText(8485, "Avertissement"), text, ui::TMsgDlgType::mtInformation, ui::mbOKCancel) != ui::mrOk) {
     rbHisto->setChecked(true);
     return;
   }

@@ -60,34 +60,31 @@ void TProgramMultiCompanyHost::FullRecalculation() {
 
 TDetectMultiEntreprises::TDetectMultiEntreprises(QWidget* owner, IMultiCompanyHost* host)
     : QDialog(owner), FHost(host ? *host : FProgramHost) {
-  setWindowTitle(QStringLiteral("Détection automatique de données multi-entreprises"));
+  setWindowTitle(shared::LanguageText(8320, "Détection automatique de données multi-entreprises"));
   setFixedHeight(371);
   setMinimumWidth(661);
-  Label3 = new QLabel(QStringLiteral("Les identificateurs SIREN des entreprises dans les 3 colonnes historiques ne sont pas "
-                                     "identiques."),
-                      this);
-  Label1 = new QLabel(
-      QStringLiteral("Dans ce cas, ZELVANE déduit que les colonnes contiennent des données d'entreprises différentes "
-                     "(comparaison/benchmarking d'entreprises), et affiche donc dans l'entête pour chaque colonne le nom des "
-                     "entreprises correspondantes.\n\nDans cette situation particulère :\n - le module ZELVANE-Evaluation, qui "
-                     "n'évalue que les données d'une même entreprise, est donc désactivé et n'est plus affiché.\n - les 3 "
-                     "colonnes sont rendues indépendantes (les reports d'une année sur l'autre sont inhibés)\n\nSi vous estimez "
-                     "que ZELVANE se trompe en détectant des entreprises différentes, vous pouvez corriger les noms et/ou SIREN "
-                     "qui apparaissernt dans chaque colonne afin qu'il y ait partout les mêmes informations."),
-      this);
+  Label3 = new QLabel(shared::LanguageText(8321, "Les identificateurs SIREN des entreprises dans les 3 colonnes historiques ne sont pas identiques."), this);
+  Label1 = new QLabel(shared::LanguageText(8322,
+                                          "Dans ce cas, ZELVANE déduit que les colonnes contiennent des données d'entreprises différentes (comparaison/be"
+                                          "nchmarking d'entreprises), et affiche donc dans l'entête pour chaque colonne le nom des entreprises correspond"
+                                          "antes.\n\nDans cette situation particulière :\n - le module ZELVANE-Evaluation, qui n'évalue que les données d"
+                                          "'une même entreprise, est donc désactivé et n'est plus affiché.\n - les 3 colonnes sont rendues indépendantes "
+                                          "(les reports d'une année sur l'autre sont inhibés)\n\nSi vous estimez que ZELVANE se trompe en détectant des e"
+                                          "ntreprises différentes, vous pouvez corriger les noms et/ou SIREN qui apparaissent dans chaque colonne afin qu"
+                                          "'il y ait partout les mêmes informations."), this);
   Label1->setWordWrap(true);
-  Label2 = new QLabel(QStringLiteral("Corrigez les informations ci-dessous, s'il s'agit d'une seule et même entreprise :"), this);
+  Label2 = new QLabel(shared::LanguageText(8323, "Corrigez les informations ci-dessous, s'il s'agit d'une seule et même entreprise :"), this);
   tsGrid1 = new QTableWidget(2, 4, this);
-  tsGrid1->setHorizontalHeaderLabels({QString(), QStringLiteral("Historique 1"), QStringLiteral("Historique 2"),
-                                      QStringLiteral("Historique 3")});
+  const QString history = shared::LanguageText(8324, "Historique %1");
+  tsGrid1->setHorizontalHeaderLabels({QString(), history.arg(1), history.arg(2), history.arg(3)});
   tsGrid1->verticalHeader()->hide();
   for (int r = 0; r < 2; ++r) {
-    auto* title = new QTableWidgetItem(r == 0 ? QStringLiteral("Nom ") : QStringLiteral("Siret"));
+    auto* title = new QTableWidgetItem(r == 0 ? shared::LanguageText(8325, "Nom ") : QStringLiteral("Siret"));
     title->setFlags(Qt::ItemIsEnabled);
     title->setBackground(Qt::lightGray);
     tsGrid1->setItem(r, 0, title);
   }
-  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Button1 = new QPushButton(shared::LanguageText(0, "Ok"), this);
   Button1->setDefault(true);
   Button2 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/DetruireDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/DossierDelete.h"
 
@@ -21,8 +22,8 @@ TDetruireDlg::TDetruireDlg(QWidget* parent) : TDemarr2(parent) {
   rbFormules->hide();
   rbValeurs->hide();
   if (auto* label = findChild<QLabel*>(QStringLiteral("lbCharger"))) label->hide();
-  Button1->setText(QStringLiteral("&Détruire"));
-  Button2->setText(QStringLiteral("&Fermer"));
+  Button1->setText(shared::LanguageText(8436, "&Détruire"));
+  Button2->setText(shared::LanguageText(8403, "&Fermer"));
   Button4->hide();
   // Enter closes: a deletion is never the default.
   Button1->setDefault(false);
@@ -35,7 +36,7 @@ TDetruireDlg::TDetruireDlg(QWidget* parent) : TDemarr2(parent) {
 
 void TDetruireDlg::showEvent(QShowEvent* e) {
   TDemarr2::showEvent(e);
-  setWindowTitle(QStringLiteral("Détruire un dossier"));
+  setWindowTitle(shared::LanguageText(8437, "Détruire un dossier"));
   TaskClick(1);
   ZoomForm(this, false);
 }

@@ -14,7 +14,7 @@
 namespace zelvane::dossier {
 
 TErreurFormules::TErreurFormules(QWidget* parent) : TZelvaneForm(parent) {
-  setWindowTitle(QStringLiteral("Erreur de récupération de formule"));
+  setWindowTitle(shared::LanguageText(8330, "Erreur de récupération de formule"));
   auto* layout = new QVBoxLayout(this);
   auto label = [&](const QString& text) {
     auto* l = new QLabel(text, this);
@@ -26,11 +26,11 @@ TErreurFormules::TErreurFormules(QWidget* parent) : TZelvaneForm(parent) {
   layout->addWidget(Memo1);
   label(FormulaErrorCause());
   label(FormulaErrorAdvice());
-  CheckBox1 = new QCheckBox(QStringLiteral("Ne plus affichez cette alterte et ignorer les erreurs suivantes"), this);
+  CheckBox1 = new QCheckBox(shared::LanguageText(8331, "Ne plus afficher cette alerte et ignorer les erreurs suivantes"), this);
   layout->addWidget(CheckBox1);
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
-  auto* valider = new QPushButton(QStringLiteral("&Valider"), this);
+  auto* ok = new QPushButton(shared::LanguageText(0, "&Ok"), this);
+  auto* valider = new QPushButton(shared::LanguageText(8332, "&Valider"), this);
   auto* annuler = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
   valider->setDefault(true);
   buttons->addWidget(ok);
@@ -64,7 +64,7 @@ void TErreurFormules::Button2Click() {
     accept();
     return;
   }
-  ui::ShowMessage(QStringLiteral("La Formule n'est pas correcte."));
+  ui::ShowMessage(shared::LanguageText(8333, "La Formule n'est pas correcte."));
 }
 
 void InstallFormulaErrorWindow() {

@@ -20,16 +20,19 @@ namespace zelvane::dossier {
 TSaveAllDlg::TSaveAllDlg(QWidget* parent) : TZelvaneForm(parent) {
   setWindowTitle(shared::LanguageText(8229, "Enregistrer tout"));
   auto* layout = new QGridLayout(this);
-  const std::pair<const char*, int> rows[] = {{"&Admin", shared::ckParams},     {"&Histo", shared::ckHistory},
-                                              {"&Decis", shared::ckComponents}, {"&Annuel", shared::ckAnnual},
-                                              {"&Trésorerie", shared::ckTreasury}, {"&Trevix", shared::ckVendorView}};
+  const std::pair<QString, int> rows[] = {{shared::LanguageText(8340, "&Admin"), shared::ckParams},
+                                          {shared::LanguageText(8341, "&Histo"), shared::ckHistory},
+                                          {shared::LanguageText(8342, "&Decis"), shared::ckComponents},
+                                          {shared::LanguageText(8343, "&Annuel"), shared::ckAnnual},
+                                          {shared::LanguageText(8344, "&Trésorerie"), shared::ckTreasury},
+                                          {shared::LanguageText(8345, "&Trevix"), shared::ckVendorView}};
   for (size_t i = 0; i < std::size(rows); ++i) {
     auto* panel = new QWidget(this);
     auto* pl = new QHBoxLayout(panel);
     TRow& r = Rows[i];
     r.Kind = rows[i].second;
     r.Panel = panel;
-    r.Check = new QCheckBox(QString::fromUtf8(rows[i].first), panel);
+    r.Check = new QCheckBox(rows[i].first, panel);
     r.Ztw = new QRadioButton(QStringLiteral("ZTW"), panel);
     r.Excel = new QRadioButton(QStringLiteral("Excel"), panel);
     auto* group = new QButtonGroup(panel);
@@ -51,14 +54,14 @@ TSaveAllDlg::TSaveAllDlg(QWidget* parent) : TZelvaneForm(parent) {
     }
   }
   Rows[5].Panel->setVisible(bool(app::ChildForms()[shared::ckVendorView]));
-  const std::pair<const char*, void (TSaveAllDlg::*)()> buttons[] = {{"&Tous", &TSaveAllDlg::Button1Click},
-                                                                     {"&Aucun", &TSaveAllDlg::Button2Click},
-                                                                     {"ZTW", &TSaveAllDlg::Button5Click},
-                                                                     {"Excel", &TSaveAllDlg::Button6Click},
-                                                                     {"&Enregistrer", &TSaveAllDlg::Button3Click}};
+  const std::pair<QString, void (TSaveAllDlg::*)()> buttons[] = {{shared::LanguageText(8346, "&Tous"), &TSaveAllDlg::Button1Click},
+                                                                 {shared::LanguageText(8347, "&Aucun"), &TSaveAllDlg::Button2Click},
+                                                                 {QStringLiteral("ZTW"), &TSaveAllDlg::Button5Click},
+                                                                 {QStringLiteral("Excel"), &TSaveAllDlg::Button6Click},
+                                                                 {shared::LanguageText(8348, "&Enregistrer"), &TSaveAllDlg::Button3Click}};
   int column = 0;
   for (const auto& [caption, handler] : buttons) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(caption, this);
     layout->addWidget(b, 6 + column / 3, column % 3);
     ++column;
     connect(b, &QPushButton::clicked, this, handler);

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/VerifFormules.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/FormulaChecks.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -21,32 +22,32 @@
 namespace zelvane::dossier {
 
 TVerifFormules::TVerifFormules(QWidget* parent) : TZelvaneForm(parent) {
-  setWindowTitle(QStringLiteral("Vérification d'anciennes formules"));
+  setWindowTitle(shared::LanguageText(8471, "Vérification d'anciennes formules"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setMinimumSize(550, 220);
   auto* layout = new QVBoxLayout(this);
   for (const QString& text :
-       {QStringLiteral("Votre dossier, sauvegardé avec une version précédente de ZELVANE 6, contient des formules dans les lignes "
+       {shared::LanguageText(8523, "Votre dossier, sauvegardé avec une version précédente de ZELVANE 6, contient des formules dans les lignes "
                        "suivantes, qui sont peut-être en décalage avec le dossier d'origine."),
-        QStringLiteral("Si votre dossier comporte des erreurs, vérifiez les formules dans chacune des lignes suivantes :")}) {
+        shared::LanguageText(8472, "Si votre dossier comporte des erreurs, vérifiez les formules dans chacune des lignes suivantes :")}) {
     auto* l = new QLabel(text, this);
     l->setWordWrap(true);
     layout->addWidget(l);
   }
   lbFormules = new QListWidget(this);
-  lbFormules->setToolTip(QStringLiteral("Cliquez sur un libellé pour afficher la ligne correspondante dans ZELVANE 7\n\n"
+  lbFormules->setToolTip(shared::LanguageText(8524, "Cliquez sur un libellé pour afficher la ligne correspondante dans ZELVANE 7\n\n"
                                         "Les libellés en gris clair se trouvent dans des feuilles masquées, mais accessibles."));
   layout->addWidget(lbFormules);
   for (const QString& text :
-       {QStringLiteral("Vous pouvez à tout moment réafficher cette fenêtre en appuyant sur Ctrl-Alt-V"),
-        QStringLiteral("Si des difficultés subsistent, n'hésitez pas à contacter le support de ZELVANE."),
-        QStringLiteral("Pour vous éviter ce travail de correction, vous pouvez également recharger ce même dossier en sélectionnant "
+       {shared::LanguageText(8473, "Vous pouvez à tout moment réafficher cette fenêtre en appuyant sur Ctrl-Alt-V"),
+        shared::LanguageText(8474, "Si des difficultés subsistent, n'hésitez pas à contacter le support de ZELVANE."),
+        shared::LanguageText(8525, "Pour vous éviter ce travail de correction, vous pouvez également recharger ce même dossier en sélectionnant "
                        "\"valeurs\" au lieu de \"formules\".")}) {
     auto* l = new QLabel(text, this);
     l->setWordWrap(true);
     layout->addWidget(l);
   }
-  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(8403, "&Fermer"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(close);

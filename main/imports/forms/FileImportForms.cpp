@@ -10,6 +10,7 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,8 +43,8 @@ bool HasSuffix(const QString& fileName, std::initializer_list<const char*> suffi
 
 TEtafiForm::TEtafiForm(QWidget* parent) : TKorva16Dlg(parent) {
   setObjectName(QStringLiteral("TEtafiForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise ETAFI/MCC"));
-  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le fichier généré par ETAFI/MCC :"));
+  setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("ETAFI/MCC")));
+  FLabel1->setText(FolderStep(QStringLiteral("ETAFI/MCC")));
 }
 
 void TEtafiForm::ReadInfosFromCurrentFile(const QString& path) {
@@ -56,11 +57,11 @@ void TEtafiForm::ReadInfosFromCurrentFile(const QString& path) {
 
 TWinnersForm::TWinnersForm(QWidget* parent) : TKorva16Dlg(parent) {
   setObjectName(QStringLiteral("TWinnersForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise WINNER"));
-  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par WINNER :"));
+  setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("WINNER")));
+  FLabel1->setText(FolderStep(QStringLiteral("WINNER")));
   const QSignalBlocker block(ComboBox1);
   ComboBox1->clear();
-  ComboBox1->addItems({QStringLiteral("Fichiers WINNER (*.plq)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->addItems({FilesFilter(QStringLiteral("WINNER"), QStringLiteral("*.plq")), AllFilesFilter()});
   ComboBox1->setCurrentIndex(0);
   Refilter();
 }
@@ -92,11 +93,11 @@ void TWinnersForm::ReadInfosFromCurrentFile(const QString& path) {
 
 TBeicForm::TBeicForm(QWidget* parent) : TKorva16Dlg(parent) {
   setObjectName(QStringLiteral("TBeicForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise BEIC"));
-  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par BEIC :"));
+  setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("BEIC")));
+  FLabel1->setText(FolderStep(QStringLiteral("BEIC")));
   const QSignalBlocker block(ComboBox1);
   ComboBox1->clear();
-  ComboBox1->addItems({QStringLiteral("Fichiers BEIC (*.xls)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->addItems({FilesFilter(QStringLiteral("BEIC"), QStringLiteral("*.xls")), AllFilesFilter()});
   ComboBox1->setCurrentIndex(0);
   Refilter();
 }
@@ -115,11 +116,11 @@ void TBeicForm::ReadInfosFromCurrentFile(const QString& path) {
 
 TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   setObjectName(QStringLiteral("TTDFCForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise TDFC"));
-  FLabel1->setText(QStringLiteral("1. Sélectionnez le répertoire où se trouve le fichier généré par TDFC :"));
+  setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("TDFC")));
+  FLabel1->setText(FolderStep(QStringLiteral("TDFC")));
   const QSignalBlocker block(ComboBox1);
   ComboBox1->clear();
-  ComboBox1->addItems({QStringLiteral("Fichiers TDFC (*.TDFC) ou EDI (*.EDI)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->addItems({shared::LanguageText(8312, "Fichiers TDFC (*.TDFC) ou EDI (*.EDI)"), AllFilesFilter()});
   ComboBox1->setCurrentIndex(1);
   cbLiasse = new QComboBox(this);
   cbLiasse->setObjectName(QStringLiteral("cbLiasse"));
@@ -180,7 +181,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
   TTDFC_Parseur parser(path, true);
   interchange.ParseMessage(index, parser);
   if (!parser.HasReturn())
-    throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse (ni date de clôture, ni montant).").arg(path));
+    throw EImportError(shared::LanguageText(8315, "Le fichier %1 ne contient aucune liasse (ni date de clôture, ni montant).").arg(path));
   FSimplified = parser.IsSimplified();
   // The history's mapping columns: the row's key and the return key that feeds it.
   QList<std::pair<QString, QString>> mapping;
@@ -191,7 +192,7 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
 
 void TTDFCForm::ShowFileInfos() {
   TKorva16Dlg::ShowFileInfos();
-  if (FSimplified) StaticText1->setText(QStringLiteral("Historique simplifié"));
+  if (FSimplified) StaticText1->setText(shared::LanguageText(8313, "Historique simplifié"));
 }
 
 bool TTDFCForm::ImportIntoDossier(bool confirmed) {
@@ -218,7 +219,7 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   for (int c = 0; c < 3 && history && !extras.VendorMode(); ++c)
     if (choice.Word(c) == 1) warnings << FinishReturnColumn(*history, c + 1, choice.DateText(c), FStore);
   if (!warnings.isEmpty())
-    extras.Warn(QStringLiteral("Liasse de l'édition %1 des formulaires (%2) :\n").arg(FStore.Edition).arg(FStore.EditionFrom) + warnings.join(u'\n'));
+    extras.Warn(shared::LanguageText(8314, "Liasse de l'édition %1 des formulaires (%2) :").arg(FStore.Edition).arg(FStore.EditionFrom) + u'\n' + warnings.join(u'\n'));
   return true;
 }
 

@@ -68,11 +68,21 @@ QString StartFolder(const QString& section) {
 // ------------------------------------------------------------------------------------------------
 // The dialog
 
+QString TKorva16Dlg::FolderStep(const QString& software) {
+  return shared::LanguageText(8301, "1. Sélectionnez le répertoire où se trouve le fichier généré par %1 :").arg(software);
+}
+
+QString TKorva16Dlg::FilesFilter(const QString& kind, const QString& pattern) {
+  return shared::LanguageText(8311, "Fichiers %1 (%2)").arg(kind, pattern);
+}
+
+QString TKorva16Dlg::AllFilesFilter() { return shared::LanguageText(8310, "Tous (*.*)"); }
+
 TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("TKorva16Dlg"));
-  setWindowTitle(QStringLiteral("Charger une entreprise Korva"));
+  setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("Korva")));
   auto* layout = new QVBoxLayout(this);
-  FLabel1 = new QLabel(QStringLiteral("1. Sélectionnez le répertoire où se trouve le ficihier généré par Korva :"), this);
+  FLabel1 = new QLabel(FolderStep(QStringLiteral("Korva")), this);
   layout->addWidget(FLabel1);
   auto* browse = new QHBoxLayout;
   twRepertoires = NewFolderTree(this, FFolders);
@@ -85,10 +95,10 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   browse->addWidget(lwFichiers, 2);
   layout->addLayout(browse, 1);
   auto* ext = new QHBoxLayout;
-  ext->addWidget(new QLabel(QStringLiteral("Extensions de fichiers :"), this));
+  ext->addWidget(new QLabel(shared::LanguageText(8302, "Extensions de fichiers :"), this));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({QStringLiteral("Fichiers TXT (*.TXT)"), QStringLiteral("Fichiers ASC (*.ASC)"), QStringLiteral("Tous (*.*)")});
+  ComboBox1->addItems({FilesFilter(QStringLiteral("TXT"), QStringLiteral("*.TXT")), FilesFilter(QStringLiteral("ASC"), QStringLiteral("*.ASC")), AllFilesFilter()});
   ComboBox1->setCurrentIndex(1);
   ext->addWidget(ComboBox1, 1);
   layout->addLayout(ext);
@@ -98,7 +108,7 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   FileError->setStyleSheet(QStringLiteral("color: #a00000"));
   FileError->hide();
   layout->addWidget(FileError);
-  layout->addWidget(new QLabel(QStringLiteral("2. Sélectionnez les années à charger :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8303, "2. Sélectionnez les années à charger :"), this));
   auto* frame = new QGridLayout;
   Nom = new QLineEdit(this);
   Nom->setObjectName(QStringLiteral("Nom"));
@@ -107,16 +117,16 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(48);
-  StaticText1 = new QLabel(QStringLiteral("Comptes consolidés"), this);
+  StaticText1 = new QLabel(shared::LanguageText(7312, "Comptes consolidés"), this);
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
-  frame->addWidget(new QLabel(QStringLiteral("Nom :"), this), 0, 0);
+  frame->addWidget(new QLabel(shared::LanguageText(8304, "Nom :"), this), 0, 0);
   frame->addWidget(Nom, 0, 1);
-  frame->addWidget(new QLabel(QStringLiteral("Nom court :"), this), 1, 0);
+  frame->addWidget(new QLabel(shared::LanguageText(8305, "Nom court :"), this), 1, 0);
   frame->addWidget(Court, 1, 1);
   frame->addWidget(Memo1, 2, 0, 1, 2);
   frame->addWidget(StaticText1, 3, 0, 1, 2);
   for (int i = 0; i < 5; ++i) {
-    auto* label = new QLabel(QStringLiteral("Colonne %1").arg(i + 1), this);
+    auto* label = new QLabel(shared::LanguageText(7321, "Colonne %1").arg(i + 1), this);
     cb[i] = new QComboBox(this);
     cb[i]->setObjectName(QStringLiteral("cb%1").arg(i + 1));
     frame->addWidget(label, i, 2);
@@ -127,14 +137,14 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
     }
   }
   layout->addLayout(frame);
-  CheckBox1 = new QCheckBox(QStringLiteral("Nom du dossier"), this);
+  CheckBox1 = new QCheckBox(shared::LanguageText(8306, "Nom du dossier"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
-  CheckBox1->setToolTip(QStringLiteral("Permet d'utiliser le nom de cette entreprise comme nom du dossier"));
+  CheckBox1->setToolTip(shared::LanguageText(8307, "Permet d'utiliser le nom de cette entreprise comme nom du dossier"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(CheckBox1);
   buttons->addStretch(1);
-  Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Button1 = new QPushButton(shared::LanguageText(0, "&Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setDefault(true);
   Button2 = new QPushButton(shared::LanguageText(1, "&Annuler"), this);
@@ -244,7 +254,7 @@ void TKorva16Dlg::ShowFileInfos() {
   const std::array<int, 5> items = PreselectYears(FInfos, dossier);
   for (int i = 0; i < 5; ++i) {
     cb[i]->clear();
-    cb[i]->addItems({QStringLiteral("<Aucun exercice>"), QStringLiteral("<Effacer>")});
+    cb[i]->addItems({shared::LanguageText(8308, "<Aucun exercice>"), shared::LanguageText(8309, "<Effacer>")});
     for (const TOfferedDate& d : FInfos.Dates) cb[i]->addItem(d.Date);
     cb[i]->setCurrentIndex(items[i]);
   }

@@ -43,6 +43,10 @@ public:
   virtual void ShowFileInfos();
   // The confirmation, then the chosen years into the dossier. False when cancelled.
   virtual bool ImportIntoDossier(bool confirmed = false);
+  // Texts the family shares: the folder step naming the software, a file-type filter, all files.
+  static QString FolderStep(const QString& software);
+  static QString FilesFilter(const QString& kind, const QString& pattern);
+  static QString AllFilesFilter();
 
   // Widgets read by tests.
   QTreeView* twRepertoires = nullptr;

@@ -35,7 +35,7 @@ namespace zelvane::imports::forms {
 
 TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TImporterDLG"));
-  setWindowTitle(QStringLiteral("Importation de données à partir d'un dossier ZELVANE 7"));
+  setWindowTitle(shared::LanguageText(8545, "Importation de données à partir d'un dossier ZELVANE 7"));
   auto* layout = new QVBoxLayout(this);
   auto* browse = new QHBoxLayout;
   StShellTreeView1 = NewFolderTree(this, FFolders);
@@ -53,13 +53,13 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   for (int k = 0; k < 3; ++k) {
     cbHisto[k] = new QComboBox(this);
     cbHisto[k]->setObjectName(QStringLiteral("cbHisto%1").arg(k + 1));
-    grid->addWidget(new QLabel(QStringLiteral("Colonne %1").arg(k + 1), this), k, 0);
+    grid->addWidget(new QLabel(shared::LanguageText(8546, "Colonne %1").arg(k + 1), this), k, 0);
     grid->addWidget(cbHisto[k], k, 1);
   }
   layout->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  Button1 = new QPushButton(QStringLiteral("Importer"), this);
+  Button1 = new QPushButton(shared::LanguageText(8547, "Importer"), this);
   auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   buttons->addWidget(Button1);
   buttons->addWidget(cancel);
@@ -80,7 +80,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
 void TImporterDLG::ClearLists() {
   for (QComboBox* cb : cbHisto) {
     cb->clear();
-    cb->addItems({QStringLiteral("<aucun>"), QStringLiteral("<effacer>")});
+    cb->addItems({shared::LanguageText(8548, "<aucun>"), shared::LanguageText(8549, "<effacer>")});
     cb->setCurrentIndex(0);
     cb->setEnabled(false);
   }
@@ -108,7 +108,7 @@ void TImporterDLG::SelectFile(const QString& path) {
   try {
     const TDossierColumns columns = ReadDossierColumns(path);
     if (!columns.HasHistory) {
-      FileError->setText(QStringLiteral("Le dossier %1 n'a pas d'historique.").arg(path));
+      FileError->setText(shared::LanguageText(8550, "Le dossier %1 n'a pas d'historique.").arg(path));
       FileError->show();
       return;
     }
@@ -129,7 +129,7 @@ bool TImporterDLG::Import() {
   std::array<int, 3> items{};
   for (int k = 0; k < 3; ++k) items[k] = cbHisto[k]->currentIndex();
   TShellCompanyLoadHost host(1);
-  host.StartProgress(QStringLiteral("Chargement du dossier"), 3);
+  host.StartProgress(shared::LanguageText(8551, "Chargement du dossier"), 3);
   try {
     LoadDossierColumns(FFile, items);
   } catch (const EImportError& e) {
@@ -148,28 +148,28 @@ bool TImporterDLG::Import() {
 
 TfConvertisseur::TfConvertisseur(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("TfConvertisseur"));
-  setWindowTitle(QStringLiteral("Convertisseur"));
+  setWindowTitle(shared::LanguageText(8552, "Convertisseur"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Valeur de conversion :"), this));
+  row->addWidget(new QLabel(shared::LanguageText(8553, "Valeur de conversion :"), this));
   Edit1 = new QLineEdit(QStringLiteral("6,55957"), this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   row->addWidget(Edit1);
   layout->addLayout(row);
-  rbValue = new QRadioButton(QStringLiteral("Remplacer le contenu de la cellule par le résultat de la conversion"), this);
-  rbFormula = new QRadioButton(QStringLiteral("Transformer le contenu de la cellule par la formule de conversion"), this);
+  rbValue = new QRadioButton(shared::LanguageText(8554, "Remplacer le contenu de la cellule par le résultat de la conversion"), this);
+  rbFormula = new QRadioButton(shared::LanguageText(8555, "Transformer le contenu de la cellule par la formule de conversion"), this);
   rbFormula->setChecked(true);
   layout->addWidget(rbValue);
-  layout->addWidget(new QLabel(QStringLiteral("Exemple : ancienne valeur : 10000  -> nouvelle valeur :1524\n"
+  layout->addWidget(new QLabel(shared::LanguageText(8556, "Exemple : ancienne valeur : 10000  -> nouvelle valeur :1524\n"
                                               "ou ancienne valeur : =(500*2)  -> nouvelle valeur :1524 "), this));
   layout->addWidget(rbFormula);
-  layout->addWidget(new QLabel(QStringLiteral("Exemple : ancienne valeur : 10000  -> nouvelle valeur :=(1000)/6,55957"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8557, "Exemple : ancienne valeur : 10000  -> nouvelle valeur :=(1000)/6,55957"), this));
   auto* buttons = new QHBoxLayout;
-  auto* apply = new QPushButton(QStringLiteral("Appliquer"), this);
+  auto* apply = new QPushButton(shared::LanguageText(8542, "Appliquer"), this);
   apply->setDefault(true);
-  auto* close = new QPushButton(QStringLiteral("Fermer"), this);
-  auto* recalc = new QPushButton(QStringLiteral("Recalculer"), this);
+  auto* close = new QPushButton(shared::LanguageText(8558, "Fermer"), this);
+  auto* recalc = new QPushButton(shared::LanguageText(8559, "Recalculer"), this);
   buttons->addWidget(apply);
   buttons->addWidget(close);
   buttons->addWidget(recalc);
@@ -195,7 +195,7 @@ bool TfConvertisseur::Button1Click() {
   const TConversionResult result = ConvertSelection(*book, conversion);
   if (result.Converted > 0) app::Zelvane().SetModified(true);
   if (result.Locked > 0)
-    ui::ShowMessage(QStringLiteral("%1 cellule(s) protégée(s) n'ont pas été converties.").arg(result.Locked));
+    ui::ShowMessage(shared::LanguageText(8560, "%1 cellule(s) protégée(s) n'ont pas été converties.").arg(result.Locked));
   return result.Converted > 0;
 }
 

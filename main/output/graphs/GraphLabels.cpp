@@ -1,4 +1,5 @@
 #include "main/output/graphs/GraphLabels.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
@@ -13,7 +14,7 @@ const QChar kNbsp(0x00A0);
 }
 
 QStringList ScaleItems() {
-  return {QStringLiteral("Unités"), QStringLiteral("Milliers"), QStringLiteral("Millions"), QStringLiteral("Milliards")};
+  return {shared::LanguageText(8316, "Unités"), shared::LanguageText(8317, "Milliers"), shared::LanguageText(8318, "Millions"), shared::LanguageText(8319, "Milliards")};
 }
 
 QString ScaleText(int item) {

@@ -1,4 +1,5 @@
 #include "main/settings/forms/AProposDlg.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/settings/StyleApplication.h"
@@ -63,7 +64,7 @@ QLabel* TAProposDlg::Value(const char* name) const { return findChild<QLabel*>(Q
 void TAProposDlg::FormCreate() {
   const TSystemInfo info = ReadSystemInfo(QCoreApplication::applicationFilePath());
   FVolume = info.Volume;
-  Value("stZelvane")->setText(ui::ApplicationTitle() + QStringLiteral("\nVersion : ") + app::GetVersionText());
+  Value("stZelvane")->setText(ui::ApplicationTitle() + shared::LanguageText(8561, "\nVersion : ") + app::GetVersionText());
   Value("stInfoProcesseur")->setText(info.Processor);
   Value("stInfoversionOs")->setText(info.System);
   Value("stInfoMemoireLibre")->setText(info.FreeMemory);
@@ -102,7 +103,7 @@ void TAProposDlg::Traduire() {
   Value("stRessourcesLibres")->setText(Tr(1607, "Ressources disponibles :"));
   Value("stTailleDisque")->setText(Tr(1608, "Taille disque :") + QStringLiteral(" (") + FVolume + QLatin1Char(')'));
   Value("stEspaceLibre")->setText(Tr(1609, "Espace libre :") + QStringLiteral(" (") + FVolume + QLatin1Char(')'));
-  Value("Label1")->setText(QStringLiteral("Résolution écran :"));
+  Value("Label1")->setText(shared::LanguageText(8562, "Résolution écran :"));
   Value("lbSiteWeb")->setText(Tr(6112, "Site Internet :"));
   Value("lbHotLine")->setText(Tr(6113, "Assistance :"));
   findChild<QPushButton*>(QStringLiteral("btFermer"))->setText(Tr(3, "Fermer"));

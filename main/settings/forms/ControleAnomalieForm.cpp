@@ -1,4 +1,5 @@
 #include "main/settings/forms/ControleAnomalieForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
@@ -30,16 +31,16 @@ TControleAnomalieForm::TControleAnomalieForm(QWidget* parent) : TZelvaneForm(par
     return l;
   };
   label("Label5", 0, 0, 3)
-      ->setText(QStringLiteral("Les écarts seront affichés dès que leur pourcentage par rapport au total du bilan ou du compte de  "
+      ->setText(shared::LanguageText(8526, "Les écarts seront affichés dès que leur pourcentage par rapport au total du bilan ou du compte de  "
                                "résultat est supérieur à :"));
   label("Label1", 1, 0);
   FEdit = new QLineEdit(this);
   FEdit->setObjectName(QStringLiteral("OvcNumberEdit1"));
   grid->addWidget(FEdit, 1, 1);
   label("Label3", 1, 2)->setText(QStringLiteral("%"));
-  FckDef = new QCheckBox(QStringLiteral("Par défaut"), this);
+  FckDef = new QCheckBox(shared::LanguageText(8444, "Par défaut"), this);
   FckDef->setObjectName(QStringLiteral("ckDef"));
-  FckDef->setToolTip(QStringLiteral("Activera la valeur actuelle pour les nouveaux dossiers"));
+  FckDef->setToolTip(shared::LanguageText(8445, "Activera la valeur actuelle pour les nouveaux dossiers"));
   grid->addWidget(FckDef, 2, 0, 1, 3);
   auto* ok = new QPushButton(this);
   ok->setObjectName(QStringLiteral("Button1"));

@@ -190,7 +190,7 @@ void TPreferencesDlg::FormCreate() {
   // Currencies of devises.xml: label TAB symbol.
   for (int i = 0; i < app::Currencies().Count(); ++i) {
     const app::TCurrency* c = app::Currencies().At(i);
-    for (QComboBox* box : {FcbDevisesIn, FcbDevisesOut}) box->addItem(c->Libelle + QLatin1Char('\t') + c->Symbole);
+    for (QComboBox* box : {FcbDevisesIn, FcbDevisesOut}) box->addItem(app::ShownName(*c) + QLatin1Char('\t') + c->Symbole);
   }
   FcbLangue->addItems(LabelLanguageNames());
   const QString lineWidthParam = shared::GetBookByIndex(shared::biParams) ? app::GetParamValue(kLineWidthParam) : QString();

@@ -4,6 +4,7 @@
 #include "platform/text/DateText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDate>
 #include <QLocale>
@@ -79,25 +80,25 @@ TValueKind ValueKindOf(const QString& numberFormat, const QString& label) {
 QString InputName(const QString& label, const QString& heading) {
   const QString l = label.simplified(), h = heading.simplified();
   if (l.isEmpty()) return h;
-  return h.isEmpty() ? QStringLiteral("« %1 »").arg(l) : QStringLiteral("« %1 » (%2)").arg(l, h);
+  return h.isEmpty() ? shared::LanguageText(8350, "« %1 »").arg(l) : shared::LanguageText(8351, "« %1 » (%2)").arg(l, h);
 }
 
 TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name) {
-  const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(" : ");
-  if (!std::isfinite(value)) return {false, prefix + QStringLiteral("la valeur saisie n'est pas un nombre utilisable."), {}};
+  const QString prefix = name.isEmpty() ? QString() : shared::LanguageText(8352, "%1 : ").arg(name);
+  if (!std::isfinite(value)) return {false, prefix + shared::LanguageText(8353, "la valeur saisie n'est pas un nombre utilisable."), {}};
   switch (kind) {
   case TValueKind::NonNegative:
     if (value < 0)
-      return {false, prefix + QStringLiteral("la valeur ne peut pas être négative (un effectif, des jours, des mois ou des "
-                                             "années). L'ancienne valeur est gardée."), {}};
+      return {false, prefix + shared::LanguageText(8354, "la valeur ne peut pas être négative (un effectif, des jours, des mois ou des "
+                                                      "années). L'ancienne valeur est gardée."), {}};
     break;
   case TValueKind::Percent:
     if (value < -1 || value > 10)
-      return {false, prefix + FormatPercent(value) + QStringLiteral(" est hors des limites d'un pourcentage (de -100 % à 1 000 %). "
-                                                                   "L'ancienne valeur est gardée."), {}};
+      return {false, prefix + shared::LanguageText(8355, "%1 est hors des limites d'un pourcentage (de -100 % à 1 000 %). "
+                                                      "L'ancienne valeur est gardée.").arg(FormatPercent(value)), {}};
     if (value > 2)
-      return {true, {}, prefix + FormatPercent(value) + QStringLiteral(" : un pourcentage de plus de 200 % est inhabituel. "
-                                                                      "Garder cette valeur ?")};
+      return {true, {}, prefix + shared::LanguageText(8356, "%1 : un pourcentage de plus de 200 % est inhabituel. "
+                                                         "Garder cette valeur ?").arg(FormatPercent(value))};
     break;
   case TValueKind::Amount: break;
   }
@@ -108,7 +109,7 @@ TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString
   if (text.trimmed().isEmpty()) return {};
   double value = 0;
   if (!ReadTypedNumber(text, decimalSeparator, value))
-    return {false, name + QStringLiteral(" : « ") + text.trimmed() + QStringLiteral(" » n'est pas un nombre. L'ancienne valeur est gardée."), {}};
+    return {false, shared::LanguageText(8357, "%1 : « %2 » n'est pas un nombre. L'ancienne valeur est gardée.").arg(name, text.trimmed()), {}};
   // A percentage field takes 40 or 40 % alike.
   if (kind == TValueKind::Percent && !text.contains(u'%')) value /= 100;
   return CheckInputValue(kind, value, name);
@@ -156,7 +157,7 @@ int NumberErrorPosition(const QString& text, QChar decimalSeparator) {
 TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimalSeparator, bool developerMode) {
   if (developerMode) return {};
   if (text == QLatin1String("-"))
-    return {false, QStringLiteral("Pour saisir une référence de cellule négative, vous devez d'abord taper '=' devant le signe '-'")};
+    return {false, shared::LanguageText(8358, "Pour saisir une référence de cellule négative, vous devez d'abord taper '=' devant le signe '-'")};
   try {
     const QString t = text.left(255);
     if (t.trimmed().isEmpty() && IsAmountCell(cell)) {
@@ -186,9 +187,8 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     }
     if (t.startsWith(u'=') || TextAllowed(cell)) return {};
     const QChar offending = position <= t.size() ? t[position - 1] : QChar();
-    QString message = QStringLiteral("La valeur saisie n'est pas correcte\rModifiez le caractère n° ") + QString::number(position) +
-                      QStringLiteral(" : \"") + offending + QLatin1Char('"');
-    if (!name.isEmpty()) message = QStringLiteral("Cellule ") + name + QStringLiteral(" : l'ancienne valeur est gardée.\r") + message;
+    QString message = shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(position), QString(offending));
+    if (!name.isEmpty()) message = shared::LanguageText(8360, "Cellule %1 : l'ancienne valeur est gardée.\r").arg(name) + message;
     return {false, message};
   } catch (...) {
     return {};
@@ -243,9 +243,9 @@ QString ClosingDatesOrderWarning(const sheet::TBook& book, int row, int col, con
   }
   for (std::size_t i = 1; i < years.size(); ++i)
     if (years[i].Date <= years[i - 1].Date)
-      return QStringLiteral("La date de clôture de la colonne %1 (%2) ne suit pas celle de la colonne %3 (%4) : les exercices "
-                            "vont de N-2 à N, de gauche à droite, et les variations comme la prévision en dépendent.\r"
-                            "Corrigez les dates ou utilisez « Décaler ou permuter les exercices ».")
+      return shared::LanguageText(8361, "La date de clôture de la colonne %1 (%2) ne suit pas celle de la colonne %3 (%4) : les exercices "
+                                 "vont de N-2 à N, de gauche à droite, et les variations comme la prévision en dépendent.\r"
+                                 "Corrigez les dates ou utilisez « Décaler ou permuter les exercices ».")
           .arg(QLatin1String(ranks[years[i].Rank]), text::DateToStr(years[i].Date), QLatin1String(ranks[years[i - 1].Rank]),
                text::DateToStr(years[i - 1].Date));
   return QString();

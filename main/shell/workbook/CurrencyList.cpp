@@ -4,6 +4,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/XmlFile.h"
 
 #include <QDir>
@@ -86,6 +87,27 @@ QString TCurrencyList::ConversionRateText(int inIndex, int outIndex) const {
   const double rate = in && out && out->Montant != 0 ? out->Multiplicateur * in->Montant / out->Montant : 0;
   QString textRate = QString::number(rate, 'g', 6);
   return textRate.replace(QLatin1Char('.'), text::FormatSettings().DecimalSeparator);
+}
+
+namespace {
+
+// The names of the fixed codes in the shipped list.
+const char* const kShippedNames[kFixedCurrencies] = {
+    "Euro", "Franc français", "Deutsche Mark", "Lire italienne", "Peseta espagnole", "Escudo portugais", "Schilling autrichien",
+    "Livre irlandaise", "Florin néerlandais", "Franc belge", "Franc luxembourgeois", "Markka finlandais", "Drachme grecque",
+    "Couronne danoise", "Livre sterling", "Couronne suédoise", "Couronne norvégienne", "Dollar américain", "Yen", "Franc suisse"};
+
+} // namespace
+
+QString FixedCurrencyName(int code) {
+  if (code < 0 || code >= kFixedCurrencies) return QString();
+  return shared::LanguageText(8370 + code, kShippedNames[code]);
+}
+
+QString ShownName(const TCurrency& currency) {
+  if (currency.Code >= 0 && currency.Code < kFixedCurrencies && currency.Libelle == QString::fromUtf8(kShippedNames[currency.Code]))
+    return FixedCurrencyName(currency.Code);
+  return currency.Libelle;
 }
 
 QString UserCurrencyFile() { return QDir(ini::UserDataFolder()).filePath(QStringLiteral("devises.xml")); }

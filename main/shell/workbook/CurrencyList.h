@@ -51,6 +51,11 @@ private:
 TCurrencyList& Currencies();
 // Where an edited list is kept: "devises.xml" of the user data folder.
 QString UserCurrencyFile();
+// The name a person reads: a fixed currency still under its shipped name in the interface
+// language, any other name as the user wrote it.
+QString ShownName(const TCurrency& currency);
+// The shipped name of fixed code `code` in the interface language; empty outside them.
+QString FixedCurrencyName(int code);
 // Reads a "Montant" text with "." or "," as decimal mark; false when it is not a number.
 bool ReadAmount(const QString& text, double& value);
 

@@ -159,18 +159,18 @@ void TGraphForm::BuildControls() {
   FToolsLayout = bar;
   toolbar->setMinimumHeight(8); // folded, a strip the mouse can still enter
   toolbar->installEventFilter(this);
-  FLabel1 = new QLabel(QStringLiteral("Options :"), toolbar);
+  FLabel1 = new QLabel(shared::LanguageText(8577, "Options :"), toolbar);
   bar->addWidget(FLabel1);
   Fbt3D = Button(toolbar, "bt3D", QStringLiteral("3D"), {}, true);
   Fbt3D->hide(); // the chart draws three-dimensional types flat
   bar->addWidget(Fbt3D);
-  FsbLegend = Button(toolbar, "sbLegend", QStringLiteral("Légende"), {}, true);
-  FsbTitre = Button(toolbar, "sbTitre", QStringLiteral("Titre"), {}, true);
-  FsbNote = Button(toolbar, "sbNote", QStringLiteral("Note"), {}, true);
-  FToolButton4 = Button(toolbar, "ToolButton4", QStringLiteral("Tout"), QStringLiteral("Titre, légende et note"));
-  FsbNone = Button(toolbar, "sbNone", QStringLiteral("Aucun"), QStringLiteral("Ni titre, ni légende, ni note"));
-  FsbZoomOut = Button(toolbar, "sbZoomOut", QStringLiteral("Agrandir"), QStringLiteral("Affichage agrandi (F11)"));
-  FToolButton8 = Button(toolbar, "ToolButton8", QStringLiteral("Zoom"), QStringLiteral("Zoomer l'échelle"));
+  FsbLegend = Button(toolbar, "sbLegend", shared::LanguageText(8578, "Légende"), {}, true);
+  FsbTitre = Button(toolbar, "sbTitre", shared::LanguageText(8579, "Titre"), {}, true);
+  FsbNote = Button(toolbar, "sbNote", shared::LanguageText(8580, "Note"), {}, true);
+  FToolButton4 = Button(toolbar, "ToolButton4", shared::LanguageText(8581, "Tout"), shared::LanguageText(8582, "Titre, légende et note"));
+  FsbNone = Button(toolbar, "sbNone", shared::LanguageText(8583, "Aucun"), shared::LanguageText(8584, "Ni titre, ni légende, ni note"));
+  FsbZoomOut = Button(toolbar, "sbZoomOut", shared::LanguageText(8585, "Agrandir"), shared::LanguageText(8586, "Affichage agrandi (F11)"));
+  FToolButton8 = Button(toolbar, "ToolButton8", shared::LanguageText(8587, "Zoom"), shared::LanguageText(8588, "Zoomer l'échelle"));
   for (QToolButton* b : {FsbLegend, FsbTitre, FsbNote, FToolButton4, FsbNone, FsbZoomOut, FToolButton8}) bar->addWidget(b);
   FgbColor = new app::TGradButton(toolbar);
   FgbColor->setObjectName(QStringLiteral("gbColor"));
@@ -178,14 +178,14 @@ void TGraphForm::BuildControls() {
   FgbColor->SetBeginColor(Qt::white);
   FgbColor->SetEndColor(Qt::white);
   bar->addWidget(FgbColor);
-  FlbEchelle = new QLabel(QStringLiteral("Echelle :"), toolbar);
+  FlbEchelle = new QLabel(shared::LanguageText(8589, "Echelle :"), toolbar);
   bar->addWidget(FlbEchelle);
   FcbEchelle = new QComboBox(toolbar);
   FcbEchelle->setObjectName(QStringLiteral("cbEchelle"));
   FcbEchelle->addItems(ScaleItems());
   bar->addWidget(FcbEchelle);
-  FbtPrint = Button(toolbar, "btPrint", QStringLiteral("Imprimer"));
-  FsbCheck = Button(toolbar, "sbCheck", QStringLiteral("Séries"), QStringLiteral("Séries affichées"));
+  FbtPrint = Button(toolbar, "btPrint", shared::LanguageText(8590, "Imprimer"));
+  FsbCheck = Button(toolbar, "sbCheck", shared::LanguageText(8591, "Séries"), shared::LanguageText(8592, "Séries affichées"));
   bar->addWidget(FbtPrint);
   bar->addWidget(FsbCheck);
   FpnDMCC = new QFrame(toolbar);
@@ -197,15 +197,15 @@ void TGraphForm::BuildControls() {
   FupDmcc->setObjectName(QStringLiteral("upDmcc"));
   FupDmcc->setMinimum(0);
   FupDmcc->setMaximum(36);
-  FlbMois = new QLabel(QStringLiteral("mois"), FpnDMCC);
-  FsbSaiso = Button(FpnDMCC, "sbSaiso", QStringLiteral("Saisonnalité"), {}, true);
+  FlbMois = new QLabel(shared::LanguageText(8593, "mois"), FpnDMCC);
+  FsbSaiso = Button(FpnDMCC, "sbSaiso", shared::LanguageText(8594, "Saisonnalité"), {}, true);
   dmcc->addWidget(FlbDMCC);
   dmcc->addWidget(FupDmcc);
   dmcc->addWidget(FlbMois);
   dmcc->addWidget(FsbSaiso);
   FpnDMCC->hide();
   bar->addWidget(FpnDMCC);
-  FbtMasses = Button(toolbar, "btMasses", QStringLiteral("Masses"), QStringLiteral("Bilans détaillés / en grandes masses"));
+  FbtMasses = Button(toolbar, "btMasses", QStringLiteral("Masses"), shared::LanguageText(8595, "Bilans détaillés / en grandes masses"));
   FbtMasses->hide();
   bar->addWidget(FbtMasses);
   FcbTraits = new QComboBox(toolbar);
@@ -222,10 +222,10 @@ void TGraphForm::BuildControls() {
   sdr->addWidget(FcbSDR);
   FpnSdr->hide();
   bar->addWidget(FpnSdr);
-  FToolButton6 = Button(toolbar, "ToolButton6", QStringLiteral("Bulles"), QStringLiteral("Affiche les valeurs sous la souris"), true);
+  FToolButton6 = Button(toolbar, "ToolButton6", shared::LanguageText(8596, "Bulles"), shared::LanguageText(8597, "Affiche les valeurs sous la souris"), true);
   FToolButton6->setChecked(true);
   bar->addWidget(FToolButton6);
-  FtbClose = Button(toolbar, "tbClose", QStringLiteral("x"), QStringLiteral("Fermer le graphique"));
+  FtbClose = Button(toolbar, "tbClose", QStringLiteral("x"), shared::LanguageText(8598, "Fermer le graphique"));
   FtbClose->hide();
   row->addWidget(FtbClose, 0, Qt::AlignTop);
   layout->addWidget(toolbar);
@@ -245,7 +245,7 @@ void TGraphForm::BuildControls() {
 
   FlbSaiso = new QListWidget(FpnChart);
   FlbSaiso->setObjectName(QStringLiteral("lbSaiso"));
-  auto* item = new QListWidgetItem(QStringLiteral("Saisonnalité du chiffre d'affaires"), FlbSaiso);
+  auto* item = new QListWidgetItem(shared::LanguageText(8599, "Saisonnalité du chiffre d'affaires"), FlbSaiso);
   item->setCheckState(Qt::Unchecked);
   FlbSaiso->setFixedSize(230, 24);
   FlbSaiso->hide();
@@ -253,14 +253,14 @@ void TGraphForm::BuildControls() {
   FpnZoom->setObjectName(QStringLiteral("pnZoom"));
   auto* zoom = new QHBoxLayout(FpnZoom);
   zoom->setContentsMargins(0, 0, 0, 0);
-  FsbZoomIn = Button(FpnZoom, "sbZoomIn", QStringLiteral("<<"), QStringLiteral("Revient à l'affichage normal de la fenêtre (F11)"));
+  FsbZoomIn = Button(FpnZoom, "sbZoomIn", QStringLiteral("<<"), shared::LanguageText(8362, "Revient à l'affichage normal de la fenêtre (F11)"));
   zoom->addWidget(FsbZoomIn);
   FpnZoom->hide();
   FPanel1 = new QFrame(FpnChart);
   FPanel1->setObjectName(QStringLiteral("Panel1"));
   auto* percent = new QHBoxLayout(FPanel1);
   percent->setContentsMargins(0, 0, 0, 0);
-  FSpeedButton2 = Button(FPanel1, "SpeedButton2", QStringLiteral("%"), QStringLiteral("Graphique en pourcentages"), true);
+  FSpeedButton2 = Button(FPanel1, "SpeedButton2", QStringLiteral("%"), shared::LanguageText(8363, "Graphique en pourcentages"), true);
   percent->addWidget(FSpeedButton2);
   FPanel1->hide();
   FSeriesPanel = new app::TMyJvSizeablePanel(FpnChart);
@@ -369,7 +369,7 @@ void TGraphForm::BuildMenus() {
     });
   }
   FPopupMenu1->addSeparator();
-  QAction* closeAll = FPopupMenu1->addAction(QStringLiteral("&Fermer tous les graphiques"));
+  QAction* closeAll = FPopupMenu1->addAction(shared::LanguageText(8364, "&Fermer tous les graphiques"));
   closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
   connect(closeAll, &QAction::triggered, this, [] { CloseAllGraphs(); });
   FPopupMenu1->addSeparator();
@@ -390,7 +390,7 @@ void TGraphForm::BuildMenus() {
     });
   }
   FPopupMenu1->addSeparator();
-  connect(FPopupMenu1->addAction(QStringLiteral("&Zoomer l'échelle...")), &QAction::triggered, this, [this] { OpenZoomDialog(); });
+  connect(FPopupMenu1->addAction(shared::LanguageText(8365, "&Zoomer l'échelle...")), &QAction::triggered, this, [this] { OpenZoomDialog(); });
   connect(FPopupMenu1, &QMenu::aboutToShow, this, [this, group] {
     for (QAction* a : group->actions()) a->setChecked(a->data().toInt() == FDisplaySize);
   });
@@ -409,20 +409,20 @@ void TGraphForm::BuildMenus() {
   connect(FPopupMenu2, &QMenu::aboutToShow, this, [this] { UpdateColorMenuChecks(*this); });
 
   // The window's own menu: the template commands at the maker's site, else the pop-up's commands.
-  QMenu* graphs2 = FMainMenu->addMenu(QStringLiteral("&Graphiques"));
+  QMenu* graphs2 = FMainMenu->addMenu(shared::LanguageText(8366, "&Graphiques"));
   graphs2->setObjectName(QStringLiteral("mnGraphiques"));
   if (app::ShellFlags().MakerSite) {
     FMainMenu->show();
-    connect(graphs2->addAction(QStringLiteral("&Ouvrir..")), &QAction::triggered, this, [this] {
+    connect(graphs2->addAction(shared::LanguageText(8367, "&Ouvrir..")), &QAction::triggered, this, [this] {
       const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Chart (*.vtc)"));
       if (!file.isEmpty()) OpenTemplate(file);
     });
-    connect(graphs2->addAction(QStringLiteral("&Enregistrer")), &QAction::triggered, this, [this] { SaveTemplate(); });
-    connect(graphs2->addAction(QStringLiteral("Enregistrer &sous...")), &QAction::triggered, this, [this] {
+    connect(graphs2->addAction(shared::LanguageText(8368, "&Enregistrer")), &QAction::triggered, this, [this] { SaveTemplate(); });
+    connect(graphs2->addAction(shared::LanguageText(8369, "Enregistrer &sous...")), &QAction::triggered, this, [this] {
       const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Chart (*.vtc)"));
       if (!file.isEmpty()) SaveTemplate(file);
     });
-    graphs2->addAction(QStringLiteral("&Logarithmique"))->setEnabled(false);
+    graphs2->addAction(shared::LanguageText(8392, "&Logarithmique"))->setEnabled(false);
   } else {
     for (QAction* a : FPopupMenu1->actions()) graphs2->addAction(a);
   }
@@ -609,7 +609,7 @@ void TGraphForm::SpeedButton2Click() {
 }
 
 void TGraphForm::CloseAllGraphs() {
-  if (ui::MessageDlg(QStringLiteral("Voulez-vous vraiment fermer tous les graphiques affichés ?"), ui::TMsgDlgType::mtConfirmation,
+  if (ui::MessageDlg(shared::LanguageText(8393, "Voulez-vous vraiment fermer tous les graphiques affichés ?"), ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) != ui::mrYes)
     return;
   ForEachGraph(
@@ -746,7 +746,7 @@ void TGraphForm::SetBackgroundColor(const QColor& color, int style) {
 
 void TGraphForm::ColorMenu(int style) {
   if (style == 2) {
-    const int answer = ui::MessageDlg(QStringLiteral("Appliquer à tous les graphiques ? "), ui::TMsgDlgType::mtConfirmation,
+    const int answer = ui::MessageDlg(shared::LanguageText(8394, "Appliquer à tous les graphiques ? "), ui::TMsgDlgType::mtConfirmation,
                                       ui::TMsgDlgButtons(ui::mbOK) | ui::mbCancel);
     if (answer == ui::mrOk) {
       try {
@@ -776,7 +776,7 @@ void TGraphForm::OpenZoomDialog() { ShowZoomDialog(this); }
 void TGraphForm::OpenTemplate(const QString& fileName) {
   setWindowTitle(fileName);
   FChart->SetFileName(fileName);
-  if (!FChart->ReadFromFile()) ui::ShowMessage(QStringLiteral("Modèle de graphique illisible : ") + fileName);
+  if (!FChart->ReadFromFile()) ui::ShowMessage(shared::LanguageText(8395, "Modèle de graphique illisible : ") + fileName);
 }
 
 void TGraphForm::SaveTemplate(const QString& fileName) {
@@ -788,7 +788,7 @@ void TGraphForm::SaveTemplate(const QString& fileName) {
   } else {
     FChart->SetFileName(GraphTemplateSavePath(FChart->FileName()));
   }
-  if (!FChart->WriteToFile()) ui::ShowMessage(QStringLiteral("Le modèle ne peut pas être écrit : ") + FChart->FileName());
+  if (!FChart->WriteToFile()) ui::ShowMessage(shared::LanguageText(8396, "Le modèle ne peut pas être écrit : ") + FChart->FileName());
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -862,12 +862,12 @@ void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
   const int y = int(g.Size.height()) - int(1.5 * m.height());
   if (!FChart->ValueAxis().Auto) {
     p.setPen(Qt::red);
-    p.drawText(10, y, QStringLiteral("Graphique zoomé"));
+    p.drawText(10, y, shared::LanguageText(8397, "Graphique zoomé"));
   }
   const bool percentKind = Kind() >= 3 && Kind() <= 5;
   if (app::GraphPercentageMode() && percentKind) {
     p.setPen(Qt::red);
-    const QString text = QStringLiteral("Graphique en pourcentages");
+    const QString text = shared::LanguageText(8363, "Graphique en pourcentages");
     p.drawText(int(g.Size.width()) - 10 - m.horizontalAdvance(text), y, text);
   }
   // The periods are the category axis's own labels, under their groups of bars: no captions above.
@@ -877,7 +877,7 @@ void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
     sentence.setItalic(true);
     p.setFont(sentence);
     p.setPen(QColor(0x40, 0x40, 0x40));
-    p.drawText(g.PlotRect, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Aucune valeur à représenter"));
+    p.drawText(g.PlotRect, Qt::AlignCenter | Qt::TextWordWrap, shared::LanguageText(8398, "Aucune valeur à représenter"));
   }
   p.restore();
 }
@@ -947,7 +947,7 @@ void TGraphForm::Timer3Timer() {
   if (tag == 1 && !FSeriesPanel->isVisible()) {
     FTools->hide();
     FtbClose->hide();
-    FToolbar->setToolTip(QStringLiteral("Outils du graphique"));
+    FToolbar->setToolTip(shared::LanguageText(8399, "Outils du graphique"));
   } else if (tag == 2) {
     FTools->show();
     FtbClose->setVisible(FModel->Toolbar().CloseVisible && !FSeriesPanel->isVisible());

@@ -33,7 +33,7 @@ TZoomGraph* ZoomGraph() { return ZoomRef(); }
 
 TZoomGraph::TZoomGraph(TGraphForm* graph, QWidget* parent) : app::TZelvaneForm(parent, 164), FGraph(graph) {
   setObjectName(QStringLiteral("TZoomGraph"));
-  setWindowTitle(QStringLiteral("Zoom échelle graphique"));
+  setWindowTitle(shared::LanguageText(8446, "Zoom échelle graphique"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(231, 159);
@@ -55,7 +55,7 @@ TZoomGraph::TZoomGraph(TGraphForm* graph, QWidget* parent) : app::TZelvaneForm(p
   FEdit1->setObjectName(QStringLiteral("Edit1"));
   FEdit1->setGeometry(72, 34, 150, 22);
   for (QLineEdit* e : {FEdit1, FEdit2}) {
-    e->setToolTip(QStringLiteral("+/- augmenter réduire la valeur de 1"));
+    e->setToolTip(shared::LanguageText(8447, "+/- augmenter réduire la valeur de 1"));
     e->installEventFilter(this);
   }
   const auto button = [this](const char* name, const QString& text, const QString& hint, const QRect& r) {
@@ -65,11 +65,11 @@ TZoomGraph::TZoomGraph(TGraphForm* graph, QWidget* parent) : app::TZelvaneForm(p
     b->setGeometry(r);
     return b;
   };
-  auto* b1 = button("Button1", QStringLiteral("&Réappliquer"), QStringLiteral("Applique les valeurs des curseurs"), {34, 64, 110, 24});
-  auto* b2 = button("Button2", QStringLiteral("&Restaurer"), QStringLiteral("Rétablit les valeurs d'origine"), {34, 92, 110, 24});
-  auto* b3 = button("Button3", QStringLiteral("&Fermer"), QStringLiteral("Ferme la fenêtre en conservant le zoom actuel"), {150, 92, 72, 24});
-  auto* b4 = button("oxButton1", QStringLiteral("Fermer &et restaurer"),
-                    QStringLiteral("Ferme cette fenêtre en rétablissant le zoom d'origine du graphique"), {34, 124, 188, 26});
+  auto* b1 = button("Button1", shared::LanguageText(8448, "&Réappliquer"), shared::LanguageText(8449, "Applique les valeurs des curseurs"), {34, 64, 110, 24});
+  auto* b2 = button("Button2", shared::LanguageText(8450, "&Restaurer"), shared::LanguageText(8451, "Rétablit les valeurs d'origine"), {34, 92, 110, 24});
+  auto* b3 = button("Button3", shared::LanguageText(8403, "&Fermer"), shared::LanguageText(8452, "Ferme la fenêtre en conservant le zoom actuel"), {150, 92, 72, 24});
+  auto* b4 = button("oxButton1", shared::LanguageText(8453, "Fermer &et restaurer"),
+                    shared::LanguageText(8454, "Ferme cette fenêtre en rétablissant le zoom d'origine du graphique"), {34, 124, 188, 26});
   if (btAide()) btAide()->setGeometry(150, 60, 72, 26);
   connect(b1, &QPushButton::clicked, this, [this] { ApplyZoom(); });
   connect(b2, &QPushButton::clicked, this, [this] { Restaurer(); });
@@ -152,7 +152,7 @@ bool TZoomGraph::EditEntered(bool maximum) {
   QString typed = (maximum ? FEdit2 : FEdit1)->text();
   typed.remove(u' ').remove(QChar(0x00A0));
   if (!text::TryStrToFloat(typed, value)) {
-    ui::ShowMessage(QStringLiteral("'%1' n'est pas une valeur numérique correcte").arg((maximum ? FEdit2 : FEdit1)->text()));
+    ui::ShowMessage(shared::LanguageText(8455, "'%1' n'est pas une valeur numérique correcte").arg((maximum ? FEdit2 : FEdit1)->text()));
     return false;
   }
   const TZoomSlider s = Slider();
@@ -210,9 +210,9 @@ const QList<QColor>& TColorDlg::BasicColors() {
 
 TColorDlg::TColorDlg(QWidget* parent) : app::TZelvaneForm(parent, 166) {
   setObjectName(QStringLiteral("TColorDlg"));
-  setWindowTitle(QStringLiteral("Couleur"));
+  setWindowTitle(shared::LanguageText(8456, "Couleur"));
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Couleurs de base :"), this), 0, 0, 1, 8);
+  grid->addWidget(new QLabel(shared::LanguageText(8457, "Couleurs de base :"), this), 0, 0, 1, 8);
   const char* names[] = {"gbMarron", "gbGreen", "gbOlive", "gbNavy", "gbPurple", "gbTeal", "gbGray", "gbSilver",
                          "gbRed", "gbLime", "gbYellow", "gbBlue", "gbFuchsia", "gbAqua", "gbWhite", "gbBlack"};
   for (int i = 0; i < 16; ++i) {
@@ -241,7 +241,7 @@ TColorDlg::TColorDlg(QWidget* parent) : app::TZelvaneForm(parent, 166) {
     FgbColor2->SetEndColor(c);
     SelectedColor = c;
   });
-  FckTous = new QCheckBox(QStringLiteral("Appliquer à tous les graphiques"), this);
+  FckTous = new QCheckBox(shared::LanguageText(8458, "Appliquer à tous les graphiques"), this);
   FckTous->setObjectName(QStringLiteral("ckTous"));
   FckTous->setChecked(true);
   grid->addWidget(FckTous, 4, 0, 1, 8);

@@ -1,4 +1,5 @@
 #include "main/output/print/forms/PrintPreviewForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/output/print/HistoryPreview.h"
 #include "platform/sheet/api/Book.h"
@@ -46,22 +47,22 @@ private:
 
 TPrintPreviewForm::TPrintPreviewForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PrintPreviewForm"));
-  setWindowTitle(QStringLiteral("Prévisualisation impression"));
+  setWindowTitle(shared::LanguageText(8439, "Prévisualisation impression"));
   resize(660, 700); // room for the window frame on a 768-pixel screen
   auto* root = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   btPrevious = new QPushButton(QStringLiteral("<"), this);
-  btPrevious->setToolTip(QStringLiteral("Previous"));
+  btPrevious->setToolTip(shared::LanguageText(8440, "Previous"));
   btNext = new QPushButton(QStringLiteral(">"), this);
-  btNext->setToolTip(QStringLiteral("Next"));
+  btNext->setToolTip(shared::LanguageText(8441, "Next"));
   edPage = new QSpinBox(this);
   edPage->setRange(1, 1);
   edPage->setGroupSeparatorShown(true);
   lbTotal = new QLabel(QStringLiteral("/"), this);
   lbReference = new QLabel(this);
-  btPrint = new QPushButton(QStringLiteral("Imprimer"), this);
-  btPrint->setToolTip(QStringLiteral("Print"));
-  btFermer = new QPushButton(QStringLiteral("Fermer"), this);
+  btPrint = new QPushButton(shared::LanguageText(8442, "Imprimer"), this);
+  btPrint->setToolTip(shared::LanguageText(8443, "Print"));
+  btFermer = new QPushButton(shared::LanguageText(8421, "Fermer"), this);
   for (QWidget* w : {static_cast<QWidget*>(btPrevious), static_cast<QWidget*>(btNext), static_cast<QWidget*>(edPage), static_cast<QWidget*>(lbTotal),
                      static_cast<QWidget*>(lbReference)})
     bar->addWidget(w);

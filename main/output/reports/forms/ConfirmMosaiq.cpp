@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/ConfirmMosaiq.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -9,20 +10,20 @@ namespace zelvane::reports::forms {
 
 TConfirmMosaiq::TConfirmMosaiq(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ConfirmMosaiq"));
-  setWindowTitle(QStringLiteral("Confirmation"));
+  setWindowTitle(shared::LanguageText(8459, "Confirmation"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(400, 165);
   auto* layout = new QVBoxLayout(this);
-  auto button = [this, layout](const char* name, const char* caption, int result) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+  auto button = [this, layout](const char* name, const QString& caption, int result) {
+    auto* b = new QPushButton(caption, this);
     b->setObjectName(QLatin1String(name));
     connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
     layout->addWidget(b);
     return b;
   };
-  button("btModifier", "Modifier ce panneau de la mosaïque", Yes)->setDefault(true);
-  button("btPleinEcran", "Passer en plein écran", No);
-  button("btAnnuler", "Annuler", Cancel);
+  button("btModifier", shared::LanguageText(8328, "Modifier ce panneau de la mosaïque"), Yes)->setDefault(true);
+  button("btPleinEcran", shared::LanguageText(8329, "Passer en plein écran"), No);
+  button("btAnnuler", shared::LanguageText(1, "Annuler"), Cancel);
   auto* hidden = new QCheckBox(this);
   hidden->hide();
 }

@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/EnregistrerZTW.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/output/reports/WorkbookCopies.h"
 #include "platform/ini/Folders.h"
@@ -18,10 +19,10 @@ namespace zelvane::reports::forms {
 
 TfrmEnregistrerZTW::TfrmEnregistrerZTW(QWidget* parent) : TZelvaneForm(parent ? parent : QApplication::activeWindow()) {
   setObjectName(QStringLiteral("frmEnregistrerZTW"));
-  setWindowTitle(QStringLiteral("Enregistrer les *.ZTW ...."));
+  setWindowTitle(shared::LanguageText(8543, "Enregistrer les *.ZTW ...."));
   AskFolder = [this](const QString& current) { return QFileDialog::getExistingDirectory(this, windowTitle(), current); };
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Enregistrez tous les .ztw avec leurs données actuelles dans le répertoire suivant :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8544, "Enregistrez tous les .ztw avec leurs données actuelles dans le répertoire suivant :"), this));
   edDossier = new QLineEdit(ini::DossiersFolder(), this);
   btParcourir = new QPushButton(QStringLiteral("..."), this);
   auto* row = new QHBoxLayout;

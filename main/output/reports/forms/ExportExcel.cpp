@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/ExportExcel.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
@@ -53,17 +54,17 @@ TExportSources ShellSources() {
 
 TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QApplication::activeWindow(), 369) {
   setObjectName(QStringLiteral("ExportExcel"));
-  setWindowTitle(QStringLiteral("Exporter les tableaux vers Excel"));
+  setWindowTitle(shared::LanguageText(8409, "Exporter les tableaux vers Excel"));
   Sources = ShellSources;
   OpenFile = ui::OpenDocument;
   AskFileName = [this](const QString& current) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), current, QStringLiteral("Fichier Excel (*.xlsx)"), nullptr,
+    return QFileDialog::getSaveFileName(this, windowTitle(), current, shared::LanguageText(8410, "Fichier Excel (*.xlsx)"), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
   };
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("1. Choisissez les tableaux que vous voulez exporter vers Excel :"), this), 0, 0, 1, 3);
-  auto box = [this](const char* name, const char* caption, int bit) {
-    auto* b = new QCheckBox(QString::fromUtf8(caption), this);
+  grid->addWidget(new QLabel(shared::LanguageText(8411, "1. Choisissez les tableaux que vous voulez exporter vers Excel :"), this), 0, 0, 1, 3);
+  auto box = [this](const char* name, const QString& caption, int bit) {
+    auto* b = new QCheckBox(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setProperty("Tag", bit);
     connect(b, &QCheckBox::clicked, this, [this, b, bit] {
@@ -72,16 +73,16 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
     });
     return b;
   };
-  ckHist = box("ckHist", "Historique", epHistory);
-  ckCompos = box("ckCompos", "Composantes", epComponents);
-  ckfact = box("ckfact", "Facteurs généraux", epFactors);
-  ckAnnuels = box("ckAnnuels", "Comptes annuels", epAnnual);
-  ckTres = box("ckTres", "Trésorerie", epTreasury);
-  ckEval = box("ckEval", "Evaluation", epValuation);
+  ckHist = box("ckHist", shared::LanguageText(10, "Historique"), epHistory);
+  ckCompos = box("ckCompos", shared::LanguageText(8516, "Composantes"), epComponents);
+  ckfact = box("ckfact", shared::LanguageText(9, "Facteurs généraux"), epFactors);
+  ckAnnuels = box("ckAnnuels", shared::LanguageText(8517, "Comptes annuels"), epAnnual);
+  ckTres = box("ckTres", shared::LanguageText(8518, "Trésorerie"), epTreasury);
+  ckEval = box("ckEval", shared::LanguageText(7506, "Evaluation"), epValuation);
   const QList<QCheckBox*> boxes = Boxes();
   for (int i = 0; i < boxes.size(); ++i) grid->addWidget(boxes[i], 1 + i % 3, i / 3);
-  Button4 = new QPushButton(QStringLiteral("Tous"), this);
-  Button5 = new QPushButton(QStringLiteral("Aucun"), this);
+  Button4 = new QPushButton(shared::LanguageText(8412, "Tous"), this);
+  Button5 = new QPushButton(shared::LanguageText(8413, "Aucun"), this);
   grid->addWidget(Button4, 1, 2);
   grid->addWidget(Button5, 2, 2);
   auto setAll = [this](bool on) {
@@ -95,24 +96,24 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   connect(Button4, &QPushButton::clicked, this, [setAll] { setAll(true); });
   connect(Button5, &QPushButton::clicked, this, [setAll] { setAll(false); });
 
-  auto* fileLabel = new QLabel(QStringLiteral("2. Indiquez un chemin et un nom de fichier (Excel) complet dans lequel les tableaux "
-                                              "sélectionnés seront exportés :"),
+  auto* fileLabel = new QLabel(shared::LanguageText(8519, "2. Indiquez un chemin et un nom de fichier (Excel) complet dans lequel les tableaux "
+                                                        "sélectionnés seront exportés :"),
                                this);
   fileLabel->setWordWrap(true);
   grid->addWidget(fileLabel, 4, 0, 1, 3);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Button1 = new QPushButton(QStringLiteral("..."), this);
-  Button1->setToolTip(QStringLiteral("Cliquez ici pour spécifier un nom et un chemin complet pour le fichier d'exportation"));
+  Button1->setToolTip(shared::LanguageText(8414, "Cliquez ici pour spécifier un nom et un chemin complet pour le fichier d'exportation"));
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(Edit1, 1);
   fileRow->addWidget(Button1);
   grid->addLayout(fileRow, 5, 0, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Si ce fichier est déjà ouvert sous Excel, fermez le fichier sous Excel ou renommez-le."), this), 6, 0, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("(si le fichier n'existe pas, il sera créé)"), this), 7, 0, 1, 3);
-  RadioButton1 = new QRadioButton(QStringLiteral("Remplacer tout le contenu du fichier par les seules feuilles exportées"), this);
-  RadioButton2 = new QRadioButton(QStringLiteral("Insérer les feuilles exportées dans le fichier existant devant la feuille :"), this);
-  RadioButton3 = new QRadioButton(QStringLiteral("Copier les feuilles exportées dans le fichier à partir de la feuille : "), this);
+  grid->addWidget(new QLabel(shared::LanguageText(8415, "Si ce fichier est déjà ouvert sous Excel, fermez le fichier sous Excel ou renommez-le."), this), 6, 0, 1, 3);
+  grid->addWidget(new QLabel(shared::LanguageText(8416, "(si le fichier n'existe pas, il sera créé)"), this), 7, 0, 1, 3);
+  RadioButton1 = new QRadioButton(shared::LanguageText(8417, "Remplacer tout le contenu du fichier par les seules feuilles exportées"), this);
+  RadioButton2 = new QRadioButton(shared::LanguageText(8418, "Insérer les feuilles exportées dans le fichier existant devant la feuille :"), this);
+  RadioButton3 = new QRadioButton(shared::LanguageText(8419, "Copier les feuilles exportées dans le fichier à partir de la feuille : "), this);
   RadioButton1->setChecked(true);
   ComboBox1 = new QComboBox(this);
   grid->addWidget(RadioButton1, 8, 0, 1, 3);
@@ -122,9 +123,9 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->hide();
   grid->addWidget(ProgressBar1, 11, 0, 1, 3);
-  Button2 = new QPushButton(QStringLiteral("&Exporter"), this);
+  Button2 = new QPushButton(shared::LanguageText(8420, "&Exporter"), this);
   Button2->setEnabled(false);
-  Button3 = new QPushButton(QStringLiteral("Fermer"), this);
+  Button3 = new QPushButton(shared::LanguageText(8421, "Fermer"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(Button2);
@@ -190,7 +191,7 @@ void TExportExcel::AnalyseFile(bool afterBrowse) {
       ComboBox1->addItems(SheetNamesOfFile(name));
       ComboBox1->setCurrentIndex(afterBrowse ? 0 : std::clamp(previous, 0, ComboBox1->count() - 1));
     } catch (const sheet::ESheetError&) {
-      ui::MessageDlg(QStringLiteral("Impossible d'ouvrir le fichier. Assurez-vous que celui-ci est bien enregistré au format Excel 5.0/97"),
+      ui::MessageDlg(shared::LanguageText(8422, "Impossible d'ouvrir le fichier. Assurez-vous que celui-ci est bien enregistré au format Excel 5.0/97"),
                      ui::TMsgDlgType::mtError, ui::mbOK);
     }
   } else {
@@ -205,7 +206,7 @@ void TExportExcel::SaveState() const {
 }
 
 QString TExportExcel::ExportDoneText(const QString& target) {
-  return QStringLiteral("Exportation terminée : ") + QDir::toNativeSeparators(target);
+  return shared::LanguageText(8423, "Exportation terminée : ") + QDir::toNativeSeparators(target);
 }
 
 void TExportExcel::Button2Click() {
@@ -230,8 +231,8 @@ void TExportExcel::Button2Click() {
     if (OpenFile) OpenFile(plan.Target);
   } catch (const sheet::ESheetError& e) {
     const QString shown = target.isEmpty() ? Edit1->text().trimmed() : target;
-    ui::MessageDlg(QStringLiteral("Impossible d'écrire le fichier ") + shown +
-                       QStringLiteral("\rVérifiez qu'il n'est pas déjà ouvert dans Excel ou une autre application...\r\n") + e.Message(),
+    ui::MessageDlg(shared::LanguageText(8424, "Impossible d'écrire le fichier ") + shown +
+                       shared::LanguageText(8425, "\rVérifiez qu'il n'est pas déjà ouvert dans Excel ou une autre application...\r\n") + e.Message(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
   }
   ProgressBar1->reset();

@@ -27,7 +27,7 @@ QString LanguageText(int id, const char* fallback) {
 
 TGraphPrint::TGraphPrint(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("GraphPrint"));
-  setWindowTitle(QStringLiteral("Impression des graphiques"));
+  setWindowTitle(shared::LanguageText(8426, "Impression des graphiques"));
   AskPrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     return dialog.exec() == QDialog::Accepted;
@@ -38,8 +38,8 @@ TGraphPrint::TGraphPrint(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
   CheckListBox1->setMinimumWidth(320);
   layout->addWidget(CheckListBox1);
   CheckBox1 = new QCheckBox(LanguageText(5884, "&Tous"), this);
-  ckMosaique = new QCheckBox(QStringLiteral("Mosaïque"), this);
-  ckVignette = new QCheckBox(QStringLiteral("Vignette"), this);
+  ckMosaique = new QCheckBox(shared::LanguageText(8427, "Mosaïque"), this);
+  ckVignette = new QCheckBox(shared::LanguageText(8428, "Vignette"), this);
   auto* options = new QHBoxLayout;
   options->addWidget(CheckBox1);
   options->addWidget(ckMosaique);

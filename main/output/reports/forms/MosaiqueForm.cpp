@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/MosaiqueForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/output/reports/forms/ConfirmMosaiq.h"
 #include "main/params/DossierParams.h"
@@ -223,7 +224,7 @@ void TMosaiqueForm::BuildMenus() {
 
   FPopupMenu1 = new QMenu(this);
   FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  QAction* banner = FPopupMenu1->addSection(QStringLiteral("Choisissez un tableau ou un graphique :"));
+  QAction* banner = FPopupMenu1->addSection(shared::LanguageText(8460, "Choisissez un tableau ou un graphique :"));
   banner->setObjectName(QStringLiteral("Banner"));
   QMenu* breakEven = nullptr;
   for (const TMenuItemDef& def : MosaicMenuItems()) {
@@ -266,7 +267,7 @@ void TMosaiqueForm::BuildControls() {
   top->setFixedHeight(30);
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(4, 2, 4, 2);
-  row->addWidget(new QLabel(QStringLiteral("Séparation :"), top));
+  row->addWidget(new QLabel(shared::LanguageText(8461, "Séparation :"), top));
   auto tool = [top, row](const char* name, const QString& hint) {
     auto* b = new QToolButton(top);
     b->setObjectName(QLatin1String(name));
@@ -280,19 +281,19 @@ void TMosaiqueForm::BuildControls() {
   FLayoutButton->setIcon(LayoutIcon(LayoutItems()[6]));
   // The button runs the current layout again (the first one before any was chosen).
   connect(FLayoutButton, &QToolButton::clicked, this, [this] { mn1Click(FCurrentLayoutItem.isEmpty() ? QStringLiteral("n100") : FCurrentLayoutItem); });
-  FRearrange = tool("SpeedButton1", QStringLiteral("Réorganise automatiquement les fenêtres"));
+  FRearrange = tool("SpeedButton1", shared::LanguageText(8462, "Réorganise automatiquement les fenêtres"));
   FRearrange->setText(QStringLiteral("▦"));
   connect(FRearrange, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   FContentButton = tool("JvArrowButton2", QString());
-  FContentButton->setText(QStringLiteral("Afficher un tableau/graphique"));
+  FContentButton->setText(shared::LanguageText(8463, "Afficher un tableau/graphique"));
   FContentButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   FContentButton->setMenu(FPopupMenu1);
   FContentButton->setPopupMode(QToolButton::InstantPopup);
-  FRotate = tool("SpeedButton2", QStringLiteral("Effectue une rotation des panneaux\r\ndans le sens des aiguilles d'une montre"));
+  FRotate = tool("SpeedButton2", shared::LanguageText(8464, "Effectue une rotation des panneaux\r\ndans le sens des aiguilles d'une montre"));
   FRotate->setText(QStringLiteral("↻"));
   connect(FRotate, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
   row->addSpacing(12);
-  row->addWidget(new QLabel(QStringLiteral("Nom :"), top));
+  row->addWidget(new QLabel(shared::LanguageText(8465, "Nom :"), top));
   FNames = new QComboBox(top);
   FNames->setObjectName(QStringLiteral("hcbNames"));
   FNames->setEditable(true);
@@ -300,17 +301,17 @@ void TMosaiqueForm::BuildControls() {
   FNames->setMaxCount(15);
   FNames->setMaxVisibleItems(15);
   FNames->setMinimumWidth(180);
-  FNames->setToolTip(QStringLiteral("Choisissez une mosaïque prédéfinie dans la liste\r\nOu sauvegarder la mosaique courante en tapant un nouveau nom puis Entrée"));
+  FNames->setToolTip(shared::LanguageText(8466, "Choisissez une mosaïque prédéfinie dans la liste\r\nOu sauvegarder la mosaique courante en tapant un nouveau nom puis Entrée"));
   row->addWidget(FNames);
   connect(FNames, &QComboBox::activated, this, [this](int index) { hcbNamesSelectionChange(FNames->itemText(index)); });
   connect(FNames, &QComboBox::editTextChanged, this, [this] { UpdateSaveDelete(); });
   connect(FNames->lineEdit(), &QLineEdit::returnPressed, this, [this] { FProfile->SaveProfile(FNames->currentText()); });
-  FSave = tool("sbSave", QStringLiteral("Enregistre la mosaique actuelle avec le nom courant"));
-  FSave->setText(QStringLiteral("Enregistrer"));
+  FSave = tool("sbSave", shared::LanguageText(8467, "Enregistre la mosaique actuelle avec le nom courant"));
+  FSave->setText(shared::LanguageText(8468, "Enregistrer"));
   FSave->setEnabled(false);
   connect(FSave, &QToolButton::clicked, this, [this] { FProfile->SaveProfile(FNames->currentText()); });
-  FDel = tool("sbDel", QStringLiteral("Détruit le profil de mosaique sélectionné"));
-  FDel->setText(QStringLiteral("Supprimer"));
+  FDel = tool("sbDel", shared::LanguageText(8469, "Détruit le profil de mosaique sélectionné"));
+  FDel->setText(shared::LanguageText(8470, "Supprimer"));
   FDel->setEnabled(false);
   connect(FDel, &QToolButton::clicked, this, [this] { FProfile->DeleteProfile(FNames->currentText()); });
   row->addStretch();

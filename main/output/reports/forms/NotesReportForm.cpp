@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/NotesReportForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/XmlZelvane.h"
@@ -17,19 +18,19 @@ namespace zelvane::reports::forms {
 
 TNotesReportForm::TNotesReportForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ReportForm"));
-  setWindowTitle(QStringLiteral("Notes de ZELVANE 5 "));
+  setWindowTitle(shared::LanguageText(8430, "Notes de ZELVANE 5 "));
   FTX = new richtext::TRichTextEditor(this);
   FTX->Document().SetReadOnly(true);
   FTX->Document().SetZoomFactor(80);
-  auto* imprimer = new QPushButton(QStringLiteral("&Imprimer..."));
+  auto* imprimer = new QPushButton(shared::LanguageText(8431, "&Imprimer..."));
   imprimer->setObjectName(QStringLiteral("btImprimer"));
   auto* pdf = new QPushButton(QStringLiteral("&PDF..."));
   pdf->setObjectName(QStringLiteral("btPdf"));
-  auto* fermer = new QPushButton(QStringLiteral("&Fermer"));
+  auto* fermer = new QPushButton(shared::LanguageText(8403, "&Fermer"));
   fermer->setObjectName(QStringLiteral("btFermer"));
   connect(imprimer, &QPushButton::clicked, this, &TNotesReportForm::PrintReport);
   connect(pdf, &QPushButton::clicked, this, [this] {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer les notes"), QString(), QStringLiteral("Document PDF (*.pdf)"));
+    QString file = QFileDialog::getSaveFileName(this, shared::LanguageText(8432, "Enregistrer les notes"), QString(), shared::LanguageText(8433, "Document PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
     SavePdf(file);
@@ -53,7 +54,7 @@ void TNotesReportForm::Fill() {
 
 bool TNotesReportForm::SavePdf(const QString& file) {
   if (!FTX->Document().RichTextSaveFile(file, richtext::sfPdf)) {
-    ui::ShowMessage(QStringLiteral("Les notes n'ont pas pu être enregistrées dans ") + file + QStringLiteral(" : ") + FTX->Document().LastError());
+    ui::ShowMessage(shared::LanguageText(8434, "Les notes n'ont pas pu être enregistrées dans ") + file + QStringLiteral(" : ") + FTX->Document().LastError());
     return false;
   }
   return true;
@@ -67,7 +68,7 @@ void TNotesReportForm::PrintReport() {
   if (dialog.exec() != QDialog::Accepted) return;
   const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
   const int to = printer.toPage() > 0 ? printer.toPage() : pages;
-  if (!FTX->Document().Print(printer, from, to)) ui::ShowMessage(QStringLiteral("L'impression des notes a échoué : ") + FTX->Document().LastError());
+  if (!FTX->Document().Print(printer, from, to)) ui::ShowMessage(shared::LanguageText(8435, "L'impression des notes a échoué : ") + FTX->Document().LastError());
 }
 
 } // namespace zelvane::reports::forms

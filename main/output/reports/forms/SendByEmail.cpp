@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/SendByEmail.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/Z6Dossier.h"
@@ -42,17 +43,17 @@ QComboBox* AddressList(QWidget* parent, const QStringList& recent) {
 
 TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QApplication::activeWindow(), 370) {
   setObjectName(QStringLiteral("SendByEmail"));
-  setWindowTitle(QStringLiteral("Envoyer un dossier par Email"));
+  setWindowTitle(shared::LanguageText(8486, "Envoyer un dossier par Email"));
   LogPath = MailLogPath();
   AskPassword = [this] {
-    return QInputDialog::getText(this, windowTitle(), QStringLiteral("Mot de passe de %1 :").arg(ebUtilisateur->text()), QLineEdit::Password);
+    return QInputDialog::getText(this, windowTitle(), shared::LanguageText(8487, "Mot de passe de %1 :").arg(ebUtilisateur->text()), QLineEdit::Password);
   };
   ShowInfos = [this] {
     TSendMailInfosDlg infos(this);
     infos.exec();
   };
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Sélectionnez un dossier ZELVANE à envoyer par Email :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(8488, "Sélectionnez un dossier ZELVANE à envoyer par Email :"), this));
   FFolders = new QFileSystemModel(this);
   FFolders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   FFolders->setRootPath(QStringLiteral("/"));
@@ -62,7 +63,7 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   StShellTreeView1->setHeaderHidden(true);
   ListeDossiers = new QTreeWidget(this);
   ListeDossiers->setRootIsDecorated(false);
-  ListeDossiers->setHeaderLabels({QStringLiteral("Dossier"), QStringLiteral("Consultant")});
+  ListeDossiers->setHeaderLabels({shared::LanguageText(8489, "Dossier"), shared::LanguageText(8490, "Consultant")});
   ListeDossiers->setSelectionMode(QAbstractItemView::SingleSelection);
   ListeDossiers->setColumnWidth(0, 240);
   auto* files = new QHBoxLayout;
@@ -85,24 +86,24 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(90);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Destinataire :"), cbDestinataire);
-  form->addRow(QStringLiteral("Copie à :"), ComboBox1);
-  form->addRow(QStringLiteral("Expéditeur :"), ebExpediteur);
+  form->addRow(shared::LanguageText(8491, "Destinataire :"), cbDestinataire);
+  form->addRow(shared::LanguageText(8492, "Copie à :"), ComboBox1);
+  form->addRow(shared::LanguageText(8493, "Expéditeur :"), ebExpediteur);
   auto* server = new QHBoxLayout;
   server->addWidget(ebSMTP, 1);
-  server->addWidget(new QLabel(QStringLiteral("Port SMTP :"), this));
+  server->addWidget(new QLabel(shared::LanguageText(8494, "Port SMTP :"), this));
   server->addWidget(ebPort);
-  server->addWidget(new QLabel(QStringLiteral("Sécurité :"), this));
+  server->addWidget(new QLabel(shared::LanguageText(8495, "Sécurité :"), this));
   server->addWidget(cbSecurite);
-  form->addRow(QStringLiteral("Serveur SMTP :"), server);
-  form->addRow(QStringLiteral("Utilisateur (facultatif) :"), ebUtilisateur);
-  form->addRow(QStringLiteral("Sujet : "), ebSujet);
-  form->addRow(QStringLiteral("Texte du message (falcutatif) :"), Memo1);
+  form->addRow(shared::LanguageText(8496, "Serveur SMTP :"), server);
+  form->addRow(shared::LanguageText(8497, "Utilisateur (facultatif) :"), ebUtilisateur);
+  form->addRow(shared::LanguageText(8498, "Sujet : "), ebSujet);
+  form->addRow(shared::LanguageText(8499, "Texte du message (falcutatif) :"), Memo1);
   layout->addLayout(form);
 
-  Button1 = new QPushButton(QStringLiteral("Envoyer"), this);
+  Button1 = new QPushButton(shared::LanguageText(8500, "Envoyer"), this);
   Button1->setEnabled(false);
-  Button2 = new QPushButton(QStringLiteral("&Fermer"), this);
+  Button2 = new QPushButton(shared::LanguageText(8403, "&Fermer"), this);
   Button3 = new QPushButton(QStringLiteral("Log..."), this);
   Button3->setVisible(app::ShellFlags().MakerSite);
   auto* buttons = new QHBoxLayout;
@@ -117,7 +118,7 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   Gauge->setEnabled(false);
   Gauge->setMaximumWidth(120);
   StatusText = new QLabel(this);
-  StatusText->setToolTip(QStringLiteral("Cliquez ici pour accéder à la fiche d'identité du dossier"));
+  StatusText->setToolTip(shared::LanguageText(8501, "Cliquez ici pour accéder à la fiche d'identité du dossier"));
   auto* status = new QHBoxLayout;
   status->addWidget(Gauge);
   status->addWidget(StatusText, 1);
@@ -234,7 +235,7 @@ void TSendByEmail::Button1Click() {
   if (!CanSendMail(r)) return;
   SaveSettings();
   if (net::SmtpSecurityOf(r.Settings.Security) == net::TSmtpSecurity::None &&
-      ui::MessageDlg(net::ClearTextMailWarning(r.Settings.Server) + QStringLiteral("\rEnvoyer quand même ?"), ui::TMsgDlgType::mtWarning,
+      ui::MessageDlg(net::ClearTextMailWarning(r.Settings.Server) + shared::LanguageText(8502, "\rEnvoyer quand même ?"), ui::TMsgDlgType::mtWarning,
                      ui::mbOKCancel) != ui::mrOk)
     return;
   if (!r.Settings.User.isEmpty()) {
@@ -251,7 +252,7 @@ void TSendByEmail::Button1Click() {
   Gauge->setRange(0, 1);
   Gauge->setEnabled(false);
   if (!out.Error.isEmpty()) {
-    StatusText->setText(out.Sent ? QStringLiteral(" Envoi du message terminé !") : QString());
+    StatusText->setText(out.Sent ? shared::LanguageText(8503, " Envoi du message terminé !") : QString());
     ui::MessageDlg(out.Error, ui::TMsgDlgType::mtError, ui::mbOK);
   }
 }
@@ -261,11 +262,11 @@ void TSendByEmail::FillFromLog(const TMailLogLine& line) {
   ComboBox1->setCurrentText(line.Copy);
   Memo1->setPlainText(line.Message);
   if (!GoToFolder(line.Folder)) {
-    ui::MessageDlg(QStringLiteral("Le répertoire \"%1\" n'existe plus").arg(line.Folder), ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(shared::LanguageText(8504, "Le répertoire \"%1\" n'existe plus").arg(line.Folder), ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
   if (!SelectDossier(line.Dossier))
-    ui::MessageDlg(QStringLiteral("Le dossier \"%1\" n'existe plus").arg(line.Dossier), ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(shared::LanguageText(8505, "Le dossier \"%1\" n'existe plus").arg(line.Dossier), ui::TMsgDlgType::mtError, ui::mbOK);
   ebSujet->setText(line.Subject); // after the selection, which sets its own subject
 }
 

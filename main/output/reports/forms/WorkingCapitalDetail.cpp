@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/WorkingCapitalDetail.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
@@ -77,7 +78,7 @@ struct TfrmBFRH::TKeptBook {
 
 TfrmBFRH::TfrmBFRH(QWidget* parent) : app::TZelvaneForm(parent) {
   setObjectName(QStringLiteral("frmBFRH"));
-  setWindowTitle(QStringLiteral("Détails du Besoin en Fonds de Roulement Hors Exploitation"));
+  setWindowTitle(shared::LanguageText(8326, "Détails du Besoin en Fonds de Roulement Hors Exploitation"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
   OpenFlag() = true;
@@ -99,7 +100,7 @@ TfrmBFRH::TfrmBFRH(QWidget* parent) : app::TZelvaneForm(parent) {
   layout->addWidget(FSplitter, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  btFermer = new QPushButton(QStringLiteral("Fermer"), this);
+  btFermer = new QPushButton(shared::LanguageText(8327, "Fermer"), this);
   btFermer->setObjectName(QStringLiteral("btFermer"));
   btFermer->setDefault(true);
   connect(btFermer, &QPushButton::clicked, this, &QDialog::reject);
