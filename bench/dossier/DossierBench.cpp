@@ -203,4 +203,21 @@ void BM_Restore(benchmark::State& state) {
 }
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
 
+// The model books of a dossier opened as the program and the tool open them, each read into a
+// book of the dossier's workspace. Last: it leaves fresh models in place of the fixture's.
+void BM_OpenModelBooks(benchmark::State& state) {
+  if (!Fixture().Ready) {
+    state.SkipWithError("no models built");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    shared::ReleaseBooks(); // the previous round's books go outside the figure
+    state.ResumeTiming();
+    OpenDossierModels(kProgramDir, true);
+  }
+  shared::ReleaseBooks();
+}
+BENCHMARK(BM_OpenModelBooks)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -27,6 +27,19 @@ void TWorkspace::ChangeFormulas(F change) {
   }
 }
 
+template <class P>
+bool TWorkspace::AnyLink(P linked) const {
+  for (const TFormulaCell& fc : FFormulas)
+    if (fc.Formula)
+      for (const TSheetLink& l : fc.Formula->Links)
+        if (linked(l)) return true;
+  for (const auto& b : FBooks)
+    for (const TDefinedName* n : b->Names())
+      for (const TSheetLink& l : n->Formula().Links)
+        if (linked(l)) return true;
+  return false;
+}
+
 TWorkspace::TWorkspace() : FGraph(std::make_unique<TDependencyGraph>()) {}
 
 TWorkspace::~TWorkspace() {
@@ -58,9 +71,12 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
         }
       return changed;
     };
-    ChangeFormulas(unlink);
-    for (auto& b : FBooks)
-      for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
+    // A book just made (the one a read replaces) has nothing pointing at it.
+    if (AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
+      ChangeFormulas(unlink);
+      for (auto& b : FBooks)
+        for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
+    }
     for (int i = book.SheetCount(); i >= 1; --i) SheetRemoved(book.Sheet(i));
     FDirty.erase(&book);
     FBooks.erase(it);
@@ -239,9 +255,11 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
       }
     return changed;
   };
-  ChangeFormulas(cut);
-  for (auto& b : FBooks)
-    for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
+  if (AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
+    ChangeFormulas(cut);
+    for (auto& b : FBooks)
+      for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
+  }
   std::erase_if(FPendingChanges, [&](const TCellRef& c) { return c.Sheet == &sheet; });
   FStructureStale = true;
 }

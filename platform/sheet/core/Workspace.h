@@ -146,6 +146,10 @@ private:
   // waiting every cell whose formula it changed (returned true).
   template <class F>
   void ChangeFormulas(F change);
+  // Whether a sheet link of a formula or a defined name answers `linked`: read only, so that
+  // nothing is walked twice where no link is to change.
+  template <class P>
+  bool AnyLink(P linked) const;
   // Marks a formula as waiting, and what reads it.
   void Invalidate(std::int32_t formulaId);
 

@@ -118,6 +118,51 @@ TEST_F(Recalc, BooksNotOpenGiveRefUntilAdded) {
   EXPECT_EQ(FSheet->Formula(1, 1).toStdString(), "[tres.ztw]Plan!C3*2");
 }
 
+// Closing a book or sheet that no formula or name reads changes no value; one that is read,
+// straight or through a defined name, turns its readers to #REF! and no other.
+TEST_F(Recalc, RemovingWhatIsReadOrNot) {
+  enum TRemoved { rmUnreadBook, rmUnreadSheet, rmReadBook, rmReadSheet };
+  struct TCase {
+    const char* What;
+    TRemoved Removed;
+    bool ByName; // the formula reads the sheet through a name
+  };
+  const TCase cases[] = {{"unread book", rmUnreadBook, false},       {"unread sheet", rmUnreadSheet, false},
+                         {"read book", rmReadBook, false},           {"read sheet", rmReadSheet, false},
+                         {"book read by a name", rmReadBook, true},  {"sheet read by a name", rmReadSheet, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+    TSheet& sheet = book.AddSheet(QStringLiteral("P"));
+    TWorkbook& tres = space.AddBook(QStringLiteral("tres.ztw"));
+    tres.AddSheet(QStringLiteral("Plan")).SetNumber(1, 1, 21);
+    tres.AddSheet(QStringLiteral("Lu")).SetNumber(1, 1, 5);
+    TSheet& alone = tres.AddSheet(QStringLiteral("Seul"));
+    TWorkbook& decis = space.AddBook(QStringLiteral("decis.ztw"));
+    decis.AddSheet(QStringLiteral("X")).SetFormula(1, 1, QStringLiteral("[tres.ztw]Plan!A1"));
+    if (c.ByName) book.DefineName(QStringLiteral("Lu"), QStringLiteral("[tres.ztw]Lu!$A$1"));
+    sheet.SetFormula(1, 1, c.ByName ? QStringLiteral("Lu*2") : QStringLiteral("[tres.ztw]Lu!A1*2"));
+    sheet.SetFormula(2, 1, QStringLiteral("[tres.ztw]Plan!A1+1"));
+    book.Recalc();
+    ASSERT_EQ(sheet.Number(1, 1), 10);
+    ASSERT_EQ(sheet.Number(2, 1), 22);
+    switch (c.Removed) {
+    case rmUnreadBook: space.RemoveBook(decis); break;
+    case rmUnreadSheet: tres.DeleteSheet(alone.Index()); break;
+    case rmReadBook: space.RemoveBook(tres); break;
+    case rmReadSheet: tres.DeleteSheet(tres.FindSheet(QStringLiteral("Lu"))->Index()); break;
+    }
+    book.Recalc();
+    const bool lu = c.Removed == rmReadBook || c.Removed == rmReadSheet;
+    const bool plan = c.Removed == rmReadBook;
+    if (lu) EXPECT_EQ(sheet.Value(1, 1).AsError(), TErrorKind::Ref);
+    else EXPECT_EQ(sheet.Number(1, 1), 10);
+    if (plan) EXPECT_EQ(sheet.Value(2, 1).AsError(), TErrorKind::Ref);
+    else EXPECT_EQ(sheet.Number(2, 1), 22);
+  }
+}
+
 TEST_F(Recalc, SheetsAddedLaterAndDeleted) {
   FSheet->SetFormula(1, 1, QStringLiteral("Later!A1+1"));
   FBook->Recalc();
