@@ -61,6 +61,10 @@ public:
   // tags, quotation unit and rate text of the two currencies, the entry scale exponent unchanged.
   // A negative index keeps the column's stored currency.
   static void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const std::vector<int>& columns);
+  // A dossier saved with each currency's label where its code now stands, and its symbol where
+  // its label stands: every such pair of a history column (exactly one entry of the currency
+  // list, label and symbol told apart) is put back as code, then label. Other texts stay.
+  static void MoveOldColumnCurrencyTexts();
   // The status-bar text and hint of the activity codes.
   static void ApeStatusTexts(const QString& ape2008, const QString& ape2003, QString& text, QString& hint);
 };
