@@ -2,6 +2,8 @@
 
 #include "main/params/DossierParams.h"
 #include "main/shell/DossierServices.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/workbook/WorkbookRanges.h"
 #include "main/settings/DisplayProfiles.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
@@ -107,11 +109,15 @@ void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold) {
   const int previous = book->Sheet();
   book->SetSheet(sheet);
   const int last = book->LastRow();
+  // The annual statements stay hidden while the history is masked.
+  const auto [maskedFrom, maskedTo] = kind == shared::ckAnnual && sheet == 1 && app::Zelvane().DisplayMode == 1
+                                          ? app::RowsBetweenNames(*book, QStringLiteral("go_sr"), QStringLiteral("go_bilan"))
+                                          : std::pair<int, int>{0, -1};
   for (int row = 1; row <= last; ++row) {
     const int type = std::abs(book->Type(row, levelColumn));
     // No level: an empty cell, or a text such as the column code in the row of codes.
     if (type == sheet::ctEmpty || type == sheet::ctText) continue;
-    const bool hide = book->Number(row, levelColumn) < threshold;
+    const bool hide = book->Number(row, levelColumn) < threshold || (row >= maskedFrom && row <= maskedTo);
     if (book->RowHidden(row) != hide) book->SetRowHidden(row, row, hide);
   }
   book->SetSheet(previous);

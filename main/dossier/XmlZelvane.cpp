@@ -11,6 +11,7 @@
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/settings/StyleApplication.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/document/BlankCellList.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/sheet/view/BookView.h"
@@ -776,6 +777,7 @@ void TXmlZelvane::LoadDossier() {
   GetParam(QStringLiteral("Nom"));
   LoadSheet(kXmlParamSheet, {QStringLiteral("3000")}, true);
   if (FileVersion < 1) params::SetParamNumber(kParamFileLevel, 0);
+  app::TZelvane::MoveOldColumnCurrencyTexts();
   state.Name = GetParam(QStringLiteral("Nom"));
 
   if (modules.HistoryModule && BookAt(shared::biHistory)) {

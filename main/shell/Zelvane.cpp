@@ -168,13 +168,32 @@ void TZelvane::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const
     SetParamBool(code(4510 + k), !(inAt == 1 && outAt == 1 && scale == 0));
     SetParamInt(code(4750 + k), scale);
     SetParamInt(code(4690 + k), c + 65536 * inAt);
-    SetParamValue(code(4630 + k), in.Libelle);
-    SetParamValue(code(4810 + k), in.Symbole);
+    // The currency's code, then its label.
+    SetParamValue(code(4630 + k), in.Symbole);
+    SetParamValue(code(4810 + k), in.Libelle);
     SetParamInt(code(4990 + k), out.Multiplicateur);
     SetParamInt(code(4930 + k), c + 65536 * outAt);
-    SetParamValue(code(4870 + k), out.Libelle);
-    SetParamValue(code(5060 + k), out.Symbole);
+    SetParamValue(code(4870 + k), out.Symbole);
+    SetParamValue(code(5060 + k), out.Libelle);
     SetParamValue(code(4570 + k), ConversionRateText(inAt, outAt));
+  }
+}
+
+void TZelvane::MoveOldColumnCurrencyTexts() {
+  const TCurrencyList& list = Currencies();
+  auto code = [](int n) { return QStringLiteral("1001000") + QString::number(n); };
+  for (int c = 1; c <= 6; ++c) {
+    const int k = 10 * (c - 1);
+    for (const auto& [first, second] : {std::pair{4630, 4810}, std::pair{4870, 5060}}) {
+      const QString label = GetParamValue(code(first + k)), symbol = GetParamValue(code(second + k));
+      if (label.isEmpty() || label == symbol) continue;
+      for (int i = 0; i < list.Count(); ++i)
+        if (list.At(i)->Libelle == label && list.At(i)->Symbole == symbol) {
+          SetParamValue(code(first + k), symbol);
+          SetParamValue(code(second + k), label);
+          break;
+        }
+    }
   }
 }
 

@@ -57,10 +57,15 @@ public:
   // True without a history module; otherwise whether row 5 of the history's first sheet is hidden.
   bool HistoryColumnsDependent() const;
   static QString ConversionRateText(int inIndex, int outIndex);
-  // The currency parameters of the columns from the first to the last of `columns`: labels, symbols,
-  // tags, quotation unit and rate text of the two currencies, the entry scale exponent unchanged.
-  // A negative index keeps the column's stored currency.
+  // The currency parameters of the columns from the first to the last of `columns`: the conversion
+  // flag, the option as given (the callers' entry scale exponent), then of the two currencies their
+  // tags, codes and labels, the quotation unit and the rate text. A negative index keeps the
+  // column's stored currency.
   static void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const std::vector<int>& columns);
+  // A dossier saved with each currency's label where its code now stands, and its symbol where
+  // its label stands: every such pair of a history column (exactly one entry of the currency
+  // list, label and symbol told apart) is put back as code, then label. Other texts stay.
+  static void MoveOldColumnCurrencyTexts();
   // The status-bar text and hint of the activity codes.
   static void ApeStatusTexts(const QString& ape2008, const QString& ape2003, QString& text, QString& hint);
 };

@@ -61,6 +61,8 @@ struct TSeries {
   bool Hidden = false;  // kept in the scale, not drawn
   bool Excluded = false; // left out of the plot, the scale and the legend
   QString LegendText;   // empty: the series label
+  int Along = 0;        // level and span series: the series whose line places them (1-based)
+  int From = 0;         // span series: the level series it starts from (1-based)
   bool InLegend = true; // listed in the legend (helper series are not); not kept in templates
   std::map<int, QColor> PointColors; // per point (1-based), not kept in templates
   bool operator==(const TSeries&) const = default;

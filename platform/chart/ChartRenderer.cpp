@@ -89,6 +89,83 @@ QBrush FillBrush(const TFill& fill, const QRectF& rect) {
   return Qt::NoBrush;
 }
 
+// Series drawn with a pen of their own colour: lines, levels and spans.
+bool PenDrawn(TSeriesType type) {
+  return type == TSeriesType::stLine || type == TSeriesType::stLevel || type == TSeriesType::stSpan;
+}
+
+bool IsMark(TSeriesType type) { return type == TSeriesType::stLevel || type == TSeriesType::stSpan; }
+
+// The first value of a series, its one value when it is a level or a span.
+std::optional<double> FirstValue(const TPlotSeries& s) {
+  for (size_t i = 0; i < s.Values.size(); ++i)
+    if (!s.Nulls[i]) return s.Values[i];
+  return std::nullopt;
+}
+
+const TPlotSeries* FindSeries(const std::vector<TPlotSeries>& all, int number) {
+  for (const TPlotSeries& s : all)
+    if (s.Number == number) return &s;
+  return nullptr;
+}
+
+// Where the line of `along` reaches `value`: a point position (0-based, between two points when
+// the value lies between theirs); none when the line never reaches it.
+std::optional<double> PositionAlong(const TPlotSeries& along, double value) {
+  const size_t n = along.Values.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (along.Nulls[i] || along.Nulls[i + 1]) continue;
+    const double a = along.Values[i], b = along.Values[i + 1];
+    if ((value - a) * (value - b) > 0) continue;
+    return a == b ? double(i) : double(i) + (value - a) / (b - a);
+  }
+  if (n == 1 && !along.Nulls[0] && along.Values[0] == value) return 0.0;
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TMarkLine> MarkLine(const std::vector<TPlotSeries>& all, const TPlotSeries& s) {
+  const TPlotSeries* along = FindSeries(all, s.Style.Along);
+  const std::optional<double> value = FirstValue(s);
+  if (!along || IsMark(along->Type) || !value || !std::isfinite(*value)) return std::nullopt;
+  if (s.Type == TSeriesType::stLevel) {
+    const std::optional<double> x = PositionAlong(*along, *value);
+    if (!x) return std::nullopt;
+    return TMarkLine{QPointF(*x, 0), QPointF(*x, *value)};
+  }
+  if (s.Type != TSeriesType::stSpan) return std::nullopt;
+  const TPlotSeries* from = FindSeries(all, s.Style.From);
+  const std::optional<double> level = from ? FirstValue(*from) : std::nullopt;
+  if (!level) return std::nullopt;
+  const std::optional<double> x1 = PositionAlong(*along, *level), x2 = PositionAlong(*along, *level + *value);
+  if (!x1 || !x2) return std::nullopt;
+  return TMarkLine{QPointF(*x1, *level), QPointF(*x2, *level)};
+}
+
+namespace {
+
+// A level: a line from its foot `a` up to `b`, a dot at `b`; a span: a line from `a` to `b` with a
+// tick across each end.
+void DrawMark(QPainter& painter, TSeriesType type, const QPen& pen, const QPointF& a, const QPointF& b) {
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(a, b);
+  const double r = std::max(5.0, pen.widthF() * 2.2);
+  if (type == TSeriesType::stLevel) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.color());
+    painter.drawEllipse(b, r, r);
+  } else {
+    QPen solid = pen;
+    solid.setStyle(Qt::SolidLine);
+    painter.setPen(solid);
+    for (const QPointF& p : {a, b}) painter.drawLine(p - QPointF(0, r + 2), p + QPointF(0, r + 2));
+  }
+  painter.restore();
+}
+
 QString JoinLevels(const QStringList& levels) {
   QStringList parts;
   for (const QString& l : levels)
@@ -111,6 +188,7 @@ struct TChartRenderer::TLaidOut {
   std::vector<bool> LegendIsLine;
   std::vector<QPen> LegendPens;      // a line entry's pen as its series draws
   std::vector<bool> LegendMarkers;   // a line entry whose points are marked
+  std::vector<TSeriesType> LegendTypes;
   double LegendMarkerWidth = 12;
   QRectF ValueTitleRect, CategoryTitleRect;
   std::vector<TPlotSeries> Series;
@@ -144,8 +222,8 @@ std::vector<TPlotSeries> TChartRenderer::PlotSeries() const {
     p.Step = kind == TBaseKind::Step && p.Type == TSeriesType::stLine;
     p.Color = style.Color.isValid() ? style.Color : PaletteColor(s);
     p.PenColor = style.PenColor.isValid() ? style.PenColor
-                 : p.Type == TSeriesType::stLine ? p.Color
-                                                 : p.Color.darker(135);
+                 : PenDrawn(p.Type)           ? p.Color
+                                              : p.Color.darker(135);
     p.Values.resize(points);
     p.Nulls.resize(points);
     for (int i = 1; i <= points; ++i) {
@@ -172,7 +250,7 @@ void DistinctColors(std::vector<TPlotSeries>& series) {
       for (int n = 1; !fresh.isValid() || taken(fresh); ++n) fresh = PaletteColor(n);
       const bool ownPen = s.Style.PenColor.isValid() && s.Style.PenColor != s.Color;
       s.Color = fresh;
-      if (!ownPen) s.PenColor = s.Type == TSeriesType::stLine ? fresh : fresh.darker(135);
+      if (!ownPen) s.PenColor = PenDrawn(s.Type) ? fresh : fresh.darker(135);
     }
     used.push_back(s.Color.rgb());
   }
@@ -205,7 +283,7 @@ void TChartRenderer::AxisLimits(double& minimum, double& maximum) const {
     double barUp = 0, barDown = 0, area = 0;
     bool bars = false, areas = false;
     for (const TPlotSeries& s : series) {
-      if (s.Nulls[i]) continue;
+      if (s.Nulls[i] || s.Type == TSeriesType::stSpan) continue;
       const double v = s.Values[i];
       if (s.Type == TSeriesType::stBar) {
         zero = true;
@@ -299,6 +377,7 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
           out.LegendIsLine.push_back(false);
           out.LegendPens.push_back(QPen());
           out.LegendMarkers.push_back(false);
+          out.LegendTypes.push_back(TSeriesType::stBar);
           g.LegendEntries.push_back({i + 1, {}});
         }
       }
@@ -310,10 +389,11 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
         const QString text = FChart.LegendText(s.Number);
         if (text.trimmed().isEmpty()) continue;
         out.LegendTexts.push_back({{}, text, {}});
-        out.LegendColors.push_back(s.Type == TSeriesType::stLine ? s.PenColor : s.Color);
-        out.LegendIsLine.push_back(s.Type == TSeriesType::stLine);
+        out.LegendColors.push_back(PenDrawn(s.Type) ? s.PenColor : s.Color);
+        out.LegendIsLine.push_back(PenDrawn(s.Type));
         out.LegendPens.push_back(QPen(s.PenColor, std::max(1.0, s.Style.PenWidth), s.Style.PenStyle, Qt::FlatCap));
-        out.LegendMarkers.push_back(s.Style.Markers);
+        out.LegendMarkers.push_back(s.Style.Markers || s.Type == TSeriesType::stLevel);
+        out.LegendTypes.push_back(s.Type);
         g.LegendEntries.push_back({s.Number, {}});
       }
     }
@@ -520,6 +600,17 @@ TChartRenderer::TLaidOut TChartRenderer::LayOut(const QSizeF& size) const {
   std::vector<double> up(points, 0), down(points, 0), areaSum(points, 0);
   int slot = 0;
   for (const TPlotSeries& s : out.Series) {
+    if (IsMark(s.Type)) {
+      // One point, at the mark of a level, in the middle of a span.
+      const std::optional<TMarkLine> m = s.Style.Hidden ? std::nullopt : MarkLine(out.Series, s);
+      if (!m) continue;
+      const QPointF end = s.Type == TSeriesType::stLevel ? m->End : (m->Start + m->End) / 2;
+      const QPointF c(g.PointToX(end.x()), g.ValueToY(end.y()));
+      if (!g.PlotRect.adjusted(-1, -1, 1, 1).contains(c)) continue;
+      const double half = std::max(5.0, s.Style.PenWidth + 2);
+      g.Points.push_back({s.Number, 1, QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half), c, false});
+      continue;
+    }
     for (int i = 0; i < points; ++i) {
       if (s.Nulls[i]) continue;
       const double v = s.Values[i];
@@ -614,7 +705,7 @@ void TChartRenderer::BuildSeries(const std::vector<TPlotSeries>& series) {
   // Lines and areas are cut at empty points; stacked areas sit on the ones before them.
   std::vector<double> stack(FChart.PointCount(), 0);
   for (const TPlotSeries& s : series) {
-    if (s.Type == TSeriesType::stBar) continue;
+    if (s.Type == TSeriesType::stBar || IsMark(s.Type)) continue;
     const bool area = s.Type == TSeriesType::stArea;
     const bool stacked = area && look.Stacking;
     std::vector<double> base = stack;
@@ -726,6 +817,21 @@ void TChartRenderer::Paint(QPainter& painter, const QSizeF& size, const THitResu
     painter.save();
     painter.setClipRect(lo.Pie ? all : g.PlotRect, Qt::IntersectClip);
     FScene->render(&painter, all, all);
+    painter.restore();
+  }
+  // Levels and spans, over the lines that place them.
+  if (!lo.Pie) {
+    painter.save();
+    painter.setClipRect(g.PlotRect.adjusted(-8, -8, 8, 8), Qt::IntersectClip);
+    for (const TPlotSeries& s : lo.Series) {
+      if (!IsMark(s.Type) || s.Style.Hidden) continue;
+      const std::optional<TMarkLine> m = MarkLine(lo.Series, s);
+      if (!m) continue;
+      const double base = std::clamp(0.0, g.AxisMinimum, g.AxisMaximum);
+      const QPointF a(g.PointToX(m->Start.x()), g.ValueToY(s.Type == TSeriesType::stLevel ? base : m->Start.y()));
+      const QPointF b(g.PointToX(m->End.x()), g.ValueToY(m->End.y()));
+      DrawMark(painter, s.Type, QPen(s.PenColor, std::max(1.0, s.Style.PenWidth), s.Style.PenStyle, Qt::FlatCap), a, b);
+    }
     painter.restore();
   }
 
@@ -842,7 +948,13 @@ void TChartRenderer::Paint(QPainter& painter, const QSizeF& size, const THitResu
     for (size_t i = 0; i < g.LegendEntries.size(); ++i) {
       const QRectF r = g.LegendEntries[i].Rect;
       const QRectF marker(r.left(), r.center().y() - 6, lo.LegendMarkerWidth, 12);
-      if (lo.LegendIsLine[i]) {
+      if (IsMark(lo.LegendTypes[i])) {
+        // A level stands up in its sample, a span lies across it.
+        const double h = marker.height() / 2;
+        const QPointF c = marker.center();
+        if (lo.LegendTypes[i] == TSeriesType::stLevel) DrawMark(painter, lo.LegendTypes[i], lo.LegendPens[i], c + QPointF(0, h), c - QPointF(0, h - 2));
+        else DrawMark(painter, lo.LegendTypes[i], lo.LegendPens[i], QPointF(marker.left() + 2, c.y()), QPointF(marker.right() - 2, c.y()));
+      } else if (lo.LegendIsLine[i]) {
         // The sample is drawn as the series: its colour, width and dashes, and its mark.
         painter.setPen(lo.LegendPens[i]);
         painter.drawLine(QPointF(marker.left(), marker.center().y()), QPointF(marker.right(), marker.center().y()));

@@ -4,8 +4,11 @@
 #include "platform/chart/ChartLook.h"
 #include "platform/chart/DataGrid.h"
 
+#include <QPointF>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QGraphicsScene;
 class QPainter;
@@ -34,6 +37,13 @@ struct TPlotSeries {
   std::vector<double> Values; // one per point
   std::vector<bool> Nulls;
 };
+
+// Where a level or span series is drawn, in point positions (x, 0-based) and values (y): a level
+// from (x, 0) up to (x, its value), a span along its level; none when its line never gets there.
+struct TMarkLine {
+  QPointF Start, End;
+};
+std::optional<TMarkLine> MarkLine(const std::vector<TPlotSeries>& all, const TPlotSeries& s);
 
 // Gives a drawn series sharing its colour with an earlier one the first unused palette colour.
 void DistinctColors(std::vector<TPlotSeries>& series);

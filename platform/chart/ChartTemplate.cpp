@@ -21,7 +21,9 @@ const TNamed kFillStyles[] = {{"none", fsNull}, {"brush", fsBrush}, {"gradient",
 const TNamed kSeriesTypes[] = {{"default", int(TSeriesType::stDefault)},
                                {"bar", int(TSeriesType::stBar)},
                                {"line", int(TSeriesType::stLine)},
-                               {"area", int(TSeriesType::stArea)}};
+                               {"area", int(TSeriesType::stArea)},
+                               {"level", int(TSeriesType::stLevel)},
+                               {"span", int(TSeriesType::stSpan)}};
 const TNamed kPenStyles[] = {{"none", Qt::NoPen},   {"solid", Qt::SolidLine},     {"dash", Qt::DashLine},
                              {"dot", Qt::DotLine},  {"dashdot", Qt::DashDotLine}, {"dashdotdot", Qt::DashDotDotLine}};
 const TNamed kPositions[] = {{"right", int(TLegendPosition::lpRight)},
@@ -175,6 +177,8 @@ void ReadSeries(const TAttributes& a, TSeries& s) {
   s.Hidden = a.Bool("hidden", s.Hidden);
   s.Excluded = a.Bool("excluded", s.Excluded);
   s.LegendText = a.Text("legend", s.LegendText);
+  s.Along = std::clamp(a.Int("along", s.Along), 0, 1000);
+  s.From = std::clamp(a.Int("from", s.From), 0, 1000);
 }
 
 void ReadTextElement(QXmlStreamReader& r, TTextStyle& style) {
@@ -324,6 +328,8 @@ QByteArray TChartTemplate::WriteText(const TChartLook& look) {
     w.writeAttribute(QStringLiteral("hidden"), BoolText(s.Hidden));
     w.writeAttribute(QStringLiteral("excluded"), BoolText(s.Excluded));
     w.writeAttribute(QStringLiteral("legend"), s.LegendText);
+    if (s.Along) w.writeAttribute(QStringLiteral("along"), QString::number(s.Along));
+    if (s.From) w.writeAttribute(QStringLiteral("from"), QString::number(s.From));
     w.writeEndElement();
   }
   w.writeEndElement();

@@ -21,8 +21,11 @@ enum TChartType : int {
   ct2dPie = 14,
 };
 
-// What a series is drawn as; stDefault follows the chart type.
-enum class TSeriesType { stDefault, stBar, stLine, stArea };
+// What a series is drawn as; stDefault follows the chart type. A level series holds one value: a
+// vertical line from the category axis up to where the series `Along` reaches it, marked there. A
+// span series holds one distance: a horizontal line, ticked at both ends, from where `Along` reaches
+// the level of series `From` to where it reaches that level plus the distance, at that level.
+enum class TSeriesType { stDefault, stBar, stLine, stArea, stLevel, stSpan };
 
 // Parts of the chart a position can fall on.
 enum TChartPart : int {

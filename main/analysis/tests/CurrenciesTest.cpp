@@ -79,8 +79,8 @@ TEST_F(Currencies, StoreAndReloadInTenSteps) {
   s.Invert = true;
   StoreColumnCurrencies(s);
   EXPECT_TRUE(app::Zelvane().Modified);
-  EXPECT_EQ(P(10010004630), QStringLiteral("Franc français"));
-  EXPECT_EQ(P(10010004810), QStringLiteral("FRF"));
+  EXPECT_EQ(P(10010004630), QStringLiteral("FRF"));
+  EXPECT_EQ(P(10010004810), QStringLiteral("Franc français"));
   EXPECT_EQ(N(10010004690), 1 + 65536);
   EXPECT_EQ(N(10010004750), -3);
   EXPECT_EQ(N(10010004470), 3);

@@ -2,6 +2,8 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 // history check at zero, and the normal and simplified forms give the same figures.
 #include "main/dossier/DossierModels.h"
+#include "main/params/DossierParams.h"
+#include "main/shell/workbook/CurrencyList.h"
 #include "main/dossier/ExampleDossier.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -260,4 +262,46 @@ TEST(ExampleDossiers, FundingAndCashFlowTablesWorkedByHand) {
   // Dead point on the twelve months of the year.
   EXPECT_NEAR(at("956000", 2).AsNumber(), 650100.0 / 786500 * 360, 1e-9);
   shared::ReleaseBooks();
+}
+
+// Column currencies are stored as code, then label. A dossier saved with the label where the code
+// now stands and the symbol where the label stands loads with the same currencies in their places;
+// texts that are no entry of the list, or already in place, stay as they were.
+TEST(ExampleDossiers, CurrencyTextsOfTheOldLayoutLoadInTheirPlaces) {
+  text::TFormatSettingsScope format(text::FrenchFormatSettings());
+  const QStringList files = QDir(kExamples).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
+  // The program's currency list, whatever an earlier test left in it.
+  QString error;
+  ASSERT_TRUE(app::Currencies().Load(kProgramDir + QStringLiteral("/devises.xml"), error)) << error.toStdString();
+  ui::TScriptedMessageSink sink;
+  ASSERT_FALSE(LoadExample(kExamples + u'/' + files.at(0), true, sink).empty());
+  struct TCase {
+    qint64 Code; // the code's place; the label's is given below
+    qint64 LabelCode;
+    const char* StoredFirst;
+    const char* StoredSecond;
+    const char* LoadedFirst;
+    const char* LoadedSecond;
+  } cases[] = {
+      {10010004630, 10010004810, "Franc français", "FRF", "FRF", "Franc français"}, // old layout, entry column 1
+      {10010004870, 10010005060, "Euro", "EUR", "EUR", "Euro"},                     // old layout, result currency
+      {10010004640, 10010004820, "EUR", "Euro", "EUR", "Euro"},                     // already code, then label
+      {10010004650, 10010004830, "Monnaie locale", "ML", "Monnaie locale", "ML"},   // no entry of the list
+      {10010004880, 10010005070, "Euro", "FRF", "Euro", "FRF"},                     // a label and another's symbol
+      {10010004660, 10010004840, "", "", "", ""},
+  };
+  for (const TCase& c : cases) {
+    params::SetParamValue(QString::number(c.Code), QString::fromUtf8(c.StoredFirst));
+    params::SetParamValue(QString::number(c.LabelCode), QString::fromUtf8(c.StoredSecond));
+  }
+  QTemporaryDir dir;
+  TXmlZelvane saved;
+  saved.FileName = dir.filePath(QStringLiteral("ancien.zt7"));
+  ASSERT_TRUE(saved.SaveDossier());
+  ASSERT_FALSE(LoadExample(saved.FileName, true, sink).empty());
+  for (const TCase& c : cases) {
+    EXPECT_EQ(params::GetParamValue(QString::number(c.Code)), QString::fromUtf8(c.LoadedFirst)) << c.Code;
+    EXPECT_EQ(params::GetParamValue(QString::number(c.LabelCode)), QString::fromUtf8(c.LoadedSecond)) << c.LabelCode;
+  }
 }

@@ -346,7 +346,7 @@ void TGraphModel::SetScale(int item) {
 
 void TGraphModel::UpdateScaleUnitItem() {
   QStringList captions;
-  for (long long code = 10010004810LL; code <= 10010004860LL; code += 10) captions << Param(code);
+  for (long long code = 10010004630LL; code <= 10010004680LL; code += 10) captions << Param(code);
   FToolbar.ScaleFirstItem = FirstScaleItem(captions);
 }
 
@@ -388,7 +388,7 @@ void TGraphModel::ChartDataUpdated(int flags) {
       for (int row = q * (i - 1) + 1; row <= points; ++row) {
         if (FChart.PointLabel(row, levels - 1).trimmed().isEmpty()) continue;
         const long long own = 10010004500LL + 10 * i;
-        const QString caption = Param(own) == QLatin1String("1") ? Param(10010005050LL + 10 * i) : Param(10010004800LL + 10 * i);
+        const QString caption = Param(own) == QLatin1String("1") ? Param(10010004860LL + 10 * i) : Param(10010004620LL + 10 * i);
         const QString label = UnitLabel(Param(10010004440LL + 10 * i), FToolbar.ScaleIndex, factor, caption);
         SetPointLabel(FChart, row, levels, label);
         if (row < points) SetPointLabel(FChart, row + 1, levels, QStringLiteral(" "));
@@ -440,7 +440,7 @@ void TGraphModel::ApplyAxisTitle() {
   FAxisUnit.clear();
   if (!(app::GraphPercentageMode() && FKind >= 3 && FKind <= 5)) {
     QStringList currencies;
-    for (long long code = 10010004810LL; code <= 10010004860LL; code += 10) currencies << Param(code);
+    for (long long code = 10010004630LL; code <= 10010004680LL; code += 10) currencies << Param(code);
     // Six equal captions name the currency; none at all leaves the suite's own, the euro.
     QString currency = FirstScaleItem(currencies) == QLatin1String("Unités") ? QString() : currencies.front().trimmed();
     if (currencies.join(QString()).trimmed().isEmpty()) currency = QStringLiteral("EUR");

@@ -26,7 +26,7 @@ TDossierSettingsHost MainWindowSettingsHost(QObject& mainWindow) {
     } guard;
     action->trigger();
   };
-  host.SwitchLanguage = SwitchDossierLabelLanguage; // the interface keeps the launcher's language
+  host.SwitchLanguage = SwitchDossierLanguage;
   host.SelectAllReportParts = [] { Outputs().SelectAllReportParts(); };
   return host;
 }

@@ -4,13 +4,16 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/MenuTranslations.h"
+#include "main/shell/ZelvaneForm.h"
 #include "main/shell/workbook/ParamCodes.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Translations.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/WindowMessages.h"
 
 namespace zelvane::app {
 
@@ -77,6 +80,15 @@ void SwitchLanguage(int index, settings::TLanguageScope scope) {
 
 void SwitchLabelLanguage(int index) { SwitchLanguage(index, settings::TLanguageScope::Both); }
 
-void SwitchDossierLabelLanguage(int index) { SwitchLanguage(index, settings::TLanguageScope::Labels); }
+void SwitchDossierLanguage(int index) {
+  if (index < 1 || index > 3) return;
+  // Without a library of that language the interface stays as it is: the labels alone follow.
+  if (shared::TLanguageLibrary::LibraryPath(ini::ProgramFolder(), index).isEmpty()) {
+    SwitchLanguage(index, settings::TLanguageScope::Labels);
+    return;
+  }
+  SwitchLanguage(index, settings::TLanguageScope::Both);
+  Broadcast(shared::WM_RETRANSLATE);
+}
 
 } // namespace zelvane::app

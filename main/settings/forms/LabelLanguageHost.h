@@ -32,8 +32,8 @@ private:
 
 // The full switch (labels and interface) to a language index 1..3; other indexes change nothing.
 void SwitchLabelLanguage(int index);
-// The labels alone (a dossier's own language): the menus, windows and messages keep the language
-// the program started in; other indexes change nothing.
-void SwitchDossierLabelLanguage(int index);
+// A dossier's own language: the full switch, then every open window retranslates itself; the
+// labels alone when no library of that language is installed; other indexes change nothing.
+void SwitchDossierLanguage(int index);
 
 } // namespace zelvane::app

@@ -94,11 +94,11 @@ TEST_F(DossierContext, StoreColumnCurrenciesWritesEveryColumnOfTheSpan) {
     EXPECT_EQ(GetParamValue(code(4510 + k)), "1") << c;
     EXPECT_EQ(params::GetParamInt(code(4750 + k)), -3); // the entry scale as given
     EXPECT_EQ(GetParamNumber(code(4690 + k)), c + 65536);
-    EXPECT_EQ(GetParamValue(code(4630 + k)), QString::fromUtf8("Franc français"));
-    EXPECT_EQ(GetParamValue(code(4810 + k)), "FRF");
+    EXPECT_EQ(GetParamValue(code(4630 + k)), "FRF");
+    EXPECT_EQ(GetParamValue(code(4810 + k)), QString::fromUtf8("Franc français"));
     EXPECT_EQ(GetParamNumber(code(4930 + k)), c);
-    EXPECT_EQ(GetParamValue(code(4870 + k)), "Euro");
-    EXPECT_EQ(GetParamValue(code(5060 + k)), "EUR");
+    EXPECT_EQ(GetParamValue(code(4870 + k)), "EUR");
+    EXPECT_EQ(GetParamValue(code(5060 + k)), "Euro");
     EXPECT_DOUBLE_EQ(GetParamNumber(code(4570 + k)), 6.55957); // the rate text is typed in: a number
   }
   EXPECT_EQ(GetParamValue("10010004600"), column4); // column 4 untouched

@@ -8,6 +8,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/ZelvaneForm.h"
 #include "main/shell/HelpPages.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "main/shell/tests/NullMainWindow.h"
@@ -217,22 +218,51 @@ struct TCountingMain : shelltest::TNullMainWindow {
   int Translated = 0;
 };
 
-// A dossier in another language than the one chosen at start shows its labels in its language, but
-// the menus, texts and help stay in the chosen one.
-TEST_F(DossierSwitches, DossierLanguageLeavesTheInterfaceInTheChosenLanguage) {
+// A dossier in another language than the one chosen at start switches the whole interface to its
+// language: its labels, the menus, the texts and help, and every open window retranslates itself.
+// With "StartupLangueDossier" off nothing moves.
+TEST_F(DossierSwitches, DossierLanguageSwitchesTheWholeInterface) {
   shelltest::EnsureApplication();
   ASSERT_TRUE(OpenModelBook(shared::biParams));
   TCountingMain main;
   QMainWindow window;
+  struct TCountingForm : TZelvaneForm {
+    void Traduire() override { ++Translated; }
+    int Translated = 0;
+  } form;
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  const QString french = shared::LoadLanguageString(100);
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  const QString german = shared::LoadLanguageString(100);
+  ASSERT_NE(french.toStdString(), german.toStdString());
+  struct TCase {
+    const char* Switch;
+    int Translated;
+    const char* Help;
+  } cases[] = {{"0", 0, "de"}, {"1", 1, "fr"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Switch);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(3)); // German chosen at start
+    main.Translated = form.Translated = 0;
+    WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QString::fromLatin1(c.Switch));
+    SetParamValue(param::kDossierLanguage, QStringLiteral("1"));
+    ApplyDossierSettings(MainWindowSettingsHost(window));
+    EXPECT_EQ(shared::LanguageIndex(), c.Translated ? 1 : 3);
+    EXPECT_EQ(main.Translated, c.Translated);
+    EXPECT_EQ(form.Translated, c.Translated);
+    EXPECT_EQ(shared::LoadLanguageString(100).toStdString(), (c.Translated ? french : german).toStdString());
+    EXPECT_EQ(HelpLanguage().toStdString(), c.Help);
+  }
+  // A dossier in English, whose library does not ship: its labels switch, the interface stays German.
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  main.Translated = form.Translated = 0;
   WriteIni(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), QStringLiteral("1"));
-  ASSERT_TRUE(shared::LoadLanguageLibrary(3)); // German chosen at start
-  const QString file = shared::LoadLanguageString(100);
-  SetParamValue(param::kDossierLanguage, QStringLiteral("1"));
+  SetParamValue(param::kDossierLanguage, QStringLiteral("2"));
   ApplyDossierSettings(MainWindowSettingsHost(window));
-  EXPECT_EQ(GetParamValue(param::kDossierLanguage), QStringLiteral("1")); // the labels in French
+  EXPECT_EQ(shared::LanguageIndex(), 2);
+  EXPECT_EQ(GetParamValue(param::kDossierLanguage), QStringLiteral("2"));
   EXPECT_EQ(main.Translated, 0);
-  EXPECT_EQ(shared::LoadLanguageString(100).toStdString(), file.toStdString());
-  EXPECT_EQ(HelpLanguage().toStdString(), "de");
+  EXPECT_EQ(shared::LoadLanguageString(100).toStdString(), german.toStdString());
   shared::FreeLanguageLibrary();
   shared::SetLanguageIndex(1);
 }

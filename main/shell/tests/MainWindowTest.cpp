@@ -1,4 +1,5 @@
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/DisplayProfileStep.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "shared/BookLookups.h"
 #include "main/window/DevelopmentControls.h"
@@ -1182,4 +1183,39 @@ TEST_F(MainWindow, EveryMenuItemReadsGerman) {
   EXPECT_EQ(french_left.join(u'\n').toStdString(), "");
   EXPECT_GT(german.size(), 100);
   shared::FreeLanguageLibrary();
+}
+
+// Masking the history hides the annual statements between "go_sr" and "go_bilan" with the history
+// columns; masking the forecast hides its columns only; the summary and the ratios always show.
+TEST_F(MainWindow, HistoryMaskingHidesTheAnnualStatements) {
+  UseProgramFolderWithAnnual();
+  QFile::remove(FProgram.filePath("annuel.ztw"));
+  ASSERT_TRUE(QFile::copy(shelltest::BuiltProgramFolder() + "/annuel.ztw", FProgram.filePath("annuel.ztw")));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  ASSERT_TRUE(main.StartUpComplete());
+  shared::Modules().HistoryModule = shared::Modules().ForecastModule = true;
+  main.EnableMenuItems();
+  const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
+  ASSERT_TRUE(annual);
+  annual->SetSheet(1);
+  const auto row = [&](const char* code) { return shared::FindCodeRow(annual.get(), QString::fromLatin1(code)); };
+  const int first = row("200000"), last = row("538000");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(last, first);
+  const int inside[] = {first, row("226000"), row("406000"), row("500000"), row("521000"), last};
+  const int outside[] = {row("101000"), row("600000"), row("901000"), row("955000")};
+  for (int mode : {1, 0, 2, 1, 2, 0}) {
+    SCOPED_TRACE(mode);
+    Zelvane().SetDisplayMode(mode);
+    annual->SetSheet(1);
+    for (int r : inside) EXPECT_EQ(annual->RowHidden(r), mode == 1) << r;
+    for (int r : outside) EXPECT_FALSE(annual->RowHidden(r)) << r;
+    // The masking pass that ends a recalculation keeps them so.
+    dossier::MaskRowsOfBook(shared::ckAnnual, 1, 24, 0);
+    for (int r : inside) EXPECT_EQ(annual->RowHidden(r), mode == 1) << "after the masking pass " << r;
+    for (int r : outside) EXPECT_FALSE(annual->RowHidden(r)) << "after the masking pass " << r;
+    EXPECT_EQ(annual->ColHidden(4), mode == 1);
+    EXPECT_EQ(annual->ColHidden(10), mode == 2);
+  }
 }

@@ -22,6 +22,17 @@ int RangeCellCount(sheet::TBook& book, const QString& name) {
   return area.Rows() * area.Cols();
 }
 
+std::pair<int, int> RowsBetweenNames(sheet::TBook& book, const QString& first, const QString& last) {
+  if (!book.NameExists(first) || !book.NameExists(last)) return {0, -1};
+  const int sheetBefore = book.Sheet();
+  const QString before = book.Selection();
+  const int r1 = SelectedArea(book, first).Row1;
+  const int r2 = SelectedArea(book, last).Row1;
+  book.SetSheet(sheetBefore);
+  book.SetSelection(before);
+  return {r1, r2};
+}
+
 void CopyNamedRange(sheet::TBook& book, const QString& source, const QString& destination) {
   const sheet::TArea from = SelectedArea(book, source);
   const int fromSheet = book.Sheet();

@@ -3,6 +3,8 @@
 // position a document window keeps for its book.
 #include <QString>
 
+#include <utility>
+
 namespace zelvane::sheet {
 class TBook;
 }
@@ -11,6 +13,9 @@ namespace zelvane::app {
 
 // Rows × columns of the range `name` designates; the book's selection is left as it was.
 int RangeCellCount(sheet::TBook& book, const QString& name);
+// The first rows of the ranges `first` and `last`, the selection left as it was; {0, -1} (no row)
+// when the book lacks either name.
+std::pair<int, int> RowsBetweenNames(sheet::TBook& book, const QString& first, const QString& last);
 // Copies the source range (formulas, values and formats) onto the destination range.
 void CopyNamedRange(sheet::TBook& book, const QString& source, const QString& destination);
 // Copies the values only (through the selection's value text) and returns that text.

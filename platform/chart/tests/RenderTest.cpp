@@ -552,3 +552,106 @@ TEST(ChartRender, EverySeriesItsOwnColourAndLegendSamplesDrawnAsTheSeries) {
   EXPECT_LE(SampleInk(image, g.LegendEntries[3]).size(), 12u);
   EXPECT_GE(SampleInk(image, g.LegendEntries[0]).size(), 25u);
 }
+
+// A level stands where its line reaches its value, a span lies along the line from a level to that
+// level plus its distance; neither is drawn flat across the plot.
+TEST(ChartRender, LevelsStandAndSpansLieAlongTheirLine) {
+  const auto plot = [](const std::vector<std::vector<double>>& values) {
+    std::vector<TPlotSeries> all;
+    for (size_t i = 0; i < values.size(); ++i) {
+      TPlotSeries s;
+      s.Number = int(i) + 1;
+      s.Type = TSeriesType::stLine;
+      s.Values = values[i];
+      s.Nulls.assign(values[i].size(), false);
+      all.push_back(s);
+    }
+    return all;
+  };
+  struct TCase {
+    TSeriesType Type;
+    double Value, Level; // the series' value; the level a span starts from
+    int Along;
+    bool Drawn;
+    QPointF Start, End;
+  } cases[] = {
+      {TSeriesType::stLevel, 750, 0, 1, true, {1.5, 0}, {1.5, 750}},       // between two points
+      {TSeriesType::stLevel, 1000, 0, 1, true, {2, 0}, {2, 1000}},         // on a point
+      {TSeriesType::stLevel, 0, 0, 1, true, {0, 0}, {0, 0}},
+      {TSeriesType::stLevel, 2500, 0, 1, false, {}, {}},                   // the line never gets there
+      {TSeriesType::stLevel, 750, 0, 9, false, {}, {}},                    // no such line
+      {TSeriesType::stSpan, 250, 750, 1, true, {1.5, 750}, {2, 750}},
+      {TSeriesType::stSpan, -250, 750, 1, true, {1.5, 750}, {1, 750}},
+      {TSeriesType::stSpan, 1500, 750, 1, false, {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value);
+    std::vector<TPlotSeries> all = plot({{0, 500, 1000, 1500, 2000}, {c.Level, c.Level, c.Level, c.Level, c.Level},
+                                         {c.Value, c.Value, c.Value, c.Value, c.Value}});
+    all[2].Type = c.Type;
+    all[2].Style.Along = c.Along;
+    all[2].Style.From = 2;
+    const std::optional<TMarkLine> m = MarkLine(all, all[2]);
+    ASSERT_EQ(m.has_value(), c.Drawn);
+    if (!m) continue;
+    EXPECT_NEAR(m->Start.x(), c.Start.x(), 1e-9);
+    EXPECT_NEAR(m->Start.y(), c.Start.y(), 1e-9);
+    EXPECT_NEAR(m->End.x(), c.End.x(), 1e-9);
+    EXPECT_NEAR(m->End.y(), c.End.y(), 1e-9);
+  }
+
+  // Drawn: the level's colour up its vertical and at its mark, nowhere along a flat line at its
+  // value; the span's colour between its ends only. Both are listed in the legend.
+  TChart chart;
+  TDataGrid& g = chart.DataGrid();
+  g.SetSize(1, 1, 5, 3);
+  const double line[] = {0, 500, 1000, 1500, 2000};
+  for (int p = 1; p <= 5; ++p) {
+    g.SetRowLabel(p, 1, QStringLiteral("%1 %").arg(50 * (p - 1)));
+    g.SetData(p, 1, line[p - 1]);
+    g.SetData(p, 2, 750);
+    g.SetData(p, 3, 250);
+  }
+  g.SetColumnLabel(1, 1, QStringLiteral("Ventes"));
+  g.SetColumnLabel(2, 1, QStringLiteral("Seuil"));
+  g.SetColumnLabel(3, 1, QStringLiteral("Marge"));
+  chart.SetChartType(ct2dLine);
+  chart.Series(1).Color = QColor(0x1f, 0x4e, 0x79);
+  chart.Series(2).SeriesType = TSeriesType::stLevel;
+  chart.Series(2).Along = 1;
+  chart.Series(2).Color = QColor(0xc0, 0, 0);
+  chart.Series(2).PenWidth = 3;
+  chart.Series(3).SeriesType = TSeriesType::stSpan;
+  chart.Series(3).Along = 1;
+  chart.Series(3).From = 2;
+  chart.Series(3).Color = QColor(0, 0xa0, 0);
+  chart.Series(3).PenWidth = 3;
+  const QSize size(800, 500);
+  const QImage image = chart.RenderImage(size);
+  const TChartGeometry geo = chart.Geometry(QSizeF(size));
+  const QColor red(0xc0, 0, 0), green(0, 0xa0, 0);
+  const double x = geo.PointToX(1.5), y = geo.ValueToY(750), base = geo.ValueToY(0);
+  const auto isRed = [&](QRgb p) { return Near(p, red, 40); };
+  const auto isGreen = [&](QRgb p) { return Near(p, green, 40); };
+  // Up the vertical, at every quarter of its height.
+  for (double f : {0.1, 0.35, 0.6, 0.85})
+    EXPECT_GT(CountPixels(image, QRectF(x - 3, base + (y - base) * f - 3, 6, 6), isRed), 0) << f;
+  EXPECT_GT(CountPixels(image, QRectF(x - 4, y - 4, 8, 8), isRed), 10);
+  // Not across the plot at its value.
+  EXPECT_EQ(CountPixels(image, QRectF(geo.PointToX(0.2) - 3, y - 3, 6, 6), isRed), 0);
+  EXPECT_EQ(CountPixels(image, QRectF(geo.PointToX(3.5) - 3, y - 3, 6, 6), isRed), 0);
+  // The span between 1.5 and 2, at the level.
+  EXPECT_GT(CountPixels(image, QRectF(geo.PointToX(1.75) - 3, y - 3, 6, 6), isGreen), 0);
+  EXPECT_EQ(CountPixels(image, QRectF(geo.PointToX(0.5) - 3, y - 3, 6, 6), isGreen), 0);
+  EXPECT_EQ(CountPixels(image, QRectF(geo.PointToX(3) - 3, y - 3, 6, 6), isGreen), 0);
+  // One point each for the hint, at the mark and in the middle of the span.
+  const TPointShape* mark = geo.FindPoint(2, 1);
+  const TPointShape* span = geo.FindPoint(3, 1);
+  ASSERT_TRUE(mark && span);
+  EXPECT_NEAR(mark->Center.x(), x, 1);
+  EXPECT_NEAR(span->Center.x(), geo.PointToX(1.75), 1);
+  EXPECT_EQ(geo.FindPoint(2, 2), nullptr);
+  EXPECT_EQ(geo.LegendEntries.size(), 3u);
+  // A span's distance is not a value of the axis.
+  EXPECT_LE(geo.AxisMinimum, 0);
+}

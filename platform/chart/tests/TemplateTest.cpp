@@ -51,7 +51,14 @@ TChartLook Unusual() {
   TSeries b;
   b.SeriesType = TSeriesType::stArea;
   b.Excluded = true;
-  l.Series = {a, b, TSeries{}};
+  TSeries c;
+  c.SeriesType = TSeriesType::stSpan;
+  c.Along = 1;
+  c.From = 3;
+  TSeries d;
+  d.SeriesType = TSeriesType::stLevel;
+  d.Along = 2;
+  l.Series = {a, b, TSeries{}, c, d};
   return l;
 }
 
@@ -59,10 +66,13 @@ struct TShipped {
   const char* Name;
   bool Line;
   bool SeriesInRows;
+  size_t Points = 36; // on the small grid below: six series of six points
 };
 
 const TShipped kShipped[] = {
-    {"sr1", true, false},       {"couts", false, false},   {"marges", false, false},  {"BilansMasses", false, false},
+    // The break-even: four lines of six points, its level one point, its helper twins hidden and its
+    // span never reached on that grid.
+    {"sr1", true, false, 19},   {"couts", false, false},   {"marges", false, false},  {"BilansMasses", false, false},
     {"bilans", false, false},   {"TresExpl", true, true},  {"TresGen", true, true},   {"TresFF", true, true},
     {"TresBfr", true, true},    {"TresDiv", true, true},   {"TresBilan", false, true},
 };
@@ -181,7 +191,7 @@ TEST(ChartTemplate, ShippedTemplatesReadAndDraw) {
       for (int c = 1; c <= 6; ++c) chart.DataGrid().SetData(r, c, 10 + r + c);
     const QImage image = chart.RenderImage(QSize(800, 500));
     const TChartGeometry g = chart.Geometry(QSizeF(800, 500));
-    EXPECT_EQ(g.Points.size(), 36u) << t.Name;
+    EXPECT_EQ(g.Points.size(), t.Points) << t.Name;
     EXPECT_NE(image.pixel(g.Points.front().Center.toPoint()), image.pixel(2, 2)) << t.Name;
   }
 }

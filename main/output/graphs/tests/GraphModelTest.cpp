@@ -245,7 +245,7 @@ TEST_F(GraphModelTest, HintsPerKind) {
 
 TEST_F(GraphModelTest, UnitTextShortensTheColumnUnitLabel) {
   params::SetParamValue("10010004510", "1");
-  params::SetParamValue("10010005060", "euros");
+  params::SetParamValue("10010004870", "euros");
   params::SetParamValue("10010004450", "6");
   TGraphModel& m = Make(4);
   ASSERT_TRUE(m.UnitLabelsActive());

@@ -395,3 +395,81 @@ TEST_F(GraphPicturesTest, PeriodsOnceBarsSideBySideAndAxesFromZero) {
     }
   }
 }
+
+// The break-even's single values, read from the page as poppler draws it: the break-even a mark at
+// the crossing with a line down to the axis, the planned turnover likewise at its activity, the
+// margin of safety between the two at the break-even's height; none of them a flat line across.
+TEST_F(GraphPicturesTest, BreakEvenSingleValuesStandAtTheirActivity) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  std::unique_ptr<TGraphForm> graph(Drawn(1, QStringLiteral("breakeven-marks")));
+  chart::TChart& chart = *graph->Chart();
+  const QString pdf = Dir.filePath(QStringLiteral("breakeven.pdf"));
+  const QString text = Joined(PdfWords(chart, pdf));
+  for (const char* name : {"Seuil de rentabilité", "Marge de sécurité", "Chiffre d'affaires prévu"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"), pdf,
+                                       Dir.filePath(QStringLiteral("breakeven"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(Dir.filePath(QStringLiteral("breakeven.png")));
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), kPicture);
+  if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+    page.save(QDir(shots).filePath(QStringLiteral("breakeven-poppler.png")));
+
+  // Where the turnover (series 1) reaches a value, in points, worked out here on its own.
+  std::vector<double> turnover;
+  for (int i = 1; i <= chart.PointCount(); ++i) {
+    double v = 0;
+    ASSERT_TRUE(chart.GetPointValue(1, i, v));
+    turnover.push_back(v);
+  }
+  const auto at = [&](double value) {
+    for (size_t i = 0; i + 1 < turnover.size(); ++i)
+      if (value >= turnover[i] && value <= turnover[i + 1]) return double(i) + (value - turnover[i]) / (turnover[i + 1] - turnover[i]);
+    return -1.0;
+  };
+  double breakEven = 0, margin = 0, planned = 0;
+  ASSERT_TRUE(chart.GetPointValue(3, 1, breakEven));
+  ASSERT_TRUE(chart.GetPointValue(5, 1, margin));
+  ASSERT_TRUE(chart.GetPointValue(17, 1, planned));
+  ASSERT_GT(breakEven, 0);
+  EXPECT_NEAR(breakEven + margin, planned, 1);
+  const double xBreakEven = at(breakEven), xPlanned = at(planned);
+  ASSERT_GT(xBreakEven, 0);
+  ASSERT_GT(xPlanned, xBreakEven);
+
+  const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+  const auto near = [](QRgb p, QRgb c, int tolerance) {
+    return std::max({std::abs(qRed(p) - qRed(c)), std::abs(qGreen(p) - qGreen(c)), std::abs(qBlue(p) - qBlue(c))}) <= tolerance;
+  };
+  const auto count = [&](double point, double value, QRgb colour) {
+    int n = 0;
+    const QPointF c(g.PointToX(point), g.ValueToY(value));
+    // Taller than a dash and its gap, so that a dashed line is met wherever the window falls.
+    for (int y = int(c.y()) - 6; y <= int(c.y()) + 6; ++y)
+      for (int x = int(c.x()) - 3; x <= int(c.x()) + 3; ++x)
+        if (page.rect().contains(x, y) && near(page.pixel(x, y), colour, 25)) ++n;
+    return n;
+  };
+  const QRgb red = chart.Series(3).Color.rgb(), green = chart.Series(5).Color.rgb(), pink = chart.Series(17).Color.rgb();
+  struct TCase {
+    const char* What;
+    double Point, Value;
+    QRgb Colour;
+    bool Drawn;
+  } cases[] = {
+      {"break-even mark", xBreakEven, breakEven, red, true},
+      {"break-even line down", xBreakEven, breakEven * 0.3, red, true},
+      {"break-even not flat (left)", 0.2, breakEven, red, false},
+      {"break-even not flat (right)", 3.6, breakEven, red, false},
+      {"planned turnover mark", xPlanned, planned, pink, true},
+      {"planned turnover line down", xPlanned, planned * 0.55, pink, true},
+      {"planned turnover not flat", 3.6, planned, pink, false},
+      {"margin between the two", (xBreakEven + xPlanned) / 2, breakEven, green, true},
+      {"margin not beyond the planned activity", xPlanned + 0.5, breakEven, green, false},
+      {"margin not flat at its own value (left)", 0.2, margin, green, false},
+      {"margin not flat at its own value (right)", 3.6, margin, green, false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(count(c.Point, c.Value, c.Colour) > 0, c.Drawn) << c.What;
+}
