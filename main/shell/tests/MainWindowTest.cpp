@@ -14,6 +14,7 @@
 #include "main/shell/MainCommands.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
+#include "main/shell/workbook/WorkbookRanges.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/messages/ZelvaneError.h"
@@ -1185,9 +1186,10 @@ TEST_F(MainWindow, EveryMenuItemReadsGerman) {
   shared::FreeLanguageLibrary();
 }
 
-// Masking the history hides the annual statements between "go_sr" and "go_bilan" with the history
-// columns; masking the forecast hides its columns only; the summary and the ratios always show.
-TEST_F(MainWindow, HistoryMaskingHidesTheAnnualStatements) {
+// "go_sr" and "go_bilan" name the break-even and the balance sheet; the rows between them hide with
+// the masked history, none since the break-even follows the balance sheet: a dossier without a
+// history keeps its statements. Masking the history hides its columns, masking the forecast its own.
+TEST_F(MainWindow, HistoryMaskingKeepsTheAnnualStatements) {
   UseProgramFolderWithAnnual();
   QFile::remove(FProgram.filePath("annuel.ztw"));
   ASSERT_TRUE(QFile::copy(shelltest::BuiltProgramFolder() + "/annuel.ztw", FProgram.filePath("annuel.ztw")));
@@ -1200,21 +1202,20 @@ TEST_F(MainWindow, HistoryMaskingHidesTheAnnualStatements) {
   ASSERT_TRUE(annual);
   annual->SetSheet(1);
   const auto row = [&](const char* code) { return shared::FindCodeRow(annual.get(), QString::fromLatin1(code)); };
-  const int first = row("200000"), last = row("538000");
-  ASSERT_GT(first, 0);
-  ASSERT_GT(last, first);
-  const int inside[] = {first, row("226000"), row("406000"), row("500000"), row("521000"), last};
-  const int outside[] = {row("101000"), row("600000"), row("901000"), row("955000")};
+  const auto [from, to] = app::RowsBetweenNames(*annual, QStringLiteral("go_sr"), QStringLiteral("go_bilan"));
+  EXPECT_EQ(from, row("950000"));
+  EXPECT_EQ(to, row("500000"));
+  const int shown[] = {row("101000"), row("200000"), row("226000"), row("406000"), row("500000"), row("521000"),
+                       row("538000"), row("600000"), row("901000"), row("955000")};
+  for (int r : shown) ASSERT_GT(r, 0);
   for (int mode : {1, 0, 2, 1, 2, 0}) {
     SCOPED_TRACE(mode);
     Zelvane().SetDisplayMode(mode);
     annual->SetSheet(1);
-    for (int r : inside) EXPECT_EQ(annual->RowHidden(r), mode == 1) << r;
-    for (int r : outside) EXPECT_FALSE(annual->RowHidden(r)) << r;
+    for (int r : shown) EXPECT_FALSE(annual->RowHidden(r)) << r;
     // The masking pass that ends a recalculation keeps them so.
     dossier::MaskRowsOfBook(shared::ckAnnual, 1, 24, 0);
-    for (int r : inside) EXPECT_EQ(annual->RowHidden(r), mode == 1) << "after the masking pass " << r;
-    for (int r : outside) EXPECT_FALSE(annual->RowHidden(r)) << "after the masking pass " << r;
+    for (int r : shown) EXPECT_FALSE(annual->RowHidden(r)) << "after the masking pass " << r;
     EXPECT_EQ(annual->ColHidden(4), mode == 1);
     EXPECT_EQ(annual->ColHidden(10), mode == 2);
   }
