@@ -32,20 +32,13 @@ const QString kSection = QStringLiteral("ExportExcel");
 const QString kConfig = QStringLiteral("ConfigVostrel");
 
 TExportSources ShellSources() {
-  TExportSources s;
-  const auto& books = shared::Books();
-  s.History = books[shared::biHistory];
-  s.Decision = books[shared::biDecision];
-  s.Annual = books[shared::biAnnual];
-  s.Treasury = books[shared::biTreasury];
-  s.Valuation = books[shared::biValuation];
+  TExportSources s = LoadedSources();
   const auto& windows = app::ChildForms();
   s.HistoryWindow = !windows[shared::ckHistory].isNull();
   s.ForecastWindow = !windows[shared::ckComponents].isNull();
   s.TreasuryWindow = !windows[shared::ckTreasury].isNull();
   s.ValuationWindow = !windows[shared::ckValuation].isNull();
   s.MakerSite = app::ShellFlags().MakerSite;
-  s.ValuationSheets = app::EvaluationSheetTable();
   return s;
 }
 

@@ -1,4 +1,6 @@
 #include "main/output/reports/forms/FrmReport.h"
+
+#include "main/output/print/CoverPage.h"
 #include "main/output/reports/forms/ExportExcel.h"
 
 #include "main/dossier/XmlZelvane.h"
@@ -168,7 +170,7 @@ bool TFrmReport::GenerateAll() {
   sources.History = history.get();
   sources.Forecast = forecast.get();
   sources.Valuation = valuation.get();
-  sources.Dossier = dossier::DossierState().Name;
+  sources.Dossier = print::CompanyOfDossier();
   sources.Firm = shared::SharedTexts().UserCompany;
   const richtext::TMiseEnPage page = Choix().Values();
   FTimer.stop();
