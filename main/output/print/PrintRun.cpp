@@ -720,16 +720,17 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
       book.SetPrintLandscape(before);
       return room;
     };
-  // The rows left out of the print: the pages are cut without them.
+  // The rows left out of the print: the pages are cut without them. They are read on the range's
+  // own sheet, whichever sheet the book's window shows.
   TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
+  const int shown = book.Sheet();
   try {
-    const int sheet = book.Sheet();
     book.SetSelection(range);
     for (int i = 0; i < book.SelectionCount(); ++i) table.Areas.push_back(book.SelectionArea(i));
-    book.SetSheet(sheet);
   } catch (const sheet::ESheetError&) {
   }
   const TRowsLeftOut leftOut(book, table);
+  book.SetSheet(shown);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
