@@ -203,16 +203,19 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
       bool valuedBelow = false;
       for (int r = a.Row2; r >= std::max(a.Row1, table.BodyRow1); --r) {
         if (!rows.count(r) || rowsOut.count(r)) continue;
-        bool figure = false, zero = false;
+        bool figure = false, zero = false, input = false;
         for (int c : kept) {
           if (c < a.Col1 || c > a.Col2) continue;
           const TShown s = Shown(book, r, c);
           figure = figure || s == shFigure || s == shText;
           zero = zero || s == shZero;
+          input = input || !book.CellFormat(book.Sheet(), r, c).Locked;
         }
         const bool label = Shown(book, r, labelCol) == shText;
+        // A row of the forecast's inputs left empty says nothing; a heading row takes no input.
+        input = input && table.Kind != shared::ckValuation;
         if (figure) valuedBelow = true;
-        else if (label && (zero || (!valuedBelow && table.Kind != shared::ckValuation)) && Analysed(book, table.Kind, r)) rowsOut.insert(r);
+        else if (label && (zero || input || (!valuedBelow && table.Kind != shared::ckValuation)) && Analysed(book, table.Kind, r)) rowsOut.insert(r);
       }
     }
   }

@@ -97,6 +97,9 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
       if (d.Example) EXPECT_FALSE(page.Text.contains(QStringLiteral("CONTRÔLES")));
+      // Rows of inputs left empty are not printed (the examples type no export share).
+      if (d.Example && page.Text.contains(QStringLiteral("COMPOSANTES DE L'ACTIVITÉ")))
+        EXPECT_FALSE(page.Text.contains(QStringLiteral("Part exportée du chiffre d'affaires"))) << page.Text.toStdString();
       // Every period column holds figures; the years the dossier lacks are not printed.
       if (page.Text.contains(QStringLiteral("HISTORIQUE")) || page.Text.contains(QStringLiteral("COMPTES ANNUELS")))
         Periods(page, periods);
