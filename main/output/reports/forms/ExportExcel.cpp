@@ -2,6 +2,7 @@
 
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/TitleBlock.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <optional>
 
 namespace zelvane::reports::forms {
 
@@ -207,6 +210,7 @@ void TExportExcel::Button2Click() {
   ui::TWaitCursor wait;
   QString target;
   try {
+    std::optional<app::TTitleRowsShown> wholeTables(std::in_place); // the tables as the tool exports them
     const TExportPlan plan = PlanExport(choices, Sources());
     target = plan.Target;
     ProgressBar1->setRange(0, std::max<int>(1, static_cast<int>(plan.Sheets.size())));
@@ -217,6 +221,7 @@ void TExportExcel::Button2Click() {
       ProgressBar1->setValue(done);
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    wholeTables.reset();
     if (!plan.Notice.isEmpty()) ui::MessageDlg(plan.Notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
     ProgressBar1->hide();
     ui::MessageDlg(ExportDoneText(plan.Target), ui::TMsgDlgType::mtInformation, ui::mbOK);

@@ -1,6 +1,7 @@
 #include "main/output/reports/forms/FrmReport.h"
 
 #include "main/output/print/CoverPage.h"
+#include "main/shell/document/TitleBlock.h"
 #include "main/output/reports/forms/ExportExcel.h"
 
 #include "main/dossier/XmlZelvane.h"
@@ -180,6 +181,7 @@ bool TFrmReport::GenerateAll() {
   bool complete = true;
   try {
     const ui::TWaitCursor wait;
+    const app::TTitleRowsShown wholeTables; // the tables as the tool reads them
     complete = FWriter->GenerateAll(sources, ReportChoices(), page);
   } catch (const std::exception& e) {
     qApp->removeEventFilter(this);
