@@ -187,6 +187,18 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
     }
     if (anyFigure) colsOut.insert(empty.begin(), empty.end());
   }
+  // The valuation's columns that hold zeros and nothing else (corrections not typed).
+  if (table.Kind == shared::ckValuation)
+    for (int c : columns) {
+      bool figure = false, zero = false;
+      for (int r : rows) {
+        if (rowsOut.count(r)) continue;
+        const TShown s = Shown(book, r, c);
+        figure = figure || s == shFigure || s == shText;
+        zero = zero || s == shZero;
+      }
+      if (zero && !figure) colsOut.insert(c);
+    }
   std::set<int> kept;
   for (int c : columns)
     if (!colsOut.count(c)) kept.insert(c);

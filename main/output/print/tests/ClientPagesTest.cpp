@@ -97,6 +97,11 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
       if (d.Example) EXPECT_FALSE(page.Text.contains(QStringLiteral("CONTRÔLES")));
+      // No column of zeros beside the valuation's figures (corrections not typed).
+      if (page.Text.contains(QStringLiteral("CORRECTIFS DES SOLDES")))
+        for (const QString& line : page.Text.split(u'\n'))
+          if (line.contains(QStringLiteral("corrigé")) || line.contains(QStringLiteral("Capitaux propres")))
+            EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("\\s0(\\s|$)")))) << line.toStdString();
       // Rows of inputs left empty are not printed (the examples type no export share).
       if (d.Example && page.Text.contains(QStringLiteral("COMPOSANTES DE L'ACTIVITÉ")))
         EXPECT_FALSE(page.Text.contains(QStringLiteral("Part exportée du chiffre d'affaires"))) << page.Text.toStdString();
