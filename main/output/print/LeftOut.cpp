@@ -44,6 +44,16 @@ TShown Shown(const sheet::TBook& book, int row, int col) {
   return shText;
 }
 
+// Whether the column shows a figure (or a text) and a zero in the rows kept.
+void ColumnShows(const sheet::TBook& book, int col, const std::set<int>& rows, const std::set<int>& rowsOut, bool& figure, bool& zero) {
+  for (int r : rows) {
+    if (rowsOut.count(r)) continue;
+    const TShown s = Shown(book, r, col);
+    figure = figure || s == shFigure || s == shText;
+    zero = zero || s == shZero;
+  }
+}
+
 // The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
 // sheet and no turnover.
 void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
@@ -168,12 +178,7 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
     std::vector<int> empty;
     for (int c : columns) {
       bool figure = false, zero = false;
-      for (int r : rows) {
-        if (rowsOut.count(r)) continue;
-        const TShown s = Shown(book, r, c);
-        figure = figure || s == shFigure || s == shText;
-        zero = zero || s == shZero;
-      }
+      ColumnShows(book, c, rows, rowsOut, figure, zero);
       anyFigure = anyFigure || figure;
       if (figure) continue;
       // A column of the periods has its heading above the body, or zeros in it; an empty spacer
@@ -191,12 +196,7 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   if (table.Kind == shared::ckValuation)
     for (int c : columns) {
       bool figure = false, zero = false;
-      for (int r : rows) {
-        if (rowsOut.count(r)) continue;
-        const TShown s = Shown(book, r, c);
-        figure = figure || s == shFigure || s == shText;
-        zero = zero || s == shZero;
-      }
+      ColumnShows(book, c, rows, rowsOut, figure, zero);
       if (zero && !figure) colsOut.insert(c);
     }
   std::set<int> kept;
