@@ -31,14 +31,7 @@ bool Skip(benchmark::State& state) { return Fixture().Ready ? false : bench::Ski
 // Every part of the dossier into a new ".xlsx" file: plan, copies, palette and the written file.
 void BM_ExportWorkbook(benchmark::State& state) {
   if (Skip(state)) return;
-  reports::TExportSources sources;
-  sources.History = shared::GetBookByIndex(shared::biHistory);
-  sources.Decision = shared::GetBookByIndex(shared::biDecision);
-  sources.Annual = shared::GetBookByIndex(shared::biAnnual);
-  sources.Treasury = shared::GetBookByIndex(shared::biTreasury);
-  sources.Valuation = shared::GetBookByIndex(shared::biValuation);
-  sources.HistoryWindow = sources.ForecastWindow = sources.TreasuryWindow = sources.ValuationWindow = true;
-  sources.ValuationSheets = app::EvaluationSheetTable();
+  const reports::TExportSources sources = reports::LoadedSources();
   const reports::TExportChoices choices{63, Fixture().Out.filePath(QStringLiteral("export")), reports::TExportPlacement::Replace, 0};
   qsizetype sheets = 0;
   for (auto _ : state) {

@@ -5,8 +5,11 @@
 #include "main/params/DossierParams.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
+#include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
+
+#include "platform/text/NumberText.h"
 
 #include <QFontMetricsF>
 
@@ -46,11 +49,60 @@ QString SirenText(const QString& siret) {
   return digits.left(3) + QLatin1Char(' ') + digits.mid(3, 3) + QLatin1Char(' ') + digits.mid(6, 3);
 }
 
+QString IdentityNumberLabel(const QString& label, const QString& number) {
+  int digits = 0;
+  for (QChar c : number) digits += c.isDigit() ? 1 : 0;
+  QString shown = label;
+  if (digits == 9) shown.replace(QLatin1String("SIRET"), QLatin1String("SIREN"));
+  else if (digits == 14) shown.replace(QLatin1String("SIREN"), QLatin1String("SIRET"));
+  return shown;
+}
+
+QString CapitalText(const QString& capital) {
+  const QString typed = capital.trimmed();
+  int end = 0;
+  QString digits;
+  for (; end < typed.size(); ++end) {
+    const QChar c = typed[end];
+    if (c.isDigit()) digits += c;
+    else if (c == u',' || c == u'.') {
+      // Three digits after it and no more make a thousands separator.
+      int n = end + 1;
+      while (n < typed.size() && typed[n].isDigit()) ++n;
+      if (n - end - 1 != 3) digits += u'.';
+    }
+    else if (!c.isSpace()) break;
+  }
+  bool ok = false;
+  const double amount = digits.toDouble(&ok);
+  if (digits.isEmpty() || !ok) return capital;
+  const QString unit = typed.mid(end).trimmed();
+  if (!unit.isEmpty() && !unit.at(0).isLetter()) return capital;
+  const bool cents = std::floor(amount) != amount;
+  return text::FormatFloat(cents ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0"), amount) + QLatin1Char(' ') +
+         (unit.isEmpty() ? QStringLiteral("EUR") : unit);
+}
+
+QString CompanyOfDossier() {
+  if (const QString legal = Param("10010000050"); !legal.isEmpty()) return legal;
+  if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1) {
+    const auto columns = dossier::THistoryArchive::Columns(*history, QString());
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+      if (const QString name = it->Name.trimmed(); !name.isEmpty()) return name;
+  }
+  return Param("10010000060");
+}
+
+QString LastClosingOfDossier() {
+  QString company, closing;
+  dossier::THistoryArchive::CompanyAndLastClosing(company, closing);
+  return closing;
+}
+
 TCoverText CoverOfDossier(const sheet::TBook& book) {
   TCoverText cover;
   cover.Title = AreaTitle(book);
-  QString company, closing;
-  dossier::THistoryArchive::CompanyAndLastClosing(company, closing);
+  const QString company = CompanyOfDossier(), closing = LastClosingOfDossier();
   if (!company.isEmpty()) cover.Identity << company;
   for (const char* code : {"10010000120", "10010000130"})
     if (const QString line = Param(code); !line.isEmpty()) cover.Identity << line;

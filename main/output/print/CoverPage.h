@@ -23,8 +23,20 @@ struct TCoverText {
 // The cover of the print area just set on the book's current sheet, with the open dossier's
 // identity and the firm of the settings.
 TCoverText CoverOfDossier(const sheet::TBook& book);
+// The company as the pages name it: its legal name, else its name in the history (the latest year
+// first), else the name typed on the identity card; never the dossier's file name.
+QString CompanyOfDossier();
+// The closing date of the last history column holding one.
+QString LastClosingOfDossier();
 // "518 274 390" from a SIRET or SIREN (its first nine digits); empty when it has fewer.
 QString SirenText(const QString& siret);
+
+// The label of the identity number by its length: nine digits make a SIREN, fourteen a SIRET (the
+// model's "SIRET" becomes "SIREN" in any language).
+QString IdentityNumberLabel(const QString& label, const QString& number);
+// A capital as pages print it: "100 000 EUR" from "100000", "100000 EUR" or "100 000 EUR"; a text
+// that is no amount stays as typed.
+QString CapitalText(const QString& capital);
 
 // The cover on the printable rectangle (device pixels at `dpi`).
 void PaintCover(QPainter& p, const QRect& printable, double dpi, const TCoverText& cover);

@@ -100,9 +100,14 @@ int TPageFitter::LabelWidth(const TArea& area, int column) const {
   const sheet::TSheetLayout& layout = FRenderer.Layout();
   return WidestText(area, column, [&](int r) {
     if (!sheet.Value(r, column).IsText()) return false;
-    for (int c = column + 1; c <= area.Col2; ++c)
-      if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) return true;
-    return Stopped(area, r, column);
+    bool alone = true; // nothing after it: the text would run to the page's edge
+    for (int c = column + 1; c <= area.Col2; ++c) {
+      if (layout.ColHidden(c)) continue;
+      if (sheet.Value(r, c).IsNumber()) return true;
+      const sheet::TCellSlot* slot = sheet.Slot(r, c);
+      alone = alone && !(slot && !(slot->Kind == sheet::TValueKind::Empty && slot->Formula < 0));
+    }
+    return alone || Stopped(area, r, column);
   });
 }
 

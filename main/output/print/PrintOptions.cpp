@@ -1,5 +1,7 @@
 #include "main/output/print/PrintOptions.h"
 
+#include "main/output/print/CoverPage.h"
+
 #include "main/dossier/HistoryArchive.h"
 #include "main/params/DossierParams.h"
 #include "platform/text/NumberText.h"
@@ -147,9 +149,7 @@ TPrintOptions LoadPrintOptions() {
   for (TPartText& part : o.Parts)
     if (part.Style & PartStyle::Date) part.Text = TodayText();
   KeepOnePageNumberPart(o.Parts);
-  QString company, closing;
-  dossier::THistoryArchive::CompanyAndLastClosing(company, closing);
-  AddDefaultParts(o.Parts, company, closing);
+  AddDefaultParts(o.Parts, CompanyOfDossier(), LastClosingOfDossier());
   return o;
 }
 

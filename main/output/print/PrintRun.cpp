@@ -1,6 +1,7 @@
 #include "main/output/print/PrintRun.h"
 
 #include "main/output/print/CoverPage.h"
+#include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
@@ -168,56 +169,55 @@ private:
   std::vector<std::pair<int, int>> FSaved;
 };
 
-// Rows of the book's current sheet hidden for an output and shown again after it, on that sheet
-// whichever sheet is current then.
-class THiddenRows {
-public:
-  explicit THiddenRows(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
-  THiddenRows(const THiddenRows&) = delete;
-  THiddenRows& operator=(const THiddenRows&) = delete;
-  // Hides the row unless it is hidden already.
-  void Hide(int row) {
-    if (FBook.RowHidden(row)) return;
-    TProtectionGuard unprotected(FBook);
-    FBook.SetRowHidden(row, row, true);
-    FRows.push_back(row);
-  }
-  ~THiddenRows() {
-    try {
-      if (FRows.empty()) return;
-      const int current = FBook.Sheet();
-      FBook.SetSheet(FSheet);
-      {
-        TProtectionGuard unprotected(FBook);
-        for (int row : FRows) FBook.SetRowHidden(row, row, false);
+// The areas of the print area just set and the first row under their titles.
+TTable PrintedTable(const sheet::TBook& book, int kind) {
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  return TTable{kind, printer.PrintAreas(), tr2 >= tr1 && tr1 >= 1 ? tr2 + 1 : 1};
+}
+
+// The areas of the print area that show no figure under their titles (labels alone) are left out
+// of it; the number of areas left out. The treasury's months print whatever they hold.
+int DropEmptyAreas(sheet::TBook& book, int kind) {
+  const TTable table = PrintedTable(book, 0);
+  QStringList kept;
+  int dropped = 0;
+  for (const sheet::TArea& a : table.Areas) {
+    // A figure: a number other than zero, or a text right of the area's first column of texts.
+    int label = 0;
+    bool empty = true;
+    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && empty; ++r) {
+      if (book.RowHidden(r)) continue;
+      for (int c = a.Col1; c <= a.Col2 && empty; ++c) {
+        if (book.ColHidden(c)) continue;
+        const sheet::TValue v = book.Value(r, c);
+        if (v.IsNumber()) empty = v.AsNumber() == 0 && kind != ckTreasury;
+        else if (!v.IsEmpty() && !(v.IsText() && v.AsText().trimmed().isEmpty())) {
+          if (!label) label = c;
+          empty = c <= label && kind != ckTreasury;
+        }
       }
-      FBook.SetSheet(current);
-    } catch (...) {
     }
+    if (empty) ++dropped;
+    else kept << sheet::AreaName(a);
   }
+  if (dropped && !kept.isEmpty()) book.SetPrintArea(kept.join(Sep()));
+  return dropped;
+}
 
-private:
-  sheet::TBook& FBook;
-  int FSheet;
-  std::vector<int> FRows;
-};
 
-// Rows a reader of the page does without, hidden for the output or its count. In the history's
-// heading: the note on the change columns, which are not printed, and the IAS/IFRS switch of a
-// dossier not under IFRS. In the annual accounts: the balance sheet in the presentation the dossier
+// Rows a reader of the page does without, hidden for the output or its count: what `LeftOutOf`
+// leaves out of every table. In the annual accounts: the balance sheet in the presentation the dossier
 // does not use, whose rows the model leaves at zero. In the treasury and valuation pages: the runs
 // of blank rows down to their first row, so that the few rows of a block are drawn under their
 // title, not a page of white below it, and short blocks stack on one page.
 class TRowsLeftOut {
 public:
-  TRowsLeftOut(sheet::TBook& book, int kind) : FRows(book) {
-    if (kind == ckHistory) {
-      const int note = FindCodeRow(&book, QStringLiteral("13000"));
-      const int ifrs = FindCodeRow(&book, QStringLiteral("6000"));
-      const int ifrsColumn = FindCodeColumn(&book, QStringLiteral("72000-38000"));
-      if (note > 0) FRows.Hide(note);
-      if (ifrs > 0 && ifrsColumn > 0 && book.Number(book.Sheet(), ifrs, ifrsColumn) == 0) FRows.Hide(ifrs);
-    } else if (kind == ckAnnual) {
+  TRowsLeftOut(sheet::TBook& book, int kind) : TRowsLeftOut(book, PrintedTable(book, kind)) {}
+  TRowsLeftOut(sheet::TBook& book, const TTable& table) : FRows(book) {
+    const int kind = table.Kind;
+    if (kind == ckAnnual) {
       const int european = FindCodeRow(&book, QStringLiteral("500000"));
       const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
       const int after = FindCodeRow(&book, QStringLiteral("600000"));
@@ -228,9 +228,68 @@ public:
     } else if (kind == ckValuation || kind == ckTreasury) {
       HideBlankRuns(book);
     }
+    if (kind == ckParams) ShowIdentity(book);
+    // Empty periods, zero rows, unused blocks and the model's own notes.
+    FRows.LeaveOut(table);
+    if (kind == ckAnnual || kind == ckHistory || kind == ckComponents || kind == ckGeneralFactors) CloseUpHeadings(book, table);
+  }
+
+  ~TRowsLeftOut() {
+    try {
+      if (FTexts.empty()) return;
+      TProtectionGuard unprotected(*FBook);
+      for (const TText& t : FTexts) FBook->SetEntry(t.Sheet, t.Row, t.Col, t.Entry);
+      FBook->RecalcAll();
+    } catch (...) {
+    }
   }
 
 private:
+  // The heading rows above a table keep one blank row of each run: no band of white between the
+  // chapter's bar and its table.
+  void CloseUpHeadings(sheet::TBook& book, const TTable& table) {
+    if (table.Areas.empty() || table.BodyRow1 <= 2) return;
+    int col1 = table.Areas.front().Col1, col2 = table.Areas.front().Col2;
+    for (const sheet::TArea& a : table.Areas) {
+      col1 = std::min(col1, a.Col1);
+      col2 = std::max(col2, a.Col2);
+    }
+    bool above = false;
+    for (int r = 1; r < table.BodyRow1; ++r) {
+      if (book.RowHidden(r)) continue;
+      bool blank = true;
+      for (int c = col1; c <= col2 && blank; ++c) {
+        if (book.ColHidden(c)) continue;
+        const sheet::TValue v = book.Value(r, c);
+        blank = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
+      }
+      if (blank && above) FRows.Hide(r);
+      above = blank;
+    }
+  }
+
+  // The identity page names its number by its length and prints the capital with its thousands and
+  // currency; the cells get their entries back after the output.
+  void ShowIdentity(sheet::TBook& book) {
+    const int number = FindCodeRow(&book, QStringLiteral("2200")), capital = FindCodeRow(&book, QStringLiteral("4000"));
+    if (number <= 0 || capital <= 0 || book.SheetName(book.Sheet()).compare(QStringLiteral("Identité"), Qt::CaseInsensitive) != 0) return;
+    FBook = &book;
+    auto show = [&](int row, int col, const QString& text) {
+      if (text == book.Text(row, col)) return;
+      FTexts.push_back({book.Sheet(), row, col, book.Entry(row, col)});
+      TProtectionGuard unprotected(book);
+      book.SetText(row, col, text);
+    };
+    show(number, 1, IdentityNumberLabel(book.Text(number, 1), book.Text(number, 2)));
+    show(capital, 2, CapitalText(book.Text(capital, 2)));
+  }
+  struct TText {
+    int Sheet, Row, Col;
+    QString Entry;
+  };
+  sheet::TBook* FBook = nullptr;
+  std::vector<TText> FTexts;
+
   void HideBlankRuns(sheet::TBook& book) {
     const sheet::view::TPagePrinter printer(book, book.Sheet());
     int tr1, tr2, tc1, tc2;
@@ -265,7 +324,7 @@ private:
     }
   }
 
-  THiddenRows FRows;
+  THiddenCells FRows;
 };
 
 // The pages of the print area as the output's paper takes them: each area drawn as large as the
@@ -631,7 +690,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   TPageCutter cutter(book, context);
   cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
-    FWrapped->Wrap(first, end, label, last);
+    // The page ends at the block's last column that shows something: a label runs no further.
+    const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
+    FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
   // History pages hold the rows that fill the page with text of eight points, on the first side of
   // the paper where the table is not wider than that.
@@ -659,8 +720,17 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
       book.SetPrintLandscape(before);
       return room;
     };
-  // The rows left out of the print: the pages are cut without them.
-  const TRowsLeftOut leftOut(book, kind);
+  // The rows left out of the print: the pages are cut without them. They are read on the range's
+  // own sheet, whichever sheet the book's window shows.
+  TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
+  const int shown = book.Sheet();
+  try {
+    book.SetSelection(range);
+    for (int i = 0; i < book.SelectionCount(); ++i) table.Areas.push_back(book.SelectionArea(i));
+  } catch (const sheet::ESheetError&) {
+  }
+  const TRowsLeftOut leftOut(book, table);
+  book.SetSheet(shown);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -875,6 +945,13 @@ void TPrintRun::CountFittedPages(int kind) {
   {
     const TPrintedWidths widths(book);
     const TRowsLeftOut leftOut(book, kind);
+    const int areas = CountAreas(book.PrintArea());
+    const int dropped = DropEmptyAreas(book, kind);
+    FCounter.AddRangePages(-dropped);
+    if (dropped == areas) {
+      book.SetSheet(sheet);
+      return;
+    }
     WrapLabels(book);
     FStacker.Break();
     const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
@@ -896,6 +973,15 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     const TRowsLeftOut leftOut(book, kind);
     // The valuation blocks go on from the page the block before ended on.
     const bool valuation = kind == ckValuation;
+    // Pages and blocks left with nothing under their titles are not printed.
+    const int areas = CountAreas(book.PrintArea());
+    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book, kind);
+    FCounter.AddRangePages(-dropped);
+    if (dropped == areas && areas > 0) {
+      if (withBottomLines) MarkPageBottoms(book, kind, false);
+      book.SetSheet(sheet);
+      return;
+    }
     if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {

@@ -159,7 +159,8 @@ void TWrappedLabels::EachPrintArea(const std::function<void(const sheet::TArea&,
 
 void TWrappedLabels::WrapPrintAreas() {
   EachPrintArea([this](const sheet::TArea& area, int tc1, int tc2, const TPageFitter& fitter) {
-    const sheet::TArea labels = tc1 >= 1 ? sheet::TArea{area.Row1, tc1, area.Row2, tc2} : area;
+    // Without title columns the page ends at the area's last column that shows something.
+    const sheet::TArea labels = tc1 >= 1 ? sheet::TArea{area.Row1, tc1, area.Row2, tc2} : fitter.Trimmed(area);
     Wrap(area.Row1, area.Row2, fitter.LabelColumn(labels), labels.Col2);
   });
 }

@@ -1,8 +1,11 @@
 #include "main/output/reports/ExcelExport.h"
 
+#include "main/output/print/LeftOut.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/SheetError.h"
+
+#include "shared/Books.h"
 
 #include <QFileInfo>
 
@@ -55,6 +58,38 @@ QString UniqueSheetName(const TBook& book, const QString& name, int except) {
   }
 }
 
+// The last heading row of the part (its name in the source book), 0 without one.
+int TitleRows(const TBook& source, const TExportSheet& part) {
+  sheet::TSheet* s = nullptr;
+  TArea titles;
+  if (part.Titles.isEmpty() || !source.Workbook().NameArea(part.Titles, s, titles) || s != &source.SheetObject(part.Sheet)) return 0;
+  return titles.Row1 == 1 && titles.Row2 < part.Block.Row2 ? titles.Row2 : 0;
+}
+
+// What the print leaves out: the periods without figures and the rows without any are hidden,
+// the rows that explain the model are neither shown nor written.
+void LeaveOut(TBook& out, int index, const TExportSheet& part, const TBook& source) {
+  if (part.Kind < 0) return;
+  const print::TLeftOut left = print::LeftOutOf(source, print::TTable{part.Kind, {part.Block}, TitleRows(source, part) + 1});
+  for (int c : left.Columns) out.SetColHidden(c, c, true);
+  for (int r : left.Rows) out.SetRowHidden(r, r, true);
+  for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
+    if (print::IsInstructionRow(source, r)) {
+      out.ClearRange(index, TArea{r, 1, r, std::max(1, part.Block.Col2)}, sheet::clAll);
+      out.SetRowHidden(r, r, true);
+    }
+}
+
+// A4, as wide as a page, the heading rows on every page, the block as the printed area.
+void SetUpPages(TBook& out, const TExportSheet& part, const TBook& source) {
+  if (part.Block.Rows() <= 0) return;
+  out.SetPrintArea(sheet::AreaName(part.Block, true));
+  if (const int titles = TitleRows(source, part); titles > 0) out.SetPrintTitles(QStringLiteral("$1:$%1").arg(titles));
+  out.SetPrintScale(100, true, 1, 0);
+  out.SetPrintLandscape(source.Print().Landscape);
+  out.Print().PaperSize = 9;
+}
+
 void FillSheet(TBook& out, int index, const TExportSheet& part) {
   TBook& source = *part.Book;
   TSourceState keep(source);
@@ -75,10 +110,24 @@ void FillSheet(TBook& out, int index, const TExportSheet& part) {
     out.SetSelection(1, 2, part.Block.Row2, 2);
     out.SetFontName(part.ColumnBFont);
   }
+  LeaveOut(out, index, part, source);
+  SetUpPages(out, part, source);
   out.SetActiveCell(1, 1);
 }
 
 } // namespace
+
+TExportSources LoadedSources() {
+  TExportSources s;
+  s.History = shared::GetBookByIndex(shared::biHistory);
+  s.Decision = shared::GetBookByIndex(shared::biDecision);
+  s.Annual = shared::GetBookByIndex(shared::biAnnual);
+  s.Treasury = shared::GetBookByIndex(shared::biTreasury);
+  s.Valuation = shared::GetBookByIndex(shared::biValuation);
+  s.HistoryWindow = s.ForecastWindow = s.TreasuryWindow = s.ValuationWindow = true;
+  s.ValuationSheets = app::EvaluationSheetTable();
+  return s;
+}
 
 QString ExportTargetName(const QString& fileName) {
   const QFileInfo info(fileName.trimmed());
@@ -103,18 +152,20 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
 
   if ((choices.Parts & epHistory) && src.HistoryWindow && src.History)
     plan.Sheets.push_back({QStringLiteral("Historique"), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
-                           UsedRows(*src.History, 1), {}});
+                           UsedRows(*src.History, 1), {}, shared::ckHistory, QStringLiteral("IM_HistoTitre")});
   if ((choices.Parts & epComponents) && src.ForecastWindow && src.Decision)
-    plan.Sheets.push_back({QStringLiteral("Composantes"), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {}});
+    plan.Sheets.push_back({QStringLiteral("Composantes"), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {},
+                           shared::ckComponents, QStringLiteral("IM_ComposTitre")});
   if ((choices.Parts & epFactors) && src.ForecastWindow && src.Decision && src.Decision->NumSheets() >= 3)
-    plan.Sheets.push_back({QStringLiteral("Facteurs généraux"), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {}});
+    plan.Sheets.push_back({QStringLiteral("Facteurs généraux"), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {},
+                           shared::ckGeneralFactors, QStringLiteral("IM_FactGenTitre")});
   if ((choices.Parts & epAnnual) && src.Annual)
     plan.Sheets.push_back({QStringLiteral("Comptes annuels"), src.Annual, 1, BlockBefore(*src.Annual, QStringLiteral("comptes_end")), 15,
-                           UsedRows(*src.Annual, 1), {}});
+                           UsedRows(*src.Annual, 1), {}, shared::ckAnnual, QStringLiteral("IM_TitreComptesAnnuels")});
   if ((choices.Parts & epTreasury) && src.TreasuryWindow && src.Treasury) {
     const TArea before = BlockBefore(*src.Treasury, QStringLiteral("tres_end"));
     plan.Sheets.push_back({QStringLiteral("Trésorerie"), src.Treasury, 1, TArea{1, 1, before.Row2, 44}, 44, UsedRows(*src.Treasury, 1),
-                           QStringLiteral("Arial")});
+                           QStringLiteral("Arial"), shared::ckTreasury, QStringLiteral("IM_TresTitre")});
   }
   if ((choices.Parts & epValuation) && src.ValuationWindow && src.Valuation) {
     const int count = src.MakerSite ? app::kEvaluationSheetCount : app::kEvaluationSheetCount - 1;
@@ -123,7 +174,7 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
       if (e.Sheet <= 0 || e.Sheet > src.Valuation->NumSheets() || e.BottomRow < 2 || e.RightCol < 2) continue;
       const QString name = src.Valuation->SheetName(e.Sheet);
       if (SkippedValuationSheet(name)) continue;
-      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}});
+      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
     }
   }
   return plan;

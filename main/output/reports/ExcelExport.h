@@ -37,6 +37,9 @@ struct TExportSources {
   app::TEvaluationSheetTable ValuationSheets{};
 };
 
+// The dossier's loaded books, every part's window taken as open, the valuation sheets' table.
+TExportSources LoadedSources();
+
 // What one exported sheet receives.
 struct TExportSheet {
   QString Name;
@@ -46,6 +49,8 @@ struct TExportSheet {
   int WidthCols = 0;       // widths and hidden state of columns 1..WidthCols
   int HeightRows = 0;      // heights and hidden state of rows 1..HeightRows
   QString ColumnBFont;     // font of column B when not empty
+  int Kind = -1;           // the document window's kind of the book (what is left out), -1: none
+  QString Titles;          // the name of the heading rows repeated on every printed page
 };
 
 struct TExportPlan {

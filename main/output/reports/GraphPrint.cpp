@@ -1,4 +1,5 @@
 #include "main/output/reports/GraphPrint.h"
+#include "main/output/print/CoverPage.h"
 
 #include "main/dossier/HistoryArchive.h"
 #include "main/output/graphs/GraphLabels.h"
@@ -142,7 +143,8 @@ TParts GraphPageParts(const TGraphPrintJob& job) {
 }
 
 void GraphPageIdentity(QString& company, QString& period) {
-  dossier::THistoryArchive::CompanyAndLastClosing(company, period);
+  company = print::CompanyOfDossier();
+  period = print::LastClosingOfDossier();
   if (!period.isEmpty()) period = shared::LanguageText(7509, "Exercice clos le ") + period;
 }
 

@@ -1,5 +1,8 @@
 #include "main/output/reports/ReportWriter.h"
 
+#include "main/output/print/CoverPage.h"
+#include "main/output/print/LeftOut.h"
+
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/richtext/PageRenderer.h"
@@ -8,6 +11,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
+#include "shared/Books.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -201,7 +205,13 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.RichTextSelectPart(0);
   FTx.RichTextClear();
   page.AppliqueMarges(FTx);
-  page.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
+  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it.
+  richtext::TMiseEnPage parts = page;
+  const QString closing = print::LastClosingOfDossier();
+  const QString year = closing.isEmpty() ? QString() : QStringLiteral("Exercice clos le ") + closing;
+  for (QString* part : {&parts.EnteteGauche, &parts.EnteteCentre, &parts.EnteteDroite, &parts.PiedGauche, &parts.PiedCentre, &parts.PiedDroite})
+    part->replace(QStringLiteral("{exercice}"), year);
+  parts.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
   FTx.Renderer().SetPdfInfo({sources.Dossier.isEmpty() ? QStringLiteral("Rapport") : sources.Dossier + QStringLiteral(" – Rapport"),
                              sources.Firm, QStringLiteral("Zelvane ") + app::GetVersionText()});
   // The body ends a little above the footer's top, so that no row is drawn over it.
@@ -490,6 +500,13 @@ void TReportWriter::AppendSheet(TBook& book) {
   }
   book.SetSheet(s);
   const int lastCol = codeCol - 1;
+  // What the print leaves out (years without figures, zero rows, unused products, the model's own
+  // notes), left out of the report too.
+  print::THiddenCells leftOut(book);
+  const int kind = SameName(sheetName, QStringLiteral("Historique"))    ? shared::ckHistory
+                   : SameName(sheetName, QStringLiteral("Composantes")) ? shared::ckComponents
+                                                                       : shared::ckGeneralFactors;
+  leftOut.LeaveOut(print::TTable{kind, {sheet::TArea{1, 1, std::max(1, lastRow), std::max(1, lastCol)}}, 1});
   const int total = VisibleColumnsWidth(book, 1, lastCol);
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table
@@ -902,6 +919,13 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
     else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
     if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
+    // Left out as in the print; a sheet with nothing left under its title is not written.
+    print::THiddenCells leftOut(book);
+    leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
+    bool shown = false;
+    for (int r = 2; r <= lastRow && !shown; ++r)
+      for (int c = 2; c <= lastCol && !shown && !book.RowHidden(r); ++c) shown = !book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty();
+    if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     if (FWritten) PageBreak();
     AppendValuationSheet(book, lastRow, lastCol, countCol, startCol, controlCol);

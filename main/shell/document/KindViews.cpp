@@ -9,6 +9,7 @@
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/ValuationViews.h"
+#include "main/shell/document/TitleBlock.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -93,6 +94,7 @@ void ApplyToView(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBo
     break;
   default: break;
   }
+  FitTitleBlock(window, view, book, dev);
   const int row = view.FixedRows() + 1, col = view.FixedCols() + 1;
   view.SetActiveCell(std::max(row, view.MinRow()), col);
   view.SetTopRow(std::max(row, view.MinRow()));

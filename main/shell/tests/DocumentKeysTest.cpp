@@ -5,6 +5,7 @@
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/TitleBlock.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
@@ -379,4 +380,39 @@ TEST_F(DocumentKeys, ClosingDatesOfTheHistory) {
   QApplication::processEvents();
   EXPECT_EQ(book.Type(dates, 3), sheet::ctEmpty);
   EXPECT_TRUE(book.Text(heading, 3).isEmpty());
+}
+
+// The frozen title block of the forecast and treasury windows is no taller than its filled rows:
+// every title row shown holds something in a shown column. An output lays its pages out with the
+// whole block, as the tool that opens no window does, and the screen gets its block back after.
+TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
+  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury}) {
+    SCOPED_TRACE(kind);
+    TMDIChildForm* window = Show(kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    auto shownRows = [&] {
+      std::vector<int> rows;
+      for (int r = 2; r <= view.FixedRows(); ++r)
+        if (!book.RowHidden(r)) rows.push_back(r);
+      return rows;
+    };
+    const std::vector<int> shown = shownRows();
+    EXPECT_FALSE(shown.empty());
+    for (int r : shown) {
+      bool filled = false;
+      for (int c = 1; !filled && c <= view.MaxCol(); ++c)
+        filled = !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.Entry(view.Sheet(), r, c).isEmpty();
+      EXPECT_TRUE(filled) << "row " << r << " is shown empty";
+    }
+    EXPECT_LT(shown.size(), size_t(view.FixedRows() - 1));
+    {
+      const TTitleRowsShown output;
+      EXPECT_EQ(shownRows().size(), size_t(view.FixedRows() - 1));
+      ApplyKindView(*window); // a view set up again during the output keeps the block whole
+      EXPECT_EQ(shownRows().size(), size_t(view.FixedRows() - 1));
+    }
+    EXPECT_EQ(shownRows(), shown);
+  }
 }

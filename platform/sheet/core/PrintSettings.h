@@ -19,6 +19,7 @@ struct TPrintSettings {
   bool CenterHorizontally = false, CenterVertically = false;
   bool BlackAndWhite = false;
   bool GridLines = false;
+  int PaperSize = 0;    // the spreadsheet files' paper code (9: A4); 0: none named
   bool operator==(const TPrintSettings&) const = default;
 };
 

@@ -808,6 +808,7 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     print.FitWide = std::max(0, ps.attribute("fitToWidth").as_int(1));
     print.FitTall = std::max(0, ps.attribute("fitToHeight").as_int(1));
     print.BlackAndWhite = BoolAttr(ps, "blackAndWhite", false);
+    print.PaperSize = std::max(0, ps.attribute("paperSize").as_int(0));
   }
   if (pugi::xml_node hf = Child(root, "headerFooter")) {
     print.Header = Str(Child(hf, "oddHeader").child_value());

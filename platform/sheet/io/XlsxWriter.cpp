@@ -673,6 +673,7 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   AttrNum(out, "header", p.MarginHeader);
   AttrNum(out, "footer", p.MarginFooter);
   out += "/><pageSetup";
+  if (p.PaperSize > 0) AttrInt(out, "paperSize", p.PaperSize);
   AttrInt(out, "scale", std::clamp(p.Scale, 10, 400));
   AttrInt(out, "fitToWidth", p.FitWide);
   AttrInt(out, "fitToHeight", p.FitTall);

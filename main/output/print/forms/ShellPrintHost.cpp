@@ -4,6 +4,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/TitleBlock.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
@@ -56,6 +57,7 @@ void TShellPrintHost::ShowActiveSheet(int kind) {
 }
 
 void TShellPrintHost::RunStarted() {
+  FTitleRows = std::make_unique<app::TTitleRowsShown>();
   FProgress = std::make_unique<TPrnDlg>(FDialog);
   FProgress->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -68,6 +70,7 @@ void TShellPrintHost::RunStarted() {
 
 void TShellPrintHost::RunEnded() {
   FProgress.reset();
+  FTitleRows.reset();
   if (FDialog) FDialog->repaint();
   if (IMainWindow* main = MainWindow())
     if (TMDIChildForm* current = main->CurrentDocument())

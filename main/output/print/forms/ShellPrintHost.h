@@ -12,6 +12,10 @@
 class QPrinter;
 class QWidget;
 
+namespace zelvane::app {
+class TTitleRowsShown;
+}
+
 namespace zelvane::print::forms {
 
 class TPrnDlg;
@@ -38,6 +42,7 @@ private:
   QWidget* FDialog;
   bool FPdf;
   std::unique_ptr<TPrnDlg> FProgress;
+  std::unique_ptr<app::TTitleRowsShown> FTitleRows; // the pages laid out as the tool lays them out
   bool FLocked = false;
 };
 

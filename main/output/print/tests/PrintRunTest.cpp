@@ -596,3 +596,21 @@ TEST_F(PrintRun, SecondRunPrintsTheSamePages) {
   ASSERT_EQ(a.size(), b.size());
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
 }
+
+// The pages do not depend on the sheet each book's window shows when the run starts: the rows left
+// out are read on the sheet of the element's own range.
+TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
+  Options.Covers = true;
+  auto showSheets = [](bool last) {
+    for (const shared::TBookRef& book : shared::Books())
+      if (book) book->SetSheet(last ? book->NumSheets() : 1);
+  };
+  const QString first = Pdf("premieres.pdf"), last = Pdf("dernieres.pdf");
+  showSheets(false);
+  const int pages = PrintDossierToPdf(first, Options, {}, true);
+  showSheets(true);
+  EXPECT_EQ(PrintDossierToPdf(last, Options, {}, true), pages);
+  const QStringList a = PdfPageTexts(first), b = PdfPageTexts(last);
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
+}

@@ -35,6 +35,11 @@ richtext::TMiseEnPage Defaults() {
   richtext::TMiseEnPage d;
   d.Gauche = d.Droite = QStringLiteral("1");
   d.Haut = d.Bas = QStringLiteral("2");
+  // As the printed dossier: the company and the year on top, the date and the page at the foot.
+  d.EnteteGauche = QStringLiteral("{dossier}");
+  d.EnteteDroite = QStringLiteral("{exercice}");
+  d.PiedGauche = QStringLiteral("{date}");
+  d.PiedDroite = QStringLiteral("Page {page}");
   return d;
 }
 

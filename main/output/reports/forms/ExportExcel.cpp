@@ -3,6 +3,7 @@
 
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/TitleBlock.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/ui/Dialogs.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace zelvane::reports::forms {
 
 namespace {
@@ -33,20 +36,13 @@ const QString kSection = QStringLiteral("ExportExcel");
 const QString kConfig = QStringLiteral("ConfigVostrel");
 
 TExportSources ShellSources() {
-  TExportSources s;
-  const auto& books = shared::Books();
-  s.History = books[shared::biHistory];
-  s.Decision = books[shared::biDecision];
-  s.Annual = books[shared::biAnnual];
-  s.Treasury = books[shared::biTreasury];
-  s.Valuation = books[shared::biValuation];
+  TExportSources s = LoadedSources();
   const auto& windows = app::ChildForms();
   s.HistoryWindow = !windows[shared::ckHistory].isNull();
   s.ForecastWindow = !windows[shared::ckComponents].isNull();
   s.TreasuryWindow = !windows[shared::ckTreasury].isNull();
   s.ValuationWindow = !windows[shared::ckValuation].isNull();
   s.MakerSite = app::ShellFlags().MakerSite;
-  s.ValuationSheets = app::EvaluationSheetTable();
   return s;
 }
 
@@ -215,6 +211,7 @@ void TExportExcel::Button2Click() {
   ui::TWaitCursor wait;
   QString target;
   try {
+    std::optional<app::TTitleRowsShown> wholeTables(std::in_place); // the tables as the tool exports them
     const TExportPlan plan = PlanExport(choices, Sources());
     target = plan.Target;
     ProgressBar1->setRange(0, std::max<int>(1, static_cast<int>(plan.Sheets.size())));
@@ -225,6 +222,7 @@ void TExportExcel::Button2Click() {
       ProgressBar1->setValue(done);
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    wholeTables.reset();
     if (!plan.Notice.isEmpty()) ui::MessageDlg(plan.Notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
     ProgressBar1->hide();
     ui::MessageDlg(ExportDoneText(plan.Target), ui::TMsgDlgType::mtInformation, ui::mbOK);

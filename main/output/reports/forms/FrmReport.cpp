@@ -1,4 +1,7 @@
 #include "main/output/reports/forms/FrmReport.h"
+
+#include "main/output/print/CoverPage.h"
+#include "main/shell/document/TitleBlock.h"
 #include "main/output/reports/forms/ExportExcel.h"
 
 #include "main/dossier/XmlZelvane.h"
@@ -168,7 +171,7 @@ bool TFrmReport::GenerateAll() {
   sources.History = history.get();
   sources.Forecast = forecast.get();
   sources.Valuation = valuation.get();
-  sources.Dossier = dossier::DossierState().Name;
+  sources.Dossier = print::CompanyOfDossier();
   sources.Firm = shared::SharedTexts().UserCompany;
   const richtext::TMiseEnPage page = Choix().Values();
   FTimer.stop();
@@ -178,6 +181,7 @@ bool TFrmReport::GenerateAll() {
   bool complete = true;
   try {
     const ui::TWaitCursor wait;
+    const app::TTitleRowsShown wholeTables; // the tables as the tool reads them
     complete = FWriter->GenerateAll(sources, ReportChoices(), page);
   } catch (const std::exception& e) {
     qApp->removeEventFilter(this);

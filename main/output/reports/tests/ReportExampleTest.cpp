@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <algorithm>
 
 #include <QDir>
 
@@ -89,6 +90,14 @@ std::vector<int> PagesWithoutHeading(const std::vector<std::vector<TPdfWord>>& p
   for (std::size_t p = 1; p < pages.size(); ++p) {
     double top = 1e9;
     for (const TPdfWord& w : pages[p]) top = std::min(top, w.Top);
+    // The page's header (the company and its year) stands above the table.
+    const bool header = std::any_of(pages[p].begin(), pages[p].end(), [top](const TPdfWord& w) { return w.Top < top + 2 && w.Text == "Vellorin"; });
+    if (header) {
+      double next = 1e9;
+      for (const TPdfWord& w : pages[p])
+        if (w.Top >= top + 2) next = std::min(next, w.Top);
+      top = next;
+    }
     QSet<QString> first;
     for (const TPdfWord& w : pages[p])
       if (w.Top < top + 2) first.insert(w.Text);
@@ -237,7 +246,7 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   ASSERT_TRUE(report.SaveDocument(pdf));
 
   const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
-  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Ateliers Vellorin – Rapport\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Ateliers Vellorin SAS – Rapport\\n")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author: +Cabinet Morvane & associés\\n")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +Zelvane 7")))) << info.toStdString();
 

@@ -1,0 +1,276 @@
+#include "main/output/print/LeftOut.h"
+
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/CellAddress.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace zelvane::print {
+
+namespace {
+
+// Rows that say how the model works (which columns hold what, flags its formulas read).
+struct TInstruction {
+  const char* Sheet;
+  const char* Code;
+};
+constexpr TInstruction kInstructions[] = {
+    {"Historique", "13000"},          // the change columns' note
+    {"Historique", "827000"},         // consolidation mode per column, read by the checks
+    {"Historique", "909300"},         // year with figures, a flag of the formulas
+    {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
+};
+
+// The row's code (the sheet's last used column) from its value, without formatting it.
+QString CodeOf(const sheet::TBook& book, int row, int codeCol) {
+  const sheet::TValue v = book.Value(row, codeCol);
+  if (v.IsText()) return v.AsText();
+  if (v.IsNumber()) return QString::number(qint64(v.AsNumber()));
+  return QString();
+}
+
+// What a cell shows: a figure other than zero, a zero, a text, or nothing.
+enum TShown { shNothing, shZero, shFigure, shText };
+
+TShown Shown(const sheet::TBook& book, int row, int col) {
+  const sheet::TValue v = book.Value(row, col);
+  if (v.IsNumber()) return v.AsNumber() == 0 ? shZero : shFigure;
+  if (v.IsText()) return v.AsText().trimmed().isEmpty() ? shNothing : shText;
+  if (v.IsEmpty()) return shNothing;
+  return shText;
+}
+
+// Whether the column shows a figure (or a text) and a zero in the rows kept.
+void ColumnShows(const sheet::TBook& book, int col, const std::set<int>& rows, const std::set<int>& rowsOut, bool& figure, bool& zero) {
+  for (int r : rows) {
+    if (rowsOut.count(r)) continue;
+    const TShown s = Shown(book, r, col);
+    figure = figure || s == shFigure || s == shText;
+    zero = zero || s == shZero;
+  }
+}
+
+// The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
+// sheet and no turnover.
+void UnusedYears(const sheet::TBook& book, std::set<int>& columns) {
+  const int flag = shared::FindCodeRow(&book, QStringLiteral("909300"));
+  if (flag <= 0) return;
+  for (const char* code : {"3000", "4000", "5000"}) {
+    const int col = shared::FindCodeColumn(&book, QString::fromLatin1(code));
+    if (col <= 0 || book.ColHidden(col)) continue;
+    const sheet::TValue v = book.Value(flag, col);
+    if (v.IsNumber() && v.AsNumber() == 0) columns.insert(col);
+  }
+  // A change between two years goes with either of them.
+  for (const auto& [change, from, to] : {std::tuple{"6000", "3000", "4000"}, std::tuple{"7000", "4000", "5000"}}) {
+    const int col = shared::FindCodeColumn(&book, QString::fromLatin1(change));
+    if (col > 0 && (columns.count(shared::FindCodeColumn(&book, QString::fromLatin1(from))) ||
+                    columns.count(shared::FindCodeColumn(&book, QString::fromLatin1(to)))))
+      columns.insert(col);
+  }
+}
+
+// The history's IAS/IFRS switch of a dossier not under IFRS; 0 when it is on or absent.
+int IfrsSwitchOff(const sheet::TBook& book) {
+  const int row = shared::FindCodeRow(&book, QStringLiteral("6000"));
+  const int col = shared::FindCodeColumn(&book, QStringLiteral("72000-38000"));
+  return row > 0 && col > 0 && book.Number(book.Sheet(), row, col) == 0 ? row : 0;
+}
+
+// A sheet with rows of instructions.
+bool HoldsInstructions(const QString& sheet) {
+  for (const TInstruction& i : kInstructions)
+    if (sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Each unused product of the activity components: its block from its heading (coded 110000 to
+// 220000) to the next, when its turnover is zero in every column.
+void UnusedProducts(const sheet::TBook& book, const std::set<int>& columns, std::set<int>& rows) {
+  const int last = book.LastRow();
+  std::vector<std::pair<long, int>> coded; // code, row
+  const int codeCol = book.LastCol();
+  for (int r = 1; r <= last; ++r) {
+    bool ok = false;
+    const long code = CodeOf(book, r, codeCol).toLong(&ok);
+    if (ok && code >= 110000 && code < 230000) coded.emplace_back(code, r);
+  }
+  for (long head = 110000; head < 230000; head += 10000) {
+    const auto turnover = std::find_if(coded.begin(), coded.end(), [head](const auto& c) { return c.first == head + 600; });
+    if (turnover == coded.end()) continue;
+    bool used = false;
+    for (int c : columns) used = used || Shown(book, turnover->second, c) == shFigure;
+    if (used) continue;
+    for (const auto& [code, row] : coded)
+      if (code >= head && code < head + 10000) rows.insert(row);
+  }
+}
+
+// The history's rows of the tax forms print as the forms have them, empty boxes included; only its
+// analysis (coded from 800000 on) leaves rows out.
+bool Analysed(const sheet::TBook& book, int kind, int row) {
+  if (kind != shared::ckHistory) return true;
+  bool ok = false;
+  const long code = CodeOf(book, row, book.LastCol()).toLong(&ok);
+  return ok && code >= 800000;
+}
+
+} // namespace
+
+bool IsInstructionRow(const sheet::TBook& book, int row) {
+  const QString sheet = book.SheetName(book.Sheet());
+  if (!HoldsInstructions(sheet)) return false;
+  const QString code = CodeOf(book, row, book.LastCol());
+  if (code.isEmpty()) return false;
+  for (const TInstruction& i : kInstructions)
+    if (code == QLatin1String(i.Code) && sheet.compare(QString::fromUtf8(i.Sheet), Qt::CaseInsensitive) == 0) return true;
+  // The IAS/IFRS blocks of the history: rows without a label that carry a block's code.
+  bool ok = false;
+  const long number = code.toLong(&ok);
+  return ok && number >= 910000 && number < 920000 && sheet.compare(QStringLiteral("Historique"), Qt::CaseInsensitive) == 0 &&
+         book.Text(row, 1).trimmed().isEmpty();
+}
+
+TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
+  TLeftOut out;
+  if (table.Areas.empty() || table.Kind == shared::ckParams) return out;
+  std::set<int> rowsOut, colsOut;
+  // The rows and columns of the areas, each once, in order; each area's labels stand in its first
+  // column that holds a text in the body.
+  std::set<int> rows, columns, labels;
+  for (const sheet::TArea& a : table.Areas)
+    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2; ++r)
+      if (!book.RowHidden(r)) rows.insert(r);
+  std::vector<int> labelOf;
+  for (const sheet::TArea& a : table.Areas) {
+    int label = 0;
+    for (int c = a.Col1; c <= a.Col2; ++c) {
+      if (book.ColHidden(c)) continue;
+      if (!label)
+        for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && !label; ++r)
+          if (rows.count(r) && Shown(book, r, c) == shText) label = c;
+      if (label && c > label) columns.insert(c);
+    }
+    labelOf.push_back(label);
+    labels.insert(label);
+  }
+  for (int l : labels) columns.erase(l);
+  if (table.Kind == shared::ckTreasury) columns.clear();
+  // The model's own rows, in the headings as in the body.
+  int last = 0;
+  for (const sheet::TArea& a : table.Areas) last = std::max(last, a.Row2);
+  if (HoldsInstructions(book.SheetName(book.Sheet())))
+    for (int r = 1; r <= last; ++r)
+      if (!book.RowHidden(r) && IsInstructionRow(book, r)) rowsOut.insert(r);
+  if (table.Kind == shared::ckHistory)
+    if (const int ifrs = IfrsSwitchOff(book); ifrs > 0 && !book.RowHidden(ifrs)) rowsOut.insert(ifrs);
+
+  // Period columns without a figure.
+  const bool periods = table.Kind == shared::ckAnnual;
+  if (table.Kind == shared::ckHistory) {
+    UnusedYears(book, colsOut);
+  } else if (periods) {
+    bool anyFigure = false;
+    std::vector<int> empty;
+    for (int c : columns) {
+      bool figure = false, zero = false;
+      ColumnShows(book, c, rows, rowsOut, figure, zero);
+      anyFigure = anyFigure || figure;
+      if (figure) continue;
+      // A column of the periods has its heading above the body, or zeros in it; an empty spacer
+      // column keeps its place, but the one right of a period left out goes with it.
+      bool headed = false;
+      for (const sheet::TArea& a : table.Areas)
+        for (int r = a.Row1; r < table.BodyRow1 && r <= a.Row2 && !headed; ++r)
+          headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
+      for (int r = 1; r < table.BodyRow1 && !headed; ++r) headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
+      if (headed || zero || colsOut.count(c - 1)) empty.push_back(c);
+    }
+    if (anyFigure) colsOut.insert(empty.begin(), empty.end());
+  }
+  // The valuation's columns that hold zeros and nothing else (corrections not typed).
+  if (table.Kind == shared::ckValuation)
+    for (int c : columns) {
+      bool figure = false, zero = false;
+      ColumnShows(book, c, rows, rowsOut, figure, zero);
+      if (zero && !figure) colsOut.insert(c);
+    }
+  std::set<int> kept;
+  for (int c : columns)
+    if (!colsOut.count(c)) kept.insert(c);
+
+  if (table.Kind == shared::ckComponents) UnusedProducts(book, kept, rowsOut);
+
+  // Rows whose figures are all zero (the tax forms' box codes are texts: their rows stay), and the
+  // labels left alone at the end of an area.
+  if (table.Kind != shared::ckAnnual && table.Kind != shared::ckTreasury) {
+    for (size_t i = 0; i < table.Areas.size(); ++i) {
+      const sheet::TArea& a = table.Areas[i];
+      const int labelCol = labelOf[i];
+      if (!labelCol) continue;
+      bool valuedBelow = false;
+      for (int r = a.Row2; r >= std::max(a.Row1, table.BodyRow1); --r) {
+        if (!rows.count(r) || rowsOut.count(r)) continue;
+        bool figure = false, zero = false, input = false;
+        for (int c : kept) {
+          if (c < a.Col1 || c > a.Col2) continue;
+          const TShown s = Shown(book, r, c);
+          figure = figure || s == shFigure || s == shText;
+          zero = zero || s == shZero;
+          input = input || !book.CellFormat(book.Sheet(), r, c).Locked;
+        }
+        const bool label = Shown(book, r, labelCol) == shText;
+        // A row of the forecast's inputs left empty says nothing; a heading row takes no input.
+        input = input && table.Kind != shared::ckValuation;
+        if (figure) valuedBelow = true;
+        else if (label && (zero || input || (!valuedBelow && table.Kind != shared::ckValuation)) && Analysed(book, table.Kind, r)) rowsOut.insert(r);
+      }
+    }
+  }
+  out.Rows.assign(rowsOut.begin(), rowsOut.end());
+  out.Columns.assign(colsOut.begin(), colsOut.end());
+  return out;
+}
+
+THiddenCells::THiddenCells(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
+
+void THiddenCells::Hide(int row) {
+  if (FBook.RowHidden(row)) return;
+  shared::TProtectionGuard unprotected(FBook);
+  FBook.SetRowHidden(row, row, true);
+  FRows.push_back(row);
+}
+
+void THiddenCells::HideColumn(int col) {
+  if (FBook.ColHidden(col)) return;
+  shared::TProtectionGuard unprotected(FBook);
+  FBook.SetColHidden(col, col, true);
+  FCols.push_back(col);
+}
+
+void THiddenCells::LeaveOut(const TTable& table) {
+  const TLeftOut out = LeftOutOf(FBook, table);
+  for (int col : out.Columns) HideColumn(col);
+  for (int row : out.Rows) Hide(row);
+}
+
+THiddenCells::~THiddenCells() {
+  try {
+    if (FRows.empty() && FCols.empty()) return;
+    const int current = FBook.Sheet();
+    FBook.SetSheet(FSheet);
+    {
+      shared::TProtectionGuard unprotected(FBook);
+      for (int row : FRows) FBook.SetRowHidden(row, row, false);
+      for (int col : FCols) FBook.SetColHidden(col, col, false);
+    }
+    FBook.SetSheet(current);
+  } catch (...) {
+  }
+}
+
+} // namespace zelvane::print

@@ -1,0 +1,163 @@
+// The printed dossier as a client reads it: the two examples and dossiers imported from a normal
+// return of two years and from a simplified return, printed by `zvdossier pdf --covers` and read back
+// with pdftotext (-layout and -bbox).
+#include "ImportedDossiers.h"
+#include "PrintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace zelvane;
+using namespace zelvane::print;
+
+namespace {
+
+// The rows that explain the models to their maker, and the placeholders of unused blocks.
+const char* const kNeverPrinted[] = {
+    "Variation N-1 / N-2 en colonnes",
+    "Exercice renseigné",
+    "Montants de l'historique (colonnes",
+    "Mode de consolidation",
+    "IAS1-",
+    "TOUR DE TABLE",
+    "Associé 1",
+    "Produit ou service 2",
+    "Produit ou service 12",
+};
+
+struct TDossier {
+  const char* Name;
+  QString File, Company;
+  int Years;
+  bool Example;
+};
+
+bool IsDate(const QString& word) {
+  static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+  return date.match(word).hasMatch();
+}
+
+// A figure other than zero.
+bool IsFigure(const QString& word) {
+  static const QRegularExpression figure(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}\\x{202f}.,]*[1-9][\\d\\s\\x{00a0}\\x{202f}.,]*%?$"));
+  return !IsDate(word) && figure.match(word).hasMatch();
+}
+
+// The period columns of a table page headed by a date, each with whether a figure stands under it.
+void Periods(const test::TPdfPage& page, std::map<QString, bool>& periods) {
+  const double top = page.Height * 0.08, bottom = page.Height * 0.92; // the page's header and footer
+  for (const auto& date : page.Words) {
+    if (!IsDate(date.Text) || date.Y1 < top || date.Y2 > bottom) continue;
+    const bool figure = std::any_of(page.Words.begin(), page.Words.end(), [&](const auto& w) {
+      return w.Y1 > date.Y2 && w.Y2 < bottom && w.X2 > date.X1 - 2 && w.X1 < date.X2 + 2 && IsFigure(w.Text);
+    });
+    periods[date.Text] = periods[date.Text] || figure;
+  }
+}
+
+} // namespace
+
+TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  config.WriteIni("[Impression]\nRightBasStyle=32\n");
+  QTemporaryDir dir;
+  std::vector<TDossier> dossiers = {
+      {"liasse normale", test::ExampleDossier(), QStringLiteral("Ateliers Vellorin SAS"), 3, true},
+      {"liasse simplifiée", test::SimplifiedExampleDossier(), QStringLiteral("Ateliers Vellorin SAS"), 3, true},
+  };
+  for (const test::TImported& imported : test::ImportedDossiers(test::kProgramDir, dir.path())) {
+    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
+    dossiers.push_back({"importé", imported.File, imported.Company, imported.Years, false});
+  }
+  for (const TDossier& d : dossiers) {
+    SCOPED_TRACE(d.Name);
+    SCOPED_TRACE(d.File.toStdString());
+    const QString pdf = dir.filePath(QFileInfo(d.File).completeBaseName() + QStringLiteral(".pdf"));
+    ASSERT_EQ(test::PrintWithTool(d.File, pdf), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    ASSERT_GT(pages.size(), 5u);
+    const QString fileName = QFileInfo(d.File).completeBaseName();
+    bool identity = false;
+    std::map<QString, bool> periods;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      SCOPED_TRACE(i + 1);
+      // The company heads every page; the file's name nowhere.
+      const QString header = page.Text.trimmed().section(u'\n', 0, 0);
+      EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
+      EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
+      for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
+      // The examples balance: no check to show.
+      if (d.Example) EXPECT_FALSE(page.Text.contains(QStringLiteral("CONTRÔLES")));
+      // No column of zeros beside the valuation's figures (corrections not typed).
+      if (page.Text.contains(QStringLiteral("CORRECTIFS DES SOLDES")))
+        for (const QString& line : page.Text.split(u'\n'))
+          if (line.contains(QStringLiteral("corrigé")) || line.contains(QStringLiteral("Capitaux propres")))
+            EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("\\s0(\\s|$)")))) << line.toStdString();
+      // Rows of inputs left empty are not printed (the examples type no export share).
+      if (d.Example && page.Text.contains(QStringLiteral("COMPOSANTES DE L'ACTIVITÉ")))
+        EXPECT_FALSE(page.Text.contains(QStringLiteral("Part exportée du chiffre d'affaires"))) << page.Text.toStdString();
+      // Every period column holds figures; the years the dossier lacks are not printed.
+      if (page.Text.contains(QStringLiteral("HISTORIQUE")) || page.Text.contains(QStringLiteral("COMPTES ANNUELS")))
+        Periods(page, periods);
+      // The table starts under its chapter's bar, no band of white between.
+      for (const char* bar : {"HISTORIQUE", "COMPTES"}) {
+        const auto at = std::find_if(page.Words.begin(), page.Words.end(), [bar](const auto& w) { return w.Text == QLatin1String(bar); });
+        if (at == page.Words.end() || page.Text.contains(QStringLiteral("Imprimé le"))) continue;
+        double next = 1e9;
+        for (const auto& w : page.Words)
+          if (w.Y1 > at->Y2) next = std::min(next, w.Y1);
+        EXPECT_LT(next - at->Y2, 3 * (at->Y2 - at->Y1)) << bar;
+      }
+      if (page.Text.contains(QStringLiteral("HISTORIQUE"))) {
+        static const QRegularExpression older(QStringLiteral("(^|\\s)N-2(\\s|$)")), previous(QStringLiteral("(^|\\s)N-1(\\s|$)"));
+        if (d.Years < 3) EXPECT_FALSE(page.Text.contains(older));
+        if (d.Years < 2) EXPECT_FALSE(page.Text.contains(previous));
+      }
+      // The identity number named by its length, the capital with its thousands and currency.
+      if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
+        identity = true;
+        const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("Numéro (SIREN|SIRET) +(\\d+)")).match(page.Text);
+        ASSERT_TRUE(number.hasMatch()) << page.Text.toStdString();
+        EXPECT_EQ(number.captured(1), number.captured(2).size() == 9 ? QStringLiteral("SIREN") : QStringLiteral("SIRET"));
+        const QRegularExpressionMatch capital = QRegularExpression(QStringLiteral("\\nCapital +(\\S[^\\n]*)")).match(page.Text);
+        if (capital.hasMatch())
+          EXPECT_TRUE(capital.captured(1).trimmed().contains(QRegularExpression(QStringLiteral("^\\d{1,3}([\\s\\x{00a0}\\x{202f}]\\d{3})* [A-Za-z]+$"))))
+              << capital.captured(1).toStdString();
+      }
+    }
+    EXPECT_TRUE(identity);
+    // Every period printed has figures in the history and the annual tables.
+    EXPECT_GE(periods.size(), size_t(d.Years));
+    for (const auto& [period, figures] : periods) EXPECT_TRUE(figures) << period.toStdString();
+  }
+}
+
+TEST(ClientPages, CapitalAndIdentityNumberAsPrinted) {
+  struct {
+    const char* Typed;
+    const char* Printed;
+  } capitals[] = {
+      {"100000", "100 000 EUR"},       {"108 000 EUR", "108 000 EUR"}, {"1501 kFRF", "1 501 kFRF"},
+      {"100.000 EUR", "100 000 EUR"}, {"7500,50", "7 500,50 EUR"},    {"non communiqué", "non communiqué"},
+      {"", ""},
+  };
+  for (const auto& c : capitals) {
+    // The grouping of the French settings: a space, a no-break space or a narrow one.
+    QString printed = CapitalText(QString::fromUtf8(c.Typed));
+    printed.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
+    EXPECT_EQ(printed, QString::fromUtf8(c.Printed)) << c.Typed;
+  }
+  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("518274390")), QStringLiteral("Numéro SIREN"));
+  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("SIRET-Nummer"), QStringLiteral("518 274 390")), QStringLiteral("SIREN-Nummer"));
+  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("51827439000017")), QStringLiteral("Numéro SIRET"));
+  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QString()), QStringLiteral("Numéro SIRET"));
+}

@@ -1,0 +1,153 @@
+// Every table of a dossier exported to ".xlsx" as a client receives it, read back by openpyxl: the
+// two examples and dossiers imported from a normal and a simplified return.
+#include "ReportTestSupport.h"
+
+#include "main/dossier/DossierLoadForTool.h"
+#include "main/output/reports/ReportChoices.h"
+#include "main/output/reports/forms/FrmReport.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "main/output/print/tests/ImportedDossiers.h"
+#include "main/output/reports/ExcelExport.h"
+#include "main/shell/panes/EvaluationSheetTable.h"
+#include "shared/Books.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zelvane::reports {
+namespace {
+
+// For each sheet, its faults as lines: a page set-up other than A4 fit to one page wide, no printed
+// area, the tables without their heading rows, a visible cell with a model's own note or an unused
+// block's placeholder, a headed period column without a figure in its visible rows.
+const char* const kCheck = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'historique (colonnes", "Mode de consolidation", "IAS1-"]
+placeholders = ["Associé 1", "Produit ou service 2", "Produit ou service 12"]
+headed = {"Historique": 16, "Comptes annuels": 17}
+for ws in wb.worksheets:
+    name = ws.title
+    ps = ws.page_setup
+    if str(ps.paperSize) != "9": print(name, "paper", ps.paperSize)
+    if not ws.sheet_properties.pageSetUpPr or not ws.sheet_properties.pageSetUpPr.fitToPage: print(name, "no fit")
+    if str(ps.fitToWidth) != "1" or str(ps.fitToHeight) != "0": print(name, "fit", ps.fitToWidth, ps.fitToHeight)
+    if not ws.print_area: print(name, "no print area")
+    if name in headed and (ws.print_title_rows or "").replace("$", "") != "1:%d" % headed[name]: print(name, "titles", ws.print_title_rows)
+    hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
+    hidden_cols = {c for c, d in ws.column_dimensions.items() if d.hidden}
+    for row in ws.iter_rows():
+        for cell in row:
+            if isinstance(cell.value, str):
+                if any(n in cell.value for n in notes): print(name, "note", cell.coordinate, cell.value)
+                if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(cell.value.strip() == p for p in placeholders):
+                    print(name, "placeholder", cell.coordinate, cell.value)
+    if name in headed:
+        top = headed[name]
+        for col in range(2, ws.max_column + 1):
+            letter = openpyxl.utils.get_column_letter(col)
+            if letter in hidden_cols: continue
+            heads = [ws.cell(r, col).value for r in range(1, top + 1) if r not in hidden_rows]
+            dates = [h for h in heads if h is not None and ("/" in str(h) or hasattr(h, "year"))]
+            if not dates: continue
+            figures = [ws.cell(r, col).value for r in range(top + 1, ws.max_row + 1) if r not in hidden_rows]
+            if not any(isinstance(v, (int, float)) and v != 0 for v in figures): print(name, "empty period", letter, dates)
+print("checked", len(wb.worksheets))
+)";
+
+QStringList Check(const QString& file) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCheck), file});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
+  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
+  if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
+    GTEST_SKIP() << "openpyxl absent";
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  test::EnsureApp();
+  test::TPrivateFolders folders;
+  QTemporaryDir dir;
+  QStringList dossiers{test::ExampleDossier(), test::ExampleDossier("Ateliers Vellorin - liasse simplifiée")};
+  for (const print::test::TImported& imported : print::test::ImportedDossiers(test::kProgramDir, dir.path())) {
+    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
+    dossiers << imported.File;
+  }
+  for (const QString& file : dossiers) {
+    SCOPED_TRACE(file.toStdString());
+    dossier::LoadDossierForTool(file, test::kProgramDir);
+    if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) app::BuildEvaluationSheetTable(*valuation);
+    const TExportSources sources = LoadedSources();
+    const TExportChoices choices{63, dir.filePath(QFileInfo(file).completeBaseName()), TExportPlacement::Replace, 0};
+    const QStringList names = RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
+    EXPECT_TRUE(names.contains(QStringLiteral("Historique")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Comptes annuels")));
+    const QStringList faults = Check(ExportTargetName(choices.FileName));
+    ASSERT_FALSE(faults.isEmpty());
+    EXPECT_TRUE(faults.last().startsWith(QStringLiteral("checked"))) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    shared::ReleaseBooks();
+  }
+}
+
+// The whole report of each dossier saved as PDF and read back with pdftotext: the company and the
+// page number on every page, never the file's name, the model's own notes, an unused block's
+// placeholder or a year the dossier lacks.
+TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  test::EnsureApp();
+  test::TPrivateFolders folders;
+  QTemporaryDir dir;
+  struct TCase {
+    QString File, Company;
+    int Years;
+  };
+  std::vector<TCase> cases{{test::ExampleDossier(), QStringLiteral("Ateliers Vellorin SAS"), 3}};
+  for (const print::test::TImported& imported : print::test::ImportedDossiers(test::kProgramDir, dir.path())) {
+    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
+    cases.push_back({imported.File, imported.Company, imported.Years});
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    dossier::LoadDossierForTool(c.File, test::kProgramDir);
+    {
+      forms::TFrmReport report;
+      report.ArrangeChoices();
+      ReportChoices().SelectAll();
+      ASSERT_TRUE(report.GenerateAll());
+      const QString pdf = dir.filePath(QFileInfo(c.File).completeBaseName() + QStringLiteral("-rapport.pdf"));
+      ASSERT_TRUE(report.SaveDocument(pdf));
+      if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+        QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+      ASSERT_TRUE(p.waitForFinished(60000));
+      QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+      if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+      ASSERT_GT(pages.size(), 1);
+      for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString& page = pages[i];
+        EXPECT_TRUE(page.trimmed().section(u'\n', 0, 0).contains(c.Company)) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Page %1").arg(i + 1)));
+        EXPECT_FALSE(page.contains(QFileInfo(c.File).completeBaseName()));
+        for (const char* text : {"Variation N-1 / N-2 en colonnes", "Exercice renseigné", "Montants de l'historique (colonnes", "Mode de consolidation",
+                                 "IAS1-", "Associé 1", "Produit ou service 2"})
+          EXPECT_FALSE(page.contains(QString::fromUtf8(text))) << text;
+        if (c.Years < 3) EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(^|\\s)N-2(\\s|$)"))));
+      }
+    }
+    shared::ReleaseBooks();
+  }
+}
+
+} // namespace
+} // namespace zelvane::reports
