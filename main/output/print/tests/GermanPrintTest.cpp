@@ -2,17 +2,12 @@
 // outside the dossier's own data, from `zvdossier pdf` and from the print dialog of the running
 // program; the pages are read back with pdftotext.
 #include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/dossier/forms/DossierFileServices.h"
-#include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintInstall.h"
-#include "main/shell/DossierState.h"
-#include "main/shell/ShellFlags.h"
-#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
-#include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "PrintTestSupport.h"
+#include "ProgramPrintRun.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
@@ -23,11 +18,8 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -39,12 +31,6 @@ using namespace zelvane::print;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 // A line reads French when it holds a letter German never writes or a word only French writes.
 bool LooksFrench(const QString& line) {
@@ -145,31 +131,8 @@ TEST(GermanPrint, BothExamplesPrintGermanFromTheToolAndTheProgram) {
     ASSERT_TRUE(QFile::copy(example, copy));
     const QString byTool = dir.filePath("werkzeug.pdf"), byDialog = dir.filePath("dialog.pdf");
     EXPECT_EQ(test::PrintWithTool(copy, byTool), QString());
-    shared::ReleaseBooks();
-    shared::Modules() = shared::TModules{};
-    app::ShellFlags() = app::TShellFlags{};
     QStringList data;
-    {
-      app::TZelvaneHistPrev main(QStringList{copy});
-      auto dossierForms = dossier::InstallDossierFiles();
-      main.resize(1366, 740);
-      main.show();
-      ASSERT_TRUE(WaitFor([] { return !app::ShellFlags().StartingUp; }));
-      ASSERT_TRUE(WaitFor([&] { return dossier::DossierState().CurrentDossierFile == copy; }));
-      QApplication::processEvents();
-      data = DossierData();
-      {
-        forms::TImprimerDlg dialog(&main);
-        dialog.show();
-        dialog.btTous->click();
-        if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
-        dialog.AskPdfFile = [&](const QString&) { return byDialog; };
-        dialog.btPdf->click();
-      }
-      for (auto& child : app::ChildForms()) delete child.data();
-    }
-    app::SetDossierServices(nullptr);
-    shared::ReleaseBooks();
+    test::PrintFromTheRunningProgram(copy, byDialog, [&] { data = DossierData(); });
     ASSERT_FALSE(data.isEmpty()) << "the dossier's identity was read";
     for (const QString& file : {byTool, byDialog}) {
       SCOPED_TRACE(file.toStdString());

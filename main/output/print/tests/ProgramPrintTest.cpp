@@ -1,17 +1,12 @@
 // One print run in the running program: a dossier opened through the main window, as at start-up
 // with its file named, prints from the dialog's "Imprimer un PDF" the same pages as `zvdossier pdf`.
 #include "main/analysis/forms/AnalysisToolsInstall.h"
-#include "main/dossier/forms/DossierFileServices.h"
-#include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintInstall.h"
-#include "main/shell/DossierState.h"
-#include "main/shell/ShellFlags.h"
-#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
-#include "main/shell/workbook/DossierServices.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "PrintTestSupport.h"
+#include "ProgramPrintRun.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/tests/LaptopScreen.h"
@@ -19,12 +14,9 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,12 +26,6 @@ using namespace zelvane::print;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 
 } // namespace
@@ -63,29 +49,8 @@ TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
     ASSERT_TRUE(QFile::copy(example, copy));
     const QString byTool = dir.filePath("outil.pdf"), byDialog = dir.filePath("dialogue.pdf");
     EXPECT_EQ(test::PrintWithTool(copy, byTool), QString());
-    shared::ReleaseBooks();
-    shared::Modules() = shared::TModules{};
-    app::ShellFlags() = app::TShellFlags{};
-    {
-      app::TZelvaneHistPrev main(QStringList{copy});
-      auto dossierForms = dossier::InstallDossierFiles();
-      main.resize(1366, 740);
-      main.show();
-      ASSERT_TRUE(WaitFor([] { return !app::ShellFlags().StartingUp; }));
-      ASSERT_TRUE(WaitFor([&] { return dossier::DossierState().CurrentDossierFile == copy; }));
-      QApplication::processEvents();
-      {
-        forms::TImprimerDlg dialog(&main);
-        dialog.show();
-        dialog.btTous->click();
-        if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
-        dialog.AskPdfFile = [&](const QString&) { return byDialog; };
-        dialog.btPdf->click();
-      }
-      for (auto& child : app::ChildForms()) delete child.data();
-    }
-    app::SetDossierServices(nullptr);
-    shared::ReleaseBooks();
+    test::PrintFromTheRunningProgram(copy, byDialog);
+    ASSERT_FALSE(HasFailure());
     const std::vector<test::TPdfPage> tool = test::ReadPdf(byTool), dialog = test::ReadPdf(byDialog);
     ASSERT_GT(tool.size(), 10u);
     // A history-only dossier prints no forecast column.
