@@ -74,8 +74,11 @@ bool SettleModifiedDossier() {
 
 bool SaveCommand() {
   const TDossierState& state = DossierState();
-  // Opened read-only while another has it: saved under another name only.
-  if (!state.LockedBy.isEmpty()) return DossierServices().ShowSaveAsDialog();
+  // Opened read-only while another has it: saved under another name only, the user told so first.
+  if (!state.LockedBy.isEmpty())
+    return DossierServices().Ask(ReadOnlySaveQuestion(state.CurrentDossierFile, state.LockedBy), int(ui::TMsgDlgType::mtWarning),
+                                 ui::mbYesNo) == ui::mrYes &&
+           DossierServices().ShowSaveAsDialog();
   if (state.DossierHasFile && !state.CurrentDossierFile.isEmpty()) {
     const QFileInfo info(state.CurrentDossierFile);
     return SaveDossierOrPrompt(info.dir().filePath(info.completeBaseName() + QStringLiteral(".zt7")));

@@ -1,6 +1,7 @@
 // The running program around its dossiers: an archive opened from outside, the Administration menu
 // and the modes. The screen is 1366 pixels wide (the Administration menu needs more than 800).
 #include "main/dossier/DossierCopy.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
@@ -15,6 +16,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
@@ -214,6 +216,54 @@ TEST_F(ProgramLifecycle, AnArchiveSentByTheOpenRequestOpensInTheRunningProgram) 
   EXPECT_EQ(QFileInfo(DossierState().CurrentDossierFile).fileName(), kExample);
   EXPECT_EQ(test::ReadAll(DossierState().CurrentDossierFile), test::ReadAll(QDir(kExampleFolder).filePath(kExample)));
   QApplication::processEvents();
+}
+
+// A dossier another program holds opens read-only: the title and the status bar say so, and its
+// Ctrl+S says at once that it can be saved under another name only (declined: no save-as).
+TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Partagé.zt7"));
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted());
+  {
+    QFile lock(TDossierLock::LockPath(own));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("marie," + text::HostName().toUtf8() + "," + QByteArray::number(other.processId()) + ",2026-12-14T08:30:00Z;");
+  }
+  DossierState() = TDossierState{};
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  app::InitDossierContext();
+  app::TZelvaneHistPrev main(QStringList{own});
+  auto forms = InstallDossierFiles();
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(test::WaitForStartUp());
+  WaitUntil([&] { return main.windowTitle().contains(QStringLiteral("lecture seule")); });
+  ASSERT_FALSE(DossierState().LockedBy.isEmpty()) << "opened read-only: " << DossierState().CurrentDossierFile.toStdString();
+  EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("lecture seule"))) << main.windowTitle().toStdString();
+  EXPECT_TRUE(main.windowTitle().contains(app::Zelvane().DossierName)) << main.windowTitle().toStdString();
+  EXPECT_TRUE(main.StatusPanelText(0).contains(QStringLiteral("lecture seule"))) << main.StatusPanelText(0).toStdString();
+
+  app::Zelvane().SetModified(true);
+  main.EnableMenuItems();
+  QAction* save = main.Command(QStringLiteral("acSave"));
+  ASSERT_TRUE(save && save->isEnabled());
+  FSink.Requests.clear();
+  FSink.Answer(ui::mrNo);
+  TSaveAsWatch saveAs;
+  save->trigger(); // the action of Ctrl+S
+  QApplication::processEvents();
+  ASSERT_FALSE(FSink.Requests.empty()) << "Ctrl+S says something";
+  EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("lecture seule"))) << FSink.Requests.front().text.toStdString();
+  EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("marie"))) << FSink.Requests.front().text.toStdString();
+  EXPECT_EQ(FSink.Requests.size(), 1u) << "no question of replacing a file";
+  EXPECT_FALSE(saveAs.Shown());
+  other.kill();
+  other.waitForFinished();
+  for (auto& child : app::ChildForms()) delete child.data();
 }
 
 TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoad) {

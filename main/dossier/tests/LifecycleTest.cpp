@@ -985,6 +985,15 @@ TEST_F(Lifecycle, ADossierOpenElsewhereOpensReadOnly) {
   EXPECT_TRUE(DossierState().LockedBy.contains(QStringLiteral("marie")));
   EXPECT_EQ(TDossierLock::ReadHolder(own)->User, QStringLiteral("marie")) << "the holder keeps its lock";
   const QDateTime written = QFileInfo(own).lastModified();
+  // The save says first that the dossier is read-only; declined, nothing more happens.
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrNo);
+  EXPECT_FALSE(SaveCommand());
+  ASSERT_EQ(Sink.Requests.size(), 1u);
+  EXPECT_TRUE(Sink.Requests[0].text.contains(QStringLiteral("lecture seule"))) << Sink.Requests[0].text.toStdString();
+  EXPECT_TRUE(Sink.Requests[0].text.contains(QStringLiteral("marie"))) << Sink.Requests[0].text.toStdString();
+  EXPECT_EQ(Services.SaveAsCalls, 0);
+  Sink.Answer(ui::mrYes);
   EXPECT_FALSE(SaveCommand());
   EXPECT_EQ(Services.SaveAsCalls, 1) << "Save means Save as";
   EXPECT_EQ(QFileInfo(own).lastModified(), written);
