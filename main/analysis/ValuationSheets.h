@@ -34,7 +34,7 @@ int ListBottom(const sheet::TBook& book, int row, const QString& rowCode, int si
 // The drop-down lists of the book's "ListesBox" and the check boxes of its "CasesACocher" (`inset`
 // in columns). A line naming an unknown sheet or code is skipped; an object of the same name is
 // replaced, so a second run makes no twins. A book without the range makes nothing. The number of
-// objects made is returned.
+// objects made is returned. Each box is ticked as its cell holds: "TRUE", TRUE or a number other than 0.
 int MakeDropDowns(sheet::TBook& book, int sizing);
 int MakeCheckBoxes(sheet::TBook& book, double inset);
 

@@ -13,11 +13,12 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "main/settings/forms/PreferencesDlg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/text/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -30,6 +31,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QSet>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -227,11 +232,7 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   QProcess other;
   other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(other.waitForStarted());
-  {
-    QFile lock(TDossierLock::LockPath(own));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("marie," + text::HostName().toUtf8() + "," + QByteArray::number(other.processId()) + ",2026-12-14T08:30:00Z;");
-  }
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
   DossierState() = TDossierState{};
   shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
   app::InitDossierContext();
@@ -264,6 +265,40 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   other.kill();
   other.waitForFinished();
   for (auto& child : app::ChildForms()) delete child.data();
+}
+
+// Préférences › Evaluation names its group and each of its three radio buttons from the valuation
+// book, in the label language: French, then German.
+TEST_F(ProgramLifecycle, ThePreferencesValuationTabLabelsItsChoices) {
+  app::InitDossierContext();
+  shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(app::OpenModelBook(shared::biValuation));
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  const int langues = shared::FindSheetIndexNoCase(valuation.get(), QStringLiteral("Langues"));
+  ASSERT_GT(langues, 0);
+  for (const int column : {2, 5}) { // the French texts, then the German ones put in their place
+    SCOPED_TRACE(column);
+    if (column != 2)
+      for (int r = 1; r <= valuation->LastRow(); ++r) valuation->SetText(langues, r, 2, valuation->Text(langues, r, column));
+    settings::forms::TPreferencesDlg dialog;
+    QWidget* tab = dialog.findChild<QWidget*>(QStringLiteral("tsEval"));
+    ASSERT_TRUE(tab);
+    EXPECT_GE(dialog.pcDossier()->indexOf(tab), 0) << "the tab is offered";
+    QSet<QString> texts;
+    for (const char* name : {"RadioButton1", "RadioButton2", "RadioButton3"}) {
+      const auto* radio = dialog.findChild<QRadioButton*>(QString::fromLatin1(name));
+      ASSERT_TRUE(radio) << name;
+      EXPECT_FALSE(radio->text().trimmed().isEmpty()) << name;
+      texts.insert(radio->text());
+    }
+    EXPECT_EQ(texts.size(), 3) << "three different choices";
+    const auto* group = dialog.findChild<QLabel*>(QStringLiteral("Label4"));
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(group->text().isEmpty());
+    if (column != 2) {
+      EXPECT_TRUE(texts.contains(QStringLiteral("Kein Hinweis"))) << QStringList(texts.values()).join('|').toStdString();
+    }
+  }
 }
 
 TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoad) {

@@ -965,11 +965,7 @@ TEST_F(Lifecycle, ADossierOpenElsewhereOpensReadOnly) {
   QProcess other;
   other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(other.waitForStarted());
-  {
-    QFile lock(TDossierLock::LockPath(own));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("marie," + text::HostName().toUtf8() + "," + QByteArray::number(other.processId()) + ",2026-12-14T08:30:00Z;");
-  }
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
   auto asked = [&] {
     for (const ui::TMessageRequest& r : Sink.Requests)
       if (r.text.contains(QStringLiteral("est ouvert par"))) return r.text;
