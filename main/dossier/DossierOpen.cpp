@@ -91,8 +91,9 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
   IDossierServices& services = DossierServices();
   // The header first: a missing or unreadable file changes nothing.
   const TZ6Dossier header(fileName);
-  // The variant is settled before the workspace is touched; declining it cancels the open.
-  if (header.Histo && header.HistoNormal != shared::Modules().NormalHistory && !services.SwitchHistoryMode(header.HistoNormal))
+  // The variant is settled before the workspace is touched, without a question: the open dossier's
+  // changes were settled above and the file brings its own variant.
+  if (header.Histo && header.HistoNormal != shared::Modules().NormalHistory && !services.SwitchHistoryMode(header.HistoNormal, false))
     return false;
   // Open elsewhere (another instance, another user of a shared folder): read-only or not at all.
   const bool ownFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);

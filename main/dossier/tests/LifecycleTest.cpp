@@ -49,6 +49,7 @@ class TFakeServices : public TResetServices {
 public:
   int Begun = 0, Cancelled = 0, SaveAsCalls = 0;
   bool SaveAsResult = false, SwitchAllowed = true;
+  std::vector<bool> Asked; // per switch of the history variant, whether it was to ask
   int RenameChoice = ui::mrYes;
   std::vector<std::tuple<unsigned, int, int>> Posted;
   std::map<std::string, int> Resets;
@@ -66,7 +67,8 @@ public:
     return SaveAsResult;
   }
   int AskRenameChoice() override { return RenameChoice; }
-  bool SwitchHistoryMode(bool normal) override {
+  bool SwitchHistoryMode(bool normal, bool ask = true) override {
+    Asked.push_back(ask);
     if (!SwitchAllowed) return false;
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(kProgramDir, normal);
@@ -236,6 +238,8 @@ TEST_F(Lifecycle, AnotherDossierKeepsNoneOfThePreviousCompany) {
   EXPECT_EQ(history.Text(row, area.Col1 + 3), QStringLiteral("F.R.E.C."));
 }
 
+// A failed switch of the history variant cancels the open with nothing changed; the open never
+// asks about the switch (the file brings its own variant).
 TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {
   OpenDossierModels(kProgramDir, false);
   shared::Modules().NormalHistory = false;
@@ -253,6 +257,7 @@ TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {
   Services.SwitchAllowed = true;
   EXPECT_TRUE(OpenDossier(simplified, false));
   EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(Services.Asked, std::vector<bool>({false, false}));
   EXPECT_EQ(QFileInfo(shared::Books()[shared::biHistory]->TableName()).fileName(), QStringLiteral("histo.ztw"));
 }
 
