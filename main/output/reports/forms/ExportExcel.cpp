@@ -1,6 +1,7 @@
 #include "main/output/reports/forms/ExportExcel.h"
 
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/core/SheetError.h"
@@ -55,7 +56,7 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   setObjectName(QStringLiteral("ExportExcel"));
   setWindowTitle(QStringLiteral("Exporter les tableaux vers Excel"));
   Sources = ShellSources;
-  OpenFile = ui::OpenDocument;
+  OpenFile = [](const QString& file) { return app::OfferToOpen(file, ui::OpenDocument); };
   AskFileName = [this](const QString& current) {
     return QFileDialog::getSaveFileName(this, windowTitle(), current, QStringLiteral("Fichier Excel (*.xlsx)"), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
