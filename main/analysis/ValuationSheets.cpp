@@ -120,19 +120,18 @@ int& HistoryLastList() {
   return id;
 }
 
-// An object's twips count the rows and columns shown only, as the view lays them out.
 TCellRect ObjectCellRect(const sheet::TBook& book, int id) {
   const sheet::TObjectRect t = book.ObjRect(id);
-  const TShownSizes sizes(book, id);
-  auto rows = [&](int r) { return sizes.Row(r); };
-  auto cols = [&](int c) { return sizes.Col(c); };
+  auto rows = [&](int r) { return book.RowHeight(r); };
+  auto cols = [&](int c) { return book.ColWidthTwips(c); };
   return {TwipsToUnits(t.Left, cols), TwipsToUnits(t.Top, rows), TwipsToUnits(t.Right, cols), TwipsToUnits(t.Bottom, rows)};
 }
 
-void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect) {
+void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect, bool shownOnly) {
+  // Shown only: the twips the view lays out, where hidden rows and columns take no room.
   const TShownSizes sizes(book, id);
-  auto rows = [&](int r) { return sizes.Row(r); };
-  auto cols = [&](int c) { return sizes.Col(c); };
+  auto rows = [&](int r) { return shownOnly ? sizes.Row(r) : book.RowHeight(r); };
+  auto cols = [&](int c) { return shownOnly ? sizes.Col(c) : book.ColWidthTwips(c); };
   book.SetObjRect(id, sheet::TObjectRect{UnitsToTwips(rect.X1, cols), UnitsToTwips(rect.Y1, rows), UnitsToTwips(rect.X2, cols),
                                          UnitsToTwips(rect.Y2, rows)});
 }
@@ -199,7 +198,7 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
     const int id = RemakeObject(book, s, sheet::TSheetObjectKind::CheckBox, prefix + QString::number(s) + QLatin1Char('-') + line[1]);
     // An inset past the middle of the column crosses the edges: the box keeps the column.
     const double x1 = col - 1 + inset, x2 = col - inset;
-    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1});
+    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
     // The box shows what its cell holds, before the link (which would write the cell) is set.
     const bool events = book.EventsEnabled();
     book.SetEventsEnabled(false);
