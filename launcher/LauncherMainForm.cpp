@@ -36,6 +36,7 @@
 #include <QStandardItemModel>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <algorithm>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -355,7 +356,7 @@ void TZelvaneLauncherZ5::ShowTipOfTheDay() {
 }
 
 bool TZelvaneLauncherZ5::InUse() const {
-  return QApplication::activeModalWidget() != nullptr || (FLastInput.isValid() && FLastInput.elapsed() < Timer1->interval());
+  return QApplication::activeModalWidget() != nullptr || (FLastInput.isValid() && FLastInput.elapsed() < std::max(kInUseMs, Timer1->interval()));
 }
 
 void TZelvaneLauncherZ5::Timer1Timer() {

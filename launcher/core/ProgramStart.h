@@ -29,8 +29,10 @@ TStartPlan MakeStartPlan(const TApplicationEntry& entry);
 
 // How long the launcher waits for the main application's window to answer after starting it.
 constexpr int kReadyWaitMs = 20000;
-// The watch period.
-constexpr int kWatchIntervalMs = 20000;
+// The watch period: the launcher ends within a second of the last program of the suite.
+constexpr int kWatchIntervalMs = 1000;
+// Input into the launcher this recent keeps it open (someone is using it).
+constexpr int kInUseMs = 5000;
 
 // Window classes whose windows keep the launcher running.
 const QStringList& WatchedWindowClasses();

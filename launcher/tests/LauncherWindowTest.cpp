@@ -75,6 +75,15 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
   }
+  // The main application started from the shown launcher, watched, its splash gone: its window
+  // (0 when it did not come).
+  ipc::HWND StartMain(TZelvaneLauncherZ5& w) {
+    w.show();
+    w.StartApplication(0);
+    EXPECT_TRUE(w.IsWatching());
+    EXPECT_TRUE(WaitFor([&] { return !w.HasSplash(); }));
+    return ipc::FindWindow(QStringLiteral("TZelvaneHistPrev"));
+  }
   void WriteSuiteIni() {
     WriteIni("[General]\nNbApplis=3\nLangue=1\nShowTipOffAtStartup=0\n"
              "[1]\npath=../Zelvane7\nNom=ZELVANE 7\nID=5\n"
@@ -134,18 +143,26 @@ TEST_F(LauncherWindowTest, ShowsTheSuiteStartsItsProgramsAndEndsWhenTheLastClose
   EXPECT_TRUE(FSink.Requests.empty());
 }
 
+// With its own watch period, the launcher does not outlive the last program by more than a few
+// seconds (it used to linger up to twenty).
+TEST_F(LauncherWindowTest, EndsSoonAfterTheLastProgram) {
+  WriteSuiteIni();
+  TZelvaneLauncherZ5 w(FLauncher);
+  const ipc::HWND main = StartMain(w);
+  ASSERT_NE(main, 0);
+  ipc::PostMessage(main, 0x0010, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !ipc::IsWindow(main); }));
+  EXPECT_TRUE(WaitFor([&] { return w.isHidden(); }, 10000));
+}
+
 // A dialog of the launcher open when the last program ends keeps the launcher; it ends at a tick
 // after the dialog has closed.
 TEST_F(LauncherWindowTest, StaysWhileItsWindowIsUsed) {
   WriteSuiteIni();
   TZelvaneLauncherZ5 w(FLauncher);
   w.SetWatchInterval(200);
-  w.show();
-  w.StartApplication(0);
-  ASSERT_TRUE(w.IsWatching());
-  const ipc::HWND main = ipc::FindWindow(QStringLiteral("TZelvaneHistPrev"));
+  const ipc::HWND main = StartMain(w);
   ASSERT_NE(main, 0);
-  ASSERT_TRUE(WaitFor([&] { return !w.HasSplash(); }));
   QDialog dialog(&w);
   dialog.setModal(true);
   dialog.show();

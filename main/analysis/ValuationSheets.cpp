@@ -5,6 +5,7 @@
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/BookFormat.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
@@ -46,6 +47,19 @@ double TwipsToUnits(int twips, TSize size) {
   }
   return units;
 }
+
+// The rows and columns of the sheet holding object `id` as the view lays them out: hidden ones
+// take no room.
+struct TShownSizes {
+  const sheet::TBook& Book;
+  const sheet::TSheetLayout* Layout;
+  TShownSizes(const sheet::TBook& book, int id) : Book(book) {
+    const sheet::TSheetExtras* extras = book.Format().FindSheet(book.SheetObject(book.ObjSheet(id)));
+    Layout = extras ? &extras->Layout : nullptr;
+  }
+  int Row(int r) const { return Layout ? (Layout->RowHidden(r) ? 0 : Layout->RowHeight(r)) : Book.RowHeight(r); }
+  int Col(int c) const { return Layout ? (Layout->ColHidden(c) ? 0 : Layout->ColWidth(c)) : Book.ColWidthTwips(c); }
+};
 
 // The prefix of the objects' names: the book's file name up to its first ".".
 QString NamePrefix(const sheet::TBook& book) {
@@ -113,9 +127,11 @@ TCellRect ObjectCellRect(const sheet::TBook& book, int id) {
   return {TwipsToUnits(t.Left, cols), TwipsToUnits(t.Top, rows), TwipsToUnits(t.Right, cols), TwipsToUnits(t.Bottom, rows)};
 }
 
-void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect) {
-  auto rows = [&](int r) { return book.RowHeight(r); };
-  auto cols = [&](int c) { return book.ColWidthTwips(c); };
+void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect, bool shownOnly) {
+  // Shown only: the twips the view lays out, where hidden rows and columns take no room.
+  const TShownSizes sizes(book, id);
+  auto rows = [&](int r) { return shownOnly ? sizes.Row(r) : book.RowHeight(r); };
+  auto cols = [&](int c) { return shownOnly ? sizes.Col(c) : book.ColWidthTwips(c); };
   book.SetObjRect(id, sheet::TObjectRect{UnitsToTwips(rect.X1, cols), UnitsToTwips(rect.Y1, rows), UnitsToTwips(rect.X2, cols),
                                          UnitsToTwips(rect.Y2, rows)});
 }
@@ -158,6 +174,12 @@ int MakeDropDowns(sheet::TBook& book, int sizing) {
   return made;
 }
 
+static bool CellChecked(const sheet::TBook& book, int row, int col) {
+  if (std::abs(book.Type(book.Sheet(), row, col)) == sheet::ctNumber) return book.Number(book.Sheet(), row, col) != 0;
+  const QString text = book.Text(row, col).trimmed();
+  return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || text.compare(QLatin1String("VRAI"), Qt::CaseInsensitive) == 0;
+}
+
 int MakeCheckBoxes(sheet::TBook& book, double inset) {
   const TRangeLines range = ReadRange(book, QStringLiteral("CasesACocher"), 4);
   const QString prefix = NamePrefix(book);
@@ -176,7 +198,12 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
     const int id = RemakeObject(book, s, sheet::TSheetObjectKind::CheckBox, prefix + QString::number(s) + QLatin1Char('-') + line[1]);
     // An inset past the middle of the column crosses the edges: the box keeps the column.
     const double x1 = col - 1 + inset, x2 = col - inset;
-    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1});
+    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
+    // The box shows what its cell holds, before the link (which would write the cell) is set.
+    const bool events = book.EventsEnabled();
+    book.SetEventsEnabled(false);
+    book.SetObjValue(id, CellChecked(book, row, valueCol) ? 1 : 0);
+    book.SetEventsEnabled(events);
     book.SetObjLinkedCell(id, CellReference(row, valueCol));
     ++made;
   }

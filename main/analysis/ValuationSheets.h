@@ -25,7 +25,9 @@ struct TCellRect {
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 TCellRect ObjectCellRect(const sheet::TBook& book, int id);
-void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect);
+// `shownOnly`: placed over the rows and columns shown, as the view lays them out (the check boxes,
+// made over sheets with hidden rows and columns); else over every row and column.
+void SetObjectCellRect(sheet::TBook& book, int id, const TCellRect& rect, bool shownOnly = false);
 
 // The bottom row of a list made on row `row`: one below plus the sizing, or one below for the row
 // coded "9000-1000"; with sizing 5 five rows further, else the first row not hidden from there.
@@ -34,7 +36,7 @@ int ListBottom(const sheet::TBook& book, int row, const QString& rowCode, int si
 // The drop-down lists of the book's "ListesBox" and the check boxes of its "CasesACocher" (`inset`
 // in columns). A line naming an unknown sheet or code is skipped; an object of the same name is
 // replaced, so a second run makes no twins. A book without the range makes nothing. The number of
-// objects made is returned.
+// objects made is returned. Each box is ticked as its cell holds: "TRUE", TRUE or a number other than 0.
 int MakeDropDowns(sheet::TBook& book, int sizing);
 int MakeCheckBoxes(sheet::TBook& book, double inset);
 

@@ -183,4 +183,12 @@ QString ReadOnlyOpenQuestion(const QString& dossierFile, const TLockHolder& hold
          shared::LanguageText(7604, "Voulez-vous l'ouvrir en lecture seule ? Il ne pourra être enregistré que sous un autre nom.");
 }
 
+QString ReadOnlySaveQuestion(const QString& dossierFile, const QString& holder) {
+  return shared::LanguageText(8600, "Le dossier %1 est ouvert en lecture seule (il est ouvert par %2).\nIl ne peut être enregistré que sous un "
+                                    "autre nom. Voulez-vous l'enregistrer sous un autre nom ?")
+      .arg(QFileInfo(dossierFile).fileName(), holder);
+}
+
+QString ReadOnlyMark() { return shared::LanguageText(8601, "lecture seule"); }
+
 } // namespace zelvane::dossier

@@ -61,6 +61,10 @@ TDossierLock& OpenDossierLock();
 QString LockedDossierText(const QString& dossierFile, const TLockHolder& holder);
 // The same, asking whether to open it read-only.
 QString ReadOnlyOpenQuestion(const QString& dossierFile, const TLockHolder& holder);
+// The question of a save of a dossier opened read-only while `holder` has it: save under another name?
+QString ReadOnlySaveQuestion(const QString& dossierFile, const QString& holder);
+// The word that marks a read-only dossier in the title and the status bar.
+QString ReadOnlyMark();
 // The message of a dossier held by a program that has not written its line yet.
 QString OpeningElsewhereText(const QString& dossierFile);
 

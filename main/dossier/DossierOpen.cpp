@@ -74,8 +74,11 @@ bool SettleModifiedDossier() {
 
 bool SaveCommand() {
   const TDossierState& state = DossierState();
-  // Opened read-only while another has it: saved under another name only.
-  if (!state.LockedBy.isEmpty()) return DossierServices().ShowSaveAsDialog();
+  // Opened read-only while another has it: saved under another name only, the user told so first.
+  if (!state.LockedBy.isEmpty())
+    return DossierServices().Ask(ReadOnlySaveQuestion(state.CurrentDossierFile, state.LockedBy), int(ui::TMsgDlgType::mtWarning),
+                                 ui::mbYesNo) == ui::mrYes &&
+           DossierServices().ShowSaveAsDialog();
   if (state.DossierHasFile && !state.CurrentDossierFile.isEmpty()) {
     const QFileInfo info(state.CurrentDossierFile);
     return SaveDossierOrPrompt(info.dir().filePath(info.completeBaseName() + QStringLiteral(".zt7")));
@@ -88,8 +91,9 @@ bool OpenDossier(const QString& fileName, bool withFormulas) {
   IDossierServices& services = DossierServices();
   // The header first: a missing or unreadable file changes nothing.
   const TZ6Dossier header(fileName);
-  // The variant is settled before the workspace is touched; declining it cancels the open.
-  if (header.Histo && header.HistoNormal != shared::Modules().NormalHistory && !services.SwitchHistoryMode(header.HistoNormal))
+  // The variant is settled before the workspace is touched, without a question: the open dossier's
+  // changes were settled above and the file brings its own variant.
+  if (header.Histo && header.HistoNormal != shared::Modules().NormalHistory && !services.SwitchHistoryMode(header.HistoNormal, false))
     return false;
   // Open elsewhere (another instance, another user of a shared folder): read-only or not at all.
   const bool ownFile = !IsModelDossier(fileName) && !IsShippedDossier(fileName);

@@ -3,6 +3,7 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/Z6Dossier.h"
 #include "platform/ini/Folders.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
@@ -63,7 +64,21 @@ QString ExampleInformation(const QString& path) {
   }
   if (info.suffix().compare(QLatin1String("zt7"), Qt::CaseInsensitive) != 0) return QString();
   try {
-    return TZ6Dossier(path).Commentaires;
+    const TZ6Dossier dossier(path);
+    if (!dossier.Commentaires.trimmed().isEmpty()) return dossier.Commentaires;
+    // No comment of its own: what its header says.
+    QStringList parts;
+    if (dossier.Histo) parts << shared::LanguageText(8607, "historique");
+    if (dossier.Previs) parts << shared::LanguageText(8608, "prévisionnel");
+    if (dossier.Tres) parts << shared::LanguageText(8609, "trésorerie");
+    if (dossier.Eval) parts << shared::LanguageText(8610, "évaluation");
+    QStringList lines{shared::LanguageText(8603, "Dossier : %1").arg(dossier.Nom.isEmpty() ? info.completeBaseName() : dossier.Nom)};
+    if (dossier.Histo)
+      lines << (dossier.HistoNormal ? shared::LanguageText(8604, "Historique normal (liasse 2050 à 2059)")
+                                    : shared::LanguageText(8605, "Historique simplifié (liasse 2033)"));
+    if (!parts.isEmpty()) lines << shared::LanguageText(8606, "Parties : %1").arg(parts.join(QStringLiteral(", ")));
+    if (!dossier.Consultant.trimmed().isEmpty()) lines << shared::LanguageText(8611, "Consultant : %1").arg(dossier.Consultant.trimmed());
+    return lines.join(QLatin1Char('\n'));
   } catch (...) {
     return QString();
   }

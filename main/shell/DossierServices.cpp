@@ -109,7 +109,7 @@ void IDossierServices::LoadMosaicLayout(const QString& name) {
 void IDossierServices::SetReadOnly(bool value) { DossierState().ReadOnly = value; }
 void IDossierServices::SetDossierName(const QString& name) { DossierState().Name = name; }
 void IDossierServices::SetModified(bool value) { DossierState().Modified = value; }
-bool IDossierServices::SwitchHistoryMode(bool normal) {
+bool IDossierServices::SwitchHistoryMode(bool normal, bool) {
   shared::Modules().NormalHistory = normal;
   return true;
 }

@@ -108,7 +108,8 @@ public:
   virtual void SetDossierName(const QString& name);
   virtual void SetModified(bool value);
   // The history variant (normal or simplified) of the open books; false when it did not switch.
-  virtual bool SwitchHistoryMode(bool normal);
+  // `ask` off: no question (a dossier being opened brings its own variant).
+  virtual bool SwitchHistoryMode(bool normal, bool ask = true);
   virtual void ApplyDossierSettings();
   virtual void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns);
   virtual void UpdateApeStatusPanel();

@@ -2,10 +2,11 @@
 
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,9 +76,18 @@ bool OpenHelpPage(const QString& page, const QString& anchor) {
     ui::ShowMessage(shared::LanguageText(7621, "Le fichier d'aide %1 est introuvable.").arg(shown));
     return false;
   }
-  if (Opener() ? Opener()(url) : QDesktopServices::openUrl(url)) return true;
-  ui::ShowMessage(shared::LanguageText(7622, "Aucun programme n'a pu ouvrir le fichier d'aide %1.").arg(shown));
-  return false;
+  const auto failed = [shown] {
+    ui::ShowMessage(shared::LanguageText(7622, "Aucun programme n'a pu ouvrir le fichier d'aide %1.").arg(shown));
+  };
+  if (Opener()) {
+    if (Opener()(url)) return true;
+    failed();
+    return false;
+  }
+  // The desktop's opener says by its exit code whether a browser took the page (it starts even
+  // when none is installed); without an opener at all, Qt's own search decides.
+  ui::OpenAddress(url, QCoreApplication::instance(), failed);
+  return true;
 }
 
 void SetHelpPageOpener(THelpPageOpener opener) { Opener() = std::move(opener); }

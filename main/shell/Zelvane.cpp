@@ -12,12 +12,15 @@
 #include "main/shell/ZelvaneForm.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -294,6 +297,13 @@ bool ExecuteFile(const QString& file, const QString& parameters, const QString& 
   const QFileInfo info(file);
   if (info.isFile() && !info.isExecutable() && parameters.isEmpty()) return ui::OpenDocument(file);
   return ui::StartProgram(file, ui::SplitCommandLine(parameters), folder) != 0;
+}
+
+bool OfferToOpen(const QString& file, const std::function<bool(const QString&)>& open) {
+  const QString text = shared::LanguageText(8602, "Le fichier %1 est enregistré.\nVoulez-vous l'ouvrir avec le programme que le bureau lui associe ?")
+                           .arg(QDir::toNativeSeparators(file));
+  if (ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return true;
+  return open && open(file);
 }
 
 namespace {

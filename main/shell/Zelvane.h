@@ -92,6 +92,9 @@ using vendor::FixVendorAccents;
 QString ReadCodedRowText(sheet::TBook& book, const QString& sheetName, const QString& code);
 // Opens a document with its program, or starts a program with its parameters; false when neither works.
 bool ExecuteFile(const QString& file, const QString& parameters, const QString& folder);
+// A file the program wrote: asks whether to open it with the desktop's program (which then takes
+// the keyboard) and opens it with `open` when the user says yes. False only when the opening failed.
+bool OfferToOpen(const QString& file, const std::function<bool(const QString&)>& open);
 void StartTiming();
 // " en hh:mm:ss." when "DisplayTime" of "Administrateur" is on, else "".
 QString ElapsedTimeText();

@@ -83,6 +83,10 @@ public:
   void OpenFromCommandLine(const QString& text) { FRouter.OpenFromCommandLine(text); }
   void OpenArchive(const QString& archivePath);
   void JvAppInstances1UserNotify();
+  // The caption and the status bar's dossier panel, marked while the dossier is read-only.
+  void UpdateCaption();
+  // The window caption of `base` (program and instance) for a dossier, read-only or not.
+  static QString DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly);
   QString HistoryExchangeBuffer() const { return FExchangeBuffer; }
   ipc::TWindowEndpoint* Endpoint() const { return FEndpoint; }
 
@@ -296,6 +300,7 @@ private:
   TOpenRouter FRouter;
   QString FExchangeBuffer;
   QString FInstanceSuffix;
+  bool FCaptionNamesDossier = false; // since the instances were counted
   int FZoom = 100;
   int FHistoryDateRow = 0;
   bool FStartupOpenPending = true;

@@ -340,6 +340,7 @@ void TZelvaneHistPrev::SaveCommand() {
   }
   if (dossier::DossierState().DossierHasFile) DossierServices().SaveCommand();
   else SaveAsCommand();
+  UpdateCaption();
 }
 
 void TZelvaneHistPrev::SaveAsCommand(const QString& folder) {
@@ -351,6 +352,7 @@ void TZelvaneHistPrev::SaveAsCommand(const QString& folder) {
   if (proposed != Zelvane().DossierName) Zelvane().SetDossierName(proposed);
   if (folder.isEmpty()) DossierServices().SaveAsCommand();
   else DossierServices().ShowSaveAsDialog(folder);
+  UpdateCaption();
 }
 
 bool TZelvaneHistPrev::FormCloseQuery() {

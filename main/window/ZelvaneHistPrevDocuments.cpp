@@ -20,6 +20,7 @@
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/settings/forms/LabelLanguageHost.h"
@@ -201,6 +202,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     }
     ReblankCells(); // the styles gave the listed cells their colours back
     Zelvane().UpdateIdentityPanels();
+    UpdateCaption();
     // Also resets the administrator mode to the maker-site switch, and the Administration menu with it.
     if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();
     if (FInfoDlg) FInfoDlg->AddStep(shared::LanguageText(7902, "Mise en forme finale du dossier..."));
@@ -414,9 +416,24 @@ void TZelvaneHistPrev::JvAppInstances1UserNotify() {
   for (int i = 0; i < windows.size(); ++i)
     if (windows[i].ProcessId == QCoreApplication::applicationPid()) position = i;
   FInstanceSuffix = windows.size() > 1 ? shared::LanguageText(7906, " [Instance n° %1]").arg(position + 1) : QString();
-  const QString caption = CaptionText(FInstanceSuffix) + QStringLiteral(" - ") + Zelvane().DossierName;
+  FCaptionNamesDossier = true;
+  UpdateCaption();
+}
+
+QString TZelvaneHistPrev::DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly) {
+  QString caption = base;
+  if (namesDossier || readOnly) caption += QStringLiteral(" - ") + dossierName;
+  if (readOnly) caption += QStringLiteral(" (") + dossier::ReadOnlyMark() + QLatin1Char(')');
+  return caption;
+}
+
+void TZelvaneHistPrev::UpdateCaption() {
+  // Read-only: stored so, or open in another program.
+  const bool readOnly = Zelvane().ReadOnly || !dossier::DossierState().LockedBy.isEmpty();
+  const QString caption = DossierCaption(CaptionText(FInstanceSuffix), Zelvane().DossierName, FCaptionNamesDossier, readOnly);
   setWindowTitle(caption);
   ui::SetApplicationTitle(caption);
+  if (readOnly) SetStatusPanel(0, DossierCaption(QString(), Zelvane().DossierName, true, true).mid(3));
 }
 
 } // namespace zelvane::app

@@ -77,6 +77,30 @@ TEST_P(ModelBooks, YearLengthsAndClosingDatesByCode) {
   EXPECT_EQ(codes->Text(date, 4), "31/12/2022");
 }
 
+// Each change column is headed by the years it compares, later on earlier, read from the ranks
+// over the two year columns; the heading row's label names both columns the same way.
+TEST_P(ModelBooks, ChangeColumnsNameTheYearsTheyCompare) {
+  TDossier d(GetParam());
+  TSheet& history = d.Histo->Sheet(1);
+  const int ranks = TDossier::RowOfCode(history, "10000");
+  ASSERT_GT(ranks, 0);
+  const struct {
+    const char* Change;
+    const char* From;
+    const char* To;
+  } columns[] = {{"6000", "3000", "4000"}, {"7000", "4000", "5000"}};
+  const QString label = history.Text(TDossier::RowOfCode(history, "13000"), 1);
+  for (const auto& c : columns) {
+    const QString later = history.Text(ranks, TDossier::ColOfCode(history, c.To));
+    const QString earlier = history.Text(ranks, TDossier::ColOfCode(history, c.From));
+    ASSERT_FALSE(later.isEmpty() || earlier.isEmpty()) << c.Change;
+    const int col = TDossier::ColOfCode(history, c.Change);
+    EXPECT_EQ(history.Text(ranks, col), later + QLatin1Char('/') + earlier) << c.Change;
+    const QString letter(QChar(char16_t(u'A' + col - 1)));
+    EXPECT_TRUE(label.contains(later + QStringLiteral(" / ") + earlier + QStringLiteral(" en colonne ") + letter)) << label.toStdString();
+  }
+}
+
 TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   TDossier d(GetParam());
   TSheet& h = d.History();

@@ -3,6 +3,7 @@
 #include "models/tools/ModelBuilder.h"
 #include "models/tools/ModelError.h"
 
+#include "platform/sheet/core/BookFormat.h"
 #include "platform/sheet/core/Sheet.h"
 
 #include <QFile>
@@ -173,6 +174,25 @@ TEST(ModelLanguage, CodesFillTheLastColumnAndRowInAscendingOrder) {
   EXPECT_NE(b->Book->FindName("L_LANGUE"), nullptr);
   EXPECT_NE(b->Book->FindName("L_RFA"), nullptr);
   EXPECT_NE(b->Book->FindName("SALES"), nullptr);
+}
+
+// "at ROW hidden" hides the rows it skips, and only those.
+TEST(ModelLanguage, AtHiddenHidesTheRowsItSkips) {
+  QString text = QString::fromUtf8(kSmall);
+  text.replace(QStringLiteral("row 12000 in"), QStringLiteral("at 8 hidden\nrow 12000 in"));
+  auto b = Build(text);
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  const sheet::TSheetExtras* extras = b->Format.FindSheet(data);
+  ASSERT_TRUE(extras);
+  EXPECT_EQ(data.Text(8, data.LastCol()), "12000");
+  for (int r = 3; r <= 9; ++r) EXPECT_EQ(extras->Layout.RowHidden(r), r >= 5 && r <= 7) << r;
+  text.replace(QStringLiteral("at 8 hidden"), QStringLiteral("at 8 shown"));
+  try {
+    Build(text);
+    ADD_FAILURE() << "no error for at 8 shown";
+  } catch (const EModelError& e) {
+    EXPECT_TRUE(e.Problem().contains(QStringLiteral("at ROW [hidden]"))) << e.Message().toStdString();
+  }
 }
 
 TEST(ModelLanguage, ReturnColumnJoinsTheFormAndTheElectronicBox) {

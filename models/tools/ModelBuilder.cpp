@@ -305,6 +305,7 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   extras.Layout.SetColHidden(map.CodeCol, true);
   extras.Layout.SetRowHidden(map.CodeRow, true);
   extras.Layout.SetFrozen(s.FrozenRows, s.FrozenCols);
+  for (int row : s.HiddenRows) extras.Layout.SetRowHidden(row, true);
 
   for (const auto& r : s.Rows) {
     const QString labelStyle = !r.Style.isEmpty() ? r.Style : QStringLiteral("L%1").arg(r.Level);

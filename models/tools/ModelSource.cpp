@@ -161,7 +161,7 @@ private:
   void Statement(const TLine& line, const QString& baseDir) {
     const QString kw = line.Tokens[0];
     static const std::map<QString, int> fixed{{"book", 1}, {"protect", 0}, {"iteration", 1}, {"include", 1},
-                                              {"languages", 1}, {"sheet", 1}, {"start", 1}, {"at", 1},
+                                              {"languages", 1}, {"sheet", 1}, {"start", 1}, {"at", 2},
                                               {"blank", 1}, {"freeze", 2}, {"name", 2}, {"form", 1}};
     auto f = fixed.find(kw);
     if (f != fixed.end() && line.Tokens.size() > f->second + 1)
@@ -203,6 +203,11 @@ private:
       int r = Int(line, line.Tokens[1]);
       if (r < FNextRow && kw == "at") Fail(line, QStringLiteral("row %1 is above the next free row %2").arg(r).arg(FNextRow));
       if (r < 1 || r >= 1048576) Fail(line, QStringLiteral("row %1 out of the sheet").arg(r));
+      // "at ROW hidden": the rows skipped take no room on screen.
+      if (line.Tokens.size() > 2) {
+        if (kw != "at" || line.Tokens[2] != "hidden") Fail(line, QStringLiteral("at ROW [hidden]"));
+        for (int skipped = FNextRow; skipped < r; ++skipped) Sheet(line).HiddenRows.push_back(skipped);
+      }
       FNextRow = r;
     } else if (kw == "blank") {
       Sheet(line);

@@ -23,7 +23,7 @@
 //       (the row information, a formula of quoted text), page (page-cut marker: 1 before a level-1
 //       title, 0 elsewhere), layout (the report's table layout of the row: "1" a title, "2" inputs,
 //       "4" amounts and shares, "-1" a separator), return (the tax-return key of input rows: FORM-BOX), data
-//   start N | at N | blank [N]     where the next row goes
+//   start N | at N [hidden] | blank [N]   where the next row goes ("hidden": the rows skipped are hidden)
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
 //   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
 //       [total=first|last|-]
@@ -178,6 +178,7 @@ struct TModelSheet {
   bool HasPrint = false;
   TModelPrint Print;
   int FrozenRows = 0, FrozenCols = 0;
+  std::vector<int> HiddenRows; // skipped by "at ROW hidden"
   bool IsLanguageSheet = false;
 };
 

@@ -280,7 +280,9 @@ QString TAnalyseTrans::TexteProfil() {
     default: break;
   }
   if (NbZerosFin > 0) s += QStringLiteral(", puis nul à partir de l'exercice ") + TitrePosition(FN - NbZerosFin);
-  if (TypeProfil == 2) {
+  // Nil only when the first and last values agree; a change below the scale is named as such.
+  const bool nulle = TypeProfil == 2 && TauxStocke == 0;
+  if (nulle) {
     s += QStringLiteral(". L'évolution sur la période est caractérisée par une évolution nulle");
   } else {
     QString w;
@@ -291,12 +293,13 @@ QString TAnalyseTrans::TexteProfil() {
       case 2: w = hausse ? QStringLiteral("augmentation ") : QStringLiteral("diminution "); break;
       default: w = QStringLiteral("évolution "); break;
     }
-    w += Mot(TauxStocke);
+    const QString mot = Mot(TauxStocke).trimmed();
+    w = mot.isEmpty() ? QStringLiteral("évolution non significative") : w + mot;
     // Only the added clause is formatted, so that a "%" of a period title stays as it is.
     s += FormatTexte(QStringLiteral(". L'évolution sur la période est caractérisée par une %s, le facteur passant de %s à %s"),
                      {w, Objet->FormatValeur(true, Objet->GetValeurSel(0)), Objet->FormatValeur(true, Objet->GetValeurSel(FN - 1))});
   }
-  if (TypeTransvers == 1 && TauxStocke != 0 && TypeProfil != 2) s += QStringLiteral(" soit un taux de ") + TauxTexte() + QLatin1Char('%');
+  if (TypeTransvers == 1 && TauxStocke != 0 && !nulle) s += QStringLiteral(" soit un taux de ") + TauxTexte() + QLatin1Char('%');
   return s + QLatin1Char('.');
 }
 

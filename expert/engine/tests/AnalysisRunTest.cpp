@@ -75,6 +75,12 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(autonomie->GetQualificatif(), "bonne");
   EXPECT_EQ(autonomie->GetDiagnostic(), "Les capitaux propres représentent 39,1 % du total du bilan, une autonomie financière bonne.");
 
+  // 77.7 % of the value added on staff: below the 85 % beyond which its definition calls the
+  // weight heavy, so the word is not "lourd".
+  TFacteur* personnel = b.Facteur(QStringLiteral("Charges de personnel/Valeur ajoutée"));
+  EXPECT_EQ(personnel->GetQualificatif(), "élevé");
+  EXPECT_TRUE(personnel->GetDefinition().contains(QStringLiteral("85 %"))) << personnel->GetDefinition().toStdString();
+
   // The weighted means give ranks 11, 16, 22 and 23 of the extended lists: 6.0, 6.5, 7.1 and
   // 7.2, so scores of 2, 3, 4.2 and 4.4.
   EXPECT_NEAR(double(b.Critere1->Favorable), 2.0, 1e-9);

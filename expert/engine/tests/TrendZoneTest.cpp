@@ -93,6 +93,32 @@ TEST_F(SeriesTest, TimeProfiles) {
   }
 }
 
+// A profile whose every step lies within the significance band is stable; its overall change is
+// still named by the scale, "nulle" only when the first and last values agree.
+TEST_F(SeriesTest, StableProfileNamesItsChangeByTheScale) {
+  struct Case {
+    std::vector<Extended> v;
+    int transversFavo;
+    const char* clause;
+  } cases[] = {
+      {{100, 97, 95.39}, 0, "caractérisée par une dégradation très légère, le facteur passant de 100 à 95"},
+      {{100, 102, 104}, 1, "caractérisée par une dégradation très légère, le facteur passant de 100 à 104"},
+      {{100, 101, 100.5}, 0, "caractérisée par une évolution non significative, le facteur passant de 100 à 101"},
+      {{100, 101, 100}, 0, "caractérisée par une évolution nulle."},
+  };
+  for (const Case& c : cases) {
+    auto e = Serie(c.v, c.transversFavo);
+    const QString texte = AnalyseProfil(*e);
+    EXPECT_EQ(e->Profil->TypeProfil, 2) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QString::fromUtf8(c.clause))) << texte.toStdString();
+    EXPECT_EQ(texte.contains(QStringLiteral("nulle")), c.v.front() == c.v.back()) << texte.toStdString();
+  }
+  // Beyond the band, a change below the scale's first word is not left without one.
+  auto e = Serie({100, 120, 100.5});
+  const QString texte = AnalyseProfil(*e);
+  EXPECT_TRUE(texte.contains("une évolution non significative, le facteur passant de 100 à 101")) << texte.toStdString();
+}
+
 TEST_F(SeriesTest, QuasiStablePairsCountNoRun) {
   Echelle(2, 200);
   auto e = Serie({100, 101, 100.5});

@@ -10,6 +10,8 @@
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -111,6 +113,23 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
 }
 
 TMethUpdateFrm::~TMethUpdateFrm() { --MethodUpdateWindows(); }
+
+void TMethUpdateFrm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  raise();
+  activateWindow();
+  // Once shown: the dialog's own showing settles its default button's focus first.
+  QTimer::singleShot(0, this, [this] {
+    QWidget* first = nullptr;
+    for (QCheckBox* box : NewStates)
+      if (box && box->isEnabled() && box->isVisible()) {
+        first = box;
+        break;
+      }
+    activateWindow();
+    (first ? first : static_cast<QWidget*>(Button1))->setFocus(Qt::ActiveWindowFocusReason);
+  });
+}
 
 void TMethUpdateFrm::Build() {
   for (QVBoxLayout* l : {FChangesLayout, FForcedLayout})

@@ -39,6 +39,10 @@ public:
   std::vector<QCheckBox*> NewStates;
   std::vector<TfrmMethode*> Frames;
 
+protected:
+  // Shown over the window the recalculation came from: it takes the keyboard, on its first choice.
+  void showEvent(QShowEvent* event) override;
+
 private:
   void Build();
   void FitHeight(int base);

@@ -11,6 +11,7 @@
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
+#include "main/shell/document/SheetObjects.h"
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
@@ -226,6 +227,75 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
     view.SetSheet(shared::FindSheetIndexNoCase(book, QString::fromUtf8(c.Sheet)));
     EXPECT_EQ(view.MaxRow(), c.MaxRow) << c.Sheet;
   }
+}
+
+// The method choice shows no empty page: between its title and its last method every row shown
+// has a label; each method's box lies over its choice cell, beside the name (no column shown but
+// the count's between them), ticked as the cell holds; a click writes "TRUE" or "FALSE" there and
+// the synthesis leaves out a method that is not retained.
+TEST_F(ExampleFit, TheMethodChoiceShowsEachNameBesideItsBox) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  book->SetSheet(sheet);
+  const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
+  const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+  ASSERT_GT(header, 0);
+  ASSERT_GT(choice, 2);
+  int lastMethod = book->LastRow() - 1;
+  while (lastMethod > header && book->Text(lastMethod, 2).isEmpty()) --lastMethod;
+  for (int r = 2; r <= lastMethod; ++r)
+    if (!book->RowHidden(r)) EXPECT_FALSE(book->Text(r, 2).isEmpty()) << "empty row " << r << " shown";
+  int between = 0;
+  for (int c = 3; c < choice; ++c) between += book->ColHidden(c) ? 0 : 1;
+  EXPECT_LE(between, 1);
+
+  CreateValuationObjects(*book);
+  book->SetSheet(sheet);
+  int kept = 0;
+  for (int r = header + 1; r <= lastMethod; ++r) {
+    const QString code = shared::GetRowCode(book, r);
+    const int box = book->ObjIdByName(sheet, QStringLiteral("eval1-") + code);
+    ASSERT_NE(box, 0) << code.toStdString();
+    int row = 0, col = 0;
+    book->ObjCell(box, row, col);
+    EXPECT_EQ(row, r) << code.toStdString();
+    EXPECT_EQ(col, choice) << code.toStdString();
+    EXPECT_EQ(book->ObjRect(box).Right - book->ObjRect(box).Left, book->ColWidthTwips(choice)) << "the box covers its cell";
+    EXPECT_EQ(book->ObjValue(box) == 1, book->Text(sheet, r, choice) == QLatin1String("TRUE")) << code.toStdString();
+    if (!kept && book->Text(sheet, r, choice) == QLatin1String("TRUE")) kept = r;
+  }
+  ASSERT_GT(kept, 0);
+
+  // Leaving out a retained method whose value is in the synthesis.
+  const int synthesis = book->FindSheet(QStringLiteral("SynthèseValorisations"));
+  ASSERT_GT(synthesis, 0);
+  auto weight = [&](int methodRow) {
+    book->Recalc();
+    book->SetSheet(synthesis);
+    const int row = shared::FindCodeRow(book, QString::number(20000 + 1000 * (methodRow - header - 1)));
+    const double w = book->Number(synthesis, row, shared::FindCodeColumn(book, QStringLiteral("7000")));
+    book->SetSheet(sheet);
+    return w;
+  };
+  int method = 0;
+  for (int r = header + 1; r <= lastMethod && !method; ++r)
+    if (book->Text(sheet, r, choice) == QLatin1String("TRUE") && weight(r) > 0) method = r;
+  ASSERT_GT(method, 0) << "a retained method counts in the synthesis";
+  const int box = book->ObjIdByName(sheet, QStringLiteral("eval1-") + shared::GetRowCode(book, method));
+  const bool events = book->EventsEnabled();
+  book->SetEventsEnabled(false);
+  book->SetObjValue(box, 0);
+  book->SetEventsEnabled(events);
+  app::KeepMethodChoiceText(*book, box);
+  EXPECT_EQ(book->Text(sheet, method, choice), QStringLiteral("FALSE"));
+  EXPECT_EQ(weight(method), 0) << "a method left out weighs nothing";
+  book->SetEventsEnabled(false);
+  book->SetObjValue(box, 1);
+  book->SetEventsEnabled(events);
+  app::KeepMethodChoiceText(*book, box);
+  EXPECT_EQ(book->Text(sheet, method, choice), QStringLiteral("TRUE"));
+  EXPECT_GT(weight(method), 0);
 }
 
 // A dossier just opened offers no method update: a choice saved against its recommendation is the

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -168,4 +170,29 @@ TEST_F(MethodUpdate, StateColumnsShowTheirTextsWhole) {
 }
 
 } // namespace
+// Opened while another window holds the keyboard (a cell being typed), the window takes it, on
+// the first change's "Nouvel état" box: Space answers it at once.
+TEST_F(MethodUpdate, TheWindowTakesTheKeyboardOnItsFirstChoice) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  QWidget owner;
+  auto* entry = new QLineEdit(&owner);
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  entry->setFocus();
+  forms::TMethUpdateFrm window(*FBook, true, &owner);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_EQ(window.NewStates.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), window.NewStates.front())
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  const bool before = window.NewStates.front()->isChecked();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_NE(window.NewStates.front()->isChecked(), before);
+}
+
 } // namespace zelvane::analysis

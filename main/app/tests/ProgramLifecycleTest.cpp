@@ -1,6 +1,7 @@
 // The running program around its dossiers: an archive opened from outside, the Administration menu
 // and the modes. The screen is 1366 pixels wide (the Administration menu needs more than 800).
 #include "main/dossier/DossierCopy.h"
+#include "main/dossier/DossierLock.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
@@ -12,10 +13,12 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "main/settings/forms/PreferencesDlg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -28,6 +31,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QSet>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -214,6 +221,84 @@ TEST_F(ProgramLifecycle, AnArchiveSentByTheOpenRequestOpensInTheRunningProgram) 
   EXPECT_EQ(QFileInfo(DossierState().CurrentDossierFile).fileName(), kExample);
   EXPECT_EQ(test::ReadAll(DossierState().CurrentDossierFile), test::ReadAll(QDir(kExampleFolder).filePath(kExample)));
   QApplication::processEvents();
+}
+
+// A dossier another program holds opens read-only: the title and the status bar say so, and its
+// Ctrl+S says at once that it can be saved under another name only (declined: no save-as).
+TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Partagé.zt7"));
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted());
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
+  DossierState() = TDossierState{};
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  app::InitDossierContext();
+  app::TZelvaneHistPrev main(QStringList{own});
+  auto forms = InstallDossierFiles();
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(test::WaitForStartUp());
+  WaitUntil([&] { return main.windowTitle().contains(QStringLiteral("lecture seule")); });
+  ASSERT_FALSE(DossierState().LockedBy.isEmpty()) << "opened read-only: " << DossierState().CurrentDossierFile.toStdString();
+  EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("lecture seule"))) << main.windowTitle().toStdString();
+  EXPECT_TRUE(main.windowTitle().contains(app::Zelvane().DossierName)) << main.windowTitle().toStdString();
+  EXPECT_TRUE(main.StatusPanelText(0).contains(QStringLiteral("lecture seule"))) << main.StatusPanelText(0).toStdString();
+
+  app::Zelvane().SetModified(true);
+  main.EnableMenuItems();
+  QAction* save = main.Command(QStringLiteral("acSave"));
+  ASSERT_TRUE(save && save->isEnabled());
+  FSink.Requests.clear();
+  FSink.Answer(ui::mrNo);
+  TSaveAsWatch saveAs;
+  save->trigger(); // the action of Ctrl+S
+  QApplication::processEvents();
+  ASSERT_FALSE(FSink.Requests.empty()) << "Ctrl+S says something";
+  EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("lecture seule"))) << FSink.Requests.front().text.toStdString();
+  EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("marie"))) << FSink.Requests.front().text.toStdString();
+  EXPECT_EQ(FSink.Requests.size(), 1u) << "no question of replacing a file";
+  EXPECT_FALSE(saveAs.Shown());
+  other.kill();
+  other.waitForFinished();
+  for (auto& child : app::ChildForms()) delete child.data();
+}
+
+// Préférences › Evaluation names its group and each of its three radio buttons from the valuation
+// book, in the label language: French, then German.
+TEST_F(ProgramLifecycle, ThePreferencesValuationTabLabelsItsChoices) {
+  app::InitDossierContext();
+  shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(app::OpenModelBook(shared::biValuation));
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  const int langues = shared::FindSheetIndexNoCase(valuation.get(), QStringLiteral("Langues"));
+  ASSERT_GT(langues, 0);
+  for (const int column : {2, 5}) { // the French texts, then the German ones put in their place
+    SCOPED_TRACE(column);
+    if (column != 2)
+      for (int r = 1; r <= valuation->LastRow(); ++r) valuation->SetText(langues, r, 2, valuation->Text(langues, r, column));
+    settings::forms::TPreferencesDlg dialog;
+    QWidget* tab = dialog.findChild<QWidget*>(QStringLiteral("tsEval"));
+    ASSERT_TRUE(tab);
+    EXPECT_GE(dialog.pcDossier()->indexOf(tab), 0) << "the tab is offered";
+    QSet<QString> texts;
+    for (const char* name : {"RadioButton1", "RadioButton2", "RadioButton3"}) {
+      const auto* radio = dialog.findChild<QRadioButton*>(QString::fromLatin1(name));
+      ASSERT_TRUE(radio) << name;
+      EXPECT_FALSE(radio->text().trimmed().isEmpty()) << name;
+      texts.insert(radio->text());
+    }
+    EXPECT_EQ(texts.size(), 3) << "three different choices";
+    const auto* group = dialog.findChild<QLabel*>(QStringLiteral("Label4"));
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(group->text().isEmpty());
+    if (column != 2) {
+      EXPECT_TRUE(texts.contains(QStringLiteral("Kein Hinweis"))) << QStringList(texts.values()).join('|').toStdString();
+    }
+  }
 }
 
 TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoad) {

@@ -181,8 +181,8 @@ void TDossierFileServices::SetReadOnly(bool value) { app::Zelvane().SetReadOnly(
 void TDossierFileServices::SetDossierName(const QString& name) { app::Zelvane().SetDossierName(name); }
 void TDossierFileServices::SetModified(bool value) { app::Zelvane().SetModified(value); }
 
-bool TDossierFileServices::SwitchHistoryMode(bool normal) {
-  app::SwitchHistoryMode(normal);
+bool TDossierFileServices::SwitchHistoryMode(bool normal, bool ask) {
+  app::SwitchHistoryMode(normal, ask);
   return shared::Modules().NormalHistory == normal;
 }
 

@@ -53,7 +53,7 @@ public:
   void SetReadOnly(bool value) override;
   void SetDossierName(const QString& name) override;
   void SetModified(bool value) override;
-  bool SwitchHistoryMode(bool normal) override;
+  bool SwitchHistoryMode(bool normal, bool ask = true) override;
   void StoreColumnCurrencies(int inIndex, int outIndex, int scale, const QList<int>& columns) override;
   void UpdateApeStatusPanel() override;
   void PostMainMessage(unsigned message, int wParam, int lParam) override;

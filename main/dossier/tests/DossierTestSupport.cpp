@@ -1,16 +1,19 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 
+#include "main/dossier/DossierLock.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/AtomicFile.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace zelvane::dossier::test {
 
@@ -77,6 +80,12 @@ void EndMainWindowRun() {
   app::SetTerminateHandler(nullptr);
   shared::ReleaseBooks();
   ini::SetProgramFolder(QString());
+}
+
+bool WriteLockOfAnother(const QString& dossier, const QString& user, qint64 pid) {
+  QFile lock(TDossierLock::LockPath(dossier));
+  if (!lock.open(QIODevice::WriteOnly)) return false;
+  return lock.write(user.toUtf8() + ',' + text::HostName().toUtf8() + ',' + QByteArray::number(pid) + ",2026-12-14T08:30:00Z;") > 0;
 }
 
 } // namespace zelvane::dossier::test

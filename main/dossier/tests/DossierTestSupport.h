@@ -35,6 +35,9 @@ void EnsureApplication();
 // books, default modules and flags, no identity card on load. EndMainWindowRun puts things back.
 void StartMainWindowRun(const QString& folder);
 void EndMainWindowRun();
+// Writes the lock of `dossier` as held by `user` in process `pid` of this machine since
+// 14/12/2026 08:30; false when it cannot be written.
+bool WriteLockOfAnother(const QString& dossier, const QString& user, qint64 pid);
 // Lets the main window's deferred start-up run (twenty seconds at most); true once it has.
 bool WaitForStartUp();
 

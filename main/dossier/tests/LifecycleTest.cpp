@@ -49,6 +49,7 @@ class TFakeServices : public TResetServices {
 public:
   int Begun = 0, Cancelled = 0, SaveAsCalls = 0;
   bool SaveAsResult = false, SwitchAllowed = true;
+  std::vector<bool> Asked; // per switch of the history variant, whether it was to ask
   int RenameChoice = ui::mrYes;
   std::vector<std::tuple<unsigned, int, int>> Posted;
   std::map<std::string, int> Resets;
@@ -66,7 +67,8 @@ public:
     return SaveAsResult;
   }
   int AskRenameChoice() override { return RenameChoice; }
-  bool SwitchHistoryMode(bool normal) override {
+  bool SwitchHistoryMode(bool normal, bool ask = true) override {
+    Asked.push_back(ask);
     if (!SwitchAllowed) return false;
     shared::Modules().NormalHistory = normal;
     OpenDossierModels(kProgramDir, normal);
@@ -236,6 +238,8 @@ TEST_F(Lifecycle, AnotherDossierKeepsNoneOfThePreviousCompany) {
   EXPECT_EQ(history.Text(row, area.Col1 + 3), QStringLiteral("F.R.E.C."));
 }
 
+// A failed switch of the history variant cancels the open with nothing changed; the open never
+// asks about the switch (the file brings its own variant).
 TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {
   OpenDossierModels(kProgramDir, false);
   shared::Modules().NormalHistory = false;
@@ -253,6 +257,7 @@ TEST_F(Lifecycle, DeclinedHistorySwitchCancelsTheOpenWithNothingChanged) {
   Services.SwitchAllowed = true;
   EXPECT_TRUE(OpenDossier(simplified, false));
   EXPECT_FALSE(shared::Modules().NormalHistory);
+  EXPECT_EQ(Services.Asked, std::vector<bool>({false, false}));
   EXPECT_EQ(QFileInfo(shared::Books()[shared::biHistory]->TableName()).fileName(), QStringLiteral("histo.ztw"));
 }
 
@@ -965,11 +970,7 @@ TEST_F(Lifecycle, ADossierOpenElsewhereOpensReadOnly) {
   QProcess other;
   other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
   ASSERT_TRUE(other.waitForStarted());
-  {
-    QFile lock(TDossierLock::LockPath(own));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("marie," + text::HostName().toUtf8() + "," + QByteArray::number(other.processId()) + ",2026-12-14T08:30:00Z;");
-  }
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
   auto asked = [&] {
     for (const ui::TMessageRequest& r : Sink.Requests)
       if (r.text.contains(QStringLiteral("est ouvert par"))) return r.text;
@@ -985,6 +986,15 @@ TEST_F(Lifecycle, ADossierOpenElsewhereOpensReadOnly) {
   EXPECT_TRUE(DossierState().LockedBy.contains(QStringLiteral("marie")));
   EXPECT_EQ(TDossierLock::ReadHolder(own)->User, QStringLiteral("marie")) << "the holder keeps its lock";
   const QDateTime written = QFileInfo(own).lastModified();
+  // The save says first that the dossier is read-only; declined, nothing more happens.
+  Sink.Requests.clear();
+  Sink.Answer(ui::mrNo);
+  EXPECT_FALSE(SaveCommand());
+  ASSERT_EQ(Sink.Requests.size(), 1u);
+  EXPECT_TRUE(Sink.Requests[0].text.contains(QStringLiteral("lecture seule"))) << Sink.Requests[0].text.toStdString();
+  EXPECT_TRUE(Sink.Requests[0].text.contains(QStringLiteral("marie"))) << Sink.Requests[0].text.toStdString();
+  EXPECT_EQ(Services.SaveAsCalls, 0);
+  Sink.Answer(ui::mrYes);
   EXPECT_FALSE(SaveCommand());
   EXPECT_EQ(Services.SaveAsCalls, 1) << "Save means Save as";
   EXPECT_EQ(QFileInfo(own).lastModified(), written);

@@ -118,6 +118,20 @@ TEST_F(StartWindow, RecentRowsUnderTheModelsAndOkByTheIdleRule) {
   EXPECT_FALSE(window.Button1->isEnabled()) << "no example chosen";
 }
 
+// Each shipped example tells what it is, from its comment or else from its header: its name, its
+// history's forms and its parts.
+TEST_F(StartWindow, EveryExampleHasItsInformation) {
+  const QDir examples(test::kProgramDir + QStringLiteral("/Dossiers exemples"));
+  const QStringList files = examples.entryList({QStringLiteral("*.zt7")}, QDir::Files);
+  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QString text = ExampleInformation(examples.filePath(file));
+    EXPECT_FALSE(text.trimmed().isEmpty());
+    EXPECT_TRUE(text.contains(QStringLiteral("Historique")) || text.contains(QStringLiteral("historique"))) << text.toStdString();
+  }
+}
+
 TEST_F(StartWindow, WelcomeTextOpensAtItsTop) {
   TDemarr2 window;
   window.show();

@@ -175,12 +175,13 @@ void TPreferencesDlg::FormCreate() {
     const int mode = int(book->Number(row, col));
     if (sheet::TBook* langues = ValuationSheet(QStringLiteral("Langues"))) {
       const char* codes[] = {"1851000", "1852000", "1856000", "1860000"};
-      QWidget* targets[] = {Control("Label4"), FRadio[0], FRadio[1], FRadio[2]};
+      // The tab is not in the dialog yet: its label is found in the tab itself.
+      QWidget* targets[] = {FEval->findChild<QLabel*>(QStringLiteral("Label4")), FRadio[0], FRadio[1], FRadio[2]};
       for (int i = 0; i < 4; ++i)
-        if (const int r = shared::FindCodeRow(langues, QString::fromLatin1(codes[i])); r > 0) {
+        if (const int r = shared::FindCodeRow(langues, QString::fromLatin1(codes[i])); r > 0 && targets[i]) {
           const QString text = langues->Text(r, 2);
           if (auto* label = qobject_cast<QLabel*>(targets[i])) label->setText(text);
-          else static_cast<QRadioButton*>(targets[i])->setText(text);
+          else if (auto* radio = qobject_cast<QRadioButton*>(targets[i])) radio->setText(text);
         }
     }
     FRadio[ButtonOfWarningMode(mode)]->setChecked(true);

@@ -29,6 +29,20 @@ std::optional<int> HistoryBlockRefusal(sheet::TBook& history, int value) {
   return std::nullopt;
 }
 
+void KeepMethodChoiceText(sheet::TBook& book, int id) {
+  const int sheet = book.ObjSheet(id);
+  if (book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox || book.SheetName(sheet) != QStringLiteral("ChoixMéthodes")) return;
+  const int shown = book.Sheet();
+  book.SetSheet(sheet);
+  int row = 0, col = 0;
+  book.ObjCell(id, row, col);
+  const int choice = shared::FindCodeColumn(&book, QStringLiteral("10000"));
+  const int header = shared::FindCodeRow(&book, QStringLiteral("62000-2000"));
+  // The methods' choices are read as the texts "TRUE" and "FALSE"; the box wrote a number.
+  if (choice == col && header > 0 && row > header) book.SetText(sheet, row, col, book.ObjValue(id) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  book.SetSheet(shown);
+}
+
 void ObjectValueChanged(sheet::TBook& book, int kind, const QString& name, int id, const TObjectHost& host) {
   TShellFlags& f = ShellFlags();
   if (!f.ObjectEvents) return;
@@ -44,7 +58,7 @@ void ObjectValueChanged(sheet::TBook& book, int kind, const QString& name, int i
         return;
       }
   }
-  (void)kind;
+  if (kind == shared::ckValuation) KeepMethodChoiceText(book, id);
   if (host.RecalcAuto && host.RecalcAuto()) {
     ui::TWaitCursor wait;
     Zelvane().SetModified(true);

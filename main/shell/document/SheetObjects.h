@@ -27,6 +27,9 @@ struct TObjectHost {
   std::function<void()> Recalculate;
 };
 
+// A method's box of "ChoixMéthodes" (below the row coded "62000-2000", over the column coded
+// "10000") writes its choice into that cell as the text "TRUE" or "FALSE"; other objects are left.
+void KeepMethodChoiceText(sheet::TBook& book, int id);
 // A sheet object of a window of `kind` changed value (nothing while the object events are off).
 void ObjectValueChanged(sheet::TBook& book, int kind, const QString& name, int id, const TObjectHost& host);
 // The refused change: the model's explanation, then the box back at `putBack`.

@@ -26,6 +26,29 @@ TEST_F(DossierContext, ZoomFollowsTheScreenWidth) {
   for (const Case& c : cases) EXPECT_EQ(ScaleZoomToScreen(c.percent, c.width), c.expected) << c.width;
 }
 
+// A written file is opened in another program only when the user says so: the question names the
+// file; "No" opens nothing and is no failure; "Yes" opens it, and a failed opening is reported.
+TEST_F(DossierContext, AWrittenFileIsOpenedOnlyWhenTheUserSaysSo) {
+  QStringList opened;
+  bool result = true;
+  const auto open = [&](const QString& f) {
+    opened << f;
+    return result;
+  };
+  FSink.Answer(ui::mrNo);
+  EXPECT_TRUE(OfferToOpen(QStringLiteral("/tmp/export.xlsx"), open));
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(FSink.Requests[0].text.contains(QStringLiteral("/tmp/export.xlsx")));
+  EXPECT_EQ(FSink.Requests[0].buttons, ui::mbYesNo);
+  FSink.Answer(ui::mrYes);
+  EXPECT_TRUE(OfferToOpen(QStringLiteral("/tmp/export.xlsx"), open));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/tmp/export.xlsx")});
+  result = false;
+  FSink.Answer(ui::mrYes);
+  EXPECT_FALSE(OfferToOpen(QStringLiteral("/tmp/note.pdf"), open));
+}
+
 TEST_F(DossierContext, ModifiedAndReadOnly) {
   struct Case { bool readOnly, maker, value, modified; };
   const Case cases[] = {{false, false, true, true}, {true, false, true, false}, {true, true, true, true},

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QFile>
@@ -65,6 +67,27 @@ TEST_F(HelpCommands, HelpPagesAndMissingFiles) {
 }
 
 namespace {
+// F1 on a desktop without a browser: the opener starts and fails (xdg-open's exit code 3, "no
+// tool found"), and the user is told the page could not be opened.
+TEST_F(HelpCommands, NoBrowserIsSaid) {
+  ini::SetProgramFolder(shelltest::BuiltProgramFolder());
+  QTemporaryDir bin;
+  QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write("#!/bin/sh\nexit 3\n");
+  opener.close();
+  opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+  EXPECT_TRUE(OpenHelpPage(HelpPageOfKind(1)));
+  QElapsedTimer t;
+  t.start();
+  while (Shown().isEmpty() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  qputenv("PATH", path);
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown().front().contains(QStringLiteral("Aucun programme"))) << Shown().front().toStdString();
+}
+
 // The pages the help routes open, recorded instead of shown.
 struct THelpRecorder {
   THelpRecorder() {

@@ -576,7 +576,7 @@ TEST_F(MainWindow, HistorySwitch) {
   TZelvaneHistPrev main;
   WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
   ASSERT_TRUE(OpenModelBook(shared::biParams));
-  struct Case { bool normal; int answer; bool variant; const char* question; QList<int> reset; const char* param; };
+  struct Case { bool normal; int answer; bool variant; const char* question; QList<int> reset; const char* param; bool quiet = false; };
   // No history window: the window comes, the columns are reset, nothing is asked.
   SwitchHistoryMode(false);
   ASSERT_TRUE(ChildForms()[shared::ckHistory]);
@@ -588,12 +588,13 @@ TEST_F(MainWindow, HistorySwitch) {
       {false, ui::mrOk, false, nullptr, {}, "0"},                                           // same variant: the parameter only
       {true, ui::mrCancel, false, "Vous allez basculer de Historique simplifié vers Historique normal.", {}, "0"},
       {true, ui::mrOk, true, "Vous allez basculer de Historique simplifié vers Historique normal.", {1, 2, 3}, "1"},
+      {false, ui::mrOk, false, nullptr, {1, 2, 3}, "0", true}, // a dossier being opened: no question
   };
   for (const Case& c : cases) {
     FSink.Requests.clear();
     FServices.Reset.clear();
     if (c.question) FSink.Answer(c.answer);
-    SwitchHistoryMode(c.normal);
+    SwitchHistoryMode(c.normal, !c.quiet);
     EXPECT_EQ(shared::Modules().NormalHistory, c.variant);
     EXPECT_EQ(FServices.Reset, c.reset);
     EXPECT_EQ(GetParamValue(param::kNormalHistory), c.param);

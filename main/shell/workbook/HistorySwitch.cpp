@@ -21,7 +21,7 @@ void ResetHistoryColumns() {
 }
 } // namespace
 
-void SwitchHistoryMode(bool normal) {
+void SwitchHistoryMode(bool normal, bool ask) {
   shared::TModules& modules = shared::Modules();
   TMDIChildForm* window = ChildForms()[shared::ckHistory];
   if (!window) {
@@ -29,7 +29,7 @@ void SwitchHistoryMode(bool normal) {
     if (MainWindow()) MainWindow()->CreateModelChild(shared::ckHistory);
     ResetHistoryColumns();
   } else if (normal != modules.NormalHistory) {
-    if (ui::MessageDlg(HistorySwitchQuestion(modules.NormalHistory), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
+    if (ask && ui::MessageDlg(HistorySwitchQuestion(modules.NormalHistory), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
       return;
     sheet::TBook* book = window->Book();
     const QString path = ini::ProgramFolder() + QLatin1Char('/') + shared::ModelFileName(shared::biHistory, normal);

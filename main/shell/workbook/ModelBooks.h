@@ -35,8 +35,9 @@ void RequestTerminate();
 // The confirmation text of a switch between the normal and the simplified history.
 QString HistorySwitchQuestion(bool currentlyNormal);
 // Switches the history between its normal and simplified models (asking first when a history
-// window exists and the variant changes) and writes the variant into the dossier parameters.
-void SwitchHistoryMode(bool normal);
+// window exists and the variant changes, unless `ask` is off: a dossier being opened brings its
+// own variant) and writes the variant into the dossier parameters.
+void SwitchHistoryMode(bool normal, bool ask = true);
 
 // Writes a value into the history codes ("hist_codes", column index + 2) on the lowest row whose
 // code matches without regard to case: a text as text, a Boolean as 1 or 0, another number as

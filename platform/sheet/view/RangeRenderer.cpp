@@ -397,6 +397,8 @@ void TRangeRenderer::PaintObjects(QPainter& p, const std::vector<TLine>& rows, c
     tf.SizeTwips = 160;
     p.setFont(FontOf(tf, f));
     if (o.Kind == TSheetObjectKind::CheckBox) {
+      // Opaque as a control: the value of the cell under it does not show through.
+      p.fillRect(r.adjusted(1, 1, -1, -1), Qt::white);
       const double s = std::min(r.height() - 2, std::max(6.0, 195 * f));
       const QRectF box(r.left() + 2, r.center().y() - s / 2, s, s);
       p.setPen(QPen(ink, std::max(1.0, 15 * f)));

@@ -63,6 +63,7 @@ private:
   void UpdateOk();
   void FitHeight();
   void FitWidth();
+  void CentreOnMainWindow();
 
   QWidget* FAnchor;
   QList<TGraphItem> FItems;

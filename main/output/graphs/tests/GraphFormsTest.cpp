@@ -38,6 +38,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -181,7 +184,7 @@ TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
   for (const char* name : {"rbExploitation", "ckExploitation", "rbBilan", "ckBilan", "rbTresorerie", "ckTresorerie"})
     buttons << dialog.findChild<QAbstractButton*>(name);
   for (int tag : {0, 10, 20, 120, 30, 90, 70, 80, 60, 100, 110}) buttons << dialog.GraphBox(tag);
-  ASSERT_EQ(buttons[1]->text(), "Graphiques de l'&exploitation");
+  ASSERT_EQ(buttons[0]->text(), "Graphiques de l'&exploitation");
   for (QAbstractButton* b : buttons) {
     ASSERT_TRUE(b);
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
@@ -189,6 +192,38 @@ TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
     EXPECT_LE(right.x(), scroll->viewport()->width()) << b->text().toStdString();
   }
   EXPECT_LE(dialog.width(), 1366);
+}
+
+// The choice dialog is a framed window with a title, centred on the main window; no two of its
+// buttons share a name (the group's radio button names the group, its box ticks the whole group).
+TEST_F(GraphFormsTest, ChoiceDialogIsFramedCentredAndNamesEachButtonOnce) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  struct TFree {
+    ~TFree() { shared::FreeLanguageLibrary(); }
+  } free;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  Main->setGeometry(screen.adjusted(30, 20, -10, -10)); // off the screen's centre, inside it
+  TAfficherGraphiquesDlg dialog(nullptr, Main.get());
+  dialog.cbAffTout()->setChecked(true);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+  EXPECT_FALSE(dialog.windowTitle().isEmpty());
+  const QPoint gap = dialog.frameGeometry().center() - Main->frameGeometry().center();
+  EXPECT_LE(std::abs(gap.x()), 2) << gap.x();
+  if (dialog.height() < Main->height()) EXPECT_LE(std::abs(gap.y()), 2) << gap.y();
+  EXPECT_GT(dialog.y(), 0) << "not over the menus at the top of the screen";
+  QStringList names;
+  for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+    if (b->isVisible() && !b->text().isEmpty()) names << QString(b->text()).remove(u'&');
+  for (const char* group : {"Exploitation", "Bilan", "Tresorerie"}) {
+    const auto* radio = dialog.findChild<QAbstractButton*>(QStringLiteral("rb") + QLatin1String(group));
+    const auto* box = dialog.findChild<QAbstractButton*>(QStringLiteral("ck") + QLatin1String(group));
+    ASSERT_TRUE(radio && box) << group;
+    EXPECT_NE(QString(radio->text()).remove(u'&'), QString(box->text()).remove(u'&')) << group;
+    EXPECT_EQ(names.count(QString(radio->text()).remove(u'&')), 1) << group;
+  }
 }
 
 // The choice dialog's pictures are drawings of their kinds, not numbers: lines, grouped or

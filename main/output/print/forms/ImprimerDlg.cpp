@@ -8,6 +8,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 #include "shared/Books.h"
@@ -647,7 +648,7 @@ void TImprimerDlg::FinishPdf(const QString& file, TPdfOutput& pdf) {
     return;
   }
   QApplication::processEvents();
-  if (!ui::OpenDocument(file)) {
+  if (!app::OfferToOpen(file, ui::OpenDocument)) {
     // The folder window is promised only when the desktop took the folder.
     const QFileInfo written(file);
     const bool folderShown = QDesktopServices::openUrl(QUrl::fromLocalFile(written.absolutePath()));

@@ -147,9 +147,12 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
   EXPECT_TRUE(proposed.endsWith(".pdf"));
   EXPECT_TRUE(QFileInfo::exists(out.filePath("dossier.pdf")));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  // No desktop opens it here: the message names where it was written and promises no folder window.
-  ASSERT_EQ(Messages.Requests.size(), 1u);
-  const QString said = Messages.Requests[0].text;
+  // The user is asked first (and says yes); no desktop opens it here: the message names where it
+  // was written and promises no folder window.
+  ASSERT_EQ(Messages.Requests.size(), 2u);
+  EXPECT_EQ(Messages.Requests[0].buttons, ui::mbYesNo);
+  EXPECT_TRUE(Messages.Requests[0].text.contains(QDir::toNativeSeparators(out.filePath("dossier.pdf"))));
+  const QString said = Messages.Requests[1].text;
   EXPECT_TRUE(said.contains(QDir::toNativeSeparators(out.filePath("dossier.pdf")))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("fenêtre"))) << said.toStdString();
   // Cancelling the file choice keeps the dialog open and writes nothing.

@@ -2,6 +2,7 @@
 #include "shared/LanguageLibrary.h"
 
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/TitleBlock.h"
 #include "platform/ini/Folders.h"
@@ -52,7 +53,7 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   setObjectName(QStringLiteral("ExportExcel"));
   setWindowTitle(shared::LanguageText(8409, "Exporter les tableaux vers Excel"));
   Sources = ShellSources;
-  OpenFile = ui::OpenDocument;
+  OpenFile = [](const QString& file) { return app::OfferToOpen(file, ui::OpenDocument); };
   AskFileName = [this](const QString& current) {
     return QFileDialog::getSaveFileName(this, windowTitle(), current, shared::LanguageText(8410, "Fichier Excel (*.xlsx)"), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
