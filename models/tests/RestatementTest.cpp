@@ -3,7 +3,11 @@
 // of charges, provisions) restated with every block on, with each block off alone, and with all
 // off; then the restated balance sheet balances under every combination of the eleven boxes.
 #include "models/tests/ModelDossier.h"
+#include "shared/ExpertPacket.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -458,4 +462,111 @@ TEST_P(Restatements, AnalysisOnTheRestatedFiguresBehindOneSwitch) {
   h.SetNumber(switchRow, 4, 1);
   d.Space.FullRecalc();
   EXPECT_NEAR(d.Number("606000", 2), caf, kRestCent);
+}
+
+namespace restatements {
+
+// The amount of a history period in expert.xml as an independent reader sees it: the row's V1
+// attribute, digits with any thousands separator (an absent cell is 0).
+std::map<long long, double> ReadPacketFirstYear(const QString& path) {
+  std::map<long long, double> values;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return values;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("ROW")) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    QString digits;
+    for (const QChar c : a.value(QLatin1String("V1")))
+      if (c.isDigit() || (c == QLatin1Char('-') && digits.isEmpty())) digits += c;
+    values[a.value(QLatin1String("CODE")).toLongLong()] = digits.toDouble();
+  }
+  return values;
+}
+
+} // namespace restatements
+
+// The annual tables and the expert packet on one basis: with the switch on, every line of the
+// annual tables the packet sends that has a twin in the restated statements or the analysis equals
+// it, and the note's ratios taken from the packet agree with the analysis'; off, the French ones.
+TEST_P(Restatements, AnnualTablesAndExpertPacketOnTheAnalysisBasis) {
+  const bool simplified = GetParam();
+  TDossier d(simplified ? "histo-s.ztw" : "histo.ztw", false, false);
+  LoadRestatedCompany(d, simplified);
+  TSheet& h = d.History();
+  const int switchRow = TDossier::RowOfCode(h, "907010");
+  // Annual lines (summed) against their twins (summed); a restated twin of the statements (code
+  // ending in 5) has its French line 5 below, the analysis' rows are the same code either way.
+  struct TTwin {
+    std::vector<const char*> Annual, History;
+  };
+  const TTwin twins[] = {
+      {{"201000", "204000"}, {"908015"}}, {{"205000"}, {"908025"}},
+      {{"206000"}, {"908035", "908045"}}, {{"208000"}, {"908055"}},
+      {{"209000"}, {"908065"}},           {{"210000"}, {"908085"}},
+      {{"211000"}, {"908095"}},           {{"212000"}, {"908115"}},
+      {{"213000"}, {"908125"}},           {{"215000"}, {"908135"}},
+      {{"220000"}, {"908135", "908145"}}, {{"223000"}, {"908155"}},
+      {{"224000"}, {"908165"}},           {{"226000"}, {"908175"}},
+      {{"306000"}, {"506000"}},           {{"310000"}, {"510000"}},
+      {{"406000"}, {"606000"}},           {{"502000"}, {"909045"}},
+      {{"510000"}, {"909115"}},           {{"512000", "513000"}, {"909155"}},
+      {{"514000"}, {"909165", "909195"}}, {{"515000"}, {"909185"}},
+      {{"516000"}, {"909225"}},           {{"517000", "518000"}, {"909235"}},
+      {{"521000"}, {"909255"}},           {{"603000"}, {"708000"}},
+      {{"604000"}, {"711000"}},           {{"607000"}, {"716000"}},
+      {{"107000", "513000"}, {"909480"}}, {{"108000"}, {"909484"}},
+      {{"218000"}, {"909486"}},
+  };
+  auto historyCode = [](const char* code, bool restated) {
+    const std::string c(code);
+    if (restated || c.rfind("90", 0) != 0 || c.back() != '5' || c.rfind("9094", 0) == 0) return c;
+    return std::to_string(std::stoi(c) - 5);
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const bool restated : {false, true}) {
+    const char* what = restated ? "restated" : "French";
+    h.SetNumber(switchRow, 3, restated ? 1 : 0);
+    d.Space.FullRecalc();
+    EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{}) << what;
+    for (const TTwin& t : twins) {
+      double annual = 0, history = 0;
+      std::string names;
+      for (const char* a : t.Annual) annual += d.AnnualNumber(a, 1), names += std::string(a) + " ";
+      for (const char* c : t.History) {
+        const std::string code = historyCode(c, restated);
+        history += d.Number(QString::fromStdString(code), 1), names += code + " ";
+      }
+      EXPECT_NEAR(annual, history, kRestCent) << what << ": " << names;
+    }
+    // The annual balance sheet balances.
+    EXPECT_NEAR(d.AnnualNumber("510000", 1), d.AnnualNumber("521000", 1), kRestCent) << what;
+
+    const QString path = dir.filePath(QStringLiteral("%1/expert.xml").arg(what));
+    QString error;
+    zelvane::shared::TExpertPacketBooks books;
+    books.Annual = d.Annual;
+    books.HistoryModule = true;
+    ASSERT_TRUE(zelvane::shared::WriteExpertXml(path, books, error)) << error.toStdString();
+    std::map<long long, double> v = ReadPacketFirstYear(path);
+    for (const long long code : {240200040LL, 240300010LL, 240300020LL, 240300040LL, 240300100LL, 220200030LL})
+      ASSERT_TRUE(v.count(code)) << what << ": " << code;
+    // Staff / value added, financial charges / EBITDA, debts (overdrafts included) / CAF.
+    EXPECT_NEAR(v[240200040] / v[240300010], d.Number("816000", 1), 1e-9) << what;
+    EXPECT_NEAR(v[240300040] / v[240300020], d.Number("815000", 1), 1e-9) << what;
+    EXPECT_NEAR((v[220200030] + v[220200040]) / v[240300100], d.Number("803000", 1), 1e-9) << what;
+    // And the annual lines the packet sends are those of the tables.
+    EXPECT_NEAR(v[240200040], d.AnnualNumber("211000", 1), 0.5) << what;
+    EXPECT_NEAR(v[220200010], d.AnnualNumber("512000", 1), 0.5) << what;
+  }
+  // Off, the French accounts line by line.
+  h.SetNumber(switchRow, 3, 0);
+  d.Space.FullRecalc();
+  const std::pair<const char*, double> french[] = {{"205000", 20000},  {"206000", 15000}, {"209000", 250000},
+                                                   {"211000", 280000}, {"212000", 60000}, {"218000", 10000},
+                                                   {"107000", 200000}, {"108000", 200000}, {"512000", 200000},
+                                                   {"515000", 180000}, {"516000", 20000}, {"510000", 580000}};
+  for (const auto& [code, value] : french) EXPECT_NEAR(d.AnnualNumber(code, 1), value, kRestCent) << "French: " << code;
 }
