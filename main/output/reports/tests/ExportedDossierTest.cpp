@@ -41,7 +41,9 @@ for ws in wb.worksheets:
     if not ws.print_area: print(name, "no print area")
     if name in headed and (ws.print_title_rows or "").replace("$", "") != "1:%d" % headed[name]: print(name, "titles", ws.print_title_rows)
     hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
-    hidden_cols = {c for c, d in ws.column_dimensions.items() if d.hidden}
+    # A <col> element may span several columns (min..max).
+    hidden_cols = {openpyxl.utils.get_column_letter(i) for d in ws.column_dimensions.values() if d.hidden
+                   for i in range(d.min or 1, (d.max or d.min or 1) + 1)}
     for row in ws.iter_rows():
         for cell in row:
             if isinstance(cell.value, str):
