@@ -1,5 +1,7 @@
 #include "main/output/print/PageFitting.h"
 
+#include "main/output/print/PageStacking.h"
+
 #include "platform/sheet/api/Book.h"
 
 #include <QFontMetricsF>
@@ -228,6 +230,19 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
       if (FPrinter.HasContent(page.Block.Range)) pages.push_back(page);
     }
   return pages;
+}
+
+std::vector<double> TPageFitter::ElementScales(const std::vector<TPrintBlock>& pages, QSizeF printable, double points) const {
+  std::vector<double> fits, scales;
+  for (const TPrintBlock& page : pages) fits.push_back(PageScale(FRenderer.BlockTwips(page), printable));
+  if (fits.empty()) return scales;
+  const double common = *std::min_element(fits.begin(), fits.end());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const double smallest = SmallestFont(pages[i]);
+    const double least = smallest > 0 ? points / smallest : 0;
+    scales.push_back(std::min(fits[i], std::max(common, least)));
+  }
+  return scales;
 }
 
 } // namespace zelvane::print

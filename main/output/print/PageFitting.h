@@ -43,6 +43,10 @@ public:
   // page's own fit to that size is its scale.
   std::vector<sheet::view::TPrintPage> Pages(const sheet::view::TPrintBlock& block, QSizeF printable,
                                              double points = kSmallestPrintedPoints) const;
+  // The scale of each page of one element on a printable size in twips: one scale for them all, the
+  // smallest of their fits, but never beyond a page's own fit nor under `points` for its text.
+  std::vector<double> ElementScales(const std::vector<sheet::view::TPrintBlock>& pages, QSizeF printable,
+                                    double points = kSmallestPrintedPoints) const;
 
 private:
   // The widest text of the column on the area's visible rows that pass the filter, with room for

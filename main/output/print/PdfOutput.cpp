@@ -94,6 +94,14 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   const TGeometry g = Geometry(book.Print().Landscape);
   const std::unique_ptr<TCoverText> cover = std::move(FCover);
   const std::vector<double> tops = std::exchange(FTops, {});
+  // The element's pages at one scale.
+  std::vector<double> scales;
+  if (!cover) {
+    std::vector<sheet::view::TPrintBlock> blocks;
+    for (const sheet::TArea& area : areas) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
+    QSizeF room;
+    if (PrintableTwips(book, room)) scales = TPageFitter(book, book.Sheet()).ElementScales(blocks, room);
+  }
   int index = 0;
   for (int n = 0; n < count; ++n) {
     const double top = cover || size_t(n) >= tops.size() || FPages.empty() ? -1 : tops[size_t(n)];
@@ -119,7 +127,10 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
     if (cover) {
       PaintCover(body, printable, g.Dpi, *cover);
     } else {
-      const QRect target = printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0);
+      QRect target = printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0);
+      // A target as tall as the block at the element's scale: the fit to it is that scale.
+      if (size_t(n) < scales.size())
+        target.setHeight(std::min(target.height(), int(std::ceil(renderer.BlockTwips(page.Block).height() * scales[size_t(n)] * g.Dpi / 1440))));
       printer.PaintFitted(body, target, g.Dpi, page.Block);
       // Where PaintFitted drew the block: at its fit to the target, centred across, at the top.
       const QSizeF twips = renderer.BlockTwips(page.Block);

@@ -437,10 +437,12 @@ private:
     printer.Titles(tr1, tr2, tc1, tc2);
     const TPageFitter fitter(FBook, FBook.Sheet());
     int stacked = 0;
-    for (const sheet::TArea& area : printer.PrintAreas()) {
-      const sheet::view::TPrintBlock block = PageBlock(area, tr1, tr2, tc1, tc2);
-      const QSizeF size = fitter.BlockTwips(block);
-      const double top = stacker.Place(size.height() * PageScale(size, printable), fitter.FilledRows(block, kShortPageRows),
+    std::vector<sheet::view::TPrintBlock> blocks;
+    for (const sheet::TArea& area : printer.PrintAreas()) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
+    const std::vector<double> scales = fitter.ElementScales(blocks, printable);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const sheet::view::TPrintBlock& block = blocks[i];
+      const double top = stacker.Place(fitter.BlockTwips(block).height() * scales[i], fitter.FilledRows(block, kShortPageRows),
                                        printable.height(), FBook.Print().Landscape, stackAll);
       FTops.push_back(top);
       stacked += top >= 0 ? 1 : 0;

@@ -172,6 +172,7 @@ struct TReportWriter::TState {
   int LayoutCode = 4; // the alignment of centred-across cells
   bool TopPending = true;
   bool BottomPending = false;
+  bool ValuesRight = false; // every cell right of the labels aligned as the amounts
 };
 
 TReportWriter::TReportWriter(TRichTextDocument& tx, dossier::TZelvaneCommentaires& comments) : FTx(tx), FComments(comments) {}
@@ -318,6 +319,8 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
   // An amount written as text (a total) keeps the alignment of the amounts above it.
   static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?\\s*%?$"));
   if (align == richtext::alLeft && tableCol > 1 && amount.match(text.trimmed()).hasMatch()) align = richtext::alRight;
+  // A column's heading and its texts stand over the amounts' right edge.
+  if (align == richtext::alLeft && tableCol > 1 && state.ValuesRight) align = richtext::alRight;
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
   // A new cell has no borders and a white fill: only what differs is set. An edge shared with the
@@ -899,6 +902,7 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
   TBookPlace place(book);
   const int service = FindSheet(book, QStringLiteral("service"));
   if (service > book.NumSheets()) return;
+  bool started = false;
   for (int row = 2; row <= 20; ++row) {
     if (row == 3 || row == 17 || row == 20) continue;
     const QString start = book.Text(service, row, 2);
@@ -927,9 +931,10 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
       for (int c = 2; c <= lastCol && !shown && !book.RowHidden(r); ++c) shown = !book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty();
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
-    if (FWritten) PageBreak();
+    // The chapter starts a page; its short tables share pages.
+    if (FWritten && !started) PageBreak();
     AppendValuationSheet(book, lastRow, lastCol, countCol, startCol, controlCol);
-    FWritten = true;
+    FWritten = started = true;
   }
 }
 
@@ -947,6 +952,7 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   TState state;
   state.Sheet = s;
   state.LayoutCode = 0;
+  state.ValuesRight = true;
   // The title.
   {
     CopyFont(book.CellFormat(s, 1, 2));
@@ -960,15 +966,22 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   const bool rates = sheetName == QStringLiteral("ChoixTauxParam");
   // A sheet whose rows carry no column count is written over its whole width, a row without a
   // label being a separator.
+  // A count is a number of columns or a page break (the column also holds the sources of lists).
+  auto isCount = [](const QString& text) {
+    bool number = false;
+    return text.trimmed() == QLatin1String("SautDePage") || (text.trimmed().toInt(&number) > 0 && number);
+  };
   bool counted = false;
-  for (int r = 2; r <= lastRow && !counted; ++r) counted = !book.RowHidden(r) && !book.Text(s, r, countCol).trimmed().isEmpty();
+  for (int r = 2; r <= lastRow && !counted; ++r) counted = !book.RowHidden(r) && isCount(book.Text(s, r, countCol));
   auto countOf = [&](int r) {
     if (counted) return book.Text(s, r, countCol);
     return book.Text(s, r, 2).trimmed().isEmpty() ? QString() : QString::number(lastCol);
   };
+  // The row whose list picks the calculation's option is the user's control, not printed.
+  const int listRow = shared::FindCodeRow(&book, QStringLiteral("9000-1000"));
   for (int r = 2; r <= lastRow; ++r) {
     CheckEscape();
-    if (book.RowHidden(r)) continue;
+    if (book.RowHidden(r) || r == listRow) continue;
     const QString count = countOf(r);
     if (count == QLatin1String("SautDePage")) {
       PageBreak();

@@ -269,6 +269,13 @@ int Overlaps(const test::TPdfPage& page, const QString& one, const QString& othe
 }
 
 
+// The first line of a page under its header (the company and its year): the element's title.
+QString BodyTitle(const test::TPdfPage& page) {
+  for (const QString& line : page.Text.split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty() && !line.contains(QStringLiteral("Ateliers Vellorin"), Qt::CaseInsensitive)) return line.trimmed();
+  return QString();
+}
+
 } // namespace
 
 // One print run whichever road starts it: both examples printed whole with their covers from the
@@ -315,13 +322,22 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           continue;
         }
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
-        // printable part of its page.
+        // printable part of its page, or at the one size of its element (a page of the same title
+        // and figures that fills its page).
         // Labels wrap within their column: none runs under the figures.
         EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         if (pages == &tool) EXPECT_EQ(undrawn[size_t(i)].join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
-        EXPECT_GE(std::max(body.WidthShare, body.HeightShare), 0.85) << body.WidthShare << " x " << body.HeightShare;
+        if (std::max(body.WidthShare, body.HeightShare) < 0.85) {
+          bool sized = false;
+          for (const test::TPdfPage& other : *pages) {
+            const test::TPageBody filled = test::MeasureBody(other);
+            sized = sized || (std::max(filled.WidthShare, filled.HeightShare) >= 0.85 && BodyTitle(other) == BodyTitle(page) &&
+                              std::abs(filled.SmallestFigure - body.SmallestFigure) <= body.SmallestFigure * 0.02);
+          }
+          EXPECT_TRUE(sized) << body.WidthShare << " x " << body.HeightShare << ", figures of " << body.SmallestFigure;
+        }
         // The history's first page holds rows down to its foot.
         if (page.Text.contains(QStringLiteral("Proportion appliquée"))) EXPECT_GE(body.HeightShare, 0.85);
         // One size of table text on a page, whatever blocks are stacked on it.

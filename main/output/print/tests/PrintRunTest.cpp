@@ -152,6 +152,36 @@ TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   }
 }
 
+// Each element prints at one size on all its pages, never under the smallest printed size: the
+// figures of its table rows have one height on every page, in both examples.
+TEST_F(PrintRun, EachElementPrintsAtOneSizeOnAllItsPages) {
+  const int kinds[] = {ecHistory, ecAnnexes, ecIncome, ecBalance, ecFunding, ecCashFlow,
+                       ecRatios, ecTreasuryOp, ecTreasuryNonOp, ecTreasurySummary, ecSeasonality};
+  int checked = 0;
+  for (const QString& dossier : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+    SCOPED_TRACE(dossier.toStdString());
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(dossier, test::kProgramDir);
+    for (const int kind : kinds) {
+      SCOPED_TRACE(kind);
+      const QString file = Pdf(QStringLiteral("element-%1.pdf").arg(kind));
+      if (PrintDossierToPdf(file, Options, {kind}, false) < 2) continue;
+      std::vector<double> sizes;
+      for (const test::TPdfPage& page : test::ReadPdf(file)) {
+        const test::TPageBody body = test::MeasureBody(page);
+        if (body.SmallestFigure <= 0) continue;
+        EXPECT_GE(body.SmallestFigure, body.FooterHeight * 0.97);
+        sizes.push_back(body.SmallestFigure);
+      }
+      if (sizes.size() < 2) continue;
+      ++checked;
+      const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
+      EXPECT_LE(*largest, *smallest * 1.02) << "figures from " << *smallest << " to " << *largest << " points";
+    }
+  }
+  EXPECT_GE(checked, 8);
+}
+
 // A value too long for the identity page at the smallest printed size wraps within its column: the
 // page keeps its width, its labels, body text of at least 8 points and the whole value.
 TEST_F(PrintRun, IdentityPageWrapsALongValue) {

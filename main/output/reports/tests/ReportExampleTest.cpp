@@ -296,6 +296,72 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
   }
 }
 
+// The valuation chapter of the whole report: the free cash flows table with its rows (not the
+// list that picks its option), the chapter's short tables sharing pages, each heading once in the
+// text, the column headings over their amounts' right edge.
+TEST_F(ReportExample, ValuationChapterWholePackedAndAligned) {
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  ReportChoices().SelectAll();
+  ASSERT_TRUE(report.GenerateAll());
+  const QString pdf = Out.filePath(QStringLiteral("rapport.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  const QString text = PdfText(pdf);
+  const QRegularExpression fcfRow(QStringLiteral("\\n *FLUX DE TRÉSORERIE DISPONIBLE +-?[\\d ]+ +-?[\\d ]+ +-?[\\d ]+\\n"));
+  EXPECT_TRUE(text.contains(fcfRow)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Résultat d'exploitation corrigé +\\d"))));
+  EXPECT_FALSE(text.contains(QStringLiteral("Impôt normatif (liste")));
+  for (const char* heading : {"FLUX DE TRÉSORERIE DISPONIBLES ACTUALISÉS", "COÛT MOYEN PONDÉRÉ DU CAPITAL\n", "SYNTHÈSE DES VALORISATIONS"})
+    EXPECT_EQ(text.count(QString::fromUtf8(heading)), 1) << heading;
+
+  // Words with their boxes, page by page.
+  struct TWord {
+    QString Text;
+    double X1, Y1, X2, Y2;
+  };
+  std::vector<std::vector<TWord>> pages;
+  const QString xml = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  static const QRegularExpression item(QStringLiteral(
+      "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+  double pageHeight = 842;
+  for (auto it = item.globalMatch(xml); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith(QLatin1String("<page"))) pages.emplace_back();
+    else if (!pages.empty())
+      pages.back().push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
+  }
+  // The chapter: from the page of its first table to the end; every page but the last well filled.
+  int first = -1;
+  for (std::size_t p = 0; p < pages.size() && first < 0; ++p)
+    for (const TWord& w : pages[p])
+      if (w.Text == QStringLiteral("RISQUE")) first = int(p);
+  ASSERT_GE(first, 0);
+  for (std::size_t p = std::size_t(first); p + 1 < pages.size(); ++p) {
+    double lowest = 0;
+    for (const TWord& w : pages[p])
+      if (w.Text != QStringLiteral("Page") && w.Y2 < pageHeight * 0.94) lowest = std::max(lowest, w.Y2);
+    EXPECT_GT(lowest, pageHeight * 0.6) << "page " << p + 1 << " of " << pages.size();
+  }
+  EXPECT_LE(int(pages.size()) - first, 4);
+  // "N+1" over the first year's amounts: the heading's right edge on theirs.
+  bool checked = false;
+  for (std::size_t p = std::size_t(first); p < pages.size(); ++p)
+    for (std::size_t i = 0; i < pages[p].size(); ++i) {
+      const std::vector<TWord>& page = pages[p];
+      if (page[i].Text != QStringLiteral("N+1")) continue;
+      // The nearest figure below whose box meets the heading's: the first year's amount.
+      const TWord* below = nullptr;
+      for (const TWord& w : page)
+        if (w.Y1 > page[i].Y2 && w.X2 > page[i].X1 && w.X1 < page[i].X2 && w.Text.contains(QRegularExpression(QStringLiteral("^-?\\d"))) &&
+            (!below || w.Y1 < below->Y1))
+          below = &w;
+      ASSERT_TRUE(below);
+      EXPECT_NEAR(below->X2, page[i].X2, 3) << below->Text.toStdString();
+      checked = true;
+    }
+  EXPECT_TRUE(checked);
+}
+
 // The page sits right of the side tree in a main window of a 1366-pixel screen: its tools show whole
 // there, and it never asks the main window's pages to be wider than that.
 TEST_F(ReportExample, ToolsFitThePageOfASmallScreen) {
