@@ -194,6 +194,7 @@ private:
   script::TfrmScriptEval* FScriptEval = nullptr;
   bool FDebugOn = false;
   bool FPeriodsConfirmed = false;
+  int FViewAfterPeriods = 0; // a view asked while the periods were being chosen
   TOptionsRedaction FOptionsRedaction;
   QAction* FOptionsAction = nullptr;
   bool FBatchRapportLong = true;

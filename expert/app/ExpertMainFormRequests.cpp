@@ -5,6 +5,7 @@
 #include "expert/app/FrmRefreshBar.h"
 #include "expert/engine/program/ExpertSession.h"
 #include "expert/note/EtatVues.h"
+#include "expert/note/FrmChoixExercices.h"
 #include "expert/note/NoteSaver.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
@@ -19,6 +20,12 @@ void TfrmExpertMainform::ShowView(int view) {
   // Views of the main application: 1 appreciation (page 1), 2 factors (page 0), 3 report (page 2).
   static const int pages[] = {1, 0, 2};
   if (view < 1 || view > 3) return;
+  // While the periods are being chosen the view waits: its note would be written, and its options
+  // asked, once for the periods shown and again for the periods chosen.
+  if (FPeriodDialog && FPeriodDialog->isVisible()) {
+    FViewAfterPeriods = view;
+    return;
+  }
   ShowViews();
   ShowPage(pages[view - 1]);
   raise();

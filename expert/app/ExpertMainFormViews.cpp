@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <utility>
 
 namespace zelvane::expert {
 
@@ -125,6 +127,8 @@ void TfrmExpertMainform::PeriodsValidated() {
   FConsultation->AfficheCodesApe();
   FNotebook->setVisible(true);
   BroadcastMessage(1);
+  // The waiting view once the dialog has closed.
+  if (const int view = std::exchange(FViewAfterPeriods, 0)) QTimer::singleShot(0, this, [this, view] { ShowView(view); });
 }
 
 void TfrmExpertMainform::ChoosePeriod(int periode) {

@@ -245,8 +245,10 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   repaint();
   ShellFlags().StartingUp = false;
   if (FInfoDlg && FInfoDlg->isVisible()) FInfoDlg->Finished();
-  if (std::exchange(FTaxFormAdvicePending, false)) PostMessage(shared::WM_TAX_FORM_ADVICE, 0, 0); // over the card
+  // One window at a time: the identity card, then the tax-form advice once the card is closed.
+  const bool taxFormAdvice = std::exchange(FTaxFormAdvicePending, false);
   if (lParam == 1) DossierServices().ShowIdentityCard();
+  if (taxFormAdvice) PostMessage(shared::WM_TAX_FORM_ADVICE, 0, 0);
   if (wParam == 1) {
     FRecalc.CheckYearLengths();
     // Errors of the reset reach the application's handler, after the hourglass and the progress went.

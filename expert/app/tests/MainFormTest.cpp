@@ -81,6 +81,7 @@
 #include <QToolButton>
 #include <QFile>
 #include <QTreeWidget>
+#include <cstdlib>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -99,7 +100,7 @@ protected:
     AnalysisRunTest::TearDown();
   }
   template <class TForm = TfrmExpertMainform>
-  TForm& Start(bool zelvane7) {
+  TForm& Start(bool zelvane7, int vue = 0) {
     TExpertFolders f;
     f.RepertoireExe = FDir.path() + QLatin1Char('/');
     f.UserCopies = FUser.path() + QLatin1Char('/');
@@ -108,6 +109,7 @@ protected:
     EXPECT_EQ(FSession->Start(), ecOk) << FSession->Error().toStdString();
     TLaunchSettings launch;
     launch.bZelvane7 = zelvane7;
+    launch.Vue = vue;
     FBatch = std::make_unique<TBatchMessageSink>(FUser.filePath("batch.log"));
     FForm = std::make_unique<TForm>(*FSession, launch, *FBatch);
     FForm->resize(1200, 800);
@@ -283,6 +285,27 @@ TEST_F(MainFormTest, MemoryWarningComesBackUntilItsBoxIsTicked) {
 
 // A main window whose note options and cancel warning are answered by the test.
 using ScriptedNoteWindow = TScriptedNoteAnswers<TfrmExpertMainform>;
+
+// Opened on the report while the periods are still to be chosen: the period choice comes first,
+// then the report's options once, not the options, the periods and the options again.
+TEST_F(MainFormTest, TheReportViewWaitsForThePeriodChoiceAndAsksItsOptionsOnce) {
+  auto& form = Start<ScriptedNoteWindow>(true, 3);
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  EXPECT_TRUE(form.PeriodDialog()->isVisible());
+  EXPECT_EQ(form.Calls, QStringList{});
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.Calls, QStringList{"options"});
+  EXPECT_EQ(Notebook()->currentIndex(), 2);
+  EXPECT_FALSE(form.NoteState().NotePending);
+  if (const char* dir = std::getenv("ZV_GRAB_DIR")) form.grab().save(QString::fromLocal8Bit(dir) + "/expert-report.png");
+  // A view asked again once the periods are chosen opens at once.
+  form.Calls.clear();
+  form.ShowView(2);
+  EXPECT_EQ(Notebook()->currentIndex(), 0);
+  EXPECT_EQ(form.Calls, QStringList{});
+}
 
 // The note page asks the options before a note; a cancel before any note refuses the page, a
 // cancel after a change keeps the note shown unless the user launches it again.

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace zelvane::analysis::forms {
@@ -169,22 +170,31 @@ TEST_F(MainWindowTools, CtrlF12ShowsTheSearchWindowFromTheCells) {
   TChercherValue::Instance()->hide();
 }
 
-// A new dossier's tax-form advice is asked in front of its identity card, as the card's child.
-TEST_F(MainWindowTools, TaxFormAdviceInFrontOfTheIdentityCard) {
+// A new dossier's identity card and its tax-form advice come one after the other, never stacked:
+// the card first, the advice once the card is closed, in front of the main window.
+TEST_F(MainWindowTools, TaxFormAdviceAfterTheIdentityCardNotOverIt) {
   Start();
   auto dossierForms = dossier::InstallDossierFiles();
   QString adviceOwner; // the class of the window the advice belongs to
-  bool cardShown = false;
+  bool cardShown = false, cardUnderAdvice = false;
   QElapsedTimer waited;
   waited.start();
   QTimer answer;
   answer.setInterval(20);
+  const auto cardVisible = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<dossier::TFicheIdentiteDlg*>(w) && w->isVisible()) return true;
+    return false;
+  };
   QObject::connect(&answer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* advice = qobject_cast<TConseilSaisieDlg*>(modal)) {
       adviceOwner = advice->parentWidget() ? QString::fromLatin1(advice->parentWidget()->metaObject()->className()) : QStringLiteral("-");
+      cardUnderAdvice = cardUnderAdvice || cardVisible();
+      if (const char* dir = std::getenv("ZV_GRAB_DIR")) FMain->grab().save(QString::fromLocal8Bit(dir) + "/after-wizard-main.png");
+      if (const char* dir = std::getenv("ZV_GRAB_DIR")) advice->grab().save(QString::fromLocal8Bit(dir) + "/after-wizard-advice.png");
       advice->Ok->click();
-    } else if (auto* card = qobject_cast<dossier::TFicheIdentiteDlg*>(modal); card && (!adviceOwner.isEmpty() || waited.elapsed() > 3000)) {
+    } else if (auto* card = qobject_cast<dossier::TFicheIdentiteDlg*>(modal)) {
       cardShown = true;
       card->reject();
     }
@@ -197,7 +207,9 @@ TEST_F(MainWindowTools, TaxFormAdviceInFrontOfTheIdentityCard) {
   while ((!cardShown || adviceOwner.isEmpty()) && waited.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   answer.stop();
   EXPECT_TRUE(cardShown);
-  EXPECT_EQ(adviceOwner, QString::fromLatin1(dossier::TFicheIdentiteDlg::staticMetaObject.className()));
+  EXPECT_FALSE(adviceOwner.isEmpty());
+  EXPECT_FALSE(cardUnderAdvice);
+  EXPECT_NE(adviceOwner, QString::fromLatin1(dossier::TFicheIdentiteDlg::staticMetaObject.className()));
   dossier::SetDossierServices(nullptr);
 }
 

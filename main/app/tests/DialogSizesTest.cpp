@@ -48,6 +48,10 @@
 #include "shared/Books.h"
 
 #include <QListWidget>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cstdlib>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <functional>
@@ -144,4 +148,38 @@ TEST_F(DialogSizes, SeasonalityWindowFitsALaptopScreen) {
   EXPECT_LE(frame.height(), 768);
   delete window.data();
   shared::ReleaseBooks();
+}
+
+// The identity card on a laptop screen: its tabs stay in view whatever page is shown and however
+// far the page scrolls, and every visible tab is shown whole on the tab strip.
+TEST_F(DialogSizes, IdentityCardTabsStayInView) {
+  for (const bool consolidated : {false, true}) {
+    SCOPED_TRACE(consolidated ? "consolidated" : "one company");
+    dossier::TFicheIdentiteDlg card(nullptr, nullptr);
+    if (consolidated) card.RadioButton2Click();
+    EXPECT_EQ(ui::test::ShownOffScreen(&card).join(", ").toStdString(), "");
+    QTabBar* bar = card.pcDossier->tabBar();
+    for (QWidget* p = bar; p && p != &card; p = p->parentWidget())
+      EXPECT_FALSE(qobject_cast<QScrollArea*>(p)) << "the tab strip scrolls with " << p->objectName().toStdString();
+    const QRect cardRect = card.rect();
+    for (int i = 0; i < card.pcDossier->count(); ++i) {
+      if (!card.pcDossier->isTabVisible(i)) continue;
+      card.pcDossier->setCurrentIndex(i);
+      QApplication::processEvents();
+      // The page's last field brought into view, as the user scrolls to it.
+      const QList<QWidget*> fields = card.pcDossier->widget(i)->findChildren<QWidget*>();
+      if (!fields.isEmpty())
+        for (QScrollArea* area : card.findChildren<QScrollArea*>())
+          if (area->isAncestorOf(fields.back())) area->ensureWidgetVisible(fields.back());
+      QApplication::processEvents();
+      const QRect tab(bar->mapTo(&card, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+      EXPECT_TRUE(cardRect.contains(tab)) << i;
+      EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+      EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(card.pcDossier->tabText(i))) << i;
+    }
+    card.pcDossier->setCurrentIndex(consolidated ? 3 : 1);
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("ZV_GRAB_DIR"))
+      card.grab().save(QString::fromLocal8Bit(dir) + (consolidated ? "/card-consolidated.png" : "/card.png"));
+  }
 }

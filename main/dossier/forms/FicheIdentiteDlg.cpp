@@ -28,6 +28,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,6 +60,26 @@ public:
     return false;
   }
 };
+
+} // namespace
+
+namespace {
+
+// A tall page scrolls inside its tab, so that the tabs above it stay in view on a small screen.
+QWidget* ScrolledPage(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setObjectName(page->objectName().isEmpty() ? QStringLiteral("IdentityPage") : page->objectName() + QStringLiteral("Scroll"));
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidget(page);
+  // As tall as the page, short of the screen less the tabs, the buttons and the frame.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize page0 = page->sizeHint();
+  const int room = screen ? screen->availableGeometry().height() - 180 : page0.height();
+  area->setMinimumSize(page0.width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent), std::max(120, std::min(page0.height(), room)));
+  return area;
+}
 
 } // namespace
 
@@ -289,7 +313,8 @@ TFicheIdentiteDlg::TFicheIdentiteDlg(QWidget* owner, IIdentityHost* host)
   instructions->addWidget(RadioButton2);
   instructions->addWidget(ckSaveFile);
   instructions->addStretch();
-  tsGeneral = Frame0 = new TIdentFrame(nullptr, 0);
+  Frame0 = new TIdentFrame(nullptr, 0);
+  tsGeneral = ScrolledPage(Frame0);
   tsContact = new QWidget;
   auto* contact = new QVBoxLayout(tsContact);
   sgAssocies = new QTableWidget(10, 4, tsContact);
@@ -305,7 +330,8 @@ TFicheIdentiteDlg::TFicheIdentiteDlg(QWidget* owner, IIdentityHost* host)
   pcDossier->addTab(tsGeneral, QString());
   pcDossier->addTab(tsContact, Tx(7320, "Capital"));
   for (int c = 0; c < 3; ++c) {
-    tsColonne[c] = ColFrame[c] = new TIdentFrame(nullptr, c + 1);
+    ColFrame[c] = new TIdentFrame(nullptr, c + 1);
+    tsColonne[c] = ScrolledPage(ColFrame[c]);
     pcDossier->addTab(tsColonne[c], Tx(7321, "Colonne %1").arg(c + 1));
   }
   CheckBox1 = new QCheckBox(Tx(7322, "Afficher au chargement d'un dossier"), this);

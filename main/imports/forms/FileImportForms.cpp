@@ -45,6 +45,7 @@ TEtafiForm::TEtafiForm(QWidget* parent) : TKorva16Dlg(parent) {
   setObjectName(QStringLiteral("TEtafiForm"));
   setWindowTitle(shared::LanguageText(8300, "Charger une entreprise %1").arg(QStringLiteral("ETAFI/MCC")));
   FLabel1->setText(FolderStep(QStringLiteral("ETAFI/MCC")));
+  SelectFolder(StartFolder(IniSection())); // the folder this window remembers
 }
 
 void TEtafiForm::ReadInfosFromCurrentFile(const QString& path) {
@@ -63,7 +64,7 @@ TWinnersForm::TWinnersForm(QWidget* parent) : TKorva16Dlg(parent) {
   ComboBox1->clear();
   ComboBox1->addItems({FilesFilter(QStringLiteral("WINNER"), QStringLiteral("*.plq")), AllFilesFilter()});
   ComboBox1->setCurrentIndex(0);
-  Refilter();
+  Refilter();  SelectFolder(StartFolder(IniSection())); // the folder this window remembers
 }
 
 bool TWinnersForm::FilterItem(const QString& fileName) const {
@@ -121,7 +122,7 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   const QSignalBlocker block(ComboBox1);
   ComboBox1->clear();
   ComboBox1->addItems({shared::LanguageText(8312, "Fichiers TDFC (*.TDFC) ou EDI (*.EDI)"), AllFilesFilter()});
-  ComboBox1->setCurrentIndex(1);
+  ComboBox1->setCurrentIndex(0); // the returns first
   cbLiasse = new QComboBox(this);
   cbLiasse->setObjectName(QStringLiteral("cbLiasse"));
   cbLiasse->hide();
@@ -142,17 +143,17 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
 }
 
 bool TTDFCForm::FilterItem(const QString& fileName) const {
-  return FAllFiles || ComboBox1->currentIndex() != 0 || HasSuffix(fileName, {"tdfc", "edi"});
+  return ComboBox1->currentIndex() != 0 || HasSuffix(fileName, {"tdfc", "edi"});
 }
 
 void TTDFCForm::ListFilled() {
   TKorva16Dlg::ListFilled();
-  const QModelIndex root = lwFichiers->rootIndex();
-  if (!FAllFiles && ComboBox1->currentIndex() == 0 && lwFichiers->model()->rowCount(root) == 0 &&
-      !QDir(CurrentFolder()).entryList(QDir::Files).isEmpty()) {
-    FAllFiles = true; // a folder without return files shows all its files
-    Refilter();
-  }
+  // A folder without return files shows all its files, and the filter says so (read from the
+  // folder itself: the list fills later).
+  const QDir folder(CurrentFolder());
+  if (ComboBox1->currentIndex() == 0 && !folder.entryList(QDir::Files).isEmpty() &&
+      folder.entryList({QStringLiteral("*.tdfc"), QStringLiteral("*.edi")}, QDir::Files).isEmpty())
+    ComboBox1->setCurrentIndex(1);
 }
 
 void TTDFCForm::ItemSelected(const QString& path) {

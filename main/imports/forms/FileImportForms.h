@@ -62,7 +62,6 @@ private:
   bool FSimplified = false;
   TReturnStore FStore;           // of the return read last
   QStringList FReturnWarnings;
-  bool FAllFiles = false; // the folder holds no return file: every file is listed
 };
 
 } // namespace zelvane::imports::forms

@@ -50,9 +50,7 @@ void TShellImportExtras::CheckMultiCompany() {
 void TShellImportExtras::Trace(const QString& text) { app::DebugTrace(text); }
 void TShellImportExtras::Warn(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 
-namespace {
-
-QString StartFolder(const QString& section) {
+QString TKorva16Dlg::StartFolder(const QString& section) {
   QString folder;
   if (shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("RestrictPath"), false)) {
     const QString root = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("RootPath"), ini::ProgramFolder());
@@ -62,8 +60,6 @@ QString StartFolder(const QString& section) {
     folder = shared::ReadIniString(section, QStringLiteral("twRepertoires.StartInFolder"), QDir::homePath());
   return QDir(folder).exists() ? folder : QDir::homePath();
 }
-
-} // namespace
 
 // ------------------------------------------------------------------------------------------------
 // The dialog
@@ -84,6 +80,16 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   auto* layout = new QVBoxLayout(this);
   FLabel1 = new QLabel(FolderStep(QStringLiteral("Korva")), this);
   layout->addWidget(FLabel1);
+  auto* pathRow = new QHBoxLayout;
+  auto* pathLabel = new QLabel(shared::LanguageText(8750, "Chemin :"), this);
+  edChemin = new QLineEdit(this);
+  edChemin->setObjectName(QStringLiteral("edChemin"));
+  edChemin->setToolTip(shared::LanguageText(8751, "Tapez ou collez le chemin d'un dossier ou d'un fichier, puis Entrée"));
+  edChemin->setClearButtonEnabled(true);
+  pathLabel->setBuddy(edChemin);
+  pathRow->addWidget(pathLabel);
+  pathRow->addWidget(edChemin, 1);
+  layout->addLayout(pathRow);
   auto* browse = new QHBoxLayout;
   twRepertoires = NewFolderTree(this, FFolders);
   twRepertoires->setObjectName(QStringLiteral("twRepertoires"));
@@ -154,6 +160,8 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   if (btAide()) buttons->addWidget(btAide());
   layout->addLayout(buttons);
 
+  connect(edChemin, &QLineEdit::returnPressed, this, &TKorva16Dlg::GoToTypedPath);
+  connect(FFolders, &QFileSystemModel::directoryLoaded, this, [this] { ScrollTreeToFolder(); });
   connect(Button1, &QPushButton::clicked, this, &TKorva16Dlg::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { Refilter(); });
@@ -179,13 +187,44 @@ QString TKorva16Dlg::CurrentFolder() const { return FFiles->rootPath(); }
 void TKorva16Dlg::SelectFolder(const QString& folder) {
   if (folder.isEmpty() || QDir(folder) == QDir(CurrentFolder())) return;
   FCurrentFile.clear();
+  edChemin->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
   static_cast<TFolderFiles*>(lwFichiers->model())->ShowFolder(*lwFichiers, folder);
   const QModelIndex tree = FFolders->index(folder);
   if (tree.isValid() && twRepertoires->currentIndex() != tree) {
     twRepertoires->setCurrentIndex(tree);
-    twRepertoires->scrollTo(tree);
+    twRepertoires->scrollTo(tree, QAbstractItemView::PositionAtCenter);
+    // The rows above it load later: the scroll is done again as they come.
+    FTreeScrollPending = true;
   }
   ListFilled();
+}
+
+void TKorva16Dlg::ScrollTreeToFolder() {
+  if (!FTreeScrollPending || !isVisible()) return;
+  const QModelIndex tree = twRepertoires->currentIndex();
+  if (!tree.isValid()) return;
+  twRepertoires->scrollTo(tree, QAbstractItemView::PositionAtCenter);
+  if (twRepertoires->viewport()->rect().contains(twRepertoires->visualRect(tree))) FTreeScrollPending = false;
+}
+
+void TKorva16Dlg::showEvent(QShowEvent* event) {
+  TZelvaneForm::showEvent(event);
+  ScrollTreeToFolder();
+}
+
+void TKorva16Dlg::GoToTypedPath() {
+  const QString typed = edChemin->text().trimmed();
+  if (typed.isEmpty()) return;
+  const QFileInfo info(QDir::fromNativeSeparators(typed.startsWith(u'~') ? QDir::homePath() + typed.mid(1) : typed));
+  if (info.isDir()) {
+    SelectFolder(info.absoluteFilePath());
+  } else if (info.isFile()) {
+    SelectFolder(info.absolutePath());
+    edChemin->setText(QDir::toNativeSeparators(info.absoluteFilePath()));
+    SelectFile(info.absoluteFilePath());
+  } else {
+    SetFileError(shared::LanguageText(8752, "Chemin introuvable : %1").arg(typed));
+  }
 }
 
 void TKorva16Dlg::Refilter() {

@@ -49,6 +49,7 @@ public:
   static QString AllFilesFilter();
 
   // Widgets read by tests.
+  QLineEdit* edChemin = nullptr; // a folder or file path, typed or pasted
   QTreeView* twRepertoires = nullptr;
   QTreeView* lwFichiers = nullptr;
   QComboBox* ComboBox1 = nullptr;
@@ -64,6 +65,8 @@ public:
 
   void SelectFolder(const QString& folder);
   void SelectFile(const QString& path);
+  // The typed path: a folder is listed, a file is listed in its folder and chosen.
+  void GoToTypedPath();
   QString CurrentFile() const { return FCurrentFile; }
   TImportChoice Choice() const;
 
@@ -78,12 +81,17 @@ protected:
   void Button1Click();
   QString CurrentFolder() const;
   void SetFileError(const QString& message);
+  // The folder remembered under Section (the start folder of the dialog).
+  static QString StartFolder(const QString& section);
+  void showEvent(QShowEvent* event) override;
+  void ScrollTreeToFolder();
 
   TFileInfos FInfos;
   QFileSystemModel* FFolders = nullptr;
   QFileSystemModel* FFiles = nullptr;
   QString FCurrentFile;
   QLabel* FLabel1 = nullptr;
+  bool FTreeScrollPending = false; // the chosen folder is brought into view once its rows are there
 };
 
 // Opens the dialog of an import item; false for other items.

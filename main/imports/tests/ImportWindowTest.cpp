@@ -26,6 +26,9 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QTest>
+#include <cstdlib>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -419,4 +422,72 @@ TEST_F(ImportWindow, NewerEditionsBoxesAreNamedNotPlaced) {
   EXPECT_TRUE(said.contains(QStringLiteral("Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise")))
       << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("Total 2052-FL : le fichier porte 1300, l'historique calcule 1200 (écart 100)"))) << said.toStdString();
+}
+
+// The tax-return window opens at the remembered folder, brought into view among many others, with
+// the returns' filter; a typed or pasted path lists its folder and chooses its file.
+TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {
+  for (int i = 0; i < 80; ++i) QDir().mkpath(FDir.filePath(QStringLiteral("in/d%1").arg(i, 2, 10, QLatin1Char('0'))));
+  const QString remembered = FDir.filePath("in/d70");
+  QFile(remembered + "/notes.txt").open(QIODevice::WriteOnly);
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("L'ÉCHOPPE");
+  r.Amounts = {{QStringLiteral("2033A"), QStringLiteral("FA"), QStringLiteral("5000")}};
+  const QByteArray edi = imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r});
+  {
+    QFile f(remembered + "/liasse.edi");
+    f.open(QIODevice::WriteOnly);
+    f.write(edi);
+  }
+  const QString other = Write("autre.edi", edi);
+  shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), remembered);
+
+  TTDFCForm dialog;
+  dialog.resize(860, 600);
+  dialog.show();
+  EXPECT_EQ(dialog.ComboBox1->currentIndex(), 0);
+  EXPECT_NE(dialog.ComboBox1->currentText(), TKorva16Dlg::AllFilesFilter());
+  EXPECT_EQ(QDir(QDir::fromNativeSeparators(dialog.edChemin->text())), QDir(remembered));
+  const auto waitUntil = [](const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  auto names = [&] {
+    QStringList list;
+    const QModelIndex root = dialog.lwFichiers->rootIndex();
+    for (int i = 0; i < dialog.lwFichiers->model()->rowCount(root); ++i) list << dialog.lwFichiers->model()->index(i, 0, root).data().toString();
+    return list;
+  };
+  EXPECT_TRUE(waitUntil([&] { return names() == QStringList{QStringLiteral("liasse.edi")}; })) << names().join(u',').toStdString();
+  QTreeView& tree = *dialog.twRepertoires;
+  const auto folderInView = [&] {
+    const QModelIndex current = tree.currentIndex();
+    return current.isValid() && tree.viewport()->rect().contains(tree.visualRect(current));
+  };
+  EXPECT_TRUE(waitUntil(folderInView));
+  EXPECT_EQ(qobject_cast<QFileSystemModel*>(tree.model())->filePath(tree.currentIndex()), remembered);
+
+  // A typed file of another folder: its folder listed, the file chosen and read.
+  dialog.edChemin->clear();
+  QTest::keyClicks(dialog.edChemin, QDir::toNativeSeparators(other));
+  QTest::keyClick(dialog.edChemin, Qt::Key_Return);
+  EXPECT_EQ(dialog.CurrentFile(), other);
+  EXPECT_EQ(dialog.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
+  EXPECT_TRUE(dialog.Button1->isEnabled());
+  EXPECT_TRUE(waitUntil([&] { return names().contains(QStringLiteral("autre.edi")); }));
+  // A pasted folder is listed.
+  QApplication::clipboard()->setText(remembered);
+  dialog.edChemin->selectAll();
+  QTest::keyClick(dialog.edChemin, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(dialog.edChemin, Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return names() == QStringList{QStringLiteral("liasse.edi")}; }));
+  // A path that leads nowhere says so and keeps the folder.
+  dialog.edChemin->setText(FDir.filePath("nulle/part"));
+  QTest::keyClick(dialog.edChemin, Qt::Key_Return);
+  EXPECT_TRUE(dialog.FileError->isVisibleTo(&dialog));
+  EXPECT_TRUE(dialog.FileError->text().contains(FDir.filePath("nulle/part")));
+  EXPECT_EQ(names(), QStringList{QStringLiteral("liasse.edi")});
+  if (const char* dir = std::getenv("ZV_GRAB_DIR")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/tdfc-dialog.png");
 }

@@ -73,7 +73,11 @@ TGraphTabSheet::TGraphTabSheet(TGraphForm* graph, QWidget* parent) : QWidget(par
 
 TGraphTabSheet::~TGraphTabSheet() {
   QTabWidget* pages = GraphPageControl();
-  if (pages && !QCoreApplication::closingDown() && pages->count() <= 1 && pages->indexOf(this) >= 0) pages->hide();
+  if (pages && !QCoreApplication::closingDown() && pages->count() <= 1 && pages->indexOf(this) >= 0) {
+    pages->hide();
+    // The last graph gone, the pages take back the whole window.
+    SetGraphWorkspaceActive(false);
+  }
 }
 
 TGraphForm* TGraphTabSheet::Tag() const { return FGraph; }

@@ -511,3 +511,35 @@ TEST_F(GraphFormsTest, TemplatesAreWrittenWhereTheUserChose) {
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   EXPECT_EQ(original.readAll(), before) << "the shipped template is unchanged";
 }
+
+// Closing the last docked graph gives the main window back its pages as they were without graphs:
+// the page strip unfolded to its full height, the graph strip gone.
+TEST_F(GraphFormsTest, ClosingTheLastGraphGivesThePagesTheirPlaceBack) {
+  Main->Pages2->show();
+  QApplication::processEvents();
+  const int pagesHeight = Main->Pages1->height();
+  TGraphForm* a = CreateDockedGraph(3);
+  TGraphForm* b = CreateDockedGraph(4);
+  QApplication::processEvents();
+  ASSERT_TRUE(GraphWorkspaceActive());
+  EXPECT_LT(Main->Pages1->height(), pagesHeight / 2);
+  // Closing one graph of two keeps the graph workspace.
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QApplication::processEvents();
+    }
+  };
+  a->close();
+  settle();
+  EXPECT_EQ(Main->Pages2->count(), 1);
+  EXPECT_TRUE(GraphWorkspaceActive());
+  b->close();
+  settle();
+  EXPECT_EQ(Main->Pages2->count(), 0);
+  EXPECT_FALSE(Main->Pages2->isVisible());
+  EXPECT_FALSE(GraphWorkspaceActive());
+  EXPECT_EQ(Main->Pages1->maximumHeight(), QWIDGETSIZE_MAX);
+  EXPECT_GE(Main->Pages1->height(), pagesHeight - 4);
+  if (const char* dir = std::getenv("ZV_GRAB_DIR")) Main->grab().save(QString::fromLocal8Bit(dir) + "/graph-closed.png");
+}
