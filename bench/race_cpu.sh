@@ -12,9 +12,11 @@ runs=${2:-5}
 w=${TMPDIR:-/tmp}/zvrace
 [ -f "$w/dossier_like.xlsx" ] || { echo "no $w/dossier_like.xlsx: run ../shared/bench/race.sh once" >&2; exit 1; }
 mkdir -p "$w/lo"
-exec python3 - "$zv" "$runs" "$w" <<'PY'
-import os, shutil, statistics, sys, time
-zv, runs, w = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+exec python3 - "$here" "$zv" "$runs" "$w" <<'PY'
+import os, shutil, sys
+sys.path.insert(0, sys.argv[1])
+from process_timing import measure
+zv, runs, w = sys.argv[2], int(sys.argv[3]), sys.argv[4]
 book = os.path.join(w, "dossier_like.xlsx")
 racers = [("zvsheet", [zv, "recalc", book, os.path.join(w, "zv.xlsx")])]
 if shutil.which("ssconvert"):
@@ -22,23 +24,11 @@ if shutil.which("ssconvert"):
 if shutil.which("soffice"):
     racers.append(("libreoffice", [shutil.which("soffice"), "--headless", "--norestore", "--calc", "--convert-to", "xlsx",
                                    "--outdir", os.path.join(w, "lo"), book]))
-null = os.open(os.devnull, os.O_WRONLY)
 figures = {}
 for name, argv in racers:
-    walls, cpus, peaks = [], [], []
-    for _ in range(runs):
-        start = time.perf_counter()
-        pid = os.fork()
-        if pid == 0:
-            os.dup2(null, 1); os.dup2(null, 2)
-            os.execv(argv[0], argv)
-        _, status, usage = os.wait4(pid, 0)
-        walls.append(time.perf_counter() - start)
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"{name} failed")
-        cpus.append(usage.ru_utime + usage.ru_stime)
-        peaks.append(usage.ru_maxrss / 1024)
-    figures[name] = (statistics.median(walls), statistics.median(cpus), statistics.median(peaks))
+    figures[name] = measure(argv, runs)
+    if figures[name] is None:
+        sys.exit(f"{name} failed")
     print("%-12s wall %7.3f s   cpu %7.3f s   peak %6.1f MiB" % ((name,) + figures[name]))
 z = figures["zvsheet"]
 for name, f in figures.items():

@@ -19,34 +19,24 @@ trap 'rm -rf "$w"' EXIT INT TERM
 mkdir -p "$w/config" "$w/data"
 "$build/bench/sample_return" "$w/liasses.edi"
 exec env -u DISPLAY -u WAYLAND_DISPLAY ZELVANE_CONFIG_DIR="$w/config" XDG_DATA_HOME="$w/data" \
-  python3 - "$tool" "$runs" "$w" "$build/program/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7" "$@" <<'PY'
-import os, statistics, sys, time
-tool, runs, w, example = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-wanted = sys.argv[5:]
+  python3 - "$here" "$tool" "$runs" "$w" "$build/program/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7" "$@" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[1])
+from process_timing import measure
+tool, runs, w, example = sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+wanted = sys.argv[6:]
 commands = [
     ("load", [tool, "load", example], None),
     ("import", [tool, "import", os.path.join(w, "liasses.edi"), os.path.join(w, "import.zt7")], os.path.join(w, "import.zt7")),
     ("expert-xml", [tool, "expert-xml", example, os.path.join(w, "expert.xml")], None),
     ("pdf --covers", [tool, "pdf", example, os.path.join(w, "dossier.pdf"), "--covers"], None),
 ]
-null = os.open(os.devnull, os.O_WRONLY)
 for name, argv, fresh in commands:
     if wanted and name.split()[0] not in wanted:
         continue
-    walls, cpus, peaks = [], [], []
-    for _ in range(runs):
-        if fresh and os.path.exists(fresh):
-            os.remove(fresh)
-        start = time.perf_counter()
-        pid = os.fork()
-        if pid == 0:
-            os.dup2(null, 1); os.dup2(null, 2)
-            os.execv(argv[0], argv)
-        _, status, usage = os.wait4(pid, 0)
-        walls.append(time.perf_counter() - start)
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"{name} failed: {' '.join(argv)}")
-        cpus.append(usage.ru_utime + usage.ru_stime)
-        peaks.append(usage.ru_maxrss / 1024)
-    print("%-13s wall %7.3f s   cpu %7.3f s   peak %6.1f MiB" % (name, statistics.median(walls), statistics.median(cpus), statistics.median(peaks)))
+    # An import writes a new dossier each run.
+    figures = measure(argv, runs, (lambda: os.path.exists(fresh) and os.remove(fresh)) if fresh else None)
+    if figures is None:
+        sys.exit(f"{name} failed: {' '.join(argv)}")
+    print("%-13s wall %7.3f s   cpu %7.3f s   peak %6.1f MiB" % ((name,) + figures))
 PY
