@@ -12,6 +12,7 @@
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -56,9 +57,10 @@ int WinColor(std::uint32_t rgb, int automatic) {
 // A cell's padding on each side (the tables' own), twips.
 constexpr int kCellGap = 30;
 
-// A figure as a cell shows it: "1 250", "-3,5", "(12)", "38,0%".
+// A figure as a cell shows it: "1 250", "-3,5", "(12)", "38,0%", "+1,9 pt" (its unit after a
+// no-break space).
 bool IsAmountText(const QString& text) {
-  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?\\s*%?$"));
+  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?(\\s*%|\u00A0\\p{L}+\\.?)?$"));
   return amount.match(text.trimmed()).hasMatch();
 }
 
@@ -68,8 +70,10 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 // forecast's shares of the turnover (a column of unsigned percentages).
 QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
   if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
-    if (col == 6) return QStringLiteral("Var. N-1 / N-2");
-    if (col == 7) return QStringLiteral("Var. N / N-1");
+    // The changes of amounts are relative, those of rates in points: the heading says both.
+    const QString units = u'\n' + shared::LanguageText(9451, "(% ou pt)");
+    if (col == 6) return QStringLiteral("Var. N-1 / N-2") + units;
+    if (col == 7) return QStringLiteral("Var. N / N-1") + units;
     return {};
   }
   for (int r = fromRow; r <= toRow; ++r) {
@@ -78,6 +82,20 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
     return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? QStringLiteral("% CA") : QString();
   }
   return {};
+}
+
+// The history's change of a rate between two years, in points ("+1,9 pt"), where the sheet's
+// change column (6: N-1 / N-2, 7: N / N-1) shows one; any other text as the sheet gives it.
+QString HistoryChange(const TBook& book, int sheet, int row, int col, const QString& text) {
+  if ((col != 6 && col != 7) || text.trimmed().isEmpty() || !SameName(book.SheetName(sheet), QStringLiteral("Historique"))) return text;
+  const int after = col - 2, before = col - 3;
+  const auto rate = [&](int c) { return book.Text(sheet, row, c).trimmed().endsWith(u'%'); };
+  if (!rate(after) || !rate(before)) return text;
+  double points = (book.Number(sheet, row, after) - book.Number(sheet, row, before)) * 100;
+  if (std::abs(points) < 0.05) points = 0;
+  QString figure = QString::number(points, 'f', 1).replace(u'.', u',');
+  if (points > 0) figure.prepend(u'+');
+  return figure + QChar(0x00A0) + shared::LanguageText(9450, "pt");
 }
 
 // A sheet's heading row: a frozen row with its label and a value column filled (the years); the
@@ -384,14 +402,16 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    QString text = book.Text(s, r, firsts[j]);
+    QString text = heading ? book.Text(s, r, firsts[j]) : HistoryChange(book, s, r, firsts[j], book.Text(s, r, firsts[j]));
     // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
     // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
     QStringList lines{text};
     if (heading && j > 0 && text.trimmed().isEmpty()) {
       text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
-      lines = text.split(QStringLiteral(" / "));
+      const QStringList paragraphs = text.split(u'\n');
+      lines = paragraphs.front().split(QStringLiteral(" / "));
       for (qsizetype i = 1; i < lines.size(); ++i) lines[i].prepend(QStringLiteral("/ "));
+      lines += paragraphs.mid(1);
     }
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
@@ -622,6 +642,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       ++k;
       QString text = book.Text(s, r, first);
       if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
+      else if (!isHeading) text = HistoryChange(book, s, r, first, text);
       state.SpanRest = 0;
       const int last = j + 1 < firsts.size() ? firsts[j + 1] - 1 : lastCol;
       for (int c = first + 1; k > 1 && c <= last; ++c)

@@ -364,6 +364,42 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
 }
 
+// The history's change columns: a rate's change in points, an amount's in per cent, each column's
+// heading saying both; read from the PDF with pdftotext -layout.
+TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
+  forms::TFrmReport report;
+  GenerateHistory(report);
+  const QString pdf = Out.filePath(QStringLiteral("variations.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  QString text = PdfText(pdf);
+  text.replace(QChar(0x00A0), u' ');
+  const struct {
+    const char *Label, *Changes;
+  } rows[] = {
+      {"Rentabilité des capitaux propres d'ouverture", "30,6% +25,8% +25,5% +-4,8 pt +-0,[23] pt"},
+      {"Capitaux propres / total du bilan", "48,0% +48,0% +48,0% +0,0 pt +0,0 pt"},
+      {"EBE / chiffre d'affaires", "19,5% +19,5% +19,5% +0,0 pt +0,0 pt"},
+      {"Chiffre d'affaires net", "1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1%"},
+      {"Capitaux propres", "410 000 +451 000 +492 000 +\\+10,0% +\\+9,1%"},
+      {"Endettement financier / capitaux propres", "0,63 +0,63 +0,63 +0,00 +0,00"},
+  };
+  for (const auto& r : rows)
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +") +
+                                                 QString::fromUtf8(r.Changes) + QStringLiteral(" *\\n"))))
+        << r.Label;
+  // No three years of a rate followed by a change in per cent.
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d,\\d% +\\d+,\\d% +\\d+,\\d% +[-+]?\\d+,\\d%"))));
+  // Every page's heading names both units, for each change column.
+  const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+  int headed = 0;
+  for (const QString& page : pages)
+    if (page.contains(QStringLiteral("Exercice"))) {
+      ++headed;
+      EXPECT_EQ(page.count(QStringLiteral("(% ou pt)")), 2) << page.left(600).toStdString();
+    }
+  EXPECT_GT(headed, 5);
+}
+
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
 // break after a table that filled its page, or before an empty part, would leave one).
 TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
