@@ -1088,6 +1088,8 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     n.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), note + QStringLiteral(".pdf"), QStringLiteral("-")});
     n.waitForFinished(60000);
     const QString noteText = QString::fromUtf8(n.readAllStandardOutput());
+    // The company by its name, never the dossier's file.
+    EXPECT_FALSE(noteText.contains(QFileInfo(dossier).completeBaseName())) << noteText.left(800).toStdString();
     static const QRegularExpression line(
         QStringLiteral("^\\s*(\\S[^:\\n]*?)(?: :|\\s{2,}) *(-?\\d[\\d \u00A0]*(?:,\\d+)?)[ \u00A0]*(%|jours|fois|ans|k EUR|EUR)"),
         QRegularExpression::MultilineOption);
