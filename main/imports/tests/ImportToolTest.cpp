@@ -3,6 +3,7 @@
 // batch run of the note to PDF on it.
 #include "main/dossier/DossierLock.h"
 #include "main/imports/tests/EdiWriter.h"
+#include "main/output/print/tests/ImportedDossiers.h"
 #include "shared/ExpertXml.h"
 
 #include <QColor>
@@ -1042,10 +1043,18 @@ QString LabelKey(QString label) { return label.toLower().remove(QRegularExpressi
 // basis differs from a dossier name computed otherwise.
 TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
-  for (const char* name : {"Ateliers Vellorin - liasse normale.zt7", "Ateliers Vellorin - liasse simplifiée.zt7"}) {
-    SCOPED_TRACE(name);
+  // The examples, and dossiers imported from a normal return and from simplified ones.
+  QTemporaryDir imported;
+  QStringList dossiers;
+  for (const char* name : {"Ateliers Vellorin - liasse normale.zt7", "Ateliers Vellorin - liasse simplifiée.zt7"})
+    dossiers << QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/") + QString::fromUtf8(name);
+  for (const print::test::TImported& d : print::test::ImportedDossiers(QStringLiteral(ZELVANE_PROGRAM_DIR), imported.path())) {
+    ASSERT_FALSE(d.File.isEmpty()) << d.Company.toStdString();
+    dossiers << d.File;
+  }
+  for (const QString& dossier : dossiers) {
+    SCOPED_TRACE(dossier.toStdString());
     QTemporaryDir dir;
-    const QString dossier = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/") + QString::fromUtf8(name);
     const QString printed = dir.filePath(QStringLiteral("dossier.pdf"));
     ASSERT_EQ(Tool(dir, {QStringLiteral("pdf"), dossier, printed}, QStringLiteral("zvdossier"), 300).Code, 0);
     ASSERT_EQ(Tool(dir, {QStringLiteral("expert-xml"), dossier}).Code, 0);
@@ -1063,17 +1072,26 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     std::map<QString, QList<double>> rows;
     for (auto it = row.globalMatch(dossierText); it.hasNext();) {
       const auto m = it.next();
-      static const QRegularExpression figure(QStringLiteral("-?\\d{1,3}(?: \\d{3})*(?:,\\d+)?"));
+      // A narrow column leaves one space between an amount and the next figure ("117 000 100,0%"):
+      // every run of groups that reads as one figure counts.
       QList<double>& figures = rows[LabelKey(m.captured(1))];
-      for (auto f = figure.globalMatch(m.captured(2)); f.hasNext();) figures << Number(f.next().captured(0));
+      const QStringList groups = m.captured(2).split(u' ', Qt::SkipEmptyParts);
+      static const QRegularExpression head(QStringLiteral("^-?\\d{1,3}(,\\d+)?%?$")), thousands(QStringLiteral("^\\d{3}(,\\d+)?%?$"));
+      for (qsizetype a = 0; a < groups.size(); ++a)
+        for (qsizetype b = a; b < groups.size() && (b == a ? head : thousands).match(groups[b]).hasMatch(); ++b) {
+          figures << Number(groups.mid(a, b - a + 1).join(QString()).remove(u'%'));
+          if (groups[b].contains(u',') || groups[b].endsWith(u'%')) break;
+        }
     }
     // The note's lines "label : figure unit (qualifier)" and the rows of its balance-sheet table.
     QProcess n;
     n.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), note + QStringLiteral(".pdf"), QStringLiteral("-")});
     n.waitForFinished(60000);
     const QString noteText = QString::fromUtf8(n.readAllStandardOutput());
+    // The company by its name, never the dossier's file.
+    EXPECT_FALSE(noteText.contains(QFileInfo(dossier).completeBaseName())) << noteText.left(800).toStdString();
     static const QRegularExpression line(
-        QStringLiteral("^\\s*(\\S[^:\\n]*?)(?: :|\\s{2,}) *(-?\\d[\\d \u00A0]*(?:,\\d+)?)[ \u00A0]*(%|jours|fois|ans|k EUR)"),
+        QStringLiteral("^\\s*(\\S[^:\\n]*?)(?: :|\\s{2,}) *(-?\\d[\\d \u00A0]*(?:,\\d+)?)[ \u00A0]*(%|jours|fois|ans|k EUR|EUR)"),
         QRegularExpression::MultilineOption);
     int compared = 0;
     for (auto it = line.globalMatch(noteText); it.hasNext();) {
@@ -1083,7 +1101,8 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
       ++compared;
       double value = Number(m.captured(2));
       if (m.captured(3) == QLatin1String("k EUR")) value *= 1000;
-      const double tolerance = m.captured(3) == QLatin1String("k EUR") ? 100 : 0.051;
+      // Thousands to a tenth, euros to the unit, rates and days to their decimal.
+      const double tolerance = m.captured(3) == QLatin1String("k EUR") ? 100 : m.captured(3) == QLatin1String("EUR") ? 1 : 0.051;
       const bool equal = std::any_of(found->second.begin(), found->second.end(), [&](double d) { return std::abs(d - value) <= tolerance; });
       EXPECT_TRUE(equal) << m.captured(0).toStdString() << " against " << found->first.toStdString();
     }

@@ -12,6 +12,7 @@
 #include "platform/sheet/core/CellFormat.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -53,14 +54,26 @@ int WinColor(std::uint32_t rgb, int automatic) {
   return int(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
+// A cell's padding on each side (the tables' own), twips.
+constexpr int kCellGap = 30;
+
+// A figure as a cell shows it: "1 250", "-3,5", "(12)", "38,0%", "+1,9 pt" (its unit after a
+// no-break space).
+bool IsAmountText(const QString& text) {
+  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?(\\s*%|\u00A0\\p{L}+\\.?)?$"));
+  return amount.match(text.trimmed()).hasMatch();
+}
+
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The heading of a value column its sheet leaves empty: the history's variation columns, the
 // forecast's shares of the turnover (a column of unsigned percentages).
 QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
   if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
-    if (col == 6) return QStringLiteral("Var. N-1 / N-2");
-    if (col == 7) return QStringLiteral("Var. N / N-1");
+    // The changes of amounts are relative, those of rates in points: the heading says both.
+    const QString units = u'\n' + shared::LanguageText(9451, "(% ou pt)");
+    if (col == 6) return QStringLiteral("Var. N-1 / N-2") + units;
+    if (col == 7) return QStringLiteral("Var. N / N-1") + units;
     return {};
   }
   for (int r = fromRow; r <= toRow; ++r) {
@@ -69,6 +82,20 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
     return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? QStringLiteral("% CA") : QString();
   }
   return {};
+}
+
+// The history's change of a rate between two years, in points ("+1,9 pt"), where the sheet's
+// change column (6: N-1 / N-2, 7: N / N-1) shows one; any other text as the sheet gives it.
+QString HistoryChange(const TBook& book, int sheet, int row, int col, const QString& text) {
+  if ((col != 6 && col != 7) || text.trimmed().isEmpty() || !SameName(book.SheetName(sheet), QStringLiteral("Historique"))) return text;
+  const int after = col - 2, before = col - 3;
+  const auto rate = [&](int c) { return book.Text(sheet, row, c).trimmed().endsWith(u'%'); };
+  if (!rate(after) || !rate(before)) return text;
+  double points = (book.Number(sheet, row, after) - book.Number(sheet, row, before)) * 100;
+  if (std::abs(points) < 0.05) points = 0;
+  QString figure = QString::number(points, 'f', 1).replace(u'.', u',');
+  if (points > 0) figure.prepend(u'+');
+  return figure + QChar(0x00A0) + shared::LanguageText(9450, "pt");
 }
 
 // A sheet's heading row: a frozen row with its label and a value column filled (the years); the
@@ -173,6 +200,8 @@ struct TReportWriter::TState {
   bool TopPending = true;
   bool BottomPending = false;
   bool ValuesRight = false; // every cell right of the labels aligned as the amounts
+  bool Heading = false;     // the heading row: its texts over the amounts' right edge
+  int SpanRest = 0;         // twips of the columns a cell covers after its first
 };
 
 TReportWriter::TReportWriter(TRichTextDocument& tx, dossier::TZelvaneCommentaires& comments) : FTx(tx), FComments(comments) {}
@@ -317,10 +346,14 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
   default: break;
   }
   // An amount written as text (a total) keeps the alignment of the amounts above it.
-  static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?\\s*%?$"));
-  if (align == richtext::alLeft && tableCol > 1 && amount.match(text.trimmed()).hasMatch()) align = richtext::alRight;
+  const bool isAmount = tableCol > 1 && IsAmountText(text);
+  if (align == richtext::alLeft && isAmount) align = richtext::alRight;
   // A column's heading and its texts stand over the amounts' right edge.
   if (align == richtext::alLeft && tableCol > 1 && state.ValuesRight) align = richtext::alRight;
+  if (tableCol > 1 && state.Heading) align = richtext::alRight;
+  // An amount in a cell over several columns stands in its first column, under its heading.
+  const bool inFirst = isAmount && state.SpanRest > 0;
+  if (inFirst) align = richtext::alRight;
   FTx.SetAlignment(align);
   FTx.SetSelText(text.isEmpty() ? QStringLiteral(" ") : text);
   // A new cell has no borders and a white fill: only what differs is set. An edge shared with the
@@ -336,6 +369,7 @@ void TReportWriter::WriteCell(TBook& book, int row, int col, int table, int tabl
   side(richtext::caBottomBorder, sheet::beBottom, state.BottomPending);
   const int fill = f.Fill.Pattern != 0 ? WinColor(f.Fill.Foreground, kWhite) : kWhite;
   if (fill != kWhite) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, richtext::caBackColor, fill);
+  if (inFirst) FTx.SetRichTextCellAttribute(table, tableRow, tableCol, richtext::caRightGap, state.SpanRest + kCellGap);
 }
 
 TReportRow TReportWriter::RecordRow(const TBook& book, int row, int table, int counter, bool& newTable) {
@@ -368,14 +402,16 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    QString text = book.Text(s, r, firsts[j]);
+    QString text = heading ? book.Text(s, r, firsts[j]) : HistoryChange(book, s, r, firsts[j], book.Text(s, r, firsts[j]));
     // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
     // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
     QStringList lines{text};
     if (heading && j > 0 && text.trimmed().isEmpty()) {
       text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
-      lines = text.split(QStringLiteral(" / "));
+      const QStringList paragraphs = text.split(u'\n');
+      lines = paragraphs.front().split(QStringLiteral(" / "));
       for (qsizetype i = 1; i < lines.size(); ++i) lines[i].prepend(QStringLiteral("/ "));
+      lines += paragraphs.mid(1);
     }
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
@@ -407,58 +443,72 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
   return out;
 }
 
-std::vector<int> TReportWriter::ContentWidths(const TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                             const std::vector<int>& firsts, int lastCol, int total) {
-  const int n = int(firsts.size());
+std::vector<int> TReportWriter::SheetGrid(const TBook& book, int lastRow, int codeCol, int lastCol) {
   const int s = book.Sheet();
-  // The sheet's proportions, the label column giving up a part of its width.
-  std::vector<int> widths(n, 0);
-  for (int j = 0; j < n; ++j) {
-    const int to = j + 1 < n ? firsts[j + 1] - 1 : lastCol;
-    for (int c = firsts[j]; c <= to; ++c)
-      if (!book.ColHidden(c)) widths[j] += int(qint64(book.ColWidthTwips(c)) * FUsable / total);
-  }
-  if (n > 1) {
-    const int share = widths[0] * 30 / 100;
-    widths[0] -= share;
-    for (int j = 1; j < n; ++j) widths[j] += share / (n - 1);
-  }
-  // What each column's texts need, in the font each cell is written in; the label column also
-  // its longest word. Each row is measured once per sheet: the tables of a long run of rows all
-  // look down to its end.
-  std::vector<int> need(n, 0);
-  int longestWord = 0;
-  for (int r = fromRow; r <= toRow; ++r) {
+  std::vector<int> need(size_t(lastCol) + 1, 0); // by sheet column, of the cells that start there
+  int label = 0, longestWord = 0;
+  struct TSpan {
+    int First, Last, Need;
+  };
+  std::vector<TSpan> spans; // value cells over several columns
+  for (int r = 1; r <= lastRow; ++r) {
     if (book.RowHidden(r)) continue;
-    const QString c = book.Text(s, r, codeCol);
-    if (c == QLatin1String("-1")) continue;
-    if (c != code) break;
+    const QString code = book.Text(s, r, codeCol);
+    if (code == QLatin1String("-1") || code == QLatin1String("SautDePage")) continue;
+    const std::vector<int> firsts = RowColumns(code, lastCol);
+    if (firsts.size() < 2) continue; // a title over the whole width
     auto it = FRowNeeds.find(r);
-    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts, toRow)).first;
+    if (it == FRowNeeds.end()) it = FRowNeeds.emplace(r, RowNeed(book, r, firsts, lastRow)).first;
     const std::vector<int>& row = it->second;
-    for (int j = 0; j < n; ++j) need[j] = std::max(need[j], row[size_t(j)]);
+    const int n = int(firsts.size());
+    label = std::max(label, row[0]);
     longestWord = std::max(longestWord, row[size_t(n)]);
+    for (int j = 1; j < n; ++j) {
+      const int first = firsts[size_t(j)];
+      if (book.ColHidden(first)) continue; // not written
+      const int last = j + 1 < n ? firsts[size_t(j) + 1] - 1 : lastCol;
+      // An amount over several columns stands in the first, as a text over one column.
+      if (VisibleColumnCount(book, first, last) < 2 || IsAmountText(book.Text(s, r, first))) need[size_t(first)] = std::max(need[size_t(first)], row[size_t(j)]);
+      else spans.push_back({first, last, row[size_t(j)]});
+    }
   }
-  if (n == 1) return {std::max(15, widths[0])};
-  // Values never narrower than their widest text; the label takes what it needs up to half the
-  // text width, the rest going to the values in the sheet's proportions.
-  int valuesNeed = 0, valuesSheet = 0;
-  for (int j = 1; j < n; ++j) {
-    valuesNeed += need[j];
-    valuesSheet += widths[j];
+  // A text over several columns widens the first of them when they are too narrow for it.
+  for (const TSpan& span : spans) {
+    int has = 0;
+    for (int c = span.First; c <= span.Last; ++c)
+      if (!book.ColHidden(c)) has += need[size_t(c)];
+    if (span.Need > has) need[size_t(span.First)] += span.Need - has;
   }
-  int label = std::min(need[0], FUsable / 2);
-  label = std::max({label, longestWord, 15});
+  int valuesNeed = 0, valuesSheet = 0, values = 0;
+  for (int c = 2; c <= lastCol; ++c)
+    if (!book.ColHidden(c)) {
+      valuesNeed += need[size_t(c)];
+      valuesSheet += book.ColWidthTwips(c);
+      ++values;
+    }
+  std::vector<int> grid(size_t(lastCol) + 1, 0);
+  if (values == 0) {
+    grid[1] = FUsable;
+    return grid;
+  }
+  // The label takes what it needs up to half the text width, never less than its longest word;
+  // the rest goes to the values in the sheet's proportions.
+  label = std::max({std::min(label, FUsable / 2), longestWord, 15});
   label = std::min(label, std::max(FUsable - valuesNeed, longestWord));
-  const int rest = std::max(FUsable - label, valuesNeed);
-  std::vector<int> out(n, 0);
-  out[0] = label;
-  int spare = rest - valuesNeed;
-  for (int j = 1; j < n; ++j) {
-    const int extra = valuesSheet > 0 ? int(qint64(spare) * widths[j] / valuesSheet) : spare / (n - 1);
-    out[j] = std::max(15, need[j] + extra);
-  }
-  return out;
+  grid[1] = label;
+  const int spare = std::max(0, FUsable - label - valuesNeed);
+  for (int c = 2; c <= lastCol; ++c)
+    if (!book.ColHidden(c))
+      grid[size_t(c)] = need[size_t(c)] + (valuesSheet > 0 ? int(qint64(spare) * book.ColWidthTwips(c) / valuesSheet) : spare / values);
+  return grid;
+}
+
+std::vector<int> TReportWriter::RowColumns(const QString& code, int lastCol) {
+  std::vector<int> firsts;
+  for (int c : LayoutColumns(code, lastCol))
+    if (c <= lastCol) firsts.push_back(c);
+  if (firsts.empty()) firsts.push_back(1);
+  return firsts;
 }
 
 void TReportWriter::CommentBoxAfter(const TReportRow& data, const QString& rtf) {
@@ -514,6 +564,7 @@ void TReportWriter::AppendSheet(TBook& book) {
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table
   FTx.SetFontSize(10);
+  const std::vector<int> grid = SheetGrid(book, lastRow, codeCol, lastCol);
 
   TState state;
   state.Sheet = s;
@@ -545,11 +596,20 @@ void TReportWriter::AppendSheet(TBook& book) {
     }
     if (newTable || counter % kRowsPerTable == 0) {
       if (table > 0) FinishTable(table, counter - 1, true);
-      firsts.clear();
-      for (int c : LayoutColumns(code, lastCol))
-        if (c <= lastCol) firsts.push_back(c);
-      if (firsts.empty()) firsts.push_back(1);
-      const int n = int(firsts.size());
+      firsts = RowColumns(code, lastCol);
+      // The table's cells: the layout's columns shown, each as wide as the sheet's columns it
+      // covers, so that a column stands at one place in all the sheet's tables.
+      std::vector<int> widths;
+      for (size_t j = 0; j < firsts.size(); ++j) {
+        if (book.ColHidden(firsts[j])) continue;
+        const int last = j + 1 < firsts.size() ? firsts[j + 1] - 1 : lastCol;
+        int width = 0;
+        for (int c = firsts[j]; c <= last; ++c)
+          if (!book.ColHidden(c)) width += grid[size_t(c)];
+        widths.push_back(std::max(15, width));
+      }
+      if (widths.empty()) widths.push_back(std::max(15, FUsable));
+      const int n = int(widths.size());
       // The rows this table will hold, made at once: up to the next layout code, page break or
       // comment box, 49 at most.
       int planned = 0;
@@ -562,8 +622,7 @@ void TReportWriter::AppendSheet(TBook& book) {
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
       }
       table = NewTableAtEnd(n, std::max(planned, 1), true);
-      const std::vector<int> widths = ContentWidths(book, r, lastRow, codeCol, code, firsts, lastCol, total);
-      for (int j = 0; j < n; ++j) FTx.SetRichTextCellAttribute(table, 1, j + 1, richtext::caWidth, std::max(15, widths[j]));
+      for (int j = 0; j < n; ++j) FTx.SetRichTextCellAttribute(table, 1, j + 1, richtext::caWidth, widths[size_t(j)]);
       state.TopPending = true;
       counter = 1;
       newTable = false;
@@ -576,13 +635,22 @@ void TReportWriter::AppendSheet(TBook& book) {
     for (int first : firsts)
       if (!book.ColHidden(first)) lastWritten = first;
     const bool isHeading = heading.Table == 0 && IsHeadingRow(book, s, r, firsts);
-    for (int first : firsts) {
+    state.Heading = isHeading;
+    for (size_t j = 0; j < firsts.size(); ++j) {
+      const int first = firsts[j];
       if (book.ColHidden(first)) continue;
       ++k;
       QString text = book.Text(s, r, first);
       if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
+      else if (!isHeading) text = HistoryChange(book, s, r, first, text);
+      state.SpanRest = 0;
+      const int last = j + 1 < firsts.size() ? firsts[j + 1] - 1 : lastCol;
+      for (int c = first + 1; k > 1 && c <= last; ++c)
+        if (!book.ColHidden(c)) state.SpanRest += grid[size_t(c)];
       WriteCell(book, r, first, table, counter, k, state, text, first == lastWritten);
     }
+    state.Heading = false;
+    state.SpanRest = 0;
     if (isHeading) {
       heading.Table = table;
       heading.Row = counter;

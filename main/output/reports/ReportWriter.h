@@ -100,9 +100,11 @@ private:
   // The data row written at `row` of the sheet, with its comment box when the store holds one.
   TReportRow RecordRow(const sheet::TBook& book, int row, int table, int counter, bool& newTable);
   void CopyFont(const sheet::TCellFormat& format);
-  // The widths (twips) of a table's columns from the texts of its rows in the report's font.
-  std::vector<int> ContentWidths(const sheet::TBook& book, int fromRow, int toRow, int codeCol, const QString& code,
-                                 const std::vector<int>& firsts, int lastCol, int total);
+  // The widths (twips) of the sheet's columns (index 1 to `lastCol`), one set for all its tables:
+  // from the texts of its rows in the report's font.
+  std::vector<int> SheetGrid(const sheet::TBook& book, int lastRow, int codeCol, int lastCol);
+  // The first sheet column of each cell of a row of layout `code`.
+  static std::vector<int> RowColumns(const QString& code, int lastCol);
   // What a row's texts need (twips) in each table column, then its label's longest word; the
   // heading row's texts as written (`lastRow` ends the sheet's rows).
   std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts, int lastRow);

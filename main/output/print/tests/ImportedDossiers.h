@@ -31,8 +31,9 @@ inline QString RunZvdossier(const QString& programDir, const QStringList& argume
   return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError()) + u' ';
 }
 
-// A normal return of two years (one interchange a year) and a simplified return of one year, with
-// a nine-digit SIREN and no legal name; empty File when an import failed.
+// A normal return of two years (one interchange a year), a simplified return of one year and one
+// of two years (balanced), with a SIREN or a SIRET and no legal name; empty File when an import
+// failed.
 inline std::vector<TImported> ImportedDossiers(const QString& programDir, const QString& folder) {
   using imports::testing::TEdiAmount;
   using imports::testing::TEdiReturn;
@@ -60,33 +61,40 @@ inline std::vector<TImported> ImportedDossiers(const QString& programDir, const 
   auto normalForm = [](const QString& code) {
     return QString::fromLatin1(code[0] < u'D' ? "2050" : code[0] < u'F' ? "2051" : code[0] < u'H' ? "2052" : "2053");
   };
-  std::vector<TImported> out;
-  {
-    TImported d{QDir(folder).filePath(QStringLiteral("client42.zt7")), QStringLiteral("MENUISERIE GIRAUD"), 2};
-    for (const auto& [closing, scale] : {std::pair{"20241231", 1.0}, std::pair{"20231231", 0.9}}) {
+  // A dossier from one return a closing date (the amounts scaled for each year), imported one by one.
+  int returns = 0;
+  auto import = [&](TImported d, const QString& siret, const std::vector<std::pair<const char*, double>>& closings, auto boxes) {
+    for (const auto& [closing, scale] : closings) {
       TEdiReturn r;
       r.Name = d.Company;
-      r.Siret = QStringLiteral("518274390");
+      r.Siret = siret;
       r.Closing = QString::fromLatin1(closing);
-      r.Amounts = amounts(normal, scale, normalForm);
-      const QString edi = write(QStringLiteral("liasse-%1.edi").arg(QString::fromLatin1(closing)), r);
+      r.Amounts = boxes(scale);
+      const QString edi = write(QStringLiteral("liasse-%1.edi").arg(++returns), r);
       if (!RunZvdossier(programDir, {QStringLiteral("import"), edi, d.File}).isEmpty()) d.File.clear();
     }
-    out.push_back(d);
-  }
-  {
-    TImported d{QDir(folder).filePath(QStringLiteral("client43.zt7")), QStringLiteral("BOULANGERIE MARTIN"), 1};
-    TEdiReturn r;
-    r.Name = d.Company;
-    r.Siret = QStringLiteral("823456789");
-    r.Closing = QStringLiteral("20241231");
-    // 2033-A: fixed assets, stocks, receivables, cash, capital, result, debts; 2033-B: sales, costs.
-    r.Amounts = amounts("AG 80000;AL 12000;AP 25000;FA 20000;FF 18000;FQ 40000", 1.0, [](const QString&) { return QStringLiteral("2033A"); });
-    r.Amounts += amounts("BA 150000;BC 210000;BE 90000;BJ 60000;BL 110000", 1.0, [](const QString&) { return QStringLiteral("2033B"); });
-    const QString edi = write(QStringLiteral("liasse-simplifiee.edi"), r);
-    if (!RunZvdossier(programDir, {QStringLiteral("import"), edi, d.File}).isEmpty()) d.File.clear();
-    out.push_back(d);
-  }
+    return d;
+  };
+  // 2033-A: fixed assets, stocks, receivables, cash, capital, result, debts; 2033-B: sales, costs.
+  auto simplified = [&](double scale) {
+    return amounts("AG 80000;AL 12000;AP 25000;FA 20000;FF 18000;FQ 40000", scale, [](const QString&) { return QStringLiteral("2033A"); }) +
+           amounts("BA 150000;BC 210000;BE 90000;BJ 60000;BL 110000", scale, [](const QString&) { return QStringLiteral("2033B"); });
+  };
+  std::vector<TImported> out;
+  out.push_back(import({QDir(folder).filePath(QStringLiteral("client42.zt7")), QStringLiteral("MENUISERIE GIRAUD"), 2}, QStringLiteral("518274390"),
+                       {{"20241231", 1.0}, {"20231231", 0.9}}, [&](double scale) { return amounts(normal, scale, normalForm); }));
+  out.push_back(import({QDir(folder).filePath(QStringLiteral("client43.zt7")), QStringLiteral("BOULANGERIE MARTIN"), 1}, QStringLiteral("823456789"),
+                       {{"20241231", 1.0}}, simplified));
+  // An ironworks' balanced accounts in the simplified forms: assets 340 000 = equity 195 000 (a
+  // result of 50 000) + debts 145 000; sales 480 000.
+  auto ironworks = [&](double scale) {
+    return amounts("AC 260000;BC 110000;AF 45000;AJ 95000;AK 12000;AM 38000;FA 50000;FC 5000;FE 90000;FG 50000;FL 60000;FN 55000;FP 30000",
+                   scale, [](const QString&) { return QStringLiteral("2033A"); }) +
+           amounts("BB 420000;BC 60000;BL 150000;BM -4000;BN 70000;BP 9000;BQ 120000;BR 48000;BS 22000;BZ 3000;CB 12000", scale,
+                   [](const QString&) { return QStringLiteral("2033B"); });
+  };
+  out.push_back(import({QDir(folder).filePath(QStringLiteral("client44.zt7")), QStringLiteral("FERRONNERIE DUVAL"), 2}, QStringLiteral("79134682500021"),
+                       {{"20241231", 1.0}, {"20231231", 0.8}}, ironworks));
   return out;
 }
 

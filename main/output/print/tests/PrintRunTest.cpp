@@ -6,6 +6,7 @@
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "PrintTestSupport.h"
+#include "ImportedDossiers.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -158,8 +160,13 @@ TEST_F(PrintRun, EachElementPrintsAtOneSizeOnAllItsPages) {
   const int kinds[] = {ecHistory, ecAnnexes, ecIncome, ecBalance, ecFunding, ecCashFlow,
                        ecRatios, ecTreasuryOp, ecTreasuryNonOp, ecTreasurySummary, ecSeasonality};
   int checked = 0;
-  for (const QString& dossier : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+  // The examples and dossiers imported from a normal and from simplified returns.
+  QTemporaryDir imported;
+  QStringList dossiers{test::ExampleDossier(), test::SimplifiedExampleDossier()};
+  for (const test::TImported& d : test::ImportedDossiers(test::kProgramDir, imported.path())) dossiers << d.File;
+  for (const QString& dossier : dossiers) {
     SCOPED_TRACE(dossier.toStdString());
+    ASSERT_FALSE(dossier.isEmpty());
     shared::ReleaseBooks();
     dossier::LoadDossierForTool(dossier, test::kProgramDir);
     for (const int kind : kinds) {

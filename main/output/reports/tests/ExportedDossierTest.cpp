@@ -1,6 +1,7 @@
 // Every table of a dossier exported to ".xlsx" as a client receives it, read back by openpyxl: the
 // two examples and dossiers imported from a normal and a simplified return.
 #include "ReportTestSupport.h"
+#include "ReportPdfWords.h"
 
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/reports/ReportChoices.h"
@@ -146,6 +147,12 @@ TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
           EXPECT_FALSE(page.contains(QString::fromUtf8(text))) << text;
         if (c.Years < 3) EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(^|\\s)N-2(\\s|$)"))));
       }
+      // Every headed page's figures under their column's heading, each column with figures.
+      const test::TAlignment a = test::FiguresUnderHeadings(test::PdfBoxes(pdf));
+      EXPECT_TRUE(a.Off.isEmpty()) << a.Off.size() << " of " << a.Figures << ": " << a.Off.mid(0, 12).join(QStringLiteral("; ")).toStdString();
+      ASSERT_GE(a.Headed, 1);
+      EXPECT_EQ(a.HeadedPages.back() - a.HeadedPages.front() + 1, a.Headed);
+      for (const auto& [column, figures] : a.Filled) EXPECT_GT(figures, 0) << column.toStdString();
     }
     shared::ReleaseBooks();
   }

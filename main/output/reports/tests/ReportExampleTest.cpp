@@ -1,6 +1,7 @@
 // The report window over the example dossier: every part generated, a comment typed and kept as a
 // model, the report saved as PDF and read back; the "Génération" dialog; the notes report.
 #include "ReportTestSupport.h"
+#include "ReportPdfWords.h"
 
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/DossierLoadForTool.h"
@@ -142,6 +143,15 @@ protected:
     dossier::CellNotes().Clear();
     shared::ReleaseBooks();
   }
+  // The whole report of an example, every part ticked, saved as PDF.
+  static void SaveWholeReport(const char* example, forms::TFrmReport& report, const QString& pdf) {
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(test::ExampleDossier(example), test::kProgramDir);
+    report.ArrangeChoices();
+    ReportChoices().SelectAll();
+    ASSERT_TRUE(report.GenerateAll());
+    ASSERT_TRUE(report.SaveDocument(pdf));
+  }
   // The history alone, its pages numbered in the footer.
   static void GenerateHistory(forms::TFrmReport& report) {
     report.ArrangeChoices();
@@ -268,21 +278,51 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
   EXPECT_EQ(PagesWithoutHeading(pages), std::vector<int>{});
 }
 
+// The history's change columns: a rate's change in points, an amount's in per cent, each column's
+// heading saying both; read from the PDF with pdftotext -layout.
+TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
+  forms::TFrmReport report;
+  GenerateHistory(report);
+  const QString pdf = Out.filePath(QStringLiteral("variations.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  QString text = PdfText(pdf);
+  text.replace(QChar(0x00A0), u' ');
+  const struct {
+    const char *Label, *Changes;
+  } rows[] = {
+      {"Rentabilité des capitaux propres d'ouverture", "30,6% +25,8% +25,5% +-4,8 pt +-0,[23] pt"},
+      {"Capitaux propres / total du bilan", "48,0% +48,0% +48,0% +0,0 pt +0,0 pt"},
+      {"EBE / chiffre d'affaires", "19,5% +19,5% +19,5% +0,0 pt +0,0 pt"},
+      {"Chiffre d'affaires net", "1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1%"},
+      {"Capitaux propres", "410 000 +451 000 +492 000 +\\+10,0% +\\+9,1%"},
+      {"Endettement financier / capitaux propres", "0,63 +0,63 +0,63 +0,00 +0,00"},
+  };
+  for (const auto& r : rows)
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +") +
+                                                 QString::fromUtf8(r.Changes) + QStringLiteral(" *\\n"))))
+        << r.Label;
+  // No three years of a rate followed by a change in per cent.
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d,\\d% +\\d+,\\d% +\\d+,\\d% +[-+]?\\d+,\\d%"))));
+  // Every page's heading names both units, for each change column.
+  const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+  int headed = 0;
+  for (const QString& page : pages)
+    if (page.contains(QStringLiteral("Exercice"))) {
+      ++headed;
+      EXPECT_EQ(page.count(QStringLiteral("(% ou pt)")), 2) << page.left(600).toStdString();
+    }
+  EXPECT_GT(headed, 5);
+}
+
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
 // break after a table that filled its page, or before an empty part, would leave one).
 TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
   for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
     SCOPED_TRACE(example);
-    const QString file = test::ExampleDossier(example);
-    if (!QFileInfo::exists(file)) continue;
-    shared::ReleaseBooks();
-    dossier::LoadDossierForTool(file, test::kProgramDir);
+    if (!QFileInfo::exists(test::ExampleDossier(example))) continue;
     forms::TFrmReport report;
-    report.ArrangeChoices();
-    ReportChoices().SelectAll();
-    ASSERT_TRUE(report.GenerateAll());
     const QString pdf = Out.filePath(QStringLiteral("%1.pdf").arg(QString::fromUtf8(example)));
-    ASSERT_TRUE(report.SaveDocument(pdf));
+    ASSERT_NO_FATAL_FAILURE(SaveWholeReport(example, report, pdf));
     const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
     // Every page the layout made reached the file (how many depends on the fonts).
     ASSERT_GT(pages.size(), 1u);
@@ -293,6 +333,27 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
     EXPECT_EQ(empty, std::vector<int>{}) << pages.size() << " pages";
     if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
       QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+  }
+}
+
+// The whole report of each example: the history's and the forecast's figures stand under their
+// column's heading on every page, before and after each break (the heading repeated there), as
+// wide as the tables of the same sheet on other pages.
+TEST_F(ReportExample, FiguresStayUnderTheirHeadingsAcrossBreaks) {
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    if (!QFileInfo::exists(test::ExampleDossier(example))) continue;
+    forms::TFrmReport report;
+    const QString pdf = Out.filePath(QStringLiteral("aligned.pdf"));
+    ASSERT_NO_FATAL_FAILURE(SaveWholeReport(example, report, pdf));
+    const test::TAlignment a = test::FiguresUnderHeadings(test::PdfBoxes(pdf));
+    EXPECT_TRUE(a.Off.isEmpty()) << a.Off.size() << " of " << a.Figures << ": " << a.Off.mid(0, 12).join(QStringLiteral("; ")).toStdString();
+    EXPECT_GT(a.Figures, 500);
+    // The history over several pages, the components and the general factors: each page headed.
+    ASSERT_GE(a.Headed, 4);
+    EXPECT_EQ(a.HeadedPages.back() - a.HeadedPages.front() + 1, a.Headed);
+    // Every column headed holds figures.
+    for (const auto& [column, figures] : a.Filled) EXPECT_GT(figures, 0) << column.toStdString();
   }
 }
 
