@@ -61,13 +61,13 @@ TCompanyFrame TYearSelection::ReadFrame(vendor::IVendorLibrary& lib, const QStri
   f.Info << value(QStringLiteral("-20")) + QStringLiteral(" - ") +
                 (closing.isEmpty() ? shared::LanguageText(9283, "Pas d'exercice disponible")
                                    : shared::LanguageText(9284, "Dernière clôture : %1").arg(closing)) +
-                QStringLiteral(" - CA : ") + Formatted(value(european ? QStringLiteral("OPRE") : QStringLiteral("FR"), 3)) +
-                QStringLiteral(" kEUR - Effectif : ") + Formatted(value(european ? QStringLiteral("EMPL") : QStringLiteral("YP")));
-  f.Info << QStringLiteral("N° SIRET : ") + value(european ? QStringLiteral("IDNR") : QStringLiteral("-10"));
-  f.Info << QStringLiteral("APE 2008 : ") + value(QStringLiteral("NAF2")) + QStringLiteral(" (") +
-                value(QStringLiteral("LIBNAF2")) + QLatin1Char(')');
-  f.Info << QStringLiteral("APE 2003 : ") + value(QStringLiteral("NAF")) + QStringLiteral(" (") +
-                FixVendorAccents(value(QStringLiteral("LIBNAF"))) + QLatin1Char(')');
+                shared::LanguageText(9213, " - CA : %1 kEUR - Effectif : %2")
+                    .arg(Formatted(value(european ? QStringLiteral("OPRE") : QStringLiteral("FR"), 3)),
+                         Formatted(value(european ? QStringLiteral("EMPL") : QStringLiteral("YP"))));
+  f.Info << shared::LanguageText(9214, "N° SIRET : %1").arg(value(european ? QStringLiteral("IDNR") : QStringLiteral("-10")));
+  const QString ape = shared::LanguageText(9215, "APE %1 : %2 (%3)");
+  f.Info << ape.arg(QStringLiteral("2008"), value(QStringLiteral("NAF2")), value(QStringLiteral("LIBNAF2")));
+  f.Info << ape.arg(QStringLiteral("2003"), value(QStringLiteral("NAF")), FixVendorAccents(value(QStringLiteral("LIBNAF"))));
   const QString consol = value(european ? QStringLiteral("CONSOL") : QStringLiteral("-51"));
   f.Consolidation = (europeanConsolidation ? consol.startsWith(QLatin1Char('C')) : IsConsolidated(consol))
                         ? shared::LanguageText(9285, "Comptes consolidés")
@@ -79,7 +79,7 @@ TCompanyFrame TYearSelection::ReadFrame(vendor::IVendorLibrary& lib, const QStri
     const QString date = get(european ? QStringLiteral("STATDATE") : QStringLiteral("-80"), 3, year);
     if (Missing(months) || Missing(date)) continue;
     const QDate d = ParseVendorDate(date);
-    f.Items << TYearItem{(d.isValid() ? ShortDate(d) : date) + QStringLiteral(" (") + months + QStringLiteral(" mois)"),
+    f.Items << TYearItem{shared::LanguageText(9216, "%1 (%2 mois)").arg(d.isValid() ? ShortDate(d) : date, months),
                          offset + 10};
   }
   if (f.Items.size() == 2) f.Items = {TYearItem{NoYearText(), 0}};
