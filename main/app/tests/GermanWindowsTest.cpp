@@ -488,7 +488,9 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
   const QSet<QString> same = {QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("ZELVANE"), QStringLiteral("Euro"),
                               QStringLiteral("EUR"), QStringLiteral("1 EUR"), QStringLiteral("1 EUR ="), QStringLiteral("Excel"),
                               QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
-                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom")};
+                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom"),
+                              QStringLiteral("KorvaNembra"), QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("N-3"),
+                              QStringLiteral("N-4"), QStringLiteral("N-5")};
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -504,6 +506,14 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TAccessForm), W(TCGAForm), W(TfrmNembra), W(TBlocsRetraitementDlg),
 #undef W
       {"TSelectTrevix", YearChoiceTexts},
+      {"TKorvaNembra and its list",
+       [] {
+         TKorvaNembra w;
+         TfrmListeKorvaNembra list(w);
+         Grab(w);
+         Grab(list);
+         return VisibleTexts(w) + VisibleTexts(list);
+       }},
       {"TDetectMultiEntreprises",
        [] {
          dossier::TDetectMultiEntreprises w(nullptr, nullptr);
