@@ -58,6 +58,8 @@
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
+#include "main/dossier/NewDossier.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
@@ -632,4 +634,32 @@ TEST_F(GermanWindows, ImportMessagesFollowTheLanguage) {
     }
     EXPECT_EQ(analysis::RestatementBlocks()[2].Shown().toStdString(), c.Block);
   }
+}
+
+// A dossier created in the running program with German chosen: the program's own reset of the
+// parameters, then the German scenario and forecast-year titles, in the book and in the saved file.
+TEST_F(GermanWindows, ANewDossierStoresGermanTitles) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  ui::SetPlatformLanguage(3);
+  app::TZelvaneHistPrev main;
+  QElapsedTimer started;
+  started.start();
+  while (!main.StartUpComplete() && started.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QTemporaryDir folder;
+  dossier::TNewDossierChoices c;
+  c.History = true;
+  c.Forecast = true;
+  c.Directory = folder.path();
+  c.Name = QStringLiteral("Bäckerei Brandt");
+  ASSERT_TRUE(dossier::CreateNewDossier(c));
+  const auto title = [](const char* code) { return params::GetParamTextAt(QString::fromLatin1(code), 0).toStdString(); };
+  EXPECT_EQ(title("10010000700"), "Hypothese");
+  EXPECT_EQ(title("10010000730"), "optimistisch");
+  EXPECT_EQ(title("10010000760"), "Planung");
+  EXPECT_EQ(title("10010000790"), "N+1");
+  QFile saved(dossier::DossierFilePath(c.Directory, c.Name));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString file = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(file.contains(QStringLiteral("wahrscheinlich")));
+  EXPECT_FALSE(file.contains(QStringLiteral("Hypothèse")));
 }
