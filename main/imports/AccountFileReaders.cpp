@@ -398,7 +398,7 @@ namespace {
 // The note's first words in the interface language; a note written in the other language is known too.
 QString IncompleteNote() { return shared::LanguageText(9309, "Total incomplet"); }
 bool IsIncompleteNote(const QString& note) {
-  return note.startsWith(IncompleteNote()) || note.startsWith(QLatin1String("Total incomplet")) || note.startsWith(QLatin1String("Unvollständige Summe"));
+  return note.startsWith(IncompleteNote()) || note.startsWith(QLatin1String("Total incomplet")) || note.startsWith(QStringLiteral("Unvollständige Summe"));
 }
 } // namespace
 
