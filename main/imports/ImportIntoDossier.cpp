@@ -187,7 +187,7 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   hist("SIRET", id);
   hist("-12", first("-12"));
   FHost.SetHistCodeValue(QStringLiteral("Div1030"), column,
-                         Value(QStringLiteral("CONSOL")) == QLatin1String("Données consolidées") ? QStringLiteral("1") : QStringLiteral("0"));
+                         Value(QStringLiteral("CONSOL")) == QStringLiteral("Données consolidées") ? QStringLiteral("1") : QStringLiteral("0"));
   // 6.3
   FHost.SetParamValue(10010004510 + 10 * i, QStringLiteral("1"));
   // 6.4
