@@ -115,19 +115,21 @@ std::optional<bool> MaskingSwitch(sheet::TBook& history) {
   return history.Number(1, row, col) != -1;
 }
 
+QString TRestatementBlock::Shown() const { return shared::LanguageText(TextId, Caption); }
+
 const std::array<TRestatementBlock, kRestatementBlocks>& RestatementBlocks() {
   static const std::array<TRestatementBlock, kRestatementBlocks> blocks{{
-      {"Au Bilan", "60000"},
-      {"Au compte de résultat", "61000"},
-      {"Crédit-bail", "62000"},
-      {"Effets portés à l'escompte non échus", "63000"},
-      {"Comptes d'associés", "64000"},
-      {"Autres charges et charges externes (hors personnel extérieur à l'entreprise)", "65000"},
-      {"Subventions d'exploitation", "66000-1000"},
-      {"Reprises sur amortissements et provisions, transferts de charges", "66000-2000"},
-      {"Autres charges avec les dotations", "66000-3000"},
-      {"Provisions", "66000"},
-      {"Personnel extérieur à l'entreprise", "65000-1000"},
+      {"Au Bilan", "60000", 9340},
+      {"Au compte de résultat", "61000", 9341},
+      {"Crédit-bail", "62000", 9342},
+      {"Effets portés à l'escompte non échus", "63000", 9343},
+      {"Comptes d'associés", "64000", 9344},
+      {"Autres charges et charges externes (hors personnel extérieur à l'entreprise)", "65000", 9345},
+      {"Subventions d'exploitation", "66000-1000", 9346},
+      {"Reprises sur amortissements et provisions, transferts de charges", "66000-2000", 9347},
+      {"Autres charges avec les dotations", "66000-3000", 9348},
+      {"Provisions", "66000", 9349},
+      {"Personnel extérieur à l'entreprise", "65000-1000", 9350},
   }};
   return blocks;
 }

@@ -41,8 +41,11 @@ void SetMaskingSwitch(sheet::TBook& history, bool hide);
 std::optional<bool> MaskingSwitch(sheet::TBook& history);
 
 struct TRestatementBlock {
-  const char* Caption;
+  const char* Caption; // French
   const char* Column;
+  int TextId;          // the caption in the language library
+  // The caption in the interface language.
+  QString Shown() const;
 };
 inline constexpr int kRestatementBlocks = 11;
 const std::array<TRestatementBlock, kRestatementBlocks>& RestatementBlocks();

@@ -121,6 +121,26 @@ QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, con
           {10010004320LL, Bool(!c.Forecast)}};
 }
 
+QList<TParamValue> NewDossierTitles() {
+  struct TTitle {
+    qint64 Code;
+    int Id;
+    const char* French;
+  };
+  static const TTitle titles[] = {{10010000700LL, 9360, "Hypothèse"},  {10010000710LL, 9360, "Hypothèse"},
+                                  {10010000720LL, 9360, "Hypothèse"},  {10010000730LL, 9361, "optimiste"},
+                                  {10010000740LL, 9362, "probable"},   {10010000750LL, 9363, "pessimiste"},
+                                  {10010000760LL, 9364, "Prévision"},  {10010000770LL, 9364, "Prévision"},
+                                  {10010000780LL, 9364, "Prévision"}};
+  QList<TParamValue> values;
+  for (const TTitle& t : titles) {
+    const QString french = QString::fromUtf8(t.French);
+    const QString shown = shared::LanguageText(t.Id, french);
+    if (shown != french && params::GetParamTextAt(QString::number(t.Code), 0) == french) values.append({t.Code, shown});
+  }
+  return values;
+}
+
 bool CreateNewDossier(const TNewDossierChoices& c) {
   if (!SettleModifiedDossier()) return false;
   IDossierServices& services = DossierServices();
@@ -187,6 +207,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   services.SetDossierName(c.Name);
   if (c.Valuation) services.RazPart(5);
   WriteParams(NewDossierIdentityParameters(c, QDate::currentDate()));
+  WriteParams(NewDossierTitles());
   services.ProgressStep();
   services.SetReadOnly(false);
   if (c.Forecast) services.Recalculate();

@@ -51,6 +51,9 @@ struct TParamValue {
 };
 QList<TParamValue> NewDossierModuleParameters(const TNewDossierChoices& c);
 QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, const QDate& today);
+// The scenario and forecast-year titles a new dossier starts with, in the interface language: each
+// title whose parameter still holds the shipped French word. A stored dossier keeps its own.
+QList<TParamValue> NewDossierTitles();
 
 // "Terminer": turns the open books into an empty dossier of the chosen modules and saves it. False
 // when the save question was cancelled (nothing changed). A failure raises after the

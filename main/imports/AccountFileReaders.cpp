@@ -1,4 +1,5 @@
 #include "main/imports/AccountFileReaders.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/CellNotes.h"
 #include "main/imports/ImportError.h"
@@ -114,7 +115,7 @@ QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary)
     const QString& line = lines[i];
     if (line.startsWith(QLatin1String("IDFe                        530025A"))) {
       const QString unit = UnitCode(Tail(line, 59));
-      if (unit.isEmpty()) warnings << QStringLiteral("Unité inconnue ligne %1 : %2").arg(i + 1).arg(Tail(line, 59));
+      if (unit.isEmpty()) warnings << shared::LanguageText(9300, "Unité inconnue ligne %1 : %2").arg(i + 1).arg(Tail(line, 59));
       else if (!dictionary.Contains(unit)) dictionary.Add(unit, QStringLiteral(" "));
     }
     for (const TIdentity& id : identity)
@@ -129,7 +130,7 @@ QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary)
     const QString raw = Tail(line, 53);
     if (raw.isEmpty()) continue;
     if (!AmountOfText(raw, amount)) {
-      warnings << QStringLiteral("Montant illisible ligne %1 (case %2) : %3").arg(i + 1).arg(box, raw);
+      warnings << shared::LanguageText(9301, "Montant illisible ligne %1 (case %2) : %3").arg(i + 1).arg(box, raw);
       continue;
     }
     dictionary.Add(box, kWordMark + amount);
@@ -139,7 +140,7 @@ QStringList ReadEtafiText(const QByteArray& data, TImportDictionary& dictionary)
 
 QStringList ReadEtafiFile(const QString& path, TImportDictionary& dictionary) {
   const QByteArray data = ReadImportFile(path);
-  if (data.contains('\0')) throw EImportError(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(path));
+  if (data.contains('\0')) throw EImportError(shared::LanguageText(9316, "Le fichier %1 n'est pas un fichier texte.").arg(path));
   return ReadEtafiText(data, dictionary);
 }
 
@@ -183,7 +184,7 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
   dictionary.Clear();
   const QStringList missing = WinnersMissingFiles(folder, prefix);
   if (!missing.isEmpty())
-    throw EImportError(QStringLiteral("Fichiers WINNER absents du répertoire %1 : %2").arg(folder, missing.join(QStringLiteral(", "))));
+    throw EImportError(shared::LanguageText(9317, "Fichiers WINNER absents du répertoire %1 : %2").arg(folder, missing.join(QStringLiteral(", "))));
   QStringList warnings;
   dictionary.Add(QStringLiteral("NMOIS"), QStringLiteral("12"));
   const QStringList identity = TextLines(ReadImportFile(FindInFolder(folder, QString(prefix) + QLatin1String(kWinnersIdentity))));
@@ -222,7 +223,7 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
         if (raw.isEmpty() || dictionary.Contains(key)) continue;
         QString amount;
         if (!AmountOfText(raw, amount)) {
-          warnings << QStringLiteral("%1 ligne %2 : montant illisible pour %3 : %4").arg(QFileInfo(path).fileName()).arg(l + 1).arg(key, raw);
+          warnings << shared::LanguageText(9302, "%1 ligne %2 : montant illisible pour %3 : %4").arg(QFileInfo(path).fileName()).arg(l + 1).arg(key, raw);
           continue;
         }
         dictionary.Add(key, amount);
@@ -315,7 +316,7 @@ QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QStri
     const QString key = editions.HistoryKey(edition.Year, v.Key());
     if (key.isEmpty()) {
       store.Refused[v.Formulaire] << QStringLiteral("%1 (%2)").arg(v.Key(), v.Valeur);
-      warnings << QStringLiteral("Case %1 (montant %2) : son sens dans l'édition %3 des formulaires n'est pas connu ; non reprise")
+      warnings << shared::LanguageText(9303, "Case %1 (montant %2) : son sens dans l'édition %3 des formulaires n'est pas connu ; non reprise")
                       .arg(v.Key(), v.Valeur)
                       .arg(edition.Year);
       continue;
@@ -347,22 +348,22 @@ QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QStri
     double sum = 0;
     for (const QString& part : p.Parts) {
       if (taken.contains(part) || !values.contains(part)) continue;
-      named << QStringLiteral("%1 (montant %2)").arg(part, values[part]);
+      named << shared::LanguageText(9304, "%1 (montant %2)").arg(part, values[part]);
       sum += values[part].toDouble();
       taken.insert(part);
     }
     if (named.isEmpty()) continue;
-    warnings << QStringLiteral("Cases %1, %2 : l'historique n'en garde que le total %3").arg(named.join(QStringLiteral(", ")), p.Text, p.Total);
+    warnings << shared::LanguageText(9305, "Cases %1, %2 : l'historique n'en garde que le total %3").arg(named.join(QStringLiteral(", ")), p.Shown(), p.Total);
     bool ok = false;
     const double total = values.value(p.Total).toDouble(&ok);
     if (ok && named.size() == p.Parts.size() && std::abs(total - sum) >= 0.5)
-      warnings << QStringLiteral("Total %1 : le fichier porte %2, ses parties %3 font %4 (écart %5)")
+      warnings << shared::LanguageText(9306, "Total %1 : le fichier porte %2, ses parties %3 font %4 (écart %5)")
                       .arg(p.Total, values.value(p.Total), p.Parts.join(QStringLiteral(", ")), AmountWords(sum), AmountWords(total - sum));
   }
   for (const QString& key : order) {
     if (taken.contains(key)) continue;
     if (computed.contains(key)) store.Totals.insert(key, values[key]);
-    else warnings << QStringLiteral("Case %1 inconnue de l'historique (montant %2) : non reprise").arg(key, values[key]);
+    else warnings << shared::LanguageText(9307, "Case %1 inconnue de l'historique (montant %2) : non reprise").arg(key, values[key]);
   }
   return warnings;
 }
@@ -394,8 +395,12 @@ void MergeReturnWords(const QList<TImportDictionary>& returns, TImportDictionary
 }
 
 namespace {
-const QString kIncompleteNote = QStringLiteral("Total incomplet");
+// The note's first words in the interface language; a note written in the other language is known too.
+QString IncompleteNote() { return shared::LanguageText(9309, "Total incomplet"); }
+bool IsIncompleteNote(const QString& note) {
+  return note.startsWith(IncompleteNote()) || note.startsWith(QLatin1String("Total incomplet")) || note.startsWith(QStringLiteral("Unvollständige Summe"));
 }
+} // namespace
 
 QStringList FinishReturnColumn(sheet::TBook& history, int column, const QString& closing, const TReturnStore& store) {
   QStringList warnings;
@@ -419,18 +424,18 @@ QStringList FinishReturnColumn(sheet::TBook& history, int column, const QString&
     if (const auto file = store.Totals.constFind(total); file != store.Totals.constEnd()) {
       const double computed = history.Number(1, r, target);
       if (std::abs(computed - file->toDouble()) >= 0.5)
-        warnings << QStringLiteral("Total %1 : le fichier porte %2, l'historique calcule %3 (écart %4)")
+        warnings << shared::LanguageText(9308, "Total %1 : le fichier porte %2, l'historique calcule %3 (écart %4)")
                         .arg(total, *file, AmountWords(computed), AmountWords(file->toDouble() - computed));
     }
     // The note of a total whose form lost boxes.
     dossier::TCellNotes& notes = dossier::CellNotes();
     if (const auto refused = store.Refused.constFind(form); refused != store.Refused.constEnd())
       notes.SetNote(history, 1, r, target,
-                    QStringLiteral("%1 (exercice clos le %2) : cases de sens inconnu dans l'édition %3 des formulaires, non reprises : %4")
-                        .arg(kIncompleteNote, closing)
+                    shared::LanguageText(9310, "%1 (exercice clos le %2) : cases de sens inconnu dans l'édition %3 des formulaires, non reprises : %4")
+                        .arg(IncompleteNote(), closing)
                         .arg(store.Edition)
                         .arg(refused->join(QStringLiteral(", "))));
-    else if (notes.Note(history, 1, r, target).startsWith(kIncompleteNote))
+    else if (IsIncompleteNote(notes.Note(history, 1, r, target)))
       notes.SetNote(history, 1, r, target, QString());
   }
   return warnings;
@@ -444,9 +449,9 @@ QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary) {
   try {
     sheet::ReadBookFile(path, book, format);
   } catch (const std::exception& e) {
-    throw EImportError(QStringLiteral("Impossible de lire le classeur BEIC %1 : %2").arg(path, QString::fromStdString(e.what())));
+    throw EImportError(shared::LanguageText(9318, "Impossible de lire le classeur BEIC %1 : %2").arg(path, QString::fromStdString(e.what())));
   }
-  if (book.SheetCount() < 1) throw EImportError(QStringLiteral("Le classeur BEIC %1 n'a aucune feuille.").arg(path));
+  if (book.SheetCount() < 1) throw EImportError(shared::LanguageText(9319, "Le classeur BEIC %1 n'a aucune feuille.").arg(path));
   const sheet::TSheet& sheet = book.Sheet(1);
   QString name = CellText(sheet, 1, 2);
   if (name.isEmpty()) name = QFileInfo(path).completeBaseName();
@@ -463,7 +468,7 @@ QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary) {
       const QString t = CellText(sheet, r, c);
       QString amount;
       if (!t.isEmpty() && !AmountOfText(t, amount))
-        warnings << QStringLiteral("Ligne %1, colonne %2 : montant illisible : %3").arg(r).arg(c).arg(t);
+        warnings << shared::LanguageText(9311, "Ligne %1, colonne %2 : montant illisible : %3").arg(r).arg(c).arg(t);
       value += m + amount;
     }
     dictionary.Add(key, value);

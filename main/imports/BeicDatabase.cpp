@@ -1,4 +1,5 @@
 #include "main/imports/BeicDatabase.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/FileInfos.h"
 #include "main/imports/HistoryValues.h"
@@ -199,7 +200,7 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
   host.FinalFormatting(1);
   host.SetModified();
   if (!years.Older.isEmpty())
-    host.ShowError(QStringLiteral("Exercices plus anciens non chargés (trois colonnes d'historique) : %1").arg(years.Older.join(QStringLiteral(", "))));
+    host.ShowError(shared::LanguageText(9212, "Exercices plus anciens non chargés (trois colonnes d'historique) : %1").arg(years.Older.join(QStringLiteral(", "))));
   return true;
 }
 

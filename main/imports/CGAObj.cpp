@@ -1,4 +1,5 @@
 #include "main/imports/CGAObj.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
@@ -81,7 +82,7 @@ TCGAObj::TCGAObj(const TSettings& settings) : FFile(settings.Base) {
   Simplifie = true;
   if (!QFileInfo(FFile).isFile()) throw EDataSource(QStringLiteral("Base CGA introuvable : ") + QDir::toNativeSeparators(FFile));
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
-    throw EDataSource(QStringLiteral("Le pilote Firebird (QIBASE) n'est pas installé : base CGA ") + QDir::toNativeSeparators(FFile));
+    throw EDataSource(shared::LanguageText(9226, "Le pilote Firebird (QIBASE) n'est pas installé : base CGA %1").arg(QDir::toNativeSeparators(FFile)));
   PrivateLockFolder();
   Utf8FileNames();
   FConnection = QStringLiteral("cga-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -95,7 +96,7 @@ TCGAObj::TCGAObj(const TSettings& settings) : FFile(settings.Base) {
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(FConnection);
     FConnection.clear();
-    throw EDataSource(QStringLiteral("La base CGA %1 ne peut être ouverte : %2").arg(QDir::toNativeSeparators(FFile), why));
+    throw EDataSource(shared::LanguageText(9227, "La base CGA %1 ne peut être ouverte : %2").arg(QDir::toNativeSeparators(FFile), why));
   }
 }
 
@@ -130,7 +131,7 @@ void TCGAObj::Open(const QString& siren) {
 
 void TCGAObj::LoadExercice(const QString& date) {
   const QDate d = ParseDate(date);
-  if (!d.isValid()) throw EDataSource(QStringLiteral("Date de clôture invalide : ") + date);
+  if (!d.isValid()) throw EDataSource(shared::LanguageText(9228, "Date de clôture invalide : %1").arg(date));
   QSqlQuery q(QSqlDatabase::database(FConnection, false));
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("select * from tabledata where siret = ? and dateclot = ?"));
@@ -138,7 +139,7 @@ void TCGAObj::LoadExercice(const QString& date) {
   q.addBindValue(d);
   if (!q.exec())
     throw EDataSource(QStringLiteral("Base CGA %1 illisible : %2").arg(QDir::toNativeSeparators(FFile), q.lastError().databaseText()));
-  if (!q.next()) throw EDataSource(QStringLiteral("Exercice %1 introuvable pour %2").arg(date, Siren));
+  if (!q.next()) throw EDataSource(shared::LanguageText(9229, "Exercice %1 introuvable pour %2").arg(date, Siren));
   FRecord.Clear();
   const QSqlRecord r = q.record();
   for (int i = 0; i < r.count(); ++i) FRecord.Add(r.fieldName(i), Text(q.value(i)));

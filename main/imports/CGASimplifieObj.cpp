@@ -1,4 +1,5 @@
 #include "main/imports/CGASimplifieObj.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDir>
 
@@ -16,8 +17,8 @@ void TCGASimplifieObj::Open(const QString& member) {
   Siren = member.trimmed();
   bool number = false;
   Siren.toLongLong(&number);
-  if (!number) throw EDataSource(QStringLiteral("Code adhérent invalide : ") + member);
-  if (!FStore.Loaded()) throw EDataSource(QStringLiteral("Aucune base CGA n'est ouverte"));
+  if (!number) throw EDataSource(shared::LanguageText(9230, "Code adhérent invalide : %1").arg(member));
+  if (!FStore.Loaded()) throw EDataSource(shared::LanguageText(9231, "Aucune base CGA n'est ouverte"));
   Exercices = FStore.ClosingDates(Siren);
   if (Exercices.isEmpty())
     throw EDataSource(UnknownCompany(Siren) + QStringLiteral(" (") + QDir::toNativeSeparators(FStore.Path()) + QLatin1Char(')'));
@@ -29,7 +30,7 @@ void TCGASimplifieObj::Open(const QString& member) {
 
 void TCGASimplifieObj::LoadExercice(const QString& date) {
   if (!FStore.SocieteRow(Siren, date))
-    throw EDataSource(QStringLiteral("Exercice %1 introuvable pour l'adhérent %2").arg(date, Siren));
+    throw EDataSource(shared::LanguageText(9232, "Exercice %1 introuvable pour l'adhérent %2").arg(date, Siren));
   SetDateCloture(date);
 }
 

@@ -1,4 +1,5 @@
 #include "main/imports/CgaStore.h"
+#include "shared/LanguageLibrary.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ void TCgaStore::Load(const QString& path, const mdb::TMdbLimits& limits) {
   TMdbTable societe = mdb::ReadMdbTable(path, QStringLiteral("dbo_societe"), limits);
   TMdbTable filiars = mdb::ReadMdbTable(path, QStringLiteral("dbo_filiars"), limits);
   if (societe.Column(kMember) < 0 || societe.Column(kDate) < 0)
-    throw mdb::EMdbError(path, QStringLiteral("la table dbo_societe n'a pas les champs Code_adh et dateclot"));
+    throw mdb::EMdbError(path, shared::LanguageText(9233, "la table dbo_societe n'a pas les champs Code_adh et dateclot"));
   SetTables(std::move(societe), std::move(filiars), path);
 }
 

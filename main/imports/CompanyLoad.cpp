@@ -1,4 +1,5 @@
 #include "main/imports/CompanyLoad.h"
+#include "shared/LanguageLibrary.h"
 #include "platform/text/NumberText.h"
 
 #include "platform/vendor/VendorText.h"
@@ -118,7 +119,7 @@ bool TCompanyLoad::LoadKorvaCompanies(int kind, bool preselected, bool singleSea
   }
   const QList<TExercice> years = FSelection.CollectExercices();
   if (years.size() > limit) {
-    FHost.ShowError(QStringLiteral("Vous ne pouvez sélectionner au plus que %1 exercices").arg(limit));
+    FHost.ShowError(shared::LanguageText(9291, "Vous ne pouvez sélectionner au plus que %1 exercices").arg(limit));
     final.Run();
     return false;
   }
@@ -186,7 +187,7 @@ void TCompanyLoad::LoadYear(int kind, const TExercice& year, int firstData, int 
     // Kind 7: the sheet was zeroed before the loop.
     if (kind == 1 &&
         FHost.AskYesNo(
-            QStringLiteral("Etes-vous sûr de vouloir effacer toutes les données de la colonne %1 \r\nde l'historique ?")
+            shared::LanguageText(9293, "Etes-vous sûr de vouloir effacer toutes les données de la colonne %1 \r\nde l'historique ?")
                 .arg(c))) {
       FHost.SetHourglass(true);
       if (FResetDuringLoad) FHost.ResetHistoryColumn(c);
@@ -227,7 +228,7 @@ void TCompanyLoad::LoadYear(int kind, const TExercice& year, int firstData, int 
   if (year.Identity) WriteIdentity(year, db);
   if (kind == 1) FHost.SetHistCodeValue(QStringLiteral("Div1040"), 1, FHost.HistCodeValue(QStringLiteral("Div1030"), c));
 
-  FHost.ProgressLine(QStringLiteral("Chargement de l'exercice ") + closing + QStringLiteral("..."));
+  FHost.ProgressLine(shared::LanguageText(9294, "Chargement de l'exercice %1...").arg(closing));
   FHost.ProgressStep();
 
   const int divisor = std::max(1, lastRow * years / 14);
@@ -293,8 +294,8 @@ void TCompanyLoad::WriteIdentity(const TExercice& year, const QString& db) {
     const QString v = get(QString::fromUtf8(s.Item));
     if (!NoValue(v) && v > QLatin1String("0")) FHost.SetParamValue(s.Param, v);
   }
-  FHost.SetParamValue(10010000530, QStringLiteral("Métier : ") + get(QStringLiteral("-23")) +
-                                       QStringLiteral(". Couverture géographique : ") + get(QStringLiteral("-69")));
+  FHost.SetParamValue(10010000530, shared::LanguageText(9296, "Métier : %1").arg(get(QStringLiteral("-23"))) +
+                                       shared::LanguageText(9297, ". Couverture géographique : %1").arg(get(QStringLiteral("-69"))));
 }
 
 } // namespace zelvane::imports

@@ -1,6 +1,9 @@
 #include "main/imports/DataObj.h"
+#include "shared/LanguageLibrary.h"
 
 namespace zelvane::imports {
+
+QString TDataObj::UnknownCompany(const QString& number) { return shared::LanguageText(9234, "Entreprise introuvable : %1").arg(number); }
 
 bool TValueTable::Add(const QString& code, const QString& value) {
   const QString key = code.trimmed().toUpper();

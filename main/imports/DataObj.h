@@ -52,7 +52,7 @@ public:
   virtual void LoadExercice(const QString& date) = 0;
 
   QString ExercicesText() const { return Exercices.join(QLatin1Char(';')); }
-  static QString UnknownCompany(const QString& number) { return QStringLiteral("Entreprise introuvable : ") + number; }
+  static QString UnknownCompany(const QString& number);
 };
 
 // Values by code without regard to case; the first value given for a code stays.

@@ -1,4 +1,5 @@
 #include "main/imports/EdiTokenizer.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/ImportError.h"
 
@@ -34,7 +35,7 @@ QString TEdiSegment::Joined(int element, QChar separator) const {
 namespace {
 
 [[noreturn]] void Refuse(const QString& source, const QString& fault) {
-  throw EImportError(QStringLiteral("Le fichier %1 n'est pas un échange EDI valide : %2").arg(source, fault));
+  throw EImportError(shared::LanguageText(9323, "Le fichier %1 n'est pas un échange EDI valide : %2").arg(source, fault));
 }
 
 bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
@@ -82,7 +83,7 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
     ++afterUna;
   }
   if (una.startsWith(QLatin1String("UNA"))) {
-    if (una.size() < 9) Refuse(source, QStringLiteral("l'en-tête UNA est tronqué"));
+    if (una.size() < 9) Refuse(source, shared::LanguageText(9325, "l'en-tête UNA est tronqué"));
     syntax.Component = una[3];
     syntax.Element = una[4];
     syntax.Decimal = una[5];
@@ -96,7 +97,7 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
     for (qsizetype j = i; j < text.size() && head.size() < 3; ++j)
       if (!IsBreak(text[j])) head += text[j];
     if (!head.isEmpty() && head != QLatin1String("UNB"))
-      throw EImportError(QStringLiteral("Le fichier %1 n'est pas une liasse EDI-TDFC : il ne commence pas par un en-tête d'échange (UNA ou UNB).").arg(source));
+      throw EImportError(shared::LanguageText(9324, "Le fichier %1 n'est pas une liasse EDI-TDFC : il ne commence pas par un en-tête d'échange (UNA ou UNB).").arg(source));
   }
   if (syntaxOut) *syntaxOut = syntax;
   store = std::make_shared<TEdiComponents>();
@@ -148,9 +149,9 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
       from = i + 1;
       continue;
     }
-    if (i - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
+    if (i - start >= kMaxEdiSegment) Refuse(source, shared::LanguageText(9326, "un segment dépasse 64 Ko (position %1)").arg(start));
     if (c == release) {
-      if (i + 1 >= text.size()) Refuse(source, QStringLiteral("le fichier s'arrête sur un caractère d'échappement"));
+      if (i + 1 >= text.size()) Refuse(source, shared::LanguageText(9327, "le fichier s'arrête sur un caractère d'échappement"));
       copy(i);
       written[used++] = chars[i + 1];
       ++i;
@@ -171,8 +172,8 @@ QList<TEdiSegment> Tokenize(const QByteArray& data, const QString& source, TEdiS
       }
     }
   }
-  if (!atStart && text.size() - start >= kMaxEdiSegment) Refuse(source, QStringLiteral("un segment dépasse 64 Ko (position %1)").arg(start));
-  if (!atStart) Refuse(source, QStringLiteral("le dernier segment n'a pas de terminateur (fichier tronqué)"));
+  if (!atStart && text.size() - start >= kMaxEdiSegment) Refuse(source, shared::LanguageText(9326, "un segment dépasse 64 Ko (position %1)").arg(start));
+  if (!atStart) Refuse(source, shared::LanguageText(9328, "le dernier segment n'a pas de terminateur (fichier tronqué)"));
   out.Chars.truncate(used);
   for (TEdiSegment& segment : segments) segment.FText = store;
   return segments;
@@ -190,21 +191,21 @@ TEdiInterchangeData ReadEdiInterchange(const QByteArray& data, const QString& so
   std::shared_ptr<TEdiComponents> store;
   QList<TEdiSegment> segments = Tokenize(data, source, &result.Syntax, store);
   if (segments.isEmpty() || segments.first().Tag != QLatin1String("UNB"))
-    Refuse(source, QStringLiteral("pas de segment UNB au début"));
+    Refuse(source, shared::LanguageText(9329, "pas de segment UNB au début"));
   result.CharacterSet = segments.first().Value(1, 0);
   DecodeCharacterSet(*store, result.CharacterSet);
-  if (segments.last().Tag != QLatin1String("UNZ")) Refuse(source, QStringLiteral("pas de segment UNZ à la fin"));
+  if (segments.last().Tag != QLatin1String("UNZ")) Refuse(source, shared::LanguageText(9330, "pas de segment UNZ à la fin"));
   TEdiMessage* message = nullptr;
   for (int s = 1; s + 1 < segments.size(); ++s) {
     TEdiSegment& seg = segments[s];
     if (seg.Tag == QLatin1String("UNH")) {
-      if (message) Refuse(source, QStringLiteral("message %1 sans segment UNT").arg(result.Messages.size()));
+      if (message) Refuse(source, shared::LanguageText(9331, "message %1 sans segment UNT").arg(result.Messages.size()));
       result.Messages.append(TEdiMessage());
       message = &result.Messages.last();
     }
     if (!message) {
       if (seg.Tag == QLatin1String("UNG") || seg.Tag == QLatin1String("UNE")) continue;
-      Refuse(source, QStringLiteral("segment %1 hors d'un message").arg(seg.Tag));
+      Refuse(source, shared::LanguageText(9332, "segment %1 hors d'un message").arg(seg.Tag));
     }
     message->Segments << std::move(seg);
     const TEdiSegment& last = message->Segments.last();
@@ -212,16 +213,16 @@ TEdiInterchangeData ReadEdiInterchange(const QByteArray& data, const QString& so
       bool ok = false;
       const int count = last.Value(1).toInt(&ok);
       if (!ok || count != message->Segments.size())
-        Refuse(source, QStringLiteral("le segment UNT du message %1 compte %2 segments, le message en a %3")
+        Refuse(source, shared::LanguageText(9333, "le segment UNT du message %1 compte %2 segments, le message en a %3")
                            .arg(result.Messages.size()).arg(last.Value(1)).arg(message->Segments.size()));
       message = nullptr;
     }
   }
-  if (message) Refuse(source, QStringLiteral("message %1 sans segment UNT (fichier tronqué)").arg(result.Messages.size()));
+  if (message) Refuse(source, shared::LanguageText(9334, "message %1 sans segment UNT (fichier tronqué)").arg(result.Messages.size()));
   bool ok = false;
   const int declared = segments.last().Value(1).toInt(&ok);
   if (ok && declared != result.Messages.size())
-    Refuse(source, QStringLiteral("le segment UNZ annonce %1 messages, le fichier en a %2").arg(declared).arg(result.Messages.size()));
+    Refuse(source, shared::LanguageText(9335, "le segment UNZ annonce %1 messages, le fichier en a %2").arg(declared).arg(result.Messages.size()));
   return result;
 }
 

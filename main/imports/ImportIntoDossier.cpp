@@ -116,7 +116,7 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
     }
   } release{FHost, FExtras};
   // 2.
-  FHost.StartProgress(QStringLiteral("Chargement des données Korva"), 7);
+  FHost.StartProgress(shared::LanguageText(9295, "Chargement des données Korva"), 7);
   // Nothing of the previous company survives the reset; the dossier keeps its name when the
   // company's is not to replace it.
   const QString name = choice.NameAsDossier ? QString() : FHost.ParamValue(kDossierName);
@@ -187,7 +187,7 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   hist("SIRET", id);
   hist("-12", first("-12"));
   FHost.SetHistCodeValue(QStringLiteral("Div1030"), column,
-                         Value(QStringLiteral("CONSOL")) == QLatin1String("Données consolidées") ? QStringLiteral("1") : QStringLiteral("0"));
+                         Value(QStringLiteral("CONSOL")) == QStringLiteral("Données consolidées") ? QStringLiteral("1") : QStringLiteral("0"));
   // 6.3
   FHost.SetParamValue(10010004510 + 10 * i, QStringLiteral("1"));
   // 6.4
@@ -229,7 +229,7 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   else if (latest && !da.isEmpty()) {
     // An older year's capital would pass for this one's.
     FHost.SetParamValue(10010000200, QString());
-    FWarnings << QStringLiteral("Le capital de l'exercice clos le %1 n'est pas disponible (« %2 ») : il est laissé vide.").arg(choice.DateText(i), da);
+    FWarnings << shared::LanguageText(9315, "Le capital de l'exercice clos le %1 n'est pas disponible (« %2 ») : il est laissé vide.").arg(choice.DateText(i), da);
   }
   // 6.9
   const QString created = first("DATECREAT");
@@ -242,8 +242,8 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   }
   // 6.11
   QString activity;
-  if (!first("POSITION").isEmpty()) activity = QStringLiteral("Métier : ") + first("POSITION");
-  if (!first("MARCHE").isEmpty()) activity += QStringLiteral(". Couverture géographique : ") + first("MARCHE");
+  if (!first("POSITION").isEmpty()) activity = shared::LanguageText(9296, "Métier : %1").arg(first("POSITION"));
+  if (!first("MARCHE").isEmpty()) activity += shared::LanguageText(9297, ". Couverture géographique : %1").arg(first("MARCHE"));
   fill(10010000530, activity);
   // 6.12 Account rows, through the row writer.
   THostCells cells(FHost);

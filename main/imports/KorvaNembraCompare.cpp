@@ -1,4 +1,5 @@
 #include "main/imports/KorvaNembraCompare.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QLocale>
 
@@ -24,7 +25,7 @@ TComparison CompareSources(TDataObj& nembra, TDataObj& korva, const QString& num
   nembra.Open(number);
   const QString date = nembra.Exercices.value(yearIndex);
   if (date.isEmpty())
-    throw EDataSource(QStringLiteral("Pas d'exercice N-%1 pour l'entreprise %2 (service Nembra)").arg(yearIndex + 1).arg(number));
+    throw EDataSource(shared::LanguageText(9382, "Pas d'exercice N-%1 pour l'entreprise %2 (service Nembra)").arg(yearIndex + 1).arg(number));
   nembra.LoadExercice(date);
   korva.SetDevise(QStringLiteral("EUR"));
   korva.SetUnite(scale);
@@ -34,7 +35,7 @@ TComparison CompareSources(TDataObj& nembra, TDataObj& korva, const QString& num
   out.KorvaDate = korva.GetValue(QStringLiteral("DATECLOT"));
   if (out.NembraDate != out.KorvaDate) {
     out.Skipped = true;
-    out.Message = QStringLiteral("Les dates de clôtures pour ") + number + QStringLiteral(" sont diffétntes. Comparaison ignorée");
+    out.Message = shared::LanguageText(9381, "Les dates de clôtures pour %1 sont diffétntes. Comparaison ignorée").arg(number);
     return out;
   }
   for (const QString& code : codes) {

@@ -1,4 +1,5 @@
 #include "main/imports/KorvaObj.h"
+#include "shared/LanguageLibrary.h"
 
 #include "platform/vendor/CorvaneQuery.h"
 #include "platform/vendor/VendorText.h"
@@ -103,7 +104,7 @@ void TKorvaObj::LoadExercice(const QString& date) {
     FAnnee = date.trimmed();
   } else {
     const QDate d = vendor::ParseVendorDate(date.trimmed());
-    if (!d.isValid()) throw EDataSource(QStringLiteral("Date de clôture invalide : ") + date);
+    if (!d.isValid()) throw EDataSource(shared::LanguageText(9228, "Date de clôture invalide : %1").arg(date));
     FAnnee = QString::number(d.year());
   }
   const QString scale = ScaleWord(Unite);

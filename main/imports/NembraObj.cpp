@@ -1,4 +1,5 @@
 #include "main/imports/NembraObj.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ void TNembraObj::Open(const QString& siren) {
   Adresse.clear();
   static const QRegularExpression nineDigits(QStringLiteral("^[0-9]{9}$"));
   if (!nineDigits.match(number).hasMatch())
-    throw EDataSource(QStringLiteral("Numéro SIREN invalide (9 chiffres attendus) : ") + number);
+    throw EDataSource(shared::LanguageText(9256, "Numéro SIREN invalide (9 chiffres attendus) : %1").arg(number));
   Siren = number;
   Xml.SetSiren(number);
   Xml.BuildShowcaseRequest();
@@ -48,7 +49,7 @@ void TNembraObj::Open(const QString& siren) {
 
 void TNembraObj::LoadExercice(const QString& date) {
   const QDate closing = QDate::fromString(date.trimmed(), QStringLiteral("dd/MM/yyyy"));
-  if (!closing.isValid()) throw EDataSource(QStringLiteral("Date de clôture invalide pour le service Nembra : ") + date);
+  if (!closing.isValid()) throw EDataSource(shared::LanguageText(9257, "Date de clôture invalide pour le service Nembra : %1").arg(date));
   Xml.SetDateCloture(closing.toString(QStringLiteral("MMyyyy")));
   Xml.BuildServiceRequest();
   Xml.Send();
@@ -58,7 +59,7 @@ void TNembraObj::LoadExercice(const QString& date) {
   Adresse = Xml.GetIdentityElement(QStringLiteral("130110432"));
   SetDateCloture(closing.toString(QStringLiteral("dd/MM/yyyy")));
   if (!Xml.HasYear() && !Simplifie)
-    throw EDataSource(QStringLiteral("L'exercice clos le %1 de l'entreprise %2 est absent de la réponse du service Nembra").arg(DateCloture, Siren));
+    throw EDataSource(shared::LanguageText(9258, "L'exercice clos le %1 de l'entreprise %2 est absent de la réponse du service Nembra").arg(DateCloture, Siren));
 }
 
 } // namespace zelvane::imports

@@ -1,4 +1,5 @@
 #include "main/imports/NembraXml.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/XmlLimits.h"
 #include "platform/ini/Folders.h"
@@ -114,7 +115,7 @@ QString TNembraSettings::UrlRefusal() const {
 }
 
 QString TNembraXml::MissingSettingsMessage() {
-  return QStringLiteral("Vous devez préalablement renseigner les champs [NEMBRA] URL, UserName ou Password dans ZELVANE7.INI");
+  return shared::LanguageText(9259, "Vous devez préalablement renseigner les champs [NEMBRA] URL, UserName ou Password dans ZELVANE7.INI");
 }
 
 QString TNembraXml::TemplatePath(const QString& name) {
@@ -133,7 +134,7 @@ TNembraXml::TNembraXml(const TNembraSettings& settings) : FSettings(settings), F
   QFile f(path);
   pugi::xml_document map;
   if (!f.open(QIODevice::ReadOnly) || !LoadLimitedXml(map, f.read(kMaxAnswerBytes + 1), kMaxAnswerBytes, kMaxDepth))
-    throw EDataSource(QStringLiteral("Impossible de lire la table de correspondance Nembra %1").arg(QDir::toNativeSeparators(path)));
+    throw EDataSource(shared::LanguageText(9260, "Impossible de lire la table de correspondance Nembra %1").arg(QDir::toNativeSeparators(path)));
   const auto fill = [&](const char* part, QHash<QString, QString>& out) {
     for (pugi::xml_node n = Path(map, {part}).first_child(); n; n = n.next_sibling()) {
       const QString name = QString::fromUtf8(n.name());
@@ -174,7 +175,7 @@ void TNembraXml::BuildRequest(const QString& name, bool service) {
   pugi::xml_document document;
   if (!f.open(QIODevice::ReadOnly) || !LoadLimitedXml(document, f.read(kMaxAnswerBytes + 1), kMaxAnswerBytes, kMaxDepth) ||
       !Path(document, {"1"}) || !Path(document, {"2", "2"}))
-    throw EDataSource(QStringLiteral("Modèle de requête Nembra illisible : %1").arg(QDir::toNativeSeparators(path)));
+    throw EDataSource(shared::LanguageText(9261, "Modèle de requête Nembra illisible : %1").arg(QDir::toNativeSeparators(path)));
   pugi::xml_node login = Path(document, {"1"});
   pugi::xml_node company = Path(document, {"2", "2"});
   SetText(company, "130000001", FSiren);
@@ -229,7 +230,7 @@ void TNembraXml::Send() {
   }
   const net::THttpResponse response = FTransport(request);
   if (!response.Ok) throw EDataSource(ServiceName() + QStringLiteral(" : ") + response.Error);
-  if (response.Body.trimmed().isEmpty()) throw EDataSource(ServiceName() + QStringLiteral(" : réponse vide"));
+  if (response.Body.trimmed().isEmpty()) throw EDataSource(shared::LanguageText(9262, "%1 : réponse vide").arg(ServiceName()));
   FAnswer = response.Body;
 }
 
@@ -241,12 +242,12 @@ void TNembraXml::StoreAnswer(const QString& name, bool service) {
   const TXmlLoad loaded = LoadLimitedXml(document, FAnswer, kMaxAnswerBytes, kMaxDepth);
   if (!loaded || !Path(document, {"2", "2"})) {
     document.reset();
-    QString cause = QStringLiteral("réponse illisible");
-    if (loaded.Fault == TXmlFault::TooLarge) cause = QStringLiteral("réponse trop volumineuse");
-    else if (loaded.Fault == TXmlFault::TooDeep) cause = QStringLiteral("réponse imbriquée trop profondément");
-    else if (loaded.Fault == TXmlFault::DeclaresEntities) cause = QStringLiteral("réponse refusée, son DOCTYPE déclare des entités");
+    QString cause = shared::LanguageText(9263, "réponse illisible");
+    if (loaded.Fault == TXmlFault::TooLarge) cause = shared::LanguageText(9264, "réponse trop volumineuse");
+    else if (loaded.Fault == TXmlFault::TooDeep) cause = shared::LanguageText(9265, "réponse imbriquée trop profondément");
+    else if (loaded.Fault == TXmlFault::DeclaresEntities) cause = shared::LanguageText(9266, "réponse refusée, son DOCTYPE déclare des entités");
     else if (loaded.Fault == TXmlFault::Unreadable) cause += QStringLiteral(" (%1)").arg(loaded.Detail);
-    else cause = QStringLiteral("réponse sans données d'entreprise");
+    else cause = shared::LanguageText(9267, "réponse sans données d'entreprise");
     throw EDataSource(ServiceName() + QStringLiteral(" : ") + cause);
   }
   WriteSupportCopy(name, FAnswer);
@@ -264,14 +265,14 @@ void TNembraXml::CheckAvailability() {
     if (!state) continue;
     offers = true;
     if (Text(state) != QLatin1String("DISPONIBLE"))
-      throw EDataSource(QStringLiteral("L'entreprise dont le SIREN est ") + FSiren + QStringLiteral(" n'est pas disponible"));
+      throw EDataSource(shared::LanguageText(9268, "L'entreprise dont le SIREN est %1 n'est pas disponible").arg(FSiren));
     F26 = Text(offer.child("nembra:_120000026"));
     F27 = Text(offer.child("nembra:_120000027"));
     F28 = Text(offer.child("nembra:_120000028"));
     F29 = Text(offer.child("nembra:_120000029"));
     FKey = Text(offer.child("nembra:_120000031"));
   }
-  if (!offers) throw EDataSource(TDataObj::UnknownCompany(FSiren) + QStringLiteral(" (service Nembra)"));
+  if (!offers) throw EDataSource(shared::LanguageText(9235, "%1 (service Nembra)").arg(TDataObj::UnknownCompany(FSiren)));
   FLabel = F29;
 }
 

@@ -1,4 +1,5 @@
 #include "main/imports/ReturnEditions.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/ImportError.h"
 #include "main/imports/TdfcParser.h"
@@ -48,7 +49,8 @@ TReturnEditions TReturnEditions::Parse(const QString& text) {
       const qsizetype colon = line.indexOf(u':');
       words = line.left(colon < 0 ? line.size() : colon).split(u' ', Qt::SkipEmptyParts).mid(1);
       if (words.size() < 3 || !std::all_of(words.begin(), words.end(), IsEditionKey)) throw fault(QStringLiteral("un total et ses parties attendus"));
-      t.FParts.append({words.first(), words.mid(1), colon < 0 ? QString() : line.mid(colon + 1).trimmed()});
+      const QString text = colon < 0 ? QString() : line.mid(colon + 1);
+      t.FParts.append({words.first(), words.mid(1), text.section(u'|', 0, 0).trimmed(), text.section(u'|', 1).trimmed()});
       continue;
     }
     if (verb == QLatin1String("edition")) {
@@ -76,11 +78,15 @@ TReturnEditions TReturnEditions::Parse(const QString& text) {
   return t;
 }
 
+QString TTotalParts::Shown() const {
+  return shared::LibraryLanguageIndex() == 3 && !GermanText.isEmpty() ? GermanText : Text;
+}
+
 TReturnEdition TReturnEditions::EditionOf(const TDFC_Liasse& liasse) const {
-  if (liasse.FormEdition > 0) return {liasse.FormEdition, QStringLiteral("champ de version")};
+  if (liasse.FormEdition > 0) return {liasse.FormEdition, shared::LanguageText(9312, "champ de version")};
   const QDate closing = QDate::fromString(liasse.DateCloture, QStringLiteral("dd/MM/yyyy"));
-  if (closing.isValid()) return {closing.addDays(1).year() - 1, QStringLiteral("date de clôture")};
-  return {Newest(), QStringLiteral("sans date de clôture : la plus récente")};
+  if (closing.isValid()) return {closing.addDays(1).year() - 1, shared::LanguageText(9313, "date de clôture")};
+  return {Newest(), shared::LanguageText(9314, "sans date de clôture : la plus récente")};
 }
 
 const TEditionRules& TReturnEditions::Rules(int edition) const {

@@ -23,6 +23,9 @@ struct TTotalParts {
   QString Total;                   // "2052-FL"
   QStringList Parts;               // "2052-FJ", "2052-FK"
   QString Text;                    // what the parts are
+  QString GermanText;              // the same in German, when the table gives it
+  // The text in the interface language.
+  QString Shown() const;
 };
 
 // A return's edition and what told it.

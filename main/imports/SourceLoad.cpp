@@ -1,4 +1,5 @@
 #include "main/imports/SourceLoad.h"
+#include "shared/LanguageLibrary.h"
 #include "platform/text/NumberText.h"
 
 #include <QDebug>
@@ -35,11 +36,11 @@ bool TSourceLoad::LoadSelectedCompanies(const TYearSelection& selection) {
   FHost.SetParamValue(10010004340, QStringLiteral("0"));
   const QList<TExercice> years = selection.CollectExercices();
   if (years.size() > kMaxYears) {
-    FHost.ShowError(QStringLiteral("Vous ne pouvez sélectionner au plus que %1 exercices").arg(kMaxYears));
+    FHost.ShowError(shared::LanguageText(9291, "Vous ne pouvez sélectionner au plus que %1 exercices").arg(kMaxYears));
     FinishSourceLoad();
     return false;
   }
-  FHost.StartProgress(QStringLiteral("Chargement des données..."), 2 * int(years.size()));
+  FHost.StartProgress(shared::LanguageText(9292, "Chargement des données..."), 2 * int(years.size()));
   bool loaded = true;
   {
     TLoadFlags flags(FHost);
@@ -75,7 +76,7 @@ void TSourceLoad::LoadYear(const TExercice& year, int codeColumn, int lastRow) {
   TDataObj& source = *year.Source;
   source.SetDateCloture(year.ClosingDate);
   if (year.Choice == QLatin1String("0")) {
-    if (FHost.AskYesNo(QStringLiteral("Etes-vous sûr de vouloir effacer toutes les données de la colonne %1 \r\nde l'historique ?")
+    if (FHost.AskYesNo(shared::LanguageText(9293, "Etes-vous sûr de vouloir effacer toutes les données de la colonne %1 \r\nde l'historique ?")
                            .arg(h)))
       FHost.ResetHistoryColumn(h);
     return;
@@ -96,7 +97,7 @@ void TSourceLoad::LoadYear(const TExercice& year, int codeColumn, int lastRow) {
   FHost.SetHistCodeValue(QStringLiteral("Div1030"), h, source.Consolide ? QStringLiteral("1") : QStringLiteral("0"));
   if (year.Identity) WriteIdentity(source);
   FHost.SetHistCodeValue(QStringLiteral("Div1040"), 1, FHost.HistCodeValue(QStringLiteral("Div1030"), h));
-  FHost.ProgressLine(QStringLiteral("Chargement de l'exercice ") + year.ClosingDate + QStringLiteral("..."));
+  FHost.ProgressLine(shared::LanguageText(9294, "Chargement de l'exercice %1...").arg(year.ClosingDate));
   FHost.ProgressStep();
 
   THistoryColumnJob job;
@@ -130,8 +131,8 @@ void TSourceLoad::WriteIdentity(TDataObj& source) {
   FHost.SetParamValue(10010000070, source.GetObjet());
   FHost.SetParamValue(10010006260,
                       source.GetValue(QStringLiteral("NAF2")) + QLatin1Char(';') + source.GetValue(QStringLiteral("LIBNAF2")));
-  FHost.SetParamValue(10010000530, QStringLiteral("Métier : ") + source.GetPosition() +
-                                       QStringLiteral(". Couverture géographique : ") + source.GetMarche());
+  FHost.SetParamValue(10010000530, shared::LanguageText(9296, "Métier : %1").arg(source.GetPosition()) +
+                                       shared::LanguageText(9297, ". Couverture géographique : %1").arg(source.GetMarche()));
 }
 
 void TSourceLoad::FinishSourceLoad() { FHost.FinalFormatting(1); }

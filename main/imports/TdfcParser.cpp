@@ -1,4 +1,5 @@
 #include "main/imports/TdfcParser.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/ImportError.h"
 
@@ -91,7 +92,7 @@ bool IsAmount(QStringView amount) {
 // Refuses the return, naming Value's box, when Amount is not a number.
 void CheckAmount(const TDFC_Valeur& value, const QString& amount) {
   if (!IsAmount(amount))
-    throw EImportError(QStringLiteral("La case %1 du formulaire %2 porte « %3 », qui n'est pas un montant.")
+    throw EImportError(shared::LanguageText(9320, "La case %1 du formulaire %2 porte « %3 », qui n'est pas un montant.")
                            .arg(value.Code, value.Formulaire, amount));
 }
 
@@ -118,9 +119,9 @@ void TTDFC_Parseur::Parse() {
   const TEdiInterchangeData data = ReadEdiInterchange(FFromFile ? ReadImportFile(FSource) : FSource.toLatin1(), name);
   FReturnCount = int(data.Messages.size());
   if (data.Messages.isEmpty())
-    throw EImportError(QStringLiteral("Le fichier %1 ne contient aucune liasse.").arg(name));
+    throw EImportError(shared::LanguageText(9321, "Le fichier %1 ne contient aucune liasse.").arg(name));
   if (ReturnIndex < 0 || ReturnIndex >= data.Messages.size())
-    throw EImportError(QStringLiteral("Le fichier %1 ne contient que %2 liasse(s).").arg(name).arg(data.Messages.size()));
+    throw EImportError(shared::LanguageText(9322, "Le fichier %1 ne contient que %2 liasse(s).").arg(name).arg(data.Messages.size()));
   ParseMessage(data.Messages[ReturnIndex], data.Syntax);
 }
 

@@ -1,4 +1,5 @@
 #include "main/imports/VendorExport.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/ImportError.h"
 #include "platform/text/Encoding.h"
@@ -111,7 +112,7 @@ void ReadVendorExportText(const QByteArray& data, TImportDictionary& dictionary)
 
 void ReadVendorExport(const QString& path, TImportDictionary& dictionary) {
   const QByteArray data = ReadImportFile(path);
-  if (data.contains('\0')) throw EImportError(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(path));
+  if (data.contains('\0')) throw EImportError(shared::LanguageText(9316, "Le fichier %1 n'est pas un fichier texte.").arg(path));
   ReadVendorExportText(data, dictionary);
 }
 

@@ -1,4 +1,5 @@
 #include "main/imports/YearSelection.h"
+#include "shared/LanguageLibrary.h"
 #include "platform/text/NumberText.h"
 
 #include "main/imports/DataObj.h"
@@ -18,9 +19,10 @@ using vendor::ShortDate;
 
 namespace {
 
-const QString kNone = QStringLiteral("<Aucun>");
-const QString kErase = QStringLiteral("<Effacer>");
-const QString kNoYearText = QStringLiteral("<Aucun exercice disponible");
+// Read when a list is built: they follow the interface language.
+QString NoneText() { return shared::LanguageText(9281, "<Aucun>"); }
+QString EraseText() { return shared::LanguageText(8309, "<Effacer>"); }
+QString NoYearText() { return shared::LanguageText(9282, "<Aucun exercice disponible"); }
 
 bool Missing(const QString& v) { return v.isEmpty() || v.contains(QLatin1String("n.d")); }
 
@@ -57,30 +59,30 @@ TCompanyFrame TYearSelection::ReadFrame(vendor::IVendorLibrary& lib, const QStri
   f.Info << value(QStringLiteral("-12")) + QLatin1Char(' ') + value(QStringLiteral("-32")) + QLatin1Char(' ') +
                 value(QStringLiteral("-30"));
   f.Info << value(QStringLiteral("-20")) + QStringLiteral(" - ") +
-                (closing.isEmpty() ? QStringLiteral("Pas d'exercice disponible - ")
-                                   : QStringLiteral("Dernière clôture : ") + closing + QStringLiteral(" - ")) +
-                QStringLiteral("CA : ") + Formatted(value(european ? QStringLiteral("OPRE") : QStringLiteral("FR"), 3)) +
-                QStringLiteral(" kEUR - Effectif : ") + Formatted(value(european ? QStringLiteral("EMPL") : QStringLiteral("YP")));
-  f.Info << QStringLiteral("N° SIRET : ") + value(european ? QStringLiteral("IDNR") : QStringLiteral("-10"));
-  f.Info << QStringLiteral("APE 2008 : ") + value(QStringLiteral("NAF2")) + QStringLiteral(" (") +
-                value(QStringLiteral("LIBNAF2")) + QLatin1Char(')');
-  f.Info << QStringLiteral("APE 2003 : ") + value(QStringLiteral("NAF")) + QStringLiteral(" (") +
-                FixVendorAccents(value(QStringLiteral("LIBNAF"))) + QLatin1Char(')');
+                (closing.isEmpty() ? shared::LanguageText(9283, "Pas d'exercice disponible")
+                                   : shared::LanguageText(9284, "Dernière clôture : %1").arg(closing)) +
+                shared::LanguageText(9213, " - CA : %1 kEUR - Effectif : %2")
+                    .arg(Formatted(value(european ? QStringLiteral("OPRE") : QStringLiteral("FR"), 3)),
+                         Formatted(value(european ? QStringLiteral("EMPL") : QStringLiteral("YP"))));
+  f.Info << shared::LanguageText(9214, "N° SIRET : %1").arg(value(european ? QStringLiteral("IDNR") : QStringLiteral("-10")));
+  const QString ape = shared::LanguageText(9215, "APE %1 : %2 (%3)");
+  f.Info << ape.arg(QStringLiteral("2008"), value(QStringLiteral("NAF2")), value(QStringLiteral("LIBNAF2")));
+  f.Info << ape.arg(QStringLiteral("2003"), value(QStringLiteral("NAF")), FixVendorAccents(value(QStringLiteral("LIBNAF"))));
   const QString consol = value(european ? QStringLiteral("CONSOL") : QStringLiteral("-51"));
   f.Consolidation = (europeanConsolidation ? consol.startsWith(QLatin1Char('C')) : IsConsolidated(consol))
-                        ? QStringLiteral("Comptes consolidés")
-                        : QStringLiteral("Comptes non consolidés");
-  f.Items << TYearItem{kNone, 0} << TYearItem{kErase, 0};
+                        ? shared::LanguageText(9285, "Comptes consolidés")
+                        : shared::LanguageText(9286, "Comptes non consolidés");
+  f.Items << TYearItem{NoneText(), 0} << TYearItem{EraseText(), 0};
   for (int offset = -9; offset <= 0; ++offset) {
     const QString year = QString::number(offset) + QLatin1Char('Y');
     const QString months = get(european ? QStringLiteral("MONTHS") : QStringLiteral("-71"), 3, year);
     const QString date = get(european ? QStringLiteral("STATDATE") : QStringLiteral("-80"), 3, year);
     if (Missing(months) || Missing(date)) continue;
     const QDate d = ParseVendorDate(date);
-    f.Items << TYearItem{(d.isValid() ? ShortDate(d) : date) + QStringLiteral(" (") + months + QStringLiteral(" mois)"),
+    f.Items << TYearItem{shared::LanguageText(9216, "%1 (%2 mois)").arg(d.isValid() ? ShortDate(d) : date, months),
                          offset + 10};
   }
-  if (f.Items.size() == 2) f.Items = {TYearItem{kNoYearText, 0}};
+  if (f.Items.size() == 2) f.Items = {TYearItem{NoYearText(), 0}};
   return f;
 }
 
@@ -111,21 +113,20 @@ void TYearSelection::BuildForSources(const QList<TDataObj*>& sources, const QStr
     f.ShortName = ShortNameOf(source->Nom);
     f.Id = source->Siren;
     f.Info << source->Adresse;
-    QString line = source->Exercices.isEmpty() ? QStringLiteral("Pas d'exercice disponible")
-                                               : QStringLiteral("Dernière clôture : ") + source->Exercices.first();
+    QString line = source->Exercices.isEmpty() ? shared::LanguageText(9283, "Pas d'exercice disponible")
+                                               : shared::LanguageText(9284, "Dernière clôture : %1").arg(source->Exercices.first());
     bool ok = false;
     const double turnover = QLocale::c().toDouble(source->GetValue(QStringLiteral("FL")).trimmed(), &ok);
     if (ok && std::isfinite(turnover))
-      line += QStringLiteral(" - CA : ") + text::FormatFloat(QStringLiteral("#,##0"), turnover / 1000) + QStringLiteral(" k") + source->Devise;
+      line += shared::LanguageText(9288, " - CA : %1 k%2").arg(text::FormatFloat(QStringLiteral("#,##0"), turnover / 1000), source->Devise);
     f.Info << line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    f.Info << QStringLiteral("Numéro SIREN : ") + source->Siren + QStringLiteral(" - NAF : ") +
-                  source->GetValue(QStringLiteral("NAF")) + QStringLiteral(" (") + source->GetValue(QStringLiteral("LIBNAF")) +
-                  QLatin1Char(')');
-    f.Consolidation = source->Consolide ? QStringLiteral("Comptes consolidés") : QStringLiteral("Comptes non consolidés");
-    f.Items << TYearItem{kNone, 0} << TYearItem{kErase, 0};
+    f.Info << shared::LanguageText(9287, "Numéro SIREN : %1 - NAF : %2 (%3)")
+                  .arg(source->Siren, source->GetValue(QStringLiteral("NAF")), source->GetValue(QStringLiteral("LIBNAF")));
+    f.Consolidation = source->Consolide ? shared::LanguageText(9285, "Comptes consolidés") : shared::LanguageText(9286, "Comptes non consolidés");
+    f.Items << TYearItem{NoneText(), 0} << TYearItem{EraseText(), 0};
     for (qsizetype i = source->Exercices.size() - 1; i >= 0; --i)
       f.Items << TYearItem{source->Exercices[i], int(i) + 10};
-    if (f.Items.size() == 2) f.Items = {TYearItem{kNoYearText, 0}};
+    if (f.Items.size() == 2) f.Items = {TYearItem{NoYearText(), 0}};
     FFrames << f;
   }
   Finish(dossierName);
@@ -161,7 +162,7 @@ QString TYearSelection::Choose(int frame, int column, int item) {
   if (item > 1)
     for (int n = 1; n <= kColumns; ++n)
       if (n != column && f.Choice[n - 1] == item)
-        return QStringLiteral("Cette année a déjà été sélectionnée dans la colonne : ") + QString::number(n);
+        return shared::LanguageText(9289, "Cette année a déjà été sélectionnée dans la colonne : %1").arg(n);
   for (int other = 0; other < FFrames.size(); ++other)
     if (other != frame) FFrames[other].Choice[column - 1] = 0;
   return QString();
@@ -176,7 +177,8 @@ QList<TExercice> TYearSelection::CollectExercices() const {
       if (index <= 0 || index >= f.Items.size()) continue;
       TExercice e{f.Name, f.ShortName, f.Id, QString(), CurrencyOf[n - 1], QString(), n, ScaleIndex[n - 1] * 3,
                   IdentityFrame == i, f.Source};
-      if (index == 1 && f.Items[1].Object == 0 && f.Items[1].Text == kErase) {
+      // The second item of a list with years is "<Effacer>" (a list without years has one item).
+      if (index == 1 && f.Items[1].Object == 0) {
         e.Choice = QStringLiteral("0");
       } else {
         e.Choice = QString::number(f.Items[index].Object - 10) + QLatin1Char('Y');
@@ -190,7 +192,7 @@ QList<TExercice> TYearSelection::CollectExercices() const {
 
 QString TYearSelection::CheckCount(int limit) const {
   const auto n = CollectExercices().size();
-  return n >= 1 && n <= limit ? QString() : QStringLiteral("Vous devez sélectionner de 1 à 3 exercices");
+  return n >= 1 && n <= limit ? QString() : shared::LanguageText(9290, "Vous devez sélectionner de 1 à 3 exercices");
 }
 
 } // namespace zelvane::imports

@@ -36,7 +36,7 @@ TBlocsRetraitementDlg::TBlocsRetraitementDlg(QWidget* parent) : TZelvaneForm(par
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(shared::LanguageText(8541, "N'afficher que les blocs de retraitement suivants :"), this));
   for (int i = 0; i < kRestatementBlocks; ++i) {
-    Boxes[std::size_t(i)] = new QCheckBox(QString::fromUtf8(RestatementBlocks()[std::size_t(i)].Caption), this);
+    Boxes[std::size_t(i)] = new QCheckBox(RestatementBlocks()[std::size_t(i)].Shown(), this);
     Boxes[std::size_t(i)]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
     Boxes[std::size_t(i)]->setProperty("tag", i);
     layout->addWidget(Boxes[std::size_t(i)]);

@@ -58,6 +58,8 @@
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/dossier/DossierSave.h"
+#include "main/dossier/NewDossier.h"
+#include "main/params/DossierParams.h"
 #include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
@@ -66,6 +68,17 @@
 #include "main/dossier/forms/RemplacerNom.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/imports/ImportIntoDossier.h"
+#include "main/imports/AccountFileReaders.h"
+#include "main/imports/CGASimplifieObj.h"
+#include "main/imports/EdiTokenizer.h"
+#include "main/imports/ImportError.h"
+#include "main/imports/NembraObj.h"
+#include "main/imports/TdfcParser.h"
+#include "main/imports/YearSelection.h"
+#include "main/imports/forms/SelectTrevix.h"
+#include "main/imports/tests/EdiWriter.h"
+#include "main/imports/tests/FixedSource.h"
+#include "main/analysis/IfrsChoices.h"
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/settings/forms/PasswordDlg.h"
 #include "main/settings/forms/PreferencesDlg.h"
@@ -294,6 +307,47 @@ QSet<QString> MethodUpdateTexts() {
   return texts;
 }
 
+// With ZV_GRAB_DIR set, the window as a person sees it, named by its class and the language.
+void Grab(QWidget& w) {
+  const char* dir = std::getenv("ZV_GRAB_DIR");
+  if (!dir) return;
+  w.show();
+  QApplication::processEvents();
+  const QString name = QString::fromLatin1(w.metaObject()->className()).section(QStringLiteral("::"), -1);
+  w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/%1-%2.png").arg(name).arg(shared::LibraryLanguageIndex() == 3 ? "de" : "fr"));
+}
+
+// A company of two closed years, as the Nembra and CGA imports describe one.
+class TTwoYearsCompany : public imports::testing::TFixedSource {
+public:
+  TTwoYearsCompany() {
+    Siren = QStringLiteral("552100554");
+    Nom = QStringLiteral("BOULANGERIE LEFÈVRE");
+    Adresse = QStringLiteral("3 rue Haute");
+    Exercices = {QStringLiteral("31/12/2024"), QStringLiteral("31/12/2023")};
+  }
+  QString GetValue(const QString& code) override { return code == QLatin1String("FL") ? QStringLiteral("1250000") : QString(); }
+};
+
+// The year choice of the Nembra and CGA imports over one company, then over two (no identity chosen).
+QSet<QString> YearChoiceTexts() {
+  QSet<QString> texts;
+  TTwoYearsCompany first, second;
+  for (const QList<imports::TDataObj*>& sources : {QList<imports::TDataObj*>{&first}, QList<imports::TDataObj*>{&first, &second}}) {
+    imports::TYearSelection selection;
+    selection.BuildForSources(sources, QStringLiteral("Client"));
+    imports::forms::TSelectTrevix w(selection);
+    if (sources.size() == 2) Grab(w);
+    texts += VisibleTexts(w);
+  }
+  // The data shown: the companies' and the dossier's names, the currency list ("name TAB symbol"),
+  // whose names the currency tests cover.
+  texts.remove(first.Nom);
+  texts.remove(QStringLiteral("Client"));
+  texts.removeIf([](const QString& text) { return text.contains(u'\t'); });
+  return texts;
+}
+
 // The texts of a walk in French, then in German.
 std::pair<QSet<QString>, QSet<QString>> InBothLanguages(const TWalk& walk) {
   EXPECT_TRUE(shared::LoadLanguageLibrary(1));
@@ -309,6 +363,7 @@ template <class T>
 TWalk TabbedWindow() {
   return [] {
     T w;
+    Grab(w);
     QSet<QString> texts = VisibleTexts(w);
     for (QTabWidget* tabs : w.template findChildren<QTabWidget*>())
       for (int i = 0; i < tabs->count(); ++i) {
@@ -435,7 +490,9 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
   const QSet<QString> same = {QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("ZELVANE"), QStringLiteral("Euro"),
                               QStringLiteral("EUR"), QStringLiteral("1 EUR"), QStringLiteral("1 EUR ="), QStringLiteral("Excel"),
                               QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
-                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom")};
+                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom"),
+                              QStringLiteral("KorvaNembra"), QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("N-3"),
+                              QStringLiteral("N-4"), QStringLiteral("N-5")};
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -448,7 +505,17 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TBeicForm), W(TTDFCForm), W(TKorva16Dlg), W(TImporterDLG), W(TfConvertisseur), W(TChangementStyleDlg),
       W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
       W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH), W(TConfirmMosaiq),
+      W(TAccessForm), W(TCGAForm), W(TfrmNembra), W(TBlocsRetraitementDlg),
 #undef W
+      {"TSelectTrevix", YearChoiceTexts},
+      {"TKorvaNembra and its list",
+       [] {
+         TKorvaNembra w;
+         TfrmListeKorvaNembra list(w);
+         Grab(w);
+         Grab(list);
+         return VisibleTexts(w) + VisibleTexts(list);
+       }},
       {"TDetectMultiEntreprises",
        [] {
          dossier::TDetectMultiEntreprises w(nullptr, nullptr);
@@ -499,4 +566,100 @@ TEST_F(GermanWindows, InputChecksAndCurrencyNamesFollowTheLanguage) {
     // A name the user wrote stays as written.
     EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar US"), QStringLiteral("USD"), 1, 1}), QStringLiteral("Dollar US"));
   }
+}
+
+// What the imports say, in German and in French as it always read: a return's box-by-box warnings
+// under the edition header, the year choice's checks, the sources' refusals, a restatement block.
+TEST_F(GermanWindows, ImportMessagesFollowTheLanguage) {
+  struct TCase {
+    int Language;
+    const char *Header, *UnknownBox, *Parts, *PartsTotal, *YearTaken, *YearCount, *Siren, *Member, *NotEdi, *Block;
+  } cases[] = {
+      {3, "Steuererklärung der Formularausgabe 2025 (Abschlussdatum):",
+       "Feld 2055-CY (Betrag 777): seine Bedeutung in der Formularausgabe 2025 ist unbekannt; nicht übernommen",
+       "Felder 2052-FJ (Betrag 700), 2052-FK (Betrag 200), Nettoumsatz Inland / Export: die Historie behält nur die Summe 2052-FL",
+       "Summe 2052-FL: die Datei enthält 1000, ihre Teile 2052-FJ, 2052-FK ergeben 900 (Differenz 100)",
+       "Dieses Jahr ist bereits in Spalte 3 gewählt", "Sie müssen 1 bis 3 Geschäftsjahre auswählen",
+       "Ungültige SIREN-Nummer (9 Ziffern erwartet): 12", "Ungültige Mitgliedsnummer: abc",
+       "Die Datei x.edi ist keine EDI-TDFC-Steuererklärung: sie beginnt nicht mit einem Austauschkopf (UNA oder UNB).", "Leasing"},
+      {1, "Liasse de l'édition 2025 des formulaires (date de clôture) :",
+       "Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise",
+       "Cases 2052-FJ (montant 700), 2052-FK (montant 200), chiffre d'affaires net France / export : l'historique n'en garde que le total 2052-FL",
+       "Total 2052-FL : le fichier porte 1000, ses parties 2052-FJ, 2052-FK font 900 (écart 100)",
+       "Cette année a déjà été sélectionnée dans la colonne : 3", "Vous devez sélectionner de 1 à 3 exercices",
+       "Numéro SIREN invalide (9 chiffres attendus) : 12", "Code adhérent invalide : abc",
+       "Le fichier x.edi n'est pas une liasse EDI-TDFC : il ne commence pas par un en-tête d'échange (UNA ou UNB).", "Crédit-bail"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    // A return of the 2025 edition: a box of unknown meaning, a total kept alone with its parts.
+    imports::testing::TEdiReturn r;
+    r.Closing = QStringLiteral("20251231");
+    r.Amounts = {{"2052", "FC", "600"}, {"2052", "FL", "1000"}, {"2052", "FJ", "700"}, {"2052", "FK", "200"}, {"2055", "CY", "777"}};
+    imports::TEdiInterchange interchange;
+    interchange.LoadData(imports::testing::TEdiWriter().Interchange({r}), QStringLiteral("t.edi"));
+    imports::TTDFC_Parseur parser(QString(), false);
+    interchange.ParseMessage(0, parser);
+    imports::TImportDictionary d;
+    imports::TReturnStore store;
+    const QStringList warnings = imports::StoreReturn(parser, {{"FC", "2052-FC"}, {"FL", ""}, {"CY", "2055-CY"}}, d, store);
+    EXPECT_EQ(shared::LanguageText(8314, "Liasse de l'édition %1 des formulaires (%2) :").arg(store.Edition).arg(store.EditionFrom).toStdString(), c.Header);
+    for (const char* line : {c.UnknownBox, c.Parts, c.PartsTotal})
+      EXPECT_TRUE(warnings.contains(QString::fromUtf8(line))) << warnings.join(u'\n').toStdString();
+    // The year choice over one company of two years: the latest in two columns, then none.
+    TTwoYearsCompany company;
+    imports::TYearSelection years;
+    years.BuildForSources({&company}, QStringLiteral("Client"));
+    EXPECT_EQ(years.Choose(0, 1, 3).toStdString(), c.YearTaken);
+    for (int column = 1; column <= 3; ++column) years.Choose(0, column, 0);
+    EXPECT_EQ(years.CheckCount().toStdString(), c.YearCount);
+    const auto refusal = [](imports::TDataObj& source, const QString& number) {
+      try {
+        source.Open(number);
+      } catch (const imports::EDataSource& e) {
+        return e.Message.toStdString();
+      }
+      return std::string("opened");
+    };
+    imports::TNembraObj nembra;
+    EXPECT_EQ(refusal(nembra, QStringLiteral("12")), c.Siren);
+    imports::TCGASimplifieObj member;
+    EXPECT_EQ(refusal(member, QStringLiteral("abc")), c.Member);
+    try {
+      imports::ReadEdiInterchange(QByteArray("Bonjour"), QStringLiteral("x.edi"));
+      ADD_FAILURE() << "read";
+    } catch (const imports::EImportError& e) {
+      EXPECT_EQ(e.Message().toStdString(), c.NotEdi);
+    }
+    EXPECT_EQ(analysis::RestatementBlocks()[2].Shown().toStdString(), c.Block);
+  }
+}
+
+// A dossier created in the running program with German chosen: the program's own reset of the
+// parameters, then the German scenario and forecast-year titles, in the book and in the saved file.
+TEST_F(GermanWindows, ANewDossierStoresGermanTitles) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  ui::SetPlatformLanguage(3);
+  app::TZelvaneHistPrev main;
+  QElapsedTimer started;
+  started.start();
+  while (!main.StartUpComplete() && started.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QTemporaryDir folder;
+  dossier::TNewDossierChoices c;
+  c.History = true;
+  c.Forecast = true;
+  c.Directory = folder.path();
+  c.Name = QStringLiteral("Bäckerei Brandt");
+  ASSERT_TRUE(dossier::CreateNewDossier(c));
+  const auto title = [](const char* code) { return params::GetParamTextAt(QString::fromLatin1(code), 0).toStdString(); };
+  EXPECT_EQ(title("10010000700"), "Hypothese");
+  EXPECT_EQ(title("10010000730"), "optimistisch");
+  EXPECT_EQ(title("10010000760"), "Planung");
+  EXPECT_EQ(title("10010000790"), "N+1");
+  QFile saved(dossier::DossierFilePath(c.Directory, c.Name));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString file = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(file.contains(QStringLiteral("wahrscheinlich")));
+  EXPECT_FALSE(file.contains(QStringLiteral("Hypothèse")));
 }

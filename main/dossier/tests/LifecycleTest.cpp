@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
@@ -803,6 +804,53 @@ TEST_F(Lifecycle, CreateNewDossierResetsSavesAndPostsTheLoadedMessage) {
   ASSERT_FALSE(Services.Posted.empty());
   EXPECT_EQ(Services.Posted.back(), std::make_tuple(shared::WM_DOSSIER_LOADED, 0, 1));
   EXPECT_EQ(Services.Recent, QStringList{file});
+}
+
+// A new dossier's scenario and forecast-year titles are those of the interface language; a title the
+// user typed stays, and a stored dossier opened in German keeps the French titles it holds.
+TEST_F(Lifecycle, NewDossierTitlesFollowTheLanguageAStoredDossierKeepsItsOwn) {
+  struct TLanguageBack {
+    ~TLanguageBack() { shared::LoadLanguageLibrary(1); }
+  } back;
+  const auto title = [](qint64 code) { return params::GetParamTextAt(QString::number(code), 0).toStdString(); };
+  struct TCase {
+    int Language;
+    const char *Scenario, *Optimistic, *Probable, *Pessimistic, *Year;
+  } cases[] = {
+      {1, "Hypothèse", "optimiste", "probable", "pessimiste", "Prévision"},
+      {3, "Hypothese", "optimistisch", "wahrscheinlich", "pessimistisch", "Planung"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(t.Language));
+    TNewDossierChoices c;
+    c.History = true;
+    c.Forecast = true;
+    c.Directory = Path(QStringLiteral("nouveau"));
+    c.Name = QStringLiteral("Titres %1").arg(t.Language);
+    ASSERT_TRUE(CreateNewDossier(c));
+    for (const qint64 code : {10010000700LL, 10010000710LL, 10010000720LL}) EXPECT_EQ(title(code), t.Scenario) << code;
+    EXPECT_EQ(title(10010000730LL), t.Optimistic);
+    EXPECT_EQ(title(10010000740LL), t.Probable);
+    EXPECT_EQ(title(10010000750LL), t.Pessimistic);
+    for (const qint64 code : {10010000760LL, 10010000770LL, 10010000780LL}) EXPECT_EQ(title(code), t.Year) << code;
+    EXPECT_EQ(title(10010000790LL), "N+1");
+  }
+  // A title the user typed, or one already German, is not written again.
+  params::SetParamTextAt(QString::number(10010000700LL), 0, QStringLiteral("Hypothèse de la banque"));
+  for (const TParamValue& v : NewDossierTitles()) EXPECT_NE(v.Code, 10010000700LL);
+  // A dossier stored with French titles, opened with German chosen.
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  OpenDossierModels(kProgramDir, true);
+  const QString stored = WriteDossier(QStringLiteral("Stocké"));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  OpenDossierModels(kProgramDir, true);
+  params::SetParamTextAt(QString::number(10010000760LL), 0, QStringLiteral("Planung"));
+  TXmlZelvane reader;
+  reader.FileName = stored;
+  reader.LoadDossier();
+  EXPECT_EQ(title(10010000700LL), "Hypothèse");
+  EXPECT_EQ(title(10010000760LL), "Prévision");
 }
 
 TEST_F(Lifecycle, MakerSiteShortcutLoadsTheUnsavedDefaultDossier) {

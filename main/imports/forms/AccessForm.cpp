@@ -1,4 +1,5 @@
 #include "main/imports/forms/AccessForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/ImportError.h"
 #include "main/imports/forms/CompanyLoadHost.h"
@@ -17,27 +18,27 @@ namespace zelvane::imports::forms {
 
 TAccessForm::TAccessForm(QWidget* parent) : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("TAccessForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise BEIC"));
+  setWindowTitle(shared::LanguageText(9200, "Charger une entreprise BEIC"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
-  auto* open = new QPushButton(QStringLiteral("Sélectionnez une base Access..."), this);
+  auto* open = new QPushButton(shared::LanguageText(9201, "Sélectionnez une base Access..."), this);
   layout->addWidget(open, 0, Qt::AlignLeft);
   Status = new QLabel(this);
   Status->setWordWrap(true);
   layout->addWidget(Status);
   Companies = new QTableWidget(0, 3, this);
-  Companies->setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Siren"), QStringLiteral("Adresse")});
+  Companies->setHorizontalHeaderLabels({shared::LanguageText(9202, "Nom"), shared::LanguageText(9203, "Siren"), shared::LanguageText(9204, "Adresse")});
   Companies->setSelectionBehavior(QAbstractItemView::SelectRows);
   Companies->setSelectionMode(QAbstractItemView::SingleSelection);
   Companies->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Companies->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(Companies, 2);
   Amounts = new QTableWidget(0, 5, this);
-  Amounts->setHorizontalHeaderLabels({QStringLiteral("Exercice"), QStringLiteral("Code Cerfa"), QStringLiteral("Brut"),
-                                      QStringLiteral("Amortissements"), QStringLiteral("Net")});
+  Amounts->setHorizontalHeaderLabels({shared::LanguageText(9205, "Exercice"), shared::LanguageText(9206, "Code Cerfa"), shared::LanguageText(9207, "Brut"),
+                                      shared::LanguageText(9208, "Amortissements"), shared::LanguageText(9209, "Net")});
   Amounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(Amounts, 1);
-  Button2 = new QPushButton(QStringLiteral("Charger l'entreprise selectionnee"), this);
+  Button2 = new QPushButton(shared::LanguageText(9210, "Charger l'entreprise selectionnee"), this);
   Button2->setEnabled(false);
   layout->addWidget(Button2, 0, Qt::AlignRight);
   connect(open, &QPushButton::clicked, this, &TAccessForm::Button1Click);
@@ -47,7 +48,7 @@ TAccessForm::TAccessForm(QWidget* parent) : QDialog(parent, Qt::Window | Qt::Win
 }
 
 void TAccessForm::Button1Click() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Base de donnees Access (*.mdb)"));
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), shared::LanguageText(9211, "Base de donnees Access (*.mdb)"));
   if (!path.isEmpty()) OpenDatabase(path);
 }
 

@@ -1,4 +1,5 @@
 #include "main/imports/forms/CGAForm.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/CgaStore.h"
 #include "main/imports/forms/SourceRequests.h"
@@ -36,16 +37,16 @@ void Fill(QTableWidget& grid, const mdb::TMdbTable& table, const std::vector<con
 
 TCGAForm::TCGAForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TCGAForm"));
-  setWindowTitle(QStringLiteral("Charger une entreprise CGA"));
+  setWindowTitle(shared::LanguageText(9220, "Charger une entreprise CGA"));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  auto* choose = new QPushButton(QStringLiteral("Choisir une base de données..."), this);
+  auto* choose = new QPushButton(shared::LanguageText(9221, "Choisir une base de données..."), this);
   choose->setObjectName(QStringLiteral("Button1"));
-  auto* search = new QPushButton(QStringLiteral("Rechercher SIRET :"), this);
+  auto* search = new QPushButton(shared::LanguageText(9222, "Rechercher SIRET :"), this);
   search->setObjectName(QStringLiteral("Button3"));
   FEdit = new QLineEdit(this);
   FEdit->setObjectName(QStringLiteral("Edit1"));
-  auto* load = new QPushButton(QStringLiteral("Charger l'entreprise sélectionnée"), this);
+  auto* load = new QPushButton(shared::LanguageText(9223, "Charger l'entreprise sélectionnée"), this);
   load->setObjectName(QStringLiteral("Button2"));
   bar->addWidget(choose);
   bar->addWidget(search);
@@ -85,7 +86,7 @@ bool TCGAForm::OpenBase(const QString& path) {
 
 void TCGAForm::Button1Click() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Choisir une base de données"), QString(), QStringLiteral("Base de données (*.mdb)"));
+      QFileDialog::getOpenFileName(this, shared::LanguageText(9224, "Choisir une base de données"), QString(), shared::LanguageText(9225, "Base de données (*.mdb)"));
   if (!path.isEmpty()) OpenBase(path);
 }
 

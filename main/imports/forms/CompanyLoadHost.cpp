@@ -476,10 +476,10 @@ void InstallCompanyLoad(QWidget* mainWindow) {
 TVendorSearchDlg::TVendorSearchDlg(const QList<vendor::TVendorCompany>& companies, bool single, QWidget* parent)
     : QDialog(parent), FCompanies(companies) {
   setObjectName(QStringLiteral("TVendorSearchDlg"));
-  setWindowTitle(QStringLiteral("Recherche d'entreprises"));
+  setWindowTitle(shared::LanguageText(9298, "Recherche d'entreprises"));
   auto* layout = new QVBoxLayout(this);
   FFilter = new QLineEdit(this);
-  FFilter->setPlaceholderText(QStringLiteral("Nom ou numéro"));
+  FFilter->setPlaceholderText(shared::LanguageText(9299, "Nom ou numéro"));
   FList = new QListWidget(this);
   FList->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
   for (const vendor::TVendorCompany& c : companies) {

@@ -1,4 +1,5 @@
 #include "main/imports/forms/KorvaNembraForms.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/KorvaObj.h"
 #include "main/imports/NembraObj.h"
@@ -60,14 +61,14 @@ TKorvaNembra::TKorvaNembra(QWidget* parent) : QWidget(parent, Qt::Window) {
   FYear = new QComboBox(this);
   FYear->addItems({QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("N-3"), QStringLiteral("N-4"), QStringLiteral("N-5")});
   FScale = new QComboBox(this);
-  FScale->addItems({QStringLiteral("normal"), QStringLiteral("milliers"), QStringLiteral("millions")});
-  auto* search = new QPushButton(QStringLiteral("Chercher"), this);
-  auto* refresh = new QPushButton(QStringLiteral("Rafraîchir"), this);
-  auto* list = new QPushButton(QStringLiteral("Liste..."), this);
+  FScale->addItems({shared::LanguageText(9376, "normal"), shared::LanguageText(9377, "milliers"), shared::LanguageText(9378, "millions")});
+  auto* search = new QPushButton(shared::LanguageText(9241, "Chercher"), this);
+  auto* refresh = new QPushButton(shared::LanguageText(9379, "Rafraîchir"), this);
+  auto* list = new QPushButton(shared::LanguageText(9380, "Liste..."), this);
   search->setObjectName(QStringLiteral("Button1"));
   refresh->setObjectName(QStringLiteral("Button2"));
   list->setObjectName(QStringLiteral("Button3"));
-  auto* help = new QPushButton(QStringLiteral("Aide"), this);
+  auto* help = new QPushButton(shared::LanguageText(9252, "Aide"), this);
   connect(help, &QPushButton::clicked, this, [] { app::OpenHelpPage(QStringLiteral("korva-nembra.html")); });
   auto* top = new QHBoxLayout;
   top->addWidget(FYear);
@@ -145,23 +146,23 @@ void TKorvaNembra::Button3Click() {
 
 TfrmListeKorvaNembra::TfrmListeKorvaNembra(TKorvaNembra& comparison, QWidget* parent) : QDialog(parent), FComparison(comparison) {
   setObjectName(QStringLiteral("TfrmListeKorvaNembra"));
-  setWindowTitle(QStringLiteral("Comparaison Korva/NEMBRA"));
+  setWindowTitle(shared::LanguageText(9370, "Comparaison Korva/NEMBRA"));
   FMemo = new QPlainTextEdit(this);
   FMemo->setObjectName(QStringLiteral("Memo1"));
   FEdit = new QLineEdit(QStringLiteral("5"), this);
   FEdit->setObjectName(QStringLiteral("Edit1"));
   FProgress = new QProgressBar(this);
-  auto* compare = new QPushButton(QStringLiteral("Comparer"), this);
+  auto* compare = new QPushButton(shared::LanguageText(9371, "Comparer"), this);
   auto* threshold = new QHBoxLayout;
-  threshold->addWidget(new QLabel(QStringLiteral("Stoper si différence > à :"), this));
+  threshold->addWidget(new QLabel(shared::LanguageText(9372, "Stoper si différence > à :"), this));
   threshold->addWidget(FEdit);
   threshold->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Liste de n° SIREN à comparer :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(9373, "Liste de n° SIREN à comparer :"), this));
   layout->addWidget(FMemo);
   layout->addLayout(threshold);
   layout->addWidget(FProgress);
-  auto* help = new QPushButton(QStringLiteral("Aide"), this);
+  auto* help = new QPushButton(shared::LanguageText(9252, "Aide"), this);
   connect(help, &QPushButton::clicked, this, [] { app::OpenHelpPage(QStringLiteral("liste-korva-nembra.html")); });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(help);
@@ -177,7 +178,7 @@ void TfrmListeKorvaNembra::Button1Click() {
   // The threshold is read with "." (a "," is taken as the same separator).
   const double threshold = QLocale::c().toDouble(FEdit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
   if (!ok) {
-    ui::ShowMessage(QStringLiteral("Seuil de différence invalide : ") + FEdit->text());
+    ui::ShowMessage(shared::LanguageText(9374, "Seuil de différence invalide : %1").arg(FEdit->text()));
     return;
   }
   const QStringList lines = FMemo->toPlainText().split(QLatin1Char('\n'));
@@ -186,7 +187,7 @@ void TfrmListeKorvaNembra::Button1Click() {
   for (const QString& line : lines) {
     const QString number = line.trimmed().left(9);
     if (!number.isEmpty() && FComparison.Compare(number) && FirstDifferenceAbove(FComparison.Last(), threshold) >= 0) {
-      const QString message = QStringLiteral("Différence trouvée pour SIREN : ") + line.trimmed();
+      const QString message = shared::LanguageText(9375, "Différence trouvée pour SIREN : %1").arg(line.trimmed());
       FComparison.Label1()->setText(message);
       FProgress->setValue(FProgress->value() + 1);
       ui::ShowMessage(message);

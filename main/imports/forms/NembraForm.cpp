@@ -20,7 +20,7 @@ namespace zelvane::imports::forms {
 
 TfrmNembra::TfrmNembra(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmNembra"));
-  setWindowTitle(QStringLiteral("Chargement d'une entreprise NEMBRA"));
+  setWindowTitle(shared::LanguageText(9240, "Chargement d'une entreprise NEMBRA"));
   // Letters typed into either number are discarded.
   const auto digits = [this](int count) {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(count)), this);
@@ -33,15 +33,15 @@ TfrmNembra::TfrmNembra(QWidget* parent) : QDialog(parent) {
   FEdit2->setObjectName(QStringLiteral("Edit2"));
   FEdit2->setMaxLength(5);
   FEdit2->setValidator(digits(5));
-  FChercher = new QPushButton(QStringLiteral("Chercher"), this);
+  FChercher = new QPushButton(shared::LanguageText(9241, "Chercher"), this);
   FChercher->setEnabled(false);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("Entrez un code SIREN"), this), 0, 0);
+  grid->addWidget(new QLabel(shared::LanguageText(9242, "Entrez un code SIREN"), this), 0, 0);
   grid->addWidget(FEdit1, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("(9 chiffres)"), this), 0, 2);
+  grid->addWidget(new QLabel(shared::LanguageText(9243, "(9 chiffres)"), this), 0, 2);
   grid->addWidget(FEdit2, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("(facultatif : 5 chiffres \"Etablissement\")"), this), 1, 2);
+  grid->addWidget(new QLabel(shared::LanguageText(9244, "(facultatif : 5 chiffres \"Etablissement\")"), this), 1, 2);
   grid->addWidget(FChercher, 0, 3);
 
   auto* result = new QFormLayout;
@@ -53,13 +53,13 @@ TfrmNembra::TfrmNembra(QWidget* parent) : QDialog(parent) {
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
-  result->addRow(QStringLiteral("Type de compte :"), FLabel4);
-  result->addRow(QStringLiteral("Nom :"), FNom);
-  result->addRow(QStringLiteral("Adresse :"), FAdresse);
-  result->addRow(QStringLiteral("Exercices disponibles :"), FExercices);
+  result->addRow(shared::LanguageText(9245, "Type de compte :"), FLabel4);
+  result->addRow(shared::LanguageText(9246, "Nom :"), FNom);
+  result->addRow(shared::LanguageText(9247, "Adresse :"), FAdresse);
+  result->addRow(shared::LanguageText(9248, "Exercices disponibles :"), FExercices);
 
-  FAjouter = new QPushButton(QStringLiteral("Ajouter >>"), this);
-  FEnlever = new QPushButton(QStringLiteral("<< Enlever"), this);
+  FAjouter = new QPushButton(shared::LanguageText(9249, "Ajouter >>"), this);
+  FEnlever = new QPushButton(shared::LanguageText(9250, "<< Enlever"), this);
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("lbEntreprises"));
   auto* middle = new QVBoxLayout;
@@ -72,10 +72,10 @@ TfrmNembra::TfrmNembra(QWidget* parent) : QDialog(parent) {
   lists->addLayout(middle);
   lists->addWidget(FList, 2);
 
-  FCharger = new QPushButton(QStringLiteral("Charger"), this);
+  FCharger = new QPushButton(shared::LanguageText(9251, "Charger"), this);
   FCharger->setDefault(true);
   FAnnuler = new QPushButton(shared::LanguageText(1, "Annuler"), this);
-  auto* help = new QPushButton(QStringLiteral("Aide"), this);
+  auto* help = new QPushButton(shared::LanguageText(9252, "Aide"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(help);
   buttons->addStretch();
@@ -125,10 +125,10 @@ void TfrmNembra::Button1Click() {
     source->SetUnite(0);
     source->Open(FEdit1->text());
     if (source->Exercices.isEmpty())
-      throw EDataSource(QStringLiteral("Pas d'exercice disponible pour l'entreprise ") + source->Siren);
+      throw EDataSource(shared::LanguageText(9253, "Pas d'exercice disponible pour l'entreprise %1").arg(source->Siren));
     source->LoadExercice(source->Exercices.first());
     if (source->Simplifie) {
-      ui::ShowMessage(QStringLiteral("Cette entreprise a des comptes simplifiés.\r\nElle ne peut pas être chargée dans la version actuelle de ZELVANE"));
+      ui::ShowMessage(shared::LanguageText(9254, "Cette entreprise a des comptes simplifiés.\r\nElle ne peut pas être chargée dans la version actuelle de ZELVANE"));
       return;
     }
     FLabel4->setText(source->Xml.GetAccountsLabel());
@@ -147,7 +147,7 @@ void TfrmNembra::Button1Click() {
 void TfrmNembra::Button2Click() {
   if (!FSearched) return;
   if (FList->count() >= kMaxCompanies) {
-    ui::ShowMessage(QStringLiteral("Vous ne pouvez pas charger plus de 3 entreprises, veuillez supprimer au moins une entreprise avec le bouton \"Enlever\""));
+    ui::ShowMessage(shared::LanguageText(9255, "Vous ne pouvez pas charger plus de 3 entreprises, veuillez supprimer au moins une entreprise avec le bouton \"Enlever\""));
     return;
   }
   FList->addItem(FSearched->Nom.isEmpty() ? FSearched->Siren : FSearched->Nom);

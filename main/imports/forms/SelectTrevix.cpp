@@ -29,24 +29,24 @@ using settings::forms::Tr;
 
 TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelvaneForm(parent), FSelection(selection) {
   setObjectName(QStringLiteral("SelectTrevix"));
-  setWindowTitle(QStringLiteral("Chargement d'entreprise(s) Korva"));
+  setWindowTitle(shared::LanguageText(9270, "Chargement d'entreprise(s) Korva"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("1. Choisissez (si nécessaire) le nom du dossier dans la liste ci-dessous :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(9271, "1. Choisissez (si nécessaire) le nom du dossier dans la liste ci-dessous :"), this));
   FName = new QComboBox(this);
   FName->setObjectName(QStringLiteral("cbNom"));
   FName->addItems(selection.Names());
   FName->setCurrentIndex(std::clamp(selection.NameIndex, 0, std::max(0, FName->count() - 1)));
   connect(FName, &QComboBox::currentIndexChanged, this, [this](int i) { FSelection.NameIndex = i; });
   layout->addWidget(FName);
-  layout->addWidget(new QLabel(QStringLiteral("2. Pour la fiche d'identité du dossier (nom, adresse, forme juridique...)  :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(9272, "2. Pour la fiche d'identité du dossier (nom, adresse, forme juridique...)  :"), this));
   FIdentity = new QButtonGroup(this);
-  auto* keep = new QRadioButton(QStringLiteral("conserver les données en cours :"), this);
+  auto* keep = new QRadioButton(shared::LanguageText(9273, "conserver les données en cours :"), this);
   keep->setObjectName(QStringLiteral("RadioButton1"));
-  keep->setToolTip(QStringLiteral("Cliquez ici pour conserver les informations diverses en cours dans le dossier"));
+  keep->setToolTip(shared::LanguageText(9274, "Cliquez ici pour conserver les informations diverses en cours dans le dossier"));
   FIdentity->addButton(keep, -2);
   layout->addWidget(keep);
-  layout->addWidget(new QLabel(QStringLiteral("ou bien charger celles d'une entreprise ci-dessous :"), this));
-  layout->addWidget(new QLabel(QStringLiteral("3. Affectez à chaque colonne l'exercice de votre choix :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(9275, "ou bien charger celles d'une entreprise ci-dessous :"), this));
+  layout->addWidget(new QLabel(shared::LanguageText(9276, "3. Affectez à chaque colonne l'exercice de votre choix :"), this));
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("Panel1"));
   scroll->setWidgetResizable(true);
@@ -58,7 +58,7 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
     box->setObjectName(QStringLiteral("FrameDvd%1").arg(i));
     auto* grid = new QGridLayout(box);
     auto* identity = new QRadioButton(box);
-    identity->setToolTip(QStringLiteral("Cochez cette case pour charger les informations diverses de cette entreprise dans le dossier"));
+    identity->setToolTip(shared::LanguageText(9277, "Cochez cette case pour charger les informations diverses de cette entreprise dans le dossier"));
     FIdentity->addButton(identity, i);
     grid->addWidget(identity, 0, 0);
     auto* name = new QLineEdit(f.Name, box);
@@ -66,7 +66,7 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
     name->setReadOnly(true);
     name->setStyleSheet(QStringLiteral("background: #FFFFE0"));
     grid->addWidget(name, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Nom court : ") + f.ShortName, box), 0, 4, 1, 2);
+    grid->addWidget(new QLabel(shared::LanguageText(9278, "Nom court : %1").arg(f.ShortName), box), 0, 4, 1, 2);
     auto* memo = new QPlainTextEdit(f.Info.join(QLatin1Char('\n')), box);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
@@ -75,7 +75,7 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
     grid->addWidget(new QLabel(f.Consolidation, box), 2, 0, 1, 6);
     QList<QComboBox*> combos;
     for (int n = 1; n <= TYearSelection::kColumns; ++n) {
-      auto* label = new QLabel(QStringLiteral("Colonne %1").arg(n), box);
+      auto* label = new QLabel(shared::LanguageText(9279, "Colonne %1").arg(n), box);
       auto* combo = new QComboBox(box);
       combo->setObjectName(QStringLiteral("cb%1").arg(n));
       for (const TYearItem& item : f.Items) combo->addItem(item.Text);
@@ -95,7 +95,7 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
   scroll->setWidget(frames);
   layout->addWidget(scroll, 1);
   // Display of each column: scale and currency (columns 1 to 3 shown).
-  auto* display = new QGroupBox(QStringLiteral("Affichage"), this);
+  auto* display = new QGroupBox(shared::LanguageText(9280, "Affichage"), this);
   display->setObjectName(QStringLiteral("gbAffichage"));
   auto* displayLayout = new QGridLayout(display);
   for (int n = 1; n <= TYearSelection::kColumns; ++n) {
@@ -107,14 +107,14 @@ TSelectTrevix::TSelectTrevix(TYearSelection& selection, QWidget* parent) : TZelv
     FCurrencies[n - 1]->setObjectName(QStringLiteral("cbDevises%1").arg(n));
     for (int c = 0; c < app::Currencies().Count(); ++c) {
       const app::TCurrency* currency = app::Currencies().At(c);
-      FCurrencies[n - 1]->addItem(currency->Libelle + QLatin1Char('\t') + currency->Symbole, currency->Symbole);
+      FCurrencies[n - 1]->addItem(app::ShownName(*currency) + QLatin1Char('\t') + currency->Symbole, currency->Symbole);
     }
     if (const int at = FCurrencies[n - 1]->findData(selection.CurrencyOf[n - 1]); at >= 0) FCurrencies[n - 1]->setCurrentIndex(at);
     connect(FScales[n - 1], &QComboBox::currentIndexChanged, this, [this, n](int i) { FSelection.ScaleIndex[n - 1] = std::max(0, i); });
     connect(FCurrencies[n - 1], &QComboBox::currentIndexChanged, this, [this, n](int i) {
       if (i >= 0) FSelection.CurrencyOf[n - 1] = FCurrencies[n - 1]->itemData(i).toString();
     });
-    displayLayout->addWidget(new QLabel(QStringLiteral("Colonne %1").arg(n), display), 0, n - 1);
+    displayLayout->addWidget(new QLabel(shared::LanguageText(9279, "Colonne %1").arg(n), display), 0, n - 1);
     displayLayout->addWidget(FScales[n - 1], 1, n - 1);
     displayLayout->addWidget(FCurrencies[n - 1], 2, n - 1);
     if (n > 3) {

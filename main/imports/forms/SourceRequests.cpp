@@ -1,4 +1,5 @@
 #include "main/imports/forms/SourceRequests.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/imports/CGAObj.h"
 #include "main/imports/CGASimplifieObj.h"
@@ -71,7 +72,7 @@ bool RunSourceRequest(int source, qint64 identifier, const QStringList& companie
       nembra->SetDevise(QStringLiteral("EUR"));
       nembra->SetUnite(0);
       nembra->Open(QStringLiteral("%1").arg(identifier, 9, 10, QLatin1Char('0')));
-      if (nembra->Exercices.isEmpty()) throw EDataSource(QStringLiteral("Pas d'exercice disponible pour l'entreprise ") + nembra->Siren);
+      if (nembra->Exercices.isEmpty()) throw EDataSource(shared::LanguageText(9253, "Pas d'exercice disponible pour l'entreprise %1").arg(nembra->Siren));
       // The latest year, which the selection dialog describes.
       nembra->LoadExercice(nembra->Exercices.first());
       return std::unique_ptr<TDataObj>(std::move(nembra));

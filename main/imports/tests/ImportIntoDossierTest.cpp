@@ -215,3 +215,22 @@ TEST(ImportIntoDossier, NothingOfThePreviousCompanyStays) {
     if (!named) EXPECT_EQ(t.Host.Params[10010000060], name);
   }
 }
+
+// The consolidation word of the file marks each imported column consolidated or not.
+TEST(ImportIntoDossier, ConsolidatedAccountsAreMarkedSo) {
+  struct TCase {
+    const char *Word, *Flag;
+  } cases[] = {{"Données consolidées", "1"}, {"Données non consolidées", "0"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Word);
+    TImport t(kExport + QByteArray("\"CONSOL\",\"") + c.Word + "\"\n");
+    ASSERT_TRUE(t.Run());
+    int columns = 0;
+    for (const auto& [key, value] : t.Host.HistCodes)
+      if (key.first == QLatin1String("Div1030")) {
+        EXPECT_EQ(value.toStdString(), c.Flag) << key.second;
+        ++columns;
+      }
+    EXPECT_GT(columns, 0);
+  }
+}

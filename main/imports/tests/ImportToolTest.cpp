@@ -522,6 +522,42 @@ TEST(ImportTool, SeveralReturnsInOneFile) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vide.zt7"))));
 }
 
+// With German chosen, the import says what it says in German and notes the total it could not make
+// whole in German; a whole return imported later with French chosen takes that note away as it
+// takes a French one.
+TEST(ImportTool, AGermanImportSpeaksAndNotesInGermanAFrenchOneClearsItsNote) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn older, newer;
+  older.Closing = QStringLiteral("20241231");
+  older.Amounts = {{"2050", "AA", "1000"}, {"2055", "CY", "700"}};
+  newer.Closing = QStringLiteral("20251231");
+  newer.Amounts = {{"2050", "AA", "2000"}, {"2055", "CY", "777"}};
+  const QString edi = Write(dir, "editions.edi", imports::testing::TEdiWriter().Interchange({older, newer}));
+  const QString out = dir.filePath(QStringLiteral("editions.zt7"));
+  const auto language = [&](int index) {
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    Write(dir, "config/zelvanelauncher7.ini", QStringLiteral("[General]\nLangue=%1\n").arg(index).toUtf8());
+  };
+  const auto saved = [&] {
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  language(3);
+  TRun r = Tool(dir, {QStringLiteral("import"), edi, out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("Steuererklärung Nr. 2: Formularausgabe 2025 (Abschlussdatum)"))) << r.Out.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("Steuererklärung Nr. 2: Feld 2055-CY (Betrag 777): seine Bedeutung in der Formularausgabe 2025 ist unbekannt; nicht übernommen")))
+      << r.Err.toStdString();
+  EXPECT_TRUE(saved().contains(QStringLiteral("Unvollständige Summe (Geschäftsjahr zum 31/12/2025): Felder unbekannter Bedeutung in der Formularausgabe "
+                                              "2025, nicht übernommen: 2055-CY (777)")));
+  EXPECT_FALSE(saved().contains(QStringLiteral("Total incomplet")));
+  language(1);
+  r = Tool(dir, {QStringLiteral("import"), edi, out, QStringLiteral("--return"), QStringLiteral("1"), QStringLiteral("--years"), QStringLiteral("-,-,2024")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_FALSE(saved().contains(QStringLiteral("Unvollständige Summe")));
+  EXPECT_FALSE(saved().contains(QStringLiteral("Total incomplet")));
+}
+
 namespace {
 
 // Cells of the history's rows as `zvdossier load` lists them: "row\tcolumn" -> value.

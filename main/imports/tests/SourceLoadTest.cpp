@@ -1,4 +1,5 @@
 #include "main/imports/KorvaObj.h"
+#include "main/imports/tests/FixedSource.h"
 #include "main/imports/SourceLoad.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 #include "main/imports/tests/ConvertedStore.h"
@@ -84,18 +85,10 @@ TEST_F(KorvaSourceTest, BadNumbersAndUnknownCompaniesAreClearErrors) {
 }
 
 // A source that fails on one year.
-class TBrokenSource : public TDataObj {
+class TBrokenSource : public zelvane::imports::testing::TFixedSource {
 public:
   QString FailOn;
   QString GetValue(const QString& code) override { return code == "FL" ? "5" : QString(); }
-  QString GetCodePostal() override { return {}; }
-  QString GetTelecopie() override { return {}; }
-  QString GetSigle() override { return {}; }
-  QString GetTelephone() override { return {}; }
-  QString GetVille() override { return {}; }
-  QString GetObjet() override { return {}; }
-  QString GetPosition() override { return {}; }
-  QString GetMarche() override { return {}; }
   void Open(const QString& siren) override { Siren = siren; Exercices = {"31/12/2003", "31/12/2002", "31/12/2001"}; }
   void LoadExercice(const QString& date) override {
     if (date == FailOn) throw EDataSource("Service indisponible");

@@ -1,4 +1,5 @@
 #include "main/imports/tool/ImportTool.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/dossier/DossierLock.h"
 #include "main/dossier/DossierModels.h"
@@ -267,8 +268,8 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
         each.append(TImportDictionary());
         stores.push_back({});
         const QStringList w = StoreReturn(*parsers[std::size_t(i)], mapping, each.last(), stores.back());
-        const QString head = taken.size() > 1 ? QStringLiteral("liasse n° %1 : ").arg(i + 1) : QString();
-        out << head << "Édition " << stores.back().Edition << " des formulaires (" << stores.back().EditionFrom << ")\n";
+        const QString head = taken.size() > 1 ? shared::LanguageText(9218, "liasse n° %1 : ").arg(i + 1) : QString();
+        out << head << shared::LanguageText(9217, "Édition %1 des formulaires (%2)").arg(stores.back().Edition).arg(stores.back().EditionFrom) << "\n";
         for (const QString& line : w) warnings << head + line;
       }
       if (each.size() == 1) d = each.first();
