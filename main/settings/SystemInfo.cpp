@@ -28,7 +28,8 @@ QString Field(const QString& text, const QString& key) {
 // A /proc/meminfo figure in kibibytes.
 double KiB(const QString& meminfo, const QString& key) { return Field(meminfo, key).section(QLatin1Char(' '), 0, 0).toDouble(); }
 
-QString Mo(const QString& mask, double mebibytes) { return text::FormatFloat(mask, mebibytes) + QStringLiteral(" Mo"); }
+// Mebibytes with the unit of the interface language ("Mo", "MB").
+QString Mo(const QString& mask, double mebibytes) { return text::FormatFloat(mask, mebibytes) + u' ' + shared::LanguageText(9029, "Mo"); }
 
 } // namespace
 

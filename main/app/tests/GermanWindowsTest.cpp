@@ -38,6 +38,12 @@
 #include "main/settings/forms/LibelleEntierDlg.h"
 #include "main/settings/forms/ParametresAdministrateurDlg.h"
 #include "main/settings/forms/StylesForm.h"
+#include "main/settings/SystemInfo.h"
+#include "main/settings/forms/DebugCalcul.h"
+#include "main/settings/forms/ParametresGenerauxDlg.h"
+#include "main/settings/forms/TraductionDlg.h"
+#include "main/imports/forms/TestEdiCga.h"
+#include "main/output/reports/forms/ChoixRapport.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphTools.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
@@ -92,10 +98,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -304,19 +312,48 @@ std::pair<QSet<QString>, QSet<QString>> InBothLanguages(const TWalk& walk) {
   return {french, walk()};
 }
 
+// The texts of a window, each tab of its tab widgets shown in turn.
+QSet<QString> TabTexts(QWidget& w) {
+  QSet<QString> texts = VisibleTexts(w);
+  for (QTabWidget* tabs : w.findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      texts += VisibleTexts(w);
+    }
+  return texts;
+}
+
 // A window with tabs, each tab shown in turn.
 template <class T>
 TWalk TabbedWindow() {
   return [] {
     T w;
-    QSet<QString> texts = VisibleTexts(w);
-    for (QTabWidget* tabs : w.template findChildren<QTabWidget*>())
-      for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        texts += VisibleTexts(w);
-      }
-    return texts;
+    return TabTexts(w);
   };
+}
+
+// The maker-site tools of the main window's bar, shown or not, and the Administration menu.
+QSet<QString> MakerSitePanelTexts() {
+  app::TZelvaneHistPrev main;
+  QSet<QString> texts;
+  QWidget* panel = main.findChild<QWidget*>(QStringLiteral("pnMirtolan"));
+  EXPECT_NE(panel, nullptr);
+  if (!panel) return texts;
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    for (const QString& t : Readable(w->toolTip())) texts.insert(t);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      for (const QString& t : Readable(b->text())) texts.insert(t);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      for (const QString& t : Readable(e->placeholderText())) texts.insert(t);
+  }
+  if (QMenu* admin = main.findChild<QMenu*>(QStringLiteral("MenuAdministration"))) {
+    for (const QString& t : Readable(admin->title())) texts.insert(t);
+    for (QAction* a : admin->actions())
+      for (const QString& t : Readable(a->text())) texts.insert(t);
+  } else {
+    ADD_FAILURE() << "no Administration menu";
+  }
+  return texts;
 }
 
 template <class T>
@@ -435,7 +472,17 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
   const QSet<QString> same = {QStringLiteral("Ok"), QStringLiteral("OK"), QStringLiteral("ZELVANE"), QStringLiteral("Euro"),
                               QStringLiteral("EUR"), QStringLiteral("1 EUR"), QStringLiteral("1 EUR ="), QStringLiteral("Excel"),
                               QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
-                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom")};
+                              QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom"),
+                              // Names: a window's, a standard's, a product's, the shipped comment model's.
+                              QStringLiteral("ZELVANE 7"), QStringLiteral("DemosZ7"), QStringLiteral("IFRS"), QStringLiteral("SIRET KORVA"),
+                              QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS"), QStringLiteral("Administration"), QStringLiteral("default"),
+                              // The report's field buttons: page number, date ("Datum"), title ("Titel").
+                              QStringLiteral("#"), QStringLiteral("D"), QStringLiteral("T")};
+  // The machine's own names in the about box, and the fonts' names in the font lists.
+  QSet<QString> names(same);
+  const settings::TSystemInfo system = settings::ReadSystemInfo(QCoreApplication::applicationFilePath());
+  names << system.Processor << system.System;
+  for (const QString& family : QFontDatabase::families()) names << family;
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -448,7 +495,32 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TBeicForm), W(TTDFCForm), W(TKorva16Dlg), W(TImporterDLG), W(TfConvertisseur), W(TChangementStyleDlg),
       W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
       W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH), W(TConfirmMosaiq),
+      W(TParametresAdministrateurDlg), W(TDebugCalcul), W(dossier::TDemosZ7), W(TfrmTestEdiCga), W(TAProposDlg), W(TStylesForm),
+      W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
+      {"TChoixRapport",
+       [] {
+         TFrmReport report;
+         return TabTexts(report.Choix());
+       }},
+      {"TTraductionDlg",
+       [] {
+         TShellLabelLanguageHost host;
+         TTraductionDlg w(host);
+         return VisibleTexts(w);
+       }},
+      {"TParametresGenerauxDlg",
+       [] {
+         TShellColumnTitlesHost host;
+         TParametresGenerauxDlg w(host);
+         return TabTexts(w);
+       }},
+      {"maker-site panel", MakerSitePanelTexts},
+      {"TRemiseAZeroDlg",
+       [] {
+         dossier::TRemiseAZeroDlg w(nullptr);
+         return TabTexts(w);
+       }},
       {"TDetectMultiEntreprises",
        [] {
          dossier::TDetectMultiEntreprises w(nullptr, nullptr);
@@ -462,9 +534,10 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     const auto [french, german] = InBothLanguages(c.Texts);
     QStringList left;
     for (const QString& t : german) {
-      // Figures, scales ("/ 1 000", "x 100") and signs carry no language.
-      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…]*$"));
-      if ((french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch()) || t.contains(shared::kNotTranslated)) left << t;
+      // Figures, scales ("/ 1 000", "x 100") and signs (arrows, bullets, printer, disk) carry no language.
+      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…•←→↔≡⎙💾]*$"));
+      const bool copyright = t.contains(u'\u00a9'); // "ZELVANE 7.0 © Mirtolan 2001-…": names and years
+      if ((french.contains(t) && !names.contains(t) && !figures.match(t).hasMatch() && !copyright) || t.contains(shared::kNotTranslated)) left << t;
     }
     left.sort();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();

@@ -94,7 +94,7 @@ void TAProposDlg::FormCreate() {
 }
 
 void TAProposDlg::Traduire() {
-  setWindowTitle(Tr(1600, "A Propos"));
+  setWindowTitle(Tr(9028, "A Propos"));
   Value("stAuteurs")->setText(Tr(1602, ""));
   Value("stProcesseur")->setText(Tr(1604, "Processeur :"));
   Value("stversionOs")->setText(Tr(5706, "Version du système :"));
