@@ -62,7 +62,7 @@ TSystemInfo ReadSystemInfo(const QString& programPath) {
 }
 
 QString ColourDepthLine(int depth) {
-  const QString bits = QStringLiteral(" (") + QString::number(depth) + QStringLiteral(" bits)");
+  const QString bits = QStringLiteral(" (") + QString::number(depth) + u' ' + shared::LanguageText(9133, "bits") + u')';
   switch (depth) {
     case 8: return shared::LanguageText(8337, "256 couleurs") + bits;
     case 16: return shared::LanguageText(8338, "couleurs") + bits;

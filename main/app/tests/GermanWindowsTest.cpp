@@ -44,6 +44,7 @@
 #include "main/settings/forms/TraductionDlg.h"
 #include "main/imports/forms/TestEdiCga.h"
 #include "main/output/reports/forms/ChoixRapport.h"
+#include "platform/richtext/RichTextButtonBar.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphTools.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
@@ -571,5 +572,74 @@ TEST_F(GermanWindows, InputChecksAndCurrencyNamesFollowTheLanguage) {
     EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar américain"), QStringLiteral("USD"), 1, 1}).toStdString(), c.Dollar);
     // A name the user wrote stays as written.
     EXPECT_EQ(app::ShownName(app::TCurrency{17, QStringLiteral("Dollar US"), QStringLiteral("USD"), 1, 1}), QStringLiteral("Dollar US"));
+  }
+}
+
+// The bold, italic and underline buttons show the letters an office suite of the language shows,
+// the about box its unit of memory; the mail window shows its "none" security in the language but
+// keeps the stored value every older file and setting holds.
+TEST_F(GermanWindows, FormatLettersUnitsAndStoredChoicesFollowTheLanguage) {
+  using namespace zelvane::settings::forms;
+  using namespace zelvane::reports::forms;
+  struct TCase {
+    int Language;
+    const char *Bold, *Italic, *Underline, *BoldHint, *None, *Unit, *Dated, *Colours;
+  } cases[] = {
+      {1, "G", "I", "S", "Gras", "Aucune", " Mo", " du ", "couleurs vraies (24 bits)"},
+      {3, "F", "K", "U", "Fett", "Keine", " MB", " vom ", "Echtfarben (24 Bit)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    ui::SetPlatformLanguage(c.Language);
+    const QStringList letters = {QString::fromUtf8(c.Bold), QString::fromUtf8(c.Italic), QString::fromUtf8(c.Underline)};
+    {
+      TStylesForm styles;
+      const char* names[] = {"btGras", "btItalique", "btSouligne"};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(styles.findChild<QAbstractButton*>(QString::fromLatin1(names[i]))->text(), letters[i]) << names[i];
+      EXPECT_EQ(styles.findChild<QAbstractButton*>(QStringLiteral("btGras"))->toolTip(), QString::fromUtf8(c.BoldHint));
+    }
+    {
+      TFrmReport report;
+      auto* bar = report.findChild<richtext::TRichTextButtonBar*>();
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(QStringList({bar->BoldButton()->text(), bar->ItalicButton()->text(), bar->UnderlineButton()->text()}), letters);
+      EXPECT_EQ(bar->BoldButton()->toolTip(), QString::fromUtf8(c.BoldHint));
+    }
+    {
+      TAProposDlg about;
+      for (const char* memory : {"stInfoMemoireLibre", "stInfoMemoireTotale", "stInfoTailleDisque", "stInfoEspaceLibre"}) {
+        const QString shown = about.findChild<QLabel*>(QString::fromLatin1(memory))->text();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.Unit))) << memory << ": " << shown.toStdString();
+      }
+      const QString version = about.findChild<QLabel*>(QStringLiteral("stZelvane"))->text();
+      EXPECT_TRUE(version.contains(QString::fromUtf8(c.Dated))) << version.toStdString();
+      EXPECT_EQ(settings::ColourDepthLine(24), QString::fromUtf8(c.Colours));
+    }
+    {
+      TSendByEmail mail;
+      const int none = mail.cbSecurite->findData(QStringLiteral("Aucune"));
+      ASSERT_GE(none, 0);
+      EXPECT_EQ(mail.cbSecurite->itemText(none), QString::fromUtf8(c.None));
+      mail.cbSecurite->setCurrentIndex(none);
+      EXPECT_EQ(mail.Request().Settings.Security, QStringLiteral("Aucune")); // what is written to the settings
+      EXPECT_EQ(net::SmtpSecurityOf(mail.Request().Settings.Security), net::TSmtpSecurity::None);
+    }
+  }
+}
+
+// A stored "Aucune" opens on the shown "Keine" in German; the other choices are names.
+TEST_F(GermanWindows, StoredMailSecurityOpensOnItsShownChoice) {
+  using namespace zelvane::reports::forms;
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  for (const char* stored : {"Aucune", "SSL/TLS", "STARTTLS"}) {
+    SCOPED_TRACE(stored);
+    reports::TMailSettings s = reports::ReadMailSettings();
+    s.Security = QString::fromUtf8(stored);
+    reports::WriteMailSettings(s);
+    TSendByEmail mail;
+    EXPECT_EQ(mail.cbSecurite->currentData().toString(), s.Security);
+    EXPECT_EQ(mail.cbSecurite->currentText(), s.Security == QLatin1String("Aucune") ? QStringLiteral("Keine") : s.Security);
+    EXPECT_EQ(mail.Request().Settings.Security, s.Security);
   }
 }
