@@ -1,6 +1,8 @@
 // With German chosen, the windows on the way into a dossier show no French text: each window is
 // built in French and in German and no visible German text may equal a French one of it.
 #include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/SheetTools.h"
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/DeviseInfo.h"
@@ -477,6 +479,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
                               // Names: a window's, a standard's, a product's, the shipped comment model's.
                               QStringLiteral("ZELVANE 7"), QStringLiteral("DemosZ7"), QStringLiteral("IFRS"), QStringLiteral("SIRET KORVA"),
                               QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS"), QStringLiteral("Administration"), QStringLiteral("default"),
+                              QStringLiteral("plus"), // "minus … plus …" of the value search
                               // The report's field buttons: page number, date ("Datum"), title ("Titel").
                               QStringLiteral("#"), QStringLiteral("D"), QStringLiteral("T")};
   // The machine's own names in the about box, and the fonts' names in the font lists.
@@ -517,6 +520,17 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
          return TabTexts(w);
        }},
       {"maker-site panel", MakerSitePanelTexts},
+      {"TChercherValue",
+       [] {
+         TChercherValue w(nullptr);
+         return VisibleTexts(w);
+       }},
+      {"TNamesForm",
+       [] {
+         sheet::TBook book;
+         TNamesForm w(nullptr, &book);
+         return VisibleTexts(w);
+       }},
       {"TRemiseAZeroDlg",
        [] {
          dossier::TRemiseAZeroDlg w(nullptr);
