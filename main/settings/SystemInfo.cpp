@@ -28,7 +28,8 @@ QString Field(const QString& text, const QString& key) {
 // A /proc/meminfo figure in kibibytes.
 double KiB(const QString& meminfo, const QString& key) { return Field(meminfo, key).section(QLatin1Char(' '), 0, 0).toDouble(); }
 
-QString Mo(const QString& mask, double mebibytes) { return text::FormatFloat(mask, mebibytes) + QStringLiteral(" Mo"); }
+// Mebibytes with the unit of the interface language ("Mo", "MB").
+QString Mo(const QString& mask, double mebibytes) { return text::FormatFloat(mask, mebibytes) + u' ' + shared::LanguageText(9029, "Mo"); }
 
 } // namespace
 
@@ -61,7 +62,7 @@ TSystemInfo ReadSystemInfo(const QString& programPath) {
 }
 
 QString ColourDepthLine(int depth) {
-  const QString bits = QStringLiteral(" (") + QString::number(depth) + QStringLiteral(" bits)");
+  const QString bits = QStringLiteral(" (") + QString::number(depth) + u' ' + shared::LanguageText(9133, "bits") + u')';
   switch (depth) {
     case 8: return shared::LanguageText(8337, "256 couleurs") + bits;
     case 16: return shared::LanguageText(8338, "couleurs") + bits;

@@ -217,6 +217,8 @@ private:
   void BuildStatusBar();
   void BuildActions();
   void BuildToolBars();
+  // The maker-site tools' captions and hints in the interface language.
+  void TranslateMakerSitePanel();
   void BuildZoomBox(QToolBar* bar);
   void BuildPopupMenus();
   void SaveCommand();

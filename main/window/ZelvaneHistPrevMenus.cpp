@@ -193,6 +193,9 @@ void TZelvaneHistPrev::PopupMenu5Popup() {
   for (int i = 0; i < items.size() && i < 12; ++i) items[i]->setEnabled(enabled[std::size_t(i)]);
 }
 
-void TZelvaneHistPrev::TranslateMenus() { ApplyMenuTranslations(*this, MainMenuTranslations()); }
+void TZelvaneHistPrev::TranslateMenus() {
+  ApplyMenuTranslations(*this, MainMenuTranslations());
+  TranslateMakerSitePanel();
+}
 
 } // namespace zelvane::app

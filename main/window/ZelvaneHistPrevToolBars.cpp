@@ -258,6 +258,26 @@ void TZelvaneHistPrev::BuildToolBars() {
     if (name == QLatin1String("ToolButton17")) FSpeedpanel->addWidget(FpnMirtolan)->setObjectName(QStringLiteral("pnMirtolanHolder"));
   }
   if (auto* down = findChild<QToolButton*>(QStringLiteral("RzToolbarButton4"))) down->setChecked(shared::SharedTexts().ValuationRecalcOn);
+  TranslateMakerSitePanel();
+}
+
+void TZelvaneHistPrev::TranslateMakerSitePanel() {
+  if (!FpnMirtolan) return;
+  // Names ("DemosZ7", "IFRS", "SIRET KORVA") stay as they are.
+  static const std::map<QString, std::pair<int, int>> ids = {
+      {QStringLiteral("btnSyncIFRS"), {0, 9145}},      {QStringLiteral("RzToolbarButton1"), {9143, 9144}},
+      {QStringLiteral("CheckBox1"), {9140, 0}},        {QStringLiteral("ckHauteurLignes"), {9141, 0}},
+      {QStringLiteral("ckREF"), {9142, 0}},            {QStringLiteral("Button1"), {9148, 0}},
+      {QStringLiteral("RzToolbarButton2"), {9146, 9147}}, {QStringLiteral("RzToolbarButton4"), {9149, 9150}}};
+  for (const TToolButtonDef& d : MainToolButtons()) {
+    const auto it = ids.find(QString::fromLatin1(d.Name));
+    if (QLatin1String(d.Bar) != QLatin1String("pnMirtolan") || it == ids.end()) continue;
+    auto* button = FpnMirtolan->findChild<QAbstractButton*>(it->first);
+    if (!button) continue;
+    const auto [captionId, hintId] = it->second;
+    if (captionId) button->setText(shared::LanguageText(captionId, d.Caption));
+    if (hintId) button->setToolTip(shared::LanguageText(hintId, d.Hint));
+  }
 }
 
 void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {

@@ -43,6 +43,7 @@ public:
   QToolButton* SaveButton() const { return FSave; }
   QToolButton* PrintButton() const { return FPrint; }
   QComboBox* ZoomBox() const { return FZoom; }
+  QLabel* ZoomLabel() const { return FZoomLabel; }
   QToolButton* TileButton() const { return FTile; }
 
   // The colour the colour button gives the selection (black at start).

@@ -402,6 +402,11 @@ void TRichTextStatusBar::SetEditor(TRichTextEditor* editor) {
   Refresh();
 }
 
+void TRichTextStatusBar::SetFormat(const QString& format) {
+  FFormat = format;
+  Refresh();
+}
+
 void TRichTextStatusBar::Refresh() {
   if (!FEditor) {
     clear();
@@ -410,8 +415,7 @@ void TRichTextStatusBar::Refresh() {
   TRichTextDocument& d = FEditor->Document();
   const QPoint lc = FEditor->CaretLineColumn();
   const int page = d.SelectedPart() == ptMainText ? d.PageOfPosition(d.SelStart()) : 1;
-  setText(QStringLiteral("Page %1 / %2    Ligne %3    Colonne %4    Zoom %5 %")
-              .arg(page)
+  setText(FFormat.arg(page)
               .arg(d.CurrentPages())
               .arg(lc.x())
               .arg(lc.y())

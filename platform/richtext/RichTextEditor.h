@@ -35,9 +35,12 @@ public:
   explicit TRichTextStatusBar(QWidget* parent = nullptr);
   void SetEditor(TRichTextEditor* editor);
   void Refresh();
+  // The line's words: %1 page, %2 pages, %3 line, %4 column, %5 zoom.
+  void SetFormat(const QString& format);
 
 private:
   TRichTextEditor* FEditor = nullptr;
+  QString FFormat = QStringLiteral("Page %1 / %2    Ligne %3    Colonne %4    Zoom %5 %");
 };
 
 class TRichTextEditor : public QAbstractScrollArea {

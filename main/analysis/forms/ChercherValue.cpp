@@ -1,4 +1,5 @@
 #include "main/analysis/forms/ChercherValue.h"
+#include "shared/LanguageLibrary.h"
 
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -38,7 +39,7 @@ QPointer<TChercherValue>& ChercherValueWindow() {
   return window;
 }
 
-const QString kHint = QStringLiteral("Fléche haut : +10\nFléche bas : -10\nPage haut : +0,10\npage bas : -0,10\nClic droit : dernières saisies");
+QString Hint() { return shared::LanguageText(9160, "Fléche haut : +10\nFléche bas : -10\nPage haut : +0,10\npage bas : -0,10\nClic droit : dernières saisies"); }
 const QString kRegistryKey = QStringLiteral("SOFTWARE\\MIRTOLAN\\ZELVANE 5\\5.0.0.0");
 
 } // namespace
@@ -55,7 +56,7 @@ TChercherValue* TChercherValue::ShowWindow(QWidget* owner) {
 
 TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("ChercherValue"));
-  setWindowTitle(QStringLiteral("Chercher"));
+  setWindowTitle(shared::LanguageText(9161, "Chercher"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
   ChercherValueWindow() = this;
@@ -64,7 +65,7 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
     auto* e = new ui::TFnpNumericEdit(this, 4);
     e->setObjectName(QString::fromLatin1(name));
     e->installEventFilter(this);
-    e->setToolTip(kHint);
+    e->setToolTip(Hint());
     e->setFixedWidth(110);
     return e;
   };
@@ -79,41 +80,41 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   FMaxLines = new QLineEdit(this);
   FMaxLines->setObjectName(QStringLiteral("MaxLines"));
   FMaxLines->setMaximumWidth(70);
-  FrbValeur = new QRadioButton(QStringLiteral("Chercher la valeur &numérique suivante :"), this);
-  FrbTexte = new QRadioButton(QStringLiteral("Chercher la valeur &texte suivante :"), this);
-  FrbRef = new QRadioButton(QStringLiteral("#REF ou #VALUE"), this);
+  FrbValeur = new QRadioButton(shared::LanguageText(9162, "Chercher la valeur &numérique suivante :"), this);
+  FrbTexte = new QRadioButton(shared::LanguageText(9163, "Chercher la valeur &texte suivante :"), this);
+  FrbRef = new QRadioButton(shared::LanguageText(9164, "#REF ou #VALUE"), this);
   FrbValeur->setObjectName(QStringLiteral("rbValeur"));
   FrbTexte->setObjectName(QStringLiteral("rbTexte"));
   FrbRef->setObjectName(QStringLiteral("rbRef"));
   FrbValeur->setChecked(true);
-  auto* where = new QGroupBox(QStringLiteral(" Où : "), this);
+  auto* where = new QGroupBox(shared::LanguageText(9165, " Où : "), this);
   where->setObjectName(QStringLiteral("rbOu"));
   auto* whereLayout = new QVBoxLayout(where);
-  const char* scopes[] = {"&Feuille courante", "F&ichier courant", "&Tout"};
+  const std::pair<int, const char*> scopes[] = {{9184, "&Feuille courante"}, {9185, "F&ichier courant"}, {9193, "&Tout"}};
   for (int i = 0; i < 3; ++i) {
-    FScope[i] = new QRadioButton(QString::fromUtf8(scopes[i]), where);
+    FScope[i] = new QRadioButton(shared::LanguageText(scopes[i].first, scopes[i].second), where);
     whereLayout->addWidget(FScope[i]);
   }
   FScope[0]->setChecked(true);
-  FResult = new QCheckBox(QStringLiteral("&Résultat de la cellule"), this);
+  FResult = new QCheckBox(shared::LanguageText(9166, "&Résultat de la cellule"), this);
   FResult->setObjectName(QStringLiteral("cbResultat"));
   FResult->setChecked(true);
-  FContent = new QCheckBox(QStringLiteral("&Contenu de la cellule"), this);
+  FContent = new QCheckBox(shared::LanguageText(9167, "&Contenu de la cellule"), this);
   FContent->setObjectName(QStringLiteral("cbContenu"));
   auto* match = new QGroupBox(this);
   auto* matchLayout = new QHBoxLayout(match);
-  FEqual = new QRadioButton(QStringLiteral("&Egal"), match);
-  FPartial = new QRadioButton(QStringLiteral("&Partiel"), match);
+  FEqual = new QRadioButton(shared::LanguageText(9168, "&Egal"), match);
+  FPartial = new QRadioButton(shared::LanguageText(9169, "&Partiel"), match);
   FEqual->setObjectName(QStringLiteral("rbEgal"));
   FPartial->setObjectName(QStringLiteral("rbPartiel"));
   FPartial->setChecked(true);
   matchLayout->addWidget(FEqual);
   matchLayout->addWidget(FPartial);
-  FCase = new QCheckBox(QStringLiteral("Respect Maj/Min"), this);
+  FCase = new QCheckBox(shared::LanguageText(9170, "Respect Maj/Min"), this);
   FCase->setObjectName(QStringLiteral("cbCasse"));
   FGrid = new QTableWidget(0, 4, this);
   FGrid->setObjectName(QStringLiteral("sg"));
-  FGrid->setHorizontalHeaderLabels({QStringLiteral("Fichier"), QStringLiteral("Adresse"), QStringLiteral("Valeur"), QStringLiteral("Formule")});
+  FGrid->setHorizontalHeaderLabels({shared::LanguageText(9171, "Fichier"), shared::LanguageText(9172, "Adresse"), shared::LanguageText(9173, "Valeur"), shared::LanguageText(9174, "Formule")});
   FGrid->horizontalHeader()->setStretchLastSection(true);
   FGrid->verticalHeader()->hide();
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -122,18 +123,18 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   FGauge->setRange(0, 0);
   FGauge->setMaximumHeight(12);
   FGauge->hide();
-  auto* search = new QPushButton(QStringLiteral("&Chercher"), this);
+  auto* search = new QPushButton(shared::LanguageText(9175, "&Chercher"), this);
   search->setObjectName(QStringLiteral("Button1"));
   search->setDefault(true);
-  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(9176, "&Fermer"), this);
   close->setObjectName(QStringLiteral("Button2"));
 
   auto* grid = new QGridLayout;
   grid->addWidget(FrbValeur, 0, 0, 1, 4);
   grid->addWidget(FNum, 1, 0);
-  grid->addWidget(new QLabel(QStringLiteral("moins"), this), 1, 1);
+  grid->addWidget(new QLabel(shared::LanguageText(9177, "moins"), this), 1, 1);
   grid->addWidget(FMinus, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("plus"), this), 1, 3);
+  grid->addWidget(new QLabel(shared::LanguageText(9178, "plus"), this), 1, 3);
   grid->addWidget(FPlus, 1, 4);
   grid->addWidget(FrbTexte, 2, 0, 1, 4);
   grid->addWidget(FText, 3, 0, 1, 3);
@@ -145,11 +146,11 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   side->addWidget(FContent);
   side->addWidget(FCase);
   auto* limit = new QHBoxLayout;
-  auto* limitLabel = new QLabel(QStringLiteral("&Limiter la recherche à :"), this);
+  auto* limitLabel = new QLabel(shared::LanguageText(9179, "&Limiter la recherche à :"), this);
   limitLabel->setBuddy(FMaxLines);
   limit->addWidget(limitLabel);
   limit->addWidget(FMaxLines);
-  limit->addWidget(new QLabel(QStringLiteral("lignes"), this));
+  limit->addWidget(new QLabel(shared::LanguageText(9180, "lignes"), this));
   limit->addStretch();
   limit->addWidget(search);
   limit->addWidget(close);
@@ -192,7 +193,7 @@ TChercherValue::TChercherValue(QWidget* owner) : TZelvaneForm(owner) {
   for (QRadioButton* r : {FrbValeur, FrbTexte, FrbRef}) connect(r, &QRadioButton::toggled, this, textModes);
   textModes();
   connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { sgDblClick(row); });
-  connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int row) { setToolTip(QStringLiteral("Ligne ") + QString::number(row + 1)); });
+  connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int row) { setToolTip(shared::LanguageText(9181, "Ligne ") + QString::number(row + 1)); });
   FormCreate();
 }
 
@@ -289,7 +290,7 @@ void TChercherValue::ShowResults(const TSearchResult& result) {
     for (int col = 0; col < 4; ++col) FGrid->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
   if (result.LimitExceeded)
-    ui::ShowMessage(QStringLiteral("plus de ") + QString::number(FHits.size()) + QStringLiteral(" occurences ont été trouvées. Recherche interrompue."));
+    ui::ShowMessage(shared::LanguageText(9182, "plus de %1 occurences ont été trouvées. Recherche interrompue.").arg(FHits.size()));
 }
 
 void TChercherValue::sgDblClick(int row) {
@@ -321,10 +322,10 @@ double TChercherValue::StepValue(double value, int key, bool nonNegative) {
 void TChercherValue::UpdateValueCaption() {
   const TSearchQuery q = Query();
   if (q.Minus != 0 || q.Plus != 0)
-    FrbValeur->setText(QStringLiteral("Chercher la valeur &numérique suivante (entre ") + QString::number(q.Value - q.Minus, 'g', 15) +
-                       QStringLiteral(" et ") + QString::number(q.Value + q.Plus, 'g', 15) + QStringLiteral(") :"));
+    FrbValeur->setText(shared::LanguageText(9183, "Chercher la valeur &numérique suivante (entre %1 et %2) :")
+                           .arg(QString::number(q.Value - q.Minus, 'g', 15), QString::number(q.Value + q.Plus, 'g', 15)));
   else
-    FrbValeur->setText(QStringLiteral("Chercher la valeur &numérique suivante :"));
+    FrbValeur->setText(shared::LanguageText(9162, "Chercher la valeur &numérique suivante :"));
 }
 
 void TChercherValue::ShowRecent(QLineEdit* field, const QPoint& at) {

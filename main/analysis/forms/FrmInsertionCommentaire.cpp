@@ -1,6 +1,7 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 
 #include "main/shell/DossierServices.h"
+#include "main/shell/FormatBarTexts.h"
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
@@ -36,6 +37,7 @@ TFrmInsertionCommentaire::TFrmInsertionCommentaire(app::TFrmCommentaires* window
   richtext::TRichTextDocument& doc = window->TX->Document();
   auto* bar = new richtext::TRichTextButtonBar(this);
   bar->SetEditor(window->TX);
+  app::TranslateFormatBar(*bar);
   auto* colour = new QToolButton(this);
   colour->setObjectName(QStringLiteral("JvColorButton1"));
   colour->setText(QStringLiteral("A"));

@@ -27,18 +27,18 @@ namespace zelvane::analysis::forms {
 
 TNamesForm::TNamesForm(QWidget* owner, sheet::TBook* book) : TZelvaneForm(owner), FBook(book) {
   setObjectName(QStringLiteral("NamesForm"));
-  setWindowTitle(QStringLiteral("Détruire nom de champs"));
+  setWindowTitle(shared::LanguageText(9186, "Détruire nom de champs"));
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("CheckListBox1"));
   FMemo = new QPlainTextEdit(this);
   FMemo->setObjectName(QStringLiteral("Memo1"));
   FMemo->setReadOnly(true);
   FMemo->setMaximumHeight(60);
-  auto* label = new QLabel(QStringLiteral("&Cochez les noms de champs que vous voulez supprimer :"), this);
+  auto* label = new QLabel(shared::LanguageText(9187, "&Cochez les noms de champs que vous voulez supprimer :"), this);
   label->setBuddy(FList);
-  auto button = [this](const char* caption) { return new QPushButton(QString::fromUtf8(caption), this); };
-  QPushButton *all = button("&Tous"), *none = button("&Aucun"), *sort = button("&Tri alpha"), *del = button("&Détuire"),
-              *cancel = button("&Annuler");
+  auto button = [this](int id, const char* caption) { return new QPushButton(shared::LanguageText(id, caption), this); };
+  QPushButton *all = button(9188, "&Tous"), *none = button(9189, "&Aucun"), *sort = button(9190, "&Tri alpha"), *del = button(9191, "&Détuire"),
+              *cancel = button(9192, "&Annuler");
   del->setObjectName(QStringLiteral("btDetruire"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);

@@ -1,6 +1,8 @@
 // With German chosen, the windows on the way into a dossier show no French text: each window is
 // built in French and in German and no visible German text may equal a French one of it.
 #include "main/analysis/forms/ConseilSaisieDlg.h"
+#include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/SheetTools.h"
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
 #include "main/analysis/forms/DeviseInfo.h"
@@ -38,6 +40,13 @@
 #include "main/settings/forms/LibelleEntierDlg.h"
 #include "main/settings/forms/ParametresAdministrateurDlg.h"
 #include "main/settings/forms/StylesForm.h"
+#include "main/settings/SystemInfo.h"
+#include "main/settings/forms/DebugCalcul.h"
+#include "main/settings/forms/ParametresGenerauxDlg.h"
+#include "main/settings/forms/TraductionDlg.h"
+#include "main/imports/forms/TestEdiCga.h"
+#include "main/output/reports/forms/ChoixRapport.h"
+#include "platform/richtext/RichTextButtonBar.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphTools.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
@@ -105,10 +114,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -358,20 +369,49 @@ std::pair<QSet<QString>, QSet<QString>> InBothLanguages(const TWalk& walk) {
   return {french, walk()};
 }
 
+// The texts of a window, each tab of its tab widgets shown in turn.
+QSet<QString> TabTexts(QWidget& w) {
+  QSet<QString> texts = VisibleTexts(w);
+  for (QTabWidget* tabs : w.findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      texts += VisibleTexts(w);
+    }
+  return texts;
+}
+
 // A window with tabs, each tab shown in turn.
 template <class T>
 TWalk TabbedWindow() {
   return [] {
     T w;
     Grab(w);
-    QSet<QString> texts = VisibleTexts(w);
-    for (QTabWidget* tabs : w.template findChildren<QTabWidget*>())
-      for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        texts += VisibleTexts(w);
-      }
-    return texts;
+    return TabTexts(w);
   };
+}
+
+// The maker-site tools of the main window's bar, shown or not, and the Administration menu.
+QSet<QString> MakerSitePanelTexts() {
+  app::TZelvaneHistPrev main;
+  QSet<QString> texts;
+  QWidget* panel = main.findChild<QWidget*>(QStringLiteral("pnMirtolan"));
+  EXPECT_NE(panel, nullptr);
+  if (!panel) return texts;
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    for (const QString& t : Readable(w->toolTip())) texts.insert(t);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      for (const QString& t : Readable(b->text())) texts.insert(t);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      for (const QString& t : Readable(e->placeholderText())) texts.insert(t);
+  }
+  if (QMenu* admin = main.findChild<QMenu*>(QStringLiteral("MenuAdministration"))) {
+    for (const QString& t : Readable(admin->title())) texts.insert(t);
+    for (QAction* a : admin->actions())
+      for (const QString& t : Readable(a->text())) texts.insert(t);
+  } else {
+    ADD_FAILURE() << "no Administration menu";
+  }
+  return texts;
 }
 
 template <class T>
@@ -492,7 +532,18 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
                               QStringLiteral("ZTW"), QStringLiteral("Typologie"), QStringLiteral("Liste"), QStringLiteral("Standard"),
                               QStringLiteral("Mai"), QStringLiteral("PDF..."), QStringLiteral("X"), QStringLiteral("Zoom"),
                               QStringLiteral("KorvaNembra"), QStringLiteral("N-1"), QStringLiteral("N-2"), QStringLiteral("N-3"),
-                              QStringLiteral("N-4"), QStringLiteral("N-5")};
+                              QStringLiteral("N-4"), QStringLiteral("N-5"),
+                              // Names: a window's, a standard's, a product's, the shipped comment model's.
+                              QStringLiteral("ZELVANE 7"), QStringLiteral("DemosZ7"), QStringLiteral("IFRS"), QStringLiteral("SIRET KORVA"),
+                              QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS"), QStringLiteral("Administration"), QStringLiteral("default"),
+                              QStringLiteral("plus"), // "minus … plus …" of the value search
+                              // The report's field buttons: page number, date ("Datum"), title ("Titel").
+                              QStringLiteral("#"), QStringLiteral("D"), QStringLiteral("T")};
+  // The machine's own names in the about box, and the fonts' names in the font lists.
+  QSet<QString> names(same);
+  const settings::TSystemInfo system = settings::ReadSystemInfo(QCoreApplication::applicationFilePath());
+  names << system.Processor << system.System;
+  for (const QString& family : QFontDatabase::families()) names << family;
   struct TCase {
     const char* Name;
     TWalk Texts;
@@ -506,6 +557,8 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TControleAnomalieForm), W(TLibelleEntierDlg), W(TColorDlg), W(TPrintPreviewForm), W(TPrnDlg),
       W(TfrmEnregistrerZTW), W(TExportExcel), W(TGraphPrint), W(TMosaiqueForm), W(TNotesReportForm), W(TSendMailInfosDlg), W(TfrmBFRH), W(TConfirmMosaiq),
       W(TAccessForm), W(TCGAForm), W(TfrmNembra), W(TBlocsRetraitementDlg),
+      W(TParametresAdministrateurDlg), W(TDebugCalcul), W(dossier::TDemosZ7), W(TfrmTestEdiCga), W(TAProposDlg), W(TStylesForm),
+      W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
       {"TSelectTrevix", YearChoiceTexts},
       {"TKorvaNembra and its list",
@@ -515,6 +568,40 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
          Grab(w);
          Grab(list);
          return VisibleTexts(w) + VisibleTexts(list);
+       }},
+      {"TChoixRapport",
+       [] {
+         TFrmReport report;
+         return TabTexts(report.Choix());
+       }},
+      {"TTraductionDlg",
+       [] {
+         TShellLabelLanguageHost host;
+         TTraductionDlg w(host);
+         return VisibleTexts(w);
+       }},
+      {"TParametresGenerauxDlg",
+       [] {
+         TShellColumnTitlesHost host;
+         TParametresGenerauxDlg w(host);
+         return TabTexts(w);
+       }},
+      {"maker-site panel", MakerSitePanelTexts},
+      {"TChercherValue",
+       [] {
+         TChercherValue w(nullptr);
+         return VisibleTexts(w);
+       }},
+      {"TNamesForm",
+       [] {
+         sheet::TBook book;
+         TNamesForm w(nullptr, &book);
+         return VisibleTexts(w);
+       }},
+      {"TRemiseAZeroDlg",
+       [] {
+         dossier::TRemiseAZeroDlg w(nullptr);
+         return TabTexts(w);
        }},
       {"TDetectMultiEntreprises",
        [] {
@@ -529,9 +616,10 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     const auto [french, german] = InBothLanguages(c.Texts);
     QStringList left;
     for (const QString& t : german) {
-      // Figures, scales ("/ 1 000", "x 100") and signs carry no language.
-      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…]*$"));
-      if ((french.contains(t) && !same.contains(t) && !figures.match(t).hasMatch()) || t.contains(shared::kNotTranslated)) left << t;
+      // Figures, scales ("/ 1 000", "x 100") and signs (arrows, bullets, printer, disk) carry no language.
+      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…•←→↔≡⎙💾]*$"));
+      const bool copyright = t.contains(u'\u00a9'); // "ZELVANE 7.0 © Mirtolan 2001-…": names and years
+      if ((french.contains(t) && !names.contains(t) && !figures.match(t).hasMatch() && !copyright) || t.contains(shared::kNotTranslated)) left << t;
     }
     left.sort();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
@@ -662,4 +750,73 @@ TEST_F(GermanWindows, ANewDossierStoresGermanTitles) {
   const QString file = QString::fromUtf8(saved.readAll());
   EXPECT_TRUE(file.contains(QStringLiteral("wahrscheinlich")));
   EXPECT_FALSE(file.contains(QStringLiteral("Hypothèse")));
+}
+
+// The bold, italic and underline buttons show the letters an office suite of the language shows,
+// the about box its unit of memory; the mail window shows its "none" security in the language but
+// keeps the stored value every older file and setting holds.
+TEST_F(GermanWindows, FormatLettersUnitsAndStoredChoicesFollowTheLanguage) {
+  using namespace zelvane::settings::forms;
+  using namespace zelvane::reports::forms;
+  struct TCase {
+    int Language;
+    const char *Bold, *Italic, *Underline, *BoldHint, *None, *Unit, *Dated, *Colours;
+  } cases[] = {
+      {1, "G", "I", "S", "Gras", "Aucune", " Mo", " du ", "couleurs vraies (24 bits)"},
+      {3, "F", "K", "U", "Fett", "Keine", " MB", " vom ", "Echtfarben (24 Bit)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    ui::SetPlatformLanguage(c.Language);
+    const QStringList letters = {QString::fromUtf8(c.Bold), QString::fromUtf8(c.Italic), QString::fromUtf8(c.Underline)};
+    {
+      TStylesForm styles;
+      const char* names[] = {"btGras", "btItalique", "btSouligne"};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(styles.findChild<QAbstractButton*>(QString::fromLatin1(names[i]))->text(), letters[i]) << names[i];
+      EXPECT_EQ(styles.findChild<QAbstractButton*>(QStringLiteral("btGras"))->toolTip(), QString::fromUtf8(c.BoldHint));
+    }
+    {
+      TFrmReport report;
+      auto* bar = report.findChild<richtext::TRichTextButtonBar*>();
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(QStringList({bar->BoldButton()->text(), bar->ItalicButton()->text(), bar->UnderlineButton()->text()}), letters);
+      EXPECT_EQ(bar->BoldButton()->toolTip(), QString::fromUtf8(c.BoldHint));
+    }
+    {
+      TAProposDlg about;
+      for (const char* memory : {"stInfoMemoireLibre", "stInfoMemoireTotale", "stInfoTailleDisque", "stInfoEspaceLibre"}) {
+        const QString shown = about.findChild<QLabel*>(QString::fromLatin1(memory))->text();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.Unit))) << memory << ": " << shown.toStdString();
+      }
+      const QString version = about.findChild<QLabel*>(QStringLiteral("stZelvane"))->text();
+      EXPECT_TRUE(version.contains(QString::fromUtf8(c.Dated))) << version.toStdString();
+      EXPECT_EQ(settings::ColourDepthLine(24), QString::fromUtf8(c.Colours));
+    }
+    {
+      TSendByEmail mail;
+      const int none = mail.cbSecurite->findData(QStringLiteral("Aucune"));
+      ASSERT_GE(none, 0);
+      EXPECT_EQ(mail.cbSecurite->itemText(none), QString::fromUtf8(c.None));
+      mail.cbSecurite->setCurrentIndex(none);
+      EXPECT_EQ(mail.Request().Settings.Security, QStringLiteral("Aucune")); // what is written to the settings
+      EXPECT_EQ(net::SmtpSecurityOf(mail.Request().Settings.Security), net::TSmtpSecurity::None);
+    }
+  }
+}
+
+// A stored "Aucune" opens on the shown "Keine" in German; the other choices are names.
+TEST_F(GermanWindows, StoredMailSecurityOpensOnItsShownChoice) {
+  using namespace zelvane::reports::forms;
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  for (const char* stored : {"Aucune", "SSL/TLS", "STARTTLS"}) {
+    SCOPED_TRACE(stored);
+    reports::TMailSettings s = reports::ReadMailSettings();
+    s.Security = QString::fromUtf8(stored);
+    reports::WriteMailSettings(s);
+    TSendByEmail mail;
+    EXPECT_EQ(mail.cbSecurite->currentData().toString(), s.Security);
+    EXPECT_EQ(mail.cbSecurite->currentText(), s.Security == QLatin1String("Aucune") ? QStringLiteral("Keine") : s.Security);
+    EXPECT_EQ(mail.Request().Settings.Security, s.Security);
+  }
 }

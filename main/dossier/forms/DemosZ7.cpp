@@ -8,6 +8,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/settings/forms/ToolDialogs.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -62,7 +63,7 @@ TDemosZ7::TDemosZ7(QWidget* parent) : TZelvaneForm(parent) {
   FMemo = new QPlainTextEdit(this); // the list starts empty
   FMemo->setObjectName(QStringLiteral("Memo1"));
   FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* run = new QPushButton(QStringLiteral("Lancer"), this);
+  auto* run = new QPushButton(shared::LanguageText(9023, "Lancer"), this);
   run->setObjectName(QStringLiteral("Button1"));
   connect(run, &QPushButton::clicked, this, &TDemosZ7::Button1Click);
   FBar = new QProgressBar(this);

@@ -1,6 +1,7 @@
 #include "main/dossier/forms/LoadOptionsDlg.h"
 
 #include "main/shell/ShellFlags.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,26 +14,27 @@
 namespace zelvane::dossier {
 
 TfrmChargement::TfrmChargement(QWidget* parent) : TZelvaneForm(parent) {
-  setWindowTitle(QStringLiteral("Chargement dossier"));
+  setWindowTitle(shared::LanguageText(9100, "Chargement dossier"));
   auto* l = new QGridLayout(this);
   int row = 0;
-  auto box = [&](const char* text) {
-    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+  auto box = [&](const QString& text) {
+    auto* b = new QCheckBox(text, this);
     l->addWidget(b, row++, 0, 1, 4);
     return b;
   };
-  ckRAZ = box("RAZ des données du dossier");
-  ckRazKorva = box("RAZ pendant chargement Korva");
-  CheckBox1 = box("Inhiber les recalcul d'Eval");
-  ckIter = box("Activer les itérations de calcul internes (rérérences circulaires)");
-  l->addWidget(new QLabel(QStringLiteral("Nombre de boucles à chaque recalcul global :"), this), row, 0, 1, 3);
+  ckRAZ = box(shared::LanguageText(9101, "RAZ des données du dossier"));
+  ckRazKorva = box(shared::LanguageText(9102, "RAZ pendant chargement Korva"));
+  CheckBox1 = box(shared::LanguageText(9103, "Inhiber les recalcul d'Eval"));
+  ckIter = box(shared::LanguageText(9104, "Activer les itérations de calcul internes (rérérences circulaires)"));
+  l->addWidget(new QLabel(shared::LanguageText(9105, "Nombre de boucles à chaque recalcul global :"), this), row, 0, 1, 3);
   cbBoucles = new QComboBox(this);
   for (int i = 1; i <= 10; ++i) cbBoucles->addItem(QString::number(i));
   l->addWidget(cbBoucles, row++, 3);
-  ck1 = box("Historique 1");
-  ck2 = box("Historique 2");
-  ck3 = box("Historique 3");
-  l->addWidget(new QLabel(QStringLiteral("Charger les lignes entre :"), this), row, 0);
+  const QString history = shared::LanguageText(9106, "Historique");
+  ck1 = box(history + QStringLiteral(" 1"));
+  ck2 = box(history + QStringLiteral(" 2"));
+  ck3 = box(history + QStringLiteral(" 3"));
+  l->addWidget(new QLabel(shared::LanguageText(9107, "Charger les lignes entre :"), this), row, 0);
   cbFrom = new QComboBox(this);
   cbTo = new QComboBox(this);
   for (QComboBox* c : {cbFrom, cbTo}) {
@@ -40,13 +42,13 @@ TfrmChargement::TfrmChargement(QWidget* parent) : TZelvaneForm(parent) {
     c->addItems(TLoadOptionsForm::RowChoices());
   }
   l->addWidget(cbFrom, row, 1);
-  l->addWidget(new QLabel(QStringLiteral("et"), this), row, 2);
+  l->addWidget(new QLabel(shared::LanguageText(9108, "et"), this), row, 2);
   l->addWidget(cbTo, row++, 3);
-  ckListesHisto = box("Créer les listes déroulantes dans histo");
-  ckEtapes = box("Etapes intermédiaires dans les préconisations des méthodes");
-  rbEvalTout = new QRadioButton(QStringLiteral("eval.ztw + donnees eval"), this);
-  rbEvalZtwSeul = new QRadioButton(QStringLiteral("eval.ztw sans les donnees"), this);
-  rbEvalRien = new QRadioButton(QStringLiteral("ni eval.ztw ni les données"), this);
+  ckListesHisto = box(shared::LanguageText(9109, "Créer les listes déroulantes dans histo"));
+  ckEtapes = box(shared::LanguageText(9110, "Etapes intermédiaires dans les préconisations des méthodes"));
+  rbEvalTout = new QRadioButton(shared::LanguageText(9111, "eval.ztw + donnees eval"), this);
+  rbEvalZtwSeul = new QRadioButton(shared::LanguageText(9112, "eval.ztw sans les donnees"), this);
+  rbEvalRien = new QRadioButton(shared::LanguageText(9113, "ni eval.ztw ni les données"), this);
   for (QRadioButton* r : {rbEvalTout, rbEvalZtwSeul, rbEvalRien}) l->addWidget(r, row++, 0, 1, 4);
   auto* ok = new QPushButton(QStringLiteral("Ok"), this);
   ok->setDefault(true);

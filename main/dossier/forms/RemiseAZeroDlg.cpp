@@ -283,13 +283,13 @@ void TRemiseAZeroDlg::btOkClick() {
 }
 
 TRAZSave::TRAZSave(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("Enregistrer les fichiers de remise à zéro"));
-  Label1 = new QLabel(QStringLiteral("Sélectionnez les fichiers de remise à zéro à sauvegarder :"), this);
-  ckHisto = new QCheckBox(QStringLiteral("Historique"), this);
-  ckDecis = new QCheckBox(QStringLiteral("Composantes && Facteurs généraux"), this);
-  ckEval = new QCheckBox(QStringLiteral("Evaluation"), this);
-  ckTres = new QCheckBox(QStringLiteral("Trésorerie"), this);
-  ckAdmin = new QCheckBox(QStringLiteral("Administration"), this);
+  setWindowTitle(shared::LanguageText(9120, "Enregistrer les fichiers de remise à zéro"));
+  Label1 = new QLabel(shared::LanguageText(9121, "Sélectionnez les fichiers de remise à zéro à sauvegarder :"), this);
+  ckHisto = new QCheckBox(shared::LanguageText(9122, "Historique"), this);
+  ckDecis = new QCheckBox(shared::LanguageText(9123, "Composantes && Facteurs généraux"), this);
+  ckEval = new QCheckBox(shared::LanguageText(9124, "Evaluation"), this);
+  ckTres = new QCheckBox(shared::LanguageText(9125, "Trésorerie"), this);
+  ckAdmin = new QCheckBox(shared::LanguageText(9126, "Administration"), this);
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button2 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
   auto* layout = new QVBoxLayout(this);
@@ -312,8 +312,8 @@ TRAZSave::TRAZSave(QWidget* owner) : QDialog(owner) {
 void TRAZSave::SetMode(int mode) {
   FMode = mode;
   if (mode == 1) {
-    setWindowTitle(QStringLiteral("Charger les données de remise à zéro"));
-    Label1->setText(QStringLiteral("Sélectionnez les fichiers de remise à zéro à charger :"));
+    setWindowTitle(shared::LanguageText(9127, "Charger les données de remise à zéro"));
+    Label1->setText(shared::LanguageText(9128, "Sélectionnez les fichiers de remise à zéro à charger :"));
   }
 }
 

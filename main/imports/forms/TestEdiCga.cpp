@@ -8,6 +8,7 @@
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace zelvane::imports::forms {
 
 TfrmTestEdiCga::TfrmTestEdiCga(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmTestEdiCga"));
-  setWindowTitle(QStringLiteral("Test des échanges EDI"));
+  setWindowTitle(shared::LanguageText(9024, "Test des échanges EDI"));
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   FTree = NewFolderTree(this, FFolders);
@@ -45,10 +46,10 @@ TfrmTestEdiCga::TfrmTestEdiCga(QWidget* parent) : QDialog(parent) {
   right->addWidget(ListBox1, 1);
   right->addWidget(Memo1, 2);
   auto* buttons = new QHBoxLayout;
-  btCharger = new QPushButton(QStringLiteral("Charger"), this);
-  auto* stop = new QPushButton(QStringLiteral("Stop"), this);
-  auto* batch = new QPushButton(QStringLiteral("Charger"), this);
-  batch->setToolTip(QStringLiteral("Lecture de toutes les liasses des deux premiers fichiers"));
+  btCharger = new QPushButton(shared::LanguageText(9025, "Charger"), this);
+  auto* stop = new QPushButton(shared::LanguageText(9026, "Stop"), this);
+  auto* batch = new QPushButton(shared::LanguageText(9025, "Charger"), this);
+  batch->setToolTip(shared::LanguageText(9027, "Lecture de toutes les liasses des deux premiers fichiers"));
   buttons->addWidget(btCharger);
   buttons->addWidget(stop);
   buttons->addWidget(batch);

@@ -64,7 +64,7 @@ QLabel* TAProposDlg::Value(const char* name) const { return findChild<QLabel*>(Q
 void TAProposDlg::FormCreate() {
   const TSystemInfo info = ReadSystemInfo(QCoreApplication::applicationFilePath());
   FVolume = info.Volume;
-  Value("stZelvane")->setText(ui::ApplicationTitle() + shared::LanguageText(8561, "\nVersion : ") + app::GetVersionText());
+  Value("stZelvane")->setText(ui::ApplicationTitle() + shared::LanguageText(8561, "\nVersion : ") + app::GetVersionText(Tr(9132, "du")));
   Value("stInfoProcesseur")->setText(info.Processor);
   Value("stInfoversionOs")->setText(info.System);
   Value("stInfoMemoireLibre")->setText(info.FreeMemory);
@@ -94,7 +94,7 @@ void TAProposDlg::FormCreate() {
 }
 
 void TAProposDlg::Traduire() {
-  setWindowTitle(Tr(1600, "A Propos"));
+  setWindowTitle(Tr(9028, "A Propos"));
   Value("stAuteurs")->setText(Tr(1602, ""));
   Value("stProcesseur")->setText(Tr(1604, "Processeur :"));
   Value("stversionOs")->setText(Tr(5706, "Version du système :"));

@@ -1,6 +1,7 @@
 #include "main/settings/forms/DebugCalcul.h"
 
 #include "main/shell/workbook/CalcLog.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,7 +13,7 @@ namespace zelvane::settings::forms {
 
 TDebugCalcul::TDebugCalcul(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("DebugCalcul"));
-  setWindowTitle(QStringLiteral("Vérification des calculs"));
+  setWindowTitle(shared::LanguageText(9020, "Vérification des calculs"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(false);
   FEdit = new QTextEdit(this);
@@ -21,9 +22,9 @@ TDebugCalcul::TDebugCalcul(QWidget* parent) : TZelvaneForm(parent) {
   FEdit->setLineWrapMode(QTextEdit::NoWrap);
   FEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  auto* clear = new QPushButton(QStringLiteral("Effacer"), this);
+  auto* clear = new QPushButton(shared::LanguageText(9021, "Effacer"), this);
   clear->setObjectName(QStringLiteral("SpeedButton1"));
-  auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(9022, "Fermer"), this);
   close->setObjectName(QStringLiteral("Button1"));
   connect(clear, &QPushButton::clicked, this, &TDebugCalcul::SpeedButton1Click);
   connect(close, &QPushButton::clicked, this, &TDebugCalcul::Button1Click);

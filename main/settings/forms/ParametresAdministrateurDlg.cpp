@@ -27,37 +27,39 @@ const QString kPeripheral = QStringLiteral("10010006290");
 
 struct TSpinDef {
   const char* Name;
+  int TextId;
   const char* Caption;
   int Min, Max;
 };
 const TSpinDef kSpins[] = {
-    {"udAjustementManuel", "Ajustement manuel des colonnes (twips) :", -150, 150},
-    {"udNbCalcIter", "Nombre de passes de calcul :", 1, INT_MAX},
-    {"udNbAnnee", "Nombre d'année d'exercice :", 3, 10},
-    {"udTabX", "Marge gauche ( 0..40 ) :", 0, 40},
-    {"udTabY", "Marge haute ( 0..40 ):", 0, 40},
-    {"udEspaceLignes", "Espacement des lignes :", 0, 20},
-    {"udEspacementGroupes", "Espacement des groupes :", 0, 20},
-    {"udEpaisseurBouton", "Epaisseur des boutons :", 15, 30},
+    {"udAjustementManuel", 9001, "Ajustement manuel des colonnes (twips) :", -150, 150},
+    {"udNbCalcIter", 9002, "Nombre de passes de calcul :", 1, INT_MAX},
+    {"udNbAnnee", 9003, "Nombre d'année d'exercice :", 3, 10},
+    {"udTabX", 9004, "Marge gauche ( 0..40 ) :", 0, 40},
+    {"udTabY", 9005, "Marge haute ( 0..40 ):", 0, 40},
+    {"udEspaceLignes", 9006, "Espacement des lignes :", 0, 20},
+    {"udEspacementGroupes", 9007, "Espacement des groupes :", 0, 20},
+    {"udEpaisseurBouton", 9008, "Epaisseur des boutons :", 15, 30},
 };
 struct TBoxDef {
   const char* Name;
+  int TextId;
   const char* Caption;
 };
 const TBoxDef kBoxes[] = {
-    {"ckHistorique", "Historique activé"},
-    {"ckCalcAdmin", "&Inclure les \"admins\" intermédiaires"},
-    {"ckBench", "Activer les benchmarks"},
-    {"ckDisplayTime", "&Afficher le calcul de la durée de certaines opérations"},
-    {"ckChargerTrevix", "Charger Trevix"},
-    {"ckPersonnel", "Charger sous-modèle du personnel"},
-    {"CheckBox1", "Débuguer les calculs intermédiaires"},
+    {"ckHistorique", 9010, "Historique activé"},
+    {"ckCalcAdmin", 9011, "&Inclure les \"admins\" intermédiaires"},
+    {"ckBench", 9012, "Activer les benchmarks"},
+    {"ckDisplayTime", 9013, "&Afficher le calcul de la durée de certaines opérations"},
+    {"ckChargerTrevix", 9014, "Charger Trevix"},
+    {"ckPersonnel", 9015, "Charger sous-modèle du personnel"},
+    {"CheckBox1", 9016, "Débuguer les calculs intermédiaires"},
 };
 } // namespace
 
 TParametresAdministrateurDlg::TParametresAdministrateurDlg(QWidget* parent) : TZelvaneForm(parent) {
   setObjectName(QStringLiteral("ParametresAdministrateurDlg"));
-  setWindowTitle(QStringLiteral("Paramètres de l'administrateur"));
+  setWindowTitle(shared::LanguageText(9000, "Paramètres de l'administrateur"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   FValMinColLib = new QLineEdit(this);
@@ -66,26 +68,26 @@ TParametresAdministrateurDlg::TParametresAdministrateurDlg(QWidget* parent) : TZ
     auto* spin = new QSpinBox(this);
     spin->setObjectName(QString::fromLatin1(d.Name));
     spin->setRange(d.Min, d.Max);
-    form->addRow(QString::fromUtf8(d.Caption), spin);
+    form->addRow(shared::LanguageText(d.TextId, d.Caption), spin);
     if (QLatin1String(d.Name) == QLatin1String("udAjustementManuel"))
-      form->addRow(QStringLiteral("Largeur minimale de la colonne de libellés (twips) :"), FValMinColLib);
+      form->addRow(shared::LanguageText(9009, "Largeur minimale de la colonne de libellés (twips) :"), FValMinColLib);
   }
   layout->addLayout(form);
   for (const TBoxDef& d : kBoxes) {
-    auto* box = new QCheckBox(QString::fromUtf8(d.Caption), this);
+    auto* box = new QCheckBox(shared::LanguageText(d.TextId, d.Caption), this);
     box->setObjectName(QString::fromLatin1(d.Name));
     layout->addWidget(box);
   }
-  auto* evaluation = new QGroupBox(QStringLiteral("Evaluation"), this);
+  auto* evaluation = new QGroupBox(shared::LanguageText(9017, "Evaluation"), this);
   auto* evalLayout = new QHBoxLayout(evaluation);
   FfsEdit = new QDoubleSpinBox(evaluation);
   FfsEdit->setObjectName(QStringLiteral("fsEdit"));
   FfsEdit->setDecimals(1);
   FfsEdit->setRange(0, 1e9);
   FfsEdit->setGroupSeparatorShown(true);
-  evalLayout->addWidget(new QLabel(QStringLiteral("Méthodes périphériques au-delà de"), evaluation));
+  evalLayout->addWidget(new QLabel(shared::LanguageText(9018, "Méthodes périphériques au-delà de"), evaluation));
   evalLayout->addWidget(FfsEdit);
-  evalLayout->addWidget(new QLabel(QStringLiteral("écarts-types"), evaluation));
+  evalLayout->addWidget(new QLabel(shared::LanguageText(9019, "écarts-types"), evaluation));
   layout->addWidget(evaluation);
   auto* ok = new QPushButton(QStringLiteral("O&k"), this);
   ok->setObjectName(QStringLiteral("btOk"));

@@ -1,5 +1,6 @@
 #include "main/settings/forms/StylesForm.h"
 
+#include "main/shell/FormatBarTexts.h"
 #include "main/shell/document/CellCommands.h"
 
 #include "main/settings/forms/StyleHost.h"
@@ -96,11 +97,9 @@ TStylesForm::TStylesForm(QWidget* parent) : TZelvaneForm(parent, 149) {
   elementControls->addWidget(FSizes);
   auto* styleRow = new QHBoxLayout;
   const char* styleNames[] = {"btGras", "btItalique", "btSouligne"};
-  const char* styleTexts[] = {"G", "I", "S"};
   for (int i = 0; i < 3; ++i) {
     FStyleButtons[i] = new QToolButton(this);
     FStyleButtons[i]->setObjectName(QString::fromLatin1(styleNames[i]));
-    FStyleButtons[i]->setText(QString::fromLatin1(styleTexts[i]));
     FStyleButtons[i]->setCheckable(true);
     styleRow->addWidget(FStyleButtons[i]);
     connect(FStyleButtons[i], &QToolButton::clicked, this, [this, i] { StyleButtonClick(i); });
@@ -169,6 +168,10 @@ void TStylesForm::Traduire() {
       {"btCouleurs", {15, "C&ouleur du texte"}}, {"btCouleurs2", {27, "Co&uleur du fond"}}, {"btRenommer", {25, "&Renommer"}},
       {"btCopier", {26, "&Copier"}}, {"btOk", {0, "O&k"}}, {"btAnnuler", {1, "Annuler"}}};
   for (const auto& [name, text] : buttons) Button(name)->setText(Tr(text.first, text.second));
+  for (int i = 0; i < 3; ++i) {
+    FStyleButtons[i]->setText(app::FontStyleLetter(app::TFontStyleButton(i)));
+    FStyleButtons[i]->setToolTip(app::FontStyleHint(app::TFontStyleButton(i)));
+  }
 }
 
 void TStylesForm::FormCreate() {

@@ -39,7 +39,7 @@ richtext::TMiseEnPage Defaults() {
   d.EnteteGauche = QStringLiteral("{dossier}");
   d.EnteteDroite = QStringLiteral("{exercice}");
   d.PiedGauche = QStringLiteral("{date}");
-  d.PiedDroite = QStringLiteral("Page {page}");
+  d.PiedDroite = shared::LanguageText(9095, "Page {page}");
   return d;
 }
 
@@ -53,13 +53,13 @@ int IniInt(const char* key, int fallback) {
 
 TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog(parent), FChoices(choices) {
   setObjectName(QStringLiteral("ChoixRapport"));
-  setWindowTitle(QStringLiteral("Génération"));
+  setWindowTitle(shared::LanguageText(9070, "Génération"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* tabs = new QTabWidget(this);
 
   // Page "Rapport".
   auto* rapport = new QWidget;
-  rapport->setToolTip(QStringLiteral("Choix du rapport"));
+  rapport->setToolTip(shared::LanguageText(9071, "Choix du rapport"));
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("sbListe"));
   scroll->setWidgetResizable(true);
@@ -76,10 +76,10 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
     const char* Name;
     QString Caption;
     TReportRadio Radio;
-  } radioItems[] = {{"rbHisto", QStringLiteral("Historique"), TReportRadio::Historique},
+  } radioItems[] = {{"rbHisto", shared::LanguageText(9072, "Historique"), TReportRadio::Historique},
                     {"rbAnnuels", Lang(5608, "Ta&bleaux annuels"), TReportRadio::Annuels},
-                    {"rbEvaluation", QStringLiteral("Evaluation"), TReportRadio::Evaluation},
-                    {"rbTout", QStringLiteral("Tout"), TReportRadio::Tout}};
+                    {"rbEvaluation", shared::LanguageText(9073, "Evaluation"), TReportRadio::Evaluation},
+                    {"rbTout", shared::LanguageText(9074, "Tout"), TReportRadio::Tout}};
   for (const auto& item : radioItems) {
     auto* rb = new QRadioButton(item.Caption);
     rb->setObjectName(QString::fromLatin1(item.Name));
@@ -109,12 +109,12 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   auto* rapportLayout = new QHBoxLayout(rapport);
   rapportLayout->addWidget(scroll, 1);
   rapportLayout->addLayout(radios);
-  tabs->addTab(rapport, QStringLiteral("Rapport"));
+  tabs->addTab(rapport, shared::LanguageText(9075, "Rapport"));
 
   // Page "Mise en page".
   auto* page = new QWidget;
-  page->setToolTip(QStringLiteral("Entêtes"));
-  auto* marges = new QGroupBox(QStringLiteral("Marges"));
+  page->setToolTip(shared::LanguageText(9076, "Entêtes"));
+  auto* marges = new QGroupBox(shared::LanguageText(9077, "Marges"));
   auto* margesLayout = new QFormLayout(marges);
   auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
@@ -125,32 +125,33 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   FRight = edit("ebRight");
   FBottom = edit("ebBottom");
   FTop = edit("ebTop");
-  margesLayout->addRow(QStringLiteral("Gauche :"), FLeft);
-  margesLayout->addRow(QStringLiteral("Droite"), FRight);
-  margesLayout->addRow(QStringLiteral("Basse :"), FBottom);
-  margesLayout->addRow(QStringLiteral("Haute :"), FTop);
-  auto* pagination = new QGroupBox(QStringLiteral("Pagination"));
+  margesLayout->addRow(shared::LanguageText(9078, "Gauche :"), FLeft);
+  margesLayout->addRow(shared::LanguageText(9079, "Droite"), FRight);
+  margesLayout->addRow(shared::LanguageText(9080, "Basse :"), FBottom);
+  margesLayout->addRow(shared::LanguageText(9081, "Haute :"), FTop);
+  auto* pagination = new QGroupBox(shared::LanguageText(9082, "Pagination"));
   auto* paginationLayout = new QFormLayout(pagination);
   FStart = new QSpinBox;
   FStart->setObjectName(QStringLiteral("StartPagination"));
   FStart->setRange(1, 100);
-  paginationLayout->addRow(QStringLiteral("Démarrer la pagination à : "), FStart);
-  auto* libelles = new QGroupBox(QStringLiteral("Libellés"));
+  paginationLayout->addRow(shared::LanguageText(9083, "Démarrer la pagination à : "), FStart);
+  auto* libelles = new QGroupBox(shared::LanguageText(9084, "Libellés"));
   auto* libellesLayout = new QGridLayout(libelles);
   const struct {
     const char* Name;
     const char* Caption;
+    int HintId;
     const char* Hint;
     const char* Code;
-  } fields[] = {{"btNumPages", "#", "Permet d'insérer le numéro de page comme champs", "{page}"},
-                {"btDate", "D", "Permet de spécifier la date comme champs", "{date}"},
-                {"btTitre", "T", "Insère le nom du dossier comme champs", "{dossier}"}};
+  } fields[] = {{"btNumPages", "#", 9085, "Permet d'insérer le numéro de page comme champs", "{page}"},
+                {"btDate", "D", 9086, "Permet de spécifier la date comme champs", "{date}"},
+                {"btTitre", "T", 9087, "Insère le nom du dossier comme champs", "{dossier}"}};
   auto* fieldRow = new QHBoxLayout;
   for (const auto& f : fields) {
     auto* b = new QToolButton;
     b->setObjectName(QString::fromLatin1(f.Name));
     b->setText(QString::fromUtf8(f.Caption));
-    b->setToolTip(QString::fromUtf8(f.Hint));
+    b->setToolTip(shared::LanguageText(f.HintId, f.Hint));
     b->setFocusPolicy(Qt::NoFocus);
     const QString code = QString::fromLatin1(f.Code);
     connect(b, &QToolButton::clicked, this, [this, code] { InsertField(code); });
@@ -161,9 +162,9 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   const char* const partNames[] = {"ebPartieGaucheEnt", "ebPartieCentraleEnt", "ebPartieDroiteEnt",
                                    "ebPartieGaucheBas", "ebPartieCentraleBas", "ebPartieDroiteBas"};
   const char* const partCaptions[] = {"Partie gauche", "Partie centrale", "Partie droite"};
-  libellesLayout->addWidget(new QLabel(QStringLiteral("En-tête")), 2, 0);
-  libellesLayout->addWidget(new QLabel(QStringLiteral("Pied de page")), 3, 0);
-  for (int i = 0; i < 3; ++i) libellesLayout->addWidget(new QLabel(QString::fromUtf8(partCaptions[i])), 1, i + 1);
+  libellesLayout->addWidget(new QLabel(shared::LanguageText(9091, "En-tête")), 2, 0);
+  libellesLayout->addWidget(new QLabel(shared::LanguageText(9092, "Pied de page")), 3, 0);
+  for (int i = 0; i < 3; ++i) libellesLayout->addWidget(new QLabel(shared::LanguageText(9088 + i, partCaptions[i])), 1, i + 1);
   for (int i = 0; i < 6; ++i) {
     FParts[i] = edit(partNames[i]);
     libellesLayout->addWidget(FParts[i], 2 + i / 3, 1 + i % 3);
@@ -175,12 +176,12 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   pageLayout->addWidget(marges, 0, 0);
   pageLayout->addWidget(pagination, 0, 1);
   pageLayout->addWidget(libelles, 1, 0, 1, 2);
-  tabs->addTab(page, QStringLiteral("Mise en page"));
+  tabs->addTab(page, shared::LanguageText(9093, "Mise en page"));
 
   auto* buttons = new QDialogButtonBox;
   auto* annuler = buttons->addButton(shared::LanguageText(1, "Annuler"), QDialogButtonBox::RejectRole);
   annuler->setObjectName(QStringLiteral("btAnnuler"));
-  auto* rediger = buttons->addButton(QStringLiteral("Rédiger"), QDialogButtonBox::AcceptRole);
+  auto* rediger = buttons->addButton(shared::LanguageText(9094, "Rédiger"), QDialogButtonBox::AcceptRole);
   rediger->setObjectName(QStringLiteral("btRediger"));
   rediger->setDefault(true);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -212,12 +213,15 @@ void TChoixRapport::Arrange() {
   const struct {
     QString Caption;
     int Group;
-    std::vector<std::pair<int, const char*>> Boxes;
+    std::vector<std::pair<int, QString>> Boxes;
     bool Shown;
   } groups[] = {
-      {Lang(5652, "Historique"), 0, {{rtHistory, "Historique"}}, FChoices.Exists(rtHistory)},
-      {Lang(5653, "Tableaux annuels"), 1, {{rtComponents, "C&omposantes de l'activité"}, {rtGeneralFactors, "&Facteurs généraux"}}, true},
-      {QStringLiteral("Evaluation"), 2, {{rtValuation, "Tous"}}, FChoices.Exists(rtValuation)},
+      {Lang(5652, "Historique"), 0, {{rtHistory, shared::LanguageText(9072, "Historique")}}, FChoices.Exists(rtHistory)},
+      {Lang(5653, "Tableaux annuels"),
+       1,
+       {{rtComponents, shared::LanguageText(9096, "C&omposantes de l'activité")}, {rtGeneralFactors, shared::LanguageText(9097, "&Facteurs généraux")}},
+       true},
+      {shared::LanguageText(9073, "Evaluation"), 2, {{rtValuation, shared::LanguageText(9098, "Tous")}}, FChoices.Exists(rtValuation)},
   };
   for (const auto& g : groups) {
     if (!g.Shown) continue;
@@ -231,7 +235,7 @@ void TChoixRapport::Arrange() {
     FListLayout->addWidget(button);
     for (const auto& [tag, caption] : g.Boxes) {
       if (!FChoices.Exists(tag)) continue;
-      auto* box = new QCheckBox(QString::fromUtf8(caption));
+      auto* box = new QCheckBox(caption);
       box->setObjectName(QStringLiteral("cb%1").arg(tag));
       box->setProperty("Tag", tag);
       const int t = tag;

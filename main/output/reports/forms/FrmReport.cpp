@@ -6,12 +6,14 @@
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/shell/FormatBarTexts.h"
 #include "main/output/reports/forms/ChoixRapport.h"
 #include "platform/richtext/RichTextButtonBar.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,21 +52,20 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   // The toolbar.
   FBar = new richtext::TRichTextButtonBar(this);
   FBar->SetEditor(FTX);
-  auto tool = [this](const char* name, const QString& text, const QString& hint) {
+  auto tool = [this](const char* name, const QString& text) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
-    b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
-  FBullets = tool("BtnBullets", QStringLiteral("•"), QStringLiteral("Puces"));
+  FBullets = tool("BtnBullets", QStringLiteral("•"));
   FBullets->setCheckable(true);
   connect(FBullets, &QToolButton::clicked, this, [this](bool on) {
     Document().SetListType(on ? richtext::ltBullets : richtext::ltNone);
     FTX->setFocus();
   });
-  auto* colour = tool("JvColorButton1", QStringLiteral("&Autre..."), QStringLiteral("Couleur du texte"));
+  auto* colour = tool("JvColorButton1", QString());
   connect(colour, &QToolButton::clicked, this, [this] {
     const QColor c = QColorDialog::getColor(richtext::ColorFromWin(Document().ForeColor()), this);
     if (c.isValid()) Document().SetForeColor(richtext::ColorToWin(c));
@@ -78,10 +79,10 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
     Document().SetZoomFactor(t.toInt());
     FTX->setFocus();
   });
-  auto* generer = new QPushButton(QStringLiteral("Générer"), this);
+  auto* generer = new QPushButton(this);
   generer->setObjectName(QStringLiteral("RzButton1"));
   connect(generer, &QPushButton::clicked, this, &TFrmReport::Generer);
-  auto* inserer = new QPushButton(QStringLiteral("Insérer un commentaire"), this);
+  auto* inserer = new QPushButton(this);
   inserer->setObjectName(QStringLiteral("BtnInsererCommentaire"));
   inserer->setFocusPolicy(Qt::NoFocus);
   connect(inserer, &QPushButton::clicked, this, &TFrmReport::BtnInsererCommentaireClick);
@@ -90,17 +91,17 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   FModelBox->setEditable(true);
   FModelBox->setMinimumWidth(140);
   connect(FModelBox, &QComboBox::currentTextChanged, this, &TFrmReport::OnModelText);
-  FDefault = new QCheckBox(QStringLiteral("Défault"), this);
+  FDefault = new QCheckBox(this);
   FDefault->setObjectName(QStringLiteral("RzCheckBox1"));
   FDefault->setChecked(true);
   connect(FDefault, &QCheckBox::toggled, this, &TFrmReport::OnDefaultToggled);
-  auto* charger = tool("BtnChargerModele", QStringLiteral("Charger"), QStringLiteral("Charger le modèle de commentaires"));
+  auto* charger = tool("BtnChargerModele", QString());
   connect(charger, &QToolButton::clicked, this, &TFrmReport::LoadModel);
-  auto* enregistrerModele = tool("BtnEnregistrerModele", QStringLiteral("Enregistrer"), QStringLiteral("Enregistrer le modèle de commentaires"));
+  auto* enregistrerModele = tool("BtnEnregistrerModele", QString());
   connect(enregistrerModele, &QToolButton::clicked, this, &TFrmReport::SaveModel);
-  auto* save = tool("BtnSave", QStringLiteral("💾"), QStringLiteral("Enregistrer le rapport (RTF ou PDF)"));
+  auto* save = tool("BtnSave", QStringLiteral("💾"));
   connect(save, &QToolButton::clicked, this, &TFrmReport::SaveAs);
-  auto* print = tool("BtnPrint", QStringLiteral("⎙"), QStringLiteral("Imprimer le rapport"));
+  auto* print = tool("BtnPrint", QStringLiteral("⎙"));
   connect(print, &QToolButton::clicked, this, &TFrmReport::PrintDocument);
 
   // Two rows, the text tools above the report and comment-model ones, so that the page fits a small screen.
@@ -121,6 +122,8 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   layout->addWidget(FTX, 1);
   layout->addWidget(status);
 
+  Traduire();
+
   FTimer.setInterval(100);
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, &TFrmReport::OnTimer);
@@ -135,6 +138,44 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
 }
 
 TFrmReport::~TFrmReport() = default;
+
+void TFrmReport::Traduire() {
+  app::TranslateFormatBar(*FBar);
+  if (auto* status = findChild<richtext::TRichTextStatusBar*>(QStringLiteral("TXStatusBar1"))) app::TranslateStatusBar(*status);
+  const struct {
+    const char* Name;
+    int TextId;
+    const char* Text;
+    int HintId;
+    const char* Hint;
+  } tools[] = {{"BtnBullets", 0, nullptr, 9042, "Puces"},
+               {"JvColorButton1", 9041, "&Autre...", 9050, "Couleur du texte"},
+               {"BtnChargerModele", 9054, "Charger", 9055, "Charger le modèle de commentaires"},
+               {"BtnEnregistrerModele", 9056, "Enregistrer", 9057, "Enregistrer le modèle de commentaires"},
+               {"BtnSave", 0, nullptr, 9058, "Enregistrer le rapport (RTF ou PDF)"},
+               {"BtnPrint", 0, nullptr, 9059, "Imprimer le rapport"}};
+  for (const auto& t : tools) {
+    auto* b = findChild<QToolButton*>(QString::fromLatin1(t.Name));
+    if (t.Text) b->setText(shared::LanguageText(t.TextId, t.Text));
+    b->setToolTip(shared::LanguageText(t.HintId, t.Hint));
+  }
+  findChild<QPushButton*>(QStringLiteral("RzButton1"))->setText(shared::LanguageText(9051, "Générer"));
+  findChild<QPushButton*>(QStringLiteral("BtnInsererCommentaire"))->setText(shared::LanguageText(9052, "Insérer un commentaire"));
+  FDefault->setText(shared::LanguageText(9053, "Défault"));
+}
+
+void TFrmReport::changeEvent(QEvent* event) {
+  // The interface language changed (a dossier of another language, the translation dialog).
+  if (event->type() == QEvent::LanguageChange) {
+    Traduire();
+    // The dialog is made again in the new language at its next use.
+    if (FChoix && !FChoix->isVisible()) {
+      FChoix->deleteLater();
+      FChoix = nullptr;
+    }
+  }
+  QWidget::changeEvent(event);
+}
 
 richtext::TRichTextDocument& TFrmReport::Document() { return FTX->Document(); }
 
@@ -281,7 +322,7 @@ void TFrmReport::LoadModel() {
 bool TFrmReport::SaveDocument(const QString& file) {
   const bool pdf = file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
   if (!Document().RichTextSaveFile(file, pdf ? richtext::sfPdf : richtext::sfRtf)) {
-    ui::ShowMessage(QStringLiteral("Le rapport n'a pas pu être enregistré dans ") + file + QStringLiteral(" : ") + Document().LastError());
+    ui::ShowMessage(shared::LanguageText(9060, "Le rapport n'a pas pu être enregistré dans %1 : %2").arg(file, Document().LastError()));
     return false;
   }
   ui::MessageDlg(TExportExcel::ExportDoneText(file), ui::TMsgDlgType::mtInformation, ui::mbOK);
@@ -290,8 +331,8 @@ bool TFrmReport::SaveDocument(const QString& file) {
 
 void TFrmReport::SaveAs() {
   QString selected;
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le rapport"), QString(),
-                                              QStringLiteral("Document RTF (*.rtf);;Document PDF (*.pdf)"), &selected);
+  QString file = QFileDialog::getSaveFileName(this, shared::LanguageText(9061, "Enregistrer le rapport"), QString(),
+                                              shared::LanguageText(9062, "Document RTF (*.rtf);;Document PDF (*.pdf)"), &selected);
   if (file.isEmpty()) return;
   if (QFileInfo(file).suffix().isEmpty()) file += selected.contains(QLatin1String("pdf")) ? QStringLiteral(".pdf") : QStringLiteral(".rtf");
   SaveDocument(file);
@@ -304,7 +345,7 @@ void TFrmReport::PrintDocument() {
   if (dialog.exec() != QDialog::Accepted) return;
   const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
   const int to = printer.toPage() > 0 ? printer.toPage() : Document().CurrentPages();
-  if (!Document().Print(printer, from, to)) ui::ShowMessage(QStringLiteral("L'impression du rapport a échoué : ") + Document().LastError());
+  if (!Document().Print(printer, from, to)) ui::ShowMessage(shared::LanguageText(9063, "L'impression du rapport a échoué : %1").arg(Document().LastError()));
 }
 
 } // namespace zelvane::reports::forms

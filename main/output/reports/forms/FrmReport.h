@@ -47,6 +47,8 @@ public:
   void UpdateComment(const QString& code, const QString& sheet, const QString& book, const QString& rtf);
   // The dossier changed: the choices' check boxes again.
   void ArrangeChoices();
+  // Captions and hints in the interface language; again when it changes.
+  void Traduire();
 
   QComboBox* ModelBox() const { return FModelBox; }
   QCheckBox* DefaultBox() const { return FDefault; }
@@ -56,6 +58,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void OnPosChange();

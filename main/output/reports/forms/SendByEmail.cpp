@@ -79,8 +79,10 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   ebSMTP = new QLineEdit(settings.Server, this);
   ebPort = new QLineEdit(settings.Port, this);
   cbSecurite = new QComboBox(this);
-  cbSecurite->addItems(MailSecurityChoices());
-  cbSecurite->setCurrentText(settings.Security);
+  // The stored choice stays the item's data ("Aucune" in every language); the shown one is translated.
+  for (const QString& choice : MailSecurityChoices())
+    cbSecurite->addItem(net::SmtpSecurityOf(choice) == net::TSmtpSecurity::None ? shared::LanguageText(9130, "Aucune") : choice, choice);
+  cbSecurite->setCurrentIndex(std::max(0, cbSecurite->findData(settings.Security)));
   ebUtilisateur = new QLineEdit(settings.User, this);
   ebSujet = new QLineEdit(this);
   Memo1 = new QPlainTextEdit(this);
@@ -220,7 +222,7 @@ TMailRequest TSendByEmail::Request() const {
   r.Copy = ComboBox1->currentText();
   r.Subject = ebSujet->text();
   r.Message = Memo1->toPlainText();
-  r.Settings = TMailSettings{ebSMTP->text().trimmed(), ebPort->text().trimmed(), ebExpediteur->text().trimmed(), cbSecurite->currentText(),
+  r.Settings = TMailSettings{ebSMTP->text().trimmed(), ebPort->text().trimmed(), ebExpediteur->text().trimmed(), cbSecurite->currentData().toString(),
                              ebUtilisateur->text().trimmed()};
   r.CaFile = CaFile;
   return r;
@@ -235,7 +237,7 @@ void TSendByEmail::Button1Click() {
   if (!CanSendMail(r)) return;
   SaveSettings();
   if (net::SmtpSecurityOf(r.Settings.Security) == net::TSmtpSecurity::None &&
-      ui::MessageDlg(net::ClearTextMailWarning(r.Settings.Server) + shared::LanguageText(8502, "\rEnvoyer quand même ?"), ui::TMsgDlgType::mtWarning,
+      ui::MessageDlg(shared::LanguageText(9131, net::ClearTextMailWarning(QStringLiteral("%1"))).arg(r.Settings.Server) + shared::LanguageText(8502, "\rEnvoyer quand même ?"), ui::TMsgDlgType::mtWarning,
                      ui::mbOKCancel) != ui::mrOk)
     return;
   if (!r.Settings.User.isEmpty()) {
