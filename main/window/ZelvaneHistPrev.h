@@ -294,6 +294,9 @@ private:
   TRecalculation FRecalc;
   bool FKeyPreview = true;
   bool FParamValuesWritten = false;
+  bool FLoadedRecalc = false; // the recalculation of the dossier-loaded message runs
+  // A dossier is loaded or made behind the blank panel, its loaded message's recalculation to come.
+  bool LoadingBehindPanel() const;
   bool FIdleDue = true;     // something happened since the last idle pass
   int FAlertTag = 0;        // the empty-cells alert was reached
   quint64 FPhysicalMemory = 0;

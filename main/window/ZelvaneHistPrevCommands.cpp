@@ -220,7 +220,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
       return;
     }
     ApplyCerfaCodes(checked);
-    if (TMDIChildForm* history = ChildForms()[shared::ckHistory]) history->FitColumns();
+    if (TMDIChildForm* history = ChildForms()[shared::ckHistory]; history && !LoadingBehindPanel()) history->FitColumns();
   }
   // Administration
   else if (name == QLatin1String("Afficherlesalertestraduction1")) {

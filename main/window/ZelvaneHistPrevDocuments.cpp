@@ -39,6 +39,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -192,6 +193,10 @@ void TZelvaneHistPrev::FreeChild(int kind) {
 
 void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   if (FFirstFormatting) FFirstFormatting = false;
+  // The steps below ask for recalculations (the user mode, the display mode) and read nothing
+  // they compute: the one at the end serves them all.
+  TRecalcHold hold(FRecalc);
+  const int runsBefore = FRecalc.RunCount();
   try {
     LockWindowUpdateNested(this);
     ui::TWaitCursor wait;
@@ -234,12 +239,17 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     FPageControl1->show();
     if (!ShellFlags().Strict) AnalysisTools().ShowGoToWindow();
     StopStatusGauge();
-    if (FCurrent) FCurrent->FitColumns();
   } catch (const std::exception& e) {
     DebugTrace(QStringLiteral("WMDossierLoaded: %1").arg(QString::fromUtf8(e.what())));
   }
-  // Whatever happened above.
-  Recalculate();
+  hold.Release();
+  // Whatever happened above; its end fits every window's columns to the values.
+  {
+    const QScopedValueRollback<bool> loaded(FLoadedRecalc, true);
+    Recalculate();
+  }
+  const TShellFlags& flags = ShellFlags();
+  if (FCurrent && (FRecalc.RunCount() == runsBefore || flags.LabelSwitchInProgress || flags.DeveloperMode)) FCurrent->FitColumns();
   FpnBlanc->hide();
   LockWindowUpdateNested(nullptr, true);
   repaint();

@@ -190,10 +190,11 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
       DebugTrace(QStringLiteral("tsComposantesShow: %1").arg(QString::fromUtf8(e.what())));
       return;
     }
-    // The first show of a window recalculates the model once (as F9 would).
+    // The first show of a window recalculates the model once (as F9 would); during a load, the
+    // loaded message's recalculation is that one.
     if (!window->property("shown").toBool()) {
       window->setProperty("shown", true);
-      if (!ShellFlags().StartingUp)
+      if (!ShellFlags().StartingUp && !LoadingBehindPanel())
         QMetaObject::invokeMethod(this, [this] { btCalcClick(true); }, Qt::QueuedConnection);
     }
   }
@@ -205,7 +206,8 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     }
   };
   if (fit && window) {
-    window->FitColumns();
+    // During a load the loaded message's recalculation fits every window.
+    if (!LoadingBehindPanel()) window->FitColumns();
     if (name == QLatin1String("tsComposantes")) rowHeights(shared::biDecision, 1);
     else if (name == QLatin1String("tsFactGen")) rowHeights(shared::biDecision, 3);
     else if (name == QLatin1String("tsComptes")) rowHeights(shared::biAnnual, 1);

@@ -170,6 +170,8 @@ void TZelvaneHistPrev::RegisterFileTypes() {
   if (!settings::RefreshFileTypes(QCoreApplication::applicationFilePath(), &error)) DebugTrace(QStringLiteral("RegisterFileTypes: ") + error);
 }
 
+bool TZelvaneHistPrev::LoadingBehindPanel() const { return FpnBlanc && !FpnBlanc->isHidden() && !FLoadedRecalc; }
+
 void TZelvaneHistPrev::BindRecalculation() {
   TRecalcHost host;
   host.QevTabActive = [this] { return FPageControl1->currentIndex() == kQevTab; };
@@ -186,6 +188,9 @@ void TZelvaneHistPrev::BindRecalculation() {
     FPanels[4]->setProperty("image", image);
   };
   host.Broadcast = [this] {
+    // Behind the blank panel a dossier is being loaded or made: the recalculation that ends it
+    // (the loaded message) fits and repaints every window once.
+    if (LoadingBehindPanel()) return;
     for (const auto& child : ChildForms())
       if (child) {
         TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);

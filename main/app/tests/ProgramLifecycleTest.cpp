@@ -6,6 +6,7 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/imports/TrevixMode.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/DossierState.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/ShellFlags.h"
@@ -40,7 +41,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <vector>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -357,6 +361,92 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     for (auto& child : app::ChildForms()) delete child.data();
     app::SetShellDialogHook(nullptr);
   }
+}
+
+// Every value of the dossier's books, sheet by sheet.
+std::vector<sheet::TValue> AllValues() {
+  std::vector<sheet::TValue> values;
+  for (const shared::TBookRef& book : shared::Books()) {
+    if (!book) continue;
+    const int shown = book->Sheet();
+    for (int s = 1; s <= book->NumSheets(); ++s) {
+      book->SetSheet(s);
+      const int rows = book->LastRow(), cols = book->LastCol();
+      values.push_back(sheet::TValue::Number(double(rows) * 100000 + cols));
+      for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) values.push_back(book->Value(s, r, c));
+    }
+    book->SetSheet(shown);
+  }
+  return values;
+}
+
+// A dossier opened in the running program is recalculated once its steps are done (the load's
+// own recalculations, then one for the loaded message: the user mode and the display mode ask for
+// theirs and read nothing they compute), and each window's columns are fitted once, at that end.
+// The recalculation reaches a stable model within its passes, and a further one changes nothing.
+TEST_F(ProgramLifecycle, AnOpenRecalculatesOnceAfterItsLoadAndFitsEachWindowOnce) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  DossierState() = TDossierState{};
+  app::InitDossierContext();
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(test::WaitForStartUp());
+  WaitUntil([&] { return main.StartUpComplete(); });
+  auto settle = [] {
+    for (int i = 0; i < 6; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QApplication::processEvents(QEventLoop::AllEvents);
+    }
+  };
+  settle();
+  for (int round = 0; round < 2; ++round) { // the first open makes the windows, the second finds them
+    SCOPED_TRACE(round);
+    std::map<const app::TMDIChildForm*, int> fitsBefore;
+    for (const auto& child : app::ChildForms())
+      if (child) fitsBefore[child.data()] = child->FitCount();
+    const int runs = main.Recalculation().RunCount();
+    app::Zelvane().SetModified(false);
+    ASSERT_TRUE(DossierServices().OpenDossier(own, true));
+    settle();
+    ASSERT_EQ(QFileInfo(DossierState().CurrentDossierFile).fileName(), QStringLiteral("Vellorin.zt7"));
+    // Before the data (the new windows' books), after the valuation's reset, after its load, and
+    // the loaded message's: four.
+    EXPECT_EQ(main.Recalculation().RunCount() - runs, 4);
+    EXPECT_TRUE(main.Recalculation().Stable());
+    EXPECT_LE(main.Recalculation().PassCount(), 3);
+    int windows = 0;
+    for (const auto& child : app::ChildForms()) {
+      if (!child || child->Kind() == shared::ckParams || child->Kind() == shared::ckPersonnel) continue;
+      ++windows;
+      const auto before = fitsBefore.find(child.data());
+      EXPECT_EQ(child->FitCount() - (before == fitsBefore.end() ? 0 : before->second), 1) << "window kind " << child->Kind();
+    }
+    EXPECT_GE(windows, 5);
+  }
+  // The model is stable: one more recalculation moves no figure.
+  const std::vector<sheet::TValue> values = AllValues();
+  main.Recalculate();
+  settle();
+  const std::vector<sheet::TValue> again = AllValues();
+  ASSERT_EQ(values.size(), again.size());
+  std::size_t moved = 0;
+  // The iterations of the valuation's circular formulas end within their tolerance: a further one
+  // moves their last digits only.
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!(values[i] == again[i]) &&
+        !(values[i].IsNumber() && again[i].IsNumber() &&
+          std::abs(values[i].AsNumber() - again[i].AsNumber()) <= 1e-9 * std::max(1.0, std::abs(values[i].AsNumber()))))
+      ++moved;
+  EXPECT_EQ(moved, 0u);
+  EXPECT_GT(values.size(), 10000u);
+  for (auto& child : app::ChildForms()) delete child.data();
 }
 
 TEST_F(ProgramLifecycle, DeveloperModeShowsThePresentationRowsOfTheVendorView) {

@@ -283,8 +283,10 @@ void TMDIChildForm::F1BookKeyDown(int& key) {
     break;
   case Qt::Key_F3: // the column fitting of each kind
     if (!FRefittingAfterEntry) FEntryTaken = false;
-    if (FKind != shared::ckParams && FKind != shared::ckPersonnel)
+    if (FKind != shared::ckParams && FKind != shared::ckPersonnel) {
+      ++FFitCount;
       AnalysisTools().FitColumns(*this);
+    }
     break;
   case Qt::Key_F8:
     if (MainWindow()) MainWindow()->ToggleAssistantPosition();

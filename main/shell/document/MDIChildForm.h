@@ -54,6 +54,8 @@ public:
   void Splitter2DblClick();
   // Sends the column-fitting key to the main view.
   void FitColumns();
+  // Column fits run in this window since it was made.
+  int FitCount() const { return FFitCount; }
   // The fit after an entry moves nothing under the mouse: the label column keeps its width, the
   // view its active cell and scroll position.
   void RefitAfterEntry();
@@ -104,6 +106,7 @@ private:
   bool FObjectRecalcArmed = false;
   bool FEntryTaken = false;          // an entry was typed since the last fit asked for
   bool FRefittingAfterEntry = false;
+  int FFitCount = 0;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;
   int FLowerPaneHeight = 200;
   TViewPosition FViewPosition;

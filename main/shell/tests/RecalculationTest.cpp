@@ -89,6 +89,26 @@ TEST_F(Recalculation, PassesStopAtStabilityOrTheLimit) {
   EXPECT_EQ(TRecalculation::CalcIterSetting(), 5);
 }
 
+// The copies hold their sources exactly: a source of more digits than a value's text keeps is
+// equal to its copy after the second pass, so the passes stop there instead of at the limit.
+TEST_F(Recalculation, CopiesEqualTheirSourcesToTheLastDigit) {
+  const double sources[] = {6257464.472222222, 1.0 / 3, 0.1 + 0.2, -2778559.5208333335, 1e-300 * 3.000000000000001, 123456789012.34567};
+  for (const double source : sources) {
+    SCOPED_TRACE(QString::number(source, 'g', 17).toStdString());
+    WriteIni("Administrateur", "calcIter", "");
+    auto params = ParamsBook("=IF(B5=C5,0,1)+IF(B6=C6,0,1)+IF(B8=C8,0,1)+IF(B9=C9,0,1)");
+    for (int row : {5, 8, 9}) params->SetNumber(1, row, 2, source);
+    params->SetText(1, 6, 2, QStringLiteral("texte"));
+    shared::Books()[shared::biParams] = params;
+    TRecalculation recalc(CountingHost());
+    recalc.BtCalcClick(false);
+    EXPECT_EQ(recalc.PassCount(), 2);
+    EXPECT_TRUE(recalc.Stable());
+    for (int row : {5, 8, 9}) EXPECT_EQ(params->Number(1, row, 3), source);
+    EXPECT_EQ(params->Text(1, 6, 3), QStringLiteral("texte"));
+  }
+}
+
 TEST_F(Recalculation, LogKeepsThePassesAndTheirStyle) {
   shared::Books()[shared::biParams] = ParamsBook(kDifferences);
   shared::Books()[shared::biParams]->SetEnableProtection(true); // the copies are locked cells

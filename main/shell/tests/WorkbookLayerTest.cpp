@@ -58,6 +58,16 @@ TEST_F(WorkbookLayer, NamedRangeCountsAndCopies) {
   CopyRangeValues(book, "Src", "Vals");
   EXPECT_EQ(book.Formula(2, 2, 3), "");
   EXPECT_DOUBLE_EQ(book.Number(2, 2, 3), 10);
+  // Every digit, an emptied source empties its copy, and the text of the values is returned.
+  book.SetNumber(2, 1, 1, 1.0 / 3);
+  book.Recalc();
+  EXPECT_EQ(CopyRangeValues(book, "Src", "Vals"), QStringLiteral("0,333333333333333\r\n0,666666666666667"));
+  EXPECT_EQ(book.Number(2, 1, 3), 1.0 / 3);
+  EXPECT_EQ(book.Number(2, 2, 3), 2.0 / 3);
+  book.ClearRange(2, sheet::TArea{1, 1, 2, 1}, sheet::clContents);
+  CopyRangeValues(book, "Src", "Vals");
+  EXPECT_EQ(book.Type(2, 1, 3), sheet::ctEmpty);
+  EXPECT_EQ(book.Type(2, 2, 3), sheet::ctEmpty);
 }
 
 TEST_F(WorkbookLayer, DaysRangesFollowTheFlag) {

@@ -92,9 +92,19 @@ void TRecalculation::Log(const QString& text, bool bold, int size) {
   CalcLog().Add(text);
 }
 
+bool TRecalculation::Release() {
+  if (FHeld > 0) --FHeld;
+  if (FHeld > 0) return false;
+  return std::exchange(FAskedWhileHeld, false);
+}
+
 void TRecalculation::BtCalcClick(bool userStarted) {
   TShellFlags& flags = ShellFlags();
   if (flags.RecalcSuspended) return;
+  if (FHeld > 0) {
+    FAskedWhileHeld = true;
+    return;
+  }
   DebugTrace(QStringLiteral("btCalcClick"));
   Call(FHost.SetKeyPreview, false);
   if (Ask(FHost.QevTabActive) && userStarted) {
@@ -104,6 +114,7 @@ void TRecalculation::BtCalcClick(bool userStarted) {
     return;
   }
   StartTiming();
+  ++FRunCount;
   Call(FHost.WaitCursor, true);
   FPassCount = 0;
   FStable = false;

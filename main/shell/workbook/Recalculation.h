@@ -63,6 +63,15 @@ public:
 
   int PassCount() const { return FPassCount; }
   bool Stable() const { return FStable; }
+  // Whole recalculations run since this object was made.
+  int RunCount() const { return FRunCount; }
+
+  // While held, a recalculation asked is only noted: a sequence that asks several with nothing
+  // read in between runs one at its end. Holds nest; Release ends one and says whether a
+  // recalculation was asked meanwhile (the caller runs it, or one it runs anyway).
+  void Hold() { ++FHeld; }
+  bool Release();
+  bool Held() const { return FHeld > 0; }
   // "calcIter" of "Administrateur": 5 unless it is an integer.
   static int CalcIterSetting();
 
@@ -72,6 +81,28 @@ private:
   TRecalcHost FHost;
   int FPassCount = 0;
   bool FStable = false;
+  int FRunCount = 0;
+  int FHeld = 0;
+  bool FAskedWhileHeld = false;
+};
+
+// Holds the recalculations of a scope (see TRecalculation::Hold).
+class TRecalcHold {
+public:
+  explicit TRecalcHold(TRecalculation& recalc) : FRecalc(recalc) { FRecalc.Hold(); }
+  ~TRecalcHold() { Release(); }
+  TRecalcHold(const TRecalcHold&) = delete;
+  TRecalcHold& operator=(const TRecalcHold&) = delete;
+  // Ends the hold before the scope does; true when a recalculation was asked meanwhile.
+  bool Release() {
+    if (FReleased) return false;
+    FReleased = true;
+    return FRecalc.Release();
+  }
+
+private:
+  TRecalculation& FRecalc;
+  bool FReleased = false;
 };
 
 } // namespace zelvane::app

@@ -4,6 +4,8 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
+#include <vector>
+
 namespace zelvane::app {
 
 namespace {
@@ -41,10 +43,24 @@ void CopyNamedRange(sheet::TBook& book, const QString& source, const QString& de
 }
 
 QString CopyRangeValues(sheet::TBook& book, const QString& source, const QString& destination) {
-  book.SetSelection(source);
+  const sheet::TArea from = SelectedArea(book, source);
+  const int fromSheet = book.Sheet();
   const QString values = book.ClipValues();
-  book.SetSelection(destination);
-  book.SetClipValues(values);
+  std::vector<sheet::TValue> cells;
+  cells.reserve(std::size_t(from.Rows()) * std::size_t(from.Cols()));
+  for (int r = from.Row1; r <= from.Row2; ++r)
+    for (int c = from.Col1; c <= from.Col2; ++c) cells.push_back(book.Value(fromSheet, r, c));
+  // Each value as it is: a number through its text keeps 15 digits only, and would never equal
+  // its source again.
+  const sheet::TArea to = SelectedArea(book, destination);
+  const int toSheet = book.Sheet();
+  std::size_t i = 0;
+  for (int r = 0; r < from.Rows(); ++r)
+    for (int c = 0; c < from.Cols(); ++c, ++i) {
+      const sheet::TValue& value = cells[i];
+      if (value.IsEmpty()) book.ClearRange(toSheet, sheet::TArea{to.Row1 + r, to.Col1 + c, to.Row1 + r, to.Col1 + c}, sheet::clContents);
+      else book.SetValue(toSheet, to.Row1 + r, to.Col1 + c, value);
+    }
   return values;
 }
 

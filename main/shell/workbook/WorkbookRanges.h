@@ -18,7 +18,7 @@ int RangeCellCount(sheet::TBook& book, const QString& name);
 std::pair<int, int> RowsBetweenNames(sheet::TBook& book, const QString& first, const QString& last);
 // Copies the source range (formulas, values and formats) onto the destination range.
 void CopyNamedRange(sheet::TBook& book, const QString& source, const QString& destination);
-// Copies the values only (through the selection's value text) and returns that text.
+// Copies the values only, each exactly as it is, and returns them as the selection's value text.
 QString CopyRangeValues(sheet::TBook& book, const QString& source, const QString& destination);
 // With the forecast module: "Jours0i" onto "Joursi" for i = 1..6 in the decision book, or the
 // other way round when `restore` is set.
