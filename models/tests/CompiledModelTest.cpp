@@ -124,20 +124,22 @@ TEST(CompiledModels, CompiledCellsThatDoNotStandAreLeftForTheSheets) {
       {"empty", [](std::string& b) { b.clear(); }, {}},
       {"counts beyond the bytes", [&](std::string& b) { putU32(b, 24, 0x7fffffff); }, {}},
       {"rows out of order", [&](std::string& b) { putU32(b, 48, 0); }, {}},
-      {"a cell's row index beyond the rows",
+      {"a cell of an unknown kind",
        [&](std::string& b) {
          std::uint32_t rows = 0;
          std::memcpy(&rows, b.data() + 20, 4);
-         putU32(b, 48 + std::size_t(rows) * 17, 0x7fffffff);
+         b[48 + std::size_t(rows) * 17 + 1] = 0x7f;
        },
        {}},
-      {"a cell's text beyond the texts",
+      {"texts shorter than the cells say",
        [&](std::string& b) {
-         std::uint32_t rows = 0;
-         std::memcpy(&rows, b.data() + 20, 4);
-         putU32(b, 48 + std::size_t(rows) * 17 + 16, 0xfffffff0);
+         std::uint64_t text = 0;
+         std::memcpy(&text, b.data() + 32, 8);
+         text -= 1;
+         std::memcpy(b.data() + 32, &text, 8);
        },
        {}},
+      {"a cell's group beyond the groups", [&](std::string& b) { putU32(b, 28, 0); }, {}},
       {"the sheet changed since",
        {},
        [](const QString& n, std::string& b) {

@@ -15,13 +15,24 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'V', 'C', 'S'};
 // Raised whenever the form or the reader's use of it changes: files of another form are left to
 // the part itself.
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 const QString kPrefix = QStringLiteral("zelvane/compiled/");
+constexpr std::size_t kHeaderBytes = 48, kRowBytes = 17, kLeastCellBytes = 4;
 
+// A cell: its flags, its type, then what the flags say follows (numbers as variable-length
+// integers); its texts follow each other in the text block, in the cells' order.
 constexpr std::uint8_t kHasValue = 1, kHasFormula = 2, kHasInline = 4, kSharedFormula = 8;
+constexpr std::uint8_t kFormulaText = 16, kInGroup = 32, kNextRow = 64, kNewXf = 128;
 constexpr std::uint8_t kCustomHeight = 1, kHidden = 2;
 
 template <class T> void Put(std::string& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void PutVar(std::string& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out += char(std::uint8_t(v) | 0x80);
+    v >>= 7;
+  }
+  out += char(v);
+}
 
 class TBytes {
 public:
@@ -32,20 +43,35 @@ public:
     FAt += sizeof v;
     return true;
   }
+  bool GetVar(std::uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && FAt < FBytes.size(); shift += 7) {
+      const std::uint8_t b = std::uint8_t(FBytes[FAt++]);
+      v |= std::uint64_t(b & 0x7f) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+  // A variable-length integer no larger than Max.
+  template <class T> bool GetVar(T& v, std::uint64_t max) {
+    std::uint64_t x = 0;
+    if (!GetVar(x) || x > max) return false;
+    v = T(x);
+    return true;
+  }
   bool Take(std::size_t n, std::string& out) {
     if (FBytes.size() - FAt < n) return false;
     out.assign(FBytes.data() + FAt, n);
     FAt += n;
     return true;
   }
+  std::size_t Left() const { return FBytes.size() - FAt; }
   bool AtEnd() const { return FAt == FBytes.size(); }
 
 private:
   std::string_view FBytes;
   std::size_t FAt = 0;
 };
-
-bool Within(const TTextSpan& s, std::size_t size) { return s.Offset <= size && s.Length <= size - s.Offset; }
 
 } // namespace
 
@@ -55,25 +81,43 @@ bool IsCompiledPart(const QString& part) { return part.startsWith(kPrefix); }
 
 std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
   const TSheetData& data = sheet.Data;
-  // The texts kept, one after the other: values, and the formulas the reader compiles.
-  std::string text;
-  std::vector<TTextSpan> values(data.Cells.size()), formulas(data.Cells.size());
+  std::string text, cells;
+  cells.reserve(data.Cells.size() * 6);
   std::vector<char> seen(sheet.GroupCount, 0);
-  const auto keep = [&](const TTextSpan& s) {
-    TTextSpan kept{std::uint32_t(text.size()), s.Length};
-    text += data.View(s);
-    return kept;
-  };
+  std::uint32_t rowIndex = 0, xf = 0;
+  int col = 0;
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
-    values[i] = keep(c.Value);
     const std::int32_t g = sheet.Groups[i];
     const bool first = g >= 0 && !seen[std::size_t(g)];
     if (first) seen[std::size_t(g)] = 1;
-    if (first || (c.SharedFormula && c.Formula.Length > 0)) formulas[i] = keep(c.Formula);
+    // Only the formula texts the reader compiles are kept.
+    const bool formulaText = first || (c.SharedFormula && c.Formula.Length > 0);
+    const bool nextRow = i == 0 || c.RowIndex != rowIndex;
+    std::uint8_t flags = (c.HasValue ? kHasValue : 0) | (c.HasFormula ? kHasFormula : 0) | (c.HasInline ? kHasInline : 0) |
+                         (c.SharedFormula ? kSharedFormula : 0) | (formulaText ? kFormulaText : 0) | (g >= 0 ? kInGroup : 0) |
+                         (nextRow ? kNextRow : 0) | (c.Xf != xf ? kNewXf : 0);
+    cells += char(flags);
+    cells += char(c.Type);
+    if (nextRow) {
+      PutVar(cells, c.RowIndex - (i == 0 ? 0 : rowIndex));
+      rowIndex = c.RowIndex;
+      col = 0;
+    }
+    PutVar(cells, std::uint32_t(c.Col - col));
+    col = c.Col;
+    if (c.Xf != xf) PutVar(cells, xf = c.Xf);
+    PutVar(cells, c.Value.Length);
+    text += data.View(c.Value);
+    if (formulaText) {
+      PutVar(cells, c.Formula.Length);
+      text += data.View(c.Formula);
+    }
+    if (c.SharedFormula) PutVar(cells, std::uint32_t(c.SharedIndex));
+    if (g >= 0) PutVar(cells, std::uint32_t(g));
   }
   std::string out;
-  out.reserve(64 + data.Rows.size() * 17 + data.Cells.size() * 42 + text.size() + sheet.Outer.size());
+  out.reserve(kHeaderBytes + data.Rows.size() * kRowBytes + cells.size() + text.size() + sheet.Outer.size());
   out.append(kMagic, 4);
   Put(out, kVersion);
   Put(out, sheet.SourceCrc);
@@ -89,22 +133,7 @@ std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
     Put(out, std::int32_t(r.Outline));
     Put(out, std::uint8_t((r.CustomHeight ? kCustomHeight : 0) | (r.Hidden ? kHidden : 0)));
   }
-  for (std::size_t i = 0; i < data.Cells.size(); ++i) {
-    const TRawCell& c = data.Cells[i];
-    Put(out, c.RowIndex);
-    Put(out, c.Xf);
-    Put(out, std::int32_t(c.Row));
-    Put(out, std::int32_t(c.Col));
-    Put(out, values[i].Offset);
-    Put(out, values[i].Length);
-    Put(out, formulas[i].Offset);
-    Put(out, formulas[i].Length);
-    Put(out, std::int32_t(c.SharedIndex));
-    Put(out, std::uint8_t(c.Type));
-    Put(out, std::uint8_t((c.HasValue ? kHasValue : 0) | (c.HasFormula ? kHasFormula : 0) | (c.HasInline ? kHasInline : 0) |
-                          (c.SharedFormula ? kSharedFormula : 0)));
-    Put(out, sheet.Groups[i]);
-  }
+  out += cells;
   out += text;
   out += sheet.Outer;
   return out;
@@ -120,7 +149,9 @@ bool DecodeCompiledSheet(std::string_view bytes, TCompiledSheet& out) {
       !in.Get(textSize) || !in.Get(outerSize))
     return false;
   // (each row and cell takes bytes: counts beyond the bytes are a damaged file, not a large one)
-  if (rows > bytes.size() / 17 || cells > bytes.size() / 42 || out.GroupCount > cells) return false;
+  if (rows > in.Left() / kRowBytes || cells > in.Left() / kLeastCellBytes || out.GroupCount > cells || textSize > in.Left() ||
+      outerSize > in.Left())
+    return false;
   TSheetData& data = out.Data;
   data = TSheetData();
   data.Rows.resize(rows);
@@ -136,38 +167,59 @@ bool DecodeCompiledSheet(std::string_view bytes, TCompiledSheet& out) {
     r.Hidden = flags & kHidden;
   }
   data.Cells.resize(cells);
-  out.Groups.resize(cells);
+  out.Groups.assign(cells, -1);
   std::vector<char> seen(out.GroupCount, 0);
-  std::pair<int, int> before{0, 0};
+  std::uint64_t offset = 0;
+  std::uint32_t rowIndex = 0, xf = 0;
+  int col = 0;
+  const auto span = [&](TTextSpan& s) {
+    std::uint32_t length = 0;
+    if (!in.GetVar(length, textSize - offset)) return false;
+    s = {std::uint32_t(offset), length};
+    offset += length;
+    return true;
+  };
   for (std::size_t i = 0; i < cells; ++i) {
     TRawCell& c = data.Cells[i];
-    std::int32_t row = 0, col = 0, shared = 0, group = 0;
-    std::uint8_t type = 0, flags = 0;
-    if (!in.Get(c.RowIndex) || !in.Get(c.Xf) || !in.Get(row) || !in.Get(col) || !in.Get(c.Value.Offset) || !in.Get(c.Value.Length) ||
-        !in.Get(c.Formula.Offset) || !in.Get(c.Formula.Length) || !in.Get(shared) || !in.Get(type) || !in.Get(flags) || !in.Get(group))
+    std::uint8_t flags = 0, type = 0;
+    if (!in.Get(flags) || !in.Get(type) || type > std::uint8_t(TRawType::Date)) return false;
+    if (flags & kNextRow) {
+      std::uint32_t step = 0;
+      if (!in.GetVar(step, rows) || (i > 0 && step == 0)) return false;
+      rowIndex += step;
+      col = 0;
+    } else if (i == 0) {
       return false;
-    if (c.RowIndex >= rows || data.Rows[c.RowIndex].Row != row || col < 1 || col > kMaxCols) return false;
-    if (type > std::uint8_t(TRawType::Date) || !Within(c.Value, textSize) || !Within(c.Formula, textSize)) return false;
+    }
+    std::uint32_t colStep = 0;
     // In sheet order, each cell once: the reader places them straight into their slots.
-    if (std::pair{row, col} <= before) return false;
-    before = {row, col};
-    c.Row = row;
+    if (rowIndex >= rows || !in.GetVar(colStep, std::uint64_t(kMaxCols - col)) || colStep == 0) return false;
+    col += int(colStep);
+    if ((flags & kNewXf) && !in.GetVar(xf, 0xffffffffu)) return false;
+    c.RowIndex = rowIndex;
+    c.Row = data.Rows[rowIndex].Row;
     c.Col = col;
-    c.SharedIndex = shared;
+    c.Xf = xf;
     c.Type = TRawType(type);
     c.HasValue = flags & kHasValue;
     c.HasFormula = flags & kHasFormula;
     c.HasInline = flags & kHasInline;
     c.SharedFormula = flags & kSharedFormula;
-    if (group < -1 || group >= std::int32_t(out.GroupCount) || (group >= 0 && !c.HasFormula)) return false;
-    if (group >= 0 && !seen[std::size_t(group)]) {
-      // A group is compiled from its first cell's text.
-      if (c.Formula.Length == 0 && !c.SharedFormula) return false;
-      seen[std::size_t(group)] = 1;
+    if (!span(c.Value) || ((flags & kFormulaText) && !span(c.Formula))) return false;
+    if (c.SharedFormula && !in.GetVar(c.SharedIndex, 0x7fffffffu)) return false;
+    if (flags & kInGroup) {
+      std::uint32_t group = 0;
+      if (!c.HasFormula || out.GroupCount == 0 || !in.GetVar(group, std::uint64_t(out.GroupCount) - 1)) return false;
+      if (!seen[group]) {
+        // A group is compiled from its first cell's text.
+        if (!(flags & kFormulaText) && !c.SharedFormula) return false;
+        seen[group] = 1;
+      }
+      out.Groups[i] = std::int32_t(group);
     }
-    out.Groups[i] = group;
   }
-  if (!in.Take(std::size_t(textSize), data.Text) || !in.Take(std::size_t(outerSize), out.Outer) || !in.AtEnd()) return false;
+  if (offset != textSize || !in.Take(std::size_t(textSize), data.Text) || !in.Take(std::size_t(outerSize), out.Outer) || !in.AtEnd())
+    return false;
   return true;
 }
 
