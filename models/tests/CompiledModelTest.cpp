@@ -4,6 +4,7 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/io/BookBytes.h"
+#include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/CompiledSheet.h"
 #include "platform/sheet/io/XlsxReader.h"
 #include "platform/sheet/io/XlsxWriter.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 
 using namespace zelvane::sheet;
 
@@ -156,6 +158,30 @@ TEST(CompiledModels, CompiledCellsThatDoNotStandAreLeftForTheSheets) {
     EXPECT_EQ(books.Compiled, sheets - 1);
     EXPECT_TRUE(books.Saved().front() == expected);
   }
+}
+
+// Bytes changed anywhere in the compiled cells read as a book or as a clear error, never a crash:
+// what the form cannot tell from good bytes (a value's digits) is read as written.
+TEST(CompiledModels, RandomlyDamagedCompiledCellsReadOrFailCleanly) {
+  const QString name = QStringLiteral("trevix.ztw");
+  if (!kProgram.exists(name)) GTEST_SKIP() << "no models built";
+  const QByteArray data = ModelBytes(name);
+  std::mt19937 random(75);
+  int read = 0, refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    const QByteArray changed = Changed(data, [&](std::string& b) {
+      for (int k = 0; k < 1 + round % 4; ++k) b[std::size_t(random() % b.size())] = char(random());
+    });
+    TBooks books;
+    try {
+      books.Read(name, changed, true);
+      ++read;
+    } catch (const EBookFileError&) {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(read + refused, 300);
+  EXPECT_GT(read, 0);
 }
 
 } // namespace

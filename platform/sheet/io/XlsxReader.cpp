@@ -3,7 +3,6 @@
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
-#include "platform/sheet/formula/FormulaArena.h"
 #include "platform/sheet/formula/FormulaPattern.h"
 #include "platform/sheet/formula/Parser.h"
 #include "platform/sheet/io/BookFileError.h"
@@ -182,9 +181,6 @@ private:
   public:
     TFormulaCompiler(const TReader& reader, TSheet& sheet, const QString& part, const TParsed& parsed)
         : FReader(reader), FSheet(sheet), FPart(part), FParsed(parsed) {}
-    ~TFormulaCompiler() { FArena->Release(); }
-    TFormulaCompiler(const TFormulaCompiler&) = delete;
-    TFormulaCompiler& operator=(const TFormulaCompiler&) = delete;
     // The formula of cell I, null without formula text; Hash gets its ShapeHash when known, else 0.
     std::shared_ptr<TFormula> Compile(std::size_t i, std::uint64_t& hash);
 
@@ -250,8 +246,6 @@ private:
     std::string FKey, FPattern, FSharedText;
     std::vector<int> FCoordinates;
     std::vector<TRowNumber> FRows;
-    // The formulas made from a pattern are cut from here (held while any of them lives).
-    TFormulaArena* FArena = TFormulaArena::Make();
   };
   // Rooms to unpack the sheets' parts into, one per part read at once, each as large as the
   // largest part and in large pages (a fault per 4 KiB of a fresh buffer costs more than unpacking
@@ -738,7 +732,7 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
     }
     known = shapes->Pattern.get();
     if (known && known->Usable() && known->Fits(FCoordinates)) {
-      auto formula = std::allocate_shared<TFormula>(TArenaAllocator<TFormula>(FArena), known->Formula(), FArena);
+      auto formula = std::make_shared<TFormula>(known->Formula());
       known->Write(FCoordinates, *formula);
       hash = known->Hash(FCoordinates);
       Remember(*last, pattern, Keep(*shapes, formula), formula, held, row);
