@@ -328,12 +328,11 @@ private:
 
   // A sheet read from the compiled cells kept for its part (on any thread). False, the sheet
   // untouched, when they are not of this build or do not stand for the part as it is.
-  bool ParseCompiled(TSheet& sheet, const QString& part, const TZipReader::TPacked& packed, TParsed& p) {
-    std::uint32_t crc = 0;
-    qint64 size = 0;
+  // Crc and Size: of the sheet's part, as the package declares them.
+  bool ParseCompiled(TSheet& sheet, const QString& part, std::uint32_t crc, qint64 size, const TZipReader::TPacked& packed,
+                     TParsed& p) {
     TCompiledSheet compiled;
     try {
-      if (!FZip.Declared(part, crc, size)) return false;
       const QByteArray bytes = FZip.Unpack(packed);
       if (!DecodeCompiledSheet(std::string_view(bytes.constData(), std::size_t(bytes.size())), compiled)) return false;
     } catch (const EBookFileError&) {
@@ -441,10 +440,12 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   std::vector<std::size_t> left;
   if (FLimits.TakeCompiled && !FRecord) {
     std::vector<TZipReader::TPacked> compiled(sheets.size());
+    std::vector<std::uint32_t> crcs(sheets.size());
+    std::vector<qint64> sizes(sheets.size());
     std::vector<std::size_t> tried;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
       const QString part = CompiledPartOf(sheets[i].second);
-      if (!FZip.Has(part)) continue;
+      if (!FZip.Has(part) || !FZip.Declared(sheets[i].second, crcs[i], sizes[i])) continue;
       try {
         compiled[i] = FZip.ReadPacked(part);
         tried.push_back(i);
@@ -454,7 +455,7 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
     std::vector<char> done(sheets.size(), 0);
     ForEachOnWorkers(tried.size(), [&](std::size_t k) {
       const std::size_t i = tried[k];
-      done[i] = ParseCompiled(*sheets[i].first, sheets[i].second, compiled[i], parsed[i]);
+      done[i] = ParseCompiled(*sheets[i].first, sheets[i].second, crcs[i], sizes[i], compiled[i], parsed[i]);
     });
     for (std::size_t i = 0; i < sheets.size(); ++i)
       if (done[i]) ++FCompiledSheets;
