@@ -4,7 +4,9 @@
 #include "platform/sheet/core/Sheet.h"
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
+#include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFile.h"
+#include "platform/sheet/io/XlsxReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,5 +144,31 @@ void BM_RecalcForecastAfterInput(benchmark::State& state) {
 BENCHMARK(BM_RecalcForecastAfterInput)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The model books of a dossier read into one workspace from bytes in memory: from their sheets'
+// XML (0) or from the compiled cells they carry (1). Wall time: the sheets are read side by side.
+void BM_ReadModelBooks(benchmark::State& state) {
+  const QDir dir(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  std::vector<std::pair<QString, QByteArray>> files;
+  std::vector<std::unique_ptr<TLargeBlock>> keep(8);
+  for (const char* name : {"admin.ztw", "histo.ztw", "decis.ztw", "annuel.ztw", "tres.ztw", "eval.ztw", "trevix.ztw", "personnel.ztw"})
+    files.emplace_back(QString::fromLatin1(name), ReadBookBytes(dir.filePath(QString::fromLatin1(name)), keep[files.size()]));
+  TReadLimits limits;
+  limits.TakeCompiled = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto space = std::make_unique<TWorkspace>();
+    std::vector<std::unique_ptr<TBookFormat>> formats;
+    state.ResumeTiming();
+    for (const auto& [name, data] : files) {
+      formats.push_back(std::make_unique<TBookFormat>());
+      ReadXlsx(data, name, space->AddBook(name), *formats.back(), limits);
+    }
+    state.PauseTiming();
+    space.reset(); // taken apart outside the figure
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadModelBooks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

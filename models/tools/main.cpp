@@ -8,6 +8,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/io/CompiledSheet.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     space.FullRecalc();
     builders.front()->CheckValues();
     sheet::WriteBookFile(out, *book, *formats.front(), sheet::TBookFileType::Ztw);
+    // The cells in the form the program reads at every start, beside the sheets they come from.
+    sheet::WriteCompiledSheets(out);
   } catch (const model::EModelError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;

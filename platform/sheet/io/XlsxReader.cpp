@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <atomic>
@@ -130,11 +131,13 @@ std::size_t PartsAtOnce(std::size_t largest, std::size_t total) {
 
 class TReader {
 public:
-  TReader(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits)
+  TReader(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits,
+          std::vector<std::pair<QString, TCompiledSheet>>* record = nullptr)
       : FZip(data, fileName, limits.Zip), FFile(fileName), FBook(book), FFormat(format), FLimits(limits),
-        FPackageSize(data.size()), FCellBudget(limits.MaxCells) {}
+        FPackageSize(data.size()), FCellBudget(limits.MaxCells), FRecord(record) {}
 
   void Run();
+  int CompiledSheets() const { return FCompiledSheets; }
 
 private:
   [[noreturn]] void Fail(const QString& part, const QString& problem) const { throw EBookFileError(FFile, part, problem); }
@@ -269,7 +272,8 @@ private:
   };
 
   // A part's stored bytes unpacked and read into cells and compiled formulas (on any thread).
-  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed, TUnpackRooms& rooms) {
+  // Record, when given, gets the part's compiled cells (left without source when it has none).
+  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed, TUnpackRooms& rooms, TCompiledSheet* record) {
     const QString part = packed.Part;
     TParsed p;
     struct TRoom {
@@ -297,17 +301,62 @@ private:
       p.Bytes = QByteArray(bytes, qsizetype(size));
     }
     rooms.Give(std::move(room.Block)); // the cells are scanned: the room goes to the next part
+    if (record) {
+      record->SourceCrc = packed.Crc;
+      record->SourceSize = std::uint64_t(packed.Size);
+      record->Outer.assign(p.Bytes.constData(), std::size_t(p.Bytes.size()));
+    }
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
     MeasureColumns(part, p);
+    if (record && p.Ordered) {
+      record->Data = p.Data;
+      for (std::size_t i = 0; i < p.RowNumbers.size(); ++i) record->Data.Rows[i].Row = p.RowNumbers[i];
+      record->Groups.assign(p.Data.Cells.size(), -1);
+    } else if (record) {
+      record->SourceSize = 0; // cells out of order are set one by one: no compiled form
+    }
     if (p.Ordered) {
-      PlaceSheetCells(sheet, part, p);
+      PlaceSheetCells(sheet, part, p, nullptr, record);
       p.FormulaCount = p.PlacedFormulas.size();
     } else {
       CompileFormulas(sheet, part, p);
       p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
     }
     return p;
+  }
+
+  // A sheet read from the compiled cells kept for its part (on any thread). False, the sheet
+  // untouched, when they are not of this build or do not stand for the part as it is.
+  // Crc and Size: of the sheet's part, as the package declares them.
+  bool ParseCompiled(TSheet& sheet, const QString& part, std::uint32_t crc, qint64 size, const TZipReader::TPacked& packed,
+                     TParsed& p) {
+    TCompiledSheet compiled;
+    try {
+      const QByteArray bytes = FZip.Unpack(packed);
+      if (!DecodeCompiledSheet(std::string_view(bytes.constData(), std::size_t(bytes.size())), compiled)) return false;
+    } catch (const EBookFileError&) {
+      return false;
+    }
+    if (compiled.SourceCrc != crc || compiled.SourceSize != std::uint64_t(size)) return false;
+    p.Bytes = QByteArray(compiled.Outer.data(), qsizetype(compiled.Outer.size()));
+    {
+      pugi::xml_document doc;
+      QByteArray copy = p.Bytes;
+      const pugi::xml_parse_result r =
+          doc.load_buffer_inplace(copy.data(), std::size_t(copy.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
+      if (!r) return false;
+    }
+    // From here on the sheet is read as from its part.
+    if ((FCellBudget -= std::int64_t(compiled.Data.Cells.size())) < 0)
+      throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
+    p.Data = std::move(compiled.Data);
+    Parse(FFile, part, p.Bytes, *p.Doc);
+    PlaceCells(part, p);
+    MeasureColumns(part, p);
+    PlaceSheetCells(sheet, part, p, &compiled.Groups, nullptr);
+    p.FormulaCount = p.PlacedFormulas.size();
+    return true;
   }
 
   // The sheets' parts read side by side. Every read has ended when this returns or throws.
@@ -360,8 +409,10 @@ private:
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
   // The cells of an ordered sheet written straight into their slots, their formulas compiled as
   // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
-  // rest of the part are kept.
-  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const;
+  // rest of the part are kept. Groups (of compiled cells): each group's formula is compiled from
+  // its first cell and stands for the others. Record gets the groups the cells fell into.
+  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const std::vector<std::int32_t>* groups,
+                       TCompiledSheet* record) const;
   // The cells of any sheet written one by one, as an edit would (one thread).
   void SetSheetCells(TSheet& sheet, TParsed& parsed);
   void ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed);
@@ -379,22 +430,57 @@ private:
   std::vector<std::uint32_t> FXfStyles;
   std::vector<QString> FExternalBooks;
   bool FAnyProtected = false;
+  std::vector<std::pair<QString, TCompiledSheet>>* FRecord;
+  int FCompiledSheets = 0;
 };
 
 std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets) {
-  std::vector<TZipReader::TPacked> packed;
-  packed.reserve(sheets.size());
-  for (const auto& [sheet, part] : sheets) packed.push_back(FZip.ReadPacked(part)); // the archive is read here only
   std::vector<TParsed> parsed(sheets.size());
+  // First the sheets whose compiled cells stand; the archive is read on this thread only.
+  std::vector<std::size_t> left;
+  if (FLimits.TakeCompiled && !FRecord) {
+    std::vector<TZipReader::TPacked> compiled(sheets.size());
+    std::vector<std::uint32_t> crcs(sheets.size());
+    std::vector<qint64> sizes(sheets.size());
+    std::vector<std::size_t> tried;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      const QString part = CompiledPartOf(sheets[i].second);
+      if (!FZip.Has(part) || !FZip.Declared(sheets[i].second, crcs[i], sizes[i])) continue;
+      try {
+        compiled[i] = FZip.ReadPacked(part);
+        tried.push_back(i);
+      } catch (const EBookFileError&) { // read from the sheet's part instead
+      }
+    }
+    std::vector<char> done(sheets.size(), 0);
+    ForEachOnWorkers(tried.size(), [&](std::size_t k) {
+      const std::size_t i = tried[k];
+      done[i] = ParseCompiled(*sheets[i].first, sheets[i].second, crcs[i], sizes[i], compiled[i], parsed[i]);
+    });
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      if (done[i]) ++FCompiledSheets;
+      else left.push_back(i);
+  } else {
+    for (std::size_t i = 0; i < sheets.size(); ++i) left.push_back(i);
+  }
+  if (FRecord) {
+    FRecord->clear();
+    FRecord->resize(sheets.size());
+    for (std::size_t i = 0; i < sheets.size(); ++i) (*FRecord)[i].first = sheets[i].second;
+  }
+  std::vector<TZipReader::TPacked> packed;
+  packed.reserve(left.size());
+  for (const std::size_t i : left) packed.push_back(FZip.ReadPacked(sheets[i].second));
   std::size_t largest = 0, total = 0;
   for (const TZipReader::TPacked& p : packed) {
     largest = std::max(largest, std::size_t(p.Size));
     total += std::size_t(p.Size);
   }
   const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
-  TUnpackRooms rooms(std::min(sheets.size(), atOnce), largest);
-  ForEachOnWorkers(sheets.size(), [&](std::size_t i) {
-    parsed[i] = Parse(*sheets[i].first, packed[i], rooms);
+  TUnpackRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
+  ForEachOnWorkers(left.size(), [&](std::size_t k) {
+    const std::size_t i = left[k];
+    parsed[i] = Parse(*sheets[i].first, packed[k], rooms, FRecord ? &(*FRecord)[i].second : nullptr);
   }, int(atOnce));
   return parsed;
 }
@@ -685,13 +771,16 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) parsed.Formulas[i] = compiler.Compile(i, parsed.Hashes[i]);
 }
 
-void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed) const {
+void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const std::vector<std::int32_t>* groups,
+                              TCompiledSheet* record) const {
   for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
   const TSheetData& data = parsed.Data;
   TFormulaCompiler compiler(*this, sheet, part, parsed);
   parsed.PlacedFormulas.reserve(std::size_t(std::count_if(data.Cells.begin(), data.Cells.end(), [](const TRawCell& c) { return c.HasFormula; })));
   std::size_t written = 0;
   int lastRow = 0, lastCol = 0;
+  std::vector<std::shared_ptr<TFormula>> ofGroup;
+  std::unordered_map<const TFormula*, std::int32_t> groupOf;
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
@@ -700,7 +789,30 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
     TValue value = CachedValue(c, data);
     TCellSlot* slot = nullptr;
     std::uint64_t hash = 0;
-    std::shared_ptr<TFormula> compiled = compiler.Compile(i, hash);
+    std::shared_ptr<TFormula> compiled;
+    if (groups) {
+      const std::int32_t g = (*groups)[i];
+      if (g >= 0 && std::size_t(g) >= ofGroup.size()) ofGroup.resize(std::size_t(g) + 1);
+      // (a shared formula's own text is met as the part's reader meets it, for the cells after)
+      if (c.SharedFormula && c.Formula.Length > 0) {
+        std::uint64_t unused = 0;
+        std::shared_ptr<TFormula> own = compiler.Compile(i, unused);
+        if (g >= 0 && !ofGroup[std::size_t(g)]) ofGroup[std::size_t(g)] = std::move(own), hash = unused;
+      }
+      if (g >= 0 && ofGroup[std::size_t(g)]) compiled = ofGroup[std::size_t(g)];
+      else if (c.HasFormula) {
+        compiled = compiler.Compile(i, hash);
+        if (g >= 0) ofGroup[std::size_t(g)] = compiled;
+      }
+    } else {
+      compiled = compiler.Compile(i, hash);
+    }
+    if (record) {
+      if (compiled) {
+        const auto [it, added] = groupOf.try_emplace(compiled.get(), std::int32_t(groupOf.size()));
+        record->Groups[i] = it->second;
+      }
+    }
     const bool formula = compiled != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
@@ -723,6 +835,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
   }
   sheet.NoteCellsPlaced(written, lastRow, lastCol);
   parsed.Written = written;
+  if (record) record->GroupCount = std::uint32_t(groupOf.size());
   // Given back at once (assigning {} would keep the room).
   std::vector<TRawCell>().swap(parsed.Data.Cells);
   std::string().swap(parsed.Data.Text);
@@ -987,9 +1100,22 @@ void TReader::Run() {
 } // namespace
 
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
-              const TReadLimits& limits) {
+              const TReadLimits& limits, int* compiledSheets) {
   TReader reader(data, fileName, book, format, limits);
   reader.Run();
+  if (compiledSheets) *compiledSheets = reader.CompiledSheets();
+}
+
+std::vector<std::pair<QString, TCompiledSheet>> CompileSheets(const QByteArray& data, const QString& fileName) {
+  std::vector<std::pair<QString, TCompiledSheet>> sheets;
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QFileInfo(fileName).fileName());
+  TBookFormat format;
+  format.Attach(book);
+  TReader reader(data, fileName, book, format, TReadLimits(), &sheets);
+  reader.Run();
+  std::erase_if(sheets, [](const auto& s) { return s.second.SourceSize == 0; });
+  return sheets;
 }
 
 } // namespace zelvane::sheet

@@ -2,10 +2,14 @@
 // Reads an OOXML workbook package into an empty book: cells with their cached values, formulas,
 // styles, sizes, hidden flags, names, protection, frozen panes, page set-up and sheet objects.
 #include "platform/sheet/core/BookFormat.h"
+#include "platform/sheet/io/CompiledSheet.h"
 #include "platform/sheet/io/ZipPackage.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace zelvane::sheet {
 
@@ -17,11 +21,18 @@ struct TReadLimits {
   qint64 MaxCellSlots = 16ll << 20;
   // Cells of all sheets together.
   qint64 MaxCells = 4ll << 20;
+  // Sheets are read from the compiled cells the package keeps beside them, when they stand.
+  bool TakeCompiled = true;
 };
 
 // Book must have no sheets. Throws EBookFileError naming FileName and the part at fault; the book
 // may then hold part of the file and must be thrown away.
+// CompiledSheets, when given, gets the number of sheets read from their compiled cells.
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
-              const TReadLimits& limits = {});
+              const TReadLimits& limits = {}, int* compiledSheets = nullptr);
+
+// Reads the package from its XML as ReadXlsx does, into a workspace of its own, and gives the
+// compiled cells of each sheet read in sheet order (by the sheet's part). Throws EBookFileError.
+std::vector<std::pair<QString, TCompiledSheet>> CompileSheets(const QByteArray& data, const QString& fileName);
 
 } // namespace zelvane::sheet

@@ -70,6 +70,16 @@ qint64 TZipReader::PartSize(const QString& part) const {
   return qint64(st.size);
 }
 
+bool TZipReader::Declared(const QString& part, std::uint32_t& crc, qint64& size) const {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(FZip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC))
+    return false;
+  crc = st.crc;
+  size = qint64(st.size);
+  return true;
+}
+
 qint64 TZipReader::TotalAllowance() const {
   return std::min(FLimits.MaxTotalSize, std::max(FLimits.RatioFloor, qint64(FData.size()) * FLimits.MaxRatio));
 }

@@ -40,6 +40,8 @@ public:
   QStringList Parts() const;
   // The uncompressed size the package declares for a part (0 when missing).
   qint64 PartSize(const QString& part) const;
+  // The CRC-32 and uncompressed size the package declares for a part; false when missing.
+  bool Declared(const QString& part, std::uint32_t& crc, qint64& size) const;
   // A part as stored, checked and counted as Read does, to be unpacked on any thread by Unpack
   // (no reader is opened for it there).
   struct TPacked {
