@@ -696,8 +696,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
-  // History pages hold the rows that fill the page with text of eight points, on the first side of
-  // the paper where the table is not wider than that.
+  // History pages hold the rows that fill the page at the element's scale (as wide as the paper, text
+  // of eight points at least), on the first side of the paper where the table is not wider than that.
   if (kind == ckHistory)
     cutter.PageRoom = [this, &book, &context](int first, int end, int label, int last) {
       const TPageFitter fitter(book, book.Sheet());
@@ -715,7 +715,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
         printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
         const double least = kSmallestPrintedPoints / points;
         if (width * least <= printable.width()) {
-          room = printable.height() / least;
+          // The element's scale: the table as wide as the paper, never under the smallest size.
+          room = printable.height() / std::max(least, PageScale(QSizeF(width, 0), printable));
           break;
         }
       }

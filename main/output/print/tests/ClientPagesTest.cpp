@@ -161,3 +161,117 @@ TEST(ClientPages, CapitalAndIdentityNumberAsPrinted) {
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("51827439000017")), QStringLiteral("Numéro SIRET"));
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QString()), QStringLiteral("Numéro SIRET"));
 }
+
+namespace {
+
+// A history line of the tax forms: its label, its box code and what follows the code.
+const QRegularExpression kBoxLine(QStringLiteral("^\\s*(\\S.*?)\\s{2,}([A-Z0-9]{2})(\\s.*)?$"));
+// A line with a figure other than zero right of its label (a date is no figure).
+bool HoldsFigure(const QString& line) {
+  const QStringList cells = line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+  return std::any_of(cells.begin() + 1, cells.end(), [](const QString& cell) {
+    return !IsDate(cell) && cell.contains(QRegularExpression(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}\\x{202f}.,]*[1-9][\\d\\s\\x{00a0}\\x{202f}.,]*%?$")));
+  });
+}
+// The heading of a tax form: a line without a figure naming the form's number ("(2058-A)").
+bool FormHeading(const QString& line) {
+  static const QRegularExpression form(QStringLiteral("\\((20\\d\\d[-A-Z0-9]*)\\)\\s*$"));
+  return form.match(line).hasMatch() && !kBoxLine.match(line).hasMatch();
+}
+
+} // namespace
+
+// The history prints the boxes that hold a figure: a row whose boxes are empty or zero is left out
+// with its box code, a form or a page with no figure left is not printed at all.
+TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  std::vector<QString> files = {test::ExampleDossier(), test::SimplifiedExampleDossier()};
+  for (const test::TImported& imported : test::ImportedDossiers(test::kProgramDir, dir.path())) {
+    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
+    files.push_back(imported.File);
+  }
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QString pdf = dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    int boxes = 0, historyPages = 0;
+    QString form; // the last form heading printed, until a figure follows it
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      const QStringList lines = page.Text.split(u'\n');
+      const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*HISTORIQUE\\s*$"))));
+      if (at < 0) continue;
+      SCOPED_TRACE(i + 1);
+      ++historyPages;
+      int figures = 0;
+      // The body: after the period headings ("Exercice" and its dates), before the footer.
+      const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), at));
+      ASSERT_GT(body, at) << page.Text.toStdString();
+      for (int l = body + 1; l < lines.size(); ++l) {
+        const QString& line = lines[l];
+        if (line.contains(QStringLiteral("Page ")) && line.contains(u'/')) break;
+        const bool figure = HoldsFigure(line);
+        figures += figure ? 1 : 0;
+        if (kBoxLine.match(line).hasMatch()) {
+          ++boxes;
+          EXPECT_TRUE(figure) << "box without a figure: " << line.toStdString();
+        }
+        if (FormHeading(line)) {
+          EXPECT_TRUE(form.isEmpty()) << "form without a figure: " << form.toStdString();
+          form = line.trimmed();
+        } else if (figure) {
+          form.clear();
+        }
+      }
+      EXPECT_GT(figures, 0) << "a page of headings only";
+    }
+    EXPECT_TRUE(form.isEmpty()) << "form without a figure: " << form.toStdString();
+    EXPECT_GT(historyPages, 0);
+    EXPECT_GT(boxes, 10); // the forms' rows with figures keep their box codes
+  }
+}
+
+// The history prints at the size its widest page allows on the paper's width, and its pages hold
+// as many rows as that size takes: a page that a next page of the same form follows reaches the
+// page's foot.
+TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  for (const QString& file : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString pdf = dir.filePath(QStringLiteral("histo.pdf"));
+    ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    // Each history page with whether it opens a form: its first row under the periods is a heading
+    // in capitals without a figure.
+    std::vector<std::pair<size_t, bool>> history;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const QStringList lines = pages[i].Text.split(u'\n');
+      const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*HISTORIQUE\\s*"))));
+      const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), std::max(at, 0)));
+      if (at < 0 || body < 0) continue;
+      QString first;
+      for (int l = body + 1; l < lines.size() && first.isEmpty(); ++l) first = lines[l].trimmed();
+      history.emplace_back(i, !HoldsFigure(first) && first == first.toUpper() && first.contains(QRegularExpression(QStringLiteral("[A-Z]{3}"))));
+    }
+    ASSERT_GT(history.size(), 3u);
+    int followed = 0;
+    for (size_t h = 0; h < history.size(); ++h) {
+      const test::TPdfPage& page = pages[history[h].first];
+      SCOPED_TRACE(history[h].first + 1);
+      const test::TPageBody body = test::MeasureBody(page);
+      EXPECT_GE(body.WidthShare, 0.9) << "the table as wide as the paper";
+      if (h + 1 < history.size() && !history[h + 1].second && history[h + 1].first == history[h].first + 1) {
+        ++followed;
+        EXPECT_GE(body.HeightShare, 0.9) << "rows down to the page's foot";
+      }
+    }
+    EXPECT_GT(followed, 0);
+  }
+}
