@@ -1021,11 +1021,63 @@ void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
   } else {
-    FWrapped = std::make_unique<TWrappedLabels>(book);
-    FWrapped->WrapPrintAreas();
+    auto wrap = [&](bool beforeFigures) {
+      FWrapped.reset();
+      FWrapped = std::make_unique<TWrappedLabels>(book);
+      WidenLabels(book);
+      FWrapped->SetStopAtFigures(beforeFigures);
+      FWrapped->WrapPrintAreas();
+    };
+    wrap(true);
+    // Labels kept out of the columns of figures where that costs no page; else they run over the
+    // empty cells of their row as the sheet shows them.
+    if (FWrapped->WrappedBeforeFigures()) {
+      const int pages = PrintedPages(book);
+      wrap(false);
+      if (PrintedPages(book) >= pages) wrap(true);
+    }
   }
   FWrapped->FitNarrowColumns();
   FWrapped->FitHeadings();
+}
+
+int TPrintRun::PrintedPages(const sheet::TBook& book) const {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return 0;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const TPageFitter fitter(book, book.Sheet());
+  int pages = 0;
+  for (const sheet::TArea& area : printer.PrintAreas()) pages += int(fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable).size());
+  return pages;
+}
+
+void TPrintRun::WidenLabels(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.empty()) return;
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = tc2 >= tc1 && tc1 >= 1 ? tc1 : fitter.LabelColumn(areas.front());
+  // The room every page leaves beside its table at the size it prints at.
+  double room = printable.width();
+  int needed = 0;
+  for (const sheet::TArea& area : areas) {
+    if (tc2 < tc1 && fitter.LabelColumn(area) != label) return;
+    for (const sheet::view::TPrintPage& page : fitter.Pages(PageBlock(area, tr1, tr2, tc1, tc2), printable)) {
+      const QSizeF size = fitter.BlockTwips(page.Block);
+      const double points = fitter.SmallestFont(page.Block), scale = PageScale(size, printable);
+      if (points <= 0 || size.width() <= 0 || scale * points < kSmallestPrintedPoints) return;
+      room = std::min(room, printable.width() / scale - size.width());
+    }
+    needed = std::max(needed, FWrapped->OneLineWidth(area.Row1, area.Row2, label));
+  }
+  const int width = book.ColWidthTwips(label);
+  if (needed > width && room > 0) FWrapped->SetColumnWidth(label, width + int(std::min<double>(needed - width, room)));
 }
 
 } // namespace zelvane::print

@@ -179,6 +179,22 @@ bool FormHeading(const QString& line) {
   return form.match(line).hasMatch() && !kBoxLine.match(line).hasMatch();
 }
 
+// Both examples and the two imported dossiers printed once by `zvdossier pdf --covers`: each PDF.
+const std::vector<QString>& PrintedDossiers() {
+  static QTemporaryDir dir;
+  static std::vector<QString> pdfs;
+  if (!pdfs.empty()) return pdfs;
+  test::TConfigFolder config;
+  std::vector<QString> files = {test::ExampleDossier(), test::SimplifiedExampleDossier()};
+  for (const test::TImported& imported : test::ImportedDossiers(test::kProgramDir, dir.path()))
+    if (!imported.File.isEmpty()) files.push_back(imported.File);
+  for (const QString& file : files) {
+    const QString pdf = dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    if (test::PrintWithTool(file, pdf).isEmpty()) pdfs.push_back(pdf);
+  }
+  return pdfs;
+}
+
 } // namespace
 
 // The history prints the boxes that hold a figure: a row whose boxes are empty or zero is left out
@@ -186,17 +202,9 @@ bool FormHeading(const QString& line) {
 TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
-  test::TConfigFolder config;
-  QTemporaryDir dir;
-  std::vector<QString> files = {test::ExampleDossier(), test::SimplifiedExampleDossier()};
-  for (const test::TImported& imported : test::ImportedDossiers(test::kProgramDir, dir.path())) {
-    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
-    files.push_back(imported.File);
-  }
-  for (const QString& file : files) {
-    SCOPED_TRACE(file.toStdString());
-    const QString pdf = dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
-    ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
+  ASSERT_EQ(PrintedDossiers().size(), 4u);
+  for (const QString& pdf : PrintedDossiers()) {
+    SCOPED_TRACE(pdf.toStdString());
     const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
     int boxes = 0, historyPages = 0;
     QString form; // the last form heading printed, until a figure follows it
@@ -273,5 +281,25 @@ TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
       }
     }
     EXPECT_GT(followed, 0);
+  }
+}
+
+
+// Every row label stays in its column on every page of the four dossiers: none runs under a figure
+// or a text of its row, none is cut at its cell's edge.
+TEST(ClientPages, EveryLabelStaysInItsColumn) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  ASSERT_EQ(PrintedDossiers().size(), 4u);
+  for (const QString& pdf : PrintedDossiers()) {
+    SCOPED_TRACE(pdf.toStdString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+    ASSERT_EQ(undrawn.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+      EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+    }
   }
 }
