@@ -195,17 +195,24 @@ const std::vector<QString>& PrintedDossiers() {
   return pdfs;
 }
 
+// The four printed dossiers read back, each with its PDF; none without the examples or pdftotext.
+std::vector<std::pair<QString, std::vector<test::TPdfPage>>> ReadPrintedDossiers() {
+  std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed;
+  if (!QFileInfo::exists(test::ExampleDossier()) || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return printed;
+  for (const QString& pdf : PrintedDossiers()) printed.emplace_back(pdf, test::ReadPdf(pdf));
+  return printed;
+}
+
 } // namespace
 
 // The history prints the boxes that hold a figure: a row whose boxes are empty or zero is left out
 // with its box code, a form or a page with no figure left is not printed at all.
 TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
-  ASSERT_EQ(PrintedDossiers().size(), 4u);
-  for (const QString& pdf : PrintedDossiers()) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 4u);
+  for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
-    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
     int boxes = 0, historyPages = 0;
     QString form; // the last form heading printed, until a figure follows it
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -288,12 +295,11 @@ TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
 // Every row label stays in its column on every page of the four dossiers: none runs under a figure
 // or a text of its row, none is cut at its cell's edge.
 TEST(ClientPages, EveryLabelStaysInItsColumn) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
-  ASSERT_EQ(PrintedDossiers().size(), 4u);
-  for (const QString& pdf : PrintedDossiers()) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 4u);
+  for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
-    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
     const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
     ASSERT_EQ(undrawn.size(), pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
