@@ -245,8 +245,8 @@ public:
   }
 
 private:
-  // The heading rows above a table keep one blank row of each run: no band of white between the
-  // chapter's bar and its table.
+  // The heading rows above a table keep one blank row of each run, those of the annual tables none:
+  // no band of white between the chapter's bar and its table.
   void CloseUpHeadings(sheet::TBook& book, const TTable& table) {
     if (table.Areas.empty() || table.BodyRow1 <= 2) return;
     int col1 = table.Areas.front().Col1, col2 = table.Areas.front().Col2;
@@ -263,7 +263,7 @@ private:
         const sheet::TValue v = book.Value(r, c);
         blank = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
       }
-      if (blank && above) FRows.Hide(r);
+      if (blank && (above || table.Kind == ckAnnual)) FRows.Hide(r);
       above = blank;
     }
   }

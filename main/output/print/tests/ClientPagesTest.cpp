@@ -108,14 +108,15 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       // Every period column holds figures; the years the dossier lacks are not printed.
       if (page.Text.contains(QStringLiteral("HISTORIQUE")) || page.Text.contains(QStringLiteral("COMPTES ANNUELS")))
         Periods(page, periods);
-      // The table starts under its chapter's bar, no band of white between.
+      // The table starts under its chapter's bar, no band of white between (the annual tables not even
+      // a blank row).
       for (const char* bar : {"HISTORIQUE", "COMPTES"}) {
         const auto at = std::find_if(page.Words.begin(), page.Words.end(), [bar](const auto& w) { return w.Text == QLatin1String(bar); });
         if (at == page.Words.end() || page.Text.contains(QStringLiteral("Imprimé le"))) continue;
         double next = 1e9;
         for (const auto& w : page.Words)
           if (w.Y1 > at->Y2) next = std::min(next, w.Y1);
-        EXPECT_LT(next - at->Y2, 3 * (at->Y2 - at->Y1)) << bar;
+        EXPECT_LT(next - at->Y2, (bar == QLatin1String("COMPTES") ? 0.5 : 3) * (at->Y2 - at->Y1)) << bar;
       }
       if (page.Text.contains(QStringLiteral("HISTORIQUE"))) {
         static const QRegularExpression older(QStringLiteral("(^|\\s)N-2(\\s|$)")), previous(QStringLiteral("(^|\\s)N-1(\\s|$)"));
