@@ -57,8 +57,7 @@ int TPageFitter::FilledRows(const TPrintBlock& block, int enough) const {
   auto shows = [&](int r, int c1, int c2) {
     for (int c = c1; c <= c2; ++c) {
       if (layout.ColHidden(c)) continue;
-      const sheet::TValue v = sheet.Value(r, c);
-      if (v.IsNumber() || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
+      if (sheet.Value(r, c).IsNumber()) return true;
     }
     return false;
   };

@@ -310,3 +310,33 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
     }
   }
 }
+
+// The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
+// pages in a row hold fewer than five rows of figures each.
+TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  static const QRegularExpression figure(QStringLiteral("(^|\\s)-?\\d[\\d\\x{00a0}\\x{202f}]*(,\\d+)?%?(?=\\s|$)"));
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    int shortBefore = -1, treasury = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (!pages[i].Text.contains(QStringLiteral("PLAN DE TRÉSORERIE"))) {
+        shortBefore = -1;
+        continue;
+      }
+      ++treasury;
+      int rows = 0;
+      for (const QString& line : pages[i].Text.split(u'\n')) {
+        int figures = 0;
+        for (auto it = figure.globalMatch(line); it.hasNext(); it.next()) ++figures;
+        // Not the footer's page number nor the periods' headings ("Année 1", "Mois 7").
+        static const QRegularExpression headings(QStringLiteral("Page |(Année|Mois) \\d"));
+        rows += figures >= 2 && !line.contains(headings) ? 1 : 0;
+      }
+      if (rows < 5) EXPECT_NE(shortBefore, int(i) - 1) << "pages " << i << " and " << i + 1 << " both short";
+      if (rows < 5) shortBefore = int(i);
+    }
+    if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
+  }
+}
