@@ -110,13 +110,34 @@ void UnusedProducts(const sheet::TBook& book, const std::set<int>& columns, std:
   }
 }
 
-// The history's rows of the tax forms print as the forms have them, empty boxes included; only its
-// analysis (coded from 800000 on) leaves rows out.
-bool Analysed(const sheet::TBook& book, int kind, int row) {
-  if (kind != shared::ckHistory) return true;
-  bool ok = false;
-  const long code = CodeOf(book, row, book.LastCol()).toLong(&ok);
-  return ok && code >= 800000;
+// The history's columns of box codes among the kept ones: texts of one word and no number on the
+// rows kept. A code says which box of the tax form the row reads, not a figure of the row.
+std::set<int> CodeColumns(const sheet::TBook& book, const std::set<int>& columns, const std::set<int>& rows, const std::set<int>& rowsOut) {
+  std::set<int> codes;
+  for (int c : columns) {
+    bool text = false, other = false;
+    for (int r : rows) {
+      if (rowsOut.count(r)) continue;
+      const sheet::TValue v = book.Value(r, c);
+      if (v.IsNumber()) other = true;
+      else if (v.IsText() && !v.AsText().trimmed().isEmpty()) {
+        const QString t = v.AsText().trimmed();
+        if (t.size() > 8 || t.contains(u' ')) other = true;
+        else text = true;
+      }
+      if (other) break;
+    }
+    if (text && !other) codes.insert(c);
+  }
+  return codes;
+}
+
+// The level the history's model gives a row (1 a form, 2 a section of it, 3 and over its rows); 0
+// without one.
+int LevelOf(const sheet::TBook& book, int levelCol, int row) {
+  if (levelCol <= 0) return 0;
+  const sheet::TValue v = book.Value(row, levelCol);
+  return v.IsNumber() ? int(v.AsNumber()) : 0;
 }
 
 } // namespace
@@ -205,20 +226,29 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
 
   if (table.Kind == shared::ckComponents) UnusedProducts(book, kept, rowsOut);
 
-  // Rows whose figures are all zero (the tax forms' box codes are texts: their rows stay), and the
-  // labels left alone at the end of an area.
+  // Rows whose figures are all zero or empty, whatever box code they carry, and the labels left
+  // alone at the end of an area. In the history, a form's or a section's heading stays when a row
+  // with a figure follows it before the next heading of its level.
   if (table.Kind != shared::ckAnnual && table.Kind != shared::ckTreasury) {
+    const bool history = table.Kind == shared::ckHistory;
+    const int levelCol = history ? shared::FindCodeColumn(&book, QStringLiteral("60000")) : 0;
+    const std::set<int> codes = history ? CodeColumns(book, kept, rows, rowsOut) : std::set<int>();
     for (size_t i = 0; i < table.Areas.size(); ++i) {
       const sheet::TArea& a = table.Areas[i];
       const int labelCol = labelOf[i];
       if (!labelCol) continue;
       bool valuedBelow = false;
+      std::set<int> headings, valued;
       for (int r = a.Row2; r >= std::max(a.Row1, table.BodyRow1); --r) {
         if (!rows.count(r) || rowsOut.count(r)) continue;
-        bool figure = false, zero = false, input = false;
+        bool figure = false, zero = false, input = false, coded = false;
         for (int c : kept) {
           if (c < a.Col1 || c > a.Col2) continue;
           const TShown s = Shown(book, r, c);
+          if (codes.count(c)) {
+            coded = coded || s == shText;
+            continue;
+          }
           figure = figure || s == shFigure || s == shText;
           zero = zero || s == shZero;
           input = input || !book.CellFormat(book.Sheet(), r, c).Locked;
@@ -226,8 +256,24 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
         const bool label = Shown(book, r, labelCol) == shText;
         // A row of the forecast's inputs left empty says nothing; a heading row takes no input.
         input = input && table.Kind != shared::ckValuation;
-        if (figure) valuedBelow = true;
-        else if (label && (zero || input || (!valuedBelow && table.Kind != shared::ckValuation)) && Analysed(book, table.Kind, r)) rowsOut.insert(r);
+        if (figure) {
+          valuedBelow = true;
+          valued.insert(r);
+          continue;
+        }
+        if (!label) continue;
+        const int level = LevelOf(book, levelCol, r);
+        if (history && level >= 1 && level <= 2 && !zero && !coded) headings.insert(r);
+        else if (zero || input || coded || (history && level >= 3) || (!valuedBelow && table.Kind != shared::ckValuation)) rowsOut.insert(r);
+      }
+      // Each heading with the rows under it down to the next heading of its level or above.
+      for (int h : headings) {
+        bool content = false;
+        for (int r = h + 1; r <= a.Row2 && !content; ++r) {
+          if (headings.count(r) && LevelOf(book, levelCol, r) <= LevelOf(book, levelCol, h)) break;
+          content = valued.count(r) > 0;
+        }
+        if (!content) rowsOut.insert(h);
       }
     }
   }

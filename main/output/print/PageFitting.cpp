@@ -57,8 +57,7 @@ int TPageFitter::FilledRows(const TPrintBlock& block, int enough) const {
   auto shows = [&](int r, int c1, int c2) {
     for (int c = c1; c <= c2; ++c) {
       if (layout.ColHidden(c)) continue;
-      const sheet::TValue v = sheet.Value(r, c);
-      if (v.IsNumber() || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
+      if (sheet.Value(r, c).IsNumber()) return true;
     }
     return false;
   };
@@ -105,7 +104,9 @@ int TPageFitter::LabelWidth(const TArea& area, int column) const {
     bool alone = true; // nothing after it: the text would run to the page's edge
     for (int c = column + 1; c <= area.Col2; ++c) {
       if (layout.ColHidden(c)) continue;
-      if (sheet.Value(r, c).IsNumber()) return true;
+      // A figure or a text value after it: the label stops there.
+      const sheet::TValue v = sheet.Value(r, c);
+      if (v.IsNumber() || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
       const sheet::TCellSlot* slot = sheet.Slot(r, c);
       alone = alone && !(slot && !(slot->Kind == sheet::TValueKind::Empty && slot->Formula < 0));
     }

@@ -25,8 +25,8 @@ public:
   // The smallest font, in points, of the filled visible cells the block shows; 0 when none.
   double SmallestFont(const sheet::view::TPrintBlock& block) const;
   QSizeF BlockTwips(const sheet::view::TPrintBlock& block) const { return FRenderer.BlockTwips(block); }
-  // The visible rows of the block's range with a value in its visible columns or its title
-  // columns, counted up to `enough`.
+  // The visible rows of the block's range with a figure in its visible columns or its title
+  // columns (a heading alone fills no row of a table), counted up to `enough`.
   int FilledRows(const sheet::view::TPrintBlock& block, int enough) const;
   // The block without its trailing columns that show nothing.
   sheet::TArea Trimmed(const sheet::TArea& area) const;

@@ -245,8 +245,8 @@ public:
   }
 
 private:
-  // The heading rows above a table keep one blank row of each run: no band of white between the
-  // chapter's bar and its table.
+  // The heading rows above a table keep one blank row of each run, those of the annual tables none:
+  // no band of white between the chapter's bar and its table.
   void CloseUpHeadings(sheet::TBook& book, const TTable& table) {
     if (table.Areas.empty() || table.BodyRow1 <= 2) return;
     int col1 = table.Areas.front().Col1, col2 = table.Areas.front().Col2;
@@ -263,7 +263,7 @@ private:
         const sheet::TValue v = book.Value(r, c);
         blank = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
       }
-      if (blank && above) FRows.Hide(r);
+      if (blank && (above || table.Kind == ckAnnual)) FRows.Hide(r);
       above = blank;
     }
   }
@@ -696,8 +696,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
-  // History pages hold the rows that fill the page with text of eight points, on the first side of
-  // the paper where the table is not wider than that.
+  // History pages hold the rows that fill the page at the element's scale (as wide as the paper, text
+  // of eight points at least), on the first side of the paper where the table is not wider than that.
   if (kind == ckHistory)
     cutter.PageRoom = [this, &book, &context](int first, int end, int label, int last) {
       const TPageFitter fitter(book, book.Sheet());
@@ -715,7 +715,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
         printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
         const double least = kSmallestPrintedPoints / points;
         if (width * least <= printable.width()) {
-          room = printable.height() / least;
+          // The element's scale: the table as wide as the paper, never under the smallest size.
+          room = printable.height() / std::max(least, PageScale(QSizeF(width, 0), printable));
           break;
         }
       }
@@ -1020,11 +1021,63 @@ void TPrintRun::WrapLabels(sheet::TBook& book) {
   if (FWrapped) { // wrapped when the element's pages were cut
     FWrapped->Reapply();
   } else {
-    FWrapped = std::make_unique<TWrappedLabels>(book);
-    FWrapped->WrapPrintAreas();
+    auto wrap = [&](bool beforeFigures) {
+      FWrapped.reset();
+      FWrapped = std::make_unique<TWrappedLabels>(book);
+      WidenLabels(book);
+      FWrapped->SetStopAtFigures(beforeFigures);
+      FWrapped->WrapPrintAreas();
+    };
+    wrap(true);
+    // Labels kept out of the columns of figures where that costs no page; else they run over the
+    // empty cells of their row as the sheet shows them.
+    if (FWrapped->WrappedBeforeFigures()) {
+      const int pages = PrintedPages(book);
+      wrap(false);
+      if (PrintedPages(book) >= pages) wrap(true);
+    }
   }
   FWrapped->FitNarrowColumns();
   FWrapped->FitHeadings();
+}
+
+int TPrintRun::PrintedPages(const sheet::TBook& book) const {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return 0;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const TPageFitter fitter(book, book.Sheet());
+  int pages = 0;
+  for (const sheet::TArea& area : printer.PrintAreas()) pages += int(fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable).size());
+  return pages;
+}
+
+void TPrintRun::WidenLabels(sheet::TBook& book) {
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return;
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  int tr1, tr2, tc1, tc2;
+  printer.Titles(tr1, tr2, tc1, tc2);
+  const std::vector<sheet::TArea> areas = printer.PrintAreas();
+  if (areas.empty()) return;
+  const TPageFitter fitter(book, book.Sheet());
+  const int label = tc2 >= tc1 && tc1 >= 1 ? tc1 : fitter.LabelColumn(areas.front());
+  // The room every page leaves beside its table at the size it prints at.
+  double room = printable.width();
+  int needed = 0;
+  for (const sheet::TArea& area : areas) {
+    if (tc2 < tc1 && fitter.LabelColumn(area) != label) return;
+    for (const sheet::view::TPrintPage& page : fitter.Pages(PageBlock(area, tr1, tr2, tc1, tc2), printable)) {
+      const QSizeF size = fitter.BlockTwips(page.Block);
+      const double points = fitter.SmallestFont(page.Block), scale = PageScale(size, printable);
+      if (points <= 0 || size.width() <= 0 || scale * points < kSmallestPrintedPoints) return;
+      room = std::min(room, printable.width() / scale - size.width());
+    }
+    needed = std::max(needed, FWrapped->OneLineWidth(area.Row1, area.Row2, label));
+  }
+  const int width = book.ColWidthTwips(label);
+  if (needed > width && room > 0) FWrapped->SetColumnWidth(label, width + int(std::min<double>(needed - width, room)));
 }
 
 } // namespace zelvane::print

@@ -164,6 +164,11 @@ private:
   // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
   // headings the model wraps as tall as their lines.
   void WrapLabels(sheet::TBook& book);
+  // The label column of the print areas as wide as its labels on one line where every page has
+  // that room beside its figures at the size it prints at: they need not wrap.
+  void WidenLabels(sheet::TBook& book);
+  // The pages of the book's print area on the output's paper as it stands.
+  int PrintedPages(const sheet::TBook& book) const;
 
   IPrintHost& FHost;
   TPrintOptions FOptions;

@@ -46,6 +46,13 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
   if (layout.ColHidden(column) || FBook.ColWidthTwips(column) < kNarrowestWrappedColumn) return;
   const auto& styles = FBook.Format().Styles;
   const int own = FBook.ColWidthTwips(column);
+  // The columns of figures: a label does not run into them, even on a row that leaves them empty.
+  int figures = lastColumn + 1;
+  for (int r = row1; r <= row2; ++r) {
+    if (layout.RowHidden(r)) continue;
+    for (int c = column + 1; c < figures; ++c)
+      if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) figures = c;
+  }
   std::unique_ptr<shared::TProtectionGuard> unprotected;
   for (int r = row1; r <= row2; ++r) {
     if (layout.RowHidden(r)) continue;
@@ -55,14 +62,17 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     if (text.isEmpty()) continue;
     sheet::TCellFormat format = styles.Format(slot->Style);
     if (format.WrapText || (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft)) continue;
-    // The room: the cell and the empty cells after it, as a left-aligned text is drawn.
-    int room = own;
+    // The room: the cell and the empty cells after it up to the figures, as a left-aligned text is
+    // drawn.
+    int room = own, beyond = own;
     for (int c = column + 1; c <= lastColumn; ++c) {
       if (layout.ColHidden(c)) continue;
       const sheet::TCellSlot* next = sheet.Slot(r, c);
       if (next && !(next->Kind == sheet::TValueKind::Empty && next->Formula < 0)) break;
-      room += FBook.ColWidthTwips(c);
+      beyond += FBook.ColWidthTwips(c);
+      if (c < figures) room = beyond;
     }
+    if (!FStopAtFigures) room = beyond;
     const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
     const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
     if (width <= room * kSlack) continue;
@@ -70,6 +80,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
     const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
     if (lines <= 1) continue;
+    FWrappedBeforeFigures = FWrappedBeforeFigures || width <= beyond * kSlack;
     if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
     format.WrapText = true;
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
@@ -125,6 +136,24 @@ void TWrappedLabels::FitHeadings() {
     FHeights.push_back({r, height, needed});
     FBook.SetRowHeight(r, r, needed);
   }
+}
+
+int TWrappedLabels::OneLineWidth(int row1, int row2, int column) const {
+  const int sheetIndex = FBook.Sheet();
+  const sheet::TSheet& sheet = FBook.SheetObject(sheetIndex);
+  const sheet::view::TRangeRenderer renderer(FBook, sheetIndex);
+  const sheet::TSheetLayout& layout = renderer.Layout();
+  const auto& styles = FBook.Format().Styles;
+  double widest = 0;
+  for (int r = row1; r <= row2; ++r) {
+    const sheet::TCellSlot* slot = layout.RowHidden(r) ? nullptr : sheet.Slot(r, column);
+    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
+    const sheet::TCellFormat& format = styles.Format(slot->Style);
+    const QString text = sheet.Value(r, column).AsText().trimmed();
+    if (format.WrapText || text.isEmpty() || (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft)) continue;
+    widest = std::max(widest, QFontMetricsF(renderer.FontOf(format.Font, kPixelsPerTwip)).horizontalAdvance(text) / kPixelsPerTwip);
+  }
+  return widest > 0 ? int(std::ceil((widest + 2 * kPadding) / kSlack)) : 0;
 }
 
 void TWrappedLabels::SetColumnWidth(int column, int twips) {

@@ -28,6 +28,10 @@ public:
   // The texts of Column on the visible rows Row1..Row2 of the current sheet, each with the room of
   // its cell and the empty cells after it up to LastColumn.
   void Wrap(int row1, int row2, int column, int lastColumn);
+  // Whether a label stops before the columns of figures (the columns with a number on one of the
+  // rows) even where its own row leaves them empty (the default), and whether one wrapped so.
+  void SetStopAtFigures(bool stop) { FStopAtFigures = stop; }
+  bool WrappedBeforeFigures() const { return FWrappedBeforeFigures; }
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
@@ -37,6 +41,9 @@ public:
   // The title rows' texts the model wraps over the print areas' columns: each row as tall as the
   // lines of its texts in the print font, each column at least as wide as its widest word.
   void FitHeadings();
+  // The width (twips) the texts of Column on the visible rows Row1..Row2 need on one line, with
+  // their cell's margins; the texts the model wraps itself are left out.
+  int OneLineWidth(int row1, int row2, int column) const;
   // A column of the current sheet given a width for the print.
   void SetColumnWidth(int column, int twips);
   // The wrapped rows' heights set again (a recalculation of the program around the run may have
@@ -51,6 +58,7 @@ private:
   };
   sheet::TBook& FBook;
   int FSheet = 0;
+  bool FStopAtFigures = true, FWrappedBeforeFigures = false;
   std::vector<TRow> FHeights;             // rows made taller, with their height before
   std::vector<std::pair<int, int>> FCells; // cells given the wrap
   std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before

@@ -108,14 +108,15 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       // Every period column holds figures; the years the dossier lacks are not printed.
       if (page.Text.contains(QStringLiteral("HISTORIQUE")) || page.Text.contains(QStringLiteral("COMPTES ANNUELS")))
         Periods(page, periods);
-      // The table starts under its chapter's bar, no band of white between.
+      // The table starts under its chapter's bar, no band of white between (the annual tables not even
+      // a blank row).
       for (const char* bar : {"HISTORIQUE", "COMPTES"}) {
         const auto at = std::find_if(page.Words.begin(), page.Words.end(), [bar](const auto& w) { return w.Text == QLatin1String(bar); });
         if (at == page.Words.end() || page.Text.contains(QStringLiteral("Imprimé le"))) continue;
         double next = 1e9;
         for (const auto& w : page.Words)
           if (w.Y1 > at->Y2) next = std::min(next, w.Y1);
-        EXPECT_LT(next - at->Y2, 3 * (at->Y2 - at->Y1)) << bar;
+        EXPECT_LT(next - at->Y2, (bar == QLatin1String("COMPTES") ? 0.5 : 3) * (at->Y2 - at->Y1)) << bar;
       }
       if (page.Text.contains(QStringLiteral("HISTORIQUE"))) {
         static const QRegularExpression older(QStringLiteral("(^|\\s)N-2(\\s|$)")), previous(QStringLiteral("(^|\\s)N-1(\\s|$)"));
@@ -160,4 +161,182 @@ TEST(ClientPages, CapitalAndIdentityNumberAsPrinted) {
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("SIRET-Nummer"), QStringLiteral("518 274 390")), QStringLiteral("SIREN-Nummer"));
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("51827439000017")), QStringLiteral("Numéro SIRET"));
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QString()), QStringLiteral("Numéro SIRET"));
+}
+
+namespace {
+
+// A history line of the tax forms: its label, its box code and what follows the code.
+const QRegularExpression kBoxLine(QStringLiteral("^\\s*(\\S.*?)\\s{2,}([A-Z0-9]{2})(\\s.*)?$"));
+// A line with a figure other than zero right of its label (a date is no figure).
+bool HoldsFigure(const QString& line) {
+  const QStringList cells = line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+  return std::any_of(cells.begin() + 1, cells.end(), [](const QString& cell) {
+    return !IsDate(cell) && cell.contains(QRegularExpression(QStringLiteral("^[-+]?[\\d\\s\\x{00a0}\\x{202f}.,]*[1-9][\\d\\s\\x{00a0}\\x{202f}.,]*%?$")));
+  });
+}
+// The heading of a tax form: a line without a figure naming the form's number ("(2058-A)").
+bool FormHeading(const QString& line) {
+  static const QRegularExpression form(QStringLiteral("\\((20\\d\\d[-A-Z0-9]*)\\)\\s*$"));
+  return form.match(line).hasMatch() && !kBoxLine.match(line).hasMatch();
+}
+
+// Both examples and the two imported dossiers printed once by `zvdossier pdf --covers`: each PDF.
+const std::vector<QString>& PrintedDossiers() {
+  static QTemporaryDir dir;
+  static std::vector<QString> pdfs;
+  if (!pdfs.empty()) return pdfs;
+  test::TConfigFolder config;
+  std::vector<QString> files = {test::ExampleDossier(), test::SimplifiedExampleDossier()};
+  for (const test::TImported& imported : test::ImportedDossiers(test::kProgramDir, dir.path()))
+    if (!imported.File.isEmpty()) files.push_back(imported.File);
+  for (const QString& file : files) {
+    const QString pdf = dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    if (test::PrintWithTool(file, pdf).isEmpty()) pdfs.push_back(pdf);
+  }
+  return pdfs;
+}
+
+// The four printed dossiers read back, each with its PDF; none without the examples or pdftotext.
+std::vector<std::pair<QString, std::vector<test::TPdfPage>>> ReadPrintedDossiers() {
+  std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed;
+  if (!QFileInfo::exists(test::ExampleDossier()) || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return printed;
+  for (const QString& pdf : PrintedDossiers()) printed.emplace_back(pdf, test::ReadPdf(pdf));
+  return printed;
+}
+
+} // namespace
+
+// The history prints the boxes that hold a figure: a row whose boxes are empty or zero is left out
+// with its box code, a form or a page with no figure left is not printed at all.
+TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 4u);
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    int boxes = 0, historyPages = 0;
+    QString form; // the last form heading printed, until a figure follows it
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      const QStringList lines = page.Text.split(u'\n');
+      const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*HISTORIQUE\\s*$"))));
+      if (at < 0) continue;
+      SCOPED_TRACE(i + 1);
+      ++historyPages;
+      int figures = 0;
+      // The body: after the period headings ("Exercice" and its dates), before the footer.
+      const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), at));
+      ASSERT_GT(body, at) << page.Text.toStdString();
+      for (int l = body + 1; l < lines.size(); ++l) {
+        const QString& line = lines[l];
+        if (line.contains(QStringLiteral("Page ")) && line.contains(u'/')) break;
+        const bool figure = HoldsFigure(line);
+        figures += figure ? 1 : 0;
+        if (kBoxLine.match(line).hasMatch()) {
+          ++boxes;
+          EXPECT_TRUE(figure) << "box without a figure: " << line.toStdString();
+        }
+        if (FormHeading(line)) {
+          EXPECT_TRUE(form.isEmpty()) << "form without a figure: " << form.toStdString();
+          form = line.trimmed();
+        } else if (figure) {
+          form.clear();
+        }
+      }
+      EXPECT_GT(figures, 0) << "a page of headings only";
+    }
+    EXPECT_TRUE(form.isEmpty()) << "form without a figure: " << form.toStdString();
+    EXPECT_GT(historyPages, 0);
+    EXPECT_GT(boxes, 10); // the forms' rows with figures keep their box codes
+  }
+}
+
+// The history prints at the size its widest page allows on the paper's width, and its pages hold
+// as many rows as that size takes: a page that a next page of the same form follows reaches the
+// page's foot.
+TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  for (const QString& file : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString pdf = dir.filePath(QStringLiteral("histo.pdf"));
+    ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    // Each history page with whether it opens a form: its first row under the periods is a heading
+    // in capitals without a figure.
+    std::vector<std::pair<size_t, bool>> history;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const QStringList lines = pages[i].Text.split(u'\n');
+      const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*HISTORIQUE\\s*"))));
+      const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), std::max(at, 0)));
+      if (at < 0 || body < 0) continue;
+      QString first;
+      for (int l = body + 1; l < lines.size() && first.isEmpty(); ++l) first = lines[l].trimmed();
+      history.emplace_back(i, !HoldsFigure(first) && first == first.toUpper() && first.contains(QRegularExpression(QStringLiteral("[A-Z]{3}"))));
+    }
+    ASSERT_GT(history.size(), 3u);
+    int followed = 0;
+    for (size_t h = 0; h < history.size(); ++h) {
+      const test::TPdfPage& page = pages[history[h].first];
+      SCOPED_TRACE(history[h].first + 1);
+      const test::TPageBody body = test::MeasureBody(page);
+      EXPECT_GE(body.WidthShare, 0.9) << "the table as wide as the paper";
+      if (h + 1 < history.size() && !history[h + 1].second && history[h + 1].first == history[h].first + 1) {
+        ++followed;
+        EXPECT_GE(body.HeightShare, 0.9) << "rows down to the page's foot";
+      }
+    }
+    EXPECT_GT(followed, 0);
+  }
+}
+
+
+// Every row label stays in its column on every page of the four dossiers: none runs under a figure
+// or a text of its row, none is cut at its cell's edge.
+TEST(ClientPages, EveryLabelStaysInItsColumn) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 4u);
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+    ASSERT_EQ(undrawn.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+      EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+    }
+  }
+}
+
+// The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
+// pages in a row hold fewer than five rows of figures each.
+TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  static const QRegularExpression figure(QStringLiteral("(^|\\s)-?\\d[\\d\\x{00a0}\\x{202f}]*(,\\d+)?%?(?=\\s|$)"));
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    int shortBefore = -1, treasury = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (!pages[i].Text.contains(QStringLiteral("PLAN DE TRÉSORERIE"))) {
+        shortBefore = -1;
+        continue;
+      }
+      ++treasury;
+      int rows = 0;
+      for (const QString& line : pages[i].Text.split(u'\n')) {
+        int figures = 0;
+        for (auto it = figure.globalMatch(line); it.hasNext(); it.next()) ++figures;
+        // Not the footer's page number nor the periods' headings ("Année 1", "Mois 7").
+        static const QRegularExpression headings(QStringLiteral("Page |(Année|Mois) \\d"));
+        rows += figures >= 2 && !line.contains(headings) ? 1 : 0;
+      }
+      if (rows < 5) EXPECT_NE(shortBefore, int(i) - 1) << "pages " << i << " and " << i + 1 << " both short";
+      if (rows < 5) shortBefore = int(i);
+    }
+    if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
+  }
 }
