@@ -829,6 +829,9 @@ TEST_F(Lifecycle, NewDossierTakesTheInterfaceLanguage) {
     shared::SetLanguageIndex(before);
     ASSERT_TRUE(made);
     EXPECT_EQ(params::GetParamTextAt(QStringLiteral("10010001070"), 0), QString::number(t.Language));
+    // The reset of an import keeps it.
+    RazDossierParams();
+    EXPECT_EQ(params::GetParamTextAt(QStringLiteral("10010001070"), 0), QString::number(t.Language));
     for (const auto& [index, label] : {std::pair{shared::biAnnual, t.Annual}, std::pair{shared::biHistory, t.History}}) {
       const shared::TBookRef book = shared::GetBookByIndex(index);
       ASSERT_TRUE(book);
