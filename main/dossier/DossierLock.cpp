@@ -114,7 +114,7 @@ bool TDossierLock::Acquire(const QString& dossierFile, QString* error) {
   const QByteArray name = QFile::encodeName(LockPath(file));
   // The lock is ours to make: its failure is told about the dossier the user chose, in its folder.
   auto unwritable = [&](int why) {
-    return refuse(QStringLiteral("%1 : écriture impossible (%2)").arg(QDir::toNativeSeparators(file), text::ErrnoText(why)));
+    return refuse(shared::LanguageText(8614, "%1 : écriture impossible (%2)").arg(QDir::toNativeSeparators(file), text::NewFileErrnoText(why, file)));
   };
   // A line of another host or of a program that writes it without the flock still counts.
   if (const std::optional<TLockHolder> other = OtherHolder(file)) return refuse(LockedDossierText(file, *other));

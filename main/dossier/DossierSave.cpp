@@ -124,7 +124,7 @@ bool SaveDossierFile() {
   const bool ownLock = OpenDossierLock().Held() && OpenDossierLock().File() == QFileInfo(target).absoluteFilePath();
   const bool folderThere = QFileInfo(target).absoluteDir().exists();
   if (QString why; !ownLock && folderThere && !targetLock.Acquire(target, &why)) {
-    ui::MessageDlg(why + QStringLiteral("\rEnregistrez-le sous un autre nom."), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    ui::MessageDlg(why + u'\r' + shared::LanguageText(8615, "Enregistrez-le sous un autre nom."), ui::TMsgDlgType::mtWarning, ui::mbOK);
     return false;
   }
   // Changed on disk since it was read or written here (another program, another user).

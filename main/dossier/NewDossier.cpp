@@ -3,6 +3,8 @@
 
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/settings/DisplayProfiles.h"
+#include "main/settings/LabelLanguage.h"
+#include "main/shell/workbook/ParamCodes.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/DossierSave.h"
@@ -208,9 +210,16 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   if (c.Valuation) services.RazPart(5);
   WriteParams(NewDossierIdentityParameters(c, QDate::currentDate()));
   WriteParams(NewDossierTitles());
+  // The dossier speaks the interface's language: its labels and its stored language, which the
+  // interface follows at every open.
+  const int language = shared::LanguageIndex();
+  if (language >= 1 && language <= 3) {
+    params::SetParamTextAt(QString::fromLatin1(app::param::kDossierLanguage), 0, QString::number(language));
+    settings::CopyLanguageColumns(language, c.History);
+  }
   services.ProgressStep();
   services.SetReadOnly(false);
-  if (c.Forecast) services.Recalculate();
+  if (c.Forecast || language != 1) services.Recalculate();
 
   ApplyDisplayProfile(c.Profile);
   // The "<Défaut>" layout of the mosaic.

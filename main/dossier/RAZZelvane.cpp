@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kParamCompany = "10010000030";
 constexpr const char* kParamConsultant = "10010000040";
 constexpr const char* kParamDossierName = "10010000060";
+constexpr const char* kParamDossierLanguage = "10010001070";
 constexpr const char* kParamScenario = "10010001200";
 const QString kHistoSheet = QStringLiteral("Historique");
 const QString kTreasurySheet = QStringLiteral("Trésorerie");
@@ -592,7 +593,10 @@ void RazDossierParams() {
   Guarded([] {
     RazStore().RegisterBooks();
     shared::SharedTexts().DossierComments.clear();
+    // The dossier keeps its language: its labels stay in it, and the interface follows it at open.
+    const QString language = params::GetParamValue(kParamDossierLanguage);
     RazStore().RazPart(0);
+    if (!language.isEmpty()) params::SetParamValue(kParamDossierLanguage, language);
     // The history columns 1 to 6 in the dossier's default currencies, without option.
     DossierServices().StoreColumnCurrencies(app::Zelvane().CurrencyInTag, app::Zelvane().CurrencyOutTag, 0, {1, 6});
     if (!shared::Modules().HistoryModule) params::SetParamValue(kParamDossierName, QStringLiteral("PREVISIONNEL VIDE"));

@@ -57,6 +57,11 @@ QString KnownErrnoText(int error) {
   }
 }
 
+QString NewFileErrnoText(int error, const QString& file) {
+  if (error == ENOENT && QFileInfo(QFileInfo(file).absolutePath()).isDir()) return QStringLiteral("le dossier n'accepte pas de nouveau fichier");
+  return ErrnoText(error);
+}
+
 QString ErrnoText(int error) {
   if (const QString known = KnownErrnoText(error); !known.isEmpty()) return known;
   switch (error) {
@@ -186,9 +191,7 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
                                                    : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
   // The reason of the call that just failed: its errno in French when the user can act on it.
   auto reason = [&target](int code, const QString& otherwise) {
-    // A folder that is there but takes no new file (a system folder such as /proc) is no missing one.
-    if (code == ENOENT && QFileInfo(QFileInfo(target).absolutePath()).isDir())
-      return QStringLiteral("%1 : le dossier n'accepte pas de nouveau fichier").arg(target);
+    if (code == ENOENT) return QStringLiteral("%1 : %2").arg(target, NewFileErrnoText(code, target));
     const QString known = KnownErrnoText(code);
     if (!known.isEmpty()) return QStringLiteral("%1 : %2").arg(target, known);
     return code ? QStringLiteral("%1 : %2").arg(target, ErrnoText(code)) : otherwise;

@@ -47,6 +47,9 @@ QString LinkRefusal(const QString& path);
 // French text for any errno.
 QString KnownErrnoText(int error);
 QString ErrnoText(int error);
+// The reason a new file could not be made at `file`: ErrnoText, but a folder that is there and
+// takes no new file (a system folder such as /proc answers "no such file") is not called missing.
+QString NewFileErrnoText(int error, const QString& file);
 
 // The host name the temporary files and lock files carry.
 QString HostName();

@@ -72,7 +72,9 @@ TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* par
   auto* columns = new QWidget;
   auto* ch = new QHBoxLayout(columns);
   ch->setContentsMargins(0, 0, 0, 0);
-  ch->addSpacing(331);
+  FTitleSpace = new QWidget(columns);
+  FTitleSpace->setFixedWidth(331);
+  ch->addWidget(FTitleSpace);
   FPreviousHead = new QLabel(shared::LanguageText(7945, "Etat précédent"));
   FNowHead = new QLabel(shared::LanguageText(7946, "Nouvel état"));
   ch->addWidget(FPreviousHead);
@@ -145,9 +147,14 @@ void TMethUpdateFrm::Build() {
   for (const TMethodEntry& e : FUpdate.Entries)
     if (!e.Forced)
       for (const QString& text : {e.PreviousName, e.StateText}) column = std::max(column, QCheckBox(text).sizeHint().width());
+  // The titles' column as wide as its longest title: none is cut.
+  int titles = 325;
+  for (const TMethodEntry& e : FUpdate.Entries)
+    if (!e.Forced) titles = std::max(titles, QLabel(e.Title).sizeHint().width());
+  FTitleSpace->setFixedWidth(titles + 6);
   FPreviousHead->setFixedWidth(column);
   FNowHead->setFixedWidth(column);
-  setMinimumWidth(std::max(760, 336 + 2 * column + 18 + 90));
+  setMinimumWidth(std::max(760, titles + 11 + 2 * column + 18 + 90));
   for (const TMethodEntry& e : FUpdate.Entries) {
     if (e.Forced) {
       auto* frame = new TfrmMethode(e, FForced);
@@ -163,13 +170,13 @@ void TMethUpdateFrm::Build() {
     panel->setAutoFillBackground(true);
     panel->setBackgroundRole(QPalette::ToolTipBase);
     auto* title = new QLabel(e.Title, panel);
-    title->setGeometry(5, 7, 325, 18);
+    title->setGeometry(5, 7, titles, 18);
     auto* previous = new QCheckBox(e.PreviousName, panel);
-    previous->setGeometry(336, 5, column, 20);
+    previous->setGeometry(titles + 11, 5, column, 20);
     previous->setChecked(e.PreviousState);
     previous->setEnabled(false);
     auto* now = new QCheckBox(e.StateText, panel);
-    now->setGeometry(336 + column + 18, 5, column, 20);
+    now->setGeometry(titles + 11 + column + 18, 5, column, 20);
     now->setChecked(e.Choice);
     FChangesLayout->addWidget(panel);
     NewStates.push_back(now);

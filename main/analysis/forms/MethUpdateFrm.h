@@ -50,6 +50,7 @@ private:
   TMethodUpdate FUpdate;
   QSplitter* FSplitter;
   QLabel *FPreviousHead, *FNowHead; // the state columns' headings
+  QWidget* FTitleSpace;               // above the titles' column
   QWidget *FChanges, *FForced;
   QVBoxLayout *FChangesLayout, *FForcedLayout;
   int FContentHeight = 0;

@@ -150,6 +150,7 @@ TEST_F(MethodUpdate, SecondWindowSaysTheSelectionsMovedAgain) {
 TEST_F(MethodUpdate, StateColumnsShowTheirTextsWhole) {
   Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
   for (int row : {78, 79, 80}) Method(row, QString::number(row * 1000), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  FBook->SetText(1, 78, 2, QStringLiteral("Capitalisation des flux de trésorerie disponibles (CCEF)"));
   FBook->SetFormula(1, 77, 3, QStringLiteral("IF(J77=\"TRUE\",\"Transactions comparables retenues\",\"Transactions comparables écartées\")"));
   Confirmed();
   FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
@@ -166,6 +167,14 @@ TEST_F(MethodUpdate, StateColumnsShowTheirTextsWhole) {
     SCOPED_TRACE(box->text().toStdString());
     EXPECT_GE(box->width(), box->sizeHint().width());
     EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+  }
+  // Each method's title whole beside its boxes, a long one too.
+  for (QCheckBox* box : window.NewStates) {
+    const QList<QLabel*> titles = box->parentWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(titles.size(), 1);
+    SCOPED_TRACE(titles.front()->text().toStdString());
+    EXPECT_GE(titles.front()->width(), titles.front()->sizeHint().width());
+    for (QCheckBox* state : box->parentWidget()->findChildren<QCheckBox*>()) EXPECT_GT(state->x(), titles.front()->geometry().right());
   }
 }
 

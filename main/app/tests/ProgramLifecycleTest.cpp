@@ -19,10 +19,12 @@
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -302,6 +304,15 @@ TEST_F(ProgramLifecycle, ThePreferencesValuationTabLabelsItsChoices) {
     if (column != 2) {
       EXPECT_TRUE(texts.contains(QStringLiteral("Kein Hinweis"))) << QStringList(texts.values()).join('|').toStdString();
     }
+  }
+  // The box that makes the choice the default, and its hint, follow the interface's language.
+  for (const auto& [language, caption] : {std::pair{3, "Standard"}, std::pair{1, "Par défaut"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    settings::forms::TPreferencesDlg dialog;
+    const auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox8"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(box->toolTip().contains(QStringLiteral("dossiers")), language == 1) << box->toolTip().toStdString();
   }
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -214,7 +215,9 @@ TEST(DossierLock, AFolderWhereItCannotBeMadeNamesTheDossier) {
     QString Dossier;
     const char* Reason;
   };
-  for (const TCase& c : {TCase{QStringLiteral("/proc/sys/Exemple - Ateliers.zt7"), "dossier introuvable"},
+  // A folder that is there but takes no new file is not called missing.
+  const char* system = ::geteuid() == 0 ? "le dossier n'accepte pas de nouveau fichier" : "accès refusé";
+  for (const TCase& c : {TCase{QStringLiteral("/proc/sys/Exemple - Ateliers.zt7"), system},
                          TCase{dir.filePath(QStringLiteral("absent/Exemple.zt7")), "dossier introuvable"}}) {
     TDossierLock lock;
     QString why;

@@ -24,6 +24,7 @@
 #include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
@@ -851,6 +852,42 @@ TEST_F(Lifecycle, NewDossierTitlesFollowTheLanguageAStoredDossierKeepsItsOwn) {
   reader.LoadDossier();
   EXPECT_EQ(title(10010000700LL), "Hypothèse");
   EXPECT_EQ(title(10010000760LL), "Prévision");
+}
+
+// A dossier made with the interface in German is a German dossier: its stored language (which the
+// interface follows at every open) and its sheets' labels; in French it stays as it was.
+TEST_F(Lifecycle, NewDossierTakesTheInterfaceLanguage) {
+  struct TCase {
+    int Language;
+    const char *Annual, *History;
+  };
+  const TCase cases[] = {{3, "JAHRESABSCHLUSS", "HISTORIE"}, {1, "COMPTES ANNUELS", "HISTORIQUE"}};
+  const int before = shared::LanguageIndex();
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Language);
+    shared::SetLanguageIndex(t.Language);
+    TNewDossierChoices c;
+    c.History = true;
+    c.Forecast = true;
+    c.Directory = Path(QStringLiteral("langue"));
+    c.Name = QStringLiteral("Akte %1").arg(t.Language);
+    DossierState().Modified = false;
+    const bool made = CreateNewDossier(c);
+    shared::SetLanguageIndex(before);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(params::GetParamTextAt(QStringLiteral("10010001070"), 0), QString::number(t.Language));
+    // The reset of an import keeps it.
+    RazDossierParams();
+    EXPECT_EQ(params::GetParamTextAt(QStringLiteral("10010001070"), 0), QString::number(t.Language));
+    for (const auto& [index, label] : {std::pair{shared::biAnnual, t.Annual}, std::pair{shared::biHistory, t.History}}) {
+      const shared::TBookRef book = shared::GetBookByIndex(index);
+      ASSERT_TRUE(book);
+      book->Recalc();
+      const int row = shared::FindCodeRow(book.get(), QStringLiteral("1000"));
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(book->Text(row, 1).trimmed(), QString::fromUtf8(label));
+    }
+  }
 }
 
 TEST_F(Lifecycle, MakerSiteShortcutLoadsTheUnsavedDefaultDossier) {

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,7 +161,7 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   if (btAide()) buttons->addWidget(btAide());
   layout->addLayout(buttons);
 
-  connect(edChemin, &QLineEdit::returnPressed, this, &TKorva16Dlg::GoToTypedPath);
+  edChemin->installEventFilter(this);
   connect(FFolders, &QFileSystemModel::directoryLoaded, this, [this] { ScrollTreeToFolder(); });
   connect(Button1, &QPushButton::clicked, this, &TKorva16Dlg::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -168,7 +169,12 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   connect(twRepertoires->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { SelectFolder(FFolders->filePath(index)); });
   connect(FFiles, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-    if (QDir(path) == QDir(CurrentFolder())) ListFilled();
+    if (QDir(path) != QDir(CurrentFolder())) return;
+    const QString typed = FTypedFile;
+    ListFilled();
+    if (typed.isEmpty() || QDir(QFileInfo(typed).absolutePath()) != QDir(CurrentFolder())) return;
+    SelectFile(typed);
+    if (FCurrentFile != typed) ItemSelected(typed); // the row was current already
   });
   connect(lwFichiers->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, filter](const QModelIndex& index) {
     const QString path = filter->FilePath(index);
@@ -187,6 +193,7 @@ QString TKorva16Dlg::CurrentFolder() const { return FFiles->rootPath(); }
 void TKorva16Dlg::SelectFolder(const QString& folder) {
   if (folder.isEmpty() || QDir(folder) == QDir(CurrentFolder())) return;
   FCurrentFile.clear();
+  FTypedFile.clear();
   edChemin->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
   static_cast<TFolderFiles*>(lwFichiers->model())->ShowFolder(*lwFichiers, folder);
   const QModelIndex tree = FFolders->index(folder);
@@ -212,6 +219,17 @@ void TKorva16Dlg::showEvent(QShowEvent* event) {
   ScrollTreeToFolder();
 }
 
+bool TKorva16Dlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edChemin && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      GoToTypedPath();
+      return true;
+    }
+  }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
 void TKorva16Dlg::GoToTypedPath() {
   const QString typed = edChemin->text().trimmed();
   if (typed.isEmpty()) return;
@@ -222,6 +240,7 @@ void TKorva16Dlg::GoToTypedPath() {
     SelectFolder(info.absolutePath());
     edChemin->setText(QDir::toNativeSeparators(info.absoluteFilePath()));
     SelectFile(info.absoluteFilePath());
+    FTypedFile = info.absoluteFilePath();
   } else {
     SetFileError(shared::LanguageText(8752, "Chemin introuvable : %1").arg(typed));
   }
@@ -259,6 +278,7 @@ void TKorva16Dlg::SelectFile(const QString& path) {
 }
 
 void TKorva16Dlg::ItemSelected(const QString& path) {
+  if (path != FTypedFile) FTypedFile.clear(); // another file chosen by hand
   FCurrentFile = path;
   SetFileError(QString());
   try {

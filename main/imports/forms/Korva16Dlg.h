@@ -84,12 +84,15 @@ protected:
   // The folder remembered under Section (the start folder of the dialog).
   static QString StartFolder(const QString& section);
   void showEvent(QShowEvent* event) override;
+  // Enter in the path field lists what it names and goes no further: the years are still to choose.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void ScrollTreeToFolder();
 
   TFileInfos FInfos;
   QFileSystemModel* FFolders = nullptr;
   QFileSystemModel* FFiles = nullptr;
   QString FCurrentFile;
+  QString FTypedFile; // a typed file: chosen again when its folder's listing comes
   QLabel* FLabel1 = nullptr;
   bool FTreeScrollPending = false; // the chosen folder is brought into view once its rows are there
 };

@@ -476,7 +476,15 @@ TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {
   EXPECT_EQ(dialog.CurrentFile(), other);
   EXPECT_EQ(dialog.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
   EXPECT_TRUE(dialog.Button1->isEnabled());
+  // Enter only lists: the years are still to be chosen, nothing is imported yet.
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
   EXPECT_TRUE(waitUntil([&] { return names().contains(QStringLiteral("autre.edi")); }));
+  // The folder's listing, come later, keeps the typed file chosen and read.
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.CurrentFile(), other);
+  EXPECT_EQ(dialog.Nom->text(), QStringLiteral("L'ÉCHOPPE"));
+  EXPECT_TRUE(dialog.Button1->isEnabled());
   // A pasted folder is listed.
   QApplication::clipboard()->setText(remembered);
   dialog.edChemin->selectAll();

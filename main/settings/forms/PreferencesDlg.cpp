@@ -138,8 +138,8 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TZelvaneForm(parent, 154) {
     evalLayout->addWidget(FRadio[i]);
     connect(FRadio[i], &QRadioButton::clicked, this, &TPreferencesDlg::RadioButton1Click);
   }
-  FCheckBox8 = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Par défaut"), FEval), "CheckBox8"));
-  FCheckBox8->setToolTip(QStringLiteral("Ce choix s'appliquera désormais à tous les nouveaux dossiers"));
+  FCheckBox8 = static_cast<QCheckBox*>(named(new QCheckBox(shared::LanguageText(8616, "Par défaut"), FEval), "CheckBox8"));
+  FCheckBox8->setToolTip(shared::LanguageText(8617, "Ce choix s'appliquera désormais à tous les nouveaux dossiers"));
   evalLayout->addWidget(FCheckBox8);
   evalLayout->addStretch();
   // Buttons.

@@ -65,7 +65,9 @@ int& ShownCount() {
 
 void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBook& book, bool developer) {
   const int kind = window.Kind();
-  if (kind != shared::ckComponents && kind != shared::ckGeneralFactors && kind != shared::ckTreasury) return;
+  if (kind != shared::ckComponents && kind != shared::ckGeneralFactors && kind != shared::ckTreasury && kind != shared::ckAnnual &&
+      kind != shared::ckHistory)
+    return;
   Forget();
   const int sheet = book.Sheet();
   THidden& entry = EntryOf(window, book, sheet);

@@ -382,11 +382,12 @@ TEST_F(DocumentKeys, ClosingDatesOfTheHistory) {
   EXPECT_TRUE(book.Text(heading, 3).isEmpty());
 }
 
-// The frozen title block of the forecast and treasury windows is no taller than its filled rows:
-// every title row shown holds something in a shown column. An output lays its pages out with the
-// whole block, as the tool that opens no window does, and the screen gets its block back after.
+// The frozen title block of the history, forecast and treasury windows is no taller than
+// its filled rows: every title row shown holds something in a shown column. An output lays its
+// pages out with the whole block, as the tool that opens no window does, and the screen gets its
+// block back after.
 TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
-  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury}) {
+  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury, shared::ckHistory}) {
     SCOPED_TRACE(kind);
     TMDIChildForm* window = Show(kind);
     ASSERT_TRUE(window);
@@ -399,19 +400,33 @@ TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
       return rows;
     };
     const std::vector<int> shown = shownRows();
+    // The history and annual windows hide rows of their own (company names while none is typed, a
+    // model's hidden row): those stay hidden for an output too; the forecast's block comes back
+    // whole. Their title rows also take entries (names, dates): a row that does stays.
+    const bool ownRows = kind == shared::ckAnnual || kind == shared::ckHistory;
     EXPECT_FALSE(shown.empty());
     for (int r : shown) {
       bool filled = false;
       for (int c = 1; !filled && c <= view.MaxCol(); ++c)
-        filled = !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.Entry(view.Sheet(), r, c).isEmpty();
+        filled = !book.ColHidden(c) && book.ColWidthTwips(c) > 0 &&
+                 (!book.Entry(view.Sheet(), r, c).isEmpty() || (ownRows && !book.CellFormat(view.Sheet(), r, c).Locked));
       EXPECT_TRUE(filled) << "row " << r << " is shown empty";
     }
     EXPECT_LT(shown.size(), size_t(view.FixedRows() - 1));
+    auto wholeForOutput = [&] {
+      const std::vector<int> whole = shownRows();
+      if (!ownRows) {
+        EXPECT_EQ(whole.size(), size_t(view.FixedRows() - 1));
+        return;
+      }
+      EXPECT_GT(whole.size(), shown.size());
+      for (int r : shown) EXPECT_TRUE(std::find(whole.begin(), whole.end(), r) != whole.end()) << "row " << r;
+    };
     {
       const TTitleRowsShown output;
-      EXPECT_EQ(shownRows().size(), size_t(view.FixedRows() - 1));
+      wholeForOutput();
       ApplyKindView(*window); // a view set up again during the output keeps the block whole
-      EXPECT_EQ(shownRows().size(), size_t(view.FixedRows() - 1));
+      wholeForOutput();
     }
     EXPECT_EQ(shownRows(), shown);
   }
