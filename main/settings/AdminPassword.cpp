@@ -4,7 +4,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -23,8 +23,22 @@ const QString kDefaultHash =
 
 } // namespace
 
+// PBKDF2 with HMAC-SHA-256 (RFC 8018), the key one hash long: one block, its counter 1.
 QByteArray TAdminPassword::Derive(const QString& password, const QByteArray& salt, int iterations) {
-  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kKeyBytes);
+  static_assert(kKeyBytes == 32, "one SHA-256 block");
+  if (iterations < 1) return QByteArray();
+  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+  mac.addData(salt);
+  mac.addData("\0\0\0\1", 4);
+  QByteArray round = mac.result();
+  QByteArray key = round;
+  for (int i = 1; i < iterations; ++i) {
+    mac.reset();
+    mac.addData(round);
+    round = mac.result();
+    for (qsizetype b = 0; b < key.size(); ++b) key[b] = char(key[b] ^ round[b]);
+  }
+  return key;
 }
 
 QString TAdminPassword::Hash(const QString& password, int iterations) {

@@ -42,14 +42,16 @@ void SetProgramFolder(const QString& folder) {
   gProgramFolderOverride = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
-QString ConfigFolder() {
+QString ConfigFolderPath() {
   QString dir = EnvFolder("ZELVANE_CONFIG_DIR");
   if (dir.isEmpty()) {
     const QString xdg = EnvFolder("XDG_CONFIG_HOME");
     dir = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config/zelvane") : xdg + QStringLiteral("/zelvane");
   }
-  return Ensure(dir);
+  return QDir::cleanPath(dir);
 }
+
+QString ConfigFolder() { return Ensure(ConfigFolderPath()); }
 
 QString UserDataFolder() {
   const QString xdg = EnvFolder("XDG_DATA_HOME");
@@ -73,7 +75,9 @@ bool InProgramFolder(const QString& path) {
   return p == program || p.startsWith(program + QLatin1Char('/'));
 }
 
-QString FindFileNoCase(const QString& folder, const QString& name) {
+namespace {
+// The file named `name` inside `folder`, matched without regard to case; empty when none is there.
+QString FindExisting(const QString& folder, const QString& name) {
   const QString exact = QDir(folder).filePath(name);
   if (QFileInfo::exists(exact)) return exact;
   // Unsorted, names compared as they come: no listing is built or sorted for one look-up.
@@ -82,7 +86,13 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
     const QString path = it.next();
     if (it.fileName().compare(name, Qt::CaseInsensitive) == 0) return path;
   }
-  return exact;
+  return QString();
+}
+} // namespace
+
+QString FindFileNoCase(const QString& folder, const QString& name) {
+  const QString found = FindExisting(folder, name);
+  return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
 static bool IsBare(const QString& name) {
@@ -102,10 +112,16 @@ QString IniPathForWrite(const QString& name) {
 
 QString IniPathForRead(const QString& name) {
   if (!IsBare(name)) return name;
-  const QString user = FindFileNoCase(ConfigFolder(), name);
-  if (QFileInfo::exists(user)) return user;
-  const QString shipped = FindFileNoCase(ProgramFolder(), name);
-  if (QFileInfo::exists(shipped)) return shipped;
+  // Reading makes no folder.
+  const QString folder = ConfigFolderPath();
+  const QString user = QDir(folder).filePath(name);
+  // The exact name is found only when it exists; another spelling may be a dangling link.
+  const auto there = [](const QString& found, const QString& exact) {
+    return !found.isEmpty() && (found == exact || QFileInfo::exists(found));
+  };
+  if (const QString found = FindExisting(folder, name); there(found, user)) return found;
+  const QString shipped = QDir(ProgramFolder()).filePath(name);
+  if (const QString found = FindExisting(ProgramFolder(), name); there(found, shipped)) return found;
   return user;
 }
 

@@ -13,6 +13,8 @@ void SetProgramFolder(const QString& folder);
 
 // $ZELVANE_CONFIG_DIR, else $XDG_CONFIG_HOME/zelvane, else ~/.config/zelvane. Created on demand.
 QString ConfigFolder();
+// The same folder, not created.
+QString ConfigFolderPath();
 // $XDG_DATA_HOME/zelvane, else ~/.local/share/zelvane. Created on demand.
 QString UserDataFolder();
 

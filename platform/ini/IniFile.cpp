@@ -18,7 +18,14 @@
 #include <iterator>
 #include <cerrno>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+
+#include <QHash>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace zelvane::ini {
 
@@ -76,20 +83,105 @@ bool OwnerOnly(const QString& path) {
   if (std::none_of(std::begin(kOwnerOnlyFiles), std::end(kOwnerOnlyFiles),
                    [&name](const char* own) { return name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0; }))
     return false;
-  return QDir(info.absolutePath()) == QDir(ConfigFolder()); // never a shipped file
+  return QDir(info.absolutePath()) == QDir(ConfigFolderPath()); // never a shipped file
 }
+
+using TLines = std::vector<TLine>;
+using TLinesPtr = std::shared_ptr<const TLines>;
+
+// What identifies one state of a file on disk: an atomic write makes a new file, an edit in place
+// changes its time of change.
+struct TStamp {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const TStamp& o) const {
+    return Dev == o.Dev && Ino == o.Ino && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+           Modified.tv_nsec == o.Modified.tv_nsec && Changed.tv_sec == o.Changed.tv_sec &&
+           Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+std::optional<TStamp> StampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file changed less than a tick of the file system's clock before it was read may change again
+// with the same stamp: its content is compared at the next use. File systems that keep whole
+// seconds get a wider margin.
+bool Racy(const TStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const qint64 margin = stamp.Modified.tv_nsec != 0 || stamp.Changed.tv_nsec != 0 ? 100'000'000 : 2'000'000'000;
+  const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return ns(now) - std::max(ns(stamp.Modified), ns(stamp.Changed)) < margin;
+}
+
+// Each file read once per process and kept while its stamp stays.
+struct TCached {
+  TStamp Stamp;
+  bool Racy = false;
+  QByteArray Data;
+  TLinesPtr Lines;
+};
+
+std::mutex gCacheMutex;
+QHash<QString, TCached> gCache;
+std::atomic<quint64> gDiskReads{0};
 
 // The lines of the file; none when it is absent or not read. A file there but not read (not a
 // regular file, too large, closed to the user) sets Unread: such a file is never written over.
-std::vector<TLine> Load(const QString& path, QString* unread = nullptr) {
+TLinesPtr Load(const QString& path, QString* unread = nullptr) {
+  static const TLinesPtr none = std::make_shared<const TLines>();
+  const std::optional<TStamp> stamp = StampOf(path);
+  if (stamp) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    const auto it = gCache.constFind(path);
+    if (it != gCache.cend() && it->Stamp == *stamp && !it->Racy) return it->Lines;
+  } else if (struct stat st {}; ::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache.remove(path); // nothing there
+    return none;
+  }
   if (OwnerOnly(path)) text::RestrictToOwner(path);
+  // Stamped before it is read: a change made meanwhile is read at the next use.
+  const std::optional<TStamp> read = StampOf(path);
   QByteArray data;
   QString why;
+  ++gDiskReads;
   if (!text::ReadRegularFile(path, text::kMaxSettingsFileBytes, data, &why)) {
     if (unread && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())) *unread = why;
-    return {};
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    gCache.remove(path);
+    return none;
   }
-  return Parse(text::DecodeText(data));
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  TCached& cached = gCache[path];
+  if (!cached.Lines || cached.Data != data) {
+    cached.Data = data;
+    cached.Lines = std::make_shared<const TLines>(Parse(text::DecodeText(data)));
+  }
+  cached.Stamp = read.value_or(TStamp{});
+  cached.Racy = !read || Racy(*read);
+  return cached.Lines;
+}
+
+// What was just written, kept as the file's content, read as a read from disk reads it.
+void Remember(const QString& path, const QByteArray& data) {
+  const std::optional<TStamp> stamp = StampOf(path);
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  if (!stamp) {
+    gCache.remove(path);
+    return;
+  }
+  TCached& cached = gCache[path];
+  cached.Stamp = *stamp;
+  cached.Racy = Racy(*stamp);
+  cached.Data = data;
+  cached.Lines = std::make_shared<const TLines>(Parse(text::DecodeText(data)));
 }
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -147,6 +239,19 @@ void WriteFailed(const QString& path, const QString& why) {
 // Reads, edits and atomically rewrites the file under a lock file. `edit` returns false when
 // nothing changed.
 bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>& edit) {
+  // A write of what the file already holds changes nothing: no lock, no rewrite.
+  if (const std::optional<TStamp> stamp = StampOf(path)) {
+    TLinesPtr known;
+    {
+      std::lock_guard<std::mutex> lock(gCacheMutex);
+      const auto it = gCache.constFind(path);
+      if (it != gCache.cend() && it->Stamp == *stamp && !it->Racy) known = it->Lines;
+    }
+    if (known) {
+      TLines copy = *known;
+      if (!edit(copy)) return true;
+    }
+  }
   const QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
   const QString lockPath = path + QStringLiteral(".lock");
@@ -157,7 +262,7 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     return false;
   }
   QString unread;
-  std::vector<TLine> lines = Load(path, &unread);
+  std::vector<TLine> lines = *Load(path, &unread);
   if (!unread.isEmpty()) {
     WriteFailed(path, unread);
     return false;
@@ -169,9 +274,12 @@ bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>&
     out += QStringLiteral("\r\n");
   }
   QString why;
-  if (text::WriteFileAtomic(path, out.toUtf8(), &why,
-                            OwnerOnly(path) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions{}))
+  const QByteArray data = out.toUtf8();
+  if (text::WriteFileAtomic(path, data, &why,
+                            OwnerOnly(path) ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions{})) {
+    Remember(path, data);
     return true;
+  }
   WriteFailed(path, why);
   return false;
 }
@@ -190,9 +298,9 @@ TLine KeyLine(const QString& key, const QString& value) {
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
-  const auto lines = Load(IniPathForRead(FFileName));
-  const auto at = FindKey(lines, section, key);
-  return at ? lines[*at].value : defaultValue;
+  const TLinesPtr lines = Load(IniPathForRead(FFileName));
+  const auto at = FindKey(*lines, section, key);
+  return at ? (*lines)[*at].value : defaultValue;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -265,13 +373,15 @@ bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 QStringList TIniFile::ReadSections() const {
   QStringList out;
-  for (const TLine& l : Load(IniPathForRead(FFileName)))
+  const TLinesPtr lines = Load(IniPathForRead(FFileName));
+  for (const TLine& l : *lines)
     if (l.kind == TLine::Section && !out.contains(l.name, Qt::CaseInsensitive)) out << l.name;
   return out;
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
-  const auto lines = Load(IniPathForRead(FFileName));
+  const TLinesPtr held = Load(IniPathForRead(FFileName));
+  const TLines& lines = *held;
   QStringList out;
   const auto range = FindSection(lines, section);
   if (!range) return out;
@@ -281,7 +391,8 @@ QStringList TIniFile::ReadSection(const QString& section) const {
 }
 
 QList<TIniValue> TIniFile::ReadSectionValues(const QString& section) const {
-  const auto lines = Load(IniPathForRead(FFileName));
+  const TLinesPtr held = Load(IniPathForRead(FFileName));
+  const TLines& lines = *held;
   QList<TIniValue> out;
   QStringList seen;
   const auto range = FindSection(lines, section);
@@ -295,11 +406,11 @@ QList<TIniValue> TIniFile::ReadSectionValues(const QString& section) const {
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
-  return FindSection(Load(IniPathForRead(FFileName)), section).has_value();
+  return FindSection(*Load(IniPathForRead(FFileName)), section).has_value();
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-  return FindKey(Load(IniPathForRead(FFileName)), section, key).has_value();
+  return FindKey(*Load(IniPathForRead(FFileName)), section, key).has_value();
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key) {
@@ -327,6 +438,8 @@ bool TIniFile::EraseSection(const QString& section) {
     return changed;
   });
 }
+
+quint64 IniFileReads() { return gDiskReads.load(); }
 
 void SetWriteFailureNotice(std::function<void(const QString& path, const QString& why)> notice) {
   WriteFailureNotice() = std::move(notice);

@@ -1,7 +1,8 @@
 #pragma once
-// Private-profile INI files: every call opens the file, reads or writes one thing and closes it.
-// Sections and keys are matched without regard to case; writes keep every other line in place and
-// replace the file atomically under a lock, so two processes never leave it torn.
+// Private-profile INI files: every call reads or writes one thing. A file is read from disk once
+// per process and kept while it stays the same on disk (another process's write is seen at the next
+// call). Sections and keys are matched without regard to case; writes keep every other line in place
+// and replace the file atomically under a lock, so two processes never leave it torn.
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ public:
 private:
   QString FFileName;
 };
+
+// How many times this process read an INI file from disk (a file read once is kept while it is
+// unchanged on disk).
+quint64 IniFileReads();
 
 // The operating system's profile functions, as the programs call them.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,

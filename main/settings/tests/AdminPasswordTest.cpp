@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,37 @@ protected:
 TEST_F(AdminPasswordTest, DerivesTheStandardKey) {
   EXPECT_EQ(TAdminPassword::Derive("password", "salt", 1).toHex(),
             "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+}
+
+// The derived keys are those of Python's own PBKDF2: passwords past the hash's block, empty,
+// accented; salts of several lengths; one to the stored hashes' number of iterations.
+TEST_F(AdminPasswordTest, DerivesTheKeysOfAnIndependentImplementation) {
+  struct TCase {
+    QString Password;
+    QByteArray Salt;
+    int Iterations;
+  };
+  const TCase cases[] = {{"password", "salt", 2},
+                         {"password", "salt", 4096},
+                         {"", "sel", 3},
+                         {QString::fromUtf8("mot de passe accentué €"), QByteArray("\0\x01\xff salt", 9), 10},
+                         {QString(100, QLatin1Char('x')), QByteArray(40, 'y'), 7},
+                         {"vireo", "0123456789abcdef", TAdminPassword::kIterations}};
+  QStringList arguments{"-c", "import hashlib, sys\n"
+                              "for i in range(1, len(sys.argv), 3):\n"
+                              "    print(hashlib.pbkdf2_hmac('sha256', bytes.fromhex(sys.argv[i]), bytes.fromhex(sys.argv[i + 1]),"
+                              " int(sys.argv[i + 2])).hex())\n"};
+  for (const TCase& c : cases)
+    arguments << QString::fromLatin1(c.Password.toUtf8().toHex()) << QString::fromLatin1(c.Salt.toHex()) << QString::number(c.Iterations);
+  QProcess python;
+  python.start("python3", arguments);
+  ASSERT_TRUE(python.waitForFinished(120000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QList<QByteArray> expected = python.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_EQ(expected.size(), qsizetype(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(TAdminPassword::Derive(cases[i].Password, cases[i].Salt, cases[i].Iterations).toHex(), expected[qsizetype(i)]) << i;
+  EXPECT_TRUE(TAdminPassword::Derive("password", "salt", 0).isEmpty());
 }
 
 TEST_F(AdminPasswordTest, DefaultPasswordWhileNoneIsSet) {

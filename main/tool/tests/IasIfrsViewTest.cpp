@@ -1,6 +1,8 @@
 // zvdossier and the IAS/IFRS view: "--ias-ifrs" prints the dossier as the program's "IAS-IFRS" shows
 // it, restatements included; without it, as a program just started, without them. The analysis on
 // the restated figures is the dossier's own switch, said on the printed page whatever the view.
+#include "ToolTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,13 +12,8 @@
 
 namespace {
 
-const QString kProgramDir = QStringLiteral(ZELVANE_PROGRAM_DIR);
-
-QString NormalExample() {
-  const QDir examples(kProgramDir + QStringLiteral("/Dossiers exemples"));
-  const QStringList files = examples.entryList({QStringLiteral("*normale.zt7")}, QDir::Files, QDir::Name);
-  return files.isEmpty() ? QString() : examples.filePath(files.first());
-}
+using zelvane::tool::tests::kProgramDir;
+using zelvane::tool::tests::NormalExample;
 
 // The text of `zvdossier pdf DOSSIER OUT [extra]`'s pages through pdftotext; empty when it failed.
 QString PrintedText(const QTemporaryDir& dir, const QString& dossier, const QString& name, const QStringList& extra,

@@ -6,11 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
+
+#include <functional>
 
 int FuzzIniFile(const std::uint8_t* data, std::size_t size);
 
@@ -204,6 +212,172 @@ TEST_F(IniTest, ALockLeftByACrashedWriterIsTakenOverAndNoWriteIsLost) {
     for (int t = 0; t < 3; ++t) EXPECT_EQ(TIniFile(file).ReadString("S", QStringLiteral("k%1").arg(t), "lost"), "v");
     EXPECT_FALSE(QFile::exists(file + ".lock"));
   }
+}
+
+// The file's inode, or -1.
+qint64 Inode(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
+// Waits until the file's last change lies further back than the file system's clock could blur.
+void Settle(const QString& path) {
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  QThread::msleep(st.st_ctim.tv_nsec != 0 ? 150 : 2100);
+}
+
+// Files as Python's own INI reader sees them, in one run: for each, section -> key (lower case) -> value.
+QList<QJsonObject> ReadWithPython(const QStringList& paths) {
+  QProcess python;
+  python.start("python3", QStringList{"-c", "import configparser, json, sys\n"
+                                            "for f in sys.argv[1:]:\n"
+                                            "    p = configparser.ConfigParser(interpolation=None)\n"
+                                            "    p.read(f, encoding='utf-8')\n"
+                                            "    print(json.dumps({s: dict(p[s]) for s in p.sections()}))\n"} +
+                              paths);
+  QList<QJsonObject> out;
+  if (!python.waitForFinished(120000) || python.exitCode() != 0) return out;
+  for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
+  return out;
+}
+
+// What the kept copy answers: section -> key (lower case) -> value, every value read on its own.
+QJsonObject Answers(const TIniFile& ini) {
+  QJsonObject all;
+  for (const QString& section : ini.ReadSections()) {
+    QJsonObject keys;
+    for (const TIniValue& v : ini.ReadSectionValues(section))
+      keys[v.Key.toLower()] = ini.ReadString(section, v.Key.toUpper(), "absent");
+    all[section] = keys;
+  }
+  return all;
+}
+
+// After every kind of write, what the kept copy answers is what the file on disk says, read by an
+// independent reader; a write of what the file already holds leaves the file alone.
+TEST_F(IniTest, KeptCopyAnswersAsTheFileOnDiskAfterEveryWrite) {
+  const QString path = Path("Zelvane7.ini");
+  Write(path, "; réglages\n[Impression]\nLeftEnteteStyle=129\nCentralEnteteStyle=0\n\n[Options]\nNom=Ateliers\n");
+  TIniFile ini("zelvane7.ini");
+  ASSERT_EQ(ini.ReadString("Impression", "LeftEnteteStyle", ""), "129");
+  struct TStep {
+    const char* What;
+    std::function<bool()> Do;
+  };
+  const TStep steps[] = {
+      {"new key", [&] { return ini.WriteString("Impression", "RightBasStyle", "32"); }},
+      {"integer over another case", [&] { return ini.WriteInteger("IMPRESSION", "leftentetestyle", 4096); }},
+      {"boolean in a new section", [&] { return ini.WriteBool("Demarrage", "StartupLangueDossier", true); }},
+      {"several at once", [&] { return ini.WriteStrings({{"Options", "Nom", "Vellorin et fils"}, {"Options", "Chemin", "/home/u/é.zt7"}}); }},
+      {"key deleted", [&] { return ini.DeleteKey("impression", "CentralEnteteStyle"); }},
+      {"section erased", [&] { return ini.EraseSection("Demarrage"); }},
+      {"value it already holds", [&] { return ini.WriteString("Options", "NOM", "Vellorin et fils"); }},
+  };
+  QStringList snapshots;
+  QList<QJsonObject> answers;
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    const QByteArray before = Read(path);
+    const qint64 inode = Inode(path);
+    ASSERT_TRUE(step.Do());
+    if (QLatin1String(step.What) == QLatin1String("value it already holds")) {
+      EXPECT_EQ(Read(path), before);
+      EXPECT_EQ(Inode(path), inode);
+    }
+    answers << Answers(ini);
+    snapshots << Path(QStringLiteral("step%1.ini").arg(snapshots.size()));
+    ASSERT_TRUE(QFile::copy(path, snapshots.last()));
+  }
+  const QList<QJsonObject> disk = ReadWithPython(snapshots);
+  ASSERT_EQ(disk.size(), answers.size());
+  for (qsizetype i = 0; i < disk.size(); ++i)
+    EXPECT_EQ(answers[i], disk[i]) << steps[i].What << "\n"
+                                   << QJsonDocument(answers[i]).toJson().toStdString() << "\n"
+                                   << QJsonDocument(disk[i]).toJson().toStdString();
+  EXPECT_EQ(ini.ReadString("Impression", "LeftEnteteStyle", ""), "4096");
+  EXPECT_EQ(ini.ReadString("Options", "Chemin", ""), QString::fromUtf8("/home/u/é.zt7"));
+  EXPECT_FALSE(ini.ValueExists("Impression", "CentralEnteteStyle"));
+  EXPECT_FALSE(ini.SectionExists("Demarrage"));
+}
+
+// A change made by another process or by hand is read at the next call, however soon it comes and
+// whatever it keeps of the file's size, inode and time.
+TEST_F(IniTest, AnotherProcessWriteIsSeenAtTheNextRead) {
+  const QString path = Path("zelvane7.ini");
+  struct TCase {
+    const char* What;
+    bool Settled; // the first read comes when the file's time can no longer blur
+    std::function<void()> Change;
+  };
+  const TCase cases[] = {
+      {"another process writes", false,
+       [&] {
+         const pid_t pid = fork();
+         if (pid == 0) _exit(TIniFile("zelvane7.ini").WriteString("S", "k", "2") ? 0 : 1);
+         int status = 0;
+         waitpid(pid, &status, 0);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       }},
+      {"another process writes, later", true,
+       [&] {
+         const pid_t pid = fork();
+         if (pid == 0) _exit(TIniFile("zelvane7.ini").WriteString("S", "k", "2") ? 0 : 1);
+         waitpid(pid, nullptr, 0);
+       }},
+      {"rewritten in place at once, same size", false, [&] { Write(path, "[S]\nk=2\n"); }},
+      {"rewritten in place later, same size", true, [&] { Write(path, "[S]\nk=2\n"); }},
+      {"rewritten in place, its time put back", true,
+       [&] {
+         struct stat st {};
+         ::stat(QFile::encodeName(path).constData(), &st);
+         Write(path, "[S]\nk=2\n");
+         const utimbuf back{st.st_atime, st.st_mtime};
+         ::utime(QFile::encodeName(path).constData(), &back);
+       }},
+      {"removed", true, [&] { QFile::remove(path); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Write(path, "[S]\nk=1\n");
+    if (c.Settled) Settle(path);
+    TIniFile ini("zelvane7.ini");
+    ASSERT_EQ(ini.ReadString("S", "k", ""), "1");
+    ASSERT_EQ(ini.ReadString("S", "k", ""), "1");
+    c.Change();
+    EXPECT_EQ(ini.ReadString("S", "k", "absent"), QFile::exists(path) ? "2" : "absent");
+  }
+}
+
+// One read of the disk serves every call while the file stays as it is; a write of what it holds
+// takes no lock and rewrites nothing.
+TEST_F(IniTest, AFileIsReadOncePerChange) {
+  const QString path = Path("zelvane7.ini");
+  QByteArray content = "[Impression]\n";
+  for (int i = 0; i < 20; ++i) content += "k" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+  Write(path, content);
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // as the suite keeps it
+  Settle(path);
+  TIniFile ini("zelvane7.ini");
+  const quint64 start = IniFileReads();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ini.ReadInteger("Impression", QStringLiteral("K%1").arg(i), -1), i * 7);
+  EXPECT_EQ(ini.ReadSectionValues("impression").size(), 20);
+  EXPECT_EQ(ini.ReadSections(), QStringList{"Impression"});
+  EXPECT_EQ(GetPrivateProfileString("Impression", "k3", "", "zelvane7.ini"), "21");
+  EXPECT_EQ(IniFileReads() - start, 1u);
+
+  const qint64 inode = Inode(path);
+  EXPECT_TRUE(ini.WriteInteger("Impression", "k5", 35));
+  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(IniFileReads() - start, 1u);
+
+  ASSERT_TRUE(ini.WriteInteger("Impression", "k5", 36));
+  EXPECT_NE(Inode(path), inode);
+  Settle(path);
+  const quint64 afterWrite = IniFileReads();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ini.ReadInteger("Impression", QStringLiteral("k%1").arg(i), -1), i == 5 ? 36 : i * 7);
+  EXPECT_LE(IniFileReads() - afterWrite, 1u);
 }
 
 TEST(FuzzCorpus, IniInputsReadAndTakeWrites) {
