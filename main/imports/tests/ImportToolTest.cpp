@@ -1142,7 +1142,8 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
       const bool equal = std::any_of(found->second.begin(), found->second.end(), [&](double d) { return std::abs(d - value) <= tolerance; });
       EXPECT_TRUE(equal) << m.captured(0).toStdString() << " against " << found->first.toStdString();
     }
-    EXPECT_GE(compared, 4);
+    // Rows of zeros are not printed (client43 holds no fixed assets): at least three names shared.
+    EXPECT_GE(compared, 3);
     // Computed otherwise than the dossier's rows of the same words: the note names its basis.
     for (const char* basis : {"Rentabilité économique (résultat d'exploitation / total du bilan)",
                               "Capacité de remboursement (dettes financières hors concours bancaires / CAF)",

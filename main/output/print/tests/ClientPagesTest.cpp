@@ -211,7 +211,7 @@ std::vector<std::pair<QString, std::vector<test::TPdfPage>>> ReadPrintedDossiers
 TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
   const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
-  ASSERT_EQ(printed.size(), 4u);
+  ASSERT_EQ(printed.size(), 5u); // both examples and the three imported dossiers
   for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
     int boxes = 0, historyPages = 0;
@@ -298,7 +298,7 @@ TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
 TEST(ClientPages, EveryLabelStaysInItsColumn) {
   const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
-  ASSERT_EQ(printed.size(), 4u);
+  ASSERT_EQ(printed.size(), 5u); // both examples and the three imported dossiers
   for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
     const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
