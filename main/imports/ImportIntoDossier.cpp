@@ -120,6 +120,15 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
   // Nothing of the previous company survives the reset; the dossier keeps its name when the
   // company's is not to replace it.
   const QString name = choice.NameAsDossier ? QString() : FHost.ParamValue(kDossierName);
+  // A history column the choice leaves as it is may close later than every year imported: the
+  // identity's capital is then that year's, kept through the reset.
+  QDate keptLatest;
+  for (int i = 0; i < 3 && !vendor; ++i)
+    if (choice.Items[i] < kClearYear) {
+      const QDate kept = ClosingDate(FHost.CellText(17, 3 + i).trimmed());
+      if (kept.isValid() && (!keptLatest.isValid() || kept > keptLatest)) keptLatest = kept;
+    }
+  const QString keptCapital = FHost.ParamValue(10010000200);
   FExtras.ResetDossierParams();
   if (!name.isEmpty()) {
     FHost.SetParamValue(kDossierName, name);
@@ -145,6 +154,10 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
     int latest = -1;
     for (int i = 0; i < 5; ++i)
       if (choice.Word(i) > 0 && (latest < 0 || ClosingDate(choice.DateText(i)) >= ClosingDate(choice.DateText(latest)))) latest = i;
+    if (latest >= 0 && keptLatest.isValid() && ClosingDate(choice.DateText(latest)) < keptLatest) {
+      latest = -1;
+      FHost.SetParamValue(10010000200, keptCapital);
+    }
     for (int i = 0; i < 5; ++i)
       if (choice.Items[i] >= kClearYear) {
         ImportColumn(choice, i, vendor, i == latest);

@@ -159,6 +159,27 @@ TEST(ImportIntoDossier, CapitalNotGivenForTheLatestYear) {
       << t.Extras.Log.join(u'|').toStdString();
 }
 
+// An older year imported beside a later one the dossier keeps leaves the later year's capital;
+// without a later year, the imported year's capital is the identity's.
+TEST(ImportIntoDossier, AnOlderYearKeepsTheLaterYearsCapital) {
+  struct TCase {
+    const char* Kept; // the closing date the dossier's column N holds, left as it is
+    const char* Capital;
+  } cases[] = {{"31/12/2024", "120 000 EUR"}, {"31/12/2022", "108 000 EUR"}, {"", "108 000 EUR"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kept);
+    TImport t("\"NOM\",\"ALPHA\"\n"
+              "\"DATECLOT\",\"31/12/2023\"\n"
+              "\"DA\",\"108000\"\n");
+    t.Host.At(17, 5).Text = QString::fromLatin1(c.Kept);
+    t.Host.Params[10010000200] = QStringLiteral("120 000 EUR");
+    t.Extras.OnReset = [&] { t.Host.Params.erase(10010000200); };
+    t.Choice.Items = {-1, 2, -1, -1, -1}; // 31/12/2023 into column N-1, column N left
+    ASSERT_TRUE(t.Run());
+    EXPECT_EQ(t.Host.Params[10010000200], QString::fromLatin1(c.Capital));
+  }
+}
+
 TEST(ImportIntoDossier, VendorModeRowsAndFlagsReleasedOnFailure) {
   TImport t(kExport);
   t.Extras.Vendor = true;
