@@ -174,6 +174,7 @@ TEST_F(LauncherWindowTest, StartedByTheProgramEndsWithItEvenWithItsTipOpen) {
     w.WatchFromStart();
     bool tipSeen = false;
     bool stayedWhileTouched = false;
+    bool tipOutlived = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       QDialog* tip = w.StartTip();
@@ -182,6 +183,15 @@ TEST_F(LauncherWindowTest, StartedByTheProgramEndsWithItEvenWithItsTipOpen) {
         tipSeen = true;
         if (touched) QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(5, 5));
         ipc::PostMessage(main, 0x0010, 0, 0);
+      } else if (!touched && !ipc::IsWindow(main)) {
+        // A tip that outlives the program by far is closed here, so that a fault fails the test
+        // instead of leaving it waiting.
+        static int ticks = 0;
+        if (++ticks > 200) {
+          ticks = 0;
+          tipOutlived = true;
+          tip->reject();
+        }
       } else if (touched && !ipc::IsWindow(main)) {
         // Well past a few ticks with the program gone: the launcher is still there; the user closes the tip.
         static int ticks = 0;
@@ -197,6 +207,7 @@ TEST_F(LauncherWindowTest, StartedByTheProgramEndsWithItEvenWithItsTipOpen) {
     poll.stop();
     EXPECT_TRUE(tipSeen);
     EXPECT_EQ(stayedWhileTouched, touched);
+    EXPECT_FALSE(tipOutlived);
     EXPECT_EQ(w.StartTip(), nullptr);
     EXPECT_FALSE(ipc::IsWindow(main));
   }
