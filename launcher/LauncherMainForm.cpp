@@ -97,6 +97,8 @@ void TZelvaneLauncherZ5::SetWatchInterval(int ms) { Timer1->setInterval(ms); }
 
 bool TZelvaneLauncherZ5::IsWatching() const { return Timer1->isActive(); }
 
+void TZelvaneLauncherZ5::WatchFromStart() { Timer1->start(); }
+
 void TZelvaneLauncherZ5::BuildControls() {
   gbApplications = new QGroupBox(this);
   ListView1 = new QListWidget(gbApplications);
@@ -352,11 +354,15 @@ void TZelvaneLauncherZ5::ShowTipOfTheDay() {
   const ini::TIniFile tips(kTipsIni);
   TConseilDuJourDlg dlg(FTexts, FLanguage, tips, FIni, this);
   connect(&dlg, &TConseilDuJourDlg::ShowAtStartChanged, ItemAfficherAstuces, &QAction::setChecked);
+  FStartTip = &dlg;
+  FStartTipTouched = false;
   dlg.exec();
 }
 
 bool TZelvaneLauncherZ5::InUse() const {
-  return QApplication::activeModalWidget() != nullptr || (FLastInput.isValid() && FLastInput.elapsed() < std::max(kInUseMs, Timer1->interval()));
+  QWidget* const modal = QApplication::activeModalWidget();
+  const bool untouchedTip = modal != nullptr && modal == FStartTip && !FStartTipTouched;
+  return (modal != nullptr && !untouchedTip) || (FLastInput.isValid() && FLastInput.elapsed() < std::max(kInUseMs, Timer1->interval()));
 }
 
 void TZelvaneLauncherZ5::Timer1Timer() {
@@ -364,6 +370,7 @@ void TZelvaneLauncherZ5::Timer1Timer() {
   // No suite program left: the launcher ends, unless someone is using it (it ends at a later tick).
   if (!SuiteWindowExists([](const QString& c) { return ipc::FindWindow(c); }) && !InUse()) {
     FEnding = true;
+    if (FStartTip) FStartTip->reject();
     showNormal();
     raise();
     activateWindow();
@@ -486,9 +493,12 @@ void TZelvaneLauncherZ5::changeEvent(QEvent* event) {
 }
 
 bool TZelvaneLauncherZ5::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
     if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget->window() == this || isAncestorOf(widget)))
       FLastInput.restart();
+    else if (widget && FStartTip && widget->window() == FStartTip)
+      FStartTipTouched = true;
+  }
   if (watched == RzMarqueeStatus && event->type() == QEvent::MouseButtonPress && !RzMarqueeStatus->text().isEmpty()) {
     ui::MessageDlg(ResolutionExplanation(), ui::TMsgDlgType::mtInformation, ui::mbOK);
     RzMarqueeStatus->clear();

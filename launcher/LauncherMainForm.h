@@ -50,6 +50,10 @@ public:
   void ChangeLanguage(int language);
   // The watch period (tests shorten it).
   void SetWatchInterval(int ms);
+  // Started by a program of the suite: the watch runs from the start.
+  void WatchFromStart();
+  // The tip dialog of the start checks, while it is open.
+  QDialog* StartTip() const { return FStartTip; }
 
 protected:
   bool event(QEvent* event) override;
@@ -67,7 +71,8 @@ private:
   void VerifierAgeVersion();
   void ShowTipOfTheDay();
   void Timer1Timer();
-  // A dialog of the launcher is open, or its window had a key or a click within the last watch interval.
+  // A dialog of the launcher is open (the start tip only once touched), or its window had a key or a
+  // click within the last watch interval.
   bool InUse() const;
   void ItemAfficherAstucesClick();
   void ItemAProposClick();
@@ -93,6 +98,8 @@ private:
   QPointer<TSplashForm> FSplash;
   QPointer<TAProposDlg> FAbout;
   QPointer<TEmissionMailDlg> FMailDlg;
+  QPointer<QDialog> FStartTip;
+  bool FStartTipTouched = false;
 
   QGroupBox* gbApplications;
   QListWidget* ListView1;

@@ -47,5 +47,7 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   launcher::TZelvaneLauncherZ5 window(folder);
   window.show();
+  // A program of the suite starts the launcher with a parameter: it is watched from the start.
+  if (argc > 1) window.WatchFromStart();
   return QApplication::exec();
 }

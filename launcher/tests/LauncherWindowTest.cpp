@@ -9,6 +9,7 @@
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/tests/WaitFor.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/WindowMessages.h"
 
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -153,6 +156,61 @@ TEST_F(LauncherWindowTest, EndsSoonAfterTheLastProgram) {
   ipc::PostMessage(main, 0x0010, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return !ipc::IsWindow(main); }));
   EXPECT_TRUE(WaitFor([&] { return w.isHidden(); }, 10000));
+}
+
+// Started by the main application (not from its own list), the launcher watches from the start;
+// its tip of the day, shown by the start checks and left untouched, does not keep it once the
+// program has ended, while a touched one does until it is closed.
+TEST_F(LauncherWindowTest, StartedByTheProgramEndsWithItEvenWithItsTipOpen) {
+  for (const bool touched : {false, true}) {
+    SCOPED_TRACE(touched ? "tip touched" : "tip untouched");
+    WriteIni("[General]\nNbApplis=1\nLangue=1\nShowTipOffAtStartup=1\n[1]\npath=../Zelvane7\nNom=ZELVANE 7\nID=5\n");
+    ASSERT_NE(ui::StartProgram(FProgram.filePath(QStringLiteral("Zelvane7")), {}, FProgram.path()), 0);
+    ipc::HWND main = 0;
+    ASSERT_TRUE(WaitFor([&] { return (main = ipc::FindWindow(QStringLiteral("TZelvaneHistPrev"))) != 0; }));
+    TZelvaneLauncherZ5 w(FLauncher);
+    w.SetWatchInterval(200);
+    w.show();
+    w.WatchFromStart();
+    bool tipSeen = false;
+    bool stayedWhileTouched = false;
+    bool tipOutlived = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QDialog* tip = w.StartTip();
+      if (!tip || !tip->isVisible()) return;
+      if (!tipSeen) {
+        tipSeen = true;
+        if (touched) QTest::mouseClick(tip, Qt::LeftButton, {}, QPoint(5, 5));
+        ipc::PostMessage(main, 0x0010, 0, 0);
+      } else if (!touched && !ipc::IsWindow(main)) {
+        // A tip that outlives the program by far is closed here, so that a fault fails the test
+        // instead of leaving it waiting.
+        static int ticks = 0;
+        if (++ticks > 200) {
+          ticks = 0;
+          tipOutlived = true;
+          tip->reject();
+        }
+      } else if (touched && !ipc::IsWindow(main)) {
+        // Well past a few ticks with the program gone: the launcher is still there; the user closes the tip.
+        static int ticks = 0;
+        if (++ticks > 30) {
+          stayedWhileTouched = !w.isHidden();
+          ticks = 0;
+          tip->reject();
+        }
+      }
+    });
+    poll.start(50);
+    EXPECT_TRUE(WaitFor([&] { return w.isHidden(); }, 15000));
+    poll.stop();
+    EXPECT_TRUE(tipSeen);
+    EXPECT_EQ(stayedWhileTouched, touched);
+    EXPECT_FALSE(tipOutlived);
+    EXPECT_EQ(w.StartTip(), nullptr);
+    EXPECT_FALSE(ipc::IsWindow(main));
+  }
 }
 
 // A dialog of the launcher open when the last program ends keeps the launcher; it ends at a tick

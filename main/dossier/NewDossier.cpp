@@ -229,11 +229,12 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
                                    : QStringLiteral("Prévisionnel seul;Index=n700;PaneCount=4;Pane0=mCompos;Pane1=mAnnuels;Pane2=Bilandtaill1;Pane3=Structuredesmarges1"));
   if (services.MosaicExists()) services.LoadMosaicLayout(QStringLiteral("<Défaut>"));
 
-  SaveDossierOrPrompt(state.CurrentDossierFile);
-  state.DossierHasFile = true;
+  // Settled before the save: the file holds them and a dossier left as created asks nothing at the end.
   services.ApplyDossierSettings();
   services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), 0, {1, 2, 3, 4, 5, 6});
   services.SetDossierName(c.Name);
+  SaveDossierOrPrompt(state.CurrentDossierFile);
+  state.DossierHasFile = true;
   return true;
 }
 

@@ -2,6 +2,8 @@
 // and the modes. The screen is 1366 pixels wide (the Administration menu needs more than 800).
 #include "main/dossier/DossierCopy.h"
 #include "main/dossier/DossierLock.h"
+#include "main/dossier/DossierSave.h"
+#include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
@@ -24,6 +26,7 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QAction>
 #include <QApplication>
@@ -271,6 +274,43 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   other.kill();
   other.waitForFinished();
   for (auto& child : app::ChildForms()) delete child.data();
+}
+
+// A dossier just created (and saved at its creation) is left without a question when nothing
+// changed since; one change and the question comes back.
+TEST_F(ProgramLifecycle, ANewDossierLeftUnchangedEndsWithoutTheSaveQuestion) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    DossierState() = TDossierState{};
+    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+    app::InitDossierContext();
+    app::TZelvaneHistPrev main;
+    auto forms = InstallDossierFiles();
+    main.show();
+    ASSERT_TRUE(test::WaitForStartUp());
+    TNewDossierChoices c;
+    c.History = true;
+    c.Forecast = true;
+    c.Directory = FDir.filePath(changed ? QStringLiteral("changed") : QStringLiteral("unchanged"));
+    QDir().mkpath(c.Directory);
+    c.Name = QStringLiteral("Menuiserie Orlan");
+    ASSERT_TRUE(CreateNewDossier(c));
+    ASSERT_TRUE(QFileInfo::exists(DossierFilePath(c.Directory, c.Name)));
+    // What the program does after a creation (the loaded message, the windows' refit) runs out.
+    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(DossierState().Modified);
+    if (changed) app::Zelvane().SetModified(true);
+    const QString question = app::SaveQuestionText(app::Zelvane().DossierName);
+    FSink.Requests.clear();
+    FSink.Answer(ui::mrOk); // the exit confirmation
+    if (changed) FSink.Answer(ui::mrNo);
+    main.close();
+    QApplication::processEvents();
+    const auto asked = std::count_if(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == question; });
+    EXPECT_EQ(asked, changed ? 1 : 0) << question.toStdString();
+    EXPECT_FALSE(main.isVisible());
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
 }
 
 // Préférences › Evaluation names its group and each of its three radio buttons from the valuation

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -63,8 +64,10 @@ QString Placeholder(int style) {
 QString PrintDialogCaption() {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
   // The German library has no 6114 and 6115: their twins 7507 and 7508 stand in.
+  // The libraries' text holds a double space after the colon: one is shown.
   if (printer.isNull() || printer.printerName().isEmpty())
-    return Tr(5600) + shared::LanguageText(6114, shared::LanguageText(7507, " sur :  aucune imprimante par défaut sélectionnée"));
+    return Tr(5600) + shared::LanguageText(6114, shared::LanguageText(7507, " sur : aucune imprimante par défaut sélectionnée"))
+                          .replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
   QString place = shared::LanguageText(6115, shared::LanguageText(7508, " sur : %s sur %s :"));
   place.replace(place.indexOf(QLatin1String("%s")), 2, printer.printerName());
   const int second = place.indexOf(QLatin1String("%s"));

@@ -14,6 +14,8 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include "shared/LanguageLibrary.h"
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,23 @@ TEST_F(PrintForms, TicksEnableButtonsAndAreRememberedOnClose) {
   TImprimerDlg again;
   EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecBalance)), 1);
   EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecIncome)), 2);
+}
+
+// Without a printer the title names none, with single spaces, in French and in German.
+TEST_F(PrintForms, TitleWithoutAPrinterHasSingleSpaces) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer is installed";
+  const struct {
+    int Language;
+    const char* Title;
+  } cases[] = {{1, "Imprimer sur : aucune imprimante par défaut sélectionnée"}, {3, "Drucken auf: kein Standarddrucker ausgewählt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TImprimerDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), c.Title);
+  }
+  shared::LoadLanguageLibrary(1);
 }
 
 TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
