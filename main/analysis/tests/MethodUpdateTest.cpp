@@ -204,4 +204,32 @@ TEST_F(MethodUpdate, TheWindowTakesTheKeyboardOnItsFirstChoice) {
   EXPECT_NE(window.NewStates.front()->isChecked(), before);
 }
 
+// Escape closes the window as its close box does, wherever the keyboard stands in it: nothing
+// confirmed, the choices left as they were.
+TEST_F(MethodUpdate, EscapeClosesTheWindowAndConfirmsNothing) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  for (const char* focus : {"first choice", "Ok", "Suivant"}) {
+    SCOPED_TRACE(focus);
+    forms::TMethUpdateFrm window(*FBook, true, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
+    ASSERT_EQ(window.NewStates.size(), 1u);
+    window.NewStates.front()->setChecked(true);
+    QWidget* target = std::string(focus) == "Ok" ? static_cast<QWidget*>(window.Button1)
+                      : std::string(focus) == "Suivant" ? static_cast<QWidget*>(window.Button2)
+                                                       : window.NewStates.front();
+    target->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(FBook->Text(1, 77, 10), QStringLiteral("FALSE")) << "nothing confirmed";
+  }
+}
+
 } // namespace zelvane::analysis
