@@ -232,4 +232,32 @@ TEST_F(MethodUpdate, EscapeClosesTheWindowAndConfirmsNothing) {
   }
 }
 
+// The state boxes name the method by its title, in the dossier's language, not by the model's
+// French name the choice is stored under; a row without a title keeps the stored name.
+TEST_F(MethodUpdate, StateBoxesNameTheMethodInTheDossierLanguage) {
+  struct TCase {
+    const char *Title, *Stored, *Shown;
+  } cases[] = {
+      {"Berichtigtes Reinvermögen", "Actif net comptable corrigé", "Berichtigtes Reinvermögen"},
+      {"Adjusted net assets", "Actif net comptable corrigé", "Adjusted net assets"},
+      {"", "Actif net comptable corrigé", "Actif net comptable corrigé"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    params::ValuationMethods().Clear();
+    Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+    FBook->SetText(1, 77, 2, QString::fromUtf8(c.Title));
+    FBook->SetText(1, 77, 3, QString::fromUtf8(c.Stored));
+    Confirmed();
+    FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+    FBook->Recalc();
+    forms::TMethUpdateFrm window(*FBook, true, nullptr);
+    ASSERT_EQ(window.NewStates.size(), 1u);
+    EXPECT_EQ(window.NewStates.front()->text(), QString::fromUtf8(c.Shown));
+    const QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) EXPECT_EQ(box->text(), QString::fromUtf8(c.Shown)) << "every state box";
+    EXPECT_EQ(boxes.size(), 2);
+  }
+}
+
 } // namespace zelvane::analysis
