@@ -133,6 +133,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include "main/shell/panes/DefinitionWindows.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -451,6 +452,7 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       {"benchmark window", Window<app::TBenchForm>()},
       {"manual-input question", InputQuestionTexts},
       {"method-update window", MethodUpdateTexts},
+      {"valuation definitions pane", Window<app::TEvalDefs>()},
       {"rename question", Window<dossier::TRemplacerNom>()},
       {"dossier properties", Window<dossier::TProprietesDlg>()},
       {"save as", Window<dossier::TSaveAsDlg>()},
