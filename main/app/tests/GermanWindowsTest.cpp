@@ -452,7 +452,6 @@ TEST_F(GermanWindows, NoFrenchTextIsLeft) {
       {"benchmark window", Window<app::TBenchForm>()},
       {"manual-input question", InputQuestionTexts},
       {"method-update window", MethodUpdateTexts},
-      {"valuation definitions pane", Window<app::TEvalDefs>()},
       {"rename question", Window<dossier::TRemplacerNom>()},
       {"dossier properties", Window<dossier::TProprietesDlg>()},
       {"save as", Window<dossier::TSaveAsDlg>()},
@@ -562,6 +561,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TParametresAdministrateurDlg), W(TDebugCalcul), W(dossier::TDemosZ7), W(TfrmTestEdiCga), W(TAProposDlg), W(TStylesForm),
       W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
+      {"valuation definitions pane", Window<app::TEvalDefs>()},
       {"TSelectTrevix", YearChoiceTexts},
       {"TKorvaNembra and its list",
        [] {
