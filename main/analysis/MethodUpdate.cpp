@@ -149,4 +149,6 @@ void TMethodUpdate::Confirm() {
   }
 }
 
+QString ShownName(const TMethodEntry& e, const QString& stored) { return e.Title.trimmed().isEmpty() ? stored : e.Title; }
+
 } // namespace zelvane::analysis

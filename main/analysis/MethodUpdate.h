@@ -26,6 +26,10 @@ struct TMethodEntry {
   bool Choice = false;
 };
 
+// The name a state box of `e` shows: the method's title, in the dossier's language (the stored
+// state is the model's French name); the stored text when the row has no title.
+QString ShownName(const TMethodEntry& e, const QString& stored);
+
 class TMethodUpdate {
 public:
   explicit TMethodUpdate(sheet::TBook& valuation);

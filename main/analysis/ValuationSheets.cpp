@@ -1,5 +1,7 @@
 #include "main/analysis/ValuationSheets.h"
 
+#include "main/shell/document/SheetObjects.h"
+
 #include "main/analysis/RowMasking.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/ValuationViews.h"
@@ -205,6 +207,10 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
     book.SetObjValue(id, CellChecked(book, row, valueCol) ? 1 : 0);
     book.SetEventsEnabled(events);
     book.SetObjLinkedCell(id, CellReference(row, valueCol));
+    // A reset writes a method's choice as 1 or 0, which the count does not read.
+    if (const QString held = book.Text(s, row, valueCol); held != QLatin1String("TRUE") && held != QLatin1String("FALSE")) {
+      app::KeepMethodChoiceText(book, id);
+    }
     ++made;
   }
   return made;

@@ -411,6 +411,8 @@ void TRAZZelvane::RazPart(int part) {
       LoadSheet(s.Sheet, s.Codes, false);
     }
     DossierServices().Recalculate();
+    // The method boxes, made before the reset, show what their cells hold now.
+    DossierServices().CreateSheetObjects(false);
     break;
   default: break;
   }

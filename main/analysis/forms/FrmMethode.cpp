@@ -22,7 +22,7 @@ TfrmMethode::TfrmMethode(const TMethodEntry& e, QWidget* parent) : QFrame(parent
                                                                       "préconisation automatique, cette méthode dans l'état :"),
                                this);
   lbPreviousState->setWordWrap(true);
-  cbOld = new QCheckBox(e.PreviousName, this);
+  cbOld = new QCheckBox(ShownName(e, e.PreviousName), this);
   cbOld->setChecked(e.PreviousState);
   cbOld->setEnabled(false);
   auto* review = new QLabel(shared::LanguageText(7953, "2. Il vous est proposé de réexaminer votre choix en fonction de la nouvelle préconisation :"), this);
@@ -31,9 +31,9 @@ TfrmMethode::TfrmMethode(const TMethodEntry& e, QWidget* parent) : QFrame(parent
   rbRetenir->setObjectName(QStringLiteral("rbRetenir"));
   rbEcarter = new QRadioButton(shared::LanguageText(7955, "l'écarter"), this);
   rbEcarter->setObjectName(QStringLiteral("rbEcarter"));
-  cbRetenir = new QCheckBox(e.StateText, this);
+  cbRetenir = new QCheckBox(ShownName(e, e.StateText), this);
   cbRetenir->setChecked(true);
-  cbEcarter = new QCheckBox(e.StateText, this);
+  cbEcarter = new QCheckBox(ShownName(e, e.StateText), this);
   cbEcarter->setChecked(false);
   for (QCheckBox* box : {cbRetenir, cbEcarter}) box->setAttribute(Qt::WA_TransparentForMouseEvents); // shown, never changed
   cbEcarter->setText(shared::LanguageText(7956, "Envisageable mais périphérique"));

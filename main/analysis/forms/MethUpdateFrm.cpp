@@ -146,7 +146,7 @@ void TMethUpdateFrm::Build() {
   int column = 171;
   for (const TMethodEntry& e : FUpdate.Entries)
     if (!e.Forced)
-      for (const QString& text : {e.PreviousName, e.StateText}) column = std::max(column, QCheckBox(text).sizeHint().width());
+      for (const QString& text : {e.PreviousName, e.StateText}) column = std::max(column, QCheckBox(ShownName(e, text)).sizeHint().width());
   // The titles' column as wide as its longest title: none is cut.
   int titles = 325;
   for (const TMethodEntry& e : FUpdate.Entries)
@@ -171,11 +171,11 @@ void TMethUpdateFrm::Build() {
     panel->setBackgroundRole(QPalette::ToolTipBase);
     auto* title = new QLabel(e.Title, panel);
     title->setGeometry(5, 7, titles, 18);
-    auto* previous = new QCheckBox(e.PreviousName, panel);
+    auto* previous = new QCheckBox(ShownName(e, e.PreviousName), panel);
     previous->setGeometry(titles + 11, 5, column, 20);
     previous->setChecked(e.PreviousState);
     previous->setEnabled(false);
-    auto* now = new QCheckBox(e.StateText, panel);
+    auto* now = new QCheckBox(ShownName(e, e.StateText), panel);
     now->setGeometry(titles + 11 + column + 18, 5, column, 20);
     now->setChecked(e.Choice);
     FChangesLayout->addWidget(panel);

@@ -6,6 +6,7 @@
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
+#include "main/dossier/RAZZelvane.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
@@ -296,6 +297,69 @@ TEST_F(ExampleFit, TheMethodChoiceShowsEachNameBesideItsBox) {
   app::KeepMethodChoiceText(*book, box);
   EXPECT_EQ(book->Text(sheet, method, choice), QStringLiteral("TRUE"));
   EXPECT_GT(weight(method), 0);
+}
+
+// A new dossier resets the valuation book after its window made the boxes: each box then shows
+// what its cell holds, not what the box showed before.
+TEST_F(ExampleFit, AResetValuationBookShowsEachBoxAsItsCellHolds) {
+  struct TObjectServices : dossier::IDossierServices {
+    void Recalculate() override {
+      for (const shared::TBookRef& b : shared::Books())
+        if (b) b->RecalcAll();
+    }
+    void CreateSheetObjects(bool historyOnly) override {
+      if (!historyOnly) CreateValuationObjects(*shared::Books()[shared::biValuation]);
+    }
+  } services;
+  dossier::SetDossierServices(&services);
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  shared::Modules().ValuationModule = true;
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  CreateValuationObjects(*book);
+  book->SetSheet(sheet);
+  const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
+  const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+  ASSERT_GT(header, 0);
+  ASSERT_GT(choice, 2);
+  std::vector<int> boxes;
+  for (int r = header + 1; r < book->LastRow(); ++r)
+    if (const int box = book->ObjIdByName(sheet, QStringLiteral("eval1-") + shared::GetRowCode(book, r))) boxes.push_back(box);
+  ASSERT_GE(boxes.size(), 5u);
+  // Every box ticked, its cell left as it was.
+  const bool events = book->EventsEnabled();
+  book->SetEventsEnabled(false);
+  for (const int box : boxes) {
+    const QString link = book->ObjLinkedCell(box);
+    book->SetObjLinkedCell(box, QString());
+    book->SetObjValue(box, 1);
+    book->SetObjLinkedCell(box, link);
+  }
+  book->SetEventsEnabled(events);
+
+  dossier::RazStore().LoadFiles();
+  dossier::RazStore().RazPart(5);
+  book->SetSheet(sheet);
+  int ticked = 0, held = 0;
+  for (int r = header + 1; r < book->LastRow(); ++r) {
+    const QString code = shared::GetRowCode(book, r);
+    const int box = book->ObjIdByName(sheet, QStringLiteral("eval1-") + code);
+    if (!box) continue;
+    const bool cell = book->Text(sheet, r, choice).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    EXPECT_TRUE(cell || book->Text(sheet, r, choice) == QLatin1String("FALSE")) << code.toStdString() << " holds a choice";
+    EXPECT_EQ(book->ObjValue(box) == 1, cell) << code.toStdString() << " " << book->Text(sheet, r, choice).toStdString();
+    ticked += book->ObjValue(box) == 1 ? 1 : 0;
+    held += cell ? 1 : 0;
+  }
+  EXPECT_EQ(ticked, held);
+  book->RecalcAll();
+  int count = 0;
+  for (int r = 2; r < header && !count; ++r)
+    if (book->Text(sheet, r, 2).startsWith(QStringLiteral("Méthodes retenues"))) count = r;
+  ASSERT_GT(count, 0);
+  int figure = 3;
+  while (figure < choice && std::abs(book->Type(sheet, count, figure)) != sheet::ctNumber) ++figure;
+  EXPECT_EQ(book->Number(sheet, count, figure), ticked) << "the count reads the boxes";
 }
 
 // A dossier just opened offers no method update: a choice saved against its recommendation is the

@@ -204,4 +204,60 @@ TEST_F(MethodUpdate, TheWindowTakesTheKeyboardOnItsFirstChoice) {
   EXPECT_NE(window.NewStates.front()->isChecked(), before);
 }
 
+// Escape closes the window as its close box does, wherever the keyboard stands in it: nothing
+// confirmed, the choices left as they were.
+TEST_F(MethodUpdate, EscapeClosesTheWindowAndConfirmsNothing) {
+  Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+  Confirmed();
+  FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+  FBook->Recalc();
+  for (const char* focus : {"first choice", "Ok", "Suivant"}) {
+    SCOPED_TRACE(focus);
+    forms::TMethUpdateFrm window(*FBook, true, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
+    ASSERT_EQ(window.NewStates.size(), 1u);
+    window.NewStates.front()->setChecked(true);
+    QWidget* target = std::string(focus) == "Ok" ? static_cast<QWidget*>(window.Button1)
+                      : std::string(focus) == "Suivant" ? static_cast<QWidget*>(window.Button2)
+                                                       : window.NewStates.front();
+    target->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(FBook->Text(1, 77, 10), QStringLiteral("FALSE")) << "nothing confirmed";
+  }
+}
+
+// The state boxes name the method by its title, in the dossier's language, not by the model's
+// French name the choice is stored under; a row without a title keeps the stored name.
+TEST_F(MethodUpdate, StateBoxesNameTheMethodInTheDossierLanguage) {
+  struct TCase {
+    const char *Title, *Stored, *Shown;
+  } cases[] = {
+      {"Berichtigtes Reinvermögen", "Actif net comptable corrigé", "Berichtigtes Reinvermögen"},
+      {"Adjusted net assets", "Actif net comptable corrigé", "Adjusted net assets"},
+      {"", "Actif net comptable corrigé", "Actif net comptable corrigé"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    params::ValuationMethods().Clear();
+    Method(77, QStringLiteral("63000"), QStringLiteral("FALSE"), QStringLiteral("FALSE"));
+    FBook->SetText(1, 77, 2, QString::fromUtf8(c.Title));
+    FBook->SetText(1, 77, 3, QString::fromUtf8(c.Stored));
+    Confirmed();
+    FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
+    FBook->Recalc();
+    forms::TMethUpdateFrm window(*FBook, true, nullptr);
+    ASSERT_EQ(window.NewStates.size(), 1u);
+    EXPECT_EQ(window.NewStates.front()->text(), QString::fromUtf8(c.Shown));
+    const QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) EXPECT_EQ(box->text(), QString::fromUtf8(c.Shown)) << "every state box";
+    EXPECT_EQ(boxes.size(), 2);
+  }
+}
+
 } // namespace zelvane::analysis

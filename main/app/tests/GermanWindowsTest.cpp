@@ -133,6 +133,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include "main/shell/panes/DefinitionWindows.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -560,6 +561,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TParametresAdministrateurDlg), W(TDebugCalcul), W(dossier::TDemosZ7), W(TfrmTestEdiCga), W(TAProposDlg), W(TStylesForm),
       W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
+      {"valuation definitions pane", Window<app::TEvalDefs>()},
       {"TSelectTrevix", YearChoiceTexts},
       {"TKorvaNembra and its list",
        [] {

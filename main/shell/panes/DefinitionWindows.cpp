@@ -10,6 +10,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,7 +154,7 @@ bool TDefinitionWindow::eventFilter(QObject* watched, QEvent* event) {
   return TSidePaneWindow::eventFilter(watched, event);
 }
 
-TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(QString::fromUtf8("Définitions des méthodes d'évaluation"), parent) {
+TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(shared::LanguageText(8620, "Définitions des méthodes d'évaluation"), parent) {
   setObjectName(QStringLiteral("EvalDefs"));
 }
 
