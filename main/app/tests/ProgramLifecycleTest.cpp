@@ -149,6 +149,14 @@ protected:
   ui::TMessageSinkScope FScope{FSink};
 };
 
+// The main window shown, active, its start-up done.
+void ShowStarted(app::TZelvaneHistPrev& main) {
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(test::WaitForStartUp());
+}
+
 TEST_F(ProgramLifecycle, AnArchiveOnTheCommandLineOpensItsFirstDossierAndOffersSaveAs) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
   const QString good = ArchiveOfTheExample();
@@ -247,10 +255,7 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   app::InitDossierContext();
   app::TZelvaneHistPrev main(QStringList{own});
   auto forms = InstallDossierFiles();
-  main.show();
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  ASSERT_TRUE(test::WaitForStartUp());
+  ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
   WaitUntil([&] { return main.windowTitle().contains(QStringLiteral("lecture seule")); });
   ASSERT_FALSE(DossierState().LockedBy.isEmpty()) << "opened read-only: " << DossierState().CurrentDossierFile.toStdString();
   EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("lecture seule"))) << main.windowTitle().toStdString();
@@ -371,10 +376,7 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     });
     app::TZelvaneHistPrev main;
     auto forms = InstallDossierFiles();
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    ASSERT_TRUE(test::WaitForStartUp());
+    ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
     QApplication::processEvents(); // the default dossier's load, posted by the start-up
     ASSERT_GT(main.screen()->size().width(), 800);
     QAction* menu = main.Command(QStringLiteral("MenuAdministration"));
@@ -445,10 +447,7 @@ TEST_F(ProgramLifecycle, AnOpenRecalculatesOnceAfterItsLoadAndFitsEachWindowOnce
   app::InitDossierContext();
   app::TZelvaneHistPrev main;
   auto forms = InstallDossierFiles();
-  main.show();
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  ASSERT_TRUE(test::WaitForStartUp());
+  ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
   WaitUntil([&] { return main.StartUpComplete(); });
   auto settle = [] {
     for (int i = 0; i < 6; ++i) {
