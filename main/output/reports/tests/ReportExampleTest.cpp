@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <algorithm>
+#include <cmath>
 
 #include <QDir>
 
@@ -159,6 +160,15 @@ protected:
     ReportChoices().Radio(TReportRadio::Historique);
     ASSERT_TRUE(report.GenerateAll());
     ReportChoices().SelectAll();
+  }
+  // The history alone saved as PDF, its text as pdftotext -layout reads it (no-break spaces as spaces).
+  void HistoryText(const QString& name, QString& text) {
+    forms::TFrmReport report;
+    GenerateHistory(report);
+    const QString pdf = Out.filePath(name);
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    text = PdfText(pdf);
+    text.replace(QChar(0x00A0), u' ');
   }
   test::TPrivateFolders Folders;
   QTemporaryDir Out;
@@ -281,12 +291,8 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
 // The history's change columns: a rate's change in points, an amount's in per cent, each column's
 // heading saying both; read from the PDF with pdftotext -layout.
 TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
-  forms::TFrmReport report;
-  GenerateHistory(report);
-  const QString pdf = Out.filePath(QStringLiteral("variations.pdf"));
-  ASSERT_TRUE(report.SaveDocument(pdf));
-  QString text = PdfText(pdf);
-  text.replace(QChar(0x00A0), u' ');
+  QString text;
+  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("variations.pdf"), text));
   const struct {
     const char *Label, *Changes;
   } rows[] = {
@@ -309,9 +315,76 @@ TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
   for (const QString& page : pages)
     if (page.contains(QStringLiteral("Exercice"))) {
       ++headed;
-      EXPECT_EQ(page.count(QStringLiteral("(% ou pt)")), 2) << page.left(600).toStdString();
+      EXPECT_EQ(page.count(QStringLiteral("(% ou écart)")), 2) << page.left(600).toStdString();
     }
   EXPECT_GT(headed, 5);
+}
+
+// With the last year's receivables, payables and loans changed, each ratio row's change is the
+// difference of the two figures the page shows, in the ratio's unit: points for a rate, days for a
+// delay, years for a repayment period, none for a plain ratio; an amount's change stays relative.
+TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  ASSERT_TRUE(history);
+  int sheet = 0;
+  for (int s = 1; s <= history->NumSheets(); ++s)
+    if (history->SheetName(s) == QLatin1String("Historique")) sheet = s;
+  ASSERT_GT(sheet, 0);
+  history->SetSheet(sheet);
+  int changed = 0;
+  for (int r = 1; r <= history->LastRow(); ++r) {
+    const QString box = history->Text(sheet, r, 2).trimmed();
+    const double factor = box == QLatin1String("BX") ? 1.4 : box == QLatin1String("DX") ? 0.7 : box == QLatin1String("DU") ? 1.6 : 0;
+    if (factor == 0 || history->Number(sheet, r, 5) == 0) continue;
+    history->SetNumber(sheet, r, 5, history->Number(sheet, r, 5) * factor);
+    ++changed;
+  }
+  ASSERT_EQ(changed, 3);
+  history->Recalc();
+  QString text;
+  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("ratios.pdf"), text));
+  const struct {
+    const char *Label, *Unit;
+    bool Rate;
+  } rows[] = {
+      {"Capitaux propres / total du bilan", "pt", true},
+      {"Rentabilité des capitaux propres d'ouverture", "pt", true},
+      {"Endettement financier / capitaux propres", "", false},
+      {"Actif circulant / dettes à un an au plus", "", false},
+      {"Dettes financières / CAF sur douze mois (années)", "an", false},
+      {"Crédit clients (jours de CA TTC)", "j", false},
+      {"Crédit fournisseurs (jours d'achats TTC)", "j", false},
+      {"BFR en jours de chiffre d'affaires", "j", false},
+  };
+  static const QRegularExpression change(QStringLiteral("^([-+]?)(\\d+(?:,\\d+)?) ?(pt|j|ans?)?$"));
+  const auto number = [](QString figure) { return figure.remove(u'%').replace(u',', u'.').toDouble(); };
+  QSet<QString> movedUnits;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Label);
+    const QRegularExpressionMatch line =
+        QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +([^\\n]*)\\n")).match(text);
+    ASSERT_TRUE(line.hasMatch());
+    const QStringList cells = line.captured(1).trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
+    ASSERT_EQ(cells.size(), 5) << line.captured(1).toStdString();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[i].endsWith(u'%'), r.Rate) << cells[i].toStdString();
+    for (int i = 0; i < 2; ++i) {
+      const QRegularExpressionMatch m = change.match(cells[3 + i]);
+      ASSERT_TRUE(m.hasMatch()) << cells[3 + i].toStdString();
+      const int decimals = int(cells[i + 1].section(u',', 1).remove(u'%').size());
+      const double expected = number(cells[i + 1]) - number(cells[i]);
+      const double shown = (m.captured(1) == u'-' ? -1 : 1) * number(m.captured(2));
+      EXPECT_NEAR(shown, expected, 0.5 * std::pow(10.0, -decimals)) << cells[3 + i].toStdString();
+      EXPECT_EQ(m.captured(2).section(u',', 1).size(), decimals) << cells[3 + i].toStdString();
+      // A sign before every change but none.
+      EXPECT_EQ(m.captured(1).isEmpty(), std::abs(shown) < 1e-9) << cells[3 + i].toStdString();
+      EXPECT_EQ(m.captured(3).left(2), QString::fromUtf8(r.Unit)) << cells[3 + i].toStdString();
+      if (std::abs(shown) > 1e-9) movedUnits.insert(QString::fromUtf8(r.Unit));
+    }
+  }
+  // The changed figures moved a ratio of each unit.
+  EXPECT_EQ(movedUnits, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
+  // An amount's change stays relative.
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *Chiffre d'affaires net +1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1% *\\n"))));
 }
 
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
