@@ -16,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextTable>
 #include <algorithm>
@@ -266,12 +267,16 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.RichTextSelectPart(0);
   FTx.RichTextClear();
   page.AppliqueMarges(FTx);
-  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it.
+  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it;
+  // "{date}": the day's long date, both in the interface's language.
   richtext::TMiseEnPage parts = page;
   const QString closing = print::LastClosingOfDossier();
-  const QString year = closing.isEmpty() ? QString() : QStringLiteral("Exercice clos le ") + closing;
+  const QString year = closing.isEmpty() ? QString() : shared::LanguageText(7509, "Exercice clos le ") + closing;
+  const QLocale locale = shared::LanguageIndex() == 3 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::French, QLocale::France);
+  QString today = locale.toString(sources.Today, QLocale::LongFormat);
+  if (!today.isEmpty()) today[0] = today[0].toUpper();
   for (QString* part : {&parts.EnteteGauche, &parts.EnteteCentre, &parts.EnteteDroite, &parts.PiedGauche, &parts.PiedCentre, &parts.PiedDroite})
-    part->replace(QStringLiteral("{exercice}"), year);
+    part->replace(QStringLiteral("{exercice}"), year).replace(QStringLiteral("{date}"), today);
   parts.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
   FTx.Renderer().SetPdfInfo({sources.Dossier.isEmpty() ? QStringLiteral("Rapport") : sources.Dossier + QStringLiteral(" – Rapport"),
                              sources.Firm, QStringLiteral("Zelvane ") + app::GetVersionText()});

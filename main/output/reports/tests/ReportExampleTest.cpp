@@ -19,6 +19,9 @@
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
+#include "platform/ini/Folders.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/Books.h"
 
 #include <QAbstractButton>
@@ -385,6 +388,58 @@ TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
   EXPECT_EQ(movedUnits, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
   // An amount's change stays relative.
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *Chiffre d'affaires net +1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1% *\\n"))));
+}
+
+// With the interface and the dossier German, the whole report of each example says its headings
+// in German: the change columns, the shares of the turnover, the page header and footer.
+TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
+  struct TGerman {
+    TGerman() {
+      ini::SetProgramFolder(test::kProgramDir);
+      shared::SetLanguageIndex(3);
+      shared::LoadLanguageLibrary(3);
+      ui::SetPlatformLanguage(3);
+    }
+    ~TGerman() {
+      shared::SetLanguageIndex(1);
+      shared::LoadLanguageLibrary(1);
+      ui::SetPlatformLanguage(1);
+      ini::SetProgramFolder(QString());
+    }
+  } german;
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    forms::TFrmReport report;
+    const QString pdf = Out.filePath(QStringLiteral("%1-de.pdf").arg(QString::fromUtf8(example)));
+    ASSERT_NO_FATAL_FAILURE(SaveWholeReport(example, report, pdf));
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+    const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 3);
+    // A letter German never writes or a word only French writes, the company's name taken out
+    // (the forms' two-letter box codes are codes, not words).
+    static const QRegularExpression accents(QStringLiteral("[éèêëàâçùûôîïœÉÈÊÀÇÔ]"));
+    static const QRegularExpression words(
+        QStringLiteral("\\b(le|la|les|du|au|et|ou|pour|sur|par|écart|var|clos|exercice|CA|pt|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|"
+                       "janvier|février|mars|avril|mai|juin|juillet|août|septembre|octobre|novembre|décembre|[ldq]'\\w+)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression codes(QStringLiteral("\\b[A-Z0-9]{2}\\b"));
+    QStringList french;
+    int headed = 0;
+    for (const QString& page : pages) {
+      if (page.contains(QStringLiteral("Veränd."))) ++headed;
+      for (QString line : page.split(u'\n')) {
+        line.remove(QStringLiteral("Ateliers Vellorin SAS")).replace(codes, QStringLiteral(" "));
+        if (line.contains(accents) || line.contains(words)) french << line.simplified();
+      }
+    }
+    EXPECT_TRUE(french.isEmpty()) << french.mid(0, 20).join(u'\n').toStdString();
+    // The history's change columns are headed on its pages, the date and page number in German.
+    EXPECT_GT(headed, 2);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("Geschäftsjahr endend am")));
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("(% bzw. Diff.)")));
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("Dezember")));
+  }
 }
 
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
