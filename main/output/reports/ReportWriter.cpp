@@ -1027,12 +1027,14 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
     else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
     if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
-    // Left out as in the print; a sheet with nothing left under its title is not written.
+    // Left out as in the print; a sheet with no value left beside its labels (column B) is not
+    // written: its labels alone tell the client nothing.
     print::THiddenCells leftOut(book);
     leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
     bool shown = false;
     for (int r = 2; r <= lastRow && !shown; ++r)
-      for (int c = 2; c <= lastCol && !shown && !book.RowHidden(r); ++c) shown = !book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty();
+      for (int c = 3; c <= lastCol && !shown && !book.RowHidden(r); ++c)
+        shown = !book.ColHidden(c) && c != countCol && c != startCol && c != controlCol && !book.Text(s, r, c).trimmed().isEmpty();
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     // The chapter starts a page; its short tables share pages.

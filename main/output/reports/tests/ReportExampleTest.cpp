@@ -459,6 +459,18 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
     for (std::size_t p = 0; p < pages.size(); ++p)
       if (pages[p].empty()) empty.push_back(int(p) + 1);
     EXPECT_EQ(empty, std::vector<int>{}) << pages.size() << " pages";
+    // Nor a page of labels alone (a valuation sheet whose values are all empty): each page's body,
+    // between its header and its footer, holds a figure.
+    const QStringList texts = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    std::vector<int> labelsOnly;
+    static const QRegularExpression figure(QStringLiteral("(^|\\s)[-+(]?\\d[\\d \u00A0]*(,\\d+)?(%|\\))?(\\s|$)"));
+    for (int p = 0; p < int(texts.size()); ++p) {
+      QStringList body;
+      for (const QString& line : texts[p].split(u'\n'))
+        if (!line.contains(QStringLiteral("Exercice clos le")) && !line.contains(QRegularExpression(QStringLiteral("Page \\d+\\s*$")))) body << line;
+      if (!body.join(u'\n').contains(figure)) labelsOnly.push_back(p + 1);
+    }
+    EXPECT_EQ(labelsOnly, std::vector<int>{}) << pages.size() << " pages";
     if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
       QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
   }
