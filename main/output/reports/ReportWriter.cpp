@@ -611,6 +611,13 @@ void TReportWriter::AppendSheet(TBook& book) {
   // The heading: the first row of the frozen rows with its label and a value column filled (the years).
   THeading heading;
   heading.FirstRow = FRows.Count();
+  // The heading rows (the frozen ones) that show nothing leave no blank band above the table.
+  const auto blankHeading = [&](int r) {
+    if (r >= book.FixedRows()) return false;
+    for (int c = 1; c <= lastCol; ++c)
+      if (!book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty()) return false;
+    return true;
+  };
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
     if (book.RowHidden(r)) continue;
@@ -625,6 +632,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       state.TopPending = true;
       continue;
     }
+    if (blankHeading(r)) continue;
     if (r < lastRow && book.Text(s, r + 1, codeCol) == QLatin1String("-1")) state.BottomPending = true;
     if (code != previous) {
       previous = code;
@@ -652,7 +660,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       for (int i = r; i <= lastRow && planned < kRowsPerTable - 1; ++i) {
         if (book.RowHidden(i)) continue;
         const QString c = book.Text(s, i, codeCol);
-        if (c == QLatin1String("-1")) continue;
+        if (c == QLatin1String("-1") || (c != QLatin1String("SautDePage") && blankHeading(i))) continue;
         if (c != code) break;
         ++planned;
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;

@@ -442,6 +442,37 @@ TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
   }
 }
 
+// The history's first page: its title, the years and the "Exercice" heading stand together, the
+// sheet's empty heading rows leaving no blank band between them.
+TEST_F(ReportExample, HistoryHeadingLeavesNoBlankBand) {
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(test::ExampleDossier(example), test::kProgramDir);
+    forms::TFrmReport report;
+    GenerateHistory(report);
+    const QString pdf = Out.filePath(QStringLiteral("heading.pdf"));
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    // The first word of a text below a height (the page header also says "Exercice").
+    const auto word = [&](const char* text, double below) {
+      const auto it = std::find_if(pages.front().begin(), pages.front().end(),
+                                   [&](const TPdfWord& w) { return w.Text == QString::fromUtf8(text) && w.Top > below; });
+      return it == pages.front().end() ? TPdfWord{} : *it;
+    };
+    const TPdfWord title = word("HISTORIQUE", 0), exercice = word("Exercice", title.Bottom), closing = word("clôture", title.Bottom);
+    ASSERT_FALSE(title.Text.isEmpty());
+    ASSERT_FALSE(exercice.Text.isEmpty());
+    ASSERT_FALSE(closing.Text.isEmpty());
+    const double line = title.Bottom - title.Top;
+    // Between the title and the heading, the row of the years' ranks only.
+    EXPECT_LT(exercice.Top - title.Bottom, 3 * line) << title.Bottom << " " << exercice.Top;
+    // Between the heading and the first row, the heading's own lines (the change columns' three).
+    EXPECT_LT(closing.Top - exercice.Bottom, 5 * line) << exercice.Bottom << " " << closing.Top;
+  }
+}
+
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
 // break after a table that filled its page, or before an empty part, would leave one).
 TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
