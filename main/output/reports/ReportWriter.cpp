@@ -1039,10 +1039,25 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     // written: its labels alone tell the client nothing.
     print::THiddenCells leftOut(book);
     leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
+    // Nor a check that passes (its red mark left empty) nor the summary mode's code, which the
+    // rule below it says in words: they speak to the model's maker.
+    const auto valueCell = [&](int c) { return !book.ColHidden(c) && c != countCol && c != startCol && c != controlCol; };
+    for (int r = 2; r <= lastRow; ++r) {
+      if (book.RowHidden(r)) continue;
+      bool mark = false, empty = true;
+      for (int c = 3; c <= lastCol && empty; ++c)
+        if (valueCell(c)) {
+          empty = book.Text(s, r, c).trimmed().isEmpty();
+          mark = mark || book.CellFormat(s, r, c).NumberFormat == QLatin1String("0;-0;");
+        }
+      if (mark && empty) leftOut.Hide(r);
+    }
+    if (sheetName == QStringLiteral("SynthèseValorisations"))
+      if (const int mode = shared::FindCodeRow(&book, QStringLiteral("90000")); mode > 0) leftOut.Hide(mode);
     bool shown = false;
     for (int r = 2; r <= lastRow && !shown; ++r)
       for (int c = 3; c <= lastCol && !shown && !book.RowHidden(r); ++c)
-        shown = !book.ColHidden(c) && c != countCol && c != startCol && c != controlCol && !book.Text(s, r, c).trimmed().isEmpty();
+        shown = valueCell(c) && !book.Text(s, r, c).trimmed().isEmpty();
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     // The chapter starts a page; its short tables share pages.
