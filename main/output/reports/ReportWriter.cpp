@@ -596,6 +596,15 @@ void TReportWriter::AppendSheet(TBook& book) {
                    : SameName(sheetName, QStringLiteral("Composantes")) ? shared::ckComponents
                                                                        : shared::ckGeneralFactors;
   leftOut.LeaveOut(print::TTable{kind, {sheet::TArea{1, 1, std::max(1, lastRow), std::max(1, lastCol)}}, 1});
+  // The imposed overall rating left at -1 (the rating computed) in every year is a setting, not a
+  // figure of the company.
+  if (kind == shared::ckGeneralFactors)
+    if (const int imposed = shared::FindCodeRow(&book, QStringLiteral("760600")); imposed > 0 && !book.RowHidden(imposed)) {
+      bool computed = true;
+      for (int c = 2; c <= lastCol && computed; ++c)
+        if (!book.ColHidden(c) && !book.Text(s, imposed, c).trimmed().isEmpty()) computed = book.Number(s, imposed, c) == -1;
+      if (computed) leftOut.Hide(imposed);
+    }
   const int total = VisibleColumnsWidth(book, 1, lastCol);
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table

@@ -22,6 +22,7 @@
 #include "platform/ui/Translations.h"
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QAbstractButton>
@@ -134,6 +135,13 @@ QStringList LabelWordsMissing(forms::TFrmReport& report, const std::vector<std::
   return missing;
 }
 
+// The number of a book's sheet of that name; 0 when it has none.
+int SheetNamed(const sheet::TBook& book, const QString& name) {
+  for (int s = 1; s <= book.NumSheets(); ++s)
+    if (book.SheetName(s) == name) return s;
+  return 0;
+}
+
 class ReportExample : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { test::EnsureApp(); }
@@ -151,6 +159,10 @@ protected:
   static void SaveWholeReport(const char* example, forms::TFrmReport& report, const QString& pdf) {
     shared::ReleaseBooks();
     dossier::LoadDossierForTool(test::ExampleDossier(example), test::kProgramDir);
+    SaveLoadedReport(report, pdf);
+  }
+  // The whole report of the dossier loaded, every part ticked, saved as PDF.
+  static void SaveLoadedReport(forms::TFrmReport& report, const QString& pdf) {
     report.ArrangeChoices();
     ReportChoices().SelectAll();
     ASSERT_TRUE(report.GenerateAll());
@@ -329,9 +341,7 @@ TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
 TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   ASSERT_TRUE(history);
-  int sheet = 0;
-  for (int s = 1; s <= history->NumSheets(); ++s)
-    if (history->SheetName(s) == QLatin1String("Historique")) sheet = s;
+  const int sheet = SheetNamed(*history, QStringLiteral("Historique"));
   ASSERT_GT(sheet, 0);
   history->SetSheet(sheet);
   int changed = 0;
@@ -470,6 +480,29 @@ TEST_F(ReportExample, HistoryHeadingLeavesNoBlankBand) {
     EXPECT_LT(exercice.Top - title.Bottom, 3 * line) << title.Bottom << " " << exercice.Top;
     // Between the heading and the first row, the heading's own lines (the change columns' three).
     EXPECT_LT(closing.Top - exercice.Bottom, 5 * line) << exercice.Bottom << " " << closing.Top;
+  }
+}
+
+// The general factors' imposed rating: left out while it stays at -1 (the rating computed), written
+// once a year imposes one.
+TEST_F(ReportExample, ImposedRatingWrittenOnlyWhenImposed) {
+  const shared::TBookRef decision = shared::GetBookByIndex(shared::biDecision);
+  ASSERT_TRUE(decision);
+  const int sheet = SheetNamed(*decision, QStringLiteral("Fact généraux"));
+  ASSERT_GT(sheet, 0);
+  for (const double rating : {-1.0, 7.0}) {
+    SCOPED_TRACE(rating);
+    decision->SetSheet(sheet);
+    const int row = shared::FindCodeRow(decision.get(), QStringLiteral("760600"));
+    ASSERT_GT(row, 0);
+    decision->SetNumber(sheet, row, 3, rating);
+    decision->Recalc();
+    forms::TFrmReport report;
+    const QString pdf = Out.filePath(QStringLiteral("imposed.pdf"));
+    ASSERT_NO_FATAL_FAILURE(SaveLoadedReport(report, pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("FACTEURS GÉNÉRAUX")));
+    EXPECT_EQ(text.contains(QStringLiteral("Note globale imposée")), rating != -1);
   }
 }
 
