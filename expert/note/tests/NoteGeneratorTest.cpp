@@ -978,7 +978,7 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   // Each ratio the note names is explained in the annex.
   const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
   ASSERT_GT(annex, 0);
-  for (const char* ratio : {"Autonomie financière :", "Rentabilité économique :", "Capacité de remboursement :", "Crédit clients :"})
+  for (const char* ratio : {"Autonomie financière :", "Rentabilité économique :", "Capacité de remboursement :", "Crédit clients sur chiffre d'affaires HT :"})
     EXPECT_TRUE(all.mid(annex).contains(QString::fromUtf8(ratio))) << ratio;
 }
 

@@ -1147,7 +1147,7 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     // Computed otherwise than the dossier's rows of the same words: the note names its basis.
     for (const char* basis : {"Rentabilité économique (résultat d'exploitation / total du bilan)",
                               "Capacité de remboursement (dettes financières hors concours bancaires / CAF)",
-                              "Crédit fournisseurs sur achats consommés"})
+                              "Crédit fournisseurs sur achats consommés", "Crédit clients sur chiffre d'affaires HT"})
       EXPECT_TRUE(noteText.contains(QString::fromUtf8(basis))) << basis;
   }
 }

@@ -5,6 +5,7 @@
 #include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/DateText.h"
+#include "platform/text/FormatSettings.h"
 #include "shared/LanguageLibrary.h"
 
 #include <QPagedPaintDevice>
@@ -18,7 +19,14 @@ namespace {
 // The single-page distances were set for a printer of 600 dots per inch: 236 dots is 1 cm.
 int Dots(int dots600, int dpi) { return int(std::lround(dots600 * double(dpi) / 600.0)); }
 
-QString LongDate(const QDate& d) { return text::FormatDateTime(QStringLiteral("dddd dd mmmm yyyy"), QDateTime(d, QTime(0, 0))); }
+// The day's long date in the interface's language.
+QString LongDate(const QDate& d) {
+  if (shared::LanguageIndex() == 3) {
+    const text::TFormatSettings german = text::GermanFormatSettings();
+    return text::FormatDateTime(german.LongDateFormat, QDateTime(d, QTime(0, 0)), german);
+  }
+  return text::FormatDateTime(QStringLiteral("dddd dd mmmm yyyy"), QDateTime(d, QTime(0, 0)));
+}
 
 // Keeps a chart's texts and print settings for the time of a print.
 class TChartPrintState {

@@ -16,9 +16,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,32 +72,62 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 // forecast's shares of the turnover (a column of unsigned percentages).
 QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
   if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
-    // The changes of amounts are relative, those of rates in points: the heading says both.
-    const QString units = u'\n' + shared::LanguageText(9451, "(% ou pt)");
-    if (col == 6) return QStringLiteral("Var. N-1 / N-2") + units;
-    if (col == 7) return QStringLiteral("Var. N / N-1") + units;
-    return {};
+    // Amounts change in per cent, ratios by their difference in their own unit: the heading says
+    // both, each part on its line so that both columns read alike.
+    const QString units = u'\n' + shared::LanguageText(9900, "(% ou écart)");
+    QString years;
+    if (col == 6) years = shared::LanguageText(9901, "Var. N-1 / N-2");
+    if (col == 7) years = shared::LanguageText(9902, "Var. N / N-1");
+    return years.isEmpty() ? QString() : years.replace(QStringLiteral(" / "), QStringLiteral("\n/ ")) + units;
   }
   for (int r = fromRow; r <= toRow; ++r) {
     const QString text = book.Text(sheet, r, col).trimmed();
     if (text.isEmpty()) continue;
-    return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? QStringLiteral("% CA") : QString();
+    return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? shared::LanguageText(9906, "% CA") : QString();
   }
   return {};
 }
 
-// The history's change of a rate between two years, in points ("+1,9 pt"), where the sheet's
-// change column (6: N-1 / N-2, 7: N / N-1) shows one; any other text as the sheet gives it.
+// The decimals a number format shows in its first section ("0.00;-0.00" gives 2).
+int FormatDecimals(const QString& format) {
+  const QString first = format.section(u';', 0, 0);
+  const qsizetype dot = first.indexOf(u'.');
+  if (dot < 0) return 0;
+  int n = 0;
+  for (qsizetype i = dot + 1; i < first.size() && (first[i] == u'0' || first[i] == u'#'); ++i) ++n;
+  return n;
+}
+
+// The history's change of a ratio between two years (change column 6: N-1 / N-2, 7: N / N-1) as
+// the difference of the two figures shown, in the ratio's unit: a rate in points ("+1,9 pt"), a
+// number of days in days ("+3 j"), a duration in years ("+0,20 an"), a plain ratio signed
+// ("+0,05"). An amount's relative change, and any other text, as the sheet gives it.
 QString HistoryChange(const TBook& book, int sheet, int row, int col, const QString& text) {
   if ((col != 6 && col != 7) || text.trimmed().isEmpty() || !SameName(book.SheetName(sheet), QStringLiteral("Historique"))) return text;
   const int after = col - 2, before = col - 3;
-  const auto rate = [&](int c) { return book.Text(sheet, row, c).trimmed().endsWith(u'%'); };
-  if (!rate(after) || !rate(before)) return text;
-  double points = (book.Number(sheet, row, after) - book.Number(sheet, row, before)) * 100;
-  if (std::abs(points) < 0.05) points = 0;
-  QString figure = QString::number(points, 'f', 1).replace(u'.', u',');
-  if (points > 0) figure.prepend(u'+');
-  return figure + QChar(0x00A0) + shared::LanguageText(9450, "pt");
+  // A ratio row shows its change in the format of its figures; an amount's change is a percentage.
+  const QString format = book.CellFormat(sheet, row, after).NumberFormat;
+  if (format.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 || book.CellFormat(sheet, row, col).NumberFormat != format ||
+      book.Text(sheet, row, after).trimmed().isEmpty() || book.Text(sheet, row, before).trimmed().isEmpty())
+    return text;
+  const bool rate = format.section(u';', 0, 0).contains(u'%');
+  const int decimals = FormatDecimals(format);
+  const double scale = std::pow(10.0, decimals) * (rate ? 100 : 1);
+  const double shown = std::round(book.Number(sheet, row, after) * scale) - std::round(book.Number(sheet, row, before) * scale);
+  const double change = shown / std::pow(10.0, decimals);
+  QString figure = QString::number(change, 'f', decimals).replace(u'.', u',');
+  if (shown > 0) figure.prepend(u'+');
+  if (shown == 0) figure.remove(u'-');
+  QString unit;
+  if (rate) unit = shared::LanguageText(9450, "pt");
+  else if (decimals == 0) unit = shared::LanguageText(9903, "j");
+  else {
+    // A duration in years says so at the end of its label: "(années)", "(Jahre)", "(years)".
+    static const QRegularExpression years(QStringLiteral("\\((années|ans|jahre|years)\\)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    if (book.Text(sheet, row, 1).contains(years))
+      unit = std::abs(change) < 2 ? shared::LanguageText(9904, "an") : shared::LanguageText(9905, "ans");
+  }
+  return unit.isEmpty() ? figure : figure + QChar(0x00A0) + unit;
 }
 
 // A sheet's heading row: a frozen row with its label and a value column filled (the years); the
@@ -235,12 +267,16 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   FTx.RichTextSelectPart(0);
   FTx.RichTextClear();
   page.AppliqueMarges(FTx);
-  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it.
+  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it;
+  // "{date}": the day's long date, both in the interface's language.
   richtext::TMiseEnPage parts = page;
   const QString closing = print::LastClosingOfDossier();
-  const QString year = closing.isEmpty() ? QString() : QStringLiteral("Exercice clos le ") + closing;
+  const QString year = closing.isEmpty() ? QString() : shared::LanguageText(7509, "Exercice clos le ") + closing;
+  const QLocale locale = shared::LanguageIndex() == 3 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::French, QLocale::France);
+  QString today = locale.toString(sources.Today, QLocale::LongFormat);
+  if (!today.isEmpty()) today[0] = today[0].toUpper();
   for (QString* part : {&parts.EnteteGauche, &parts.EnteteCentre, &parts.EnteteDroite, &parts.PiedGauche, &parts.PiedCentre, &parts.PiedDroite})
-    part->replace(QStringLiteral("{exercice}"), year);
+    part->replace(QStringLiteral("{exercice}"), year).replace(QStringLiteral("{date}"), today);
   parts.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
   FTx.Renderer().SetPdfInfo({sources.Dossier.isEmpty() ? QStringLiteral("Rapport") : sources.Dossier + QStringLiteral(" – Rapport"),
                              sources.Firm, QStringLiteral("Zelvane ") + app::GetVersionText()});
@@ -560,6 +596,15 @@ void TReportWriter::AppendSheet(TBook& book) {
                    : SameName(sheetName, QStringLiteral("Composantes")) ? shared::ckComponents
                                                                        : shared::ckGeneralFactors;
   leftOut.LeaveOut(print::TTable{kind, {sheet::TArea{1, 1, std::max(1, lastRow), std::max(1, lastCol)}}, 1});
+  // The imposed overall rating left at -1 (the rating computed) in every year is a setting, not a
+  // figure of the company.
+  if (kind == shared::ckGeneralFactors)
+    if (const int imposed = shared::FindCodeRow(&book, QStringLiteral("760600")); imposed > 0 && !book.RowHidden(imposed)) {
+      bool computed = true;
+      for (int c = 2; c <= lastCol && computed; ++c)
+        if (!book.ColHidden(c) && !book.Text(s, imposed, c).trimmed().isEmpty()) computed = book.Number(s, imposed, c) == -1;
+      if (computed) leftOut.Hide(imposed);
+    }
   const int total = VisibleColumnsWidth(book, 1, lastCol);
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table
@@ -575,6 +620,13 @@ void TReportWriter::AppendSheet(TBook& book) {
   // The heading: the first row of the frozen rows with its label and a value column filled (the years).
   THeading heading;
   heading.FirstRow = FRows.Count();
+  // The heading rows (the frozen ones) that show nothing leave no blank band above the table.
+  const auto blankHeading = [&](int r) {
+    if (r >= book.FixedRows()) return false;
+    for (int c = 1; c <= lastCol; ++c)
+      if (!book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty()) return false;
+    return true;
+  };
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
     if (book.RowHidden(r)) continue;
@@ -589,6 +641,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       state.TopPending = true;
       continue;
     }
+    if (blankHeading(r)) continue;
     if (r < lastRow && book.Text(s, r + 1, codeCol) == QLatin1String("-1")) state.BottomPending = true;
     if (code != previous) {
       previous = code;
@@ -616,7 +669,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       for (int i = r; i <= lastRow && planned < kRowsPerTable - 1; ++i) {
         if (book.RowHidden(i)) continue;
         const QString c = book.Text(s, i, codeCol);
-        if (c == QLatin1String("-1")) continue;
+        if (c == QLatin1String("-1") || (c != QLatin1String("SautDePage") && blankHeading(i))) continue;
         if (c != code) break;
         ++planned;
         if (!FComments.GetCommentaire(dossier::TZelvaneCommentaires::RowCode(&book, i), sheetName, bookName).isEmpty()) break;
@@ -991,12 +1044,29 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
     else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
     if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
-    // Left out as in the print; a sheet with nothing left under its title is not written.
+    // Left out as in the print; a sheet with no value left beside its labels (column B) is not
+    // written: its labels alone tell the client nothing.
     print::THiddenCells leftOut(book);
     leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
+    // Nor a check that passes (its red mark left empty) nor the summary mode's code, which the
+    // rule below it says in words: they speak to the model's maker.
+    const auto valueCell = [&](int c) { return !book.ColHidden(c) && c != countCol && c != startCol && c != controlCol; };
+    for (int r = 2; r <= lastRow; ++r) {
+      if (book.RowHidden(r)) continue;
+      bool mark = false, empty = true;
+      for (int c = 3; c <= lastCol && empty; ++c)
+        if (valueCell(c)) {
+          empty = book.Text(s, r, c).trimmed().isEmpty();
+          mark = mark || book.CellFormat(s, r, c).NumberFormat == QLatin1String("0;-0;");
+        }
+      if (mark && empty) leftOut.Hide(r);
+    }
+    if (sheetName == QStringLiteral("SynthèseValorisations"))
+      if (const int mode = shared::FindCodeRow(&book, QStringLiteral("90000")); mode > 0) leftOut.Hide(mode);
     bool shown = false;
     for (int r = 2; r <= lastRow && !shown; ++r)
-      for (int c = 2; c <= lastCol && !shown && !book.RowHidden(r); ++c) shown = !book.ColHidden(c) && !book.Text(s, r, c).trimmed().isEmpty();
+      for (int c = 3; c <= lastCol && !shown && !book.RowHidden(r); ++c)
+        shown = valueCell(c) && !book.Text(s, r, c).trimmed().isEmpty();
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     // The chapter starts a page; its short tables share pages.

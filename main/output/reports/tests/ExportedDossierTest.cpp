@@ -143,10 +143,12 @@ TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
         EXPECT_TRUE(page.contains(QStringLiteral("Page %1").arg(i + 1)));
         EXPECT_FALSE(page.contains(QFileInfo(c.File).completeBaseName()));
         for (const char* text : {"Variation N-1 / N-2 en colonnes", "Exercice renseigné", "Montants de l'historique (colonnes", "Mode de consolidation",
-                                 "IAS1-", "Associé 1", "Produit ou service 2"})
+                                 "IAS1-", "Associé 1", "Produit ou service 2", "vide quand elles conviennent", "par la colonne D"})
           EXPECT_FALSE(page.contains(QString::fromUtf8(text))) << text;
         if (c.Years < 3) EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(^|\\s)N-2(\\s|$)"))));
       }
+      // The summary's rule stays, said in words.
+      if (c.File == test::ExampleDossier()) EXPECT_TRUE(pages.join(u'\f').contains(QStringLiteral("Règle de la valeur retenue")));
       // Every headed page's figures under their column's heading, each column with figures.
       const test::TAlignment a = test::FiguresUnderHeadings(test::PdfBoxes(pdf));
       EXPECT_TRUE(a.Off.isEmpty()) << a.Off.size() << " of " << a.Figures << ": " << a.Off.mid(0, 12).join(QStringLiteral("; ")).toStdString();

@@ -19,6 +19,10 @@
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
+#include "platform/ini/Folders.h"
+#include "shared/LanguageLibrary.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QAbstractButton>
@@ -41,6 +45,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <algorithm>
+#include <cmath>
 
 #include <QDir>
 
@@ -130,6 +135,13 @@ QStringList LabelWordsMissing(forms::TFrmReport& report, const std::vector<std::
   return missing;
 }
 
+// The number of a book's sheet of that name; 0 when it has none.
+int SheetNamed(const sheet::TBook& book, const QString& name) {
+  for (int s = 1; s <= book.NumSheets(); ++s)
+    if (book.SheetName(s) == name) return s;
+  return 0;
+}
+
 class ReportExample : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { test::EnsureApp(); }
@@ -147,6 +159,10 @@ protected:
   static void SaveWholeReport(const char* example, forms::TFrmReport& report, const QString& pdf) {
     shared::ReleaseBooks();
     dossier::LoadDossierForTool(test::ExampleDossier(example), test::kProgramDir);
+    SaveLoadedReport(report, pdf);
+  }
+  // The whole report of the dossier loaded, every part ticked, saved as PDF.
+  static void SaveLoadedReport(forms::TFrmReport& report, const QString& pdf) {
     report.ArrangeChoices();
     ReportChoices().SelectAll();
     ASSERT_TRUE(report.GenerateAll());
@@ -159,6 +175,15 @@ protected:
     ReportChoices().Radio(TReportRadio::Historique);
     ASSERT_TRUE(report.GenerateAll());
     ReportChoices().SelectAll();
+  }
+  // The history alone saved as PDF, its text as pdftotext -layout reads it (no-break spaces as spaces).
+  void HistoryText(const QString& name, QString& text) {
+    forms::TFrmReport report;
+    GenerateHistory(report);
+    const QString pdf = Out.filePath(name);
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    text = PdfText(pdf);
+    text.replace(QChar(0x00A0), u' ');
   }
   test::TPrivateFolders Folders;
   QTemporaryDir Out;
@@ -281,12 +306,8 @@ TEST_F(ReportExample, HistoryPdfKeepsWordsWholeAndClearOfTheFooter) {
 // The history's change columns: a rate's change in points, an amount's in per cent, each column's
 // heading saying both; read from the PDF with pdftotext -layout.
 TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
-  forms::TFrmReport report;
-  GenerateHistory(report);
-  const QString pdf = Out.filePath(QStringLiteral("variations.pdf"));
-  ASSERT_TRUE(report.SaveDocument(pdf));
-  QString text = PdfText(pdf);
-  text.replace(QChar(0x00A0), u' ');
+  QString text;
+  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("variations.pdf"), text));
   const struct {
     const char *Label, *Changes;
   } rows[] = {
@@ -309,9 +330,180 @@ TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
   for (const QString& page : pages)
     if (page.contains(QStringLiteral("Exercice"))) {
       ++headed;
-      EXPECT_EQ(page.count(QStringLiteral("(% ou pt)")), 2) << page.left(600).toStdString();
+      EXPECT_EQ(page.count(QStringLiteral("(% ou écart)")), 2) << page.left(600).toStdString();
     }
   EXPECT_GT(headed, 5);
+}
+
+// With the last year's receivables, payables and loans changed, each ratio row's change is the
+// difference of the two figures the page shows, in the ratio's unit: points for a rate, days for a
+// delay, years for a repayment period, none for a plain ratio; an amount's change stays relative.
+TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  ASSERT_TRUE(history);
+  const int sheet = SheetNamed(*history, QStringLiteral("Historique"));
+  ASSERT_GT(sheet, 0);
+  history->SetSheet(sheet);
+  int changed = 0;
+  for (int r = 1; r <= history->LastRow(); ++r) {
+    const QString box = history->Text(sheet, r, 2).trimmed();
+    const double factor = box == QLatin1String("BX") ? 1.4 : box == QLatin1String("DX") ? 0.7 : box == QLatin1String("DU") ? 1.6 : 0;
+    if (factor == 0 || history->Number(sheet, r, 5) == 0) continue;
+    history->SetNumber(sheet, r, 5, history->Number(sheet, r, 5) * factor);
+    ++changed;
+  }
+  ASSERT_EQ(changed, 3);
+  history->Recalc();
+  QString text;
+  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("ratios.pdf"), text));
+  const struct {
+    const char *Label, *Unit;
+    bool Rate;
+  } rows[] = {
+      {"Capitaux propres / total du bilan", "pt", true},
+      {"Rentabilité des capitaux propres d'ouverture", "pt", true},
+      {"Endettement financier / capitaux propres", "", false},
+      {"Actif circulant / dettes à un an au plus", "", false},
+      {"Dettes financières / CAF sur douze mois (années)", "an", false},
+      {"Crédit clients (jours de CA TTC)", "j", false},
+      {"Crédit fournisseurs (jours d'achats TTC)", "j", false},
+      {"BFR en jours de chiffre d'affaires", "j", false},
+  };
+  static const QRegularExpression change(QStringLiteral("^([-+]?)(\\d+(?:,\\d+)?) ?(pt|j|ans?)?$"));
+  const auto number = [](QString figure) { return figure.remove(u'%').replace(u',', u'.').toDouble(); };
+  QSet<QString> movedUnits;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Label);
+    const QRegularExpressionMatch line =
+        QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +([^\\n]*)\\n")).match(text);
+    ASSERT_TRUE(line.hasMatch());
+    const QStringList cells = line.captured(1).trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
+    ASSERT_EQ(cells.size(), 5) << line.captured(1).toStdString();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[i].endsWith(u'%'), r.Rate) << cells[i].toStdString();
+    for (int i = 0; i < 2; ++i) {
+      const QRegularExpressionMatch m = change.match(cells[3 + i]);
+      ASSERT_TRUE(m.hasMatch()) << cells[3 + i].toStdString();
+      const int decimals = int(cells[i + 1].section(u',', 1).remove(u'%').size());
+      const double expected = number(cells[i + 1]) - number(cells[i]);
+      const double shown = (m.captured(1) == u'-' ? -1 : 1) * number(m.captured(2));
+      EXPECT_NEAR(shown, expected, 0.5 * std::pow(10.0, -decimals)) << cells[3 + i].toStdString();
+      EXPECT_EQ(m.captured(2).section(u',', 1).size(), decimals) << cells[3 + i].toStdString();
+      // A sign before every change but none.
+      EXPECT_EQ(m.captured(1).isEmpty(), std::abs(shown) < 1e-9) << cells[3 + i].toStdString();
+      EXPECT_EQ(m.captured(3).left(2), QString::fromUtf8(r.Unit)) << cells[3 + i].toStdString();
+      if (std::abs(shown) > 1e-9) movedUnits.insert(QString::fromUtf8(r.Unit));
+    }
+  }
+  // The changed figures moved a ratio of each unit.
+  EXPECT_EQ(movedUnits, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
+  // An amount's change stays relative.
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *Chiffre d'affaires net +1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1% *\\n"))));
+}
+
+// With the interface and the dossier German, the whole report of each example says its headings
+// in German: the change columns, the shares of the turnover, the page header and footer.
+TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
+  struct TGerman {
+    TGerman() {
+      ini::SetProgramFolder(test::kProgramDir);
+      shared::SetLanguageIndex(3);
+      shared::LoadLanguageLibrary(3);
+      ui::SetPlatformLanguage(3);
+    }
+    ~TGerman() {
+      shared::SetLanguageIndex(1);
+      shared::LoadLanguageLibrary(1);
+      ui::SetPlatformLanguage(1);
+      ini::SetProgramFolder(QString());
+    }
+  } german;
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    forms::TFrmReport report;
+    const QString pdf = Out.filePath(QStringLiteral("%1-de.pdf").arg(QString::fromUtf8(example)));
+    ASSERT_NO_FATAL_FAILURE(SaveWholeReport(example, report, pdf));
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+      QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
+    const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 3);
+    // A letter German never writes or a word only French writes, the company's name taken out
+    // (the forms' two-letter box codes are codes, not words).
+    static const QRegularExpression accents(QStringLiteral("[éèêëàâçùûôîïœÉÈÊÀÇÔ]"));
+    static const QRegularExpression words(
+        QStringLiteral("\\b(le|la|les|du|au|et|ou|pour|sur|par|écart|var|clos|exercice|CA|pt|lundi|mardi|mercredi|jeudi|vendredi|samedi|dimanche|"
+                       "janvier|février|mars|avril|mai|juin|juillet|août|septembre|octobre|novembre|décembre|[ldq]'\\w+)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression codes(QStringLiteral("\\b[A-Z0-9]{2}\\b"));
+    QStringList french;
+    int headed = 0;
+    for (const QString& page : pages) {
+      if (page.contains(QStringLiteral("Veränd."))) ++headed;
+      for (QString line : page.split(u'\n')) {
+        line.remove(QStringLiteral("Ateliers Vellorin SAS")).replace(codes, QStringLiteral(" "));
+        if (line.contains(accents) || line.contains(words)) french << line.simplified();
+      }
+    }
+    EXPECT_TRUE(french.isEmpty()) << french.mid(0, 20).join(u'\n').toStdString();
+    // The history's change columns are headed on its pages, the date and page number in German.
+    EXPECT_GT(headed, 2);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("Geschäftsjahr endend am")));
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("(% bzw. Diff.)")));
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("Dezember")));
+  }
+}
+
+// The history's first page: its title, the years and the "Exercice" heading stand together, the
+// sheet's empty heading rows leaving no blank band between them.
+TEST_F(ReportExample, HistoryHeadingLeavesNoBlankBand) {
+  for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
+    SCOPED_TRACE(example);
+    shared::ReleaseBooks();
+    dossier::LoadDossierForTool(test::ExampleDossier(example), test::kProgramDir);
+    forms::TFrmReport report;
+    GenerateHistory(report);
+    const QString pdf = Out.filePath(QStringLiteral("heading.pdf"));
+    ASSERT_TRUE(report.SaveDocument(pdf));
+    const std::vector<std::vector<TPdfWord>> pages = PdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    // The first word of a text below a height (the page header also says "Exercice").
+    const auto word = [&](const char* text, double below) {
+      const auto it = std::find_if(pages.front().begin(), pages.front().end(),
+                                   [&](const TPdfWord& w) { return w.Text == QString::fromUtf8(text) && w.Top > below; });
+      return it == pages.front().end() ? TPdfWord{} : *it;
+    };
+    const TPdfWord title = word("HISTORIQUE", 0), exercice = word("Exercice", title.Bottom), closing = word("clôture", title.Bottom);
+    ASSERT_FALSE(title.Text.isEmpty());
+    ASSERT_FALSE(exercice.Text.isEmpty());
+    ASSERT_FALSE(closing.Text.isEmpty());
+    const double line = title.Bottom - title.Top;
+    // Between the title and the heading, the row of the years' ranks only.
+    EXPECT_LT(exercice.Top - title.Bottom, 3 * line) << title.Bottom << " " << exercice.Top;
+    // Between the heading and the first row, the heading's own lines (the change columns' three).
+    EXPECT_LT(closing.Top - exercice.Bottom, 5 * line) << exercice.Bottom << " " << closing.Top;
+  }
+}
+
+// The general factors' imposed rating: left out while it stays at -1 (the rating computed), written
+// once a year imposes one.
+TEST_F(ReportExample, ImposedRatingWrittenOnlyWhenImposed) {
+  const shared::TBookRef decision = shared::GetBookByIndex(shared::biDecision);
+  ASSERT_TRUE(decision);
+  const int sheet = SheetNamed(*decision, QStringLiteral("Fact généraux"));
+  ASSERT_GT(sheet, 0);
+  for (const double rating : {-1.0, 7.0}) {
+    SCOPED_TRACE(rating);
+    decision->SetSheet(sheet);
+    const int row = shared::FindCodeRow(decision.get(), QStringLiteral("760600"));
+    ASSERT_GT(row, 0);
+    decision->SetNumber(sheet, row, 3, rating);
+    decision->Recalc();
+    forms::TFrmReport report;
+    const QString pdf = Out.filePath(QStringLiteral("imposed.pdf"));
+    ASSERT_NO_FATAL_FAILURE(SaveLoadedReport(report, pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("FACTEURS GÉNÉRAUX")));
+    EXPECT_EQ(text.contains(QStringLiteral("Note globale imposée")), rating != -1);
+  }
 }
 
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
@@ -331,6 +523,18 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
     for (std::size_t p = 0; p < pages.size(); ++p)
       if (pages[p].empty()) empty.push_back(int(p) + 1);
     EXPECT_EQ(empty, std::vector<int>{}) << pages.size() << " pages";
+    // Nor a page of labels alone (a valuation sheet whose values are all empty): each page's body,
+    // between its header and its footer, holds a figure.
+    const QStringList texts = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    std::vector<int> labelsOnly;
+    static const QRegularExpression figure(QStringLiteral("(^|\\s)[-+(]?\\d[\\d \u00A0]*(,\\d+)?(%|\\))?(\\s|$)"));
+    for (int p = 0; p < int(texts.size()); ++p) {
+      QStringList body;
+      for (const QString& line : texts[p].split(u'\n'))
+        if (!line.contains(QStringLiteral("Exercice clos le")) && !line.contains(QRegularExpression(QStringLiteral("Page \\d+\\s*$")))) body << line;
+      if (!body.join(u'\n').contains(figure)) labelsOnly.push_back(p + 1);
+    }
+    EXPECT_EQ(labelsOnly, std::vector<int>{}) << pages.size() << " pages";
     if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
       QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
   }
