@@ -583,9 +583,14 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
          shared::Modules().ValuationModule = shared::Modules().HistoryModule = true;
          app::TEvalDefs eval;
          app::TIFRSDefs ifrs;
+         eval.resize(520, 600);
+         eval.show();
+         ifrs.show();
+         QApplication::processEvents();
          Grab(eval);
-         Grab(ifrs);
          shared::Modules().ValuationModule = shared::Modules().HistoryModule = false;
+         EXPECT_GT(eval.RichText->Document().TextLength(), 1000);
+         EXPECT_GT(ifrs.RichText->Document().TextLength(), 1000);
          QSet<QString> texts;
          for (const QString& t : Readable(eval.RichText->Document().Text() + u'\n' + ifrs.RichText->Document().Text())) texts.insert(t);
          return texts;
