@@ -578,7 +578,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
       {"valuation definitions pane", Window<app::TEvalDefs>()},
-      {"valuation definitions text",
+      {"definition and explanation texts",
        [] {
          shared::Modules().ValuationModule = shared::Modules().HistoryModule = true;
          app::TEvalDefs eval;
@@ -592,7 +592,12 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
          EXPECT_GT(eval.RichText->Document().TextLength(), 1000);
          EXPECT_GT(ifrs.RichText->Document().TextLength(), 1000);
          QSet<QString> texts;
-         for (const QString& t : Readable(eval.RichText->Document().Text() + u'\n' + ifrs.RichText->Document().Text())) texts.insert(t);
+         // The method update's explanations too.
+         analysis::forms::TPreconisRTF explanations;
+         EXPECT_GT(explanations.RichText->Document().TextLength(), 1000);
+         for (const QString& t : Readable(eval.RichText->Document().Text() + u'\n' + ifrs.RichText->Document().Text() + u'\n' +
+                                          explanations.RichText->Document().Text()))
+           texts.insert(t);
          return texts;
        }},
       {"comment-insertion window",
