@@ -1,6 +1,7 @@
 #include "shared/LanguageLibrary.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +109,8 @@ void SetLanguageIndex(int index) { gLanguageIndex = index; }
 
 bool LoadLanguageLibrary(int languageIndex) {
   gLanguageIndex = gLibraryIndex = languageIndex;
+  // The platform libraries' messages speak the library's language too.
+  text::SetTextSource([](int id, const QString& french) { return LanguageText(id, french); });
   return MainLibrary().LoadIndex(ini::ProgramFolder(), languageIndex);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ini/Folders.h"
 #include "shared/XmlFile.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,8 @@
 namespace zelvane::analysis {
 
 namespace {
-const QString kEmptyName = QStringLiteral("Veuillez spécifer un nom pour ce commentaire.");
-const QString kOtherName = QStringLiteral("Veuillez spécifer un autre nom pour ce commentaire.");
+QString EmptyName() { return shared::LanguageText(9463, "Veuillez spécifer un nom pour ce commentaire."); }
+QString OtherName() { return shared::LanguageText(9464, "Veuillez spécifer un autre nom pour ce commentaire."); }
 
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;
@@ -34,7 +35,7 @@ bool TCommentLibrary::Load(QString* error) {
   const pugi::xml_node root = shared::LoadXmlFile(doc, FPath, why) ? doc.child("Commentaires") : pugi::xml_node();
   if (!root) {
     FDamaged = true;
-    return Fail(error, why.isEmpty() ? QStringLiteral("%1 : ce n'est pas une bibliothèque de commentaires.").arg(QFileInfo(FPath).fileName())
+    return Fail(error, why.isEmpty() ? shared::LanguageText(9465, "%1 : ce n'est pas une bibliothèque de commentaires.").arg(QFileInfo(FPath).fileName())
                                      : why);
   }
   for (const pugi::xml_node& c : root.children("Commentaire")) {
@@ -98,8 +99,8 @@ bool TCommentLibrary::Write(QString* error) {
 }
 
 bool TCommentLibrary::Add(const QString& id, const QString& rtf, QString* error) {
-  if (id.isEmpty()) return Fail(error, kEmptyName);
-  if (IndexOf(id) >= 0) return Fail(error, kOtherName);
+  if (id.isEmpty()) return Fail(error, EmptyName());
+  if (IndexOf(id) >= 0) return Fail(error, OtherName());
   FEntries.push_back({id, int(FEntries.size()), rtf.isEmpty() ? QStringLiteral(" ") : rtf});
   Renumber();
   return Write(error);
@@ -124,8 +125,8 @@ bool TCommentLibrary::Rename(const QString& from, const QString& to, QString* er
   const int i = IndexOf(from);
   if (i < 0) return false;
   if (to == from) return true;
-  if (to.isEmpty()) return Fail(error, kEmptyName);
-  if (IndexOf(to) >= 0) return Fail(error, kOtherName);
+  if (to.isEmpty()) return Fail(error, EmptyName());
+  if (IndexOf(to) >= 0) return Fail(error, OtherName());
   FEntries[size_t(i)].Id = to;
   return Write(error);
 }

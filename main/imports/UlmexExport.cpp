@@ -1,6 +1,7 @@
 #include "main/imports/UlmexExport.h"
 #include "platform/text/Encoding.h"
 #include "main/imports/XmlLimits.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDate>
 #include <QDir>
@@ -40,7 +41,7 @@ QByteArray Utf8Text(const QByteArray& data, const QString& name, QString& notice
   static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
   const QRegularExpressionMatch m = declared.match(QString::fromLatin1(data.left(256)));
   if (m.hasMatch() && m.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) return data;
-  notice = QStringLiteral("Le fichier %1 se déclare en UTF-8 mais n'est pas écrit en UTF-8 : il a été lu en Latin-1 (Windows-1252).").arg(name);
+  notice = shared::LanguageText(9475, "Le fichier %1 se déclare en UTF-8 mais n'est pas écrit en UTF-8 : il a été lu en Latin-1 (Windows-1252).").arg(name);
   return text::Windows1252ToUnicode(data).toUtf8();
 }
 
@@ -49,25 +50,25 @@ QByteArray Utf8Text(const QByteArray& data, const QString& name, QString& notice
 TUlmexExport TUlmexExport::Read(const QString& path) {
   QFile f(path);
   const QString name = QDir::toNativeSeparators(path);
-  if (!f.open(QIODevice::ReadOnly)) throw EUlmexError(QStringLiteral("Impossible d'ouvrir le fichier ") + name);
-  if (f.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
+  if (!f.open(QIODevice::ReadOnly)) throw EUlmexError(shared::LanguageText(9476, "Impossible d'ouvrir le fichier ") + name);
+  if (f.size() > kMaxBytes) throw EUlmexError(shared::LanguageText(9477, "Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
   return Parse(f.read(kMaxBytes + 1), name);
 }
 
 TUlmexExport TUlmexExport::Parse(const QByteArray& data, const QString& name) {
-  if (data.size() > kMaxBytes) throw EUlmexError(QStringLiteral("Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
+  if (data.size() > kMaxBytes) throw EUlmexError(shared::LanguageText(9477, "Le fichier %1 est trop volumineux (plus de 64 Mo)").arg(name));
   auto document = std::make_shared<TDocument>();
   pugi::xml_document& doc = document->Document;
   QString notice;
   const TXmlLoad loaded = LoadLimitedXml(doc, Utf8Text(data, name, notice), kMaxBytes, kMaxDepth);
   if (loaded.Fault == TXmlFault::Unreadable)
-    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export XML lisible (%2)").arg(name, loaded.Detail));
-  if (loaded.Fault == TXmlFault::TooDeep) throw EUlmexError(QStringLiteral("Le fichier %1 est imbriqué trop profondément").arg(name));
+    throw EUlmexError(shared::LanguageText(9478, "Le fichier %1 n'est pas un export XML lisible (%2)").arg(name, loaded.Detail));
+  if (loaded.Fault == TXmlFault::TooDeep) throw EUlmexError(shared::LanguageText(9479, "Le fichier %1 est imbriqué trop profondément").arg(name));
   if (loaded.Fault == TXmlFault::DeclaresEntities)
-    throw EUlmexError(QStringLiteral("Le fichier %1 est refusé : son DOCTYPE déclare des entités. Aucune entreprise n'est chargée.").arg(name));
+    throw EUlmexError(shared::LanguageText(9480, "Le fichier %1 est refusé : son DOCTYPE déclare des entités. Aucune entreprise n'est chargée.").arg(name));
   const pugi::xml_node root = doc.document_element();
   if (std::string_view(root.name()) != "TRANSFERED_DATA")
-    throw EUlmexError(QStringLiteral("Le fichier %1 n'est pas un export de la base internationale").arg(name));
+    throw EUlmexError(shared::LanguageText(9481, "Le fichier %1 n'est pas un export de la base internationale").arg(name));
   TUlmexExport out;
   out.FNotice = notice;
   for (pugi::xml_node r = root.child("RECORD"); r; r = r.next_sibling("RECORD")) {

@@ -94,7 +94,7 @@ void TZelvaneHistPrev::CreateDefinitionWindow(int kind) {
       FEvalDefs->MainZoom = [this] { return FZoom; };
       FEvalDefs->KeySource = [place] {
         const auto [book, view] = place(shared::ckValuation);
-        return book && view ? ValuationDefinitionKey(*book, view->Sheet(), view->Row()) : QString();
+        return book && view ? ValuationDefinitionKey(*book, view->Sheet(), view->Row(), shared::LanguageIndex()) : QString();
       };
       FEvalDefs->RestorePane = [this] {
         if (FRzSizePanel2->HotSpotClosed()) FRzSizePanel2->RestoreHotSpot();

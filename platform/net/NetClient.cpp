@@ -1,5 +1,7 @@
 #include "platform/net/NetClient.h"
 
+#include "platform/text/PlatformTexts.h"
+
 #include <QUrl>
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -123,38 +125,38 @@ TSmtpSecurity SmtpSecurityOf(const QString& choice) {
 }
 
 QString ClearTextMailWarning(const QString& host) {
-  return QStringLiteral("Attention : le serveur de messagerie %1 est choisi sans chiffrement dans les paramètres ; le message et "
-                        "sa pièce jointe partent en clair.").arg(host);
+  return text::PlatformText(9530, "Attention : le serveur de messagerie %1 est choisi sans chiffrement dans les paramètres ; le message et "
+                                 "sa pièce jointe partent en clair.").arg(host);
 }
 
 TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) {
   TNetResult result;
   if (!IsPlainHost(settings.Host) || settings.Port <= 0 || settings.Port > 65535) {
-    result.Error = QStringLiteral("Serveur de messagerie invalide : %1:%2").arg(settings.Host).arg(settings.Port);
+    result.Error = text::PlatformText(9531, "Serveur de messagerie invalide : %1:%2").arg(settings.Host).arg(settings.Port);
     return result;
   }
   if (!IsPlainAddress(message.From)) {
-    result.Error = QStringLiteral("Adresse d'expéditeur invalide : %1").arg(message.From);
+    result.Error = text::PlatformText(9532, "Adresse d'expéditeur invalide : %1").arg(message.From);
     return result;
   }
   if (message.To.isEmpty()) {
-    result.Error = QStringLiteral("Aucun destinataire");
+    result.Error = text::PlatformText(9533, "Aucun destinataire");
     return result;
   }
   if (!settings.User.isEmpty() && settings.Security == TSmtpSecurity::None) {
-    result.Error = QStringLiteral("L'identification au serveur de messagerie demande une connexion chiffrée (STARTTLS ou SSL/TLS)");
+    result.Error = text::PlatformText(9534, "L'identification au serveur de messagerie demande une connexion chiffrée (STARTTLS ou SSL/TLS)");
     return result;
   }
   const TCurlApi* api = Curl();
   TCurl curl(api ? api->EasyInit() : nullptr);
   if (!curl) {
-    result.Error = QStringLiteral("libcurl indisponible");
+    result.Error = text::PlatformText(9535, "libcurl indisponible");
     return result;
   }
   TList recipients;
   for (const QString& to : message.To + message.Cc) {
     if (!IsPlainAddress(to)) {
-      result.Error = QStringLiteral("Adresse de destinataire invalide : %1").arg(to);
+      result.Error = text::PlatformText(9536, "Adresse de destinataire invalide : %1").arg(to);
       return result;
     }
     recipients.reset(api->ListAppend(recipients.release(), ('<' + to + '>').toUtf8().constData()));
@@ -209,17 +211,17 @@ THttpResponse HttpPost(const THttpRequest& request) {
   const QUrl url(request.Url, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-    response.Error = QStringLiteral("Adresse invalide : %1").arg(request.Url);
+    response.Error = text::PlatformText(9537, "Adresse invalide : %1").arg(request.Url);
     return response;
   }
   if (request.Proxy && (!IsPlainHost(request.Proxy->Host) || request.Proxy->Port <= 0 || request.Proxy->Port > 65535)) {
-    response.Error = QStringLiteral("Proxy invalide : %1:%2").arg(request.Proxy->Host).arg(request.Proxy->Port);
+    response.Error = text::PlatformText(9538, "Proxy invalide : %1:%2").arg(request.Proxy->Host).arg(request.Proxy->Port);
     return response;
   }
   const TCurlApi* api = Curl();
   TCurl curl(api ? api->EasyInit() : nullptr);
   if (!curl) {
-    response.Error = QStringLiteral("libcurl indisponible");
+    response.Error = text::PlatformText(9535, "libcurl indisponible");
     return response;
   }
   const QByteArray urlBytes = url.toEncoded();
@@ -269,10 +271,10 @@ THttpResponse HttpPost(const THttpRequest& request) {
   const CURLcode code = api->Perform(c);
   api->GetInfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
   response.Ok = code == CURLE_OK && response.Status >= 200 && response.Status < 300;
-  if (capped.Over) response.Error = QStringLiteral("Réponse trop volumineuse (plus de %1 octets)").arg(request.MaxResponseBytes);
+  if (capped.Over) response.Error = text::PlatformText(9539, "Réponse trop volumineuse (plus de %1 octets)").arg(request.MaxResponseBytes);
   else if (code != CURLE_OK) response.Error = CurlError(code, error);
-  else if (response.Status == 407) response.Error = QStringLiteral("Le proxy refuse l'authentification (réponse HTTP 407)");
-  else if (!response.Ok) response.Error = QStringLiteral("Réponse HTTP %1").arg(response.Status);
+  else if (response.Status == 407) response.Error = text::PlatformText(9540, "Le proxy refuse l'authentification (réponse HTTP 407)");
+  else if (!response.Ok) response.Error = text::PlatformText(9541, "Réponse HTTP %1").arg(response.Status);
   return response;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QLocale>
 #include <cmath>
@@ -65,8 +66,8 @@ namespace {
 
 QString MarginMessage(int top, int bottom) {
   auto dehors = [](int twips) { return twips < 963 || twips > 2835; };
-  if (dehors(top)) return QStringLiteral("veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
-  if (dehors(bottom)) return QStringLiteral("veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
+  if (dehors(top)) return text::PlatformText(9561, "veuillez rentrer une valeur de marge supérieure comprise entre 1,7 et 5 cm");
+  if (dehors(bottom)) return text::PlatformText(9562, "veuillez rentrer une valeur de marge inférieure comprise entre 1,7 et 5 cm");
   return {};
 }
 
@@ -159,11 +160,11 @@ QString TMiseEnPage::VerifMarge(TRichTextDocument& tx, int resolution, int offse
   auto cm = [](int mm) { return text::FloatToStr(mm / 10.0); };
   tx.RichTextSelectPart(1);
   if (int(std::lround(tx.RichTextPartDistance(1) / 56.7)) < b)
-    message += QStringLiteral("Marge du haut trop petite\r\nVous devriez spécifier une marge minimum de ") +
+    message += text::PlatformText(9563, "Marge du haut trop petite\r\nVous devriez spécifier une marge minimum de ") +
                cm(int(std::lround(tx.FontSize() * 40 / 56.7)) + b + 5) + QStringLiteral(" cm\r\n");
   tx.RichTextSelectPart(4);
   if (int(std::lround(tx.RichTextPartDistance(4) / 56.7)) < g)
-    message += QStringLiteral("Marge du bas trop petite\r\nVous devriez spécifier une marge minimum de ") +
+    message += text::PlatformText(9564, "Marge du bas trop petite\r\nVous devriez spécifier une marge minimum de ") +
                cm(int(std::lround(tx.FontSize() * 60 / 56.7)) + g + 5) + QStringLiteral(" cm\r\n");
   tx.RichTextSelectPart(0);
   return message;

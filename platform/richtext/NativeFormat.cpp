@@ -2,6 +2,7 @@
 
 #include "platform/richtext/RichTextTypes.h"
 #include "platform/richtext/TextFormats.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -339,7 +340,7 @@ QByteArray TNativeFormat::Save(const TDocumentParts& parts) {
 
 bool TNativeFormat::Load(const QByteArray& data, const TDocumentParts& parts, QString& error) {
   if (!LooksNative(data)) {
-    error = QStringLiteral("The data is not a document of this program.");
+    error = text::PlatformText(9558, "The data is not a document of this program.");
     return false;
   }
   // A first pass into scratch texts checks the whole file before the document changes.
@@ -348,7 +349,7 @@ bool TNativeFormat::Load(const QByteArray& data, const TDocumentParts& parts, QS
     QTextDocument* scratch[3] = {&a, &b, &c};
     TPageSetup page;
     if (!LoadInto(data, scratch, page)) {
-      error = QStringLiteral("The document is damaged.");
+      error = text::PlatformText(9559, "The document is damaged.");
       return false;
     }
   }

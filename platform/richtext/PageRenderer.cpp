@@ -2,6 +2,7 @@
 
 #include "platform/richtext/RichTextTypes.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -171,6 +172,8 @@ void TPageRenderer::PaintPageOnDevice(QPainter& painter, int page) const {
 
 namespace {
 
+QString PdfNotStarted() { return text::PlatformText(9560, "The PDF file cannot be started."); }
+
 // A PDF text string: UTF-16 with its byte-order mark, in hexadecimal.
 QByteArray PdfText(const QString& text) {
   QByteArray hex = "<FEFF";
@@ -229,7 +232,7 @@ bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
     pdf.setResolution(1200);
     QPainter painter;
     if (!painter.begin(&pdf)) {
-      *reason = QStringLiteral("The PDF file cannot be started.");
+      *reason = PdfNotStarted();
       return false;
     }
     const int pages = PageCount();
@@ -248,7 +251,7 @@ bool TPageRenderer::WritePdf(const QString& file, QString& error) const {
     return out.write(bytes) == bytes.size() && out.error() == QFileDevice::NoError;
   }, &why);
   if (!written) {
-    error = why.startsWith(QLatin1String("The PDF")) ? why : QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, why);
+    error = why == PdfNotStarted() ? why : text::PlatformText(9552, "The file \"%1\" cannot be written: %2").arg(file, why);
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include "platform/richtext/SuspendedLayout.h"
 #include "platform/richtext/TextFormats.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -769,7 +770,7 @@ void TRichTextDocument::Redo() {
 void TRichTextDocument::RichTextInsertPicture(const QString& file, int position, int scaleX, int scaleY) {
   QImage image;
   if (!image.load(file)) {
-    const QString text = QStringLiteral("The picture \"%1\" cannot be read.").arg(file);
+    const QString text = text::PlatformText(9555, "The picture \"%1\" cannot be read.").arg(file);
     ReportError(1, text);
     throw ERichTextError(text.toStdString());
   }

@@ -5,6 +5,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -62,7 +63,7 @@ bool TRichTextDocument::RichTextLoadFromMemory(const QByteArray& data) {
     if (ok && (!FDocs[1]->isEmpty() || !FDocs[2]->isEmpty()))
       FPage.HeaderFooter |= (FDocs[1]->isEmpty() ? 0 : hfHeader) | (FDocs[2]->isEmpty() ? 0 : hfFooter);
   } else {
-    error = QStringLiteral("The data is not a document that can be read.");
+    error = text::PlatformText(9550, "The data is not a document that can be read.");
   }
   for (int i = 0; i < 3; ++i) {
     FDocs[i]->setDocumentMargin(0);
@@ -114,12 +115,12 @@ bool TRichTextDocument::RichTextSaveFile(const QString& file, int format) {
     break;
   }
   default:
-    ReportError(4, QStringLiteral("Unknown file format %1.").arg(format));
+    ReportError(4, text::PlatformText(9551, "Unknown file format %1.").arg(format));
     return false;
   }
   QString why;
   if (!text::WriteFileAtomic(file, data, &why)) {
-    ReportError(3, QStringLiteral("The file \"%1\" cannot be written: %2").arg(file, why));
+    ReportError(3, text::PlatformText(9552, "The file \"%1\" cannot be written: %2").arg(file, why));
     return false;
   }
   return true;
@@ -128,7 +129,7 @@ bool TRichTextDocument::RichTextSaveFile(const QString& file, int format) {
 bool TRichTextDocument::RichTextLoadFile(const QString& file, int format) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) {
-    ReportError(2, QStringLiteral("The file \"%1\" cannot be read: %2").arg(file, in.errorString()));
+    ReportError(2, text::PlatformText(9553, "The file \"%1\" cannot be read: %2").arg(file, in.errorString()));
     return false;
   }
   const QByteArray data = in.readAll();
@@ -138,7 +139,7 @@ bool TRichTextDocument::RichTextLoadFile(const QString& file, int format) {
     return true;
   }
   if (!RichTextLoadFromMemory(data)) {
-    ReportError(2, QStringLiteral("The file \"%1\" cannot be read: %2").arg(file, FLastError));
+    ReportError(2, text::PlatformText(9553, "The file \"%1\" cannot be read: %2").arg(file, FLastError));
     return false;
   }
   return true;
@@ -154,7 +155,7 @@ bool TRichTextDocument::Print(QPrinter& printer, int fromPage, int toPage) {
   printer.setPageSize(QPageSize(QSizeF(FPage.Width / 1440.0, FPage.Height / 1440.0), QPageSize::Inch));
   QPainter painter;
   if (!painter.begin(&printer)) {
-    ReportError(5, QStringLiteral("The printer cannot be started."));
+    ReportError(5, text::PlatformText(9554, "The printer cannot be started."));
     return false;
   }
   QPainter* previous = FPrintDevice;

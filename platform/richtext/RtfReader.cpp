@@ -2,6 +2,7 @@
 
 #include "platform/richtext/TextFormats.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -987,10 +988,10 @@ bool TRtfReader::LooksLikeRtf(const QByteArray& bytes) {
 TRtfReader::TResult TRtfReader::Read(const QByteArray& rtf, const TDocumentParts& parts) {
   TResult result;
   if (!parts.Main)
-    return {false, QStringLiteral("No document to read into.")};
+    return {false, text::PlatformText(9556, "No document to read into.")};
   if (!LooksLikeRtf(rtf)) {
     result.Ok = false;
-    result.Error = QStringLiteral("The data is not in RTF format.");
+    result.Error = text::PlatformText(9557, "The data is not in RTF format.");
     return result;
   }
   TParser parser(rtf, parts);

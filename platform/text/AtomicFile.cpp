@@ -1,5 +1,7 @@
 #include "platform/text/AtomicFile.h"
+
 #include "platform/text/FileRead.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,43 +48,43 @@ QString KnownErrnoText(int error) {
   switch (error) {
   case ENOSPC:
   case EDQUOT:
-    return QStringLiteral("disque plein");
+    return PlatformText(9500, "disque plein");
   case EACCES:
   case EPERM:
-    return QStringLiteral("accès refusé");
+    return PlatformText(9501, "accès refusé");
   case EROFS:
-    return QStringLiteral("dossier en lecture seule");
+    return PlatformText(9502, "dossier en lecture seule");
   default:
     return QString();
   }
 }
 
 QString NewFileErrnoText(int error, const QString& file) {
-  if (error == ENOENT && QFileInfo(QFileInfo(file).absolutePath()).isDir()) return QStringLiteral("le dossier n'accepte pas de nouveau fichier");
+  if (error == ENOENT && QFileInfo(QFileInfo(file).absolutePath()).isDir()) return PlatformText(9503, "le dossier n'accepte pas de nouveau fichier");
   return ErrnoText(error);
 }
 
 QString ErrnoText(int error) {
   if (const QString known = KnownErrnoText(error); !known.isEmpty()) return known;
   switch (error) {
-  case ENOENT: return QStringLiteral("dossier introuvable");
-  case ENOTDIR: return QStringLiteral("un élément du chemin n'est pas un dossier");
-  case ENAMETOOLONG: return QStringLiteral("nom trop long");
-  case EEXIST: return QStringLiteral("le fichier existe déjà");
-  case EIO: return QStringLiteral("erreur de lecture ou d'écriture du disque");
-  case EISDIR: return QStringLiteral("c'est un dossier");
-  case ELOOP: return QStringLiteral("trop de liens symboliques en chaîne");
+  case ENOENT: return PlatformText(9504, "dossier introuvable");
+  case ENOTDIR: return PlatformText(9505, "un élément du chemin n'est pas un dossier");
+  case ENAMETOOLONG: return PlatformText(9506, "nom trop long");
+  case EEXIST: return PlatformText(9507, "le fichier existe déjà");
+  case EIO: return PlatformText(9508, "erreur de lecture ou d'écriture du disque");
+  case EISDIR: return PlatformText(9509, "c'est un dossier");
+  case ELOOP: return PlatformText(9510, "trop de liens symboliques en chaîne");
   case EMFILE:
-  case ENFILE: return QStringLiteral("trop de fichiers ouverts");
+  case ENFILE: return PlatformText(9511, "trop de fichiers ouverts");
   case EBUSY:
-  case ETXTBSY: return QStringLiteral("fichier occupé");
-  case EFBIG: return QStringLiteral("fichier trop volumineux");
-  case ENOTEMPTY: return QStringLiteral("dossier non vide");
-  case EXDEV: return QStringLiteral("autre système de fichiers");
-  case ENOMEM: return QStringLiteral("mémoire insuffisante");
+  case ETXTBSY: return PlatformText(9512, "fichier occupé");
+  case EFBIG: return PlatformText(9513, "fichier trop volumineux");
+  case ENOTEMPTY: return PlatformText(9514, "dossier non vide");
+  case EXDEV: return PlatformText(9515, "autre système de fichiers");
+  case ENOMEM: return PlatformText(9516, "mémoire insuffisante");
   case ENXIO:
-  case ENODEV: return QStringLiteral("périphérique absent");
-  default: return QStringLiteral("erreur système n° %1").arg(error);
+  case ENODEV: return PlatformText(9517, "périphérique absent");
+  default: return PlatformText(9518, "erreur système n° %1").arg(error);
   }
 }
 
@@ -112,7 +114,7 @@ void RestrictToOwner(const QString& path) {
 }
 
 QString LinkRefusal(const QString& path) {
-  return QStringLiteral("%1 : ce nom est un lien symbolique ; le fichier n'est pas écrit à travers lui.").arg(path);
+  return PlatformText(9519, "%1 : ce nom est un lien symbolique ; le fichier n'est pas écrit à travers lui.").arg(path);
 }
 
 int RemoveStaleTempFiles(const QString& path) {
@@ -166,7 +168,7 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
   }
   // A pipe, a device or a folder in the file's place is never replaced.
   if (IsOtherThanRegularFile(path)) {
-    if (error) *error = QStringLiteral("%1 : %2").arg(path, NotRegularFileText());
+    if (error) *error = PlatformText(9520, "%1 : %2").arg(path, NotRegularFileText());
     return false;
   }
   const QString target = path;
@@ -189,14 +191,14 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
   errno = 0;
   const bool opened = exists || newFilePermissions ? file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)
                                                    : file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-  // The reason of the call that just failed: its errno in French when the user can act on it.
+  // The reason of the call that just failed: its errno in words when the user can act on it.
   auto reason = [&target](int code, const QString& otherwise) {
-    if (code == ENOENT) return QStringLiteral("%1 : %2").arg(target, NewFileErrnoText(code, target));
+    if (code == ENOENT) return PlatformText(9520, "%1 : %2").arg(target, NewFileErrnoText(code, target));
     const QString known = KnownErrnoText(code);
-    if (!known.isEmpty()) return QStringLiteral("%1 : %2").arg(target, known);
-    return code ? QStringLiteral("%1 : %2").arg(target, ErrnoText(code)) : otherwise;
+    if (!known.isEmpty()) return PlatformText(9520, "%1 : %2").arg(target, known);
+    return code ? PlatformText(9520, "%1 : %2").arg(target, ErrnoText(code)) : otherwise;
   };
-  if (!opened) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
+  if (!opened) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
   // The umask may have narrowed what was asked; an existing file's own permissions are put back.
   if (exists || newFilePermissions) file.setPermissions(permissions);
   QString why;
@@ -213,15 +215,15 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     throw;
   }
   errno = 0;
-  if (!file.flush()) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
-  if (sync == TSync::Synced && ::fsync(file.handle()) != 0) return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
+  if (!file.flush()) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
+  if (sync == TSync::Synced && ::fsync(file.handle()) != 0) return fail(PlatformText(9520, "%1 : %2").arg(target, SystemError()));
   errno = 0;
   file.close();
   // Data a file system keeps until the close (network shares) fails there.
-  if (file.error() != QFileDevice::NoError) return fail(reason(errno, QStringLiteral("%1 : %2").arg(target, file.errorString())));
+  if (file.error() != QFileDevice::NoError) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
   // A link put in the file's place while it was written is not followed either: rename replaces it.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-    return fail(QStringLiteral("%1 : %2").arg(target, SystemError()));
+    return fail(PlatformText(9520, "%1 : %2").arg(target, SystemError()));
   if (sync == TSync::Synced) SyncFolder(target);
   return true;
 }

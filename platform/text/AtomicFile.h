@@ -43,8 +43,8 @@ void RestrictToOwner(const QString& path);
 QString LinkRefusal(const QString& path);
 
 // The reason of a failed file operation, from its errno: "disque plein", "accès refusé" or
-// "dossier en lecture seule" in French (KnownErrnoText; empty for any other); ErrnoText gives a
-// French text for any errno.
+// "dossier en lecture seule" (KnownErrnoText; empty for any other); ErrnoText gives a text for any
+// errno. The words are the program's language's (PlatformText), French without one.
 QString KnownErrnoText(int error);
 QString ErrnoText(int error);
 // The reason a new file could not be made at `file`: ErrnoText, but a folder that is there and

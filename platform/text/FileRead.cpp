@@ -1,5 +1,6 @@
 #include "platform/text/FileRead.h"
 #include "platform/text/AtomicFile.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QFile>
 
@@ -11,11 +12,11 @@
 namespace zelvane::text {
 
 QString NotRegularFileText() {
-  return QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou dossier)");
+  return PlatformText(9521, "ce n'est pas un fichier ordinaire (tube, périphérique ou dossier)");
 }
 
 QString TooLargeFileText(qint64 size, qint64 maxBytes) {
-  return QStringLiteral("fichier trop volumineux (%1 octets ; %2 au plus)").arg(size).arg(maxBytes);
+  return PlatformText(9522, "fichier trop volumineux (%1 octets ; %2 au plus)").arg(size).arg(maxBytes);
 }
 
 bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString* error) {
@@ -27,7 +28,7 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int code = errno;
-    if (code == ENOENT) return fail(QStringLiteral("fichier introuvable"));
+    if (code == ENOENT) return fail(PlatformText(9523, "fichier introuvable"));
     return fail(ErrnoText(code));
   }
   struct stat st {};

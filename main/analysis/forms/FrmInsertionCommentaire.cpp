@@ -15,6 +15,7 @@
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -41,7 +42,7 @@ TFrmInsertionCommentaire::TFrmInsertionCommentaire(app::TFrmCommentaires* window
   auto* colour = new QToolButton(this);
   colour->setObjectName(QStringLiteral("JvColorButton1"));
   colour->setText(QStringLiteral("A"));
-  colour->setToolTip(QStringLiteral("Couleur du texte"));
+  colour->setToolTip(shared::LanguageText(9455, "Couleur du texte"));
   auto* bullets = new QToolButton(this);
   bullets->setObjectName(QStringLiteral("BtnBullets"));
   bullets->setText(QStringLiteral("\u2022"));
@@ -50,7 +51,7 @@ TFrmInsertionCommentaire::TFrmInsertionCommentaire(app::TFrmCommentaires* window
   for (int z = 50; z <= 180; z += 10) zoom->addItem(QString::number(z));
   zoom->addItem(QStringLiteral("200"));
   zoom->setCurrentText(QStringLiteral("100"));
-  auto* select = new QPushButton(QStringLiteral("Sélection"), this);
+  auto* select = new QPushButton(shared::LanguageText(9456, "Sélection"), this);
   select->setObjectName(QStringLiteral("BtnSelection"));
 
   FList = new QListWidget(this);
@@ -58,19 +59,19 @@ TFrmInsertionCommentaire::TFrmInsertionCommentaire(app::TFrmCommentaires* window
   FList->installEventFilter(this);
   FName = new QLineEdit(this);
   FName->setObjectName(QStringLiteral("Edit1"));
-  auto button = [this](const char* name, const char* caption, const char* hint = "") {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+  auto button = [this](const char* name, const QString& caption, const QString& hint = QString()) {
+    auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
-    if (*hint) b->setToolTip(QString::fromUtf8(hint));
+    if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
   };
-  QPushButton* add = button("BtnNouveau", "Nouveau");
-  QPushButton* save = button("BtnSave", "Save", "Save");
-  QPushButton* remove = button("BtnSupprimer", "Supprimer");
-  QPushButton* rename = button("BtnRenommer", "Renommer (F2)");
-  QPushButton* insert = button("BtnInserer", "Insérer");
-  QPushButton* up = button("BitBtnUp", "\u25B2");
-  QPushButton* down = button("BitBtnDown", "\u25BC");
+  QPushButton* add = button("BtnNouveau", shared::LanguageText(9457, "Nouveau"));
+  QPushButton* save = button("BtnSave", shared::LanguageText(9458, "Save"), shared::LanguageText(9458, "Save"));
+  QPushButton* remove = button("BtnSupprimer", shared::LanguageText(9459, "Supprimer"));
+  QPushButton* rename = button("BtnRenommer", shared::LanguageText(9460, "Renommer (F2)"));
+  QPushButton* insert = button("BtnInserer", shared::LanguageText(9461, "Insérer"));
+  QPushButton* up = button("BitBtnUp", QStringLiteral("\u25B2"));
+  QPushButton* down = button("BitBtnDown", QStringLiteral("\u25BC"));
 
   auto* tools = new QHBoxLayout;
   tools->addWidget(bar);

@@ -1,4 +1,5 @@
 #include "main/analysis/forms/PreconisRTF.h"
+#include "main/shell/panes/DefinitionWindows.h"
 #include "shared/LanguageLibrary.h"
 
 #include "platform/ini/Folders.h"
@@ -17,9 +18,10 @@ TPreconisRTF::TPreconisRTF(QWidget* parent) : QDialog(parent) {
   RichText = new richtext::TRichTextEditor(this);
   RichText->setObjectName(QStringLiteral("RichText"));
   RichText->Document().SetReadOnly(true);
-  const QString path = ini::ProgramFolder() + QStringLiteral("/preconisations.rtf");
+  const QString path = ini::ProgramFolder() + u'/' + app::DefinitionDocumentName(QStringLiteral("preconisations.rtf"), shared::LanguageIndex());
   if (!RichText->Document().RichTextLoadFile(path, richtext::sfRtf))
-    RichText->Document().RichTextLoadFromMemory(QStringLiteral("{\\rtf1 Le fichier %1 est introuvable.}").arg(path).toUtf8());
+    RichText->Document().RichTextLoadFromMemory(
+        (QStringLiteral("{\\rtf1 ") + shared::LanguageText(9482, "Le fichier %1 est introuvable.").arg(path) + u'}').toUtf8());
   auto* ok = new QPushButton(QStringLiteral("Ok"), this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -34,6 +34,10 @@
 #include "main/imports/forms/KorvaNembraForms.h"
 #include "main/imports/forms/NembraForm.h"
 #include "main/imports/forms/ToolForms.h"
+#include "main/imports/forms/UlmexForm.h"
+#include "main/analysis/forms/FrmInsertionCommentaire.h"
+#include "main/shell/panes/FrmCommentaires.h"
+#include "platform/richtext/RichTextEditor.h"
 #include "main/settings/forms/AProposDlg.h"
 #include "main/settings/forms/ChangementStyleDlg.h"
 #include "main/settings/forms/ControleAnomalieForm.h"
@@ -110,6 +114,13 @@
 #include "platform/ui/Translations.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/LanguageLibrary.h"
+#include "main/analysis/CommentLibrary.h"
+#include "main/imports/UlmexExport.h"
+#include "platform/net/NetClient.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/text/AtomicFile.h"
+
+#include <cerrno>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -539,7 +550,12 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
                               QStringLiteral("SSL/TLS"), QStringLiteral("STARTTLS"), QStringLiteral("Administration"), QStringLiteral("default"),
                               QStringLiteral("plus"), // "minus … plus …" of the value search
                               // The report's field buttons: page number, date ("Datum"), title ("Titel").
-                              QStringLiteral("#"), QStringLiteral("D"), QStringLiteral("T")};
+                              QStringLiteral("#"), QStringLiteral("D"), QStringLiteral("T"),
+                              // The comment window's colour letter; the Ulmex window's name and country codes.
+                              QStringLiteral("A"), QStringLiteral("UlmexForm"), QStringLiteral("AU"), QStringLiteral("BE"),
+                              QStringLiteral("CH"), QStringLiteral("CN"), QStringLiteral("DE"), QStringLiteral("FR"), QStringLiteral("GB"),
+                              QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("JP"), QStringLiteral("KR"), QStringLiteral("NL"),
+                              QStringLiteral("US")};
   // The machine's own names in the about box, and the fonts' names in the font lists.
   QSet<QString> names(same);
   const settings::TSystemInfo system = settings::ReadSystemInfo(QCoreApplication::applicationFilePath());
@@ -562,6 +578,41 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
       W(TSendByEmail), W(TFrmReport), W(dossier::TfrmChargement), W(dossier::TRAZSave),
 #undef W
       {"valuation definitions pane", Window<app::TEvalDefs>()},
+      {"definition and explanation texts",
+       [] {
+         shared::Modules().ValuationModule = shared::Modules().HistoryModule = true;
+         app::TEvalDefs eval;
+         app::TIFRSDefs ifrs;
+         eval.resize(520, 600);
+         eval.show();
+         ifrs.show();
+         QApplication::processEvents();
+         Grab(eval);
+         shared::Modules().ValuationModule = shared::Modules().HistoryModule = false;
+         EXPECT_GT(eval.RichText->Document().TextLength(), 1000);
+         EXPECT_GT(ifrs.RichText->Document().TextLength(), 1000);
+         QSet<QString> texts;
+         // The method update's explanations too.
+         analysis::forms::TPreconisRTF explanations;
+         EXPECT_GT(explanations.RichText->Document().TextLength(), 1000);
+         for (const QString& t : Readable(eval.RichText->Document().Text() + u'\n' + ifrs.RichText->Document().Text() + u'\n' +
+                                          explanations.RichText->Document().Text()))
+           texts.insert(t);
+         return texts;
+       }},
+      {"comment-insertion window",
+       [] {
+         app::TFrmCommentaires window;
+         TFrmInsertionCommentaire insertion(&window);
+         Grab(window);
+         return VisibleTexts(window);
+       }},
+      {"TUlmexForm",
+       [] {
+         TUlmexForm w(imports::TUlmexExport::Parse("<TRANSFERED_DATA/>", QStringLiteral("ulmex.xml")));
+         Grab(w);
+         return VisibleTexts(w);
+       }},
       {"TSelectTrevix", YearChoiceTexts},
       {"TKorvaNembra and its list",
        [] {
@@ -619,7 +670,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     QStringList left;
     for (const QString& t : german) {
       // Figures, scales ("/ 1 000", "x 100") and signs (arrows, bullets, printer, disk) carry no language.
-      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…•←→↔≡⎙💾]*$"));
+      static const QRegularExpression figures(QStringLiteral("^[-0-9 /:.,%()x=<>»▾↻▦…•←→↔≡⎙💾▲▼]*$"));
       const bool copyright = t.contains(u'\u00a9'); // "ZELVANE 7.0 © Mirtolan 2001-…": names and years
       if ((french.contains(t) && !names.contains(t) && !figures.match(t).hasMatch() && !copyright) || t.contains(shared::kNotTranslated)) left << t;
     }
@@ -820,5 +871,76 @@ TEST_F(GermanWindows, StoredMailSecurityOpensOnItsShownChoice) {
     EXPECT_EQ(mail.cbSecurite->currentData().toString(), s.Security);
     EXPECT_EQ(mail.cbSecurite->currentText(), s.Security == QLatin1String("Aucune") ? QStringLiteral("Keine") : s.Security);
     EXPECT_EQ(mail.Request().Settings.Security, s.Security);
+  }
+}
+
+// The platform libraries' messages (file writes, mail, rich text) and the Ulmex and comment
+// library messages speak the interface language; the French ones stay byte for byte.
+TEST_F(GermanWindows, PlatformMessagesFollowTheLanguage) {
+  QTemporaryDir folder;
+  const QString damaged = folder.filePath(QStringLiteral("commentaires.xml"));
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Autre/>");
+  }
+  const std::function<QString()> texts[] = {
+      [] { return text::ErrnoText(ENOTDIR); },
+      [] { return text::ErrnoText(EACCES); },
+      [] { return text::NewFileErrnoText(ENOENT, QStringLiteral("/proc/Client.zt7")); },
+      [] {
+        QString why;
+        text::WriteFileAtomic(QStringLiteral("/proc/zelvane-absent/Client.zt7"), QByteArray("x"), &why);
+        return why;
+      },
+      [] {
+        net::TSmtpSettings settings;
+        settings.Host = QStringLiteral("mail server");
+        return net::SendMail(settings, net::TMailMessage{}).Error;
+      },
+      [] { return net::ClearTextMailWarning(QStringLiteral("smtp.example.org")); },
+      [] {
+        richtext::TRichTextDocument doc;
+        return doc.RichTextLoadFromMemory("ceci n'est pas un document") ? QString() : doc.LastError();
+      },
+      [] {
+        try {
+          imports::TUlmexExport::Parse("<AUTRE/>", QStringLiteral("ulmex.xml"));
+        } catch (const imports::EUlmexError& e) {
+          return e.Message;
+        }
+        return QString();
+      },
+      [&damaged] {
+        analysis::TCommentLibrary library(damaged);
+        QString error;
+        library.Load(&error);
+        return error;
+      },
+  };
+  struct TCase {
+    int Language;
+    std::vector<const char*> Expected;
+  } cases[] = {
+      {1,
+       {"un élément du chemin n'est pas un dossier", "accès refusé", "le dossier n'accepte pas de nouveau fichier",
+        "/proc/zelvane-absent/Client.zt7 : dossier introuvable", "Serveur de messagerie invalide : mail server:25",
+        "Attention : le serveur de messagerie smtp.example.org est choisi sans chiffrement dans les paramètres ; le message et sa pièce "
+        "jointe partent en clair.",
+        "Les données ne sont pas un document lisible.", "Le fichier ulmex.xml n'est pas un export de la base internationale",
+        "commentaires.xml : ce n'est pas une bibliothèque de commentaires."}},
+      {3,
+       {"ein Teil des Pfades ist kein Ordner", "Zugriff verweigert", "der Ordner nimmt keine neue Datei an",
+        "/proc/zelvane-absent/Client.zt7: Ordner nicht gefunden", "Ungültiger Mailserver: mail server:25",
+        "Achtung: Der Mailserver smtp.example.org ist in den Einstellungen ohne Verschlüsselung gewählt; die Nachricht und ihr Anhang "
+        "werden unverschlüsselt gesendet.",
+        "Die Daten sind kein lesbares Dokument.", "Die Datei ulmex.xml ist kein Export der internationalen Datenbank",
+        "commentaires.xml: Dies ist keine Kommentarbibliothek."}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    ASSERT_EQ(std::size(texts), c.Expected.size());
+    for (std::size_t i = 0; i < c.Expected.size(); ++i) EXPECT_EQ(texts[i]().toStdString(), c.Expected[i]) << i;
   }
 }

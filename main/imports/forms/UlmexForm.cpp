@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -23,7 +24,7 @@ TUlmexForm::TUlmexForm(TUlmexExport exportFile, QWidget* parent) : QDialog(paren
   setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Filtrer sur"), this));
+  top->addWidget(new QLabel(shared::LanguageText(9470, "Filtrer sur"), this));
   FFilter = new QComboBox(this);
   FFilter->setObjectName(QStringLiteral("ComboBox1"));
   FFilter->addItems({"FR", "BE", "DE", "GB", "IT", "NL", "IE", "US", "CH", "JP", "CN", "KR", "AU", ""});
@@ -35,9 +36,9 @@ TUlmexForm::TUlmexForm(TUlmexExport exportFile, QWidget* parent) : QDialog(paren
   FList->setObjectName(QStringLiteral("ListBox1"));
   layout->addWidget(FList);
   auto* buttons = new QHBoxLayout;
-  auto* load = new QPushButton(QStringLiteral("Charger"), this);
+  auto* load = new QPushButton(shared::LanguageText(9471, "Charger"), this);
   load->setObjectName(QStringLiteral("Charger"));
-  auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+  auto* close = new QPushButton(shared::LanguageText(9472, "Fermer"), this);
   close->setObjectName(QStringLiteral("Button1"));
   buttons->addStretch();
   buttons->addWidget(load);
@@ -71,8 +72,8 @@ bool TUlmexForm::LoadSelected() {
 void OpenUlmexExport(QWidget* parent) {
   ini::TIniFile settings(QStringLiteral("zelvane7.ini"));
   const QString folder = settings.ReadString(QStringLiteral("Ulmex"), QStringLiteral("Dossier"), QString());
-  const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Export de la base internationale"), folder,
-                                                    QStringLiteral("Export XML (*.xml)"));
+  const QString path = QFileDialog::getOpenFileName(parent, shared::LanguageText(9473, "Export de la base internationale"), folder,
+                                                    shared::LanguageText(9474, "Export XML (*.xml)"));
   if (path.isEmpty()) return;
   settings.WriteString(QStringLiteral("Ulmex"), QStringLiteral("Dossier"), QFileInfo(path).absolutePath());
   try {

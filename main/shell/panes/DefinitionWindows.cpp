@@ -38,10 +38,21 @@ QWidget* FocusedWorkbookView() {
 
 } // namespace
 
-QString ValuationDefinitionKey(const sheet::TBook& valuation, int sheet, int row) {
+QString ValuationDefinitionKey(const sheet::TBook& valuation, int sheet, int row, int language) {
   if (!FindEvaluationSheet(sheet) || row < 1) return QString();
+  // The German key stands beside the French one; a book without it keeps the French key.
+  if (language == 3)
+    if (QString key = valuation.Text(sheet, row, 29).trimmed(); !key.isEmpty()) return key;
   return valuation.Text(sheet, row, 28).trimmed();
 }
+
+QString DefinitionDocumentName(const QString& frenchName, int language) {
+  if (language != 3) return frenchName;
+  const int dot = frenchName.lastIndexOf(QLatin1Char('.'));
+  return frenchName.left(dot) + QStringLiteral("-de") + frenchName.mid(dot);
+}
+
+QString DefinitionEndMarker(int language) { return language == 3 ? QStringLiteral("Ende") : kDefinitionEndMarker; }
 
 QString HistoryDefinitionKey(sheet::TBook& history, int row) {
   if (history.NumSheets() < 1 || row < 1) return QString();
@@ -55,8 +66,8 @@ QString HistoryDefinitionKey(sheet::TBook& history, int row) {
 bool EvalDocInUse() {
   QFile file(ProgramFile(QStringLiteral("eval.doc")));
   if (file.open(QIODevice::ReadOnly)) return false;
-  ui::ShowMessage(QStringLiteral("Le fichier EVAL.RTF semble être déjà ouvert par une autre application,\r\n"
-                                 "il ne sera donc pas ouvert par ZELVANE"));
+  ui::ShowMessage(shared::LanguageText(9452, "Le fichier EVAL.RTF semble être déjà ouvert par une autre application,\r\n"
+                                             "il ne sera donc pas ouvert par ZELVANE"));
   return true;
 }
 
@@ -109,7 +120,7 @@ void TDefinitionWindow::Position(bool endWithoutKey) {
     Busy = false;
   };
   try {
-    doc.RichTextFind(kDefinitionEndMarker, doc.SelStart(), true);
+    doc.RichTextFind(DefinitionEndMarker(FLanguage), doc.SelStart(), true);
     const QString key = KeySource ? KeySource() : QString();
     if (!key.isEmpty()) {
       if (RestorePane) RestorePane();
@@ -138,7 +149,17 @@ void TDefinitionWindow::LoadDocument(const QString& fileName) {
   const QString path = ProgramFile(fileName);
   if (doc.RichTextLoadFile(path, richtext::sfWordDocument)) return;
   doc.RichTextClear();
-  ui::ShowMessage(QStringLiteral("Erreur d'ouverture du fichier ") + path + QLatin1Char('.'));
+  ui::ShowMessage(shared::LanguageText(9453, "Erreur d'ouverture du fichier ") + path + QLatin1Char('.'));
+}
+
+bool TDefinitionWindow::LoadForLanguage(const QString& frenchName, bool reloadOnly) {
+  const int language = shared::LanguageIndex();
+  const bool loaded = RichText->Document().TextLength() > 0;
+  if (loaded ? language == FLanguage : reloadOnly) return false;
+  RichText->Document().RichTextClear();
+  FLanguage = language;
+  if (!EvalDocInUse()) LoadDocument(DefinitionDocumentName(frenchName, language));
+  return true;
 }
 
 void TDefinitionWindow::showEvent(QShowEvent* event) {
@@ -162,16 +183,19 @@ void TEvalDefs::ApplyZoom(int mainZoom) { SetTextZoom(std::min(400, ScaleZoomToS
 
 void TEvalDefs::ApplyZoom() { ApplyZoom(MainZoom ? MainZoom() : 100); }
 
-void TEvalDefs::SyncToActiveSheet() { Position(true); }
+void TEvalDefs::SyncToActiveSheet() {
+  if (shared::Modules().ValuationModule) LoadForLanguage(QStringLiteral("eval.doc"), true);
+  Position(true);
+}
 
 void TEvalDefs::FormShow() {
   if (!shared::Modules().ValuationModule) return;
-  if (RichText->Document().TextLength() == 0 && !EvalDocInUse()) LoadDocument(QStringLiteral("eval.doc"));
+  LoadForLanguage(QStringLiteral("eval.doc"));
   ApplyZoom();
   FormResize();
 }
 
-TIFRSDefs::TIFRSDefs(QWidget* parent) : TDefinitionWindow(QStringLiteral("Définition des IAS/IFRS"), parent) {
+TIFRSDefs::TIFRSDefs(QWidget* parent) : TDefinitionWindow(shared::LanguageText(9454, "Définition des IAS/IFRS"), parent) {
   setObjectName(QStringLiteral("IFRSDefs"));
 }
 
@@ -180,11 +204,14 @@ void TIFRSDefs::ApplyZoom(int percent) {
   FormResize();
 }
 
-void TIFRSDefs::SyncToHistoryRow() { Position(false); }
+void TIFRSDefs::SyncToHistoryRow() {
+  if (shared::Modules().HistoryModule) LoadForLanguage(QStringLiteral("iasifrs.doc"), true);
+  Position(false);
+}
 
 void TIFRSDefs::FormShow() {
   if (!shared::Modules().HistoryModule) return;
-  if (RichText->Document().TextLength() == 0 && !EvalDocInUse()) LoadDocument(QStringLiteral("iasifrs.doc"));
+  LoadForLanguage(QStringLiteral("iasifrs.doc"));
 }
 
 } // namespace zelvane::app

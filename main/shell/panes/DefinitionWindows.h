@@ -17,12 +17,17 @@ class TBook;
 
 namespace zelvane::app {
 
-// The text that closes the definitions of both documents.
+// The text that closes the definitions of both French documents.
 inline const QString kDefinitionEndMarker = QStringLiteral("Fin");
+// The closing text of the documents of a language index ("Ende" in German).
+QString DefinitionEndMarker(int language);
+// The document of a language index: the German one beside the French ("eval-de.doc"), the French
+// one for the other languages.
+QString DefinitionDocumentName(const QString& frenchName, int language);
 
-// The definition key of a row of the valuation book: column 28 of the row, only on the sheets of
-// the valuation sheet table; empty otherwise.
-QString ValuationDefinitionKey(const sheet::TBook& valuation, int sheet, int row);
+// The definition key of a row of the valuation book: column 28 of the row (column 29 in German
+// when it holds one), only on the sheets of the valuation sheet table; empty otherwise.
+QString ValuationDefinitionKey(const sheet::TBook& valuation, int sheet, int row, int language = 1);
 // The definition key of a history row: on sheet 1, the column coded "72000-38000"; the book's
 // active sheet is kept.
 QString HistoryDefinitionKey(sheet::TBook& history, int row);
@@ -59,6 +64,11 @@ protected:
   // Loads the document of the program folder when the text is empty; an unreadable file leaves
   // the window empty after a message.
   void LoadDocument(const QString& fileName);
+  // Loads the document of the interface language when the text is of another language, or empty
+  // (but with `reloadOnly`); true when it loaded.
+  bool LoadForLanguage(const QString& frenchName, bool reloadOnly = false);
+  // The language of the document loaded.
+  int FLanguage = 0;
   virtual void FormShow() = 0;
   void showEvent(QShowEvent* event) override;
   // Resizes fit the page again; typed keys are dropped (the text is read-only).

@@ -1,13 +1,14 @@
 #include "main/shell/panes/FrmCommentaires.h"
 
 #include "platform/richtext/RichTextEditor.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QVBoxLayout>
 
 namespace zelvane::app {
 
 TFrmCommentaires::TFrmCommentaires(QWidget* parent)
-    : TSidePaneWindow(QStringLiteral("Tapez ici vos commentaires pour cette ligne"), parent) {
+    : TSidePaneWindow(shared::LanguageText(9462, "Tapez ici vos commentaires pour cette ligne"), parent) {
   setObjectName(QStringLiteral("FrmCommentaires"));
   FrmInsertionCommentaire1 = new QFrame(this);
   FrmInsertionCommentaire1->setObjectName(QStringLiteral("FrmInsertionCommentaire1"));

@@ -8,6 +8,7 @@
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -113,17 +114,87 @@ TEST_F(DefinitionWindows, DocumentsHoldAnEntryPerKey) {
   for (int row = 1; row <= rows.LastRow(); ++row)
     if (const QString key = HistoryDefinitionKey(rows, row); key.startsWith("IAS")) carried.insert(key);
   EXPECT_EQ(carried, QSet<QString>(ifrsKeys.begin(), ifrsKeys.end()));
-  for (const TCase& c : {TCase{"eval.doc", methodKeys}, TCase{"iasifrs.doc", ifrsKeys}}) {
+  // The German documents: the valuation keys of the German key column, the same IAS/IFRS keys.
+  QStringList germanMethodKeys;
+  for (const TEvaluationSheet& r : EvaluationSheetTable())
+    if (const QString key = ValuationDefinitionKey(valuation, r.Sheet, 1, 3); !key.isEmpty()) germanMethodKeys << key;
+  EXPECT_EQ(germanMethodKeys.size(), 10);
+  for (const QString& key : germanMethodKeys) EXPECT_FALSE(methodKeys.contains(key)) << key.toStdString();
+  struct TDocument {
+    QString document;
+    QStringList keys;
+    int language;
+  };
+  for (const TDocument& c : {TDocument{"eval.doc", methodKeys, 1}, TDocument{"iasifrs.doc", ifrsKeys, 1},
+                             TDocument{"eval-de.doc", germanMethodKeys, 3}, TDocument{"iasifrs-de.doc", ifrsKeys, 3}}) {
+    EXPECT_EQ(DefinitionDocumentName(c.document.startsWith("eval") ? "eval.doc" : "iasifrs.doc", c.language), c.document);
     const QString text = DocumentText(c.document);
     for (const QString& key : c.keys) {
       const int at = text.indexOf(key, 0, Qt::CaseInsensitive);
       ASSERT_GE(at, 0) << c.document.toStdString() << ": " << key.toStdString();
       EXPECT_TRUE(at == 0 || text.mid(at - 2, 2) == "\r\n") << c.document.toStdString() << ": " << key.toStdString();
     }
-    EXPECT_EQ(text.count(kDefinitionEndMarker), 1) << c.document.toStdString();
-    const int end = text.indexOf(kDefinitionEndMarker);
+    const QString marker = DefinitionEndMarker(c.language);
+    EXPECT_EQ(text.count(marker), 1) << c.document.toStdString();
+    const int end = text.indexOf(marker);
     for (const QString& key : c.keys) EXPECT_LT(text.indexOf(key, 0, Qt::CaseInsensitive), end);
   }
+}
+
+// The German documents hold no French sentence: none of the words every French entry uses.
+TEST_F(DefinitionWindows, GermanDocumentsReadGerman) {
+  for (const char* name : {"eval-de.doc", "iasifrs-de.doc"}) {
+    const QString text = DocumentText(name);
+    ASSERT_GT(text.size(), 1000) << name;
+    for (const char* french : {" la ", " le ", " les ", " est ", " du ", " une ", "valeur", "Placez", "Fin\r", "é", "è", "à "})
+      EXPECT_FALSE(text.contains(QString::fromUtf8(french))) << name << ": " << french;
+    for (const char* german : {" der ", " die ", " und ", "ä", "ü"}) EXPECT_TRUE(text.contains(QString::fromUtf8(german))) << name << ": " << german;
+  }
+}
+
+// The valuation text follows the interface language: German shows the German entry of the sheet
+// shown; back in French the French document comes back at the next positioning.
+TEST_F(DefinitionWindows, ValuationTextFollowsTheLanguage) {
+  sheet::TBook& book = Valuation();
+  shared::Modules().ValuationModule = true;
+  const int before = shared::LanguageIndex();
+  struct TRestore {
+    int Index;
+    ~TRestore() { shared::SetLanguageIndex(Index); }
+  } restore{before};
+  shared::SetLanguageIndex(3);
+  TEvalDefs defs;
+  defs.resize(400, 300);
+  int sheet = 0;
+  defs.KeySource = [&] { return ValuationDefinitionKey(book, sheet, 1, shared::LanguageIndex()); };
+  defs.show();
+  QApplication::processEvents();
+  richtext::TRichTextDocument& doc = defs.RichText->Document();
+  ASSERT_GT(doc.TextLength(), 0);
+  EXPECT_TRUE(Shown().isEmpty());
+  struct TCase {
+    int language;
+    const char* sheet;
+    const char* heading;
+  };
+  for (const TCase& c : {TCase{3, "Goodwill", "Geschäftswert (verkürzte Übergewinnrente)"},
+                         TCase{3, "FondsDeCommerce", "Geschäftswert nach Tabelle"},
+                         TCase{3, "AutresCapitalisations", "Ertragswertverfahren"},
+                         TCase{1, "Goodwill", "Goodwill (rente abrégée du superbénéfice)"},
+                         TCase{1, "Multiples", "Méthode des multiples"},
+                         TCase{3, "PatrimonialAncAncc", "Berichtigtes Reinvermögen"}}) {
+    shared::SetLanguageIndex(c.language);
+    sheet = book.FindSheet(c.sheet);
+    ASSERT_GT(sheet, 0) << c.sheet;
+    defs.SyncToActiveSheet();
+    const QString text = doc.Text();
+    EXPECT_EQ(text.contains("Bewertungsmethoden"), c.language == 3) << c.sheet;
+    EXPECT_EQ(text.contains(QString::fromUtf8("Méthodes d'évaluation")), c.language == 1) << c.sheet;
+    EXPECT_EQ(doc.SelStart(), text.indexOf(QString::fromUtf8(c.heading))) << c.sheet << " " << c.language;
+    EXPECT_GT(doc.SelStart(), 0) << c.sheet;
+    EXPECT_GT(doc.ScrollPosY(), 0) << c.sheet << ": its paragraph at the top";
+  }
+  EXPECT_TRUE(Shown().isEmpty());
 }
 
 TEST_F(DefinitionWindows, ValuationTextFollowsTheSheet) {
