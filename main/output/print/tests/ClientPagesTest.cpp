@@ -340,3 +340,39 @@ TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
     if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
   }
 }
+
+// The treasury's section headings ("ENCAISSEMENTS D'EXPLOITATION") stay in their cell, wrapped on
+// lines of their own: no word of a heading reaches into the column of "Année 1" under which it
+// stands, on any page of the printed dossiers.
+TEST(ClientPages, TreasuryHeadingsStayInTheirCell) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int headings = 0;
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      if (!page.Text.contains(QStringLiteral("PLAN DE TRÉSORERIE"))) continue;
+      SCOPED_TRACE(i + 1);
+      // Each "Année 1" heading of the page's tables: its box.
+      std::vector<test::TPdfPage::TWord> years;
+      for (size_t w = 0; w + 1 < page.Words.size(); ++w)
+        if (page.Words[w].Text == QStringLiteral("Année") && page.Words[w + 1].Text == QLatin1String("1")) {
+          test::TPdfPage::TWord year = page.Words[w];
+          year.X2 = page.Words[w + 1].X2;
+          years.push_back(year);
+        }
+      for (const auto& word : page.Words) {
+        // A heading's word: half as tall again as the column headings, under one of them.
+        const test::TPdfPage::TWord* above = nullptr;
+        for (const auto& year : years)
+          if (year.Y2 <= word.Y1 && (!above || year.Y2 > above->Y2)) above = &year;
+        if (!above || word.Y2 - word.Y1 < 1.5 * (above->Y2 - above->Y1)) continue;
+        ++headings;
+        EXPECT_TRUE(word.X2 <= above->X1 || word.X1 >= above->X2)
+            << word.Text.toStdString() << " at " << word.X1 << ".." << word.X2 << " over Année 1 at " << above->X1 << ".." << above->X2;
+      }
+    }
+  }
+  EXPECT_GT(headings, 10);
+}
