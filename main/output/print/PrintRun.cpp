@@ -1070,10 +1070,7 @@ TPrintRun::TLayout TPrintRun::Layout(const sheet::TBook& book) const {
     for (const sheet::view::TPrintPage& page : fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable)) {
       const sheet::view::TPrintBlock& b = page.Block;
       blocks.push_back(PageBlock(b.Range, b.TitleRow1, b.TitleRow2, b.TitleCol1, b.TitleCol2));
-      // Cut into groups of rows, or as tall as its page allows: fewer lines would give it a larger size.
-      const QSizeF size = fitter.BlockTwips(blocks.back());
-      layout.Tall = layout.Tall || b.Range.Row1 != area.Row1 || b.Range.Row2 != area.Row2 ||
-                    (size.height() > 0 && size.width() > 0 && printable.height() / size.height() < printable.width() / size.width());
+      layout.Tall = layout.Tall || b.Range.Row1 != area.Row1 || b.Range.Row2 != area.Row2;
     }
   const std::vector<double> scales = fitter.ElementScales(blocks, printable);
   // The short blocks stacked as the output stacks them.
@@ -1097,13 +1094,12 @@ TPrintRun::TLayout TPrintRun::Layout(const sheet::TBook& book) const {
 void TPrintRun::WidenForLines(sheet::TBook& book, const std::function<void(int extra)>& wrap) {
   const TLayout base = Layout(book);
   if (base.Pages == 0 || !base.Tall || base.Room < 100) return;
-  // A few widths up to the room: the one with the fewest pages, then the largest text.
-  constexpr int kSteps = 4;
+  // A few widths up to the room (short of the whole room: the widest pages stay above the smallest
+  // size): the one with the fewest pages, then the largest text.
   int best = 0;
   TLayout chosen = base;
-  for (int step = 1; step <= kSteps; ++step) {
-    // Short of the whole room: the widest pages stay above the smallest size.
-    const int extra = int(base.Room * (step < kSteps ? double(step) / kSteps : 0.97));
+  for (const double share : {0.5, 0.75, 0.97}) {
+    const int extra = int(base.Room * share);
     wrap(extra);
     const TLayout layout = Layout(book);
     if (layout.Pages < chosen.Pages || (layout.Pages == chosen.Pages && layout.Points > chosen.Points * 1.005)) {

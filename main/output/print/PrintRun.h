@@ -176,7 +176,7 @@ private:
   struct TLayout {
     int Pages = 0;
     double Points = 0, Room = 0;
-    bool Tall = false; // a page cut into groups of rows, or filled down before across
+    bool Tall = false; // an area cut into groups of rows
   };
   TLayout Layout(const sheet::TBook& book) const;
   // The labels wrapped again (`wrap` with the twips added to the label column) at a few widths up to
