@@ -184,16 +184,40 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
     for (int r = std::max(1, FContext.TitleRow1); r <= FContext.TitleRow2; ++r) FTitles += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r);
   }
   auto mark = [&](int row) { return marker > 0 ? FBook.Text(row, marker) : QString(); };
+  // A row that ends a block of rows: a heading or a blank row shown.
+  auto ends = [&](int row) { return !FBook.RowHidden(row) && (Heading(row) || FBook.Text(row, FFirstCol).trimmed().isEmpty()); };
   // 8., 9.
   int ps = first, lc = first;
+  // The break of a page that ends at `lc`, moved up before the heading of the block it would cut
+  // when that block fits whole on a page (pages cut at the drawn room fill down to their foot).
+  auto keepBlock = [&](int lc) {
+    if (FDrawnRoom || lc + 1 > end || ends(lc + 1)) return lc;
+    int start = lc;
+    while (start > ps && !(Heading(start) && !FBook.RowHidden(start))) --start;
+    // The headings right above it go with it.
+    while (start - 1 > ps && (Blank(start - 1) || Heading(start - 1))) --start;
+    const QString at = mark(start);
+    if (start <= ps || (at != QLatin1String("0") && at != QLatin1String("1"))) return lc;
+    int next = lc + 1;
+    while (next <= end && !ends(next) && mark(next) != QLatin1String("1")) ++next;
+    return Height(start, next - 1) <= FLimit ? start - 1 : lc;
+  };
   for (int b = first + 1; b <= end; ++b) {
     const QString m = mark(b);
     // On pages cut at the drawn room, a break under too few rows (a first page's titles) is passed.
-    const bool forced = m == QLatin1String("1") && !(FDrawnRoom && Filled(ps, b - 1, kShortPage) < kShortPage);
+    bool forced = m == QLatin1String("1") && !(FDrawnRoom && Filled(ps, b - 1, kShortPage) < kShortPage);
+    // On pages cut at the drawn room, the part the break starts follows on the same page when it
+    // fits whole in the room left there.
+    if (forced && FDrawnRoom && !FBook.RowHidden(b)) {
+      int next = b + 1;
+      while (next <= end && (FBook.RowHidden(next) || mark(next) != QLatin1String("1"))) ++next;
+      forced = Height(ps, next - 1) > FLimit;
+    }
     if (forced) {
       if (FBook.RowHidden(b)) continue;
       if (Height(ps, b - 1) <= FLimit) AddPageRange(ps, b - 1);
       else {
+        lc = keepBlock(lc);
         AddPageRange(ps, lc);
         AddPageRange(lc + 1, b - 1);
       }
@@ -202,6 +226,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
     } else if ((m == QLatin1String("0") || m == QLatin1String("1")) && !FBook.RowHidden(b)) {
       if (Height(ps, b - 1) <= FLimit) lc = b - 1;
       else {
+        lc = keepBlock(lc);
         AddPageRange(ps, lc);
         ps = lc + 1;
         lc = ps;
@@ -209,7 +234,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
     }
   }
   // 10.
-  AddFinalPage(ps, lc, first, end, FLimit, [this](int a, int b) { return Height(a, b); }, [this](int row) { return Blank(row); },
+  AddFinalPage(ps, Height(ps, end) > FLimit ? keepBlock(lc) : lc, first, end, FLimit, [this](int a, int b) { return Height(a, b); }, [this](int row) { return Blank(row); },
                [this](int a, int b) { AddPageRange(a, b); });
   return FPages;
 }

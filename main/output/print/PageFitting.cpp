@@ -153,6 +153,24 @@ int TPageFitter::WidestText(const TArea& area, int column, const std::function<b
   return widest > 0 ? int(std::ceil(widest)) + 180 : 0;
 }
 
+bool TPageFitter::Heading(const TPrintBlock& block, int row) const {
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  if (layout.RowHidden(row)) return false;
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  int filled = 0;
+  auto scan = [&](int c1, int c2) {
+    for (int c = c1; c <= c2; ++c) {
+      if (layout.ColHidden(c)) continue;
+      const sheet::TValue v = sheet.Value(row, c);
+      if (v.IsNumber()) return false;
+      if (v.IsText() && !v.AsText().trimmed().isEmpty()) ++filled;
+    }
+    return true;
+  };
+  if (!scan(block.Range.Col1, block.Range.Col2) || (block.HasTitleCols() && !scan(block.TitleCol1, block.TitleCol2))) return false;
+  return filled == 1;
+}
+
 bool TPageFitter::EndsBlock(const TArea& area, int row) const {
   const sheet::TSheetLayout& layout = FRenderer.Layout();
   if (layout.RowHidden(row)) return true;
@@ -222,6 +240,17 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
         --rows[g].second;
         --rows[g + 1].first;
       }
+    // A block of rows under its heading that a group cuts goes whole to the next group where that
+    // group still fits.
+    for (size_t g = 0; g + 1 < rows.size(); ++g) {
+      if (EndsBlock(a, rows[g + 1].first)) continue;
+      int start = rows[g].second;
+      while (start > rows[g].first && !Heading(block, start)) --start;
+      if (start > rows[g].first && double(rowAxis.Span(start, rows[g + 1].second)) <= room) {
+        rows[g].second = start - 1;
+        rows[g + 1].first = start;
+      }
+    }
   }
   std::vector<TPrintPage> pages;
   for (const auto& c : columns)

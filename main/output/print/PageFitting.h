@@ -54,6 +54,9 @@ private:
   int WidestText(const sheet::TArea& area, int column, const std::function<bool(int row)>& counted) const;
   // The next visible cell after the column in the area's row holds a value or a formula.
   bool Stopped(const sheet::TArea& area, int row, int column) const;
+  // The row shows one text alone in the block's columns and its title columns, no figure: the
+  // heading of a block of rows.
+  bool Heading(const sheet::view::TPrintBlock& block, int row) const;
   // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
   bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much

@@ -169,6 +169,19 @@ private:
   void WidenLabels(sheet::TBook& book);
   // The pages of the book's print area on the output's paper as it stands.
   int PrintedPages(const sheet::TBook& book) const;
+  // The column of the print areas' row labels (the first title column when they repeat some).
+  int LabelColumnOfAreas(const sheet::TBook& book) const;
+  // The pages of the print area as they stand, their smallest text at the element's one scale
+  // (points), and the width (twips) every page leaves beside its table at the smallest size.
+  struct TLayout {
+    int Pages = 0;
+    double Points = 0, Room = 0;
+    bool Tall = false; // an area cut into groups of rows
+  };
+  TLayout Layout(const sheet::TBook& book) const;
+  // The labels wrapped again (`wrap` with the twips added to the label column) at a few widths up to
+  // the room the pages leave across; the one with the fewest pages, then the largest text, is kept.
+  void WidenForLines(sheet::TBook& book, const std::function<void(int extra)>& wrap);
 
   IPrintHost& FHost;
   TPrintOptions FOptions;

@@ -53,6 +53,12 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     for (int c = column + 1; c < figures; ++c)
       if (!layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) figures = c;
   }
+  // A row without a figure anywhere: a heading.
+  auto heading = [&](int r) {
+    for (int c = 1, last = sheet.LastCol(); c <= last; ++c)
+      if (c != column && !layout.ColHidden(c) && sheet.Value(r, c).IsNumber()) return false;
+    return true;
+  };
   std::unique_ptr<shared::TProtectionGuard> unprotected;
   for (int r = row1; r <= row2; ++r) {
     if (layout.RowHidden(r)) continue;
@@ -72,7 +78,8 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
       beyond += FBook.ColWidthTwips(c);
       if (c < figures) room = beyond;
     }
-    if (!FStopAtFigures) room = beyond;
+    // A heading (no figure anywhere on its row) stays in its cell: it wraps, its row grows.
+    if (!FStopAtFigures && !heading(r)) room = beyond;
     const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
     const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
     if (width <= room * kSlack) continue;
@@ -81,6 +88,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
     if (lines <= 1) continue;
     FWrappedBeforeFigures = FWrappedBeforeFigures || width <= beyond * kSlack;
+    FWrappedHeadings = FWrappedHeadings || (width <= beyond * kSlack && heading(r));
     if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
     format.WrapText = true;
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);

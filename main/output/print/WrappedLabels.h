@@ -32,6 +32,9 @@ public:
   // rows) even where its own row leaves them empty (the default), and whether one wrapped so.
   void SetStopAtFigures(bool stop) { FStopAtFigures = stop; }
   bool WrappedBeforeFigures() const { return FWrappedBeforeFigures; }
+  // A heading (a row without a figure) wraps within its cell whatever the rule for the other labels;
+  // whether one wrapped where the empty cells after it had room for its line.
+  bool WrappedHeadings() const { return FWrappedHeadings; }
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
@@ -58,7 +61,7 @@ private:
   };
   sheet::TBook& FBook;
   int FSheet = 0;
-  bool FStopAtFigures = true, FWrappedBeforeFigures = false;
+  bool FStopAtFigures = true, FWrappedBeforeFigures = false, FWrappedHeadings = false;
   std::vector<TRow> FHeights;             // rows made taller, with their height before
   std::vector<std::pair<int, int>> FCells; // cells given the wrap
   std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before

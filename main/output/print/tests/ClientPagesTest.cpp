@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 using namespace zelvane;
@@ -338,5 +339,157 @@ TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
       if (rows < 5) shortBefore = int(i);
     }
     if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
+  }
+}
+
+namespace {
+
+// Each page of the printed dossiers whose text holds Mark, traced by its file and number.
+void EachPage(const std::vector<std::pair<QString, std::vector<test::TPdfPage>>>& printed, const QString& mark,
+              const std::function<void(const test::TPdfPage& page)>& fn) {
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (!pages[i].Text.contains(mark)) continue;
+      SCOPED_TRACE(i + 1);
+      fn(pages[i]);
+    }
+  }
+}
+
+} // namespace
+
+// The treasury's section headings ("ENCAISSEMENTS D'EXPLOITATION") stay in their cell, wrapped on
+// lines of their own: no word of a heading reaches into the column of "Année 1" under which it
+// stands, on any page of the printed dossiers.
+TEST(ClientPages, TreasuryHeadingsStayInTheirCell) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int headings = 0;
+  EachPage(printed, QStringLiteral("PLAN DE TRÉSORERIE"), [&](const test::TPdfPage& page) {
+    // Each "Année 1" heading of the page's tables: its box.
+    std::vector<test::TPdfPage::TWord> years;
+    for (size_t w = 0; w + 1 < page.Words.size(); ++w)
+      if (page.Words[w].Text == QStringLiteral("Année") && page.Words[w + 1].Text == QLatin1String("1")) {
+        test::TPdfPage::TWord year = page.Words[w];
+        year.X2 = page.Words[w + 1].X2;
+        years.push_back(year);
+      }
+    for (const auto& word : page.Words) {
+      // A heading's word: half as tall again as the column headings, under one of them.
+      const test::TPdfPage::TWord* above = nullptr;
+      for (const auto& year : years)
+        if (year.Y2 <= word.Y1 && (!above || year.Y2 > above->Y2)) above = &year;
+      if (!above || word.Y2 - word.Y1 < 1.5 * (above->Y2 - above->Y1)) continue;
+      ++headings;
+      EXPECT_TRUE(word.X2 <= above->X1 || word.X1 >= above->X2)
+          << word.Text.toStdString() << " at " << word.X1 << ".." << word.X2 << " over Année 1 at " << above->X1 << ".." << above->X2;
+    }
+  });
+  EXPECT_GT(headings, 10);
+}
+
+// A table's year columns share one width: on every history page of the printed dossiers the right
+// edges of the closing dates heading the columns stand the same distance apart, within a point.
+TEST(ClientPages, HistoryYearColumnsShareOneWidth) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int measured = 0;
+  EachPage(printed, QStringLiteral("HISTORIQUE"), [&](const test::TPdfPage& page) {
+    // The dates of each line under the page's header, by their right edges.
+    std::map<int, std::vector<double>> lines;
+    for (const auto& w : page.Words)
+      if (IsDate(w.Text) && w.Y1 > page.Height * 0.08 && w.Y2 < page.Height * 0.92) lines[int(std::lround(w.Y2))].push_back(w.X2);
+    for (auto& [y, edges] : lines) {
+      std::sort(edges.begin(), edges.end());
+      for (size_t e = 2; e < edges.size(); ++e) {
+        ++measured;
+        EXPECT_NEAR(edges[e] - edges[e - 1], edges[1] - edges[0], 1.0) << "line at " << y;
+      }
+    }
+  });
+  EXPECT_GT(measured, 10);
+}
+
+// A tax form follows the form before on its page when it fits whole in the room left there: no
+// history page under half full is followed by a page whose rows would have fitted under its own.
+TEST(ClientPages, HistoryFormsShareAPageWhereTheyFit) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  static const QRegularExpression annexes(QStringLiteral("(^|\\n)\\s*RATIOS\\s*\\n"));
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // Each history page: its body's top and foot, and the foot of its column headings (the dates).
+    struct TSpan {
+      size_t Page;
+      double Top, Foot, Titles;
+      bool Annexes; // the annexes start on it ("RATIOS"): an element of its own
+    };
+    std::vector<TSpan> history;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
+      TSpan span{i, 1e9, 0, 0, page.Text.contains(annexes)};
+      for (const auto& w : page.Words) {
+        if (w.Y1 < page.Height * 0.08 || w.Y2 > page.Height * 0.92) continue; // header and footer
+        span.Top = std::min(span.Top, w.Y1);
+        span.Foot = std::max(span.Foot, w.Y2);
+        if (IsDate(w.Text)) span.Titles = std::max(span.Titles, w.Y2);
+      }
+      if (span.Titles > 0) history.push_back(span);
+    }
+    ASSERT_FALSE(history.empty());
+    // The room of a page: the tallest body of the element (its full pages reach the foot).
+    double room = 0;
+    for (const TSpan& s : history) room = std::max(room, s.Foot - s.Top);
+    for (size_t h = 0; h + 1 < history.size(); ++h) {
+      const TSpan &page = history[h], &next = history[h + 1];
+      if (next.Page != page.Page + 1 || next.Annexes) continue;
+      SCOPED_TRACE(page.Page + 1);
+      const double used = page.Foot - page.Top, rows = next.Foot - next.Titles;
+      if (used < 0.5 * room) EXPECT_GT(used + rows, 0.97 * room) << "the next page's rows fit under this page's";
+    }
+  }
+}
+
+// A block of rows under its heading (a product, a loan, a treasury block) is not cut across pages
+// when it fits on one: no page of a table but the history's forms begins with rows of figures
+// whose block started on the page before and would have fitted on a page whole.
+TEST(ClientPages, BlocksAreNotCutAcrossPagesWhereTheyFit) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  // A page's lines between its header and its footer.
+  auto body = [](const test::TPdfPage& page) {
+    QStringList lines;
+    const QStringList all = page.Text.split(u'\n');
+    for (int l = 1; l < all.size(); ++l)
+      if (!all[l].trimmed().isEmpty() && !all[l].contains(QRegularExpression(QStringLiteral("Page \\d+ / \\d+")))) lines << all[l].trimmed();
+    return lines;
+  };
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // The most table rows a page of each chapter holds.
+    std::map<QString, int> capacity;
+    std::vector<QStringList> lines;
+    for (const test::TPdfPage& page : pages) lines.push_back(body(page));
+    for (const QStringList& l : lines)
+      if (!l.isEmpty()) capacity[l.front()] = std::max(capacity[l.front()], int(l.size()));
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      const QStringList &page = lines[i], &next = lines[i + 1];
+      if (page.isEmpty() || next.isEmpty() || page.front() != next.front() || page.front() == QLatin1String("HISTORIQUE")) continue;
+      SCOPED_TRACE(i + 2);
+      // The titles both pages repeat, then the next page's first row.
+      int titles = 0;
+      while (titles < page.size() && titles < next.size() && page[titles] == next[titles]) ++titles;
+      if (titles >= next.size() || !HoldsFigure(next[titles])) continue;
+      // The block: from the last row without a figure of the page (its heading) down to the next
+      // one's first row without a figure.
+      int heading = int(page.size()) - 1;
+      while (heading > titles && HoldsFigure(page[heading])) --heading;
+      int end = titles;
+      while (end < next.size() && HoldsFigure(next[end])) ++end;
+      const int rows = int(page.size()) - heading + end - titles;
+      EXPECT_GT(rows, capacity[page.front()] - titles) << "a block of " << rows << " rows cut before: " << next[titles].toStdString();
+    }
   }
 }

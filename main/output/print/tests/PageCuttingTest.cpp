@@ -71,6 +71,20 @@ TEST(CutPages, Cases) {
   for (const TCutCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
 }
 
+// A block of rows under its heading (a product, a loan) is not cut across pages when it fits on
+// one: the page ends before its heading; a block taller than a page is cut where it must.
+TEST(CutPages, BlocksStayWholeWhereTheyFit) {
+  const std::map<int, QString> allowed = {{2, "0"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}, {10, "0"}, {11, "0"}, {12, "0"}};
+  const TCutCase cases[] = {
+      {"a block of four rows under its heading moves whole", {10, allowed, {}, {}, {}, {1, 4, 8}}, {"A1:O3", "A4:O7", "A8:O10"}},
+      {"two headings go with their block", {10, allowed, {}, {}, {}, {1, 3, 4, 8}}, {"A1:O2", "A3:O7", "A8:O10"}},
+      {"a block ending at the break is not moved", {10, allowed, {}, {}, {}, {1, 6}}, {"A1:O5", "A6:O10"}},
+      {"a block taller than a page is cut at the break", {12, allowed, {}, {}, {}, {1, 3}}, {"A1:O5", "A6:O10", "A11:O12"}},
+      {"a blank row ends a block", {10, allowed, {}, {}, {7}, {1, 4}}, {"A1:O3", "A4:O8", "A9:O10"}},
+  };
+  for (const TCutCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
+}
+
 // A page of fewer than five filled rows joins the page before it when both fit one page (five
 // rows of 3000 twips), else takes the last rows of that page; a short first page joins or takes
 // rows of the page after it.

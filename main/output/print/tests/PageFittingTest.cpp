@@ -42,6 +42,7 @@ TEST(PageFitting, Cases) {
       {"too tall: groups of rows of even heights", 60, 4, {"A1:E30", "A31:E60"}},
       {"empty trailing columns left out", 10, 4, {"A1:E10"}},
       {"too tall: a heading at a group's foot goes with its rows", 60, 4, {"A1:E29", "A30:E60"}, 30},
+      {"too tall: a block under its heading goes whole to the next group", 60, 4, {"A1:E25", "A26:E60"}, 26},
   };
   for (const TFitCase& c : cases) {
     SCOPED_TRACE(c.Name);
