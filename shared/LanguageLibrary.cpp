@@ -3,6 +3,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/text/PlatformTexts.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -61,11 +62,23 @@ QHash<int, QString> TLanguageLibrary::Parse(const QByteArray& content) {
   return texts;
 }
 
+TLanguageLibrary::TFileStamp TLanguageLibrary::StampOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return {path};
+  return {path, info.size(), info.lastModified().toMSecsSinceEpoch(), info.metadataChangeTime().toMSecsSinceEpoch()};
+}
+
 bool TLanguageLibrary::Load(const QString& path) {
+  // The interface is reloaded in the language it already has at every start: the texts stand. A
+  // file written in the last seconds is read again (a rewrite may keep its size and times).
+  const TFileStamp stamp = path.isEmpty() ? TFileStamp{} : StampOf(path);
+  const qint64 settled = QDateTime::currentMSecsSinceEpoch() - 2000;
+  if (FLoaded && stamp.Size >= 0 && stamp == FStamp && stamp.Modified < settled && stamp.Changed < settled) return true;
   Free();
   QFile f(path);
   if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
   FTexts = Parse(f.readAll());
+  FStamp = stamp;
   FLoaded = true;
   return true;
 }
@@ -81,6 +94,7 @@ bool TLanguageLibrary::LoadIndex(const QString& folder, int languageIndex) {
 
 void TLanguageLibrary::Free() {
   FTexts.clear();
+  FStamp = {};
   FLoaded = false;
 }
 

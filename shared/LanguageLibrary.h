@@ -20,6 +20,8 @@ public:
   // The library file of `languageIndex` inside `folder`, matched without regard to case; empty when absent.
   static QString LibraryPath(const QString& folder, int languageIndex);
 
+  // Reads the file at `path`; a file already loaded and unchanged on disk (size, modification
+  // and change times) is kept as it stands.
   bool Load(const QString& path);
   bool LoadIndex(const QString& folder, int languageIndex);
   void Free();
@@ -34,7 +36,18 @@ public:
   static QHash<int, QString> Parse(const QByteArray& content);
 
 private:
+  // The loaded file as it stood on disk when it was read.
+  struct TFileStamp {
+    QString Path;
+    qint64 Size = -1;
+    qint64 Modified = 0;
+    qint64 Changed = 0;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  static TFileStamp StampOf(const QString& path);
+
   QHash<int, QString> FTexts;
+  TFileStamp FStamp;
   bool FLoaded = false;
 };
 

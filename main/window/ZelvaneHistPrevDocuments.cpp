@@ -1,6 +1,7 @@
 // The main window's document windows and the messages that create and format them: the deferred
 // second half of start-up, the end of a dossier load, the answers to the suite's other programs.
 #include "main/window/ZelvaneHistPrev.h"
+#include "main/window/PluginPreload.h"
 #include "shared/LanguageLibrary.h"
 
 #include "main/shell/AnalysisTools.h"
@@ -69,6 +70,9 @@ const char* const kPictureFiles[][4] = {
 
 void TZelvaneHistPrev::WMDeferredStart() {
   QApplication::processEvents();
+  // The window has painted: the print system loads beside the models for the default printer's
+  // page width that the column fitting asks for at the end of the start.
+  PreloadPrintSupport();
   FPageControl1->setTabVisible(9, shared::Modules().ValuationModule);
   if (!CreateModelChild(shared::ckParams)) return;
   // The version into the parameter book's service sheet.

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -75,6 +76,30 @@ const QIcon& StandardIcon(QStyle::StandardPixmap which) {
   return it->second;
 }
 
+// A style's icon asked of the style when it is first drawn or measured: the buttons of a hidden
+// tool bar and the menus' items cost nothing until they show. It draws as the style's icon.
+class TStyleIconEngine : public QIconEngine {
+public:
+  explicit TStyleIconEngine(QStyle::StandardPixmap which) : FWhich(which) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  // In device pixels, as the icon asks its engine (the style's icon answers in its own pixels past 1).
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return qApp->devicePixelRatio() > 1.0 ? pixmap(size, mode, state).size() : Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return Icon().pixmap(size, 1.0, mode, state); }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return Icon().availableSizes(mode, state); }
+  QString iconName() override { return Icon().name(); }
+  bool isNull() override { return false; } // the style draws each of its standard pictures
+  QString key() const override { return QStringLiteral("TStyleIconEngine"); }
+  QIconEngine* clone() const override { return new TStyleIconEngine(FWhich); }
+
+private:
+  const QIcon& Icon() const { return StandardIcon(FWhich); }
+  QStyle::StandardPixmap FWhich;
+};
+
 } // namespace
 
 QIcon ToolImage(const QString& bar, int index) {
@@ -94,7 +119,7 @@ QIcon ToolImage(const QString& bar, int index) {
   };
   const auto& table = bar == QLatin1String("Toolbar") ? assistant : speed;
   const auto it = table.find(index);
-  return it == table.end() ? QIcon() : StandardIcon(it->second);
+  return it == table.end() ? QIcon() : QIcon(new TStyleIconEngine(it->second));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -88,6 +89,43 @@ TEST_F(SharedTest, LanguageStringsAndTheirFallback) {
   TLanguageLibrary own;
   EXPECT_FALSE(own.LoadIndex(FProgram.path(), 3));
   EXPECT_EQ(own.Text(0, "ERROR !!"), "ERROR !!");
+}
+
+// A library loaded again is read again whenever its file may have changed, whatever the change
+// kept of its size and modification time.
+TEST_F(SharedTest, LanguageLibraryLoadedAgainFollowsItsFile) {
+  const QString path = FProgram.filePath("LangFR.lng");
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  const auto write = [&](const QByteArray& content, bool keepOldTime) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+    if (keepOldTime) {
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+  };
+  struct Case { const char* name; QByteArray content; bool keepOldTime; const char* text1; };
+  const Case cases[] = {
+      {"unchanged", "1=Un\n", true, "Un"},
+      {"same size and time", "1=Ux\n", true, "Ux"},
+      {"same time, longer", "1=Une\n", true, "Une"},
+      {"just written", "1=Deu\n", false, "Deu"},
+      {"shorter", "1=D\n", false, "D"},
+  };
+  write("1=Un\n", true);
+  ASSERT_TRUE(LoadLanguageLibrary(1));
+  for (const Case& c : cases) {
+    write(c.content, c.keepOldTime);
+    EXPECT_TRUE(LoadLanguageLibrary(1)) << c.name;
+    EXPECT_EQ(LoadLanguageString(1), c.text1) << c.name;
+    EXPECT_TRUE(LoadLanguageLibrary(1)) << c.name; // once more, unchanged
+    EXPECT_EQ(LoadLanguageString(1), c.text1) << c.name;
+  }
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_FALSE(LoadLanguageLibrary(1));
+  EXPECT_EQ(LoadLanguageString(1), "Non Traduit");
 }
 
 } // namespace
