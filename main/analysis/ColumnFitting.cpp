@@ -2,6 +2,7 @@
 
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/CellCommands.h"
+#include "main/shell/document/PeriodColumns.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
@@ -29,6 +30,9 @@ constexpr int kFittedCols = 44;
 constexpr int kMaxRounds = 40;
 constexpr int kStartWidth = 100;
 constexpr int kLabelPadding = 90; // as the auto-fit leaves around a text
+constexpr int kLastAnnualCol = 15; // the last forecast period's share
+constexpr int kLeastAnnualLabel = 2880; // twips: the annual labels' least width, wrapped beyond it
+constexpr int kLeastAnnualZoom = 50;    // percent
 
 bool Fitted(const TColumnVisible& visible, int c) { return c >= 1 && c <= kFittedCols && visible[std::size_t(c)]; }
 
@@ -330,12 +334,53 @@ void FitFactorsColumns(sheet::view::TBookView& view, const TFitContext& context)
 void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) {
   if (!MayFit(context) || view.Sheet() != 1) return;
   const bool masked = context.DisplayMode == 1;
-  TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd, [masked](int) { return masked ? 15 : 9; },
+  sheet::TBook* book = view.Book();
+  if (!book) return;
+  // The periods without a figure leave the screen, as they leave the page; every period shown fits
+  // in the window, the labels taking what they leave.
+  const bool moved = app::ShowFilledPeriods(*book, context.DisplayMode, view.FixedRows() + 1, view.MaxRow(), false);
+  TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd,
+                [book](int) {
+                  int last = kLastAnnualCol;
+                  while (last > 4 && book->ColHidden(last)) --last;
+                  return last;
+                },
                 GetFitWidth(context, context.ClientWidth)};
   plan.AnnualMasked = masked;
   plan.HalfCol4 = context.ForecastModule && context.DisplayMode != 2;
   plan.LabelsWhole = false; // the last year's column shows whole; long labels wrap
+  // On screen, when the labels would be left less than their least width the view zooms out
+  // (from the zoom the window was given) until every period shows; never during an entry's refit.
+  const bool zoom = !context.PrintRun && !context.KeepLabelColumn;
+  const int given = context.Zoom > 0 ? context.Zoom : view.ViewScale();
+  if (zoom && view.ViewScale() != given) view.SetViewScale(given);
   CommonFit(view, context, plan);
+  for (int round = 0; zoom && round < 4 && !book->ColHidden(1); ++round) {
+    const int label = view.RangeWidthPixels(1, 1);
+    const int least = int(std::lround(double(kLeastAnnualLabel) * label / std::max(1, book->ColWidthTwips(1))));
+    if (label >= least) break;
+    const int others = view.RangeWidthPixels(2, plan.LastCol(kLastAnnualCol));
+    const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0;
+    const int room = plan.Available - context.ScrollBarWidth - heading - (plan.HalfCol4 ? view.RangeWidthPixels(4, 4) / 2 : 0);
+    if (others <= 0 || room <= 0) break;
+    const int scale = view.ViewScale();
+    const int next = std::clamp(int(scale * double(room) / (others + least)), kLeastAnnualZoom, scale - 1);
+    if (next >= scale) break;
+    view.SetViewScale(next);
+    CommonFit(view, context, plan);
+  }
+  // The active cell and the first column shown never stay in a period gone from the screen.
+  const int first = view.FixedCol() + std::max(view.FixedCols(), 0);
+  // When every period shows, from the first.
+  const bool whole = view.RangeWidthPixels(1, plan.LastCol(kLastAnnualCol)) + context.ScrollBarWidth <= plan.Available;
+  if ((moved || whole || book->ColHidden(view.LeftCol())) && view.LeftCol() != first) view.SetLeftCol(first);
+  if (view.Col() >= first && book->ColHidden(view.Col())) {
+    int col = view.Col();
+    while (col <= view.MaxCol() && book->ColHidden(col)) ++col;
+    if (col > view.MaxCol())
+      for (col = view.Col(); col > first && book->ColHidden(col);) --col;
+    view.SetActiveCell(view.Row(), col);
+  }
 }
 
 void FitPresentationColumns(sheet::view::TBookView& view, const TFitContext& context) {

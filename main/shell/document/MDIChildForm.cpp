@@ -339,15 +339,17 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
     MainWindow()->ShowZoom(ias);
   }
   z = std::clamp(z, 10, 400);
+  FZoom = z;
+  const int fitted = FFittedGiven == z && FFittedZoom > 0 ? FFittedZoom : z;
   const int current = FF1Book->Sheet();
   if (sheet::TBook* book = Book()) {
     for (int s = 1; s <= book->NumSheets(); ++s) {
       FF1Book->SetSheet(s);
-      FF1Book->SetViewScale(z);
+      FF1Book->SetViewScale(s == 1 ? fitted : z);
     }
     FF1Book->SetSheet(current);
   }
-  FF1Book->SetViewScale(z);
+  FF1Book->SetViewScale(current == 1 ? fitted : z);
   FF2Book->SetViewScale(z);
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
 }
