@@ -220,6 +220,18 @@ bool ShowsNothing(const sheet::TBook& book, int col) {
   return true;
 }
 
+// The width (twips) a share takes in the column, from the first of its shown cells below row `from`
+// formatted in per cent; 0 when none is.
+int ShareWidth(sheet::TBook& book, int col, int from) {
+  static const sheet::view::TQtFontMetrics metrics;
+  for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r)) continue;
+    const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, col));
+    if (format.NumberFormat.contains(u'%')) return metrics.TextWidth(format.Font, QStringLiteral("100,0%")) + kLabelPadding;
+  }
+  return 0;
+}
+
 // Steps shared by the components, factors, annual, presentation and treasury fits.
 void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const TFitPlan& plan) {
   sheet::TBook* book = view.Book();
@@ -234,12 +246,21 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
-    // A column that shows nothing stays at the start width instead of taking its pair's.
-    for (int c = c1; c <= std::min(c2, kFittedCols); ++c)
-      if (visible[std::size_t(c)] && ShowsNothing(*book, c)) visible[std::size_t(c)] = false;
+    // A column that shows nothing stays at the start width instead of taking its pair's, unless it
+    // holds shares: it keeps their room from the start, so that the shares an entry brings move no
+    // column under the mouse.
+    std::vector<std::pair<int, int>> shares; // column, least width
+    for (int c = c1; c <= std::min(c2, kFittedCols); ++c) {
+      if (!visible[std::size_t(c)]) continue;
+      const int share = ShareWidth(*book, c, r0);
+      if (share > 0) shares.emplace_back(c, share);
+      else if (ShowsNothing(*book, c)) visible[std::size_t(c)] = false;
+    }
     std::vector<int> rows = plan.SampleRows;
     rows.push_back(r0);
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
+    for (const auto& [c, least] : shares)
+      if (book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
     int available = plan.Available;
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     if (!context.KeepLabelColumn) {

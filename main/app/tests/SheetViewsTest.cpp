@@ -24,9 +24,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,91 @@ TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
   ShowKind(shared::ckAnnual);
   EXPECT_EQ(view.ViewScale(), fitted);
   EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
+}
+
+// The columns of a view: the one under each point of the row.
+std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vector<QPoint>& points) {
+  std::vector<int> cols;
+  for (const QPoint& p : points) cols.push_back(view.Geometry().HitTest(p).Col);
+  return cols;
+}
+
+// In a new dossier's forecast, a figure typed and Enter: the recalculation fills the shares beside
+// it, and no column moves under the mouse; the view keeps its scroll position and active cell.
+TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
+  DossierState() = TDossierState{};
+  app::InitDossierContext();
+  FMain = std::make_unique<app::TZelvaneHistPrev>();
+  FForms = InstallDossierFiles();
+  analysis::forms::InstallAnalysisTools();
+  FMain->showMaximized();
+  FMain->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FMain.get()));
+  ASSERT_TRUE(test::WaitForStartUp());
+  TNewDossierChoices c;
+  c.History = true;
+  c.Forecast = true;
+  c.Directory = FDir.filePath(QStringLiteral("dossiers"));
+  QDir().mkpath(c.Directory);
+  c.Name = QStringLiteral("Menuiserie Orlan");
+  // The manual-entry tip a new dossier shows, closed as a user closes it.
+  auto tips = std::make_shared<bool>(true);
+  std::function<void()> closeTip = [tips, &closeTip] {
+    if (!*tips) return;
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String("ConseilSaisieDlg")) w->close();
+    QTimer::singleShot(50, closeTip);
+  };
+  QTimer::singleShot(50, closeTip);
+  const auto endTips = qScopeGuard([&] { *tips = false; Settle(); });
+  ASSERT_TRUE(CreateNewDossier(c));
+  Settle();
+  app::ShellFlags().RecalcAuto = true;
+  for (const int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
+    SCOPED_TRACE(kind);
+    app::TMDIChildForm* window = ShowKind(kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    // The first input cell of a forecast year, a figure, in a column shown.
+    int row = 0, col = 0;
+    for (int r = view.FixedRows() + 1; !row && r <= std::min(view.MaxRow(), view.FixedRows() + 120); ++r)
+      for (int cc = view.FixedCols() + 1; !row && cc <= view.MaxCol(); ++cc)
+        if (!book.RowHidden(r) && !book.ColHidden(cc) && !book.CellFormat(view.Sheet(), r, cc).Locked &&
+            !book.CellFormat(view.Sheet(), r, cc).NumberFormat.contains(u'%') && book.Type(r, cc) != sheet::ctText)
+          row = r, col = cc;
+    ASSERT_GT(row, 0);
+    view.SetTopRow(std::max(view.FixedRows() + 1, row - 2));
+    view.SetActiveCell(row, col);
+    Settle();
+    Shot(*FMain, QStringLiteral("h74s-entry-before-%1").arg(kind));
+    // A point in the middle of each column shown, on the typed row.
+    const QRect rowRect = view.RangeRect(row, 1, row, view.MaxCol());
+    std::vector<QPoint> points;
+    for (int x = rowRect.left() + 4; x < view.width() - 20; x += 12) points.emplace_back(x, rowRect.center().y());
+    const std::vector<int> before = ColumnsUnder(view, points);
+    const int top = view.TopRow(), left = view.LeftCol(), label = book.ColWidthTwips(1);
+    // A volume, then the price in the cell Enter goes to: the turnover and its shares appear.
+    std::pair<int, int> active;
+    for (const char* figure : {"1200", "50"}) {
+      view.focusProxy()->setFocus();
+      QTest::keyClicks(view.focusProxy(), figure);
+      QWidget* editor = QApplication::focusWidget();
+      for (QLineEdit* e : view.findChildren<QLineEdit*>())
+        if (!editor && e->isVisible()) editor = e;
+      ASSERT_TRUE(editor);
+      ASSERT_TRUE(view.Editing());
+      QTest::keyClick(editor, Qt::Key_Return);
+      active = {view.Row(), view.Col()};
+      Settle();
+    }
+    Shot(*FMain, QStringLiteral("h74s-entry-after-%1").arg(kind));
+    EXPECT_EQ(book.Number(row, col), 1200.0);
+    EXPECT_EQ(ColumnsUnder(view, points), before);
+    EXPECT_EQ(view.TopRow(), top);
+    EXPECT_EQ(view.LeftCol(), left);
+    EXPECT_EQ(book.ColWidthTwips(1), label);
+    EXPECT_EQ(std::pair(view.Row(), view.Col()), active);
+  }
 }
 
 } // namespace
