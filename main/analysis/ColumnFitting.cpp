@@ -361,7 +361,8 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
   // in the window, the labels taking what they leave.
   const bool moved = app::ShowFilledPeriods(*book, context.DisplayMode, view.FixedRows() + 1, view.MaxRow(), false);
   TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd,
-                [book](int) {
+                [book, masked, &context](int) {
+                  if (!context.EveryPeriod) return masked ? kLastAnnualCol : 9;
                   int last = kLastAnnualCol;
                   while (last > 4 && book->ColHidden(last)) --last;
                   return last;
@@ -372,7 +373,7 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
   plan.LabelsWhole = false; // the last year's column shows whole; long labels wrap
   // On screen, when the labels would be left less than their least width the view zooms out
   // (from the zoom the window was given) until every period shows; never during an entry's refit.
-  const bool zoom = !context.PrintRun && !context.KeepLabelColumn;
+  const bool zoom = context.EveryPeriod && !context.PrintRun && !context.KeepLabelColumn;
   const int given = context.Zoom > 0 ? context.Zoom : view.ViewScale();
   if (zoom && view.ViewScale() != given) view.SetViewScale(given);
   CommonFit(view, context, plan);
@@ -393,7 +394,7 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
   // The active cell and the first column shown never stay in a period gone from the screen.
   const int first = view.FixedCol() + std::max(view.FixedCols(), 0);
   // When every period shows, from the first.
-  const bool whole = view.RangeWidthPixels(1, plan.LastCol(kLastAnnualCol)) + context.ScrollBarWidth <= plan.Available;
+  const bool whole = context.EveryPeriod && view.RangeWidthPixels(1, plan.LastCol(kLastAnnualCol)) + context.ScrollBarWidth <= plan.Available;
   if ((moved || whole || book->ColHidden(view.LeftCol())) && view.LeftCol() != first) view.SetLeftCol(first);
   if (view.Col() >= first && book->ColHidden(view.Col())) {
     int col = view.Col();

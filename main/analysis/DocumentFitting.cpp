@@ -44,6 +44,7 @@ TFitContext FitContextOf(const app::TMDIChildForm* window, int clientWidth, int 
   c.ValMinColLib = admin.ValMinColLib;
   c.KeepLabelColumn = window && window->RefittingAfterEntry();
   c.Zoom = window ? window->Zoom() : 0;
+  c.EveryPeriod = window != nullptr;
   if (c.ForecastModule && window && window->Kind() == shared::ckTreasury) {
     c.TreasuryAutomatic = params::GetParamValue(QStringLiteral("10010005260")) == QLatin1String("1");
     c.TreasuryMonths = params::GetParamInt(QStringLiteral("10010005250"));
