@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -271,4 +272,35 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
   }
 }
 
+
+// A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
+// being typed, and the box and the status bar say why.
+TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_TRUE(Open(imported.front().File));
+  app::TMDIChildForm* window = ShowKind(shared::ckAnnual);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  int row = 0, col = 0;
+  for (int r = view.FixedRows() + 1; !row && r <= view.MaxRow(); ++r)
+    for (int c = 4; !row && c <= 15; ++c)
+      if (!book.RowHidden(r) && !book.ColHidden(c) && book.CellFormat(1, r, c).Locked && book.Value(r, c).IsNumber() &&
+          book.Value(r, c).AsNumber() != 0)
+        row = r, col = c;
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(book.EnableProtection());
+  view.SetActiveCell(row, col);
+  const QString before = book.Entry(1, row, col);
+  FSink.Requests.clear();
+  view.focusProxy()->setFocus();
+  QTest::keyClick(view.focusProxy(), Qt::Key_7, Qt::NoModifier);
+  Settle();
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(book.Entry(1, row, col), before);
+  const QString said = QStringLiteral("Vous ne pouvez pas modifier une cellule protégée");
+  EXPECT_TRUE(std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == said; }));
+  EXPECT_EQ(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1), said);
+}
 } // namespace
