@@ -2,6 +2,7 @@
 
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/CellCommands.h"
+#include "main/shell/document/PeriodColumns.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
@@ -29,6 +30,9 @@ constexpr int kFittedCols = 44;
 constexpr int kMaxRounds = 40;
 constexpr int kStartWidth = 100;
 constexpr int kLabelPadding = 90; // as the auto-fit leaves around a text
+constexpr int kLastAnnualCol = 15; // the last forecast period's share
+constexpr int kLeastAnnualLabel = 2880; // twips: the annual labels' least width, wrapped beyond it
+constexpr int kLeastAnnualZoom = 50;    // percent
 
 bool Fitted(const TColumnVisible& visible, int c) { return c >= 1 && c <= kFittedCols && visible[std::size_t(c)]; }
 
@@ -216,6 +220,18 @@ bool ShowsNothing(const sheet::TBook& book, int col) {
   return true;
 }
 
+// The width (twips) a share takes in the column, from the first of its shown cells below row `from`
+// formatted in per cent; 0 when none is.
+int ShareWidth(sheet::TBook& book, int col, int from) {
+  static const sheet::view::TQtFontMetrics metrics;
+  for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r)) continue;
+    const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, col));
+    if (format.NumberFormat.contains(u'%')) return metrics.TextWidth(format.Font, QStringLiteral("100,0%")) + kLabelPadding;
+  }
+  return 0;
+}
+
 // Steps shared by the components, factors, annual, presentation and treasury fits.
 void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const TFitPlan& plan) {
   sheet::TBook* book = view.Book();
@@ -230,12 +246,21 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
-    // A column that shows nothing stays at the start width instead of taking its pair's.
-    for (int c = c1; c <= std::min(c2, kFittedCols); ++c)
-      if (visible[std::size_t(c)] && ShowsNothing(*book, c)) visible[std::size_t(c)] = false;
+    // A column that shows nothing stays at the start width instead of taking its pair's, unless it
+    // holds shares: it keeps their room from the start, so that the shares an entry brings move no
+    // column under the mouse.
+    std::vector<std::pair<int, int>> shares; // column, least width
+    for (int c = c1; c <= std::min(c2, kFittedCols); ++c) {
+      if (!visible[std::size_t(c)]) continue;
+      const int share = ShareWidth(*book, c, r0);
+      if (share > 0) shares.emplace_back(c, share);
+      else if (ShowsNothing(*book, c)) visible[std::size_t(c)] = false;
+    }
     std::vector<int> rows = plan.SampleRows;
     rows.push_back(r0);
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
+    for (const auto& [c, least] : shares)
+      if (book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
     int available = plan.Available;
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     if (!context.KeepLabelColumn) {
@@ -330,12 +355,54 @@ void FitFactorsColumns(sheet::view::TBookView& view, const TFitContext& context)
 void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) {
   if (!MayFit(context) || view.Sheet() != 1) return;
   const bool masked = context.DisplayMode == 1;
-  TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd, [masked](int) { return masked ? 15 : 9; },
+  sheet::TBook* book = view.Book();
+  if (!book) return;
+  // The periods without a figure leave the screen, as they leave the page; every period shown fits
+  // in the window, the labels taking what they leave.
+  const bool moved = app::ShowFilledPeriods(*book, context.DisplayMode, view.FixedRows() + 1, view.MaxRow(), false);
+  TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd,
+                [book, masked, &context](int) {
+                  if (!context.EveryPeriod) return masked ? kLastAnnualCol : 9;
+                  int last = kLastAnnualCol;
+                  while (last > 4 && book->ColHidden(last)) --last;
+                  return last;
+                },
                 GetFitWidth(context, context.ClientWidth)};
   plan.AnnualMasked = masked;
   plan.HalfCol4 = context.ForecastModule && context.DisplayMode != 2;
   plan.LabelsWhole = false; // the last year's column shows whole; long labels wrap
+  // On screen, when the labels would be left less than their least width the view zooms out
+  // (from the zoom the window was given) until every period shows; never during an entry's refit.
+  const bool zoom = context.EveryPeriod && !context.PrintRun && !context.KeepLabelColumn;
+  const int given = context.Zoom > 0 ? context.Zoom : view.ViewScale();
+  if (zoom && view.ViewScale() != given) view.SetViewScale(given);
   CommonFit(view, context, plan);
+  for (int round = 0; zoom && round < 4 && !book->ColHidden(1); ++round) {
+    const int label = view.RangeWidthPixels(1, 1);
+    const int least = int(std::lround(double(kLeastAnnualLabel) * label / std::max(1, book->ColWidthTwips(1))));
+    if (label >= least) break;
+    const int others = view.RangeWidthPixels(2, plan.LastCol(kLastAnnualCol));
+    const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0;
+    const int room = plan.Available - context.ScrollBarWidth - heading - (plan.HalfCol4 ? view.RangeWidthPixels(4, 4) / 2 : 0);
+    if (others <= 0 || room <= 0) break;
+    const int scale = view.ViewScale();
+    const int next = std::clamp(int(scale * double(room) / (others + least)), kLeastAnnualZoom, scale - 1);
+    if (next >= scale) break;
+    view.SetViewScale(next);
+    CommonFit(view, context, plan);
+  }
+  // The active cell and the first column shown never stay in a period gone from the screen.
+  const int first = view.FixedCol() + std::max(view.FixedCols(), 0);
+  // When every period shows, from the first.
+  const bool whole = context.EveryPeriod && view.RangeWidthPixels(1, plan.LastCol(kLastAnnualCol)) + context.ScrollBarWidth <= plan.Available;
+  if ((moved || whole || book->ColHidden(view.LeftCol())) && view.LeftCol() != first) view.SetLeftCol(first);
+  if (view.Col() >= first && book->ColHidden(view.Col())) {
+    int col = view.Col();
+    while (col <= view.MaxCol() && book->ColHidden(col)) ++col;
+    if (col > view.MaxCol())
+      for (col = view.Col(); col > first && book->ColHidden(col);) --col;
+    view.SetActiveCell(view.Row(), col);
+  }
 }
 
 void FitPresentationColumns(sheet::view::TBookView& view, const TFitContext& context) {

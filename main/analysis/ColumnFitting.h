@@ -34,6 +34,8 @@ struct TFitContext {
   bool TreasuryAutomatic = true; // dossier parameter 10010005260 is "1"
   int TreasuryMonths = 12;     // dossier parameter 10010005250
   bool KeepLabelColumn = false; // the refit after an entry: the label column keeps its width
+  int Zoom = 0;                 // the zoom the window was given (percent); 0: the view's own
+  bool EveryPeriod = false;     // a document window's annual fit: every period shown fits the window
 };
 
 // Columns 1..44 and whether each is fitted (set before each fit: not hidden).

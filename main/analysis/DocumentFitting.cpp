@@ -43,6 +43,8 @@ TFitContext FitContextOf(const app::TMDIChildForm* window, int clientWidth, int 
   c.AjustColManuel = admin.AjustColManuel;
   c.ValMinColLib = admin.ValMinColLib;
   c.KeepLabelColumn = window && window->RefittingAfterEntry();
+  c.Zoom = window ? window->Zoom() : 0;
+  c.EveryPeriod = window != nullptr;
   if (c.ForecastModule && window && window->Kind() == shared::ckTreasury) {
     c.TreasuryAutomatic = params::GetParamValue(QStringLiteral("10010005260")) == QLatin1String("1");
     c.TreasuryMonths = params::GetParamInt(QStringLiteral("10010005250"));
@@ -54,7 +56,11 @@ void FitDocumentColumns(app::TMDIChildForm& window) {
   sheet::view::TBookView* view = window.F1Book();
   if (!view || !view->Book()) return;
   if (window.InMosaic() && !app::ShellFlags().MosaicActive) return;
-  FitKindColumns(window.Kind(), *view, FitContextOf(&window, window.width(), view->width()));
+  const TFitContext context = FitContextOf(&window, window.width(), view->width());
+  FitKindColumns(window.Kind(), *view, context);
+  // The annual fit may zoom the view out so that every period shows: the zoom shown again with it.
+  if (window.Kind() == shared::ckAnnual && view->Sheet() == 1 && !context.PrintRun && !context.KeepLabelColumn)
+    window.KeepFittedZoom(context.Zoom > 0 ? context.Zoom : view->ViewScale(), view->ViewScale());
 }
 
 void FitAnnualView(sheet::view::TBookView& view) {

@@ -1,5 +1,7 @@
 #include "main/output/print/LeftOut.h"
 
+#include "main/shell/document/PeriodColumns.h"
+
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
 #include "shared/BookLookups.h"
@@ -33,26 +35,13 @@ QString CodeOf(const sheet::TBook& book, int row, int codeCol) {
   return QString();
 }
 
-// What a cell shows: a figure other than zero, a zero, a text, or nothing.
-enum TShown { shNothing, shZero, shFigure, shText };
-
-TShown Shown(const sheet::TBook& book, int row, int col) {
-  const sheet::TValue v = book.Value(row, col);
-  if (v.IsNumber()) return v.AsNumber() == 0 ? shZero : shFigure;
-  if (v.IsText()) return v.AsText().trimmed().isEmpty() ? shNothing : shText;
-  if (v.IsEmpty()) return shNothing;
-  return shText;
-}
-
-// Whether the column shows a figure (or a text) and a zero in the rows kept.
-void ColumnShows(const sheet::TBook& book, int col, const std::set<int>& rows, const std::set<int>& rowsOut, bool& figure, bool& zero) {
-  for (int r : rows) {
-    if (rowsOut.count(r)) continue;
-    const TShown s = Shown(book, r, col);
-    figure = figure || s == shFigure || s == shText;
-    zero = zero || s == shZero;
-  }
-}
+using app::ColumnShows;
+using app::Shown;
+using app::shFigure;
+using app::shNothing;
+using app::shText;
+using app::shZero;
+using app::TShown;
 
 // The history's period columns (coded 3000 to 5000) whose flag row says the year holds no balance
 // sheet and no turnover.
@@ -195,23 +184,8 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   if (table.Kind == shared::ckHistory) {
     UnusedYears(book, colsOut);
   } else if (periods) {
-    bool anyFigure = false;
-    std::vector<int> empty;
-    for (int c : columns) {
-      bool figure = false, zero = false;
-      ColumnShows(book, c, rows, rowsOut, figure, zero);
-      anyFigure = anyFigure || figure;
-      if (figure) continue;
-      // A column of the periods has its heading above the body, or zeros in it; an empty spacer
-      // column keeps its place, but the one right of a period left out goes with it.
-      bool headed = false;
-      for (const sheet::TArea& a : table.Areas)
-        for (int r = a.Row1; r < table.BodyRow1 && r <= a.Row2 && !headed; ++r)
-          headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
-      for (int r = 1; r < table.BodyRow1 && !headed; ++r) headed = !book.RowHidden(r) && Shown(book, r, c) != shNothing;
-      if (headed || zero || colsOut.count(c - 1)) empty.push_back(c);
-    }
-    if (anyFigure) colsOut.insert(empty.begin(), empty.end());
+    const std::set<int> empty = app::EmptyPeriodColumns(book, table.Areas, table.BodyRow1, columns, rows, rowsOut);
+    colsOut.insert(empty.begin(), empty.end());
   }
   // The valuation's columns that hold zeros and nothing else (corrections not typed).
   if (table.Kind == shared::ckValuation)

@@ -178,7 +178,10 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   // A key, a cut or a clear over a protected cell is answered as a paste there is.
   e.Error = [](const QString& message) {
     QApplication::beep();
-    if (message.endsWith(QLatin1String(" is locked"))) ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (!message.endsWith(QLatin1String(" is locked"))) return;
+    // Said in the status bar too, where it stays once the box is closed.
+    if (MainWindow()) MainWindow()->SetStatusText(kProtectedCellMessage);
+    ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
@@ -339,15 +342,17 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
     MainWindow()->ShowZoom(ias);
   }
   z = std::clamp(z, 10, 400);
+  FZoom = z;
+  const int fitted = FFittedGiven == z && FFittedZoom > 0 ? FFittedZoom : z;
   const int current = FF1Book->Sheet();
   if (sheet::TBook* book = Book()) {
     for (int s = 1; s <= book->NumSheets(); ++s) {
       FF1Book->SetSheet(s);
-      FF1Book->SetViewScale(z);
+      FF1Book->SetViewScale(s == 1 ? fitted : z);
     }
     FF1Book->SetSheet(current);
   }
-  FF1Book->SetViewScale(z);
+  FF1Book->SetViewScale(current == 1 ? fitted : z);
   FF2Book->SetViewScale(z);
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
 }

@@ -48,6 +48,14 @@ public:
   bool SaveBook(int fileType = -1);
   static QString SavedModelPath(const QString& tableName);
   void SetZoom(int percent, bool keep);
+  // The zoom the last `SetZoom` gave the views (percent, after the screen's adjustment); 0 before.
+  int Zoom() const { return FZoom; }
+  // The zoom a column fit chose for the main view's first sheet when given `given`: `SetZoom` of
+  // that zoom shows it there, the fit not being run again.
+  void KeepFittedZoom(int given, int fitted) {
+    FFittedGiven = given;
+    FFittedZoom = fitted;
+  }
   void ShowDocument(bool mosaic);
   bool IsShown();
   // The divider's double click: collapse the lower view, or give it back its height.
@@ -107,6 +115,8 @@ private:
   bool FEntryTaken = false;          // an entry was typed since the last fit asked for
   bool FRefittingAfterEntry = false;
   int FFitCount = 0;
+  int FZoom = 0;
+  int FFittedGiven = 0, FFittedZoom = 0;
   sheet::TBookFileType FFileType = sheet::TBookFileType::Ztw;
   int FLowerPaneHeight = 200;
   TViewPosition FViewPosition;

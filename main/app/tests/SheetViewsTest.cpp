@@ -1,0 +1,306 @@
+// The sheet windows as a user meets them in the maximised main window of a 1366 x 768 screen: the
+// annual accounts show every period that holds a figure and no empty one, whole; an entry moves no
+// column under the mouse. The windows are grabbed into ZELVANE_SHOTS_DIR when it is set.
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/dossier/NewDossier.h"
+#include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/output/print/tests/ImportedDossiers.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/DossierState.h"
+#include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
+#include "main/shell/document/MDIChildForm.h"
+#include "main/shell/workbook/ModelBooks.h"
+#include "main/window/ZelvaneHistPrev.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QStyle>
+#include <QTest>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+// Before the application object exists: the offscreen screen of the walk's size.
+const bool kWideScreen = [] {
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZELVANE_TEST_SOURCE_DIR "/tests/data/wide-screen.json");
+  return true;
+}();
+
+void Settle() {
+  for (int i = 0; i < 8; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+// The grab of a window, kept when the run asks for it.
+void Shot(QWidget& window, const QString& name) {
+  const QByteArray dir = qgetenv("ZELVANE_SHOTS_DIR");
+  if (dir.isEmpty()) return;
+  window.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+class SheetViews : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(kWideScreen);
+    test::EnsureApplication();
+    FHome = qgetenv("HOME");
+    qputenv("HOME", FDir.filePath(QStringLiteral("home")).toLocal8Bit());
+    test::StartMainWindowRun(FDir.path());
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), false);
+  }
+  void TearDown() override {
+    for (auto& child : app::ChildForms()) delete child.data();
+    FMain.reset();
+    FForms.clear();
+    test::EndMainWindowRun();
+    qputenv("HOME", FHome);
+  }
+  // The program's main window maximised with `dossier` open; false when it did not open.
+  bool Open(const QString& dossier) {
+    DossierState() = TDossierState{};
+    app::InitDossierContext();
+    FMain = std::make_unique<app::TZelvaneHistPrev>();
+    FForms = InstallDossierFiles();
+    analysis::forms::InstallAnalysisTools();
+    FMain->showMaximized();
+    FMain->activateWindow();
+    if (!QTest::qWaitForWindowExposed(FMain.get()) || !test::WaitForStartUp()) return false;
+    Settle();
+    if (!DossierServices().OpenDossier(dossier, true)) return false;
+    Settle();
+    return true;
+  }
+  // The window of the kind brought forward, as its tab does.
+  app::TMDIChildForm* ShowKind(int kind) {
+    app::TMDIChildForm* window = app::ChildForms()[kind];
+    if (!window) return nullptr;
+    window->ShowDocument(false);
+    Settle();
+    return window;
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FHome;
+  ui::TScriptedMessageSink FSink;
+  ui::TMessageSinkScope FScope{FSink};
+  std::unique_ptr<app::TZelvaneHistPrev> FMain;
+  std::vector<std::unique_ptr<QWidget>> FForms;
+};
+
+// Whether the annual column holds a figure (a number other than zero or a text) in a shown row
+// below the title rows.
+bool HoldsAFigure(sheet::TBook& book, int col, int firstRow, int lastRow) {
+  for (int r = firstRow; r <= lastRow; ++r) {
+    if (book.RowHidden(r)) continue;
+    const sheet::TValue v = book.Value(r, col);
+    if ((v.IsNumber() && v.AsNumber() != 0) || (v.IsText() && !v.AsText().trimmed().isEmpty())) return true;
+  }
+  return false;
+}
+
+// A dossier of two history years imported from its tax returns: the annual accounts show its two
+// years and the forecast periods with figures, whole, in the window; the empty first period is not
+// on screen.
+TEST_F(SheetViews, AnnualAccountsShowEachPeriodWithFiguresWholeAndNoEmptyOne) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_FALSE(imported.front().File.isEmpty());
+  ASSERT_EQ(imported.front().Years, 2);
+  ASSERT_TRUE(Open(imported.front().File));
+  app::TMDIChildForm* window = ShowKind(shared::ckAnnual);
+  ASSERT_TRUE(window);
+  Shot(*FMain, QStringLiteral("h74s-annual-two-years"));
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  const int first = view.FixedRows() + 1, last = view.MaxRow();
+  int shown = 0, lastShown = 0;
+  for (int col = 4; col <= 14; col += 2) {
+    SCOPED_TRACE(col);
+    const bool figure = HoldsAFigure(book, col, first, last);
+    EXPECT_EQ(book.ColHidden(col), !figure);
+    if (!figure) EXPECT_TRUE(book.ColHidden(col + 1)) << "its share goes with it";
+    if (!book.ColHidden(col)) ++shown, lastShown = col + 1;
+  }
+  EXPECT_TRUE(book.ColHidden(4)) << "the year without accounts";
+  EXPECT_GE(shown, 2);
+  // Every period shown ends inside the view, the labels keeping a readable width.
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_LE(view.RangeWidthPixels(1, lastShown), view.width() - bar);
+  EXPECT_GE(view.RangeWidthPixels(1, 1), view.width() / 6);
+}
+
+
+// The example's three history years and three forecast years all show whole in the window, from the
+// first, the view zooming out rather than leaving the labels too narrow to read.
+TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
+  const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
+  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+  ASSERT_TRUE(QFile::copy(example, own));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(Open(own));
+  app::TMDIChildForm* window = ShowKind(shared::ckAnnual);
+  ASSERT_TRUE(window);
+  Shot(*FMain, QStringLiteral("h74s-annual-six-periods"));
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  for (int col = 4; col <= 15; ++col) EXPECT_FALSE(book.ColHidden(col)) << col;
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
+  EXPECT_EQ(view.LeftCol(), 4);
+  // The labels keep two inches at the view's scale; the view zoomed out no further than half.
+  const double pixelsPerTwip = double(view.RangeWidthPixels(1, 1)) / book.ColWidthTwips(1);
+  EXPECT_GE(view.RangeWidthPixels(1, 1) + 1, int(2880 * pixelsPerTwip));
+  EXPECT_GE(view.ViewScale(), 50);
+  EXPECT_LE(view.ViewScale(), window->Zoom());
+  // The tab shown again keeps the fit's zoom.
+  ShowKind(shared::ckHistory);
+  const int fitted = view.ViewScale();
+  ShowKind(shared::ckAnnual);
+  EXPECT_EQ(view.ViewScale(), fitted);
+  EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
+}
+
+// The columns of a view: the one under each point of the row.
+std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vector<QPoint>& points) {
+  std::vector<int> cols;
+  for (const QPoint& p : points) cols.push_back(view.Geometry().HitTest(p).Col);
+  return cols;
+}
+
+// In a new dossier's forecast, a figure typed and Enter: the recalculation fills the shares beside
+// it, and no column moves under the mouse; the view keeps its scroll position and active cell.
+TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
+  DossierState() = TDossierState{};
+  app::InitDossierContext();
+  FMain = std::make_unique<app::TZelvaneHistPrev>();
+  FForms = InstallDossierFiles();
+  analysis::forms::InstallAnalysisTools();
+  FMain->showMaximized();
+  FMain->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FMain.get()));
+  ASSERT_TRUE(test::WaitForStartUp());
+  TNewDossierChoices c;
+  c.History = true;
+  c.Forecast = true;
+  c.Directory = FDir.filePath(QStringLiteral("dossiers"));
+  QDir().mkpath(c.Directory);
+  c.Name = QStringLiteral("Menuiserie Orlan");
+  // The manual-entry tip a new dossier shows, closed as a user closes it.
+  auto tips = std::make_shared<bool>(true);
+  std::function<void()> closeTip = [tips, &closeTip] {
+    if (!*tips) return;
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String("ConseilSaisieDlg")) w->close();
+    QTimer::singleShot(50, closeTip);
+  };
+  QTimer::singleShot(50, closeTip);
+  const auto endTips = qScopeGuard([&] { *tips = false; Settle(); });
+  ASSERT_TRUE(CreateNewDossier(c));
+  Settle();
+  app::ShellFlags().RecalcAuto = true;
+  for (const int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
+    SCOPED_TRACE(kind);
+    app::TMDIChildForm* window = ShowKind(kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    // The first input cell of a forecast year, a figure, in a column shown.
+    int row = 0, col = 0;
+    for (int r = view.FixedRows() + 1; !row && r <= std::min(view.MaxRow(), view.FixedRows() + 120); ++r)
+      for (int cc = view.FixedCols() + 1; !row && cc <= view.MaxCol(); ++cc)
+        if (!book.RowHidden(r) && !book.ColHidden(cc) && !book.CellFormat(view.Sheet(), r, cc).Locked &&
+            !book.CellFormat(view.Sheet(), r, cc).NumberFormat.contains(u'%') && book.Type(r, cc) != sheet::ctText)
+          row = r, col = cc;
+    ASSERT_GT(row, 0);
+    view.SetTopRow(std::max(view.FixedRows() + 1, row - 2));
+    view.SetActiveCell(row, col);
+    Settle();
+    Shot(*FMain, QStringLiteral("h74s-entry-before-%1").arg(kind));
+    // A point in the middle of each column shown, on the typed row.
+    const QRect rowRect = view.RangeRect(row, 1, row, view.MaxCol());
+    std::vector<QPoint> points;
+    for (int x = rowRect.left() + 4; x < view.width() - 20; x += 12) points.emplace_back(x, rowRect.center().y());
+    const std::vector<int> before = ColumnsUnder(view, points);
+    const int top = view.TopRow(), left = view.LeftCol(), label = book.ColWidthTwips(1);
+    // A volume, then the price in the cell Enter goes to: the turnover and its shares appear.
+    std::pair<int, int> active;
+    for (const char* figure : {"1200", "50"}) {
+      view.focusProxy()->setFocus();
+      QTest::keyClicks(view.focusProxy(), figure);
+      QWidget* editor = QApplication::focusWidget();
+      for (QLineEdit* e : view.findChildren<QLineEdit*>())
+        if (!editor && e->isVisible()) editor = e;
+      ASSERT_TRUE(editor);
+      ASSERT_TRUE(view.Editing());
+      QTest::keyClick(editor, Qt::Key_Return);
+      active = {view.Row(), view.Col()};
+      Settle();
+    }
+    Shot(*FMain, QStringLiteral("h74s-entry-after-%1").arg(kind));
+    EXPECT_EQ(book.Number(row, col), 1200.0);
+    EXPECT_EQ(ColumnsUnder(view, points), before);
+    EXPECT_EQ(view.TopRow(), top);
+    EXPECT_EQ(view.LeftCol(), left);
+    EXPECT_EQ(book.ColWidthTwips(1), label);
+    EXPECT_EQ(std::pair(view.Row(), view.Col()), active);
+  }
+}
+
+
+// A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
+// being typed, and the box and the status bar say why.
+TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_TRUE(Open(imported.front().File));
+  app::TMDIChildForm* window = ShowKind(shared::ckAnnual);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  int row = 0, col = 0;
+  for (int r = view.FixedRows() + 1; !row && r <= view.MaxRow(); ++r)
+    for (int c = 4; !row && c <= 15; ++c)
+      if (!book.RowHidden(r) && !book.ColHidden(c) && book.CellFormat(1, r, c).Locked && book.Value(r, c).IsNumber() &&
+          book.Value(r, c).AsNumber() != 0)
+        row = r, col = c;
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(book.EnableProtection());
+  view.SetActiveCell(row, col);
+  const QString before = book.Entry(1, row, col);
+  FSink.Requests.clear();
+  view.focusProxy()->setFocus();
+  QTest::keyClick(view.focusProxy(), Qt::Key_7, Qt::NoModifier);
+  Settle();
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(book.Entry(1, row, col), before);
+  const QString said = QStringLiteral("Vous ne pouvez pas modifier une cellule protégée");
+  EXPECT_TRUE(std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == said; }));
+  EXPECT_EQ(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1), said);
+}
+} // namespace
