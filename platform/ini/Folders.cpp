@@ -1,19 +1,12 @@
 #include "platform/ini/Folders.h"
-#include "platform/ini/FileStamp.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QStandardPaths>
-
-#include <atomic>
-#include <cstring>
-#include <mutex>
-
-#include <dirent.h>
 
 namespace zelvane::ini {
 
@@ -83,52 +76,19 @@ bool InProgramFolder(const QString& path) {
 }
 
 namespace {
-// The names in a folder, listed once and kept while the folder's stamp stays.
-struct TListing {
-  TFileStamp Stamp;
-  bool Racy = false;
-  QStringList Names; // in the order the folder gives them
-};
-
-std::mutex gListingsMutex;
-QHash<QString, TListing> gListings;
-std::atomic<quint64> gListingReads{0};
-
-QStringList Names(const QString& folder) {
-  const std::optional<TFileStamp> stamp = StampOf(folder, true);
-  if (!stamp) return {};
-  {
-    std::lock_guard<std::mutex> lock(gListingsMutex);
-    const auto it = gListings.constFind(folder);
-    if (it != gListings.cend() && it->Stamp == *stamp && !it->Racy) return it->Names;
-  }
-  // Stamped before it is listed: a change made meanwhile is listed at the next use.
-  TListing listing{*stamp, Racy(*stamp), {}};
-  ++gListingReads;
-  if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const char* n = entry->d_name;
-      if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0) listing.Names << QFile::decodeName(n);
-    }
-    ::closedir(dir);
-  }
-  std::lock_guard<std::mutex> lock(gListingsMutex);
-  return (gListings[folder] = std::move(listing)).Names;
-}
-
 // The file named `name` inside `folder`, matched without regard to case; empty when none is there.
 QString FindExisting(const QString& folder, const QString& name) {
   const QString exact = QDir(folder).filePath(name);
   if (QFileInfo::exists(exact)) return exact;
-  // Any entry but a folder: files, links to files, dangling links, special files.
-  for (const QString& entry : Names(folder))
-    if (entry.compare(name, Qt::CaseInsensitive) == 0)
-      if (const QString path = QDir(folder).filePath(entry); !QFileInfo(path).isDir()) return path;
+  // Unsorted, names compared as they come: no listing is built or sorted for one look-up.
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName().compare(name, Qt::CaseInsensitive) == 0) return path;
+  }
   return QString();
 }
 } // namespace
-
-quint64 FolderListings() { return gListingReads.load(); }
 
 QString FindFileNoCase(const QString& folder, const QString& name) {
   const QString found = FindExisting(folder, name);

@@ -2,7 +2,6 @@
 // The run-time folders of the suite: the program folder (read only), the configuration
 // folder (where INI files named bare live) and the user data folder.
 #include <QString>
-#include <QtGlobal>
 
 namespace zelvane::ini {
 
@@ -28,9 +27,6 @@ bool InProgramFolder(const QString& path);
 // The file named `name` inside `folder`, matched without regard to case; the exact
 // join when no entry matches.
 QString FindFileNoCase(const QString& folder, const QString& name);
-// How many times this process has listed a folder for the look-ups above (each folder is listed
-// once per change).
-quint64 FolderListings();
 
 // Where an INI file lives. A name with a folder part is used as given. A bare name lives in the
 // configuration folder; for reading, a shipped file of the program folder serves while the user

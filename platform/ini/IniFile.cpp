@@ -1,7 +1,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/WriteFailureNotice.h"
 
-#include "platform/ini/FileStamp.h"
 #include "platform/ini/Folders.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
@@ -90,9 +89,40 @@ bool OwnerOnly(const QString& path) {
 using TLines = std::vector<TLine>;
 using TLinesPtr = std::shared_ptr<const TLines>;
 
+// What identifies one state of a file on disk: an atomic write makes a new file, an edit in place
+// changes its time of change.
+struct TStamp {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const TStamp& o) const {
+    return Dev == o.Dev && Ino == o.Ino && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+           Modified.tv_nsec == o.Modified.tv_nsec && Changed.tv_sec == o.Changed.tv_sec &&
+           Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+std::optional<TStamp> StampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file changed less than a tick of the file system's clock before it was read may change again
+// with the same stamp: its content is compared at the next use. File systems that keep whole
+// seconds get a wider margin.
+bool Racy(const TStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const qint64 margin = stamp.Modified.tv_nsec != 0 || stamp.Changed.tv_nsec != 0 ? 100'000'000 : 2'000'000'000;
+  const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return ns(now) - std::max(ns(stamp.Modified), ns(stamp.Changed)) < margin;
+}
+
 // Each file read once per process and kept while its stamp stays.
 struct TCached {
-  TFileStamp Stamp;
+  TStamp Stamp;
   bool Racy = false;
   QByteArray Data;
   TLinesPtr Lines;
@@ -106,7 +136,7 @@ std::atomic<quint64> gDiskReads{0};
 // regular file, too large, closed to the user) sets Unread: such a file is never written over.
 TLinesPtr Load(const QString& path, QString* unread = nullptr) {
   static const TLinesPtr none = std::make_shared<const TLines>();
-  const std::optional<TFileStamp> stamp = StampOf(path);
+  const std::optional<TStamp> stamp = StampOf(path);
   if (stamp) {
     std::lock_guard<std::mutex> lock(gCacheMutex);
     const auto it = gCache.constFind(path);
@@ -118,7 +148,7 @@ TLinesPtr Load(const QString& path, QString* unread = nullptr) {
   }
   if (OwnerOnly(path)) text::RestrictToOwner(path);
   // Stamped before it is read: a change made meanwhile is read at the next use.
-  const std::optional<TFileStamp> read = StampOf(path);
+  const std::optional<TStamp> read = StampOf(path);
   QByteArray data;
   QString why;
   ++gDiskReads;
@@ -134,14 +164,14 @@ TLinesPtr Load(const QString& path, QString* unread = nullptr) {
     cached.Data = data;
     cached.Lines = std::make_shared<const TLines>(Parse(text::DecodeText(data)));
   }
-  cached.Stamp = read.value_or(TFileStamp{});
+  cached.Stamp = read.value_or(TStamp{});
   cached.Racy = !read || Racy(*read);
   return cached.Lines;
 }
 
 // What was just written, kept as the file's content, read as a read from disk reads it.
 void Remember(const QString& path, const QByteArray& data) {
-  const std::optional<TFileStamp> stamp = StampOf(path);
+  const std::optional<TStamp> stamp = StampOf(path);
   std::lock_guard<std::mutex> lock(gCacheMutex);
   if (!stamp) {
     gCache.remove(path);
@@ -210,7 +240,7 @@ void WriteFailed(const QString& path, const QString& why) {
 // nothing changed.
 bool Modify(const QString& path, const std::function<bool(std::vector<TLine>&)>& edit) {
   // A write of what the file already holds changes nothing: no lock, no rewrite.
-  if (const std::optional<TFileStamp> stamp = StampOf(path)) {
+  if (const std::optional<TStamp> stamp = StampOf(path)) {
     TLinesPtr known;
     {
       std::lock_guard<std::mutex> lock(gCacheMutex);

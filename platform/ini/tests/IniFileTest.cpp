@@ -380,42 +380,6 @@ TEST_F(IniTest, AFileIsReadOncePerChange) {
   EXPECT_LE(IniFileReads() - afterWrite, 1u);
 }
 
-// A bare name spelt otherwise than on disk: each folder is listed once while it stays as it is, and
-// a name added, removed or turned into a folder is seen at the next look-up.
-TEST_F(IniTest, AFolderIsListedOncePerChange) {
-  const QString shipped = FProgram.filePath("Reglages.INI");
-  Write(shipped, "[R]\nk=programme\n");
-  Settle(FProgram.path());
-  Settle(FConfig.path());
-  const quint64 start = FolderListings();
-  for (int i = 0; i < 20; ++i) ASSERT_EQ(IniPathForRead("reglages.ini"), shipped);
-  EXPECT_EQ(TIniFile("reglages.ini").ReadString("R", "k", ""), "programme");
-  EXPECT_EQ(FolderListings() - start, 2u); // the configuration folder, then the program folder
-
-  struct TStep {
-    const char* What;
-    std::function<void()> Change;
-    QString Expected;
-  };
-  const QString user = Path("REGLAGES.ini");
-  const TStep steps[] = {
-      {"the user's copy appears", [&] { Write(user, "[R]\nk=utilisateur\n"); }, user},
-      {"the user's copy goes", [&] { QFile::remove(user); }, shipped},
-      {"a folder of that name", [&] { QDir().mkdir(Path("reglages.Ini")); }, shipped},
-      {"the folder goes, a copy with another spelling comes", [&] {
-         QDir().rmdir(Path("reglages.Ini"));
-         Write(Path("ReGlAgEs.iNi"), "[R]\nk=autre\n");
-       }, Path("ReGlAgEs.iNi")},
-  };
-  for (const TStep& step : steps) {
-    step.Change();
-    EXPECT_EQ(IniPathForRead("reglages.ini"), step.Expected) << step.What;
-    EXPECT_EQ(FindFileNoCase(FConfig.path(), "reglages.ini"), step.Expected == shipped ? Path("reglages.ini") : step.Expected)
-        << step.What;
-  }
-  EXPECT_EQ(TIniFile("reglages.ini").ReadString("R", "k", ""), "autre");
-}
-
 TEST(FuzzCorpus, IniInputsReadAndTakeWrites) {
   zelvane::ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/ini_fuzzer"), FuzzIniFile);
 }
