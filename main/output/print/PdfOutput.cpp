@@ -4,6 +4,7 @@
 #include "main/output/print/PageStacking.h"
 
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/LargePages.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "platform/text/AtomicFile.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace zelvane::print {
@@ -203,11 +205,14 @@ int TPdfOutput::DrawingScale(bool landscape) const { return landscape ? 1 : PdfS
 int TPdfOutput::Resolution() const { return kResolution; }
 
 bool TPdfOutput::Finish(QString& error) {
+  // The writer compresses each stream through two 10 MiB buffers of which it uses a few pages.
+  std::optional<sheet::TSparseHeapGrowth> sparse(std::in_place);
   if (!EndDocument()) {
     error = QStringLiteral("Le fichier PDF %1 n'a pas pu être dessiné").arg(QDir::toNativeSeparators(FPath));
     return false;
   }
   FWriter.reset();
+  sparse.reset();
   QString reason;
   if (!text::WriteFileAtomic(FPath, FBuffer.data(), &reason)) {
     error = QStringLiteral("Le fichier PDF %1 n'a pas pu être écrit : %2").arg(QDir::toNativeSeparators(FPath), reason);

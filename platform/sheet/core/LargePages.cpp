@@ -24,6 +24,12 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+namespace {
+// The heap grown by PrepareProcessHeap.
+char* gHeapBegin = nullptr;
+std::size_t gHeapBytes = 0;
+} // namespace
+
 void PrepareProcessHeap(std::size_t heapBytes) {
   const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
   const std::size_t heap = std::min(heapBytes, std::max<std::size_t>(physical / 4, kLargePage));
@@ -35,7 +41,28 @@ void PrepareProcessHeap(std::size_t heapBytes) {
   void* volatile grow = std::malloc(heap);
   std::free(grow);
   char* const after = static_cast<char*>(sbrk(0));
-  if (before != reinterpret_cast<char*>(-1) && after > before) AdviseLargePages(before, std::size_t(after - before));
+  if (before != reinterpret_cast<char*>(-1) && after > before) {
+    AdviseLargePages(before, std::size_t(after - before));
+    gHeapBegin = before;
+    gHeapBytes = std::size_t(after - before);
+  }
+}
+
+TSparseHeapGrowth::TSparseHeapGrowth() {
+  if (!gHeapBegin) return;
+  // The top chunk: the heap above the last block in use.
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t top = end - mallinfo2().keepcost;
+  const std::uintptr_t heapEnd = reinterpret_cast<std::uintptr_t>(gHeapBegin) + gHeapBytes;
+  const std::uintptr_t from = (std::max(top, reinterpret_cast<std::uintptr_t>(gHeapBegin)) + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = std::min(end, heapEnd) & ~(kLargePage - 1);
+  if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_NOHUGEPAGE) != 0) return;
+  FBegin = reinterpret_cast<char*>(from);
+  FBytes = to - from;
+}
+
+TSparseHeapGrowth::~TSparseHeapGrowth() {
+  if (FBytes) madvise(FBegin, FBytes, MADV_HUGEPAGE);
 }
 
 namespace {

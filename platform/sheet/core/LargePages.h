@@ -17,6 +17,22 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // and asked for large pages. Called first in main, before any thread starts.
 void PrepareProcessHeap(std::size_t heapBytes);
 
+// While it lives, the heap that PrepareProcessHeap made takes small pages above the blocks in use
+// when it was made: for work that takes large buffers and uses a few pages of each, whose large
+// pages would otherwise be cleared whole wherever the heap puts them. Large pages again for what
+// is touched afterwards. Nothing changes where the heap was not prepared.
+class TSparseHeapGrowth {
+public:
+  TSparseHeapGrowth();
+  ~TSparseHeapGrowth();
+  TSparseHeapGrowth(const TSparseHeapGrowth&) = delete;
+  TSparseHeapGrowth& operator=(const TSparseHeapGrowth&) = delete;
+
+private:
+  char* FBegin = nullptr;
+  std::size_t FBytes = 0;
+};
+
 // Fresh memory about to be filled by one thread: its pages are faulted in first, large ranges on
 // the worker threads side by side. Contents stay as they are; nothing happens where the system
 // cannot do it.
