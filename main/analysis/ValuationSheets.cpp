@@ -176,10 +176,38 @@ int MakeDropDowns(sheet::TBook& book, int sizing) {
   return made;
 }
 
-static bool CellChecked(const sheet::TBook& book, int row, int col) {
-  if (std::abs(book.Type(book.Sheet(), row, col)) == sheet::ctNumber) return book.Number(book.Sheet(), row, col) != 0;
-  const QString text = book.Text(row, col).trimmed();
+static bool IsTrueText(const QString& text) {
   return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || text.compare(QLatin1String("VRAI"), Qt::CaseInsensitive) == 0;
+}
+
+static bool CellChecked(const sheet::TBook& book, int sheet, int row, int col) {
+  if (std::abs(book.Type(sheet, row, col)) == sheet::ctNumber) return book.Number(sheet, row, col) != 0;
+  return IsTrueText(book.Text(sheet, row, col).trimmed());
+}
+
+// A check box named `name` over column `col` of `row` (an inset past the middle of the column
+// crosses the edges: the box keeps the column), ticked as `valueCol` of the row holds, quietly.
+static int PlaceCheckBox(sheet::TBook& book, int sheet, int row, int col, int valueCol, const QString& name, double inset) {
+  const int id = RemakeObject(book, sheet, sheet::TSheetObjectKind::CheckBox, name);
+  const double x1 = col - 1 + inset, x2 = col - inset;
+  SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
+  const bool events = book.EventsEnabled();
+  book.SetEventsEnabled(false);
+  book.SetObjValue(id, CellChecked(book, sheet, row, valueCol) ? 1 : 0);
+  book.SetEventsEnabled(events);
+  return id;
+}
+
+// A box over the recommendation beside a choice: the column coded "11000" of a row whose cell there
+// holds "TRUE" or "FALSE". Made without a linked cell; `SyncAdviceBoxes` ticks it as the cell holds.
+static int MakeAdviceBox(sheet::TBook& book, int sheet, int row, const QString& name, double inset) {
+  const int col = shared::FindCodeColumn(&book, QStringLiteral("11000"));
+  if (col < 1) return 0;
+  const QString held = book.Text(sheet, row, col).trimmed();
+  if (!IsTrueText(held) && held.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0 &&
+      held.compare(QLatin1String("FAUX"), Qt::CaseInsensitive) != 0)
+    return 0;
+  return PlaceCheckBox(book, sheet, row, col, col, name + app::kAdviceBoxSuffix, inset);
 }
 
 int MakeCheckBoxes(sheet::TBook& book, double inset) {
@@ -197,23 +225,37 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
       continue;
     }
     book.SetActiveCell(row, col);
-    const int id = RemakeObject(book, s, sheet::TSheetObjectKind::CheckBox, prefix + QString::number(s) + QLatin1Char('-') + line[1]);
-    // An inset past the middle of the column crosses the edges: the box keeps the column.
-    const double x1 = col - 1 + inset, x2 = col - inset;
-    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
+    const QString name = prefix + QString::number(s) + QLatin1Char('-') + line[1];
     // The box shows what its cell holds, before the link (which would write the cell) is set.
-    const bool events = book.EventsEnabled();
-    book.SetEventsEnabled(false);
-    book.SetObjValue(id, CellChecked(book, row, valueCol) ? 1 : 0);
-    book.SetEventsEnabled(events);
+    const int id = PlaceCheckBox(book, s, row, col, valueCol, name, inset);
     book.SetObjLinkedCell(id, CellReference(row, valueCol));
     // A reset writes a method's choice as 1 or 0, which the count does not read.
     if (const QString held = book.Text(s, row, valueCol); held != QLatin1String("TRUE") && held != QLatin1String("FALSE")) {
       app::KeepMethodChoiceText(book, id);
     }
     ++made;
+    if (MakeAdviceBox(book, s, row, name, inset)) ++made;
   }
   return made;
+}
+
+int SyncAdviceBoxes(sheet::TBook& book) {
+  int changed = 0;
+  const bool events = book.EventsEnabled();
+  book.SetEventsEnabled(false);
+  for (int s = 1; s <= book.NumSheets(); ++s)
+    for (int id = book.ObjFirst(s); id; id = book.ObjNext(id)) {
+      if (!app::IsAdviceBox(book.ObjName(id)) || book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox) continue;
+      int row = 0, col = 0;
+      book.ObjCell(id, row, col);
+      const int value = row >= 1 && col >= 1 && CellChecked(book, s, row, col) ? 1 : 0;
+      if (book.ObjValue(id) != value) {
+        book.SetObjValue(id, value);
+        ++changed;
+      }
+    }
+  book.SetEventsEnabled(events);
+  return changed;
 }
 
 void CreateValuationObjects(sheet::TBook& valuation) {
@@ -265,6 +307,7 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold) {
     }
   }
   RepositionDropDowns(valuation);
+  SyncAdviceBoxes(valuation);
 }
 
 void RepositionDropDowns(sheet::TBook& valuation) {
