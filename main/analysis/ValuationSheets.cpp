@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,17 @@ QString CellReference(int row, int col) {
   return QStringLiteral("$%1$%2").arg(letters).arg(row);
 }
 
+// The row and column of a reference as `CellReference` writes it ("$J$77"); false for another form.
+bool ParseCellReference(const QString& reference, int& row, int& col) {
+  static const QRegularExpression form(QStringLiteral("^\\$([A-Z]{1,3})\\$([0-9]{1,7})$"));
+  const QRegularExpressionMatch m = form.match(reference.toUpper());
+  if (!m.hasMatch()) return false;
+  col = 0;
+  for (const QChar c : m.captured(1)) col = col * 26 + (c.unicode() - u'A' + 1);
+  row = m.captured(2).toInt();
+  return row >= 1;
+}
+
 } // namespace
 
 int& HistoryLastList() {
@@ -199,7 +211,7 @@ static int PlaceCheckBox(sheet::TBook& book, int sheet, int row, int col, int va
 }
 
 // A box over the recommendation beside a choice: the column coded "11000" of a row whose cell there
-// holds "TRUE" or "FALSE". Made without a linked cell; `SyncAdviceBoxes` ticks it as the cell holds.
+// holds "TRUE" or "FALSE"; `SyncCheckBoxes` ticks it as the cell holds.
 static int MakeAdviceBox(sheet::TBook& book, int sheet, int row, const QString& name, double inset) {
   const int col = shared::FindCodeColumn(&book, QStringLiteral("11000"));
   if (col < 1) return 0;
@@ -207,7 +219,10 @@ static int MakeAdviceBox(sheet::TBook& book, int sheet, int row, const QString& 
   if (!IsTrueText(held) && held.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0 &&
       held.compare(QLatin1String("FAUX"), Qt::CaseInsensitive) != 0)
     return 0;
-  return PlaceCheckBox(book, sheet, row, col, col, name + app::kAdviceBoxSuffix, inset);
+  // Linked to the cell it shows: the window refuses its clicks, so nothing writes through the link.
+  const int id = PlaceCheckBox(book, sheet, row, col, col, name + app::kAdviceBoxSuffix, inset);
+  book.SetObjLinkedCell(id, CellReference(row, col));
+  return id;
 }
 
 int MakeCheckBoxes(sheet::TBook& book, double inset) {
@@ -239,20 +254,22 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
   return made;
 }
 
-int SyncAdviceBoxes(sheet::TBook& book) {
+int SyncCheckBoxes(sheet::TBook& book) {
   int changed = 0;
   const bool events = book.EventsEnabled();
   book.SetEventsEnabled(false);
   for (int s = 1; s <= book.NumSheets(); ++s)
     for (int id = book.ObjFirst(s); id; id = book.ObjNext(id)) {
-      if (!app::IsAdviceBox(book.ObjName(id)) || book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox) continue;
       int row = 0, col = 0;
-      book.ObjCell(id, row, col);
-      const int value = row >= 1 && col >= 1 && CellChecked(book, s, row, col) ? 1 : 0;
-      if (book.ObjValue(id) != value) {
-        book.SetObjValue(id, value);
-        ++changed;
-      }
+      const QString link = book.ObjLinkedCell(id);
+      if (book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox || !ParseCellReference(link, row, col)) continue;
+      const int value = CellChecked(book, s, row, col) ? 1 : 0;
+      if (book.ObjValue(id) == value) continue;
+      // Unlinked for the while: the box follows its cell and does not write it (as a number).
+      book.SetObjLinkedCell(id, QString());
+      book.SetObjValue(id, value);
+      book.SetObjLinkedCell(id, link);
+      ++changed;
     }
   book.SetEventsEnabled(events);
   return changed;
@@ -307,7 +324,7 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold) {
     }
   }
   RepositionDropDowns(valuation);
-  SyncAdviceBoxes(valuation);
+  SyncCheckBoxes(valuation);
 }
 
 void RepositionDropDowns(sheet::TBook& valuation) {
