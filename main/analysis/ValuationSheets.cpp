@@ -10,6 +10,7 @@
 #include "platform/sheet/core/BookFormat.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -366,7 +367,7 @@ void MoveHistoryLastList(sheet::TBook& history) {
 
 void FillValuationTree(sheet::TBook& valuation, std::vector<app::TTreeTitle>& titles) {
   // The branch answers the valuation page's selection; its rows lead to their sheet and row.
-  titles.push_back(app::TTreeTitle{QStringLiteral("Evaluation"), 0, shared::ckValuation, 1, 1, 0});
+  titles.push_back(app::TTreeTitle{shared::LanguageText(7107, "Evaluation"), 0, shared::ckValuation, 1, 1, 0});
   bool level2 = false;
   for (const app::TEvaluationSheet& r : app::EvaluationSheetTable()) {
     if (r.Sheet < 1 || r.Sheet > valuation.NumSheets()) continue;

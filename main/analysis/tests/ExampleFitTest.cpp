@@ -20,6 +20,7 @@
 #include "platform/text/FormatSettings.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,22 @@ TEST_F(ExampleFit, EachRecommendationShowsAsABoxThatAClickLeaves) {
     EXPECT_EQ(book->ObjValue(own), 1 - chosen) << "the choice's box answers on row " << r;
     EXPECT_EQ(book->ObjValue(id), before) << r;
   }
+}
+
+// The valuation branch of the go-to tree is named in the interface's language, as its tab is.
+TEST_F(ExampleFit, TheValuationBranchIsNamedInTheInterfaceLanguage) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  app::BuildEvaluationSheetTable(*book);
+  for (const auto& [language, name] : {std::pair{3, "Bewertung"}, std::pair{1, "Evaluation"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    std::vector<app::TTreeTitle> titles;
+    FillValuationTree(*book, titles);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front().Text, QString::fromUtf8(name));
+    EXPECT_GT(titles.size(), 5u) << "the sheets' titles follow";
+  }
+  shared::FreeLanguageLibrary();
 }
 
 // A new dossier resets the valuation book after its window made the boxes: each box then shows
