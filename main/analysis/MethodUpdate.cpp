@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <exception>
 
 namespace zelvane::analysis {
@@ -68,7 +69,10 @@ int TMethodUpdate::ChangeCount() const {
 
 bool TMethodUpdate::Collect() {
   Entries.clear();
+  FCollectedChoices.clear();
   if (!Prepare()) return false;
+  for (int row = std::max(shared::FindCodeRow(&FBook, QStringLiteral("62000-2000")), 1) + 1; row < FBook.LastRow(); ++row)
+    FCollectedChoices.emplace_back(row, FBook.Entry(FSheet, row, FChoiceCol));
   for (const auto& [key, info] : VisibleRows()) {
     params::TMethObj* m = params::ValuationMethods().Find(key);
     if (!m) continue;
@@ -129,6 +133,21 @@ int TMethodUpdate::RunSteps() {
   // The bound reached: the entries since the last confirmation.
   if (Prepare()) Rebuild(false);
   return steps;
+}
+
+void TMethodUpdate::Revert() {
+  if (!Prepare()) return;
+  bool changed = false;
+  for (const auto& [row, entry] : FCollectedChoices)
+    if (FBook.Entry(FSheet, row, FChoiceCol) != entry) {
+      FBook.SetEntry(FSheet, row, FChoiceCol, entry);
+      changed = true;
+    }
+  if (!changed) return;
+  const bool events = FBook.EventsEnabled();
+  FBook.SetEventsEnabled(false);
+  FBook.Recalc();
+  FBook.SetEventsEnabled(events);
 }
 
 void TMethodUpdate::Confirm() {

@@ -44,6 +44,9 @@ public:
   int RunSteps();
   // Writes the choices of the entries and updates the method list.
   void Confirm();
+  // The choices back as `Collect` found them (the steps write them as they go) and the book
+  // recalculated: the update given up changes nothing.
+  void Revert();
 
   std::vector<TMethodEntry> Entries;
   int ChangeCount() const;
@@ -62,6 +65,7 @@ private:
 
   sheet::TBook& FBook;
   int FSheet = 0, FStateCol = 0, FChoiceCol = 0, FAdviceCol = 0;
+  std::vector<std::pair<int, QString>> FCollectedChoices; // row, entry of the choice column
 };
 
 // How many update windows are open.

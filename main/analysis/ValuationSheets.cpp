@@ -10,9 +10,11 @@
 #include "platform/sheet/core/BookFormat.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +117,17 @@ QString CellReference(int row, int col) {
   return QStringLiteral("$%1$%2").arg(letters).arg(row);
 }
 
+// The row and column of a reference as `CellReference` writes it ("$J$77"); false for another form.
+bool ParseCellReference(const QString& reference, int& row, int& col) {
+  static const QRegularExpression form(QStringLiteral("^\\$([A-Z]{1,3})\\$([0-9]{1,7})$"));
+  const QRegularExpressionMatch m = form.match(reference.toUpper());
+  if (!m.hasMatch()) return false;
+  col = 0;
+  for (const QChar c : m.captured(1)) col = col * 26 + (c.unicode() - u'A' + 1);
+  row = m.captured(2).toInt();
+  return row >= 1;
+}
+
 } // namespace
 
 int& HistoryLastList() {
@@ -176,10 +189,41 @@ int MakeDropDowns(sheet::TBook& book, int sizing) {
   return made;
 }
 
-static bool CellChecked(const sheet::TBook& book, int row, int col) {
-  if (std::abs(book.Type(book.Sheet(), row, col)) == sheet::ctNumber) return book.Number(book.Sheet(), row, col) != 0;
-  const QString text = book.Text(row, col).trimmed();
+static bool IsTrueText(const QString& text) {
   return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || text.compare(QLatin1String("VRAI"), Qt::CaseInsensitive) == 0;
+}
+
+static bool CellChecked(const sheet::TBook& book, int sheet, int row, int col) {
+  if (std::abs(book.Type(sheet, row, col)) == sheet::ctNumber) return book.Number(sheet, row, col) != 0;
+  return IsTrueText(book.Text(sheet, row, col).trimmed());
+}
+
+// A check box named `name` over column `col` of `row` (an inset past the middle of the column
+// crosses the edges: the box keeps the column), ticked as `valueCol` of the row holds, quietly.
+static int PlaceCheckBox(sheet::TBook& book, int sheet, int row, int col, int valueCol, const QString& name, double inset) {
+  const int id = RemakeObject(book, sheet, sheet::TSheetObjectKind::CheckBox, name);
+  const double x1 = col - 1 + inset, x2 = col - inset;
+  SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
+  const bool events = book.EventsEnabled();
+  book.SetEventsEnabled(false);
+  book.SetObjValue(id, CellChecked(book, sheet, row, valueCol) ? 1 : 0);
+  book.SetEventsEnabled(events);
+  return id;
+}
+
+// A box over the recommendation beside a choice: the column coded "11000" of a row whose cell there
+// holds "TRUE" or "FALSE"; `SyncCheckBoxes` ticks it as the cell holds.
+static int MakeAdviceBox(sheet::TBook& book, int sheet, int row, const QString& name, double inset) {
+  const int col = shared::FindCodeColumn(&book, QStringLiteral("11000"));
+  if (col < 1) return 0;
+  const QString held = book.Text(sheet, row, col).trimmed();
+  if (!IsTrueText(held) && held.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0 &&
+      held.compare(QLatin1String("FAUX"), Qt::CaseInsensitive) != 0)
+    return 0;
+  // Linked to the cell it shows: the window refuses its clicks, so nothing writes through the link.
+  const int id = PlaceCheckBox(book, sheet, row, col, col, name + app::kAdviceBoxSuffix, inset);
+  book.SetObjLinkedCell(id, CellReference(row, col));
+  return id;
 }
 
 int MakeCheckBoxes(sheet::TBook& book, double inset) {
@@ -197,23 +241,39 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
       continue;
     }
     book.SetActiveCell(row, col);
-    const int id = RemakeObject(book, s, sheet::TSheetObjectKind::CheckBox, prefix + QString::number(s) + QLatin1Char('-') + line[1]);
-    // An inset past the middle of the column crosses the edges: the box keeps the column.
-    const double x1 = col - 1 + inset, x2 = col - inset;
-    SetObjectCellRect(book, id, {std::min(x1, x2), row - 0.9, std::max(x1, x2), row - 0.1}, true);
+    const QString name = prefix + QString::number(s) + QLatin1Char('-') + line[1];
     // The box shows what its cell holds, before the link (which would write the cell) is set.
-    const bool events = book.EventsEnabled();
-    book.SetEventsEnabled(false);
-    book.SetObjValue(id, CellChecked(book, row, valueCol) ? 1 : 0);
-    book.SetEventsEnabled(events);
+    const int id = PlaceCheckBox(book, s, row, col, valueCol, name, inset);
     book.SetObjLinkedCell(id, CellReference(row, valueCol));
     // A reset writes a method's choice as 1 or 0, which the count does not read.
     if (const QString held = book.Text(s, row, valueCol); held != QLatin1String("TRUE") && held != QLatin1String("FALSE")) {
       app::KeepMethodChoiceText(book, id);
     }
     ++made;
+    if (MakeAdviceBox(book, s, row, name, inset)) ++made;
   }
   return made;
+}
+
+int SyncCheckBoxes(sheet::TBook& book) {
+  int changed = 0;
+  const bool events = book.EventsEnabled();
+  book.SetEventsEnabled(false);
+  for (int s = 1; s <= book.NumSheets(); ++s)
+    for (int id = book.ObjFirst(s); id; id = book.ObjNext(id)) {
+      int row = 0, col = 0;
+      const QString link = book.ObjLinkedCell(id);
+      if (book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox || !ParseCellReference(link, row, col)) continue;
+      const int value = CellChecked(book, s, row, col) ? 1 : 0;
+      if (book.ObjValue(id) == value) continue;
+      // Unlinked for the while: the box follows its cell and does not write it (as a number).
+      book.SetObjLinkedCell(id, QString());
+      book.SetObjValue(id, value);
+      book.SetObjLinkedCell(id, link);
+      ++changed;
+    }
+  book.SetEventsEnabled(events);
+  return changed;
 }
 
 void CreateValuationObjects(sheet::TBook& valuation) {
@@ -265,6 +325,7 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold) {
     }
   }
   RepositionDropDowns(valuation);
+  SyncCheckBoxes(valuation);
 }
 
 void RepositionDropDowns(sheet::TBook& valuation) {
@@ -306,7 +367,7 @@ void MoveHistoryLastList(sheet::TBook& history) {
 
 void FillValuationTree(sheet::TBook& valuation, std::vector<app::TTreeTitle>& titles) {
   // The branch answers the valuation page's selection; its rows lead to their sheet and row.
-  titles.push_back(app::TTreeTitle{QStringLiteral("Evaluation"), 0, shared::ckValuation, 1, 1, 0});
+  titles.push_back(app::TTreeTitle{shared::LanguageText(7107, "Evaluation"), 0, shared::ckValuation, 1, 1, 0});
   bool level2 = false;
   for (const app::TEvaluationSheet& r : app::EvaluationSheetTable()) {
     if (r.Sheet < 1 || r.Sheet > valuation.NumSheets()) continue;

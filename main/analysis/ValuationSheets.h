@@ -38,7 +38,13 @@ int ListBottom(const sheet::TBook& book, int row, const QString& rowCode, int si
 // replaced, so a second run makes no twins. A book without the range makes nothing. The number of
 // objects made is returned. Each box is ticked as its cell holds: "TRUE", TRUE or a number other than 0.
 int MakeDropDowns(sheet::TBook& book, int sizing);
+// A choice whose row holds a recommendation ("TRUE"/"FALSE" in the column coded "11000") gets a second
+// box over that cell, linked to it and named as its own with `app::kAdviceBoxSuffix`: it hides the
+// text and a click leaves it (and the cell) as it is.
 int MakeCheckBoxes(sheet::TBook& book, double inset);
+// Ticks each check box linked to a cell of its sheet ("$J$77") as that cell holds now, without
+// writing the cell; the number of boxes changed.
+int SyncCheckBoxes(sheet::TBook& book);
 
 // Sheet objects of the valuation book (inset from service!I4).
 void CreateValuationObjects(sheet::TBook& valuation);
@@ -47,7 +53,7 @@ void CreateValuationObjects(sheet::TBook& valuation);
 // twips; other contents and hidden rows are left alone. Records without a sheet are skipped.
 void ApplyEvaluationRowHeights(sheet::TBook& valuation);
 // Hides the rows of the 22 sheets whose column-31 level is below `threshold`, then repositions the
-// lists. An error on one sheet ends that sheet only.
+// lists and ticks the boxes as their cells now hold (`SyncCheckBoxes`). An error on one sheet ends that sheet only.
 void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold);
 // Every list whose own row is visible gets its bottom three visible rows below round(y1) + 5, and
 // each list is shown exactly when its own row is.

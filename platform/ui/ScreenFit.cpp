@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -156,7 +157,9 @@ bool WrapIntoScrollArea(QWidget* window) {
 }
 
 bool IsFittable(const QWidget* w) {
-  if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  // A message box lays itself out at its show (its text wrapped to the screen's width): moved into
+  // a scroll area before that, it shrinks to a few pixels around a cut text.
+  if (!w->isWindow() || qobject_cast<const QMenu*>(w) || qobject_cast<const QMessageBox*>(w)) return false;
   const Qt::WindowType type = w->windowType();
   return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }

@@ -2,6 +2,7 @@
 
 #include "main/analysis/forms/FrmMethode.h"
 #include "main/analysis/forms/PreconisRTF.h"
+#include "main/analysis/ValuationSheets.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/params/ValuationMethods.h"
 #include "main/shell/MainWindowLink.h"
@@ -46,7 +47,7 @@ QWidget* Pane(const QString& title, QWidget*& content, QVBoxLayout*& layout, QWi
 
 } // namespace
 
-TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* parent) : QDialog(parent), FUpdate(valuation) {
+TMethUpdateFrm::TMethUpdateFrm(sheet::TBook& valuation, bool steps, QWidget* parent) : QDialog(parent), FValuation(valuation), FUpdate(valuation) {
   setObjectName(QStringLiteral("MethUpdateFrm"));
   setWindowTitle(shared::LanguageText(7940, "Actualisation des préconisations et du choix des méthodes"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
@@ -214,7 +215,14 @@ void TMethUpdateFrm::Button1Click() {
   FUpdate.Confirm();
   app::Zelvane().SetModified(true);
   if (app::MainWindow()) app::MainWindow()->Recalculate();
+  SyncCheckBoxes(FValuation);
   accept();
+}
+
+void TMethUpdateFrm::reject() {
+  FUpdate.Revert();
+  SyncCheckBoxes(FValuation);
+  QDialog::reject();
 }
 
 void ShowMethodUpdate(QWidget* parent) {

@@ -42,11 +42,14 @@ public:
 protected:
   // Shown over the window the recalculation came from: it takes the keyboard, on its first choice.
   void showEvent(QShowEvent* event) override;
+  // Escape or the window given up: the choices the steps wrote go back, the boxes with them.
+  void reject() override;
 
 private:
   void Build();
   void FitHeight(int base);
 
+  sheet::TBook& FValuation;
   TMethodUpdate FUpdate;
   QSplitter* FSplitter;
   QLabel *FPreviousHead, *FNowHead; // the state columns' headings

@@ -10,6 +10,7 @@
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/document/SheetObjects.h"
@@ -19,11 +20,15 @@
 #include "platform/text/FormatSettings.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QTest>
 
 #include <cmath>
 
@@ -297,6 +302,115 @@ TEST_F(ExampleFit, TheMethodChoiceShowsEachNameBesideItsBox) {
   app::KeepMethodChoiceText(*book, box);
   EXPECT_EQ(book->Text(sheet, method, choice), QStringLiteral("TRUE"));
   EXPECT_GT(weight(method), 0);
+}
+
+// Each method's recommendation shows as a box over its "TRUE"/"FALSE" cell, ticked as the cell holds
+// and following the model; nothing of that text shows around the box. In the window a click leaves
+// the box and its cell as they are while the choice's box beside it still answers, and the page
+// opens with its title as the active cell, not the margin's cell A1.
+TEST_F(ExampleFit, EachRecommendationShowsAsABoxThatAClickLeaves) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(FillValuationViewTable(*book));
+  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  book->SetSheet(sheet);
+  const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
+  const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+  const int advice = shared::FindCodeColumn(book, QStringLiteral("11000"));
+  ASSERT_GT(header, 0);
+  ASSERT_GT(advice, choice);
+  CreateValuationObjects(*book);
+  book->SetSheet(sheet);
+  auto boxOf = [&](int row, const QString& suffix) {
+    book->SetSheet(sheet);
+    return book->ObjIdByName(sheet, QStringLiteral("eval1-") + shared::GetRowCode(book, row) + suffix);
+  };
+  auto adviceBox = [&](int row) { return boxOf(row, app::kAdviceBoxSuffix); };
+  int recommended = 0, advisedAgainst = 0;
+  for (int r = header + 1; r < book->LastRow(); ++r) {
+    if (book->Text(sheet, r, 2).isEmpty()) continue;
+    const QString code = shared::GetRowCode(book, r);
+    const int box = adviceBox(r);
+    ASSERT_NE(box, 0) << code.toStdString();
+    int row = 0, col = 0;
+    book->ObjCell(box, row, col);
+    EXPECT_EQ(row, r) << code.toStdString();
+    EXPECT_EQ(col, advice) << code.toStdString();
+    EXPECT_EQ(book->ObjRect(box).Right - book->ObjRect(box).Left, book->ColWidthTwips(advice)) << "the box covers its cell";
+    const QString held = book->Text(sheet, r, advice);
+    ASSERT_TRUE(held == QLatin1String("TRUE") || held == QLatin1String("FALSE")) << code.toStdString() << " " << held.toStdString();
+    EXPECT_EQ(book->ObjValue(box) == 1, held == QLatin1String("TRUE")) << code.toStdString();
+    (held == QLatin1String("TRUE") ? recommended : advisedAgainst) = r;
+  }
+  ASSERT_GT(recommended, 0);
+  ASSERT_GT(advisedAgainst, 0) << "the example advises against a method";
+  EXPECT_EQ(book->ObjIdByName(sheet, QStringLiteral("eval1-62000") + app::kAdviceBoxSuffix), 0) << "a choice without a recommendation has one box";
+
+  // The model moves: the boxes follow at the masking that ends each recalculation.
+  book->SetText(sheet, recommended, advice, QStringLiteral("FALSE"));
+  ApplyEvaluationRowMasking(*book, 0);
+  EXPECT_EQ(book->ObjValue(adviceBox(recommended)), 0);
+  book->SetText(sheet, recommended, advice, QStringLiteral("TRUE"));
+  ApplyEvaluationRowMasking(*book, 0);
+  EXPECT_EQ(book->ObjValue(adviceBox(recommended)), 1);
+
+  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
+  window.resize(1100, 700);
+  window.show();
+  app::ApplyKindView(window);
+  sheet::view::TBookView& view = *window.F1Book();
+  ASSERT_EQ(view.Sheet(), sheet);
+  EXPECT_EQ(view.Row(), 1);
+  EXPECT_EQ(view.Col(), 2) << "the page opens on its title";
+  EXPECT_EQ(view.LeftCol(), 1);
+  QWidget* grid = view.focusProxy();
+  ASSERT_TRUE(grid);
+  view.SetTopRow(1);
+  QApplication::processEvents();
+  auto pointOf = [&](int row, int col) { return grid->mapFrom(&view, view.RangeRect(row, col, row, col).center()); };
+
+  // No dark pixel of the cell's text beside the unticked box: the text is under it.
+  const QRect cell = view.RangeRect(advisedAgainst, advice, advisedAgainst, advice).translated(grid->mapFrom(&view, QPoint(0, 0)));
+  ASSERT_TRUE(grid->rect().contains(cell)) << "the method rows are in sight";
+  const QImage shown = grid->grab().toImage();
+  const int beside = cell.left() + cell.height() + 2;
+  int dark = 0, box = 0;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+    for (int x = cell.left() + 1; x < cell.right(); ++x)
+      if (qGray(shown.pixel(x * shown.width() / grid->width(), y * shown.height() / grid->height())) < 128) ++(x > beside ? dark : box);
+  EXPECT_EQ(dark, 0) << "the cell's text shows beside its box";
+  EXPECT_GT(box, 10) << "the box is drawn";
+
+  for (const int r : {recommended, advisedAgainst}) {
+    const int id = adviceBox(r);
+    const int before = book->ObjValue(id);
+    const QString held = book->Text(sheet, r, advice);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, pointOf(r, advice));
+    EXPECT_EQ(book->ObjValue(id), before) << r;
+    EXPECT_EQ(book->Text(sheet, r, advice), held) << r;
+    const int own = boxOf(r, QString());
+    const int chosen = book->ObjValue(own);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, pointOf(r, choice));
+    EXPECT_EQ(book->ObjValue(own), 1 - chosen) << "the choice's box answers on row " << r;
+    EXPECT_EQ(book->ObjValue(id), before) << r;
+  }
+}
+
+// The valuation branch of the go-to tree is named in the interface's language, as its tab is.
+TEST_F(ExampleFit, TheValuationBranchIsNamedInTheInterfaceLanguage) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  app::BuildEvaluationSheetTable(*book);
+  for (const auto& [language, name] : {std::pair{3, "Bewertung"}, std::pair{1, "Evaluation"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    std::vector<app::TTreeTitle> titles;
+    FillValuationTree(*book, titles);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front().Text, QString::fromUtf8(name));
+    EXPECT_GT(titles.size(), 5u) << "the sheets' titles follow";
+  }
+  shared::FreeLanguageLibrary();
 }
 
 // A new dossier resets the valuation book after its window made the boxes: each box then shows

@@ -211,17 +211,25 @@ TEST_F(MethodUpdate, EscapeClosesTheWindowAndConfirmsNothing) {
   Confirmed();
   FBook->SetText(1, 77, 11, QStringLiteral("TRUE"));
   FBook->Recalc();
-  for (const char* focus : {"first choice", "Ok", "Suivant"}) {
-    SCOPED_TRACE(focus);
-    forms::TMethUpdateFrm window(*FBook, true, nullptr);
+  // The method's box on the sheet, linked to its choice.
+  const int box = FBook->ObjCreate(1, sheet::TSheetObjectKind::CheckBox, QStringLiteral("eval1-63000"), sheet::TObjectRect{0, 0, 300, 200});
+  FBook->SetObjLinkedCell(box, QStringLiteral("$J$77"));
+  // Without the intermediate steps (a user's window) the steps run at once and write the choices.
+  struct TCase {
+    const char* Focus;
+    bool Steps;
+  };
+  for (const TCase c : {TCase{"first choice", true}, TCase{"Ok", true}, TCase{"Suivant", true}, TCase{"first choice", false}, TCase{"Ok", false}}) {
+    SCOPED_TRACE(std::string(c.Focus) + (c.Steps ? " with steps" : " without steps"));
+    forms::TMethUpdateFrm window(*FBook, c.Steps, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QApplication::processEvents();
     ASSERT_EQ(window.NewStates.size(), 1u);
     window.NewStates.front()->setChecked(true);
-    QWidget* target = std::string(focus) == "Ok" ? static_cast<QWidget*>(window.Button1)
-                      : std::string(focus) == "Suivant" ? static_cast<QWidget*>(window.Button2)
-                                                       : window.NewStates.front();
+    QWidget* target = std::string(c.Focus) == "Ok" ? static_cast<QWidget*>(window.Button1)
+                      : std::string(c.Focus) == "Suivant" ? static_cast<QWidget*>(window.Button2)
+                                                         : window.NewStates.front();
     target->setFocus();
     QApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
@@ -229,7 +237,16 @@ TEST_F(MethodUpdate, EscapeClosesTheWindowAndConfirmsNothing) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(FBook->Text(1, 77, 10), QStringLiteral("FALSE")) << "nothing confirmed";
+    EXPECT_EQ(FBook->ObjValue(box), 0) << "the box shows the choice";
   }
+  // Ok: the choice written, its box ticked with it.
+  forms::TMethUpdateFrm window(*FBook, false, nullptr);
+  window.show();
+  ASSERT_EQ(window.NewStates.size(), 1u);
+  window.NewStates.front()->setChecked(true);
+  window.Button1->click();
+  EXPECT_EQ(FBook->Text(1, 77, 10), QStringLiteral("TRUE"));
+  EXPECT_EQ(FBook->ObjValue(box), 1);
 }
 
 // The state boxes name the method by its title, in the dossier's language, not by the model's

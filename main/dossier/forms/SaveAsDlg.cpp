@@ -1,6 +1,7 @@
 #include "main/dossier/forms/SaveAsDlg.h"
 
 #include "main/params/DossierParams.h"
+#include "main/shell/FolderTreeFollow.h"
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/StartWindowRules.h"
 #include "main/dossier/XmlZelvane.h"
@@ -58,6 +59,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   rztDirectory = new QTreeView(this);
   rztDirectory->setModel(FModel);
   for (int c = 1; c < 4; ++c) rztDirectory->hideColumn(c);
+  FTreeFollow = new app::TFolderTreeFollow(*rztDirectory, *FModel);
   layout->addWidget(rztDirectory, 5, 0);
   rztListeDossiers = new QTreeWidget(this);
   rztListeDossiers->setHeaderLabels({shared::LanguageText(8219, "Nom"), shared::LanguageText(8220, "Modifié le")});
@@ -104,9 +106,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
 }
 
 void TSaveAsDlg::SelectFolder(const QString& folder) {
-  const QModelIndex index = FModel->index(folder);
-  rztDirectory->setCurrentIndex(index);
-  rztDirectory->scrollTo(index);
+  FTreeFollow->Follow(folder);
   ebDirectory->setText(folder);
   FillElements();
 }

@@ -8,6 +8,10 @@ class QPushButton;
 class QTreeView;
 class QTreeWidget;
 
+namespace zelvane::app {
+class TFolderTreeFollow;
+}
+
 namespace zelvane::dossier {
 
 // The dialog base: " >>" after the details button's caption; three hooks, the first fills the
@@ -43,6 +47,7 @@ public:
 private:
   void SelectFolder(const QString& folder);
   QFileSystemModel* FModel;
+  app::TFolderTreeFollow* FTreeFollow;
 };
 
 } // namespace zelvane::dossier

@@ -162,7 +162,7 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
   layout->addLayout(buttons);
 
   edChemin->installEventFilter(this);
-  connect(FFolders, &QFileSystemModel::directoryLoaded, this, [this] { ScrollTreeToFolder(); });
+  FTreeFollow = new app::TFolderTreeFollow(*twRepertoires, *FFolders);
   connect(Button1, &QPushButton::clicked, this, &TKorva16Dlg::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { Refilter(); });
@@ -196,27 +196,8 @@ void TKorva16Dlg::SelectFolder(const QString& folder) {
   FTypedFile.clear();
   edChemin->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
   static_cast<TFolderFiles*>(lwFichiers->model())->ShowFolder(*lwFichiers, folder);
-  const QModelIndex tree = FFolders->index(folder);
-  if (tree.isValid() && twRepertoires->currentIndex() != tree) {
-    twRepertoires->setCurrentIndex(tree);
-    twRepertoires->scrollTo(tree, QAbstractItemView::PositionAtCenter);
-    // The rows above it load later: the scroll is done again as they come.
-    FTreeScrollPending = true;
-  }
+  if (twRepertoires->currentIndex() != FFolders->index(QDir::cleanPath(folder))) FTreeFollow->Follow(folder);
   ListFilled();
-}
-
-void TKorva16Dlg::ScrollTreeToFolder() {
-  if (!FTreeScrollPending || !isVisible()) return;
-  const QModelIndex tree = twRepertoires->currentIndex();
-  if (!tree.isValid()) return;
-  twRepertoires->scrollTo(tree, QAbstractItemView::PositionAtCenter);
-  if (twRepertoires->viewport()->rect().contains(twRepertoires->visualRect(tree))) FTreeScrollPending = false;
-}
-
-void TKorva16Dlg::showEvent(QShowEvent* event) {
-  TZelvaneForm::showEvent(event);
-  ScrollTreeToFolder();
 }
 
 bool TKorva16Dlg::eventFilter(QObject* watched, QEvent* event) {

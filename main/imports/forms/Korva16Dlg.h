@@ -4,6 +4,7 @@
 // EDI-TDFC dialogs override the reading (FileImportForms).
 #include "main/imports/FileInfos.h"
 #include "main/imports/ImportIntoDossier.h"
+#include "main/shell/FolderTreeFollow.h"
 #include "main/shell/ZelvaneForm.h"
 
 #include <QString>
@@ -83,10 +84,8 @@ protected:
   void SetFileError(const QString& message);
   // The folder remembered under Section (the start folder of the dialog).
   static QString StartFolder(const QString& section);
-  void showEvent(QShowEvent* event) override;
   // Enter in the path field lists what it names and goes no further: the years are still to choose.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void ScrollTreeToFolder();
 
   TFileInfos FInfos;
   QFileSystemModel* FFolders = nullptr;
@@ -94,7 +93,7 @@ protected:
   QString FCurrentFile;
   QString FTypedFile; // a typed file: chosen again when its folder's listing comes
   QLabel* FLabel1 = nullptr;
-  bool FTreeScrollPending = false; // the chosen folder is brought into view once its rows are there
+  app::TFolderTreeFollow* FTreeFollow = nullptr; // the chosen folder is kept in view as the rows come
 };
 
 // Opens the dialog of an import item; false for other items.

@@ -5,6 +5,7 @@
 #include "main/imports/ImportError.h"
 #include "main/imports/ValueConverter.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/shell/FolderTreeFollow.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
@@ -39,6 +40,7 @@ TImporterDLG::TImporterDLG(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* browse = new QHBoxLayout;
   StShellTreeView1 = NewFolderTree(this, FFolders);
+  FTreeFollow = new app::TFolderTreeFollow(*StShellTreeView1, *FFolders);
   FFiles = new TFolderFiles([](const QString& name) { return name.endsWith(QLatin1String(".zt7"), Qt::CaseInsensitive); }, this);
   StShellListView1 = NewFileList(this, FFiles);
   browse->addWidget(StShellTreeView1, 1);
@@ -92,11 +94,7 @@ void TImporterDLG::SelectFolder(const QString& folder) {
   FFolder = folder;
   FFiles->ShowFolder(*StShellListView1, folder);
   // The tree shows the folder: its first row would otherwise become current with the focus.
-  const QModelIndex tree = FFolders->index(QDir::cleanPath(folder));
-  if (tree.isValid() && StShellTreeView1->currentIndex() != tree) {
-    StShellTreeView1->setCurrentIndex(tree);
-    StShellTreeView1->scrollTo(tree);
-  }
+  if (StShellTreeView1->currentIndex() != FFolders->index(QDir::cleanPath(folder))) FTreeFollow->Follow(folder);
   SelectFile(QString());
 }
 

@@ -14,6 +14,10 @@ class QRadioButton;
 class QLabel;
 class QTreeView;
 
+namespace zelvane::app {
+class TFolderTreeFollow;
+}
+
 namespace zelvane::imports::forms {
 
 class TFolderFiles;
@@ -35,6 +39,7 @@ public:
 private:
   void ClearLists();
   QFileSystemModel* FFolders = nullptr;
+  app::TFolderTreeFollow* FTreeFollow = nullptr;
   TFolderFiles* FFiles = nullptr;
   QString FFolder, FFile;
 };

@@ -7,6 +7,7 @@
 #include "main/imports/forms/AccessForm.h"
 #include "main/imports/forms/TestEdiCga.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/SaveAsDlg.h"
 #include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
@@ -42,6 +43,8 @@
 #include <QTableWidget>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -498,4 +501,66 @@ TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {
   EXPECT_TRUE(dialog.FileError->text().contains(FDir.filePath("nulle/part")));
   EXPECT_EQ(names(), QStringList{QStringLiteral("liasse.edi")});
   if (const char* dir = std::getenv("ZV_GRAB_DIR")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/tdfc-dialog.png");
+}
+
+// The folder trees of the tax-return window, the other-dossier window and the save-as window open
+// on a folder six levels down, each level holding 25 folders that sort before it: once every level
+// is listed and sorted, that folder is still the current row and in view. A turn of the wheel then
+// hands the tree to the user: a listing that comes afterwards leaves it where it was.
+TEST_F(ImportWindow, FolderTreesStayOnTheChosenFolderAsTheirRowsCome) {
+  QStringList levels{FDir.filePath("deep")};
+  for (int depth = 0; depth < 6; ++depth) levels << levels.back() + QStringLiteral("/m");
+  for (const QString& level : levels)
+    for (int i = 0; i < 25; ++i) QDir().mkpath(level + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+  const QString chosen = levels.back();
+  shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), chosen);
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), chosen);
+
+  const auto settle = [](QTreeView& tree, const QStringList& folders) {
+    auto* model = qobject_cast<QFileSystemModel*>(tree.model());
+    auto listed = [&] {
+      for (const QString& folder : folders) {
+        const QModelIndex index = model->index(folder);
+        if (!index.isValid() || model->rowCount(index) != QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size()) return false;
+      }
+      return true;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!listed() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10); // the sorts that follow the listings
+    return listed();
+  };
+  struct TCase {
+    const char* Window;
+    std::function<QWidget*()> Make;
+    std::function<QTreeView*(QWidget*)> Tree;
+  };
+  const TCase cases[] = {
+      {"tax return", [] { return new TTDFCForm; }, [](QWidget* w) { return static_cast<TTDFCForm*>(w)->twRepertoires; }},
+      {"other dossier", [] { return new TImporterDLG; }, [](QWidget* w) { return static_cast<TImporterDLG*>(w)->StShellTreeView1; }},
+      {"save as", [&] { return new dossier::TSaveAsDlg(chosen); }, [](QWidget* w) { return static_cast<dossier::TSaveAsDlg*>(w)->rztDirectory; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Window);
+    std::unique_ptr<QWidget> window(c.Make());
+    window->resize(860, 600);
+    window->show();
+    QTreeView& tree = *c.Tree(window.get());
+    auto* model = qobject_cast<QFileSystemModel*>(tree.model());
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(settle(tree, levels.mid(0, levels.size() - 1))) << "the levels above are listed";
+    EXPECT_EQ(model->filePath(tree.currentIndex()), chosen);
+    const QRect row = tree.visualRect(tree.currentIndex());
+    EXPECT_TRUE(tree.viewport()->rect().contains(row)) << "row at " << row.y() << " of " << tree.viewport()->height();
+
+    QWheelEvent wheel(QPointF(10, 10), tree.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 480), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree.viewport(), &wheel);
+    const int kept = tree.verticalScrollBar()->value();
+    ASSERT_LT(kept, tree.verticalScrollBar()->maximum());
+    tree.expand(tree.currentIndex());
+    ASSERT_TRUE(settle(tree, {chosen}));
+    EXPECT_EQ(tree.verticalScrollBar()->value(), kept) << "the tree stays where the user put it";
+  }
 }

@@ -138,6 +138,9 @@ void ApplyKindView(TMDIChildForm& window) {
       RebuildValuationViewList();
       for (const TInfoRec& record : ValuationViewList()) ApplyChildView(window, record);
       window.F1Book()->SetSheet(1);
+      // The method choice opens on its title: column A is a margin, its cell frame a lone box.
+      window.F1Book()->SetActiveCell(1, 2);
+      window.F1Book()->SetLeftCol(1);
       FitValuationSheetLimits(window);
     }
     break;

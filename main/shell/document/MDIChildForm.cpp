@@ -170,6 +170,7 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     if (accepted) FSaved = false;
     return accepted;
   };
+  e.ObjValueChanging = [](int, const QString& name, int) { return !IsAdviceBox(name); };
   e.ObjValueChanged = [this](int id, const QString& name) {
     FSaved = false;
     F1BookObjValueChanged(id, name);

@@ -29,6 +29,8 @@ std::optional<int> HistoryBlockRefusal(sheet::TBook& history, int value) {
   return std::nullopt;
 }
 
+bool IsAdviceBox(const QString& name) { return name.endsWith(kAdviceBoxSuffix, Qt::CaseInsensitive); }
+
 void KeepMethodChoiceText(sheet::TBook& book, int id) {
   const int sheet = book.ObjSheet(id);
   if (book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox || book.SheetName(sheet) != QStringLiteral("ChoixMéthodes")) return;
@@ -87,7 +89,7 @@ void ObjectChangeRefused(int putBack, int objectId) {
 
 void ObjectGotFocus(sheet::TBook& book, int kind, const QString& name, int id) {
   DebugTrace(QStringLiteral("F1BookObjGotFocus %1 %2").arg(name).arg(id));
-  if (kind != shared::ckValuation) return;
+  if (kind != shared::ckValuation || IsAdviceBox(name)) return;
   ShellFlags().ValuationOptionFocused = name == kValuationOptionObject;
   book.SetSheet(1);
   int row = 0, col = 0;

@@ -15,6 +15,10 @@ namespace zelvane::app {
 
 inline const QString kHistoryBlockObject = QStringLiteral("histo365000-300");
 inline const QString kValuationOptionObject = QStringLiteral("eval1-62000");
+// The boxes that show a method's recommendation over its cell of "ChoixMéthodes" end so; they
+// follow the model and a click leaves them as they are.
+inline const QString kAdviceBoxSuffix = QStringLiteral("-advice");
+bool IsAdviceBox(const QString& name);
 
 // The history block box at `value`: the value to put back when the block it leaves holds a number
 // other than 0 (row "365000-5800" when unchecked, "365000-9200" when checked; columns "3000",

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -125,4 +126,25 @@ TEST_F(ScreenFit, WindowsShownAreFittedToTheirScreen) {
   QApplication::processEvents();
   EXPECT_TRUE(area.contains(d->frameGeometry()));
   EXPECT_EQ(ButtonsOutside(d.get(), area), QStringList());
+}
+
+// A message box whose lines are longer than the screen is wide, shown where every window is fitted:
+// it wraps its text itself and shows it whole, its button inside the screen.
+TEST_F(ScreenFit, AMessageBoxWithLongLinesShowsItsTextWhole) {
+  InstallScreenFit();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QStringList lines;
+  for (int i = 0; i < 3; ++i) lines << QStringLiteral("Case 2052-F%1 (montant 5810) : ").arg(i) + QStringLiteral("non reprise dans l'historique ").repeated(12);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Import"), lines.join(u'\n'), QMessageBox::Ok);
+  box.open();
+  QApplication::processEvents();
+  EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
+  const QLabel* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(box.rect().contains(QRect(text->mapTo(&box, QPoint(0, 0)), text->size()))) << "the text inside the box";
+  EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of the text shown";
+  EXPECT_GT(text->height(), 3 * text->fontMetrics().height()) << "the long lines wrapped";
+  EXPECT_TRUE(area.contains(box.frameGeometry()));
+  EXPECT_EQ(ButtonsOutside(&box, area), QStringList());
+  box.close();
 }
