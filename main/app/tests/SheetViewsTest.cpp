@@ -80,8 +80,8 @@ protected:
     test::EndMainWindowRun();
     qputenv("HOME", FHome);
   }
-  // The program's main window maximised with `dossier` open; false when it did not open.
-  bool Open(const QString& dossier) {
+  // The program's main window maximised, without a dossier; false when it did not start.
+  bool Start() {
     DossierState() = TDossierState{};
     app::InitDossierContext();
     FMain = std::make_unique<app::TZelvaneHistPrev>();
@@ -89,7 +89,11 @@ protected:
     analysis::forms::InstallAnalysisTools();
     FMain->showMaximized();
     FMain->activateWindow();
-    if (!QTest::qWaitForWindowExposed(FMain.get()) || !test::WaitForStartUp()) return false;
+    return QTest::qWaitForWindowExposed(FMain.get()) && test::WaitForStartUp();
+  }
+  // The program's main window maximised with `dossier` open; false when it did not open.
+  bool Open(const QString& dossier) {
+    if (!Start()) return false;
     Settle();
     if (!DossierServices().OpenDossier(dossier, true)) return false;
     Settle();
@@ -197,15 +201,7 @@ std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vec
 // In a new dossier's forecast, a figure typed and Enter: the recalculation fills the shares beside
 // it, and no column moves under the mouse; the view keeps its scroll position and active cell.
 TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
-  DossierState() = TDossierState{};
-  app::InitDossierContext();
-  FMain = std::make_unique<app::TZelvaneHistPrev>();
-  FForms = InstallDossierFiles();
-  analysis::forms::InstallAnalysisTools();
-  FMain->showMaximized();
-  FMain->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(FMain.get()));
-  ASSERT_TRUE(test::WaitForStartUp());
+  ASSERT_TRUE(Start());
   TNewDossierChoices c;
   c.History = true;
   c.Forecast = true;
