@@ -976,8 +976,10 @@ TEST(ImportTool, HostileFilesAreRefusedOnEveryRoad) {
 // An import into an existing dossier holds it from its load to its save, like resave: while it
 // runs nobody else takes it, and started together on one dossier, one is refused or they run one
 // after the other.
-// A save said done is never lost: when resave says it wrote, its marked dossier's consultant is
-// there at the end; when the import alone wrote, its amount is.
+// A save said done is never lost: when resave says it wrote, its marked dossier is there at the
+// end, whole (its consultant) or under an import that read it (the import resets the consultant
+// but keeps the history column "-" leaves, where the marked dossier holds its own amount); when
+// the import alone wrote, its amount is.
 TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
   QTemporaryDir dir;
   imports::testing::TEdiReturn a, b;
@@ -997,10 +999,18 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
   marked.replace(QRegularExpression(QStringLiteral("<_10010000040>\\s*<Valeur\\s*/>\\s*<Formule\\s*/>")),
                  QStringLiteral("<_10010000040><Valeur>MARQUE</Valeur><Formule>MARQUE</Formule>"));
   ASSERT_NE(marked.size(), before);
+  // The first history column's amount, empty in the base: the column the import below leaves.
+  const qsizetype unkept = marked.size();
+  const QRegularExpressionMatch column = QRegularExpression(QStringLiteral("<_21000>\\s*<Valeur\\s*/>\\s*<Formule\\s*/>")).match(marked);
+  ASSERT_TRUE(column.hasMatch());
+  marked.replace(column.capturedStart(), column.capturedLength(), QStringLiteral("<_21000><Valeur>4242</Valeur><Formule>4242</Formule>"));
+  ASSERT_NE(marked.size(), unkept);
   const QString markedFile = Write(dir, "marque.zt7", marked.toUtf8());
   const QString kMark = QStringLiteral("\t10010000040\t3000\tMARQUE\n"); // the consultant's cell
+  const QString kKept = QStringLiteral("\t21000\t3000\t4242\n");          // its amount in the column kept
   r = Tool(dir, {QStringLiteral("load"), markedFile});
   ASSERT_TRUE(r.Out.contains(kMark)) << r.Out.toStdString();
+  ASSERT_TRUE(r.Out.contains(kKept)) << r.Out.toStdString();
 
   const QString target = dir.filePath(QStringLiteral("commun.zt7"));
   const QString imported = QStringLiteral("\t21000\t4000\t1500\n");
@@ -1033,6 +1043,29 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
     EXPECT_TRUE(Tool(dir, {QStringLiteral("load"), target}).Out.contains(imported));
   }
 
+  // One after the other, resave first: the import reads the resaved dossier and writes over it,
+  // its consultant reset, the kept column's amount still the marked dossier's.
+  {
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(base, target));
+    ASSERT_EQ(Tool(dir, {QStringLiteral("resave"), markedFile, target}).Code, 0);
+    const TRun second = Tool(dir, importArguments);
+    ASSERT_EQ(second.Code, 0) << second.Err.toStdString();
+    const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
+    EXPECT_TRUE(end.contains(imported)) << end.toStdString();
+    EXPECT_TRUE(end.contains(kKept)) << "the import did not read the resaved dossier";
+  }
+  // The import from the base, which never saw the resave, has no such amount there.
+  {
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(base, target));
+    ASSERT_EQ(Tool(dir, importArguments).Code, 0);
+    const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
+    EXPECT_TRUE(end.contains(imported));
+    EXPECT_FALSE(end.contains(kKept)) << end.toStdString();
+    EXPECT_FALSE(end.contains(kMark));
+  }
+
   // bench/import_resave_race.sh runs many more rounds through ZELVANE_RACE_ROUNDS.
   const int rounds = qEnvironmentVariableIsSet("ZELVANE_RACE_ROUNDS") ? qEnvironmentVariableIntValue("ZELVANE_RACE_ROUNDS") : 8;
   int lost = 0;
@@ -1060,7 +1093,9 @@ TEST(ImportTool, ImportAndResaveAtOnceLoseNoSave) {
           << err.toStdString();
     }
     const QString end = Tool(dir, {QStringLiteral("load"), target}).Out;
-    const bool kept = resave.exitCode() == 0 ? end.contains(kMark) : import.exitCode() != 0 || end.contains(imported);
+    // A resave done before the import took the dossier is under the import's save.
+    const bool resaveKept = end.contains(kMark) || (import.exitCode() == 0 && end.contains(imported) && end.contains(kKept));
+    const bool kept = resave.exitCode() == 0 ? resaveKept : import.exitCode() != 0 || end.contains(imported);
     EXPECT_TRUE(kept) << (resave.exitCode() == 0 ? "the resave's save was lost" : "the import's save was lost");
     lost += kept ? 0 : 1;
   }
