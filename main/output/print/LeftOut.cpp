@@ -129,7 +129,59 @@ int LevelOf(const sheet::TBook& book, int levelCol, int row) {
   return v.IsNumber() ? int(v.AsNumber()) : 0;
 }
 
+// The valuation's rows that speak to the model's maker: a check that passes (its mark, a cell
+// formatted to show nothing for zero, left empty) and the summary mode's code, which the rule
+// below it says in words.
+void ValuationSettings(const sheet::TBook& book, const std::set<int>& rows, const std::vector<sheet::TArea>& areas, std::set<int>& rowsOut) {
+  std::set<int> values;
+  for (const sheet::TArea& a : areas)
+    for (int c = std::max(3, a.Col1); c <= a.Col2; ++c)
+      if (!book.ColHidden(c) && IsValuationValueColumn(book, c)) values.insert(c);
+  for (int r : rows) {
+    if (rowsOut.count(r)) continue;
+    bool mark = false, empty = true;
+    for (auto c = values.begin(); c != values.end() && empty; ++c) {
+      empty = book.Text(r, *c).trimmed().isEmpty();
+      mark = mark || book.CellFormat(book.Sheet(), r, *c).NumberFormat == QLatin1String("0;-0;");
+    }
+    if (mark && empty) rowsOut.insert(r);
+  }
+  if (book.SheetName(book.Sheet()) == QStringLiteral("SynthèseValorisations"))
+    if (const int mode = shared::FindCodeRow(&book, QStringLiteral("90000")); mode > 0 && !book.RowHidden(mode)) rowsOut.insert(mode);
+}
+
+// The imposed overall rating left at -1 (the rating computed) in every year: a setting, not a
+// figure of the company.
+void ComputedRating(const sheet::TBook& book, const std::set<int>& columns, std::set<int>& rowsOut) {
+  const int imposed = shared::FindCodeRow(&book, QStringLiteral("760600"));
+  if (imposed <= 0 || book.RowHidden(imposed)) return;
+  for (int c : columns)
+    if (!book.Text(imposed, c).trimmed().isEmpty() && book.Number(book.Sheet(), imposed, c) != -1) return;
+  rowsOut.insert(imposed);
+}
+
 } // namespace
+
+bool IsValuationValueColumn(const sheet::TBook& book, int col) {
+  if (col < 3) return false;
+  const QString sheet = book.SheetName(book.Sheet());
+  const char* control = sheet == QStringLiteral("ChoixMéthodes") ? "10000" : sheet == QStringLiteral("ChoixTauxParam") ? "11000" : nullptr;
+  for (const char* code : {"26000", "30000", control})
+    if (code && shared::FindCodeColumn(&book, QString::fromLatin1(code)) == col) return false;
+  return true;
+}
+
+bool ShowsValuationValue(const sheet::TBook& book, const sheet::TArea& area, int bodyRow1) {
+  std::vector<int> values;
+  for (int c = std::max(3, area.Col1); c <= area.Col2; ++c)
+    if (!book.ColHidden(c) && IsValuationValueColumn(book, c)) values.push_back(c);
+  for (int r = std::max(area.Row1, bodyRow1); r <= area.Row2; ++r) {
+    if (book.RowHidden(r)) continue;
+    for (int c : values)
+      if (!book.Text(r, c).trimmed().isEmpty()) return true;
+  }
+  return false;
+}
 
 bool IsInstructionRow(const sheet::TBook& book, int row) {
   const QString sheet = book.SheetName(book.Sheet());
@@ -199,6 +251,11 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
     if (!colsOut.count(c)) kept.insert(c);
 
   if (table.Kind == shared::ckComponents) UnusedProducts(book, kept, rowsOut);
+  std::set<int> settings;
+  if (table.Kind == shared::ckValuation) ValuationSettings(book, rows, table.Areas, settings);
+  if (table.Kind == shared::ckGeneralFactors) ComputedRating(book, kept, settings);
+  out.Unwritten.assign(settings.begin(), settings.end());
+  rowsOut.insert(settings.begin(), settings.end());
 
   // Rows whose figures are all zero or empty, whatever box code they carry, and the labels left
   // alone at the end of an area. In the history, a form's or a section's heading stays when a row
@@ -254,6 +311,12 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   out.Rows.assign(rowsOut.begin(), rowsOut.end());
   out.Columns.assign(colsOut.begin(), colsOut.end());
   return out;
+}
+
+bool ValuationLabelsOnly(sheet::TBook& book, const TTable& table) {
+  THiddenCells leftOut(book);
+  leftOut.LeaveOut(table);
+  return std::none_of(table.Areas.begin(), table.Areas.end(), [&](const sheet::TArea& a) { return ShowsValuationValue(book, a, table.BodyRow1); });
 }
 
 THiddenCells::THiddenCells(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}

@@ -15,6 +15,9 @@ namespace zelvane::print {
 
 struct TLeftOut {
   std::vector<int> Rows, Columns;
+  // Among the rows, those that speak to the model's maker (its settings left as they come): an
+  // export leaves their cells empty too.
+  std::vector<int> Unwritten;
 };
 
 // The tables of one book: the kind of its document window (shared::TChildKind), the areas of its
@@ -30,6 +33,18 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table);
 
 // The rows of the models that explain them to their maker: never printed nor exported.
 bool IsInstructionRow(const sheet::TBook& book, int row);
+
+// A column of the current valuation sheet that holds its values: right of the labels (column B),
+// neither the count of its elements, nor their start marks, nor the choices' checks.
+bool IsValuationValueColumn(const sheet::TBook& book, int col);
+
+// Whether the area of the current valuation sheet shows a value beside its labels, below its
+// first body row and among the rows and columns not hidden. A sheet of labels alone is left out.
+bool ShowsValuationValue(const sheet::TBook& book, const sheet::TArea& area, int bodyRow1);
+
+// Whether the book's current valuation sheet shows no value beside its labels once what
+// `LeftOutOf` leaves out of the table is hidden; the book is left as it was.
+bool ValuationLabelsOnly(sheet::TBook& book, const TTable& table);
 
 // Rows and columns of the book's current sheet hidden for an output and shown again after it, on
 // that sheet whichever sheet is current then.

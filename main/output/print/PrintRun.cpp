@@ -183,6 +183,10 @@ int DropEmptyAreas(sheet::TBook& book, int kind) {
   const TTable table = PrintedTable(book, 0);
   QStringList kept;
   int dropped = 0;
+  // A valuation sheet with no value beside its labels is left out whole.
+  const bool labelsOnly = kind == ckValuation && std::none_of(table.Areas.begin(), table.Areas.end(), [&](const sheet::TArea& a) {
+                            return ShowsValuationValue(book, a, table.BodyRow1);
+                          });
   for (const sheet::TArea& a : table.Areas) {
     // A figure: a number other than zero, or a text right of the area's first column of texts.
     int label = 0;
@@ -199,7 +203,7 @@ int DropEmptyAreas(sheet::TBook& book, int kind) {
         }
       }
     }
-    if (empty) ++dropped;
+    if (empty || labelsOnly) ++dropped;
     else kept << sheet::AreaName(a);
   }
   if (dropped && !kept.isEmpty()) book.SetPrintArea(kept.join(Sep()));

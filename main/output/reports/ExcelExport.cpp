@@ -73,6 +73,7 @@ void LeaveOut(TBook& out, int index, const TExportSheet& part, const TBook& sour
   const print::TLeftOut left = print::LeftOutOf(source, print::TTable{part.Kind, {part.Block}, TitleRows(source, part) + 1});
   for (int c : left.Columns) out.SetColHidden(c, c, true);
   for (int r : left.Rows) out.SetRowHidden(r, r, true);
+  for (int r : left.Unwritten) out.ClearRange(index, TArea{r, 1, r, std::max(1, part.Block.Col2)}, sheet::clAll);
   for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
     if (print::IsInstructionRow(source, r)) {
       out.ClearRange(index, TArea{r, 1, r, std::max(1, part.Block.Col2)}, sheet::clAll);
@@ -174,6 +175,12 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
       if (e.Sheet <= 0 || e.Sheet > src.Valuation->NumSheets() || e.BottomRow < 2 || e.RightCol < 2) continue;
       const QString name = src.Valuation->SheetName(e.Sheet);
       if (SkippedValuationSheet(name)) continue;
+      // A sheet of labels with no value beside them is not exported.
+      {
+        TSourceState keep(*src.Valuation);
+        src.Valuation->SetSheet(e.Sheet);
+        if (print::ValuationLabelsOnly(*src.Valuation, print::TTable{shared::ckValuation, {TArea{2, 2, e.BottomRow - 1, e.RightCol - 1}}, 2})) continue;
+      }
       plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
     }
   }

@@ -596,15 +596,6 @@ void TReportWriter::AppendSheet(TBook& book) {
                    : SameName(sheetName, QStringLiteral("Composantes")) ? shared::ckComponents
                                                                        : shared::ckGeneralFactors;
   leftOut.LeaveOut(print::TTable{kind, {sheet::TArea{1, 1, std::max(1, lastRow), std::max(1, lastCol)}}, 1});
-  // The imposed overall rating left at -1 (the rating computed) in every year is a setting, not a
-  // figure of the company.
-  if (kind == shared::ckGeneralFactors)
-    if (const int imposed = shared::FindCodeRow(&book, QStringLiteral("760600")); imposed > 0 && !book.RowHidden(imposed)) {
-      bool computed = true;
-      for (int c = 2; c <= lastCol && computed; ++c)
-        if (!book.ColHidden(c) && !book.Text(s, imposed, c).trimmed().isEmpty()) computed = book.Number(s, imposed, c) == -1;
-      if (computed) leftOut.Hide(imposed);
-    }
   const int total = VisibleColumnsWidth(book, 1, lastCol);
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table
@@ -1048,25 +1039,7 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     // written: its labels alone tell the client nothing.
     print::THiddenCells leftOut(book);
     leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
-    // Nor a check that passes (its red mark left empty) nor the summary mode's code, which the
-    // rule below it says in words: they speak to the model's maker.
-    const auto valueCell = [&](int c) { return !book.ColHidden(c) && c != countCol && c != startCol && c != controlCol; };
-    for (int r = 2; r <= lastRow; ++r) {
-      if (book.RowHidden(r)) continue;
-      bool mark = false, empty = true;
-      for (int c = 3; c <= lastCol && empty; ++c)
-        if (valueCell(c)) {
-          empty = book.Text(s, r, c).trimmed().isEmpty();
-          mark = mark || book.CellFormat(s, r, c).NumberFormat == QLatin1String("0;-0;");
-        }
-      if (mark && empty) leftOut.Hide(r);
-    }
-    if (sheetName == QStringLiteral("SynthèseValorisations"))
-      if (const int mode = shared::FindCodeRow(&book, QStringLiteral("90000")); mode > 0) leftOut.Hide(mode);
-    bool shown = false;
-    for (int r = 2; r <= lastRow && !shown; ++r)
-      for (int c = 3; c <= lastCol && !shown && !book.RowHidden(r); ++c)
-        shown = valueCell(c) && !book.Text(s, r, c).trimmed().isEmpty();
+    const bool shown = print::ShowsValuationValue(book, sheet::TArea{2, 2, std::max(2, lastRow), std::max(2, lastCol)}, 2);
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     // The chapter starts a page; its short tables share pages.

@@ -32,6 +32,15 @@ const char* const kNeverPrinted[] = {
     "Produit ou service 12",
 };
 
+// The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
+// no value beside its labels neither).
+const char* const kExamplesNeverPrinted[] = {
+    "Contrôle des hypothèses",
+    "Mode de synthèse",
+    "Note globale imposée",
+    "ACTIFS NON NÉCESSAIRES À L'EXPLOITATION",
+};
+
 struct TDossier {
   const char* Name;
   QString File, Company;
@@ -96,6 +105,8 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
       EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
+      if (d.Example)
+        for (const char* text : kExamplesNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
       if (d.Example) EXPECT_FALSE(page.Text.contains(QStringLiteral("CONTRÔLES")));
       // No column of zeros beside the valuation's figures (corrections not typed).

@@ -81,7 +81,12 @@ TEST(ExcelExport, ThePlanDecidesSheetsNamesAndBlocks) {
   s.Valuation = std::make_shared<TBook>();
   const QStringList names{"Synthese", "FondsDeCommerce", "ModuleWacc", "TourDeTableSynthèse", "ModuleWaccBis", "Dernier"};
   s.Valuation->InsertSheets(2, static_cast<int>(names.size()) - 1);
-  for (int i = 0; i < names.size(); ++i) s.Valuation->SetSheetName(i + 1, names[i]);
+  // Each sheet with a value beside its labels, but "Dernier", whose labels stand alone until the end.
+  for (int i = 0; i < names.size(); ++i) {
+    s.Valuation->SetSheetName(i + 1, names[i]);
+    s.Valuation->SetText(i + 1, 2, 2, QStringLiteral("Valeur"));
+    if (names[i] != QLatin1String("Dernier")) s.Valuation->SetNumber(i + 1, 2, 3, 1000);
+  }
   s.ValuationWindow = true;
   for (int i = 0; i < app::kEvaluationSheetCount; ++i) s.ValuationSheets[i] = {0, 1, 0, 10, 5};
   for (int i = 0; i < names.size() - 1; ++i) s.ValuationSheets[i].Sheet = i + 1;
@@ -91,6 +96,10 @@ TEST(ExcelExport, ThePlanDecidesSheetsNamesAndBlocks) {
   for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
   EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis"}));
   s.MakerSite = true;
+  planned.clear();
+  for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
+  EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis"}));
+  s.Valuation->SetNumber(6, 2, 3, 1000);
   planned.clear();
   for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
   EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis", "Dernier"}));

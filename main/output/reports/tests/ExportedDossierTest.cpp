@@ -32,6 +32,8 @@ import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'historique (colonnes", "Mode de consolidation", "IAS1-"]
 placeholders = ["Associé 1", "Produit ou service 2", "Produit ou service 12"]
+# The examples' settings left as they come and a sheet of labels alone.
+settings = ["Contrôle des hypothèses", "Mode de synthèse", "Note globale imposée", "ACTIFS NON NÉCESSAIRES À L'EXPLOITATION"] if len(sys.argv) > 2 else []
 headed = {"Historique": 16, "Comptes annuels": 17}
 for ws in wb.worksheets:
     name = ws.title
@@ -51,6 +53,8 @@ for ws in wb.worksheets:
                 if any(n in cell.value for n in notes): print(name, "note", cell.coordinate, cell.value)
                 if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(cell.value.strip() == p for p in placeholders):
                     print(name, "placeholder", cell.coordinate, cell.value)
+                if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(t in cell.value for t in settings):
+                    print(name, "setting", cell.coordinate, cell.value)
     if name in headed:
         top = headed[name]
         for col in range(2, ws.max_column + 1):
@@ -64,9 +68,11 @@ for ws in wb.worksheets:
 print("checked", len(wb.worksheets))
 )";
 
-QStringList Check(const QString& file) {
+QStringList Check(const QString& file, bool example) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCheck), file});
+  QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kCheck), file};
+  if (example) arguments << QStringLiteral("example");
+  p.start(QStringLiteral("/usr/bin/python3"), arguments);
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
   return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -92,7 +98,7 @@ TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
     const QStringList names = RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
     EXPECT_TRUE(names.contains(QStringLiteral("Historique")));
     EXPECT_TRUE(names.contains(QStringLiteral("Comptes annuels")));
-    const QStringList faults = Check(ExportTargetName(choices.FileName));
+    const QStringList faults = Check(ExportTargetName(choices.FileName), dossiers.indexOf(file) < 2);
     ASSERT_FALSE(faults.isEmpty());
     EXPECT_TRUE(faults.last().startsWith(QStringLiteral("checked"))) << faults.join(u'\n').toStdString();
     EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
