@@ -112,9 +112,13 @@ void TZelvaneLauncherZ5::BuildControls() {
   ListView1->setMouseTracking(true);
   ListView1->viewport()->setCursor(Qt::PointingHandCursor);
   ListView1->setMinimumHeight(310);
-  StaticText1 = new QLabel(QStringLiteral("Aucune application ZELVANE n'a été trouvée.\nVérifiez l'installation ou le fichier zelvanelauncher7.ini."),
-                           ListView1);
+  StaticText1 = new QLabel(ListView1);
+  StaticText1->setObjectName(QStringLiteral("StaticText1"));
   StaticText1->setAlignment(Qt::AlignCenter);
+  StaticText1->setWordWrap(true);
+  StaticText1->setMargin(8);
+  // The notice covers the list whatever its size.
+  ListView1->installEventFilter(this);
   StaticText1->setAutoFillBackground(true);
   StaticText1->setBackgroundRole(QPalette::Window);
   StaticText1->hide();
@@ -238,6 +242,7 @@ void TZelvaneLauncherZ5::InitMenu() {
   ItemAfficherAstuces->setText(FTexts.Text(6));
   ItemAPropos->setText(FTexts.Text(7));
   Enoyeremaildedebug1->setText(FTexts.TextOr(1207, QStringLiteral("Envoyer email de debug")));
+  Quitter1->setText(FTexts.TextOr(9384, QStringLiteral("&Quitter")));
 
   // The combo box offers the languages of the menu; those without a library cannot be chosen.
   cbLangues->blockSignals(true);
@@ -254,7 +259,12 @@ void TZelvaneLauncherZ5::InitMenu() {
 
   if (FAbout) FAbout->Translate(FTexts);
   if (FMailDlg) FMailDlg->Translate(FTexts);
+  StaticText1->setText(FTexts.TextOr(9383, QStringLiteral("Aucune application ZELVANE n'a été trouvée.\nVérifiez l'installation ou le fichier "
+                                                          "zelvanelauncher7.ini.")));
   setWindowTitle(FTexts.Text(0));
+  // The title the desktop shows after each window's own and the caption of the messages.
+  QGuiApplication::setApplicationDisplayName(FTexts.Text(0));
+  ui::SetApplicationTitle(FTexts.Text(0));
   for (int i = 0; i < FApplications.size() && i < ListView1->count(); ++i) ListView1->item(i)->setText(ShownCaption(FApplications[i], FTexts));
 }
 
@@ -493,6 +503,7 @@ void TZelvaneLauncherZ5::changeEvent(QEvent* event) {
 }
 
 bool TZelvaneLauncherZ5::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListView1 && event->type() == QEvent::Resize) StaticText1->setGeometry(ListView1->rect());
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
     if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget->window() == this || isAncestorOf(widget)))
       FLastInput.restart();

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -259,6 +260,35 @@ TEST_F(LauncherWindowTest, EmptyListShowsTheNoticeOnAWideWindow) {
   // A start-up message arriving with no splash changes nothing.
   EXPECT_EQ(ipc::SendMessage(w.Handle(), shared::WmZelvane5AppQuit(), 0, 0), 0);
   EXPECT_FALSE(w.HasSplash());
+}
+
+// With German chosen and no program listed, the title (the window's, the desktop's and the
+// messages' caption) and the list's notice are German, and the notice shows whole inside the list.
+TEST_F(LauncherWindowTest, GermanEmptyListShowsItsWholeNoticeInGerman) {
+  WriteIni("[General]\nLangue=3\nShowTipOffAtStartup=0\n");
+  TZelvaneLauncherZ5 w(FLauncher);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Start der ZELVANE-Programme"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Start der ZELVANE-Programme"));
+  EXPECT_EQ(ui::ApplicationTitle(), QStringLiteral("Start der ZELVANE-Programme"));
+  auto* notice = w.ListView()->findChild<QLabel*>(QStringLiteral("StaticText1"));
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("Es wurde kein ZELVANE-Programm gefunden.\nPrüfen Sie die Installation oder die Datei zelvanelauncher7.ini."));
+  EXPECT_EQ(notice->geometry(), w.ListView()->rect()) << "the notice covers the list";
+  // Each line of the notice within the label, less its margins.
+  const QRect room = notice->contentsRect().marginsRemoved(QMargins(notice->margin(), notice->margin(), notice->margin(), notice->margin()));
+  const QFontMetrics metrics(notice->font());
+  for (const QString& line : notice->text().split(u'\n'))
+    EXPECT_LE(metrics.horizontalAdvance(line), room.width()) << line.toStdString();
+  EXPECT_LE(metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, notice->text()).height(), room.height());
+  EXPECT_GE(notice->font().pointSizeF(), 8);
+  QStringList items;
+  for (const QMenu* menu : w.findChildren<QMenu*>())
+    for (const QAction* a : menu->actions()) items << a->text();
+  EXPECT_TRUE(items.contains(QStringLiteral("&Beenden"))) << items.join(u'|').toStdString();
+  EXPECT_FALSE(items.contains(QStringLiteral("&Quitter")));
 }
 
 TEST_F(LauncherWindowTest, LanguageSwitchAndItsFallback) {

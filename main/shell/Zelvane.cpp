@@ -333,7 +333,9 @@ void EvalViewRecalc() {
     book->SetSheet(shared::FindSheetIndexNoCase(book.get(), QStringLiteral("ChoixMéthodes")));
     const int col = shared::FindCodeColumn(book.get(), QStringLiteral("11000"));
     const int last = book->LastRow();
-    for (int row = 2; col > 1 && row <= last - 1; ++row) {
+    // The method rows follow the heading row coded "62000-2000"; its labels are no formulas.
+    const int heading = shared::FindCodeRow(book.get(), QStringLiteral("62000-2000"));
+    for (int row = heading > 0 ? heading + 1 : 2; col > 1 && row <= last - 1; ++row) {
       const QString formula = book->Text(row, col);
       if (formula.isEmpty()) continue;
       try {

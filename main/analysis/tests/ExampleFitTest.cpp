@@ -6,6 +6,7 @@
 #include "main/analysis/RowMasking.h"
 #include "main/analysis/ValuationSheets.h"
 #include "main/dossier/DisplayProfileStep.h"
+#include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/shell/document/CellCommands.h"
@@ -15,6 +16,8 @@
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/document/SheetObjects.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "main/output/print/tests/ImportedDossiers.h"
+#include "main/shell/Zelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/text/FormatSettings.h"
@@ -28,6 +31,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -501,6 +505,61 @@ TEST_F(ExampleFit, AnOpenedDossierOffersNoMethodUpdateUntilARecommendationMoves)
   TMethodUpdate update(*book);
   ASSERT_TRUE(update.Collect());
   EXPECT_EQ(update.ChangeCount(), 1);
+}
+
+// The method choice's headings show their texts ("Retenue" over the choices, "Préconisée" over the
+// recommendations) once the recommendations are copied into the choices, as the import and the
+// reset do, and no cell of the valuation book shows "#NAME?": on the example, on a new dossier and
+// on a dossier made by importing a tax return.
+TEST_F(ExampleFit, TheMethodChoiceHeadingsKeepTheirTextsAfterAnImport) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("ATELIERS DU PORT");
+  r.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")},
+               {QStringLiteral("2052"), QStringLiteral("FL"), QStringLiteral("96000")}};
+  const QString edi = dir.filePath(QStringLiteral("liasse.edi")), imported = dir.filePath(QStringLiteral("nouveau.zt7"));
+  QFile f(edi);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r}));
+  f.close();
+  ASSERT_EQ(print::test::RunZvdossier(QStringLiteral(ZELVANE_PROGRAM_DIR), {QStringLiteral("import"), edi, imported}), QString());
+
+  auto check = [](const char* dossier) {
+    SCOPED_TRACE(dossier);
+    shared::Modules().ValuationModule = true;
+    app::EvalViewRecalc();
+    sheet::TBook* book = shared::Books()[shared::biValuation].get();
+    ASSERT_TRUE(book);
+    const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
+    book->SetSheet(sheet);
+    const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
+    const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(book->Text(sheet, header, choice), QStringLiteral("Retenue"));
+    EXPECT_EQ(book->Text(sheet, header, choice + 1), QStringLiteral("Préconisée"));
+    EXPECT_FALSE(book->Formula(sheet, header, choice).contains(QStringLiteral("Préconisée")));
+    int method = 0;
+    for (int row = header + 1; row < book->LastRow() && !method; ++row)
+      if (!book->Text(sheet, row, choice + 1).isEmpty()) method = row;
+    ASSERT_GT(method, 0);
+    EXPECT_EQ(book->Text(sheet, method, choice), book->Text(sheet, method, choice + 1)) << "a method takes its recommendation";
+    QStringList errors;
+    for (int s = 1; s <= book->NumSheets(); ++s) {
+      book->SetSheet(s);
+      for (int row = 1; row <= book->LastRow(); ++row)
+        for (int col = 1; col <= book->LastCol(); ++col)
+          if (book->Text(s, row, col) == QLatin1String("#NAME?"))
+            errors << QStringLiteral("%1!%2:%3 %4").arg(book->SheetName(s)).arg(row).arg(col).arg(book->Formula(s, row, col));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  };
+  check("example");
+  shared::ReleaseBooks();
+  ASSERT_FALSE(dossier::OpenDossierModels(QStringLiteral(ZELVANE_PROGRAM_DIR), true).isEmpty());
+  dossier::DossierServices().Recalculate();
+  check("new dossier");
+  ASSERT_TRUE(test::OpenExample(imported));
+  check("imported dossier");
 }
 
 } // namespace
