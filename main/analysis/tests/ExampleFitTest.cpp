@@ -239,17 +239,31 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
   }
 }
 
+// The valuation book on its method choice, with the choice heading's row and the choice column.
+struct TMethodChoice {
+  sheet::TBook* Book = nullptr;
+  int Sheet = -1, Header = 0, Choice = 0;
+};
+TMethodChoice MethodChoice() {
+  TMethodChoice m;
+  m.Book = shared::Books()[shared::biValuation].get();
+  if (!m.Book) return m;
+  m.Sheet = m.Book->FindSheet(QStringLiteral("ChoixMéthodes"));
+  m.Book->SetSheet(m.Sheet);
+  m.Header = shared::FindCodeRow(m.Book, QStringLiteral("62000-2000"));
+  m.Choice = shared::FindCodeColumn(m.Book, QStringLiteral("10000"));
+  return m;
+}
+
 // The method choice shows no empty page: between its title and its last method every row shown
 // has a label; each method's box lies over its choice cell, beside the name (no column shown but
 // the count's between them), ticked as the cell holds; a click writes "TRUE" or "FALSE" there and
 // the synthesis leaves out a method that is not retained.
 TEST_F(ExampleFit, TheMethodChoiceShowsEachNameBesideItsBox) {
-  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  const TMethodChoice m = MethodChoice();
+  sheet::TBook* book = m.Book;
   ASSERT_TRUE(book);
-  const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
-  book->SetSheet(sheet);
-  const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
-  const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+  const int sheet = m.Sheet, header = m.Header, choice = m.Choice;
   ASSERT_GT(header, 0);
   ASSERT_GT(choice, 2);
   int lastMethod = book->LastRow() - 1;
@@ -528,12 +542,10 @@ TEST_F(ExampleFit, TheMethodChoiceHeadingsKeepTheirTextsAfterAnImport) {
     SCOPED_TRACE(dossier);
     shared::Modules().ValuationModule = true;
     app::EvalViewRecalc();
-    sheet::TBook* book = shared::Books()[shared::biValuation].get();
+    const TMethodChoice m = MethodChoice();
+    sheet::TBook* book = m.Book;
     ASSERT_TRUE(book);
-    const int sheet = book->FindSheet(QStringLiteral("ChoixMéthodes"));
-    book->SetSheet(sheet);
-    const int header = shared::FindCodeRow(book, QStringLiteral("62000-2000"));
-    const int choice = shared::FindCodeColumn(book, QStringLiteral("10000"));
+    const int sheet = m.Sheet, header = m.Header, choice = m.Choice;
     ASSERT_GT(header, 0);
     EXPECT_EQ(book->Text(sheet, header, choice), QStringLiteral("Retenue"));
     EXPECT_EQ(book->Text(sheet, header, choice + 1), QStringLiteral("Préconisée"));
