@@ -16,6 +16,9 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
+#include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -24,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -298,5 +303,73 @@ TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
   const QString said = QStringLiteral("Vous ne pouvez pas modifier une cellule protégée");
   EXPECT_TRUE(std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == said; }));
   EXPECT_EQ(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1), said);
+}
+} // namespace
+
+namespace {
+
+// A cell's font at 1440 pixels per inch: its pixels are twips.
+QFont TwipsFont(const sheet::TCellFormat& format) {
+  QFont font(format.Font.Name);
+  font.setPixelSize(format.Font.SizeTwips);
+  font.setBold(format.Font.Bold);
+  font.setItalic(format.Font.Italic);
+  return font;
+}
+
+// German chosen for the interface and the labels, as a user sets it; French again at the end.
+class GermanSheetViews : public SheetViews {
+protected:
+  void SetUp() override {
+    SheetViews::SetUp();
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), false);
+    shared::SetLanguageIndex(3);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+    ui::SetPlatformLanguage(3);
+  }
+  void TearDown() override {
+    SheetViews::TearDown();
+    shared::SetLanguageIndex(1);
+    shared::LoadLanguageLibrary(1);
+    ui::SetPlatformLanguage(1);
+  }
+};
+
+// The rows of the history that carry a box code whose label, drawn in its cell's font, neither fits
+// its column on one line nor wraps within its row.
+QStringList LabelsOverTheCodes(sheet::TBook& book) {
+  QStringList over;
+  const int room = book.ColWidthTwips(1) - 75; // less the cell's margins
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || book.Text(r, 2).trimmed().isEmpty() || book.Text(r, 1).isEmpty()) continue;
+    const sheet::TCellFormat format = book.CellFormat(book.Sheet(), r, 1);
+    const QFontMetricsF metrics(TwipsFont(format));
+    const QString label = book.Text(r, 1);
+    bool fits = metrics.horizontalAdvance(label) <= room;
+    if (!fits && format.WrapText)
+      fits = metrics.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, label).height() <= book.RowHeight(r);
+    if (!fits) over << QStringLiteral("%1 %2 (%3)").arg(r).arg(label, book.Text(r, 2));
+  }
+  return over;
+}
+
+// The example's history with German chosen: each label of a row with a box code stays in its
+// column, the code shows whole beside it. Off until the history's labels wrap or get their width:
+// the German labels of some 160 rows are cut at the code column today.
+TEST_F(GermanSheetViews, DISABLED_HistoryLabelsStayLeftOfTheirBoxCodes) {
+  const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
+  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+  ASSERT_TRUE(QFile::copy(example, own));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(Open(own));
+  app::TMDIChildForm* window = ShowKind(shared::ckHistory);
+  ASSERT_TRUE(window);
+  Shot(*FMain, QStringLiteral("h74q-history-german"));
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  EXPECT_EQ(book.Text(shared::FindCodeRow(&book, QStringLiteral("21000")), 1), QStringLiteral("Ausstehende Einlagen (nicht eingefordert)"));
+  EXPECT_EQ(LabelsOverTheCodes(book).join(u'\n').toStdString(), "");
 }
 } // namespace
