@@ -440,6 +440,14 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     const int heads = std::max(r0 + 1, 5);
     book->AutoFitCols(1, c1, heads, c2);
     if (book->LastRow() > heads) book->AutoFitCols(heads + 1, c1, book->LastRow(), c2, true, true);
+    // A column with nothing on the range's row (the changes; a year has its closing date there, or
+    // its formula) is no year: it keeps the width of what it shows, with room for a share of
+    // "100,0%" so that an entry moves nothing; the labels take the rest.
+    for (int c = c1; c <= std::min(c2, kFittedCols); ++c) {
+      if (!visible[std::size_t(c)] || !book->Entry(r0, c).isEmpty()) continue;
+      visible[std::size_t(c)] = false;
+      if (const int share = ShareWidth(*book, c, heads + 1); book->ColWidthTwips(c) < share) book->SetColWidthTwips(c, c, share);
+    }
     int one = 0;
     MeasureMaxColWidth(*book, visible, c1, c2, one);
     ApplyColWidth(*book, visible, c1, c2, one);
@@ -449,6 +457,8 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     const int scale = std::max(1, view.ViewScale());
     const int width = std::max(int(std::nearbyint(double(a) * 100.0 / scale)) - wt, context.ValMinColLib);
     if (!context.KeepLabelColumn) book->SetColWidthTwips(1, 1, std::max(width, 0));
+    // The long labels (German ones pass a hundred characters) wrap in their cell, their row taller.
+    WrapLongLabels(*book);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting MAXS_COL: %1").arg(QString::fromUtf8(e.what())));
   }

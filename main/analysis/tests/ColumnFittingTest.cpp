@@ -5,6 +5,8 @@
 #include "platform/sheet/view/BookView.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 
 #include <cstdlib>
 #include <memory>
@@ -160,6 +162,65 @@ TEST_F(FittingTest, HistoryFitGivesTheDataColumnsOneWidthAndTheLabelTheRest) {
   const int wt = FBook->RangeRect(1, 2, 1, 5).Width;
   const int expected = (900 - FContext.ScrollThumbWidth) * 1440 / 96 - wt;
   EXPECT_EQ(FBook->ColWidthTwips(1), expected);
+}
+
+// The history's change columns (nothing on the range's row, where each year has its figure) keep
+// the width of what they show, with room for a share of "100,0%", instead of the years'; the labels
+// take what they leave, and a label longer than its column wraps in its cell, its row as tall as
+// its lines, while a row whose label fits keeps its height.
+TEST_F(FittingTest, HistoryChangeColumnsLeaveTheYearsWidthToTheLabels) {
+  FBook->DefineName(QStringLiteral("MAXS_COL"), QStringLiteral("Feuil1!$C$5:$G$5"));
+  FBook->ClearRange(1, sheet::TArea{5, 6, FBook->LastRow(), 7}, sheet::clAll);
+  FBook->SetNumber(5, 3, 1234567890.0);
+  FBook->SetText(4, 6, QStringLiteral("N-1/N-2"));
+  FBook->SetText(4, 7, QStringLiteral("N/N-1"));
+  sheet::TCellFormat percent = FBook->CellFormat(1, 30, 6);
+  percent.NumberFormat = QStringLiteral("+0.0%;-0.0%");
+  FBook->SetCellFormat(1, sheet::TArea{30, 6, 30, 7}, percent);
+  FBook->SetNumber(30, 6, 0.1);
+  const QString longLabel = QStringLiteral("Sonstige Verbindlichkeiten gegenüber verbundenen Unternehmen und gegenüber "
+                                           "Unternehmen, mit denen ein Beteiligungsverhältnis besteht");
+  FBook->SetText(20, 1, longLabel);
+  FBook->SetText(20, 2, QStringLiteral("AB"));
+  FBook->SetText(21, 1, QStringLiteral("Kasse"));
+  FBook->SetText(21, 2, QStringLiteral("AC"));
+  const int oneLine = FBook->RowHeight(21);
+  FitHistoColumns(*FView, FContext);
+  const int year = FBook->ColWidthTwips(3);
+  EXPECT_EQ(FBook->ColWidthTwips(4), year);
+  EXPECT_EQ(FBook->ColWidthTwips(5), year);
+  for (int c : {6, 7}) {
+    EXPECT_LT(FBook->ColWidthTwips(c), year) << c;
+    EXPECT_GT(FBook->ColWidthTwips(c), 0) << c;
+  }
+  // Room for a share: the change filling in later moves no column.
+  const int change = FBook->ColWidthTwips(6);
+  FBook->SetNumber(30, 6, 0.999);
+  FContext.KeepLabelColumn = true;
+  FitHistoColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(6), change);
+  FContext.KeepLabelColumn = false;
+  FitHistoColumns(*FView, FContext);
+  // The label column still takes what the others leave.
+  const int wt = FBook->RangeRect(1, 2, 1, 7).Width;
+  EXPECT_EQ(FBook->ColWidthTwips(1), (900 - FContext.ScrollThumbWidth) * 1440 / 96 - wt);
+  // The long label wraps, its row holding its lines in the cell's width; the short one stays.
+  const sheet::TCellFormat wrapped = FBook->CellFormat(1, 20, 1);
+  EXPECT_TRUE(wrapped.WrapText);
+  QFont font(wrapped.Font.Name);
+  font.setPixelSize(wrapped.Font.SizeTwips);
+  const QFontMetricsF metrics(font);
+  const int room = FBook->ColWidthTwips(1) - 75;
+  ASSERT_GT(metrics.horizontalAdvance(longLabel), room);
+  EXPECT_GE(FBook->RowHeight(20), metrics.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, longLabel).height());
+  EXPECT_FALSE(FBook->CellFormat(1, 21, 1).WrapText);
+  EXPECT_EQ(FBook->RowHeight(21), oneLine);
+  // A refit after an entry keeps the label column and the wrapped row as they are.
+  const int label = FBook->ColWidthTwips(1), tall = FBook->RowHeight(20);
+  FContext.KeepLabelColumn = true;
+  FitHistoColumns(*FView, FContext);
+  EXPECT_EQ(FBook->ColWidthTwips(1), label);
+  EXPECT_EQ(FBook->RowHeight(20), tall);
 }
 
 TEST_F(FittingTest, ValuationFitSharesWidthsOfAlternateColumns) {

@@ -10,12 +10,16 @@
 #include "main/shell/DossierState.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translations.h"
+#include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -24,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -108,6 +114,17 @@ protected:
     return window;
   }
 
+  // The normal example's history opened and its labels checked (below).
+  app::TMDIChildForm* CheckExampleHistory(const QString& shot);
+  // The normal example copied into the test's folder, writable; empty when none was built.
+  QString CopyExample() {
+    const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
+    const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+    if (!QFileInfo::exists(example) || !QFile::copy(example, own)) return QString();
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+    return own;
+  }
+
   QTemporaryDir FDir;
   QByteArray FHome;
   ui::TScriptedMessageSink FSink;
@@ -163,11 +180,8 @@ TEST_F(SheetViews, AnnualAccountsShowEachPeriodWithFiguresWholeAndNoEmptyOne) {
 // The example's three history years and three forecast years all show whole in the window, from the
 // first, the view zooming out rather than leaving the labels too narrow to read.
 TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
-  const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
-  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
-  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
-  ASSERT_TRUE(QFile::copy(example, own));
-  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ASSERT_TRUE(Open(own));
   app::TMDIChildForm* window = ShowKind(shared::ckAnnual);
   ASSERT_TRUE(window);
@@ -299,4 +313,154 @@ TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
   EXPECT_TRUE(std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == said; }));
   EXPECT_EQ(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1), said);
 }
+} // namespace
+
+namespace {
+
+// A cell's font at 1440 pixels per inch: its pixels are twips.
+QFont TwipsFont(const sheet::TCellFormat& format) {
+  QFont font(format.Font.Name);
+  font.setPixelSize(format.Font.SizeTwips);
+  font.setBold(format.Font.Bold);
+  font.setItalic(format.Font.Italic);
+  return font;
+}
+
+// German chosen for the interface and the labels, as a user sets it; French again at the end.
+class GermanSheetViews : public SheetViews {
+protected:
+  void SetUp() override {
+    SheetViews::SetUp();
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), false);
+    shared::SetLanguageIndex(3);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+    ui::SetPlatformLanguage(3);
+  }
+  void TearDown() override {
+    SheetViews::TearDown();
+    shared::SetLanguageIndex(1);
+    shared::LoadLanguageLibrary(1);
+    ui::SetPlatformLanguage(1);
+  }
+};
+
+// The rows of the history that carry a box code whose label, drawn in its cell's font, neither fits
+// its column on one line nor wraps within its row.
+QStringList LabelsOverTheCodes(sheet::TBook& book) {
+  QStringList over;
+  const int room = book.ColWidthTwips(1) - 75; // less the cell's margins
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || book.Text(r, 2).trimmed().isEmpty() || book.Text(r, 1).isEmpty()) continue;
+    const sheet::TCellFormat format = book.CellFormat(book.Sheet(), r, 1);
+    const QFontMetricsF metrics(TwipsFont(format));
+    const QString label = book.Text(r, 1);
+    bool fits = metrics.horizontalAdvance(label) <= room;
+    if (!fits && format.WrapText)
+      fits = metrics.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, label).height() <= book.RowHeight(r);
+    if (!fits) over << QStringLiteral("%1 %2 (%3)").arg(r).arg(label, book.Text(r, 2));
+  }
+  return over;
+}
+
+// The normal example's history shown: each label of a row with a box code stays in its column, the
+// code shows whole beside it; the change columns, with a few shares in the example, leave the
+// years' width to the labels; a row whose label fits keeps the height of its fonts. A figure typed with Enter below
+// the wrapped labels moves no row and no column under the mouse.
+void CheckHistoryLabels(app::TMDIChildForm& window, const QString& shot) {
+  sheet::view::TBookView& view = *window.F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  EXPECT_EQ(LabelsOverTheCodes(book).join(u'\n').toStdString(), "");
+  const int year = book.ColWidthTwips(5);
+  for (int c : {6, 7}) EXPECT_LT(book.ColWidthTwips(c), year) << c;
+  int wrapped = 0, firstWrapped = 0;
+  for (int r = view.FixedRows() + 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || book.Text(r, 1).isEmpty()) continue;
+    if (book.CellFormat(1, r, 1).WrapText) {
+      ++wrapped;
+      if (!firstWrapped) firstWrapped = r;
+    } else {
+      EXPECT_EQ(book.RowHeight(r), app::RowHeightForFonts(book, r)) << r << " " << book.Text(r, 1).toStdString();
+    }
+  }
+  if (!firstWrapped) return;
+  // The longest label in view, for the record.
+  int longest = firstWrapped;
+  for (int r = firstWrapped; r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && book.Text(r, 1).size() > book.Text(longest, 1).size()) longest = r;
+  view.SetTopRow(std::max(view.FixedRows() + 1, longest - 6));
+  Settle();
+  Shot(*window.window(), shot + QStringLiteral("-longest"));
+  // The first input cell of year N under the first wrapped label.
+  int row = 0;
+  for (int r = firstWrapped; !row && r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && !book.CellFormat(1, r, 5).Locked && book.Type(r, 5) != sheet::ctText) row = r;
+  if (!row) return;
+  view.SetTopRow(std::max(view.FixedRows() + 1, firstWrapped - 1));
+  view.SetActiveCell(row, 5);
+  Settle();
+  Shot(*window.window(), shot + QStringLiteral("-before-entry"));
+  const QRect column = view.RangeRect(view.TopRow(), 1, view.TopRow(), 7);
+  std::vector<QPoint> points;
+  for (int y = column.top() + 2; y < view.height() - 20; y += 9)
+    for (int x : {column.left() + 4, view.RangeRect(row, 5, row, 5).center().x()}) points.emplace_back(x, y);
+  auto cellsUnder = [&] {
+    std::vector<std::pair<int, int>> cells;
+    for (const QPoint& p : points) cells.emplace_back(view.Geometry().HitTest(p).Row, view.Geometry().HitTest(p).Col);
+    return cells;
+  };
+  const auto before = cellsUnder();
+  const int top = view.TopRow(), label = book.ColWidthTwips(1);
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), "4321");
+  QWidget* editor = nullptr;
+  for (QLineEdit* e : view.findChildren<QLineEdit*>())
+    if (!editor && e->isVisible()) editor = e;
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(editor, Qt::Key_Return);
+  Settle();
+  Shot(*window.window(), shot + QStringLiteral("-after-entry"));
+  book.SetSheet(view.Sheet()); // the recalculation reads the book's other sheets
+  EXPECT_EQ(book.Number(row, 5), 4321.0);
+  EXPECT_EQ(cellsUnder(), before);
+  EXPECT_EQ(view.TopRow(), top);
+  EXPECT_EQ(book.ColWidthTwips(1), label);
+  EXPECT_EQ(LabelsOverTheCodes(book).join(u'\n').toStdString(), "");
+}
+
+// The normal example opened, its history shown, entries recalculated as typed, and checked as
+// above; null when it could not be.
+app::TMDIChildForm* SheetViews::CheckExampleHistory(const QString& shot) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) {
+    ADD_FAILURE() << "no example dossier built";
+    return nullptr;
+  }
+  if (!Open(own)) {
+    ADD_FAILURE() << "the example did not open";
+    return nullptr;
+  }
+  app::ShellFlags().RecalcAuto = true;
+  app::TMDIChildForm* window = ShowKind(shared::ckHistory);
+  if (!window) {
+    ADD_FAILURE() << "no history window";
+    return nullptr;
+  }
+  Shot(*FMain, shot);
+  CheckHistoryLabels(*window, shot);
+  return window;
+}
+
+// The example's history with German chosen (its labels pass a hundred characters).
+TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
+  app::TMDIChildForm* window = CheckExampleHistory(QStringLiteral("history-german"));
+  ASSERT_TRUE(window);
+  sheet::TBook& book = *window->F1Book()->Book();
+  book.SetSheet(1);
+  EXPECT_EQ(book.Text(shared::FindCodeRow(&book, QStringLiteral("21000")), 1), QStringLiteral("Ausstehende Einlagen (nicht eingefordert)"));
+}
+
+// The same history in French: few labels wrap, the others keep their one line.
+TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }
 } // namespace

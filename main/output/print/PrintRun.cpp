@@ -694,8 +694,10 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
-  cutter.BeforeMeasure = [this, &book](int first, int end, int label, int last) {
+  cutter.BeforeMeasure = [this, &book, kind](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
+    // The history's labels the window wrapped for its width wrap for the paper's.
+    if (kind == ckHistory) FWrapped->Unwrap(first, end, label);
     // The page ends at the block's last column that shows something: a label runs no further.
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);

@@ -1,6 +1,7 @@
 #include "main/output/print/WrappedLabels.h"
 
 #include "main/output/print/PageFitting.h"
+#include "main/shell/document/CellCommands.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "shared/BookLookups.h"
@@ -20,7 +21,7 @@ constexpr double kSlack = 0.95; // a page's own scale lays text out a little wid
 } // namespace
 
 TWrappedLabels::~TWrappedLabels() {
-  if (FCells.empty() && FHeights.empty() && FWidths.empty()) return;
+  if (FCells.empty() && FHeights.empty() && FWidths.empty() && FUnwrapped.empty()) return;
   try {
     const int sheet = FBook.Sheet();
     FBook.SetSheet(FSheet);
@@ -28,6 +29,11 @@ TWrappedLabels::~TWrappedLabels() {
     for (const auto& [row, col] : FCells) {
       sheet::TCellFormat f = FBook.CellFormat(FSheet, row, col);
       f.WrapText = false;
+      FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
+    }
+    for (const auto& [row, col] : FUnwrapped) {
+      sheet::TCellFormat f = FBook.CellFormat(FSheet, row, col);
+      f.WrapText = true;
       FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
     }
     for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it) FBook.SetRowHeight(it->Row, it->Row, it->Height);
@@ -98,6 +104,29 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     if (needed > height) {
       FHeights.push_back({r, height, needed});
       FBook.SetRowHeight(r, r, needed);
+    }
+  }
+}
+
+void TWrappedLabels::Unwrap(int row1, int row2, int column) {
+  if (column < 1 || row2 < row1) return;
+  FSheet = FBook.Sheet();
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const auto& styles = FBook.Format().Styles;
+  std::unique_ptr<shared::TProtectionGuard> unprotected;
+  for (int r = row1; r <= row2; ++r) {
+    const sheet::TCellSlot* slot = FBook.RowHidden(r) ? nullptr : sheet.Slot(r, column);
+    if (!slot || slot->Kind != sheet::TValueKind::Text) continue;
+    sheet::TCellFormat format = styles.Format(slot->Style);
+    if (!format.WrapText) continue;
+    if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+    format.WrapText = false;
+    FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
+    FUnwrapped.emplace_back(r, column);
+    const int height = FBook.RowHeight(r), fonts = app::RowHeightForFonts(FBook, r);
+    if (height != fonts) {
+      FHeights.push_back({r, height, fonts});
+      FBook.SetRowHeight(r, r, fonts);
     }
   }
 }

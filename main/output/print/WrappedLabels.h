@@ -35,6 +35,10 @@ public:
   // A heading (a row without a figure) wraps within its cell whatever the rule for the other labels;
   // whether one wrapped where the empty cells after it had room for its line.
   bool WrappedHeadings() const { return FWrappedHeadings; }
+  // The labels of Column on the visible rows Row1..Row2 that the window wrapped for its own width
+  // back on one line, their rows as tall as their fonts ask, so that Wrap lays them out for the
+  // paper; they wrap again, their rows as they were, when the object goes.
+  void Unwrap(int row1, int row2, int column);
   // Every print area of the current sheet, by its label column (within the title columns when the
   // areas repeat them).
   void WrapPrintAreas();
@@ -64,6 +68,7 @@ private:
   bool FStopAtFigures = true, FWrappedBeforeFigures = false, FWrappedHeadings = false;
   std::vector<TRow> FHeights;             // rows made taller, with their height before
   std::vector<std::pair<int, int>> FCells; // cells given the wrap
+  std::vector<std::pair<int, int>> FUnwrapped; // cells the window had wrapped, put on one line
   std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before
 };
 

@@ -24,6 +24,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -83,6 +86,35 @@ QStringList FrenchLines(const std::vector<test::TPdfPage>& pages, const QStringL
   return sorted;
 }
 
+// The lines of a page's table whose label runs into the column of the box codes: on a page with a
+// column of two-letter codes (five at least, one left edge), a word of a code's line that starts
+// left of the codes and ends past their left edge. A label cut on paper keeps its whole text in the
+// PDF, drawn under the code. Checked: the code lines looked at.
+QStringList LabelsIntoTheCodes(const test::TPdfPage& page, int& checked) {
+  static const QRegularExpression code(QStringLiteral("^([A-Z][A-Z0-9]|[0-9][A-Z])$"));
+  std::map<int, std::vector<const test::TPdfPage::TWord*>> columns; // codes by their left edge
+  for (const auto& w : page.Words)
+    if (code.match(w.Text).hasMatch()) columns[int(std::lround(w.X1))].push_back(&w);
+  QStringList over;
+  for (const auto& [left, codes] : columns) {
+    if (codes.size() < 5) continue;
+    const double edge = left - 0.5;
+    for (const auto* c : codes) {
+      ++checked;
+      const double middle = (c->Y1 + c->Y2) / 2;
+      QStringList line;
+      bool crosses = false;
+      for (const auto& w : page.Words) {
+        if (&w == c || (w.Y1 + w.Y2) / 2 < middle - 1.5 || (w.Y1 + w.Y2) / 2 > middle + 1.5 || w.X1 >= edge) continue;
+        line << w.Text;
+        crosses = crosses || w.X2 > edge;
+      }
+      if (crosses) over << line.join(u' ') + QStringLiteral(" | ") + c->Text;
+    }
+  }
+  return over;
+}
+
 } // namespace
 
 TEST(GermanPrint, TheHeuristicTellsFrenchFromGerman) {
@@ -134,6 +166,8 @@ TEST(GermanPrint, BothExamplesPrintGermanFromTheToolAndTheProgram) {
     QStringList data;
     test::PrintFromTheRunningProgram(copy, byDialog, [&] { data = DossierData(); });
     ASSERT_FALSE(data.isEmpty()) << "the dossier's identity was read";
+    // The window's own wrapping of the labels leaves the pages as the tool prints them.
+    std::vector<size_t> counts;
     for (const QString& file : {byTool, byDialog}) {
       SCOPED_TRACE(file.toStdString());
       const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
@@ -141,8 +175,15 @@ TEST(GermanPrint, BothExamplesPrintGermanFromTheToolAndTheProgram) {
       EXPECT_TRUE(pages.front().Text.contains(QStringLiteral("Seite")) || pages[1].Text.contains(QStringLiteral("Seite")));
       const QStringList french = FrenchLines(pages, data);
       EXPECT_TRUE(french.isEmpty()) << french.join(QStringLiteral("\n")).toStdString();
+      // The German labels, longer than the French, wrap before the box codes on every page.
+      int checked = 0;
+      for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(LabelsIntoTheCodes(pages[i], checked).join(u'\n').toStdString(), "") << "page " << i + 1;
+      if (example == test::ExampleDossier()) EXPECT_GT(checked, 50);
+      counts.push_back(pages.size());
       QFile::remove(file);
     }
+    EXPECT_TRUE(counts.size() == 2 && counts[0] == counts[1]) << counts.front() << " / " << counts.back();
   }
   app::SetTerminateHandler(nullptr);
   shared::SetLanguageIndex(1);

@@ -3,8 +3,10 @@
 #include "main/output/print/PdfCommand.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
+#include "main/output/print/WrappedLabels.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/CellCommands.h"
 #include "PrintTestSupport.h"
 #include "ImportedDossiers.h"
 #include "platform/ui/tests/LaptopScreen.h"
@@ -650,4 +652,45 @@ TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
   const QStringList a = PdfPageTexts(first), b = PdfPageTexts(last);
   ASSERT_EQ(a.size(), b.size());
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
+}
+
+// Labels a window wrapped for its own column width: on paper they are laid out again for the
+// paper's width (a label that fits goes back to one line, its row to its fonts' height; a long one
+// wraps with its row as tall as its lines), and the window gets its wraps and heights back after.
+TEST(WrappedLabels, LabelsTheWindowWrappedWrapAgainForThePaper) {
+  ui::test::LaptopApplication();
+  auto book = std::make_unique<sheet::TBook>();
+  book->SetColWidthTwips(1, 1, 5000);
+  book->SetColWidthTwips(2, 3, 1500);
+  for (int r = 1; r <= 3; ++r) {
+    book->SetText(r, 1, QStringLiteral("Zeile %1").arg(r));
+    for (int c = 2; c <= 3; ++c) book->SetNumber(r, c, r * 100 + c);
+  }
+  const QString longLabel = QStringLiteral("Abziehbarer Betrag der erworbenen Ansprüche der Arbeitnehmer: Zuführung des "
+                                           "Geschäftsjahres und Auflösung der Rückstellungen für Urlaubsentgelte");
+  book->SetText(1, 1, longLabel);
+  book->SetText(2, 1, QStringLiteral("Kasse"));
+  const int fonts = app::RowHeightForFonts(*book, 3);
+  for (int r : {1, 2}) {
+    sheet::TCellFormat format = book->CellFormat(1, r, 1);
+    format.WrapText = true;
+    book->SetCellFormat(1, sheet::TArea{r, 1, r, 1}, format);
+    book->SetRowHeight(r, r, 1200);
+  }
+  {
+    TWrappedLabels wrapped(*book);
+    wrapped.Unwrap(1, 3, 1);
+    wrapped.Wrap(1, 3, 1, 3);
+    EXPECT_TRUE(book->CellFormat(1, 1, 1).WrapText);
+    EXPECT_GT(book->RowHeight(1), fonts);
+    EXPECT_NE(book->RowHeight(1), 1200);
+    EXPECT_FALSE(book->CellFormat(1, 2, 1).WrapText);
+    EXPECT_EQ(book->RowHeight(2), fonts);
+    EXPECT_FALSE(book->CellFormat(1, 3, 1).WrapText);
+  }
+  for (int r : {1, 2}) {
+    EXPECT_TRUE(book->CellFormat(1, r, 1).WrapText) << r;
+    EXPECT_EQ(book->RowHeight(r), 1200) << r;
+  }
+  EXPECT_FALSE(book->CellFormat(1, 3, 1).WrapText);
 }
