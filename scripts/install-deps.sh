@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 packages() {
   $SUDO apt-get install "$@" --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config mold \
+  build-essential cmake ninja-build ccache pkg-config mold lld \
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
   libpugixml-dev libzip-dev libdeflate-dev libisal-dev pxlib-dev mdbtools-dev libcurl4-openssl-dev libfreexl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libcrypto++-dev clang libclang-rt-14-dev \

@@ -26,6 +26,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/WriteFailureNotice.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/TimeZone.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Shell.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
   MarkMainEntered();
   // The models, a dossier and their windows: about 150 MiB, kept for the whole run.
   sheet::PrepareProcessHeap(std::size_t(160) << 20);
+  text::ReadLocalTimeZoneOnce();
   if (argc > 1 && settings::IsToolSwitch(QString::fromLocal8Bit(argv[1]))) { // no window
     QCoreApplication core(argc, argv);
     QTextStream in(stdin), out(stdout), err(stderr);

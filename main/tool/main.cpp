@@ -6,6 +6,7 @@
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
 #include "platform/sheet/core/LargePages.h"
+#include "platform/text/TimeZone.h"
 #include "platform/ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 int main(int argc, char** argv) {
   // A run loads the models and a dossier (about 60 MiB at the peak) and ends.
   zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20);
+  zelvane::text::ReadLocalTimeZoneOnce();
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
   // offscreen without a display (a terminal, a cron job, a server).
   // The command is the first argument but the view option, wherever that stands.

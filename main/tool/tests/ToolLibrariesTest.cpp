@@ -24,6 +24,19 @@ TEST(ZvdossierLibraries, TheProgramNamesNoNetworkLibrary) {
   EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Network"))) << dynamic.toStdString();
 }
 
+// Linked with only the code its commands reach: neither the password store nor the database
+// library, which only dialogs and imports the tool never runs call, is named.
+TEST(ZvdossierLibraries, TheProgramNamesNoLibraryOnlyUnreachedCodeCalls) {
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), kTool});
+  ASSERT_TRUE(readelf.waitForFinished(60000));
+  ASSERT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
+  const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
+  EXPECT_TRUE(dynamic.contains(QStringLiteral("libQt6Gui"))) << dynamic.toStdString();
+  for (const char* library : {"libqt6keychain", "libQt6Sql", "libisal"})
+    EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library << '\n' << dynamic.toStdString();
+}
+
 // What each command loads as it runs (the dynamic loader's own account), the command done.
 TEST(ZvdossierLibraries, CommandsLoadNoNetworkLibrary) {
   const QString example = NormalExample();
