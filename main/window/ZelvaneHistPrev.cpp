@@ -106,10 +106,13 @@ void TZelvaneHistPrev::SetPageTabStyleSheet(const QString& styleSheet) {
     if (tabs) tabs->tabBar()->setStyleSheet(styleSheet);
 }
 
+QString TZelvaneHistPrev::ProgramName() {
+  return QStringLiteral("ZELVANE ") + QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
+}
+
 QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
-  const QString version = QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
-  return QStringLiteral("ZELVANE ") + version + QStringLiteral(" © Mirtolan 2001-") +
-         QString::number(std::max(QDate::currentDate().year(), 2001)) + instanceSuffix;
+  return ProgramName() + QStringLiteral(" © Mirtolan 2001-") + QString::number(std::max(QDate::currentDate().year(), 2001)) +
+         instanceSuffix;
 }
 
 void TZelvaneHistPrev::SetCurrentDocument(TMDIChildForm* window) { FCurrent = window; }

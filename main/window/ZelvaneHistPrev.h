@@ -202,6 +202,8 @@ public:
   // The tab page of a window kind (0..7), null for others.
   QWidget* KindTab(int kind) const;
   static QString CaptionText(const QString& instanceSuffix = QString());
+  // The program's name and version as its caption starts ("ZELVANE 7.0").
+  static QString ProgramName();
   // "17000" row of the history book, remembered when the history window is created.
   int HistoryDateRow() const override { return FHistoryDateRow; }
 
@@ -219,6 +221,8 @@ private:
   void BuildToolBars();
   // The maker-site tools' captions and hints in the interface language.
   void TranslateMakerSitePanel();
+  // The status bar's hints and the dossier panel's word in the interface language.
+  void TranslateStatusBar();
   void BuildZoomBox(QToolBar* bar);
   void BuildPopupMenus();
   void SaveCommand();

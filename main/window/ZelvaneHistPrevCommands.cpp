@@ -376,7 +376,8 @@ bool TZelvaneHistPrev::FormCloseQuery() {
     Zelvane().SetDossierName(SaveAsProposedName(Zelvane().DossierName, ShellFlags().MakerSite));
     return DossierServices().SaveAsCommand();
   };
-  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ui::ApplicationTitle(), Zelvane().DossierName, FSaveRefused);
+  // The question names the program, not the caption with its copyright, dossier and instance.
+  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ProgramName(), Zelvane().DossierName, FSaveRefused);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -196,6 +196,7 @@ void TZelvaneHistPrev::PopupMenu5Popup() {
 void TZelvaneHistPrev::TranslateMenus() {
   ApplyMenuTranslations(*this, MainMenuTranslations());
   TranslateMakerSitePanel();
+  TranslateStatusBar();
 }
 
 } // namespace zelvane::app

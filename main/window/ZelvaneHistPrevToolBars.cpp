@@ -357,6 +357,17 @@ void TZelvaneHistPrev::BuildZoomBox(QToolBar* bar) {
   connect(FZoomBox, &QComboBox::currentTextChanged, this, [this] { ebZoomChange(); });
 }
 
+void TZelvaneHistPrev::TranslateStatusBar() {
+  for (int i = 0; i < int(FPanels.size()) && i < kStatusPanels; ++i) {
+    const TStatusPanelDef& def = StatusPanelDef(i);
+    if (*def.Hint) FPanels[std::size_t(i)]->setToolTip(shared::LanguageText(def.HintId, def.Hint));
+  }
+  if (!FPanels.empty()) {
+    FPanels[0]->updateGeometry();
+    FPanels[0]->update();
+  }
+}
+
 void TZelvaneHistPrev::BuildStatusBar() {
   for (int i = 0; i < kStatusPanels; ++i) {
     const TStatusPanelDef& def = StatusPanelDef(i);
@@ -367,7 +378,8 @@ void TZelvaneHistPrev::BuildStatusBar() {
     FPanels.push_back(panel);
   }
   auto* dossier = static_cast<TStatusPanel*>(FPanels[0]);
-  const QString prefix = u' ' + shared::LanguageText(7400, "Dossier :") + u' ';
+  // Read at each paint: the interface language can change while the window lives.
+  const auto prefix = [] { return u' ' + shared::LanguageText(7400, "Dossier :") + u' '; };
   auto boldFont = [dossier] {
     QFont bold = dossier->font();
     bold.setBold(true);
@@ -376,13 +388,14 @@ void TZelvaneHistPrev::BuildStatusBar() {
   dossier->Wanted = [dossier, boldFont, prefix] {
     const QString name = dossier->text();
     if (name.isEmpty()) return 0;
-    return dossier->fontMetrics().horizontalAdvance(prefix) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
+    return dossier->fontMetrics().horizontalAdvance(prefix()) + QFontMetrics(boldFont()).horizontalAdvance(name + QLatin1Char(' ')) + 4;
   };
   dossier->Draw = [dossier, boldFont, prefix](QPainter& painter, const QRect& r) {
     const QString name = dossier->text();
     if (name.isEmpty()) return;
-    const int prefixWidth = painter.fontMetrics().horizontalAdvance(prefix);
-    painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, prefix);
+    const QString shown = prefix();
+    const int prefixWidth = painter.fontMetrics().horizontalAdvance(shown);
+    painter.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, shown);
     const QFont bold = boldFont();
     painter.setFont(bold);
     const QRect rest = r.adjusted(prefixWidth, 0, 0, 0);

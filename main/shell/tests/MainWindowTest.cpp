@@ -246,6 +246,43 @@ TEST_F(MainWindow, TabsAndMenusFollowTheInterfaceLanguage) {
   shared::FreeLanguageLibrary();
 }
 
+// The dossier panel's word and the quit question follow a change of the interface language; the
+// question names the program, not the caption with its copyright and dossier.
+TEST_F(MainWindow, TheDossierPanelAndTheQuitQuestionFollowTheLanguage) {
+  UseProgramFolderWithLanguages();
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  main.resize(1200, 700);
+  main.show();
+  Zelvane().SetDossierName("SARL X");
+  auto* panel = main.findChild<QLabel*>("StatusPanel0");
+  ASSERT_TRUE(panel);
+  const auto shot = [&] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return panel->grab().toImage();
+  };
+  const QImage french = shot();
+  struct Case { int language; const char* question; };
+  for (const Case c : {Case{3, "Bitte bestätigen Sie das Beenden von "}, Case{1, "Veuillez confirmer la sortie de "}}) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    const QImage shown = shot();
+    if (c.language == 1) EXPECT_EQ(shown, french) << "the panel reads as a French start again";
+    else EXPECT_NE(shown, french) << "the panel keeps the French word in German";
+    FSink.Requests.clear();
+    FSink.Answer(ui::mrCancel);
+    EXPECT_FALSE(main.close());
+    ASSERT_EQ(FSink.Requests.size(), 1u);
+    const QString expected = QString::fromUtf8(c.question) + TZelvaneHistPrev::ProgramName();
+    EXPECT_EQ(FSink.Requests[0].text.toStdString(), expected.toStdString());
+    EXPECT_FALSE(FSink.Requests[0].text.contains(QStringLiteral("SARL X")));
+    EXPECT_TRUE(TZelvaneHistPrev::ProgramName().startsWith(QStringLiteral("ZELVANE 7")));
+  }
+  shared::FreeLanguageLibrary();
+}
+
 // The menu items that run an action (new, save, print, quit...) read the action's caption in the
 // chosen language, and the French one again after.
 TEST_F(MainWindow, ItemsRunningAnActionFollowTheInterfaceLanguage) {

@@ -46,19 +46,21 @@ struct TItemDef {
   const char* Caption;
   const char* Hint;
   int Tag;
+  int CaptionId; // the caption's and hint's texts in the language library
+  int HintId;
 };
 const TItemDef kItems[] = {
-    {0, "btSdr", "CheckBox1", "Seuil de rentabilité", "Seuil de rentabilité", 0},
-    {0, "btCouts", "CheckBox2", "Structure des coûts", "Structure des coûts", 10},
-    {0, "btMarges", "CheckBox3", "Structure des marges", "Structure des marges", 20},
-    {1, "btBilans", "CheckBox4", "Bilans en grandes masses", "Bilans en grandes masses", 120},
-    {1, "btBfr", "CheckBox5", "Structure détaillée des bilans", "Structure détaillée des bilans", 30},
-    {2, "btTresExpl", "CheckBox7", "Trésorerie d'exploitation", "Trésorerie d'exploitation", 90},
-    {2, "btTresBfr", "CheckBox8", "Profil du BFR", "Profil du besoin en fonds de roulement", 70},
-    {2, "btTresDiv", "CheckBox9", "Divers niveaux de résultats cumulés", "Divers niveaux de résultats cumulés", 80},
-    {2, "btTresGen", "CheckBox10", "Trésorerie Générale", "Trésorerie Générale", 60},
-    {2, "btTresFF", "CheckBox11", "Frais financiers", "Frais financiers", 100},
-    {2, "btTresBilans", "CheckBox12", "Evolution mensuelle des bilans", "Evolution mensuelle des bilans", 110},
+    {0, "btSdr", "CheckBox1", "Seuil de rentabilité", "Seuil de rentabilité", 0, 9641, 9641},
+    {0, "btCouts", "CheckBox2", "Structure des coûts", "Structure des coûts", 10, 9642, 9642},
+    {0, "btMarges", "CheckBox3", "Structure des marges", "Structure des marges", 20, 9643, 9643},
+    {1, "btBilans", "CheckBox4", "Bilans en grandes masses", "Bilans en grandes masses", 120, 9644, 9644},
+    {1, "btBfr", "CheckBox5", "Structure détaillée des bilans", "Structure détaillée des bilans", 30, 9645, 9645},
+    {2, "btTresExpl", "CheckBox7", "Trésorerie d'exploitation", "Trésorerie d'exploitation", 90, 9646, 9646},
+    {2, "btTresBfr", "CheckBox8", "Profil du BFR", "Profil du besoin en fonds de roulement", 70, 9647, 9648},
+    {2, "btTresDiv", "CheckBox9", "Divers niveaux de résultats cumulés", "Divers niveaux de résultats cumulés", 80, 9649, 9649},
+    {2, "btTresGen", "CheckBox10", "Trésorerie Générale", "Trésorerie Générale", 60, 9650, 9650},
+    {2, "btTresFF", "CheckBox11", "Frais financiers", "Frais financiers", 100, 9651, 9651},
+    {2, "btTresBilans", "CheckBox12", "Evolution mensuelle des bilans", "Evolution mensuelle des bilans", 110, 9652, 9652},
 };
 
 QString Text(int id, const char* fallback) {
@@ -124,12 +126,12 @@ TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
     const int row = grid->rowCount();
     auto* picture = new QToolButton(FGroups[d.Group]);
     picture->setObjectName(QString::fromLatin1(d.Picture));
-    picture->setToolTip(QString::fromUtf8(d.Hint));
+    picture->setToolTip(shared::LanguageText(d.HintId, d.Hint));
     picture->setCheckable(true);
     picture->setFixedSize(48, 32);
     picture->setIcon(GraphKindIcon(GraphKindFromTag(d.Tag)));
     picture->setIconSize(QSize(40, 24));
-    auto* box = new QCheckBox(QString::fromUtf8(d.Caption), FGroups[d.Group]);
+    auto* box = new QCheckBox(shared::LanguageText(d.CaptionId, d.Caption), FGroups[d.Group]);
     box->setObjectName(QString::fromLatin1(d.Box));
     QFont normal = box->font();
     normal.setBold(false);
@@ -144,7 +146,7 @@ TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
   FScroll->setWidget(content);
   main->addWidget(FScroll, 1);
   auto* right = new QVBoxLayout;
-  FcbAffTout = new QCheckBox(QStringLiteral("&Afficher tout"), frame);
+  FcbAffTout = new QCheckBox(shared::LanguageText(9653, "&Afficher tout"), frame);
   FcbAffTout->setObjectName(QStringLiteral("cbAffTout"));
   FbtTous = new QPushButton(QStringLiteral("&Tous"), frame);
   FbtTous->setObjectName(QStringLiteral("btTous"));

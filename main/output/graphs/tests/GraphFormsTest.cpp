@@ -194,6 +194,48 @@ TEST_F(GraphFormsTest, ChoiceDialogShowsEveryCaptionWhole) {
   EXPECT_LE(dialog.width(), 1366);
 }
 
+// With German chosen the choice dialog names every graph and its "show all" box in German, and
+// in French as before; each caption stays whole.
+TEST_F(GraphFormsTest, ChoiceDialogNamesTheGraphsInTheInterfaceLanguage) {
+  struct TFree {
+    ~TFree() { shared::FreeLanguageLibrary(); }
+  } free;
+  struct TCase {
+    int Language;
+    const char* All;
+    std::map<int, const char*> Names;
+  };
+  const TCase cases[] = {
+      {3, "Alles an&zeigen", {{0, "Gewinnschwelle"}, {10, "Kostenstruktur"}, {20, "Margenstruktur"}, {90, "Operative Liquidität"},
+                              {70, "Profil des Umlaufmittelbedarfs"}, {60, "Gesamtliquidität"}, {100, "Finanzaufwendungen"}}},
+      {1, "&Afficher tout", {{0, "Seuil de rentabilité"}, {10, "Structure des coûts"}, {20, "Structure des marges"},
+                             {120, "Bilans en grandes masses"}, {70, "Profil du BFR"}, {60, "Trésorerie Générale"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TAfficherGraphiquesDlg dialog;
+    dialog.cbAffTout()->setChecked(true);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.cbAffTout()->text().toStdString(), c.All);
+    for (const auto& [tag, name] : c.Names) {
+      QAbstractButton* box = dialog.GraphBox(tag);
+      ASSERT_TRUE(box) << tag;
+      EXPECT_EQ(box->text().toStdString(), name);
+      EXPECT_EQ(dialog.Picture(tag)->toolTip().isEmpty(), false) << tag;
+      EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    }
+    if (c.Language == 3)
+      for (int tag : {0, 10, 20, 120, 30, 90, 70, 80, 60, 100, 110}) {
+        const QString hint = dialog.Picture(tag)->toolTip();
+        for (const char* french : {"Seuil", "Structure", "Trésorerie", "Bilans", "Frais", "Evolution", "Divers", "BFR"})
+          EXPECT_FALSE(hint.contains(QString::fromUtf8(french)) || dialog.GraphBox(tag)->text().contains(QString::fromUtf8(french)))
+              << tag << " " << french;
+      }
+  }
+}
+
 // The choice dialog is a framed window with a title, centred on the main window; no two of its
 // buttons share a name (the group's radio button names the group, its box ticks the whole group).
 TEST_F(GraphFormsTest, ChoiceDialogIsFramedCentredAndNamesEachButtonOnce) {
