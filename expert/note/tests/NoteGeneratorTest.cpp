@@ -248,7 +248,8 @@ TEST_F(NoteTest, NumberMasksFollowTheDisplayUnit) {
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 k EUR"}, // thousands written "k"
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0.00\""), 0, 0, "100,00"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0\""), 2, 2, "100,00"},
-      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,00 %"},
+      // A share is a percentage: the note's one format, whatever the amounts' decimals.
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,0 %"},
   };
   for (const auto& c : cases) {
     FBuilder->AppliqueUnite(c.unite, c.decimales);

@@ -145,6 +145,8 @@ TEST(ExportedDossier, ChangeColumnsCarryTheirUnit) {
   const TExportChoices choices{epHistory, dir.filePath(QStringLiteral("changes")), TExportPlacement::Replace, 0};
   RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
   shared::ReleaseBooks();
+  if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+    QFile::copy(ExportTargetName(choices.FileName), QDir(keep).filePath(QStringLiteral("changes.xlsx")));
 
   const struct {
     const char *Label, *Unit; // the unit of the change's format; "%" for a relative change
