@@ -329,10 +329,12 @@ void TGraphiqueFacteur::References(TFacteur& f) {
   bande.EndValue = m + s;
   FChart.SetValueAxisLimits(std::min(bande.StartValue, FChart.ValueAxisMinimum()), std::max(bande.EndValue, FChart.ValueAxisMaximum()));
   LegendeMoyenne().Active = LegendeEcart().Active = true;
-  LegendeMoyenne().Text = QStringLiteral("Moyenne : ") + text::FormatFloat(f.GetMask(), m) + GetUniteAffichee() + QStringLiteral(" (secteur ") +
+  // A percentage in the one format of the note's figures.
+  const auto chiffre = [&f](double x) { return f.MultiplyBy == 100 ? TextePourcentage(x) : text::FormatFloat(f.GetMask(), x); };
+  LegendeMoyenne().Text = QStringLiteral("Moyenne : ") + chiffre(m) + GetUniteAffichee() + QStringLiteral(" (secteur ") +
                           (FContexte.Naf2008 ? QStringLiteral("NAF 2008") : QStringLiteral("NAF 2003")) + QStringLiteral(" : ") +
                           FContexte.NomSecteur + QStringLiteral(")");
-  LegendeEcart().Text = QStringLiteral("Ecart-type (dispersion moyenne) : +/- ") + text::FormatFloat(f.GetMask(), s) + GetUniteAffichee();
+  LegendeEcart().Text = QStringLiteral("Ecart-type (dispersion moyenne) : +/- ") + chiffre(s) + GetUniteAffichee();
 }
 
 void TGraphiqueFacteur::Zones(TFacteur& f) {
@@ -396,6 +398,7 @@ void TGraphiqueFacteur::LigneTendance(TFacteur& f) {
 QString TGraphiqueFacteur::TexteValeur(int position) const {
   double v = 0;
   if (!FFacteur || !FChart.GetPointValue(1, position + 1, v)) return QStringLiteral("NS");
+  if (FFacteur->MultiplyBy == 100) return TextePourcentage(v);
   const Extended x = FFacteur->MultiplyBy != 0 ? Extended(v) / FFacteur->MultiplyBy : Extended(v);
   return FFacteur->FormatValeurCompacte(true, x);
 }

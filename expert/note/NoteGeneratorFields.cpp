@@ -25,9 +25,16 @@ namespace zelvane::expert {
 
 namespace {
 
+// A factor whose value is a percentage: written in the note's one percent format.
+bool EnPourcentage(TObjBase* e) {
+  auto* f = dynamic_cast<TFacteur*>(e);
+  return f && f->MultiplyBy == 100;
+}
+
 // An element's value as the note writes it: its mask, no-break spaces; decimals of the display
 // unit padded with "0" in a table cell, without trailing zeros in a paragraph.
 QString ValueText(TObjBase* e, Extended v, bool cellule) {
+  if (EnPourcentage(e)) return ChiffresPourcentage(double(v * e->MultiplyBy));
   if (auto* el = dynamic_cast<TElementaire*>(e))
     return (cellule ? el->FormatValeur(false, v) : el->FormatValeurCompacte(false, v)).replace(QLatin1Char(' '), QChar(0xA0));
   return text::FormatFloat(QStringLiteral("#,##0"), double(v)).replace(QLatin1Char(' '), QChar(0xA0));
@@ -233,9 +240,9 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
     }
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
-      // rate goes in as it is (a rise of 20 % prints "20,0%"). Beyond the scale: NS.
+      // rate goes in as it is (a rise of 20 % prints "20,0 %"). Beyond the scale: NS.
       // A rate changes by points: the difference of its two values, signed.
-      if (auto* f = dynamic_cast<TFacteur*>(e); f && f->MultiplyBy == 100 && from >= 0) {
+      if (auto* f = dynamic_cast<TFacteur*>(e); EnPourcentage(e) && from >= 0) {
         const auto& p = Defs().PeriodesSelectionnees;
         const double a = host.Valeur(code, p[std::size_t(from)]), b = host.Valeur(code, p[std::size_t(last)]);
         if (IsNS(Extended(a)) || IsNS(Extended(b))) return GetTexte(60002);
@@ -243,8 +250,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       }
       const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
-      const QString mask = Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%");
-      return NoBreak(text::FormatFloat(mask, v));
+      return Has(chp, "Mask") ? NoBreak(text::FormatFloat(Attr(chp, "Mask"), v)) : TextePourcentage(v);
     }
     if (type == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
@@ -271,7 +277,9 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       QString s = Has(chp, "Mask") && !cellule
                       ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(chp, "Mask"), QLatin1Char('#')), double(v * e->MultiplyBy)))
                       : ValueText(e, v, cellule);
-      if (!cellule && !Has(chp, "Mask")) s += UniteRatio(e); // a mask of the field gives its own format
+      // A mask of the field gives its own format; else a percentage in the note's one format, a
+      // ratio with its unit.
+      if (!cellule && !Has(chp, "Mask")) s = EnPourcentage(e) ? TextePourcentage(double(v * e->MultiplyBy)) : s + UniteRatio(e);
       if (!Has(chp, "NoDevise") && IsMonetaire(e) && FBuilder.Scenarios.Count() > index && index >= 0)
         s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->GetUniteMonetaire(); // in the display unit
       return s;
@@ -542,9 +550,7 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
               x = std::round(partsCumulees * 10) / 10 - avant;
               if (std::fabs(partsCumulees - 100) < 0.05) partsCumulees = 0;
             }
-            text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x))
-                                     : NoBreak(text::FormatFloat(AdjustMask(e, QStringLiteral("#,##0.0"), QLatin1Char('0')), x)) +
-                                           QChar(0xA0) + QLatin1Char('%');
+            text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x)) : TextePourcentage(x);
           }
         } else {
           text = FieldText(chp, true);

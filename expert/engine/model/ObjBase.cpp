@@ -156,6 +156,12 @@ QString AdjustMask(const TObjBase* e, const QString& mask, QChar pad) {
   return out;
 }
 
+QString ChiffresPourcentage(double pourcent) {
+  return text::FormatFloat(QStringLiteral("#,##0.0"), pourcent).replace(QLatin1Char(' '), kNbsp);
+}
+
+QString TextePourcentage(double pourcent) { return ChiffresPourcentage(pourcent) + kNbsp + QLatin1Char('%'); }
+
 Extended TElementaire::GetValeur(int index) {
   const Extended v = TObjBase::GetValeur(index);
   return IsMonetaire && !IsNS(v) ? v / Extended(Defs().DiviseurMonetaire) : v;

@@ -140,6 +140,12 @@ private:
 // appended.
 QString AdjustMask(const TObjBase* e, const QString& mask, QChar pad);
 
+// A percentage as the note, its annex and its charts write it, whatever the element's own mask:
+// one decimal, no-break spaces between thousands and before "%" ("54,0 %").
+QString TextePourcentage(double pourcent);
+// The figures of a percentage without its sign, as a table cell of the note writes them ("54,0").
+QString ChiffresPourcentage(double pourcent);
+
 class TControle : public TElementaire {
 public:
   TControle() = default;

@@ -21,6 +21,7 @@
 #include "shared/WindowMessages.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/text/Encoding.h"
+#include "platform/text/FormatSettings.h"
 
 #include <QApplication>
 #include <cstring>
@@ -247,7 +248,8 @@ TEST_F(NoteTest, NumberMasksFollowTheDisplayUnit) {
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 k EUR"}, // thousands written "k"
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0.00\""), 0, 0, "100,00"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0\""), 2, 2, "100,00"},
-      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,00 %"},
+      // A share is a percentage: the note's one format, whatever the amounts' decimals.
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,0 %"},
   };
   for (const auto& c : cases) {
     FBuilder->AppliqueUnite(c.unite, c.decimales);
@@ -978,8 +980,31 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   // Each ratio the note names is explained in the annex.
   const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
   ASSERT_GT(annex, 0);
+  // One percent format for the figures, whatever each factor's own: one decimal, a space before "%"
+  // (a figure after its label's colon or in a column; thresholds in the prose are words).
+  static const QRegularExpression percent(QStringLiteral("(?:: | {2,})-?(\\d[\\d,.\u00A0]*)[ \u00A0]%"));
+  int percents = 0;
+  for (auto it = percent.globalMatch(all.left(annex)); it.hasNext(); ++percents) {
+    const QRegularExpressionMatch m = it.next();
+    EXPECT_TRUE(m.captured(1).contains(QRegularExpression(QStringLiteral(",\\d$")))) << all.mid(m.capturedStart() - 80, 100).toStdString();
+  }
+  EXPECT_GE(percents, 10);
   for (const char* ratio : {"Autonomie financière :", "Rentabilité économique :", "Capacité de remboursement :", "Crédit clients sur chiffre d'affaires HT :"})
     EXPECT_TRUE(all.mid(annex).contains(QString::fromUtf8(ratio))) << ratio;
+}
+
+// A percentage as the note writes it, in French and German: one decimal, no-break spaces.
+TEST(NoteFigures, OnePercentFormat) {
+  const struct {
+    bool German;
+    double Value;
+    const char* Text;
+  } cases[] = {{false, 54, "54,0\u00A0%"},           {false, 48.04, "48,0\u00A0%"}, {false, -12.34, "-12,3\u00A0%"},
+               {false, 1234.56, "1\u00A0234,6\u00A0%"}, {true, 54, "54,0\u00A0%"},    {true, 1234.56, "1.234,6\u00A0%"}};
+  for (const auto& c : cases) {
+    text::TFormatSettingsScope scope(c.German ? text::GermanFormatSettings() : text::FrenchFormatSettings());
+    EXPECT_EQ(TextePourcentage(c.Value), QString::fromUtf8(c.Text)) << c.Value;
+  }
 }
 
 // A rate's change is a difference in points, an amount's a relative change.

@@ -298,12 +298,16 @@ TEST_F(ChartTest, EveryBarLabelledAndARateAxisSaysPercent) {
       EXPECT_TRUE(label.endsWith(QStringLiteral("\u00A0%"))) << label.toStdString();
     }
   }
+  // The bars' values in the note's one percent format, whatever the factor's mask.
+  const char* const values[] = {"12,5\u00A0%", "14,0\u00A0%", "15,8\u00A0%", "16,0\u00A0%"};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(FGraphique.TexteValeur(k), QString::fromUtf8(values[k])) << k;
   // A long title wraps inside the picture.
   EXPECT_TRUE(FChart.Look().Title.WordWrap);
   // Not a rate: no percent sign.
   auto g = FacteurManuel({5, 10, 15, 20}, false, -1e9, -1e9);
   FGraphique.Affiche(g.get(), FContexte);
   EXPECT_FALSE(chart::FormatAxisNumber(FChart.Look().ValueAxis.LabelFormat, 10).Text.contains(QLatin1Char('%')));
+  EXPECT_FALSE(FGraphique.TexteValeur(1).contains(QLatin1Char('%')));
 }
 
 TEST_F(ChartTest, AllNotSignificantGivesEmptyPointsNsBoxesAndNoTrend) {

@@ -1,13 +1,17 @@
 #include "main/output/reports/ExcelExport.h"
 
+#include "main/output/print/ChangeColumns.h"
 #include "main/output/print/LeftOut.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/SheetError.h"
 
 #include "shared/Books.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace zelvane::reports {
 
@@ -66,6 +70,32 @@ int TitleRows(const TBook& source, const TExportSheet& part) {
   return titles.Row1 == 1 && titles.Row2 < part.Block.Row2 ? titles.Row2 : 0;
 }
 
+// The history's change columns as the report writes them: a ratio's change is the difference of
+// its figures, a number whose format carries its unit; the headings name the years and say that an
+// amount changes in per cent.
+void WriteChangeColumns(TBook& out, int index, const TExportSheet& part, const TBook& source) {
+  if (part.Kind != shared::ckHistory) return;
+  const int titles = TitleRows(source, part);
+  for (int col : {6, 7}) {
+    if (col > part.Block.Col2 || print::ChangeColumnYears(col).isEmpty()) continue;
+    // The years over the column's own heading, what its figures are on the row below.
+    for (int r = 1; r < titles; ++r)
+      if (!source.Text(part.Sheet, r, col).trimmed().isEmpty() && source.Text(part.Sheet, r + 1, col).trimmed().isEmpty()) {
+        out.SetText(index, r, col, print::ChangeColumnYears(col));
+        out.SetText(index, r + 1, col, print::ChangeColumnUnits());
+        break;
+      }
+    for (int r = std::max(part.Block.Row1, titles + 1); r <= part.Block.Row2; ++r) {
+      const std::optional<print::TRatioChange> change = print::RatioChangeOf(source, part.Sheet, r, col);
+      if (!change) continue;
+      out.SetNumber(index, r, col, change->Value);
+      sheet::TCellFormat format = out.CellFormat(index, r, col);
+      format.NumberFormat = print::RatioChangeFormat(*change);
+      out.SetCellFormat(index, TArea{r, col, r, col}, format);
+    }
+  }
+}
+
 // What the print leaves out: the periods without figures and the rows without any are hidden,
 // the rows that explain the model are neither shown nor written.
 void LeaveOut(TBook& out, int index, const TExportSheet& part, const TBook& source) {
@@ -111,6 +141,7 @@ void FillSheet(TBook& out, int index, const TExportSheet& part) {
     out.SetSelection(1, 2, part.Block.Row2, 2);
     out.SetFontName(part.ColumnBFont);
   }
+  WriteChangeColumns(out, index, part, source);
   LeaveOut(out, index, part, source);
   SetUpPages(out, part, source);
   out.SetActiveCell(1, 1);

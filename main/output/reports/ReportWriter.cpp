@@ -1,5 +1,6 @@
 #include "main/output/reports/ReportWriter.h"
 
+#include "main/output/print/ChangeColumns.h"
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/LeftOut.h"
 
@@ -74,10 +75,8 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
   if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
     // Amounts change in per cent, ratios by their difference in their own unit: the heading says
     // both, each part on its line so that both columns read alike.
-    const QString units = u'\n' + shared::LanguageText(9900, "(% ou écart)");
-    QString years;
-    if (col == 6) years = shared::LanguageText(9901, "Var. N-1 / N-2");
-    if (col == 7) years = shared::LanguageText(9902, "Var. N / N-1");
+    const QString units = u'\n' + print::ChangeColumnUnits();
+    QString years = print::ChangeColumnYears(col);
     return years.isEmpty() ? QString() : years.replace(QStringLiteral(" / "), QStringLiteral("\n/ ")) + units;
   }
   for (int r = fromRow; r <= toRow; ++r) {
@@ -88,46 +87,12 @@ QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int to
   return {};
 }
 
-// The decimals a number format shows in its first section ("0.00;-0.00" gives 2).
-int FormatDecimals(const QString& format) {
-  const QString first = format.section(u';', 0, 0);
-  const qsizetype dot = first.indexOf(u'.');
-  if (dot < 0) return 0;
-  int n = 0;
-  for (qsizetype i = dot + 1; i < first.size() && (first[i] == u'0' || first[i] == u'#'); ++i) ++n;
-  return n;
-}
-
-// The history's change of a ratio between two years (change column 6: N-1 / N-2, 7: N / N-1) as
-// the difference of the two figures shown, in the ratio's unit: a rate in points ("+1,9 pt"), a
-// number of days in days ("+3 j"), a duration in years ("+0,20 an"), a plain ratio signed
-// ("+0,05"). An amount's relative change, and any other text, as the sheet gives it.
+// A change column's figure: a ratio's in its own unit, an amount's and any other text as the sheet
+// gives it.
 QString HistoryChange(const TBook& book, int sheet, int row, int col, const QString& text) {
-  if ((col != 6 && col != 7) || text.trimmed().isEmpty() || !SameName(book.SheetName(sheet), QStringLiteral("Historique"))) return text;
-  const int after = col - 2, before = col - 3;
-  // A ratio row shows its change in the format of its figures; an amount's change is a percentage.
-  const QString format = book.CellFormat(sheet, row, after).NumberFormat;
-  if (format.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 || book.CellFormat(sheet, row, col).NumberFormat != format ||
-      book.Text(sheet, row, after).trimmed().isEmpty() || book.Text(sheet, row, before).trimmed().isEmpty())
-    return text;
-  const bool rate = format.section(u';', 0, 0).contains(u'%');
-  const int decimals = FormatDecimals(format);
-  const double scale = std::pow(10.0, decimals) * (rate ? 100 : 1);
-  const double shown = std::round(book.Number(sheet, row, after) * scale) - std::round(book.Number(sheet, row, before) * scale);
-  const double change = shown / std::pow(10.0, decimals);
-  QString figure = QString::number(change, 'f', decimals).replace(u'.', u',');
-  if (shown > 0) figure.prepend(u'+');
-  if (shown == 0) figure.remove(u'-');
-  QString unit;
-  if (rate) unit = shared::LanguageText(9450, "pt");
-  else if (decimals == 0) unit = shared::LanguageText(9903, "j");
-  else {
-    // A duration in years says so at the end of its label: "(années)", "(Jahre)", "(years)".
-    static const QRegularExpression years(QStringLiteral("\\((années|ans|jahre|years)\\)\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    if (book.Text(sheet, row, 1).contains(years))
-      unit = std::abs(change) < 2 ? shared::LanguageText(9904, "an") : shared::LanguageText(9905, "ans");
-  }
-  return unit.isEmpty() ? figure : figure + QChar(0x00A0) + unit;
+  if (text.trimmed().isEmpty()) return text;
+  const std::optional<print::TRatioChange> change = print::RatioChangeOf(book, sheet, row, col);
+  return change ? print::RatioChangeText(*change) : text;
 }
 
 // A sheet's heading row: a frozen row with its label and a value column filled (the years); the

@@ -504,3 +504,45 @@ TEST(ClientPages, BlocksAreNotCutAcrossPagesWhereTheyFit) {
     }
   }
 }
+
+// The ratio rows of the normal example's RATIOS pages (the history's annex and the annual
+// accounts' indicators) print one figure a year, each in its row's unit: a rate in per cent, a
+// delay in whole days, a ratio or a repayment period with two decimals; no change column prints a
+// bare figure beside them.
+TEST(ClientPages, RatioRowsPrintEachFigureInItsUnit) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_TRUE(printed.front().first.contains(QStringLiteral("liasse normale")));
+  const struct {
+    const char* Label;
+    const char* Figure;
+  } rows[] = {
+      {"Capitaux propres / total du bilan", "\\d+,\\d%"},
+      {"Rentabilité des capitaux propres d'ouverture", "\\d+,\\d%"},
+      {"EBE / chiffre d'affaires", "\\d+,\\d%"},
+      {"Endettement financier / capitaux propres", "\\d+,\\d\\d"},
+      {"Dettes financières / CAF sur douze mois (années)", "\\d+,\\d\\d"},
+      {"Crédit clients (jours de CA TTC)", "\\d+"},
+      {"BFR en jours de chiffre d'affaires", "\\d+"},
+  };
+  static const QRegularExpression ratios(QStringLiteral("(^|\\n)\\s*(RATIOS|INDICATEURS ET RATIOS FINANCIERS)\\s*\\n"));
+  int pages = 0, read = 0;
+  for (const test::TPdfPage& page : printed.front().second) {
+    if (!page.Text.contains(ratios)) continue;
+    ++pages;
+    for (const QString& line : page.Text.split(u'\n'))
+      for (const auto& r : rows) {
+        const QString label = QString::fromUtf8(r.Label);
+        if (!line.trimmed().startsWith(label + QStringLiteral("  "))) continue;
+        SCOPED_TRACE(line.toStdString());
+        ++read;
+        const QStringList figures = line.trimmed().mid(label.size()).trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        EXPECT_EQ(figures.size(), 3);
+        for (const QString& f : figures)
+          EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?") + QString::fromUtf8(r.Figure) + u'$').match(f).hasMatch()) << f.toStdString();
+      }
+  }
+  // The history's annex and the annual accounts' past and forecast years.
+  EXPECT_GE(pages, 3);
+  EXPECT_GE(read, 3 * int(std::size(rows)) - 1);
+}

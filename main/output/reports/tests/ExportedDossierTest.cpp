@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,10 +78,15 @@ QStringList Check(const QString& file, bool example) {
   return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// What an export test needs and this machine lacks; null when it has it all.
+const char* ExportReaderMissing() {
+  if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0) return "openpyxl absent";
+  if (!QFileInfo::exists(test::ExampleDossier())) return "no example dossier built";
+  return nullptr;
+}
+
 TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
-  if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
-    GTEST_SKIP() << "openpyxl absent";
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
   test::EnsureApp();
   test::TPrivateFolders folders;
   QTemporaryDir dir;
@@ -104,6 +110,99 @@ TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
     EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
     shared::ReleaseBooks();
   }
+}
+
+// The history's change columns read back by openpyxl: each ratio row's change is a number, the
+// difference of the two figures shown, whose format carries the ratio's unit (points, days, years,
+// none for a plain ratio); an amount's change stays a relative one; the headings say so.
+const char* const kChanges = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Historique"]
+print("heads", ws["F10"].value, "|", ws["F11"].value, "|", ws["G10"].value, "|", ws["G11"].value)
+for row in ws.iter_rows(min_row=17):
+    label = row[0].value
+    if isinstance(label, str) and label.strip() in sys.argv[2:]:
+        print("row", label.strip(), *[repr(c.value) for c in row[2:7]], *[c.number_format for c in row[2:7]], sep="\t")
+)";
+
+TEST(ExportedDossier, ChangeColumnsCarryTheirUnit) {
+  if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
+  test::EnsureApp();
+  test::TPrivateFolders folders;
+  QTemporaryDir dir;
+  dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
+  // The last year's receivables, payables and loans changed: a ratio of each unit moves.
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  ASSERT_TRUE(history);
+  history->SetSheet(1);
+  for (int r = 1; r <= history->LastRow(); ++r) {
+    const QString box = history->Text(1, r, 2).trimmed();
+    const double factor = box == QLatin1String("BX") ? 1.4 : box == QLatin1String("DX") ? 0.7 : box == QLatin1String("DU") ? 1.6 : 1;
+    if (factor != 1) history->SetNumber(1, r, 5, history->Number(1, r, 5) * factor);
+  }
+  history->Recalc();
+  const TExportSources sources = LoadedSources();
+  const TExportChoices choices{epHistory, dir.filePath(QStringLiteral("changes")), TExportPlacement::Replace, 0};
+  RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
+  shared::ReleaseBooks();
+  if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+    QFile::copy(ExportTargetName(choices.FileName), QDir(keep).filePath(QStringLiteral("changes.xlsx")));
+
+  const struct {
+    const char *Label, *Unit; // the unit of the change's format; "%" for a relative change
+    double Scale;             // the figures' unit in the change's (100: a rate in points)
+    int Decimals;
+  } rows[] = {
+      {"Capitaux propres / total du bilan", "pt", 100, 1},
+      {"Rentabilité des capitaux propres d'ouverture", "pt", 100, 1},
+      {"Endettement financier / capitaux propres", "", 1, 2},
+      {"Actif circulant / dettes à un an au plus", "", 1, 2},
+      {"Dettes financières / CAF sur douze mois (années)", "an", 1, 2},
+      {"Crédit clients (jours de CA TTC)", "j", 1, 0},
+      {"Crédit fournisseurs (jours d'achats TTC)", "j", 1, 0},
+      {"BFR en jours de chiffre d'affaires", "j", 1, 0},
+      {"Chiffre d'affaires net", "%", 0, 1},
+  };
+  QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kChanges), ExportTargetName(choices.FileName)};
+  for (const auto& r : rows) arguments << QString::fromUtf8(r.Label);
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), arguments);
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty()) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(lines.first(), QStringLiteral("heads Var. N-1 / N-2 | (% ou écart) | Var. N / N-1 | (% ou écart)"));
+  std::map<QString, QStringList> read;
+  for (const QString& line : lines.mid(1)) read[line.section(u'\t', 1, 1)] = line.split(u'\t').mid(2);
+  QSet<QString> moved;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Label);
+    ASSERT_TRUE(read.count(QString::fromUtf8(r.Label)));
+    const QStringList& cells = read[QString::fromUtf8(r.Label)]; // C..G values, then C..G formats
+    ASSERT_EQ(cells.size(), 10);
+    for (int i = 0; i < 2; ++i) {
+      const QString& format = cells[8 + i];
+      bool number = false;
+      const double change = cells[3 + i].toDouble(&number);
+      ASSERT_TRUE(number) << cells[3 + i].toStdString();
+      if (r.Scale == 0) {
+        // Relative, as the sheet computes it.
+        EXPECT_TRUE(format.contains(u'%')) << format.toStdString();
+        EXPECT_NEAR(change, cells[1 + i].toDouble() / cells[i].toDouble() - 1, 1e-9);
+        continue;
+      }
+      // The difference of the two figures as their format rounds them.
+      const double step = std::pow(10.0, r.Decimals), before = std::round(cells[i].toDouble() * r.Scale * step) / step,
+                   after = std::round(cells[1 + i].toDouble() * r.Scale * step) / step;
+      EXPECT_NEAR(change, after - before, 1e-9);
+      const QString figure = r.Decimals ? QStringLiteral("0.") + QString(r.Decimals, u'0') : QStringLiteral("0");
+      QString unit = QString::fromUtf8(r.Unit);
+      if (unit == QLatin1String("an") && std::abs(change) >= 2) unit = QStringLiteral("ans");
+      const QString shown = unit.isEmpty() ? figure : figure + QStringLiteral("\"\u00A0") + unit + u'"';
+      EXPECT_EQ(format, QStringLiteral("+%1;-%1;%1").arg(shown));
+      if (change != 0) moved.insert(QString::fromUtf8(r.Unit));
+    }
+  }
+  EXPECT_EQ(moved, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
 }
 
 // The whole report of each dossier saved as PDF and read back with pdftotext: the company and the
