@@ -39,7 +39,7 @@ int& MaskingThreshold() {
   return threshold;
 }
 
-int ThresholdFor(bool inhibited, bool developerMode) { return !inhibited ? 0 : developerMode ? -3 : -2; }
+int ThresholdFor(bool inhibited, bool developerMode) { return !inhibited ? 0 : developerMode ? dossier::kDeveloperThreshold : -2; }
 
 void ApplyRowMaskingToBook(int kind, int sheet, int levelColumn) {
   try {

@@ -3,6 +3,7 @@
 #include "main/params/DossierParams.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "main/shell/workbook/WorkbookRanges.h"
 #include "main/settings/DisplayProfiles.h"
 #include "platform/ini/Folders.h"
@@ -117,7 +118,11 @@ void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold) {
     const int type = std::abs(book->Type(row, levelColumn));
     // No level: an empty cell, or a text such as the column code in the row of codes.
     if (type == sheet::ctEmpty || type == sheet::ctText) continue;
-    const bool hide = book->Number(row, levelColumn) < threshold || (row >= maskedFrom && row <= maskedTo);
+    // A row the model's file hides stays hidden, but for the developer with masking inhibited; the
+    // history's company-name rows (3 to 5) keep what their own rule made of them.
+    const bool modelHides = threshold > kDeveloperThreshold && app::ModelHidesRow(*book, sheet, row);
+    if (modelHides && kind == shared::ckHistory && sheet == 1 && row >= 3 && row <= 5) continue;
+    const bool hide = modelHides || book->Number(row, levelColumn) < threshold || (row >= maskedFrom && row <= maskedTo);
     if (book->RowHidden(row) != hide) book->SetRowHidden(row, row, hide);
   }
   book->SetSheet(previous);

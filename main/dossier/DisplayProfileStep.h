@@ -33,9 +33,13 @@ struct TMaskedBook {
 };
 inline constexpr TMaskedBook kMaskedBooks[] = {{1, 1, 22}, {2, 1, 40}, {3, 3, 40}, {5, 1, 51}, {4, 1, 24}};
 
-// Hides every row of one book whose level cell holds a number below `threshold`; rows whose level
-// cell is empty or a text (the row of column codes) keep their state. Nothing when the dossier lacks
-// the kind's module or book.
+// The masking threshold of the developer with masking inhibited.
+inline constexpr int kDeveloperThreshold = -3;
+
+// Hides every row of one book whose level cell holds a number below `threshold`, and every row the
+// model's file hides (but at the developer's threshold, where the level alone decides; the
+// history's company-name rows keep their state); rows whose level cell is empty or a text (the row
+// of column codes) keep their state. Nothing when the dossier lacks the kind's module or book.
 void MaskRowsOfBook(int kind, int sheet, int levelColumn, int threshold);
 
 // The first entry of the profile list, which names no file.

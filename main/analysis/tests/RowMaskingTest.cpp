@@ -1,14 +1,23 @@
 #include "main/analysis/RowMasking.h"
 
 #include "main/analysis/ValuationSheets.h"
+#include "main/analysis/tests/AnalysisFixture.h"
+#include "main/dossier/DisplayProfileStep.h"
+#include "main/shell/DossierServices.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <vector>
 
 namespace zelvane::analysis {
@@ -147,6 +156,104 @@ TEST_F(RowMasking, RowAfterVisibleRowsCountsThreeVisibleRowsThenSkipsHiddenOnes)
     for (int r : c.Hidden) FHistory->SetRowHidden(r, r, true);
     EXPECT_EQ(RowAfterVisibleRows(*FHistory, c.Active), c.Expected) << "active " << c.Active;
   }
+}
+
+TEST_F(RowMasking, RowsTheModelHidesStayHiddenButForTheDeveloper) {
+  // A model file: rows 11 and 12 hidden by the model (levels 4 and -1), rows 13 and 14 shown (levels
+  // 4 and -1), row 15 hidden without a level; rows 3 and 4, the company-name rows, hidden at level 0.
+  // Read as the dossier reads its models.
+  {
+    sheet::TBook model;
+    for (int row = 11; row <= 14; ++row) model.SetNumber(row, 22, row % 2 ? 4 : -1);
+    model.SetNumber(3, 22, 0);
+    model.SetNumber(4, 22, 0);
+    model.SetNumber(15, 1, 7);
+    model.SetRowHidden(11, 12, true);
+    model.SetRowHidden(15, 15, true);
+    model.SetRowHidden(3, 4, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("histo.xlsx"));
+    model.Write(path);
+    FHistory->Read(path);
+  }
+  app::NoteModelHiddenRows(*FHistory);
+  // Their own rule shows the company names of row 3.
+  FHistory->SetRowHidden(3, 3, false);
+  struct TRun {
+    bool Inhibited, Developer;
+    bool Hidden[5];
+  };
+  const TRun runs[] = {
+      {false, false, {true, true, false, true, true}},
+      {true, false, {true, true, false, false, true}},
+      {true, true, {false, false, false, false, true}}, // the developer sees every row by its level
+      {false, true, {true, true, false, true, true}},
+  };
+  for (const TRun& run : runs) {
+    app::ShellFlags().DeveloperMode = run.Developer;
+    FHistory->SetRowHidden(3, 3, false);
+    FHistory->SetRowHidden(4, 4, true);
+    ApplyRowMasking(run.Inhibited);
+    for (int row = 11; row <= 15; ++row)
+      EXPECT_EQ(FHistory->RowHidden(row), run.Hidden[row - 11]) << "row " << row << " threshold " << MaskingThreshold();
+    EXPECT_FALSE(FHistory->RowHidden(3)) << "threshold " << MaskingThreshold();
+    EXPECT_EQ(FHistory->RowHidden(4), MaskingThreshold() != dossier::kDeveloperThreshold) << "threshold " << MaskingThreshold();
+  }
+  // A book never read from a model follows its levels alone.
+  auto other = std::make_shared<sheet::TBook>();
+  EXPECT_FALSE(app::ModelHidesRow(*other, 1, 11));
+  other->SetNumber(11, 22, 4);
+  other->SetRowHidden(11, 11, true);
+  shared::Books()[shared::biHistory] = other;
+  ApplyRowMasking(false);
+  EXPECT_FALSE(other->RowHidden(11));
+}
+
+// The normal example as the program opens it: each row its model hides, but whose level would show
+// it, stays hidden on screen (the window's view gives it no height); the developer still sees it.
+class ModelHiddenRows : public app::shelltest::TShellTest {};
+
+TEST_F(ModelHiddenRows, TheExampleKeepsTheRowsItsModelsHide) {
+  app::shelltest::EnsureApplication();
+  const QString example = test::NormalExample();
+  if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+  ASSERT_TRUE(test::OpenExample(example));
+  app::ShellFlags() = app::TShellFlags{};
+  app::AnalysisTools().FillGoToTree = [] {};
+  ApplyRowMasking(false);
+  std::map<int, QStringList> kept; // book kind -> labels of the rows the level alone would show
+  for (const dossier::TMaskedBook& m : dossier::kMaskedBooks) {
+    const shared::TBookRef book = shared::GetBookByIndex(shared::ChildKindToBookIndex(m.Kind, -1));
+    if (!book) continue;
+    book->SetSheet(m.Sheet);
+    sheet::view::TBookView view;
+    view.Attach(book.get());
+    view.SetSheet(m.Sheet);
+    for (int row = 1; row <= book->LastRow(); ++row) {
+      const int type = std::abs(book->Type(row, m.LevelColumn));
+      if (type == sheet::ctEmpty || type == sheet::ctText || !app::ModelHidesRow(*book, m.Sheet, row)) continue;
+      if (book->Number(row, m.LevelColumn) < 0) continue;
+      kept[m.Kind] << book->Text(row, 1).trimmed();
+      EXPECT_TRUE(book->RowHidden(row)) << book->Text(row, 1).toStdString();
+      EXPECT_EQ(view.RangeHeightPixels(row, row), 0) << book->Text(row, 1).toStdString();
+    }
+    view.Attach(nullptr);
+  }
+  for (const auto& [kind, labels] : kept) std::cout << "kind " << kind << ": " << labels.join(QStringLiteral(" | ")).toStdString() << "\n";
+  const QStringList& treasury = kept[shared::ckTreasury];
+  EXPECT_TRUE(treasury.contains(QStringLiteral("Délai clients (mois, fractions comprises)"))) << treasury.join(u'\n').toStdString();
+  EXPECT_TRUE(treasury.contains(QStringLiteral("Délai fournisseurs (mois, fractions comprises)")));
+  // The developer with masking inhibited sees them by their level, as before.
+  app::ShellFlags().DeveloperMode = true;
+  ApplyRowMasking(true);
+  const shared::TBookRef tres = shared::GetBookByIndex(shared::biTreasury);
+  tres->SetSheet(1);
+  for (int row = 1; row <= tres->LastRow(); ++row)
+    if (tres->Text(row, 1).startsWith(QStringLiteral("Délai clients"))) EXPECT_FALSE(tres->RowHidden(row));
+  app::ShellFlags() = app::TShellFlags{};
+  MaskingThreshold() = 0;
+  shared::ReleaseBooks();
+  dossier::SetDossierServices(nullptr);
 }
 
 } // namespace

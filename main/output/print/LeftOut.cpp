@@ -24,6 +24,7 @@ constexpr TInstruction kInstructions[] = {
     {"Historique", "13000"},          // the change columns' note
     {"Historique", "827000"},         // consolidation mode per column, read by the checks
     {"Historique", "909300"},         // year with figures, a flag of the formulas
+    {"Historique", "905000"},         // the checks' overall mark (1 when one fails), each check printed above it
     {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
 };
 

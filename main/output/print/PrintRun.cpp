@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 #include <cmath>
 
 namespace zelvane::print {
@@ -339,10 +340,11 @@ private:
 // after the output.
 class TFittedPages {
 public:
-  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll)
+  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll,
+               bool followOn = false)
       : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
     Fit(output, counter);
-    Stack(output, counter, stacker, stackAll);
+    Stack(output, counter, stacker, stackAll, followOn);
   }
   // Each area's top on its page (twips), -1 for an area that starts a page.
   const std::vector<double>& Tops() const { return FTops; }
@@ -430,7 +432,8 @@ private:
     }
     counter.AddRangePages(int(chosen.Pages.size()) - int(areas.size()));
   }
-  void Stack(const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll) {
+  // With `followOn` the first page goes under the stacker's page wherever it fits whole.
+  void Stack(const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll, bool followOn) {
     QSizeF printable;
     if (!output.PrintableTwips(FBook, printable)) {
       stacker.Break();
@@ -447,7 +450,7 @@ private:
     for (size_t i = 0; i < blocks.size(); ++i) {
       const sheet::view::TPrintBlock& block = blocks[i];
       const double top = stacker.Place(fitter.BlockTwips(block).height() * scales[i], fitter.FilledRows(block, kShortPageRows),
-                                       printable.height(), FBook.Print().Landscape, stackAll);
+                                       printable.height(), FBook.Print().Landscape, stackAll || (followOn && i == 0));
       FTops.push_back(top);
       stacked += top >= 0 ? 1 : 0;
     }
@@ -617,6 +620,7 @@ void TPrintRun::Run() {
   ModelWidths();
   // 4., 5.
   FCounter = TPageCounter(FOptions.FirstPage, FOptions.Continuous, FOptions.Covers);
+  bool historyPrinted = false;
   for (const TRunLine& line : RunTable()) {
     if (!ModulePresent(line.Module)) continue;
     bool print;
@@ -632,10 +636,14 @@ void TPrintRun::Run() {
       print = Ticked(line.Code);
       // Complete numbering counts an element's pages as its print would cut them.
       const bool counted = !print && !FOptions.Continuous && line.Code != ecIdentity;
+      // The annexes go on under the history's last page, printed just before.
+      FFollowOn = line.Code == ecAnnexes && historyPrinted;
       PrepareElement(line.Code, print || counted);
       if (counted) CountFittedPages(line.Kind);
     }
     if (print) LanceImpression(line.Kind, true);
+    FFollowOn = false;
+    if (line.What == TRunLine::lnElement) historyPrinted = print && line.Code == ecHistory;
     if (line.Code == ecSeasonality)
       if (const TBookRef tres = GetBookByIndex(biTreasury)) {
         tres->SetSheet(1);
@@ -962,8 +970,9 @@ void TPrintRun::CountFittedPages(int kind) {
       return;
     }
     WrapLabels(book);
-    FStacker.Break();
-    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false);
+    const bool followOn = std::exchange(FFollowOn, false);
+    if (!followOn) FStacker.Break();
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn);
   }
   FStacker.Break();
   FWrapped.reset();
@@ -991,11 +1000,12 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       book.SetSheet(sheet);
       return;
     }
-    if (!valuation || FAsLaidOut) FStacker.Break();
+    const bool followOn = std::exchange(FFollowOn, false) && !FAsLaidOut;
+    if ((!valuation && !followOn) || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter, FStacker, valuation);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn);
       FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);

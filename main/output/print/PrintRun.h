@@ -204,6 +204,9 @@ private:
   bool FAsLaidOut = false;
   // The room left on the page the last output ended on.
   TPageStacker FStacker;
+  // The next element goes on under the page the element before ended on when its first page fits
+  // there whole (the history's annexes after the history).
+  bool FFollowOn = false;
 };
 
 } // namespace zelvane::print

@@ -5,6 +5,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/workbook/ModelBooks.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/view/BookView.h"
@@ -35,6 +36,7 @@ void SwitchHistoryMode(bool normal, bool ask) {
     const QString path = ini::ProgramFolder() + QLatin1Char('/') + shared::ModelFileName(shared::biHistory, normal);
     try {
       window->SetFileType(book->Read(path)); // the table name stays histo.ztw
+      NoteModelHiddenRows(*book);
     } catch (const std::exception& e) {
       ui::ShowMessage(QStringLiteral("Erreur d'ouverture du fichier ") + path + QStringLiteral("."));
       DebugTrace(QString::fromUtf8(e.what()));

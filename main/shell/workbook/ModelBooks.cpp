@@ -2,6 +2,7 @@
 
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/SheetError.h"
@@ -60,6 +61,7 @@ std::optional<sheet::TBookFileType> OpenModelBook(int index) {
     if (index <= shared::biVendorView) shared::Books()[index].reset();
     auto book = std::make_shared<sheet::TBook>(DossierWorkspace(), tableName);
     const sheet::TBookFileType type = book->Read(path);
+    NoteModelHiddenRows(*book);
     book->SetIterationMax(IterMaxSetting());
     book->SetIterationEnabled(ShellFlags().IterationOn);
     book->SetAutoRecalc(false);

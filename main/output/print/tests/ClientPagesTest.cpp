@@ -30,6 +30,10 @@ const char* const kNeverPrinted[] = {
     "Associé 1",
     "Produit ou service 2",
     "Produit ou service 12",
+    // rows the models hide, and the checks' overall mark
+    "Délai clients (mois",
+    "Délai fournisseurs (mois",
+    "DÉSÉQUILIBRE (1 =",
 };
 
 // The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
@@ -95,7 +99,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
     const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
     ASSERT_GT(pages.size(), 5u);
     const QString fileName = QFileInfo(d.File).completeBaseName();
-    bool identity = false;
+    bool identity = false, checks = false;
     std::map<QString, bool> periods;
     for (size_t i = 0; i < pages.size(); ++i) {
       const test::TPdfPage& page = pages[i];
@@ -109,6 +113,13 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
         for (const char* text : kExamplesNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
       if (d.Example) EXPECT_FALSE(page.Text.contains(QStringLiteral("CONTRÔLES")));
+      // A check that fails shows its amounts grouped by thousands, as every other figure.
+      if (page.Text.contains(QStringLiteral("CONTRÔLES")))
+        for (const QString& line : page.Text.split(u'\n'))
+          if (line.contains(QStringLiteral("Écart"))) {
+            EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("(^|\\s)-?\\d{4,}(\\s|$)")))) << line.toStdString();
+            checks = checks || line.contains(QRegularExpression(QStringLiteral("\\s\\d{1,3}[\\s\\x{00a0}\\x{202f}]\\d{3}(\\s|$)")));
+          }
       // No column of zeros beside the valuation's figures (corrections not typed).
       if (page.Text.contains(QStringLiteral("CORRECTIFS DES SOLDES")))
         for (const QString& line : page.Text.split(u'\n'))
@@ -148,6 +159,8 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       }
     }
     EXPECT_TRUE(identity);
+    // The one-year simplified return does not balance: its checks print their differences.
+    if (d.Company == QLatin1String("BOULANGERIE MARTIN")) EXPECT_TRUE(checks);
     // Every period printed has figures in the history and the annual tables.
     EXPECT_GE(periods.size(), size_t(d.Years));
     for (const auto& [period, figures] : periods) EXPECT_TRUE(figures) << period.toStdString();
@@ -545,4 +558,54 @@ TEST(ClientPages, RatioRowsPrintEachFigureInItsUnit) {
   // The history's annex and the annual accounts' past and forecast years.
   EXPECT_GE(pages, 3);
   EXPECT_GE(read, 3 * int(std::size(rows)) - 1);
+}
+
+// The history's annexes ("RATIOS") go on under the history's last page when they fit in the room it
+// leaves; they start a page of their own only when they would not fit there.
+TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int following = 0;
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // A history page's body: its top, its foot, the foot of its first period headings (the dates),
+    // and the top of the annexes' heading when they start on it.
+    struct TSpan {
+      double Top = 1e9, Foot = 0, Titles = 1e9, Annexes = -1;
+    };
+    std::map<size_t, TSpan> history;
+    double room = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
+      TSpan span;
+      for (const auto& w : page.Words) {
+        if (w.Y1 < page.Height * 0.08 || w.Y2 > page.Height * 0.92) continue; // header and footer
+        span.Top = std::min(span.Top, w.Y1);
+        span.Foot = std::max(span.Foot, w.Y2);
+        if (IsDate(w.Text)) span.Titles = std::min(span.Titles, w.Y2);
+        if (w.Text == QLatin1String("RATIOS") && span.Annexes < 0) span.Annexes = w.Y1;
+      }
+      if (span.Titles >= 1e9) continue;
+      history[i] = span;
+      room = std::max(room, span.Foot - span.Top);
+    }
+    for (const auto& [i, span] : history) {
+      if (span.Annexes < 0) continue;
+      SCOPED_TRACE(i + 1);
+      // Figures of the history above the annexes' heading: they follow on its page.
+      const test::TPdfPage& page = pages[i];
+      const bool shared = std::any_of(page.Words.begin(), page.Words.end(),
+                                      [&](const auto& w) { return w.Y1 > span.Titles && w.Y2 < span.Annexes && IsFigure(w.Text); });
+      if (shared) {
+        ++following;
+        continue;
+      }
+      const auto before = history.find(i - 1);
+      if (before == history.end()) continue;
+      const double used = before->second.Foot - before->second.Top, rows = span.Foot - span.Annexes;
+      EXPECT_GT(used + rows, 0.97 * room) << "the annexes fit under the page before";
+    }
+  }
+  EXPECT_GT(following, 0) << "the annexes follow the history in one dossier at least";
 }

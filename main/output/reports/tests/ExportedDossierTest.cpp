@@ -31,7 +31,9 @@ namespace {
 const char* const kCheck = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
-notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'historique (colonnes", "Mode de consolidation", "IAS1-"]
+notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'historique (colonnes", "Mode de consolidation", "IAS1-", "DÉSÉQUILIBRE (1 ="]
+# Rows the models hide.
+model_hidden = ["Délai clients (mois", "Délai fournisseurs (mois"]
 placeholders = ["Associé 1", "Produit ou service 2", "Produit ou service 12"]
 # The examples' settings left as they come and a sheet of labels alone.
 settings = ["Contrôle des hypothèses", "Mode de synthèse", "Note globale imposée", "ACTIFS NON NÉCESSAIRES À L'EXPLOITATION"] if len(sys.argv) > 2 else []
@@ -56,6 +58,8 @@ for ws in wb.worksheets:
                     print(name, "placeholder", cell.coordinate, cell.value)
                 if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(t in cell.value for t in settings):
                     print(name, "setting", cell.coordinate, cell.value)
+                if cell.row not in hidden_rows and any(t in cell.value for t in model_hidden):
+                    print(name, "hidden by the model", cell.coordinate, cell.value)
     if name in headed:
         top = headed[name]
         for col in range(2, ws.max_column + 1):
