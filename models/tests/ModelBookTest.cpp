@@ -2145,6 +2145,38 @@ TEST(ParameterBook, IdentityPageHoldsEveryFieldOfTheCard) {
   EXPECT_TRUE(printed.contains(QStringLiteral("1071C Boulangerie")));
 }
 
+// The name the expert note gives the company (the packet's row 99999999): the legal name where the
+// card has one, the dossier's name only without it (a save-as renames the dossier, not the company).
+TEST(ParameterBook, ExpertPacketNamesTheCompanyByItsLegalName) {
+  struct TCase {
+    const char* Legal;
+    const char* Dossier;
+    const char* Named;
+  };
+  const TCase cases[] = {{"ATELIERS VELLORIN", "Vellorin essai", "ATELIERS VELLORIN"},
+                         {"  Ateliers Vellorin ", "Vellorin essai", "Ateliers Vellorin"},
+                         {"", "Vellorin essai", "Vellorin essai"},
+                         {"   ", "Vellorin essai", "Vellorin essai"}};
+  TDossier d("histo.ztw", false, false);
+  TSheet* params = nullptr;
+  TArea codes;
+  ASSERT_TRUE(d.Admin->NameArea("PARAM_CODES", params, codes));
+  auto set = [&](const char* code, const QString& value) {
+    for (int r = codes.Row1; r <= codes.Row2; ++r)
+      if (params->Text(r, codes.Col1) == QLatin1String(code)) return params->SetText(r, 3, value);
+    ADD_FAILURE() << "no parameter " << code;
+  };
+  TSheet& annual = d.Annual->Sheet(1);
+  const int row = TDossier::RowOfCode(annual, QStringLiteral("961000"));
+  ASSERT_GT(row, 0);
+  for (const TCase& c : cases) {
+    set("10010000050", QString::fromUtf8(c.Legal));
+    set("10010000060", QString::fromUtf8(c.Dossier));
+    d.Space.FullRecalc();
+    EXPECT_EQ(annual.Text(row, 1), QString::fromUtf8(c.Named)) << '"' << c.Legal << '"';
+  }
+}
+
 // A return with its schedules (the boxes of the EDI-TDFC import's test, typed here into history
 // columns 2 and 3): the flows from the 2054 to 2056 tie; without the 2054 the balance sheet, the
 // 2055 or a typed gross value of the disposals take its place.
