@@ -100,7 +100,7 @@ void InstallToolServices(const QString& programFolder) {
   SetDossierServices(&services);
 }
 
-void LoadDossierForTool(const QString& file, const QString& programFolder) {
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc) {
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
   const TZ6Dossier header(file);
@@ -116,6 +116,7 @@ void LoadDossierForTool(const QString& file, const QString& programFolder) {
   services.SetDossierName(header.Nom);
   TXmlZelvane& dossier = DossierFile();
   dossier.FileName = header.FileName;
+  dossier.RecalculateModelsFirst = recalc == TToolRecalc::ModelsFirst;
   dossier.LoadDossier();
   // What the main window does once a dossier is loaded, without its windows.
   services.ApplyStyleModel(QString());

@@ -35,9 +35,13 @@ void InstallToolServices(const QString& programFolder);
 // just started.
 void SetToolIasIfrsView(bool on);
 
+// The models of a load: taken with the figures they were saved with (the books then end as with
+// the other), or recalculated before the dossier's cells are written, as the program's open does.
+enum class TToolRecalc { ModelsAsRead, ModelsFirst };
+
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
 // errors raise EDossierFileError or the engine's error.
-void LoadDossierForTool(const QString& file, const QString& programFolder);
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead);
 
 } // namespace zelvane::dossier

@@ -770,7 +770,7 @@ void TXmlZelvane::LoadDossier() {
   if (modules.TreasuryModule) services.EnsureDocumentWindow(int(shared::ckTreasury));
   if (modules.HistoryModule)
     if (sheet::TBook* b = BookAt(shared::biHistory)) b->SetIterationEnabled(iteration);
-  services.Recalculate();
+  if (RecalculateModelsFirst) services.Recalculate();
   RegisterBooks(false);
 
   CurrentBook = BookAt(shared::biParams);

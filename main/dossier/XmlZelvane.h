@@ -70,6 +70,9 @@ public:
   sheet::TBook* CurrentBook = nullptr;
   pugi::xml_node SectionNode;
   bool WithFormulas = true;
+  // Off: `LoadDossier` takes the freshly read models with the figures they were saved with,
+  // without the recalculation that otherwise runs before the dossier's cells are written.
+  bool RecalculateModelsFirst = true;
   float FileVersion = 0;
   TConvertClass& Translator() { return FTranslator; }
   pugi::xml_node Root() const { return FDocument.document_element(); }

@@ -1,0 +1,82 @@
+// The window-less load of a dossier takes the models with the figures they were saved with: the
+// books it leaves are those of a load that recalculates the models first, as the program's open
+// does, to the last bit.
+#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/dossier/DossierLoadForTool.h"
+#include "main/dossier/DossierXml.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace zelvane;
+using namespace zelvane::dossier;
+
+namespace {
+
+using zelvane::dossier::test::kProgramDir;
+
+// Every cell of every sheet of every book (type, text, number's bits) and the rows' heights and
+// hidden state, one line each: what differs is named by its place.
+std::vector<std::string> BooksState() {
+  std::vector<std::string> lines;
+  const auto& books = shared::Books();
+  for (std::size_t b = 0; b < books.size(); ++b) {
+    sheet::TBook* book = books[b].get();
+    if (!book) continue;
+    const int kept = book->Sheet();
+    for (int s = 1; s <= book->NumSheets(); ++s) {
+      book->SetSheet(s);
+      const std::string place = std::to_string(b) + '/' + book->SheetName(s).toStdString() + '/';
+      for (int r = 1; r <= book->LastRow(); ++r) {
+        lines.push_back(place + std::to_string(r) + " height " + std::to_string(book->RowHeight(r)) +
+                        (book->RowHidden(r) ? " hidden" : ""));
+        for (int c = 1; c <= book->LastCol(); ++c) {
+          const int type = book->Type(s, r, c);
+          if (type == 0) continue;
+          const double number = book->Number(s, r, c);
+          std::uint64_t bits = 0;
+          std::memcpy(&bits, &number, sizeof bits);
+          lines.push_back(place + std::to_string(r) + ',' + std::to_string(c) + ' ' + std::to_string(type) + ' ' +
+                          std::to_string(bits) + ' ' + book->Text(s, r, c).toStdString());
+        }
+      }
+    }
+    book->SetSheet(kept);
+  }
+  return lines;
+}
+
+std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc) {
+  LoadDossierForTool(file, kProgramDir, recalc);
+  return BooksState();
+}
+
+TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
+  const QStringList examples =
+      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  for (const QString& name : examples) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
+    // Each order once: what a first load leaves behind must not make the two agree.
+    const std::vector<std::string> recalculated = LoadedState(file, TToolRecalc::ModelsFirst);
+    const std::vector<std::string> asRead = LoadedState(file, TToolRecalc::ModelsAsRead);
+    const std::vector<std::string> recalculatedAgain = LoadedState(file, TToolRecalc::ModelsFirst);
+    ASSERT_GT(asRead.size(), 1000u);
+    EXPECT_EQ(recalculated, recalculatedAgain);
+    ASSERT_EQ(asRead.size(), recalculated.size());
+    for (std::size_t i = 0; i < asRead.size(); ++i) ASSERT_EQ(asRead[i], recalculated[i]) << "line " << i;
+  }
+  shared::ReleaseBooks();
+}
+
+} // namespace
