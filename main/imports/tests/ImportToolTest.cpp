@@ -299,16 +299,16 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
   struct TCase {
     const char* Name;
     QString Dossier;
-    QString Company, Siret;
+    QString Company, Siret; // the company as the note names it: the legal name, else the dossier's
     bool Identity;    // the example's identity card: NAF, capital, address
     bool Damaged;     // identity rows removed, the rating imposed as "abc" and 12
   } cases[] = {
-      {"liasse normale", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin"),
+      {"liasse normale", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin SAS"),
        QStringLiteral("51827439000017"), true, false},
-      {"liasse simplifiée", examples + QStringLiteral("Ateliers Vellorin - liasse simplifiée.zt7"), QStringLiteral("Ateliers Vellorin"),
+      {"liasse simplifiée", examples + QStringLiteral("Ateliers Vellorin - liasse simplifiée.zt7"), QStringLiteral("Ateliers Vellorin SAS"),
        QStringLiteral("51827439000017"), true, false},
       {"liasse importée", imported, QStringLiteral("ESPACE BOULANGER"), QStringLiteral("51827439000017"), false, false},
-      {"paquet abîmé", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin"),
+      {"paquet abîmé", examples + QStringLiteral("Ateliers Vellorin - liasse normale.zt7"), QStringLiteral("Ateliers Vellorin SAS"),
        QString(), false, true},
   };
   const QString xml = dir.filePath(QStringLiteral("data/zelvane/expert/expert.xml"));
