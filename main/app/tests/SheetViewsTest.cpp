@@ -75,6 +75,8 @@ protected:
     shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), false);
   }
   void TearDown() override {
+    *FTips = false;
+    Settle();
     for (auto& child : app::ChildForms()) delete child.data();
     FMain.reset();
     FForms.clear();
@@ -109,15 +111,15 @@ protected:
     c.Directory = FDir.filePath(QStringLiteral("dossiers"));
     QDir().mkpath(c.Directory);
     c.Name = QStringLiteral("Menuiserie Orlan");
-    auto tips = std::make_shared<bool>(true);
-    std::function<void()> closeTip = [tips, &closeTip] {
+    // Closed until the test ends (TearDown).
+    *FTips = true;
+    FCloseTip = [this, tips = FTips] {
       if (!*tips) return;
       if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String("ConseilSaisieDlg")) w->close();
-      QTimer::singleShot(50, closeTip);
+      QTimer::singleShot(50, FCloseTip);
     };
-    QTimer::singleShot(50, closeTip);
+    QTimer::singleShot(50, FCloseTip);
     const bool made = CreateNewDossier(c);
-    *tips = false;
     Settle();
     return made;
   }
@@ -135,6 +137,8 @@ protected:
   ui::TScriptedMessageSink FSink;
   ui::TMessageSinkScope FScope{FSink};
   std::unique_ptr<app::TZelvaneHistPrev> FMain;
+  std::shared_ptr<bool> FTips = std::make_shared<bool>(false);
+  std::function<void()> FCloseTip;
   std::vector<std::unique_ptr<QWidget>> FForms;
 };
 
