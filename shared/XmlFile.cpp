@@ -3,6 +3,7 @@
 #include "platform/text/AtomicFile.h"
 #include "platform/text/Encoding.h"
 #include "platform/text/FileRead.h"
+#include "platform/text/PlatformTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,27 +37,27 @@ QString Place(const QByteArray& content, std::ptrdiff_t offset) {
       ++column;
     }
   }
-  return QStringLiteral("ligne %1, colonne %2").arg(line).arg(column);
+  return text::PlatformText(9571, "ligne %1, colonne %2").arg(line).arg(column);
 }
 
 // What the parser found wrong, in the user's words.
 QString ParseFault(pugi::xml_parse_status status) {
   switch (status) {
-    case pugi::status_file_not_found: return QStringLiteral("le fichier est introuvable");
-    case pugi::status_io_error: return QStringLiteral("le fichier ne peut pas être lu");
-    case pugi::status_out_of_memory: return QStringLiteral("la mémoire manque pour le lire");
-    case pugi::status_unrecognized_tag: return QStringLiteral("une balise n'est pas reconnue");
-    case pugi::status_bad_pi: return QStringLiteral("une instruction de traitement est mal formée");
-    case pugi::status_bad_comment: return QStringLiteral("un commentaire est mal formé");
-    case pugi::status_bad_cdata: return QStringLiteral("une section CDATA est mal formée");
-    case pugi::status_bad_doctype: return QStringLiteral("la déclaration de type de document est mal formée");
-    case pugi::status_bad_pcdata: return QStringLiteral("un texte est mal formé");
-    case pugi::status_bad_start_element: return QStringLiteral("une balise ouvrante est mal formée");
-    case pugi::status_bad_attribute: return QStringLiteral("un attribut est mal formé");
-    case pugi::status_bad_end_element: return QStringLiteral("une balise fermante est mal formée");
-    case pugi::status_end_element_mismatch: return QStringLiteral("une balise fermante ne correspond pas à la balise ouverte");
-    case pugi::status_no_document_element: return QStringLiteral("le document n'a pas d'élément racine");
-    default: return QStringLiteral("le contenu n'est pas du XML valide");
+    case pugi::status_file_not_found: return text::PlatformText(9572, "le fichier est introuvable");
+    case pugi::status_io_error: return text::PlatformText(9573, "le fichier ne peut pas être lu");
+    case pugi::status_out_of_memory: return text::PlatformText(9574, "la mémoire manque pour le lire");
+    case pugi::status_unrecognized_tag: return text::PlatformText(9575, "une balise n'est pas reconnue");
+    case pugi::status_bad_pi: return text::PlatformText(9576, "une instruction de traitement est mal formée");
+    case pugi::status_bad_comment: return text::PlatformText(9577, "un commentaire est mal formé");
+    case pugi::status_bad_cdata: return text::PlatformText(9578, "une section CDATA est mal formée");
+    case pugi::status_bad_doctype: return text::PlatformText(9579, "la déclaration de type de document est mal formée");
+    case pugi::status_bad_pcdata: return text::PlatformText(9580, "un texte est mal formé");
+    case pugi::status_bad_start_element: return text::PlatformText(9581, "une balise ouvrante est mal formée");
+    case pugi::status_bad_attribute: return text::PlatformText(9582, "un attribut est mal formé");
+    case pugi::status_bad_end_element: return text::PlatformText(9583, "une balise fermante est mal formée");
+    case pugi::status_end_element_mismatch: return text::PlatformText(9584, "une balise fermante ne correspond pas à la balise ouverte");
+    case pugi::status_no_document_element: return text::PlatformText(9585, "le document n'a pas d'élément racine");
+    default: return text::PlatformText(9586, "le contenu n'est pas du XML valide");
   }
 }
 
@@ -101,12 +102,12 @@ bool LoadXmlText(pugi::xml_document& doc, const QByteArray& content, const QStri
       doc.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default | pugi::parse_declaration,
                       pugi::encoding_utf8);
   if (!result) {
-    error = QStringLiteral("%1 : %2 : %3.").arg(name, Place(utf8, result.offset), ParseFault(result.status));
+    error = text::PlatformText(9587, "%1 : %2 : %3.").arg(name, Place(utf8, result.offset), ParseFault(result.status));
     doc.reset();
     return false;
   }
   if (!doc.document_element()) {
-    error = QStringLiteral("%1 : le document n'a pas d'élément racine").arg(name);
+    error = text::PlatformText(9520, "%1 : %2").arg(name, text::PlatformText(9585, "le document n'a pas d'élément racine"));
     doc.reset();
     return false;
   }
@@ -123,13 +124,13 @@ bool LoadXmlFile(pugi::xml_document& doc, const QString& path, QString& error) {
   // Read once, whole: a parse fault is placed in the text read, never in a second reading.
   QByteArray content;
   if (QString why; !text::ReadRegularFile(path, text::kMaxXmlFileBytes, content, &why)) {
-    if (!QFileInfo::exists(path)) error = QStringLiteral("%1 : fichier introuvable (%2)").arg(name, path);
-    else error = QStringLiteral("%1 : lecture impossible (%2)").arg(name, why);
+    if (!QFileInfo::exists(path)) error = text::PlatformText(9588, "%1 : fichier introuvable (%2)").arg(name, path);
+    else error = text::PlatformText(9589, "%1 : lecture impossible (%2)").arg(name, why);
     return false;
   }
   if (!LoadXmlText(doc, content, name, error)) return false;
   if (XmlDeeperThan(doc, kMaxXmlDepth)) {
-    error = QStringLiteral("%1 : les éléments sont imbriqués sur plus de %2 niveaux.").arg(name).arg(kMaxXmlDepth);
+    error = text::PlatformText(9590, "%1 : les éléments sont imbriqués sur plus de %2 niveaux.").arg(name).arg(kMaxXmlDepth);
     doc.reset();
     return false;
   }
@@ -156,7 +157,7 @@ bool SaveXmlFile(const pugi::xml_document& doc, const QString& path, QString& er
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   QString why;
   if (!text::WriteFileAtomic(path, out.Text, &why)) {
-    error = QStringLiteral("%1 : écriture impossible (%2)").arg(QFileInfo(path).fileName(), why);
+    error = text::PlatformText(9591, "%1 : écriture impossible (%2)").arg(QFileInfo(path).fileName(), why);
     return false;
   }
   return true;

@@ -1,4 +1,7 @@
 #include "main/dossier/DossierCopy.h"
+#include "platform/text/FileRead.h"
+#include "platform/text/PlatformTexts.h"
+#include <cerrno>
 
 #include "main/dossier/DossierLock.h"
 #include "platform/archive/ZipArchive.h"
@@ -103,7 +106,8 @@ QString TDossierCopy::StoredDestFolder() { return StoredFolder(QStringLiteral("D
 bool TDossierCopy::CopyFileAtomic(const QString& source, const QString& target, QString& error) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("%1 : %2").arg(source, in.errorString());
+    const int code = errno;
+    error = text::PlatformText(9520, "%1 : %2").arg(source, text::FileErrorText(in, code));
     return false;
   }
   if (QFileInfo(target).isSymLink()) {

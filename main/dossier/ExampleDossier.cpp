@@ -1,4 +1,6 @@
 #include "main/dossier/ExampleDossier.h"
+#include "platform/text/FileRead.h"
+#include <cerrno>
 
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/XmlZelvane.h"
@@ -19,7 +21,8 @@ QString Where(const TExampleDossier::TLine& line) { return QStringLiteral("%1:%2
 bool ReadFile(const QString& path, std::vector<TExampleDossier::TLine>& lines, QString& error, int depth) {
   QFile f(path);
   if (depth > 8 || !f.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("%1 : %2").arg(path, depth > 8 ? QStringLiteral("inclusions trop profondes") : f.errorString());
+    const int code = errno;
+    error = QStringLiteral("%1 : %2").arg(path, depth > 8 ? QStringLiteral("inclusions trop profondes") : text::FileErrorText(f, code));
     return false;
   }
   const QStringList text = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));

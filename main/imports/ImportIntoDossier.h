@@ -23,6 +23,8 @@ public:
   virtual void Trace(const QString& text) = 0;   // debug output
   // What the user should know of the import, told once it has finished.
   virtual void Warn(const QString& text) { Trace(text); }
+  // The same with a long list: the text sums it up, the list follows it.
+  virtual void WarnWithList(const QString& text, const QString& list) { Warn(text + u'\n' + list); }
 };
 
 struct TImportChoice {

@@ -181,6 +181,7 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   ShellFlags().MosaicActive = name == QLatin1String("tsMosaique");
   TMDIChildForm* window = page->findChild<TMDIChildForm*>(QString(), Qt::FindDirectChildrenOnly);
   FCurrent = window;
+  bool firstShowRecalc = false;
   if (window) {
     try {
       if (name == QLatin1String("tsEvaluation") && !window->property("shown").toBool() && window->Book())
@@ -194,8 +195,10 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     // loaded message's recalculation is that one.
     if (!window->property("shown").toBool()) {
       window->setProperty("shown", true);
-      if (!ShellFlags().StartingUp && !LoadingBehindPanel())
+      if (!ShellFlags().StartingUp && !LoadingBehindPanel()) {
+        firstShowRecalc = true;
         QMetaObject::invokeMethod(this, [this] { btCalcClick(true); }, Qt::QueuedConnection);
+      }
     }
   }
   const bool fit = !ShellFlags().DeveloperMode && FitColumnsOnZoom();
@@ -227,9 +230,13 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     Outputs().ShowReport(page);
   } else if (name == QLatin1String("tsEvaluation") && window) {
     if (!window->property("methodsLoaded").toBool()) {
+      // The user mode asks for a recalculation: the first show's, queued above, is that one (two
+      // would offer the method update twice).
+      TRecalcHold hold(FRecalc);
       if (!(ShellFlags().DeveloperMode && ShellFlags().MakerSite)) SwitchToUserMode();
       FRecalc.LoadValuationMethods();
       window->setProperty("methodsLoaded", true);
+      if (hold.Release() && !firstShowRecalc) btCalcClick(true);
     }
     if (FEvalDefs) FEvalDefs->FormResize();
   } else if (name == QLatin1String("tsTrevix") && window && window->Book()) {

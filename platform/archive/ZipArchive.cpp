@@ -1,4 +1,7 @@
 #include "platform/archive/ZipArchive.h"
+#include "platform/text/FileRead.h"
+#include "platform/text/PlatformTexts.h"
+#include <cerrno>
 
 #include "platform/text/AtomicFile.h"
 
@@ -295,7 +298,8 @@ QByteArray TSelfExtractor::Stub(const QString& language) {
 bool TSelfExtractor::Write(const QString& zip, const QString& program, const QString& language, QString& error) {
   QFile in(zip);
   if (!in.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("%1 : %2").arg(zip, in.errorString());
+    const int code = errno;
+    error = text::PlatformText(9520, "%1 : %2").arg(zip, text::FileErrorText(in, code));
     return false;
   }
   QString why;

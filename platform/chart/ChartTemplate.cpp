@@ -1,4 +1,6 @@
 #include "platform/chart/ChartTemplate.h"
+#include "platform/text/FileRead.h"
+#include <cerrno>
 
 #include "platform/text/AtomicFile.h"
 
@@ -265,7 +267,7 @@ bool TChartTemplate::Read(const QString& fileName, TChartLook& look, QString& er
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+    error = text::FileErrorText(file, errno);
     return false;
   }
   return ReadText(file.readAll(), look, error);

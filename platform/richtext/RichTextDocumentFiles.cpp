@@ -1,5 +1,7 @@
 // Saving, loading and printing of the rich-text document.
 #include "platform/richtext/NativeFormat.h"
+#include "platform/text/FileRead.h"
+#include <cerrno>
 #include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RtfReader.h"
@@ -129,7 +131,8 @@ bool TRichTextDocument::RichTextSaveFile(const QString& file, int format) {
 bool TRichTextDocument::RichTextLoadFile(const QString& file, int format) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) {
-    ReportError(2, text::PlatformText(9553, "The file \"%1\" cannot be read: %2").arg(file, in.errorString()));
+    const int code = errno;
+    ReportError(2, text::PlatformText(9553, "The file \"%1\" cannot be read: %2").arg(file, text::FileErrorText(in, code)));
     return false;
   }
   const QByteArray data = in.readAll();

@@ -152,7 +152,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
       path,
       [&data](QFile& file, QString* why) {
         if (file.write(data) == data.size()) return true;
-        if (why) *why = file.errorString();
+        if (why) *why = FileErrorText(file);
         return false;
       },
       error, newFilePermissions, sync);
@@ -198,7 +198,7 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     if (!known.isEmpty()) return PlatformText(9520, "%1 : %2").arg(target, known);
     return code ? PlatformText(9520, "%1 : %2").arg(target, ErrnoText(code)) : otherwise;
   };
-  if (!opened) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
+  if (!opened) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, FileErrorText(file))));
   // The umask may have narrowed what was asked; an existing file's own permissions are put back.
   if (exists || newFilePermissions) file.setPermissions(permissions);
   QString why;
@@ -207,7 +207,7 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     if (!write(file, &why)) {
       const int code = errno;
       file.close();
-      return fail(reason(code, why.isEmpty() ? file.errorString() : why));
+      return fail(reason(code, why.isEmpty() ? FileErrorText(file) : why));
     }
   } catch (...) {
     file.close();
@@ -215,12 +215,12 @@ bool WriteFileAtomic(const QString& path, const std::function<bool(QFile& file, 
     throw;
   }
   errno = 0;
-  if (!file.flush()) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
+  if (!file.flush()) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, FileErrorText(file))));
   if (sync == TSync::Synced && ::fsync(file.handle()) != 0) return fail(PlatformText(9520, "%1 : %2").arg(target, SystemError()));
   errno = 0;
   file.close();
   // Data a file system keeps until the close (network shares) fails there.
-  if (file.error() != QFileDevice::NoError) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, file.errorString())));
+  if (file.error() != QFileDevice::NoError) return fail(reason(errno, PlatformText(9520, "%1 : %2").arg(target, FileErrorText(file))));
   // A link put in the file's place while it was written is not followed either: rename replaces it.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
     return fail(PlatformText(9520, "%1 : %2").arg(target, SystemError()));

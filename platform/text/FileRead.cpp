@@ -3,6 +3,7 @@
 #include "platform/text/PlatformTexts.h"
 
 #include <QFile>
+#include <QFileDevice>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,6 +18,19 @@ QString NotRegularFileText() {
 
 QString TooLargeFileText(qint64 size, qint64 maxBytes) {
   return PlatformText(9522, "fichier trop volumineux (%1 octets ; %2 au plus)").arg(size).arg(maxBytes);
+}
+
+QString FileErrorText(const QFileDevice& file, int error) {
+  if (error == ENOENT) return PlatformText(9523, "fichier introuvable");
+  if (error != 0) return ErrnoText(error);
+  switch (file.error()) {
+  case QFileDevice::NoError: return QString();
+  case QFileDevice::ReadError: return PlatformText(9566, "erreur de lecture du fichier");
+  case QFileDevice::WriteError: return PlatformText(9567, "erreur d'écriture du fichier");
+  case QFileDevice::OpenError: return PlatformText(9568, "le fichier ne peut pas être ouvert");
+  case QFileDevice::ResourceError: return KnownErrnoText(ENOSPC); // what Qt reports a full disk as
+  default: return PlatformText(9570, "erreur de fichier (%1)").arg(file.errorString());
+  }
 }
 
 bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString* error) {
@@ -48,7 +62,7 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxBytes, QString*
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    return fail(file.errorString());
+    return fail(FileErrorText(file));
   }
   return true;
 }
@@ -75,7 +89,7 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& data, QSt
     }
   }
   if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
+    if (error) *error = FileErrorText(file);
     return false;
   }
   if (data.size() > maxBytes) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFile;
+class QFileDevice;
 
 namespace zelvane::text {
 
@@ -26,5 +27,9 @@ bool IsOtherThanRegularFile(const QString& path);
 // "ce n'est pas un fichier ordinaire ..." and "fichier trop volumineux ...".
 QString NotRegularFileText();
 QString TooLargeFileText(qint64 size, qint64 maxBytes);
+// The reason a file operation failed, in the program's language: from Error (the errno the
+// failure left; 0 when unknown) where it names one, else from the file's error kind; a kind
+// without words of its own gives Qt's text as a detail.
+QString FileErrorText(const QFileDevice& file, int error = 0);
 
 } // namespace zelvane::text

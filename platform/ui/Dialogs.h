@@ -1,8 +1,10 @@
 #pragma once
 // Message boxes behind an interface: the program shows them, tests and batch runs answer them.
+#include <QDialog>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zelvane::ui {
@@ -29,6 +31,9 @@ struct TMessageRequest {
   TMsgDlgType type = TMsgDlgType::mtInformation;
   QString caption; // empty: the application title
   QString text;
+  // A long list that goes with the text (lines of an import's report): shown below it in a
+  // scrolled area, the box kept within the screen.
+  QString details;
   TMsgDlgButtons buttons = mbOK;
   int defaultResult = mrNone; // mrNone: the first button
   int helpContext = 0;
@@ -79,10 +84,18 @@ private:
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
+// The window the default sink shows for a request, placed within the available area of its screen;
+// its exec() gives the QMessageBox::StandardButton clicked (0 when closed otherwise), which
+// MessageBoxResult turns into the request's modal result.
+std::unique_ptr<QDialog> MakeMessageBox(const TMessageRequest& request, QWidget* owner);
+int MessageBoxResult(const TMessageRequest& request, int clicked);
+
 // The result of a button set when nobody answers: the explicit default, else OK, Yes, then the first.
 int DefaultResult(const TMessageRequest& request);
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+// A short text over its long list (see TMessageRequest::details).
+int MessageDlgWithList(const QString& text, const QString& details, TMsgDlgType type, TMsgDlgButtons buttons);
 int MessageDlgCaption(const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                       int defaultResult = mrNone);
 void ShowMessage(const QString& text);

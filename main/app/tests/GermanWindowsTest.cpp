@@ -73,6 +73,8 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/NewDossier.h"
 #include "main/params/DossierParams.h"
+#include "platform/text/FileRead.h"
+#include "shared/XmlFile.h"
 #include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/ArchiverDlg.h"
 #include "main/dossier/forms/Demarr2.h"
@@ -942,5 +944,69 @@ TEST_F(GermanWindows, PlatformMessagesFollowTheLanguage) {
     ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
     ASSERT_EQ(std::size(texts), c.Expected.size());
     for (std::size_t i = 0; i < c.Expected.size(); ++i) EXPECT_EQ(texts[i]().toStdString(), c.Expected[i]) << i;
+  }
+}
+
+// The reasons of a refused XML file and of a failed file operation, and the built-in mosaic
+// layout's name, speak the interface language; the stored layout name stays.
+TEST_F(GermanWindows, FileReasonsAndTheDefaultLayoutNameFollowTheLanguage) {
+  QTemporaryDir folder;
+  const QString bad = folder.filePath(QStringLiteral("profil.xml"));
+  {
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<profil>\n  <ligne></profil>\n");
+  }
+  const QString absent = folder.filePath(QStringLiteral("absent.xml"));
+  QDir(folder.path()).mkdir(QStringLiteral("dossier.xml"));
+  const QString directory = folder.filePath(QStringLiteral("dossier.xml"));
+  const auto load = [](const QString& path) {
+    pugi::xml_document doc;
+    QString error;
+    EXPECT_FALSE(shared::LoadXmlFile(doc, path, error));
+    return error;
+  };
+  // Files whose operation failed: an open, a write onto a full disk, a rename of what is not there.
+  QFile unopened(folder.filePath(QStringLiteral("absent/fichier.txt")));
+  ASSERT_FALSE(unopened.open(QIODevice::ReadOnly));
+  QFile full(QStringLiteral("/dev/full"));
+  const bool fullDevice = full.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && full.write("x", 1) < 0;
+  QFile unnamed(folder.filePath(QStringLiteral("absent.txt")));
+  ASSERT_FALSE(unnamed.rename(folder.filePath(QStringLiteral("autre.txt"))));
+  ASSERT_NE(unnamed.error(), QFileDevice::NoError);
+  ASSERT_NE(unnamed.error(), QFileDevice::OpenError);
+  ASSERT_NE(unnamed.error(), QFileDevice::WriteError);
+  struct TCase {
+    int Language;
+    QString Malformed, Absent, Directory, Open, Write, Other, Missing, Default;
+  } cases[] = {
+      {1, QStringLiteral("profil.xml : ligne 2, colonne 12 : une balise fermante ne correspond pas à la balise ouverte."),
+       QStringLiteral("absent.xml : fichier introuvable (%1)").arg(absent),
+       QStringLiteral("dossier.xml : lecture impossible (ce n'est pas un fichier ordinaire (tube, périphérique ou dossier))"),
+       QStringLiteral("le fichier ne peut pas être ouvert"), QStringLiteral("disque plein"),
+       QStringLiteral("erreur de fichier (%1)").arg(unnamed.errorString()), QStringLiteral("fichier introuvable"), QStringLiteral("<Défaut>")},
+      {3, QStringLiteral("profil.xml: Zeile 2, Spalte 12: ein schließendes Tag passt nicht zum geöffneten Tag."),
+       QStringLiteral("absent.xml: Datei nicht gefunden (%1)").arg(absent),
+       QStringLiteral("dossier.xml: Lesen nicht möglich (das ist keine gewöhnliche Datei (Pipe, Gerät oder Ordner))"),
+       QStringLiteral("die Datei kann nicht geöffnet werden"), QStringLiteral("Datenträger voll"),
+       QStringLiteral("Dateifehler (%1)").arg(unnamed.errorString()), QStringLiteral("Datei nicht gefunden"), QStringLiteral("<Standard>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    EXPECT_EQ(load(bad).toStdString(), c.Malformed.toStdString());
+    EXPECT_EQ(load(absent).toStdString(), c.Absent.toStdString());
+    EXPECT_EQ(load(directory).toStdString(), c.Directory.toStdString());
+    EXPECT_EQ(text::FileErrorText(unopened).toStdString(), c.Open.toStdString());
+    if (fullDevice) EXPECT_EQ(text::FileErrorText(full).toStdString(), c.Write.toStdString());
+    EXPECT_EQ(text::FileErrorText(unnamed).toStdString(), c.Other.toStdString());
+    EXPECT_EQ(text::FileErrorText(unopened, ENOENT).toStdString(), c.Missing.toStdString());
+    // The mosaic's name list: the built-in layout second, in the interface language; choosing it
+    // keeps its stored name in the dossier.
+    reports::forms::TMosaiqueForm mosaic;
+    QComboBox& names = *mosaic.hcbNames();
+    ASSERT_GE(names.count(), 2);
+    EXPECT_EQ(names.itemText(1).toStdString(), c.Default.toStdString());
+    EXPECT_EQ(names.findText(QStringLiteral("<Défaut>")) >= 0, c.Language == 1);
   }
 }

@@ -6,6 +6,7 @@
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/output/print/tests/ImportedDossiers.h"
+#include "main/shell/AnalysisTools.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/DossierState.h"
 #include "main/shell/ShellFlags.h"
@@ -80,6 +81,8 @@ protected:
     shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), false);
   }
   void TearDown() override {
+    *FTips = false;
+    Settle();
     for (auto& child : app::ChildForms()) delete child.data();
     FMain.reset();
     FForms.clear();
@@ -104,6 +107,27 @@ protected:
     if (!DossierServices().OpenDossier(dossier, true)) return false;
     Settle();
     return true;
+  }
+  // A new dossier of history and forecast, made as the wizard makes it; the manual-entry tip it
+  // shows closed as a user closes it.
+  bool CreateForecastDossier() {
+    TNewDossierChoices c;
+    c.History = true;
+    c.Forecast = true;
+    c.Directory = FDir.filePath(QStringLiteral("dossiers"));
+    QDir().mkpath(c.Directory);
+    c.Name = QStringLiteral("Menuiserie Orlan");
+    // Closed until the test ends (TearDown).
+    *FTips = true;
+    FCloseTip = [this, tips = FTips] {
+      if (!*tips) return;
+      if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String("ConseilSaisieDlg")) w->close();
+      QTimer::singleShot(50, FCloseTip);
+    };
+    QTimer::singleShot(50, FCloseTip);
+    const bool made = CreateNewDossier(c);
+    Settle();
+    return made;
   }
   // The window of the kind brought forward, as its tab does.
   app::TMDIChildForm* ShowKind(int kind) {
@@ -130,6 +154,8 @@ protected:
   ui::TScriptedMessageSink FSink;
   ui::TMessageSinkScope FScope{FSink};
   std::unique_ptr<app::TZelvaneHistPrev> FMain;
+  std::shared_ptr<bool> FTips = std::make_shared<bool>(false);
+  std::function<void()> FCloseTip;
   std::vector<std::unique_ptr<QWidget>> FForms;
 };
 
@@ -216,23 +242,7 @@ std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vec
 // it, and no column moves under the mouse; the view keeps its scroll position and active cell.
 TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
   ASSERT_TRUE(Start());
-  TNewDossierChoices c;
-  c.History = true;
-  c.Forecast = true;
-  c.Directory = FDir.filePath(QStringLiteral("dossiers"));
-  QDir().mkpath(c.Directory);
-  c.Name = QStringLiteral("Menuiserie Orlan");
-  // The manual-entry tip a new dossier shows, closed as a user closes it.
-  auto tips = std::make_shared<bool>(true);
-  std::function<void()> closeTip = [tips, &closeTip] {
-    if (!*tips) return;
-    if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String("ConseilSaisieDlg")) w->close();
-    QTimer::singleShot(50, closeTip);
-  };
-  QTimer::singleShot(50, closeTip);
-  const auto endTips = qScopeGuard([&] { *tips = false; Settle(); });
-  ASSERT_TRUE(CreateNewDossier(c));
-  Settle();
+  ASSERT_TRUE(CreateForecastDossier());
   app::ShellFlags().RecalcAuto = true;
   for (const int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
     SCOPED_TRACE(kind);
@@ -312,6 +322,91 @@ TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
   const QString said = QStringLiteral("Vous ne pouvez pas modifier une cellule protégée");
   EXPECT_TRUE(std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == said; }));
   EXPECT_EQ(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1), said);
+}
+
+// The valuation tab shown for the first time after an open: one recalculation, and the method
+// update offered once (two recalculations offered it twice, one window over the other).
+TEST_F(SheetViews, TheValuationTabsFirstShowRecalculatesOnceAndOffersTheMethodUpdateOnce) {
+  const QString example = test::kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
+  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+  ASSERT_TRUE(QFile::copy(example, own));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(Open(own));
+  ASSERT_TRUE(app::ChildForms()[shared::ckValuation]);
+  ASSERT_FALSE(app::ChildForms()[shared::ckValuation]->property("shown").toBool());
+  // Each offer counted, and its window (when it has something to offer) closed as a user would.
+  int offers = 0;
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  ASSERT_TRUE(offer);
+  app::AnalysisTools().ShowMethodUpdate = [&] {
+    ++offers;
+    QTimer::singleShot(50, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) QTest::keyClick(w, Qt::Key_Escape);
+    });
+    offer();
+  };
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  const int runs = FMain->Recalculation().RunCount();
+  FMain->SelectKindTab(shared::ckValuation);
+  Settle();
+  EXPECT_EQ(FMain->CurrentDocument(), app::ChildForms()[shared::ckValuation]);
+  EXPECT_EQ(FMain->Recalculation().RunCount() - runs, 1);
+  EXPECT_EQ(offers, 1);
+  // Shown again, it recalculates no more.
+  FMain->SelectKindTab(shared::ckHistory);
+  Settle();
+  FMain->SelectKindTab(shared::ckValuation);
+  Settle();
+  EXPECT_EQ(FMain->Recalculation().RunCount() - runs, 1);
+  EXPECT_EQ(offers, 1);
+}
+
+// A percentage typed in the general factors and ended by Enter at once, before the editor put its
+// "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
+TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  app::TMDIChildForm* window = ShowKind(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  // The first two input cells in per cent, shown.
+  std::vector<std::pair<int, int>> cells;
+  for (int r = view.FixedRows() + 1; cells.size() < 2 && r <= view.MaxRow(); ++r)
+    for (int cc = view.FixedCols() + 1; cells.size() < 2 && cc <= view.MaxCol(); ++cc)
+      if (!book.RowHidden(r) && !book.ColHidden(cc) && !book.CellFormat(view.Sheet(), r, cc).Locked &&
+          book.CellFormat(view.Sheet(), r, cc).NumberFormat.contains(u'%') && book.Type(r, cc) != sheet::ctText)
+        cells.emplace_back(r, cc);
+  ASSERT_EQ(cells.size(), 2u);
+  struct TCase {
+    const char* Typed;
+    bool Wait; // the "%" came before Enter
+    double Value;
+  } cases[] = {{"40", false, 0.4}, {"12,5", false, 0.125}, {"40", true, 0.4}, {"7", false, 0.07}};
+  int i = 0;
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Typed);
+    const auto [row, col] = cells[std::size_t(i++ % 2)];
+    view.SetActiveCell(row, col);
+    Settle();
+    FSink.Requests.clear();
+    view.focusProxy()->setFocus();
+    QTest::keyClicks(view.focusProxy(), QString::fromUtf8(t.Typed));
+    ASSERT_TRUE(view.Editing());
+    if (t.Wait) QTest::qWait(100);
+    QWidget* editor = QApplication::focusWidget();
+    for (QLineEdit* e : view.findChildren<QLineEdit*>())
+      if (!editor && e->isVisible()) editor = e;
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(view.Editing());
+    EXPECT_NEAR(book.Number(row, col), t.Value, 1e-12);
+    QStringList said;
+    for (const ui::TMessageRequest& m : FSink.Requests) said << m.text;
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+  }
 }
 } // namespace
 

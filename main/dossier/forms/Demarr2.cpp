@@ -1,4 +1,5 @@
 #include "main/dossier/forms/Demarr2.h"
+#include "main/shell/FolderTreeFollow.h"
 #include "shared/LanguageLibrary.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/LoadOptionsDlg.h"
@@ -564,9 +565,8 @@ void TDemarr2::PrepareBrowseTree() {
   FBrowsePrepared = true;
   const TBrowseFolders f = BrowseFolders();
   tvFiles->setRootIndex(FBrowseModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
-  const QModelIndex start = FBrowseModel->index(f.Start);
-  tvFiles->setCurrentIndex(start);
-  tvFiles->scrollTo(start);
+  // Kept on the start folder while the folders above it are listed and sorted.
+  (new app::TFolderTreeFollow(*tvFiles, *FBrowseModel))->Follow(f.Start);
 }
 
 void TDemarr2::PrepareWizardTree() {
@@ -574,9 +574,8 @@ void TDemarr2::PrepareWizardTree() {
   FWizardPrepared = true;
   const TBrowseFolders f = BrowseFolders();
   StShellTreeView3->setRootIndex(FWizardModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
-  const QModelIndex start = FWizardModel->index(f.Start);
-  StShellTreeView3->setCurrentIndex(start);
-  StShellTreeView3->scrollTo(start);
+  // Kept on the start folder while the folders above it are listed and sorted.
+  (new app::TFolderTreeFollow(*StShellTreeView3, *FWizardModel))->Follow(f.Start);
   ebDirectory->setText(f.Start.endsWith(u'/') ? f.Start : f.Start + u'/');
 }
 

@@ -219,8 +219,11 @@ bool TTDFCForm::ImportIntoDossier(bool confirmed) {
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   for (int c = 0; c < 3 && history && !extras.VendorMode(); ++c)
     if (choice.Word(c) == 1) warnings << FinishReturnColumn(*history, c + 1, choice.DateText(c), FStore);
+  // A line that sums them up over their list: the list may run to a hundred lines.
   if (!warnings.isEmpty())
-    extras.Warn(shared::LanguageText(8314, "Liasse de l'édition %1 des formulaires (%2) :").arg(FStore.Edition).arg(FStore.EditionFrom) + u'\n' + warnings.join(u'\n'));
+    extras.WarnWithList(shared::LanguageText(8314, "Liasse de l'édition %1 des formulaires (%2) :").arg(FStore.Edition).arg(FStore.EditionFrom) +
+                            u'\n' + shared::LanguageText(9565, "%1 remarque(s) sur les cases de la liasse, détaillée(s) ci-dessous.").arg(warnings.size()),
+                        warnings.join(u'\n'));
   return true;
 }
 

@@ -50,6 +50,9 @@ void TShellImportExtras::CheckMultiCompany() {
 }
 void TShellImportExtras::Trace(const QString& text) { app::DebugTrace(text); }
 void TShellImportExtras::Warn(const QString& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
+void TShellImportExtras::WarnWithList(const QString& text, const QString& list) {
+  ui::MessageDlgWithList(text, list, ui::TMsgDlgType::mtWarning, ui::mbOK);
+}
 
 QString TKorva16Dlg::StartFolder(const QString& section) {
   QString folder;

@@ -31,6 +31,7 @@ public:
   void CheckMultiCompany() override;
   void Trace(const QString& text) override;
   void Warn(const QString& text) override;
+  void WarnWithList(const QString& text, const QString& list) override;
 };
 
 class TKorva16Dlg : public app::TZelvaneForm {

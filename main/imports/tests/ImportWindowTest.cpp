@@ -8,6 +8,7 @@
 #include "main/imports/forms/TestEdiCga.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/forms/SaveAsDlg.h"
+#include "main/dossier/forms/Demarr2.h"
 #include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/shell/MainWindowLink.h"
@@ -22,6 +23,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
@@ -46,6 +48,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTreeView>
+#include <QScreen>
+#include <QTextCursor>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -420,11 +425,75 @@ TEST_F(ImportWindow, NewerEditionsBoxesAreNamedNotPlaced) {
   EXPECT_EQ(Figures("AA"), (QList<double>{0, 0, 2000}));
   EXPECT_EQ(Figures("CY"), (QList<double>{0, 0, 0}));
   QString said;
-  for (const ui::TMessageRequest& m : FSink.Requests) said += m.text + u'\n';
+  for (const ui::TMessageRequest& m : FSink.Requests) said += m.text + u'\n' + m.details + u'\n';
   EXPECT_TRUE(said.contains(QStringLiteral("Liasse de l'édition 2025 des formulaires (date de clôture)"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise")))
       << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("Total 2052-FL : le fichier porte 1300, l'historique calcule 1200 (écart 100)"))) << said.toStdString();
+}
+
+// A return of eighty boxes the history does not know: the message once the import has finished
+// says so in a line over their list, and its box stands within the screen, OK in reach, the list
+// whole in a scrolled area; Enter closes it.
+TEST_F(ImportWindow, ALongListOfBoxesLeftOutFitsTheScreenWithItsOkButton) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  r.Closing = QStringLiteral("20251231");
+  r.Amounts = {{"2050", "AA", "2000"}};
+  for (int i = 0; i < 80; ++i)
+    r.Amounts.push_back({QStringLiteral("2055"), QStringLiteral("%1%2").arg(QChar(u'D' + i / 20)).arg(QChar(u'A' + i % 20)),
+                         QString::number(100 + i)});
+  const QString path = Write("liasse-longue.edi", imports::testing::TEdiWriter().Interchange({r}));
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    d.SelectFile(path);
+    ASSERT_TRUE(d.Button1->isEnabled());
+    d.Button1->click();
+  });
+  ASSERT_EQ(Figures("AA"), (QList<double>{0, 0, 2000}));
+  const auto told = std::find_if(FSink.Requests.begin(), FSink.Requests.end(), [](const ui::TMessageRequest& m) { return !m.details.isEmpty(); });
+  ASSERT_NE(told, FSink.Requests.end());
+  const ui::TMessageRequest request = *told;
+  const QStringList lines = request.details.split(u'\n');
+  EXPECT_GE(lines.size(), 80);
+  for (int i = 0; i < 80; ++i) {
+    const QString box = QStringLiteral("2055-%1%2").arg(QChar(u'D' + i / 20)).arg(QChar(u'A' + i % 20));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(box) && l.contains(QStringLiteral("non reprise")); }), 1)
+        << box.toStdString();
+  }
+  EXPECT_LE(request.text.count(u'\n'), 2) << request.text.toStdString();
+  EXPECT_FALSE(request.text.contains(QStringLiteral("non reprise")));
+  EXPECT_TRUE(request.text.contains(QString::number(lines.size()))) << request.text.toStdString();
+
+  // The box the program shows for it, on this test's screen (800 x 600: smaller than 1366 x 768).
+  const std::unique_ptr<QDialog> box = ui::MakeMessageBox(request, nullptr);
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  const QRect area = box->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(box->frameGeometry())) << box->frameGeometry().height() << " in " << area.height();
+  EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(box->frameGeometry()));
+  EXPECT_EQ(ui::ButtonsOutside(box.get(), area), QStringList());
+  auto* list = box->findChild<QPlainTextEdit*>();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->toPlainText(), request.details);
+  EXPECT_GE(list->viewport()->height(), 8 * list->fontMetrics().lineSpacing()) << "several lines in view";
+  EXPECT_LE(list->horizontalScrollBar()->maximum(), 0) << "lines wrap to the width";
+  // Scrolled to its end, the last line is in view.
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  QTextCursor end(list->document());
+  end.movePosition(QTextCursor::End);
+  const QRect endRect = list->cursorRect(end);
+  EXPECT_TRUE(list->viewport()->rect().contains(endRect)) << endRect.y() << " of " << list->viewport()->height();
+  const QLabel* summary = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->text(), request.text);
+  QTest::keyClick(box.get(), Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(ui::MessageBoxResult(request, box->result()), int(ui::mrOk));
 }
 
 // The tax-return window opens at the remembered folder, brought into view among many others, with
@@ -503,9 +572,9 @@ TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {
   if (const char* dir = std::getenv("ZV_GRAB_DIR")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/tdfc-dialog.png");
 }
 
-// The folder trees of the tax-return window, the other-dossier window and the save-as window open
-// on a folder six levels down, each level holding 25 folders that sort before it: once every level
-// is listed and sorted, that folder is still the current row and in view. A turn of the wheel then
+// The folder trees of the tax-return window, the other-dossier window, the save-as window and the
+// new-dossier wizard open on a folder six levels down, each level holding 25 folders that sort
+// before it: once every level is listed and sorted, that folder is still the current row and in view. A turn of the wheel then
 // hands the tree to the user: a listing that comes afterwards leaves it where it was.
 TEST_F(ImportWindow, FolderTreesStayOnTheChosenFolderAsTheirRowsCome) {
   QStringList levels{FDir.filePath("deep")};
@@ -515,6 +584,7 @@ TEST_F(ImportWindow, FolderTreesStayOnTheChosenFolderAsTheirRowsCome) {
   const QString chosen = levels.back();
   shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), chosen);
   shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), chosen);
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), chosen);
 
   const auto settle = [](QTreeView& tree, const QStringList& folders) {
     auto* model = qobject_cast<QFileSystemModel*>(tree.model());
@@ -540,6 +610,14 @@ TEST_F(ImportWindow, FolderTreesStayOnTheChosenFolderAsTheirRowsCome) {
       {"tax return", [] { return new TTDFCForm; }, [](QWidget* w) { return static_cast<TTDFCForm*>(w)->twRepertoires; }},
       {"other dossier", [] { return new TImporterDLG; }, [](QWidget* w) { return static_cast<TImporterDLG*>(w)->StShellTreeView1; }},
       {"save as", [&] { return new dossier::TSaveAsDlg(chosen); }, [](QWidget* w) { return static_cast<dossier::TSaveAsDlg*>(w)->rztDirectory; }},
+      {"new dossier wizard",
+       [] {
+         auto* wizard = new dossier::TDemarr2;
+         wizard->TaskClick(0);
+         wizard->ShowWizardStep(1);
+         return wizard;
+       },
+       [](QWidget* w) { return static_cast<dossier::TDemarr2*>(w)->StShellTreeView3; }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Window);

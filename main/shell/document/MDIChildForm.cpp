@@ -39,6 +39,8 @@
 namespace zelvane::app {
 
 namespace {
+// The view's property set while the "%" of a percentage cell is still to be added to its editor.
+constexpr char kPercentPending[] = "zvPercentPending";
 
 // On a protected sheet Tab and Shift+Tab go to the next cell of the row that takes an entry (not
 // locked, its column shown), ending the entry under way first; with none left the cell stays.
@@ -227,10 +229,14 @@ bool TMDIChildForm::F1BookStartEdit(int, int) {
   ShellFlags().Editing = true;
   sheet::view::TBookView* view = FF1Book;
   const sheet::TBook* book = Book();
-  if (book && book->CellFormat().NumberFormat.contains(u'%')) {
+  // Until the "%" is there, an entry ended reads as if it were (see F1BookEndEdit).
+  const bool percent = book && book->CellFormat().NumberFormat.contains(u'%');
+  view->setProperty(kPercentPending, percent);
+  if (percent) {
     // The editor holds "%" with the caret before it once it is open.
     QTimer::singleShot(10, view, [view] {
-      if (!view->Editing()) return;
+      if (!view->Editing() || !view->property(kPercentPending).toBool()) return;
+      view->setProperty(kPercentPending, false);
       view->SetEditText(view->EditText() + QLatin1Char('%'));
       for (QLineEdit* editor : view->findChildren<QLineEdit*>())
         editor->setCursorPosition(std::max(0, int(editor->text().size()) - 1));
@@ -240,6 +246,10 @@ bool TMDIChildForm::F1BookStartEdit(int, int) {
 }
 
 bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
+  // Typed and ended before the editor added its "%": the figure is the percentage it would show.
+  if (FF1Book->property(kPercentPending).toBool() && !text.trimmed().isEmpty() && !text.contains(u'%') && !text.startsWith(u'='))
+    text += QLatin1Char('%');
+  FF1Book->setProperty(kPercentPending, false);
   FF1Book->SetAllowArrows(true);
   TShellFlags& flags = ShellFlags();
   flags.Editing = false;

@@ -38,6 +38,15 @@
 namespace zelvane::reports::forms {
 
 namespace {
+
+// The box shows the built-in layout in the interface language; the INI file and the dossier keep
+// its stored name.
+QString LayoutCaption(const QString& name) {
+  return name == kDefaultLayoutName ? shared::LanguageText(9592, "<Défaut>") : name;
+}
+QString LayoutName(const QString& caption) {
+  return caption == LayoutCaption(kDefaultLayoutName) ? kDefaultLayoutName : caption;
+}
 QPointer<TMosaiqueForm>& Instance() {
   static QPointer<TMosaiqueForm> form;
   return form;
@@ -86,12 +95,13 @@ void TMosaiqueProfile::LoadNames() {
   const QSignalBlocker block(box);
   box->clear();
   for (const QString& name : TLayoutStore::LoadNames())
-    if (box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 && box->count() < box->maxCount()) box->addItem(name);
+    if (box->findText(LayoutCaption(name), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 && box->count() < box->maxCount())
+      box->addItem(LayoutCaption(name));
 }
 
 void TMosaiqueProfile::SaveNames() {
   QStringList names;
-  for (int i = 0; i < FForm.hcbNames()->count(); ++i) names << FForm.hcbNames()->itemText(i);
+  for (int i = 0; i < FForm.hcbNames()->count(); ++i) names << LayoutName(FForm.hcbNames()->itemText(i));
   TLayoutStore::SaveNames(names);
 }
 
@@ -121,11 +131,11 @@ bool TMosaiqueProfile::SaveProfile(const QString& name) {
   QComboBox* box = FForm.hcbNames();
   {
     const QSignalBlocker block(box);
-    if (box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+    if (box->findText(LayoutCaption(name), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
       if (box->count() >= box->maxCount()) box->removeItem(box->count() - 1);
-      box->addItem(name);
+      box->addItem(LayoutCaption(name));
     }
-    box->setCurrentIndex(box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    box->setCurrentIndex(box->findText(LayoutCaption(name), Qt::MatchFixedString | Qt::MatchCaseSensitive));
   }
   TLayoutStore::Write(name, CurrentLayout(FForm, name));
   if (box->lineEdit()) box->lineEdit()->selectAll();
@@ -138,7 +148,7 @@ void TMosaiqueProfile::DeleteProfile(const QString& name) {
   TLayoutStore::Erase(name);
   QComboBox* box = FForm.hcbNames();
   const QSignalBlocker block(box);
-  if (const int i = box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive); i >= 0) box->removeItem(i);
+  if (const int i = box->findText(LayoutCaption(name), Qt::MatchFixedString | Qt::MatchCaseSensitive); i >= 0) box->removeItem(i);
   FForm.UpdateSaveDelete();
 }
 
@@ -303,17 +313,17 @@ void TMosaiqueForm::BuildControls() {
   FNames->setMinimumWidth(180);
   FNames->setToolTip(shared::LanguageText(8466, "Choisissez une mosaïque prédéfinie dans la liste\r\nOu sauvegarder la mosaique courante en tapant un nouveau nom puis Entrée"));
   row->addWidget(FNames);
-  connect(FNames, &QComboBox::activated, this, [this](int index) { hcbNamesSelectionChange(FNames->itemText(index)); });
+  connect(FNames, &QComboBox::activated, this, [this](int index) { hcbNamesSelectionChange(LayoutName(FNames->itemText(index))); });
   connect(FNames, &QComboBox::editTextChanged, this, [this] { UpdateSaveDelete(); });
-  connect(FNames->lineEdit(), &QLineEdit::returnPressed, this, [this] { FProfile->SaveProfile(FNames->currentText()); });
+  connect(FNames->lineEdit(), &QLineEdit::returnPressed, this, [this] { FProfile->SaveProfile(LayoutName(FNames->currentText())); });
   FSave = tool("sbSave", shared::LanguageText(8467, "Enregistre la mosaique actuelle avec le nom courant"));
   FSave->setText(shared::LanguageText(8468, "Enregistrer"));
   FSave->setEnabled(false);
-  connect(FSave, &QToolButton::clicked, this, [this] { FProfile->SaveProfile(FNames->currentText()); });
+  connect(FSave, &QToolButton::clicked, this, [this] { FProfile->SaveProfile(LayoutName(FNames->currentText())); });
   FDel = tool("sbDel", shared::LanguageText(8469, "Détruit le profil de mosaique sélectionné"));
   FDel->setText(shared::LanguageText(8470, "Supprimer"));
   FDel->setEnabled(false);
-  connect(FDel, &QToolButton::clicked, this, [this] { FProfile->DeleteProfile(FNames->currentText()); });
+  connect(FDel, &QToolButton::clicked, this, [this] { FProfile->DeleteProfile(LayoutName(FNames->currentText())); });
   row->addStretch();
 
   FSplit = new TOxSplit(this);
@@ -362,9 +372,9 @@ void TMosaiqueForm::LoadDossierMosaique() {
   if (name.isEmpty()) name = kDefaultLayoutName;
   {
     const QSignalBlocker block(FNames);
-    const int index = FNames->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int index = FNames->findText(LayoutCaption(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index >= 0) FNames->setCurrentIndex(index);
-    else FNames->setEditText(name);
+    else FNames->setEditText(LayoutCaption(name));
   }
   if (name == kDefaultLayoutName && (!shared::Modules().HistoryModule || params::GetParamValue(kParamLayoutText).isEmpty()))
     params::SetParamValue(kParamLayoutText, DefaultLayoutText(shared::Modules().HistoryModule));
