@@ -239,64 +239,6 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
   }
 }
 
-// The company risk page opens on its content: the empty rows the model leaves between its title
-// and its first factor are not shown, the first factor's label right under the title. On every
-// valuation page, a row hidden that way shows nothing and takes no entry, and no cell changes.
-TEST_F(ExampleFit, EachValuationPageStartsAtItsContent) {
-  sheet::TBook* book = shared::Books()[shared::biValuation].get();
-  ASSERT_TRUE(book);
-  ASSERT_TRUE(FillValuationViewTable(*book));
-  auto entries = [book](int s) {
-    QStringList all;
-    book->SetSheet(s);
-    for (int r = 1; r <= book->LastRow(); ++r)
-      for (int c = 1; c <= book->LastCol(); ++c) all << book->Entry(s, r, c);
-    return all;
-  };
-  std::vector<QStringList> before;
-  std::vector<std::vector<bool>> hiddenBefore;
-  for (int s = 1; s <= book->NumSheets(); ++s) {
-    before.push_back(entries(s));
-    std::vector<bool> hidden;
-    for (int r = 1; r <= book->LastRow(); ++r) hidden.push_back(book->RowHidden(r));
-    hiddenBefore.push_back(hidden);
-  }
-  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
-  sheet::view::TBookView& view = *window.F1Book();
-  window.resize(1000, 700);
-  window.show();
-  for (int s = 1; s <= book->NumSheets(); ++s) {
-    SCOPED_TRACE(book->SheetName(s).toStdString());
-    view.SetSheet(s);
-    QApplication::processEvents();
-    EXPECT_EQ(entries(s), before[std::size_t(s - 1)]);
-    book->SetSheet(s);
-    for (int r = 1; r <= book->LastRow(); ++r) {
-      if (!book->RowHidden(r) || hiddenBefore[std::size_t(s - 1)][std::size_t(r - 1)]) continue;
-      for (int c = 1; c <= book->LastCol(); ++c) {
-        if (book->ColHidden(c)) continue; // the row's code and marks
-        EXPECT_TRUE(book->Entry(s, r, c).isEmpty()) << "row " << r << " column " << c;
-        EXPECT_TRUE(book->CellFormat(s, r, c).Locked) << "row " << r << " column " << c;
-      }
-    }
-  }
-  const int risk = shared::FindSheetIndexNoCase(book, QStringLiteral("RisqueEntreprise"));
-  ASSERT_GT(risk, 0);
-  view.SetSheet(risk);
-  view.SetTopRow(1);
-  QApplication::processEvents();
-  book->SetSheet(risk);
-  const int first = shared::FindCodeRow(book, QStringLiteral("10000"));
-  ASSERT_GT(first, 2);
-  EXPECT_TRUE(book->Text(first, 2).startsWith(QStringLiteral("Dépendance")));
-  for (int r = 2; r < first; ++r) EXPECT_TRUE(book->RowHidden(r)) << r;
-  EXPECT_FALSE(book->RowHidden(first));
-  const QRect title = view.RangeRect(1, 2, 1, 2), factor = view.RangeRect(first, 2, first, 2);
-  ASSERT_FALSE(title.isEmpty());
-  ASSERT_FALSE(factor.isEmpty());
-  EXPECT_LE(factor.top() - title.bottom(), 2) << "the first factor right under the title";
-}
-
 // The valuation book on its method choice, with the choice heading's row and the choice column.
 struct TMethodChoice {
   sheet::TBook* Book = nullptr;

@@ -15,28 +15,6 @@ std::vector<TInfoRec>& List() {
   static std::vector<TInfoRec> list;
   return list;
 }
-
-// A row that shows nothing (no value, no formula) and takes no entry in any of its shown columns
-// (the hidden ones hold the row's code and marks).
-bool EmptyRow(const sheet::TBook& book, int sheet, int row, int lastCol) {
-  for (int c = 1; c <= lastCol; ++c)
-    if (!book.ColHidden(c) && (!book.Entry(sheet, row, c).isEmpty() || !book.CellFormat(sheet, row, c).Locked)) return false;
-  return true;
-}
-
-// The empty rows between a sheet's title row and its first row of content are hidden: the page
-// starts at its content (a model leaves room there for rows it does not have).
-void HideRowsAboveTheContent(sheet::TBook& book, int sheet) {
-  const int shown = book.Sheet();
-  book.SetSheet(sheet);
-  const int lastRow = book.LastRow(), lastCol = book.LastCol();
-  int first = 2;
-  while (first <= lastRow && (book.RowHidden(first) || EmptyRow(book, sheet, first, lastCol))) ++first;
-  if (first <= lastRow)
-    for (int r = 2; r < first; ++r)
-      if (!book.RowHidden(r)) book.SetRowHidden(r, r, true);
-  book.SetSheet(shown);
-}
 } // namespace
 
 std::vector<TValuationViewEntry>& ValuationViewTable() {
@@ -86,7 +64,6 @@ void FitValuationSheetLimits(TMDIChildForm& window) {
   sheet::view::TBookView* view = window.F1Book();
   sheet::TBook* book = window.Book();
   if (ShellFlags().DeveloperMode || window.Kind() != shared::ckValuation || !view || !book) return;
-  HideRowsAboveTheContent(*book, view->Sheet());
   const TValuationViewEntry entry = ValuationSheetEntry(*book, view->Sheet());
   view->SetMaxRow(std::max(entry.EndRow - 1, 1));
   view->SetMaxCol(std::max(entry.EndCol - 1, 1));

@@ -37,8 +37,7 @@ std::optional<TInfoRec> ValuationViewOf(int sheet);
 // leaves out, such as the method choice, keeps no other sheet's limits).
 TValuationViewEntry ValuationSheetEntry(sheet::TBook& book, int sheet);
 // Outside developer mode, the main view of the valuation window stops at the end of its sheet's
-// entry, and the empty rows between its title and its content are hidden; the window applies it
-// on every change of sheet.
+// entry; the window applies it on every change of sheet.
 void FitValuationSheetLimits(TMDIChildForm& window);
 // Outside developer mode, the valuation window's sheet "APNNE" shown with its headings comes back
 // to its view.

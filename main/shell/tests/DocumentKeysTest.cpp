@@ -306,7 +306,8 @@ TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
       percents += valueKind == TValueKind::Percent;
       const QString before = book.Entry(sheet, row, col);
       for (const char* typed : {"abc", "-3"}) {
-        const bool refused = QByteArray(typed) == "abc" || valueKind != TValueKind::Amount;
+        // A percentage field reads "-3" as -3 %, within its limits.
+        const bool refused = QByteArray(typed) == "abc" || valueKind == TValueKind::NonNegative;
         const qsizetype shown = Shown().size();
         view.focusProxy()->setFocus();
         QTest::keyClicks(view.focusProxy(), typed);
