@@ -73,7 +73,22 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     const QString text = sheet.Value(r, column).AsText().trimmed();
     if (text.isEmpty()) continue;
     sheet::TCellFormat format = styles.Format(slot->Style);
-    if (format.WrapText || (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft)) continue;
+    if (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft) continue;
+    if (format.WrapText) {
+      // A label its model wraps already: its row as tall as its lines, none cut at the top.
+      const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+      const double lineRoom = std::max(1.0, (own - 2 * kPadding) * kSlack * kPixelsPerTwip);
+      const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
+      const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+      const int height = FBook.RowHeight(r);
+      const int needed = int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+      if (needed > height) {
+        if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+        FHeights.push_back({r, height, needed});
+        FBook.SetRowHeight(r, r, needed);
+      }
+      continue;
+    }
     // The room: the cell and the empty cells after it up to the figures, as a left-aligned text is
     // drawn.
     int room = own, beyond = own;

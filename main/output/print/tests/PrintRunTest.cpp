@@ -654,6 +654,34 @@ TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
 }
 
+// A label the model wraps already gets on paper a row as tall as its lines: a row laid out for two
+// lines does not cut the first of three; a row tall enough keeps its height; both come back after.
+TEST(WrappedLabels, ALabelTheModelWrapsKeepsEachOfItsLines) {
+  ui::test::LaptopApplication();
+  auto book = std::make_unique<sheet::TBook>();
+  book->SetColWidthTwips(1, 1, 2600);
+  book->SetColWidthTwips(2, 2, 1500);
+  const QString growth = QStringLiteral("Croissance du volume sur la période précédente (%, années enchaînées, volume non saisi)");
+  book->SetText(1, 1, growth);
+  book->SetText(2, 1, QStringLiteral("Volume retenu"));
+  for (int r = 1; r <= 2; ++r) {
+    book->SetNumber(r, 2, 100);
+    sheet::TCellFormat format = book->CellFormat(1, r, 1);
+    format.WrapText = true;
+    book->SetCellFormat(1, sheet::TArea{r, 1, r, 1}, format);
+  }
+  const int fonts = app::RowHeightForFonts(*book, 2);
+  book->SetRowHeight(1, 1, 2 * fonts);
+  book->SetRowHeight(2, 2, 2 * fonts);
+  {
+    TWrappedLabels wrapped(*book);
+    wrapped.Wrap(1, 2, 1, 2);
+    EXPECT_GE(book->RowHeight(1), 3 * fonts * 9 / 10) << "three lines at least";
+    EXPECT_EQ(book->RowHeight(2), 2 * fonts);
+  }
+  EXPECT_EQ(book->RowHeight(1), 2 * fonts);
+}
+
 // Labels a window wrapped for its own column width: on paper they are laid out again for the
 // paper's width (a label that fits goes back to one line, its row to its fonts' height; a long one
 // wraps with its row as tall as its lines), and the window gets its wraps and heights back after.
