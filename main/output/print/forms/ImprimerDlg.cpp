@@ -677,7 +677,7 @@ void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {
     const QString name = dossier::DossierState().Name.isEmpty() ? QStringLiteral("TALVORIN") : dossier::DossierState().Name;
     const QString proposed = QDir(folder).filePath(ProposedPdfName(name));
     file = AskPdfFile ? AskPdfFile(proposed)
-                      : QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("Fichiers PDF (*.pdf)"));
+                      : QFileDialog::getSaveFileName(this, QString(), proposed, shared::LanguageText(8433, "Document PDF (*.pdf)"));
     if (file.isEmpty()) {
       btPdf->setEnabled(true);
       return;
