@@ -88,6 +88,7 @@ std::unique_ptr<QDialog> MakeListBox(const TMessageRequest& r, QWidget* owner) {
   const QMessageBox::StandardButtons set = ButtonsOf(r);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::StandardButtons(set.toInt()), d.get());
   grid->addWidget(buttons, 2, 0, 1, 2);
+  grid->setColumnStretch(1, 1); // the text beside the icon, not the icon, takes the width
   if (QPushButton* def = buttons->button(QDialogButtonBox::StandardButton(int(DefaultButtonOf(r, set))))) {
     def->setDefault(true);
     def->setFocus();

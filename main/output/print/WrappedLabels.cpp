@@ -18,6 +18,18 @@ namespace {
 constexpr double kPixelsPerTwip = 0.1;
 constexpr int kPadding = 30;    // each side of a cell's text, as it is drawn
 constexpr double kSlack = 0.95; // a page's own scale lays text out a little wider
+
+// The lines a text takes wrapped in a cell of the width given, as a page lays it out.
+int WrappedLines(const QFontMetricsF& metrics, const QString& text, int cellTwips) {
+  const double lineRoom = std::max(1.0, (cellTwips - 2 * kPadding) * kSlack * kPixelsPerTwip);
+  const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
+  return std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+}
+
+// The row height those lines ask, in twips.
+int LinesHeight(const QFontMetricsF& metrics, int lines) {
+  return int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+}
 } // namespace
 
 TWrappedLabels::~TWrappedLabels() {
@@ -77,11 +89,8 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     if (format.WrapText) {
       // A label its model wraps already: its row as tall as its lines, none cut at the top.
       const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
-      const double lineRoom = std::max(1.0, (own - 2 * kPadding) * kSlack * kPixelsPerTwip);
-      const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-      const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
       const int height = FBook.RowHeight(r);
-      const int needed = int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+      const int needed = LinesHeight(metrics, WrappedLines(metrics, text, own));
       if (needed > height) {
         if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
         FHeights.push_back({r, height, needed});
@@ -104,9 +113,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
     const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
     if (width <= room * kSlack) continue;
-    const double lineRoom = std::max(1.0, (own - 2 * kPadding) * kSlack * kPixelsPerTwip);
-    const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-    const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+    const int lines = WrappedLines(metrics, text, own);
     if (lines <= 1) continue;
     FWrappedBeforeFigures = FWrappedBeforeFigures || width <= beyond * kSlack;
     FWrappedHeadings = FWrappedHeadings || (width <= beyond * kSlack && heading(r));
@@ -115,7 +122,7 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
     FCells.emplace_back(r, column);
     const int height = FBook.RowHeight(r);
-    const int needed = int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+    const int needed = LinesHeight(metrics, lines);
     if (needed > height) {
       FHeights.push_back({r, height, needed});
       FBook.SetRowHeight(r, r, needed);
@@ -177,10 +184,7 @@ void TWrappedLabels::FitHeadings() {
       for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, metrics.horizontalAdvance(w));
       const int wide = int(std::ceil((word / kPixelsPerTwip + 2 * kPadding) / kSlack));
       if (FBook.ColWidthTwips(c) < wide) SetColumnWidth(c, wide);
-      const double lineRoom = std::max(1.0, (FBook.ColWidthTwips(c) - 2 * kPadding) * kSlack * kPixelsPerTwip);
-      const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-      const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
-      needed = std::max(needed, int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding);
+      needed = std::max(needed, LinesHeight(metrics, WrappedLines(metrics, text, FBook.ColWidthTwips(c))));
     }
     const int height = FBook.RowHeight(r);
     if (needed <= height) continue;
