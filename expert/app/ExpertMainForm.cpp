@@ -97,7 +97,8 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   statusBar()->addPermanentWidget(FClock);
   auto heure = [this] {
     const QDateTime maintenant = QDateTime::currentDateTime();
-    FClock->setText(QLocale().toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+    // The program is French whatever the machine's locale.
+    FClock->setText(QLocale(QLocale::French, QLocale::France).toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
                     maintenant.time().toString(QStringLiteral("HH:mm:ss")));
   };
   heure();

@@ -1432,6 +1432,29 @@ TEST_F(MainFormTest, TheDeveloperBoxesMakeTheirConditionsTrue) {
   EXPECT_TRUE(form.Clock()->text().contains(QString::number(QDate::currentDate().year())));
 }
 
+// The clock pane reads French whatever locale the machine gives (C, English, German).
+TEST_F(MainFormTest, TheClockPaneIsFrenchWhateverTheMachinesLocale) {
+  const QLocale avant;
+  const QLocale francais(QLocale::French, QLocale::France);
+  for (const QLocale& machine : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(machine);
+    auto& form = Start(false);
+    const QString heure = form.Clock()->text();
+    const QDate jour = QDate::currentDate();
+    // The day and month in French words; tolerate a clock that passed midnight meanwhile.
+    const QDate hier = jour.addDays(-1);
+    const bool aujourdhui = heure.contains(francais.monthName(jour.month())) && heure.contains(francais.dayName(jour.dayOfWeek()));
+    const bool veille = heure.contains(francais.monthName(hier.month())) && heure.contains(francais.dayName(hier.dayOfWeek()));
+    EXPECT_TRUE(aujourdhui || veille) << machine.name().toStdString() << ": " << heure.toStdString();
+    EXPECT_FALSE(heure.contains(machine.monthName(jour.month())) && machine.language() != QLocale::French &&
+                 machine.monthName(jour.month()) != francais.monthName(jour.month()))
+        << heure.toStdString();
+    FForm.reset();
+    FSession.reset();
+  }
+  QLocale::setDefault(avant);
+}
+
 TEST_F(MainFormTest, ALangFileEditedOutsideIsReadAgain) {
   auto& form = Start(false);
   TFacteur* autonomie = FSession->Builder()->Facteur(QStringLiteral("Autonomie financière"));
