@@ -335,7 +335,7 @@ void TfrmExpertMainform::BuildToolBar() {
     FExigence->setFocus();
   });
   FDiviseur = new QComboBox(FToolbar);
-  FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaiires affichées (normal, milliers, millions)"));
+  FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);
   FDecimales = new QComboBox(FToolbar);
   FDecimales->addItems({QStringLiteral("0 décimale"), QStringLiteral("1 décimale"), QStringLiteral("2 décimales"), QStringLiteral("3 décimales")});
