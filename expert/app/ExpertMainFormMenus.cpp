@@ -477,6 +477,10 @@ void TfrmExpertMainform::BuildCorner() {
   FZoom->setValue(100);
   FZoom->setSuffix(QStringLiteral(" %"));
   FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : 100%"));
+  // Hidden on the note page, it keeps its place: the other boxes stay where they are.
+  QSizePolicy place = FZoom->sizePolicy();
+  place.setRetainSizeWhenHidden(true);
+  FZoom->setSizePolicy(place);
   l->addWidget(FZoom);
   connect(FZoom, qOverload<int>(&QSpinBox::valueChanged), this, [this](int zoom) {
     FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : %1%").arg(zoom));

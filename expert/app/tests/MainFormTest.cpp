@@ -987,6 +987,9 @@ TEST_F(MainFormTest, TheMainWindowShowsItsTextsWholeAt1366By768) {
   form.PeriodDialog()->Valide();
   QCoreApplication::processEvents();
   form.resize(1366, 768);
+  // The maker's notice as the main program words it.
+  EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" © Mirtolan 2001-%1").arg(std::max(2002, QDate::currentDate().year()))))
+      << form.windowTitle().toStdString();
   const QByteArray photos = qgetenv("ZELVANE_SHOTS");
   for (int page = 0; page < 3; ++page) {
     Notebook()->setCurrentIndex(page);
