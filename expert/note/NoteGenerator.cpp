@@ -441,7 +441,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       if (t != -1) {
         FCurrentTable = t;
         FTx.SetRichTextCellText(t, 1, 1, QStringLiteral(" "));
-        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1) - 1); // cell starts count from 1
         FTx.SetSelLength(FTx.RichTextCellLength(t, 1, 1));
         FTx.SetSelText(QString());
         FInCell = true;
