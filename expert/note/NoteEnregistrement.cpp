@@ -26,7 +26,9 @@ QString TEnregistrement::DossierDepart() {
   return Utilisable(chemin) ? QDir::cleanPath(QFileInfo(chemin).absoluteFilePath()) : ini::DossiersFolder();
 }
 
-void TEnregistrement::RetientDossier(const QString& dossier) { DernierDossier() = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath()); }
+void TEnregistrement::RetientDossier(const QString& dossier) {
+  DernierDossier() = dossier.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+}
 
 QString TEnregistrement::Extension(int format) {
   return format == 1 ? QStringLiteral(".pdf") : format == 2 ? QStringLiteral(".rtf") : QStringLiteral(".doc");

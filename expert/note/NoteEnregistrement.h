@@ -17,7 +17,7 @@ struct TEnregistrement {
   // dossier's folder as the main program last left it ("Path" of "ConfigVostrel"), else the
   // user's dossiers folder; never a folder that is gone nor one inside the program folder.
   static QString DossierDepart();
-  // Remembers the folder of a note just saved, for the next opening.
+  // Remembers the folder of a note just saved, for the next opening (an empty one forgets it).
   static void RetientDossier(const QString& dossier);
   QString Document() const;
   QString Archive() const;

@@ -1542,7 +1542,10 @@ TEST_F(MainFormTest, TheDeveloperBoxesMakeTheirConditionsTrue) {
 
 // The clock pane reads French whatever locale the machine gives (C, English, German).
 TEST_F(MainFormTest, TheClockPaneIsFrenchWhateverTheMachinesLocale) {
-  const QLocale avant;
+  struct TRetour {
+    QLocale Avant;
+    ~TRetour() { QLocale::setDefault(Avant); }
+  } retour;
   const QLocale francais(QLocale::French, QLocale::France);
   for (const QLocale& machine : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
     QLocale::setDefault(machine);
@@ -1560,7 +1563,6 @@ TEST_F(MainFormTest, TheClockPaneIsFrenchWhateverTheMachinesLocale) {
     FForm.reset();
     FSession.reset();
   }
-  QLocale::setDefault(avant);
 }
 
 TEST_F(MainFormTest, ALangFileEditedOutsideIsReadAgain) {
