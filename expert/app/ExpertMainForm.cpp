@@ -46,7 +46,8 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   setObjectName(QStringLiteral("TfrmExpertMainform"));
   FProtocol.SetHandleZelvane(launch.HandleZelvane);
   ApplyReportSettings(FConditions, launch);
-  setWindowTitle(ui::ApplicationTitle() + QStringLiteral(" - © Zelvane %1").arg(std::max(2002, QDate::currentDate().year())));
+  // The maker's notice, worded as the main program's.
+  setWindowTitle(ui::ApplicationTitle() + QStringLiteral(" © Mirtolan 2001-%1").arg(std::max(2002, QDate::currentDate().year())));
 
   editors::TColorSettings::ChargeEtApplique();
   FSiteAdmin = ini::TIniFile(Defs().FichierIni).ReadBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
@@ -97,7 +98,8 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   statusBar()->addPermanentWidget(FClock);
   auto heure = [this] {
     const QDateTime maintenant = QDateTime::currentDateTime();
-    FClock->setText(QLocale().toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+    // The program is French whatever the machine's locale.
+    FClock->setText(QLocale(QLocale::French, QLocale::France).toString(maintenant.date(), QLocale::LongFormat) + QLatin1Char(' ') +
                     maintenant.time().toString(QStringLiteral("HH:mm:ss")));
   };
   heure();

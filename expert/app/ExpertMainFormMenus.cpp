@@ -335,7 +335,7 @@ void TfrmExpertMainform::BuildToolBar() {
     FExigence->setFocus();
   });
   FDiviseur = new QComboBox(FToolbar);
-  FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaiires affichées (normal, milliers, millions)"));
+  FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);
   FDecimales = new QComboBox(FToolbar);
   FDecimales->addItems({QStringLiteral("0 décimale"), QStringLiteral("1 décimale"), QStringLiteral("2 décimales"), QStringLiteral("3 décimales")});
@@ -477,6 +477,10 @@ void TfrmExpertMainform::BuildCorner() {
   FZoom->setValue(100);
   FZoom->setSuffix(QStringLiteral(" %"));
   FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : 100%"));
+  // Hidden on the note page, it keeps its place: the other boxes stay where they are.
+  QSizePolicy place = FZoom->sizePolicy();
+  place.setRetainSizeWhenHidden(true);
+  FZoom->setSizePolicy(place);
   l->addWidget(FZoom);
   connect(FZoom, qOverload<int>(&QSpinBox::valueChanged), this, [this](int zoom) {
     FZoom->setToolTip(QStringLiteral("Taux de zoom des textes : %1%").arg(zoom));

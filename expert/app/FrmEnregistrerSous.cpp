@@ -5,6 +5,7 @@
 #include "expert/note/NoteSaver.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FolderTreeFollow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,11 +29,6 @@ namespace {
 
 const QString kSection = QStringLiteral("EnregistrerSous");
 
-QString DossierDepart() {
-  const QString chemin = ini::TIniFile(QStringLiteral("zelvane7.ini")).ReadString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), QString());
-  return !chemin.isEmpty() && QDir(chemin).exists() ? chemin : QDir::homePath();
-}
-
 } // namespace
 
 TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, const QString& nomDossier, const QString& iniPath, QWidget* parent)
@@ -44,10 +40,12 @@ TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, cons
   auto* arbres = new QHBoxLayout;
   FDossiers = new QFileSystemModel(this);
   FDossiers->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  FDossiers->setRootPath(QDir::homePath());
+  // The whole file system, opened on the start folder as its rows come.
   FArbre = new QTreeView;
+  FArbre->setObjectName(QStringLiteral("TreeViewDirectory"));
   FArbre->setModel(FDossiers);
-  FArbre->setRootIndex(FDossiers->index(QDir::homePath()));
+  FArbre->setRootIndex(FDossiers->setRootPath(QStringLiteral("/")));
+  FSuivi = new ui::TFolderTreeFollow(*FArbre, *FDossiers);
   for (int c = 1; c < FDossiers->columnCount(); ++c) FArbre->hideColumn(c);
   FArbre->header()->hide();
   FFichiers = new QFileSystemModel(this);
@@ -143,9 +141,9 @@ TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, cons
     EditChemin->setText(f.isDir() ? f.absoluteFilePath() : f.absolutePath());
     EditName->setText(f.isDir() ? QString() : f.completeBaseName());
   });
-  const QString depart = DossierDepart();
+  const QString depart = TEnregistrement::DossierDepart();
   dossier(depart);
-  FArbre->setCurrentIndex(FDossiers->index(depart));
+  FSuivi->Follow(depart);
   resize(760, 620);
   Actualise();
 }
@@ -196,6 +194,7 @@ bool TfrmEnregistrerSous::Ok() {
     ui::MessageDlg(saver.Error(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
+  TEnregistrement::RetientDossier(QFileInfo(e.Document()).absolutePath());
   QString envoi = e.Document();
   if (e.Zip) {
     Etape(QStringLiteral(" : compression du fichier..."));

@@ -19,6 +19,9 @@ class QWidget;
 namespace zelvane::richtext {
 class TRichTextDocument;
 }
+namespace zelvane::ui {
+class TFolderTreeFollow;
+}
 
 namespace zelvane::expert {
 
@@ -43,6 +46,7 @@ private:
   int FEtape = 0;
   QFileSystemModel *FDossiers = nullptr, *FFichiers = nullptr;
   QTreeView *FArbre = nullptr, *FListe = nullptr;
+  ui::TFolderTreeFollow* FSuivi = nullptr;
   QWidget* FMail = nullptr;
   QLineEdit *FExpediteur = nullptr, *FDestinataires = nullptr, *FSujet = nullptr, *FServeur = nullptr, *FPort = nullptr;
   QPlainTextEdit* FMessage = nullptr;

@@ -56,9 +56,9 @@ TfrmMiseEnPage::TfrmMiseEnPage(const QString& iniPath, std::function<TResultatMi
   auto* codes = new QHBoxLayout;
   const struct {
     const char *texte, *hint, *code;
-  } boutons[] = {{"#", "Permet d'insérer le numéro de page comme champs", "{page}"},
-                 {"D", "Permet de spécifier la date comme champs", "{date}"},
-                 {"T", "Insère le nom du dossier comme champs", "{dossier}"}};
+  } boutons[] = {{"#", "Permet d'insérer le numéro de page comme champ", "{page}"},
+                 {"D", "Permet de spécifier la date comme champ", "{date}"},
+                 {"T", "Insère le nom du dossier comme champ", "{dossier}"}};
   for (const auto& b : boutons) {
     auto* bt = new QToolButton;
     bt->setText(QString::fromUtf8(b.texte));

@@ -40,7 +40,7 @@ TTablesEditor::TTablesEditor(TKnowledgeBase& base, TExpertBuilder& builder) : FB
     p.Droite.SetCell(0, 3, QStringLiteral("NoteNeg"));
     const TTextes t = Textes(i);
     if (!p.Objet) continue;
-    const int base = i < 4 ? static_cast<TCriteres*>(p.Objet)->BaseQualif : 20710;
+    const int base = i < 4 ? static_cast<TCriteres*>(p.Objet)->BaseQualif : TAppreciation::kPremierQualificatif;
     const QStringList exig = SplitList(*t.Exig, QLatin1Char(' ')), moy = SplitList(*t.Moy, QLatin1Char(' ')),
                       ind = SplitList(*t.Ind, QLatin1Char(' '));
     for (int j = 1; j <= 21; ++j) {

@@ -76,17 +76,25 @@ void TAppreciationGlobale::SetPlutotDefavorables(bool coche) {
   if (!coche) PlutotFavorables = true;
 }
 
+QString TAppreciationGlobale::Conclusion(const QString& qualificatif) {
+  const QString mot = qualificatif.simplified();
+  return mot.isEmpty() ? QString() : QStringLiteral("une trajectoire ") + mot;
+}
+
 void TAppreciationGlobale::EcritSynthese(richtext::TRichTextDocument& doc, TExpertBuilder& builder) const {
   TAppreciation* a = builder.Appreciation;
   doc.RichTextClear();
   doc.SetSelStart(0);
   doc.SetIndentL(80);
   doc.SetForeColor(0);
-  doc.SetSelText(QStringLiteral("L'analyse de cette situation permet d'envisager "));
   if (!a) return;
-  doc.SetForeColor(int(TObjBase::GetCouleur(a->GetSmiley(), false)));
-  doc.SetSelText(a->QualificatifTexte + QStringLiteral(".\r\n"));
-  doc.SetIndentT(20);
+  const QString conclusion = Conclusion(a->QualificatifTexte);
+  if (!conclusion.isEmpty()) {
+    doc.SetSelText(QStringLiteral("L'analyse de cette situation permet d'envisager "));
+    doc.SetForeColor(int(TObjBase::GetCouleur(a->GetSmiley(), false)));
+    doc.SetSelText(conclusion + QStringLiteral(".\r\n"));
+    doc.SetIndentT(20);
+  }
   doc.SetForeColor(0);
   QString t = QStringLiteral("Le score ZELVANE s'établit à ") + a->ScoreTexte + QStringLiteral("/10.\r\n") +
               QStringLiteral("Critères plutôt favorables : ") + a->Commentaire1 + QStringLiteral("\r\n") +

@@ -40,7 +40,11 @@ public:
   void SetPlutotFavorables(bool coche);
   void SetPlutotDefavorables(bool coche);
 
-  // "L'analyse de cette situation permet d'envisager …" with the score and the criteria.
+  // The conclusion the score's qualifier gives ("une trajectoire solide"): the qualifiers are
+  // adjectives of the situation, the sentence wants what it lets one foresee. Empty without a word.
+  static QString Conclusion(const QString& qualificatif);
+  // "L'analyse de cette situation permet d'envisager …" with the score and the criteria; the
+  // first sentence is left out when the score has no qualifier.
   void EcritSynthese(richtext::TRichTextDocument& doc, TExpertBuilder& builder) const;
 
 private:

@@ -1,9 +1,34 @@
 #include "expert/note/NoteEnregistrement.h"
 
+#include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace zelvane::expert {
+
+namespace {
+
+QString& DernierDossier() {
+  static QString dossier;
+  return dossier;
+}
+
+bool Utilisable(const QString& dossier) { return !dossier.isEmpty() && QFileInfo(dossier).isDir() && !ini::InProgramFolder(dossier); }
+
+} // namespace
+
+QString TEnregistrement::DossierDepart() {
+  if (Utilisable(DernierDossier())) return DernierDossier();
+  const QString chemin =
+      ini::TIniFile(QStringLiteral("zelvane7.ini")).ReadString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), QString()).trimmed();
+  return Utilisable(chemin) ? QDir::cleanPath(QFileInfo(chemin).absoluteFilePath()) : ini::DossiersFolder();
+}
+
+void TEnregistrement::RetientDossier(const QString& dossier) {
+  DernierDossier() = dossier.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+}
 
 QString TEnregistrement::Extension(int format) {
   return format == 1 ? QStringLiteral(".pdf") : format == 2 ? QStringLiteral(".rtf") : QStringLiteral(".doc");
@@ -29,7 +54,7 @@ QString TEnregistrement::QuestionEcrasement() const {
   if (Zip && QFileInfo::exists(Archive())) ligne(Archive(), AutoExtractible);
   if (Zip && AutoExtractible && QFileInfo::exists(Programme())) ligne(Programme(), false);
   if (lignes.isEmpty()) return {};
-  return QStringLiteral("Etes-vous sur de vouloir mettre à jour le rapport :\n\r") + QFileInfo(Souche()).fileName() + QStringLiteral("\n\r") + lignes;
+  return QStringLiteral("Etes-vous sûr de vouloir mettre à jour le rapport :\n\r") + QFileInfo(Souche()).fileName() + QStringLiteral("\n\r") + lignes;
 }
 
 } // namespace zelvane::expert

@@ -13,6 +13,12 @@ struct TEnregistrement {
   bool AutoExtractible = false;
 
   static QString Extension(int format);
+  // The folder the dialog opens at: the folder a note was last saved to in this run, else the
+  // dossier's folder as the main program last left it ("Path" of "ConfigVostrel"), else the
+  // user's dossiers folder; never a folder that is gone nor one inside the program folder.
+  static QString DossierDepart();
+  // Remembers the folder of a note just saved, for the next opening (an empty one forgets it).
+  static void RetientDossier(const QString& dossier);
   QString Document() const;
   QString Archive() const;
   QString Programme() const; // the self-extracting package (".run")

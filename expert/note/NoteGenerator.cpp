@@ -2,10 +2,12 @@
 // Fields and tables are written by NoteGeneratorFields.cpp, pictures by NoteGeneratorPictures.cpp.
 #include "expert/note/NoteGenerator.h"
 
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/conditions/ExpertConditions.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/engine/knowledge/LenientNumber.h"
 #include "expert/note/NoteTemplateNodes.h"
+#include "platform/richtext/PageRenderer.h"
 
 #include <QElapsedTimer>
 #include <QTextTable>
@@ -115,6 +117,10 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   const bool undo = FTx.UndoEnabled();
   FTx.SetUndoEnabled(false);
   FTx.RichTextClear();
+  // The note's PDF is named after the company it rates.
+  const QString societe = FBuilder.NomDossier.simplified();
+  FTx.Renderer().SetPdfInfo({societe.isEmpty() ? QStringLiteral("Rapport d'analyse") : QStringLiteral("Rapport d'analyse ") + societe, QString(),
+                             QStringLiteral("ZELVANE-Expert 7")});
   FTx.SetLockWindowUpdate(true);
   FTx.SetPageMarginL(FMargins.L);
   FTx.SetPageMarginT(FMargins.T);
@@ -435,7 +441,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       if (t != -1) {
         FCurrentTable = t;
         FTx.SetRichTextCellText(t, 1, 1, QStringLiteral(" "));
-        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1) - 1); // cell starts count from 1
         FTx.SetSelLength(FTx.RichTextCellLength(t, 1, 1));
         FTx.SetSelText(QString());
         FInCell = true;

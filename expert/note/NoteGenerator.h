@@ -159,6 +159,9 @@ private:
   void WriteParagraph(pugi::xml_node analyse);
   void WriteDefinition(pugi::xml_node analyse);
   void WriteTableau(pugi::xml_node tableau, pugi::xml_node root);
+  // Takes any background off the text of cell (r, c) of table t (the cell's colour shows through)
+  // and leaves the cell's own bold or italic to its text: rows added below start plain.
+  void FondLaisseALaCellule(int t, int r, int c);
   void WriteField(pugi::xml_node chp);
   void WriteCriteres();
   void WriteLegende(int n);

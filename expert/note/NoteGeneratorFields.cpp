@@ -18,6 +18,9 @@
 #include "platform/text/NumberText.h"
 
 #include <QDate>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -469,6 +472,38 @@ QString TNoteGenerator::TexteCapital(const QString& texte, const QString& devise
   return NoBreak(text::FormatFloat(mask, v)) + QChar(0xA0) + unite;
 }
 
+void TNoteGenerator::FondLaisseALaCellule(int t, int r, int c) {
+  QTextTable* table = FTx.Table(t);
+  if (!table || r < 1 || c < 1 || r > table->rows() || c > table->columns()) return;
+  const QTextTableCell cellule = table->cellAt(r - 1, c - 1);
+  // The pieces first, then their formats: a format set splits the pieces being walked.
+  std::vector<std::pair<int, int>> morceaux;
+  std::vector<QTextBlock> blocs;
+  for (auto it = cellule.begin(); !it.atEnd(); ++it) {
+    blocs.push_back(it.currentBlock());
+    for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f)
+      if (f.fragment().isValid() && f.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush))
+        morceaux.emplace_back(f.fragment().position(), f.fragment().length());
+  }
+  QTextCursor curseur(table->document());
+  for (const auto& [debut, longueur] : morceaux) {
+    curseur.setPosition(debut);
+    curseur.setPosition(debut + longueur, QTextCursor::KeepAnchor);
+    QTextCharFormat format = curseur.charFormat();
+    format.clearBackground();
+    curseur.setCharFormat(format);
+  }
+  // What is typed into the cell, and the rows added below it, start plain (the first block's
+  // format is the cell's own: its shade stays).
+  for (const QTextBlock& b : blocs) {
+    if (!b.isValid()) continue;
+    QTextCharFormat format = b.charFormat();
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    QTextCursor(b).setBlockCharFormat(format);
+  }
+}
+
 void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   if (!Holds(tableau)) {
     StepSkipped(tableau);
@@ -518,6 +553,9 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
         FTx.SetRichTextCellAttribute(t, r, c, richtext::caAllBorders, 1);
       }
       const int taille = FTx.FontSize();
+      // A cell's text starts plain; its own style comes after it is written.
+      FTx.SetFontBold(0);
+      FTx.SetFontItalic(0);
       if (Has(cell, "Fonds")) {
         if (Has(tableau, "Size") && size != -1) FTx.SetFontSize(size);
         FTx.SetRichTextCellAttribute(t, r, c, richtext::caBackColor, 12632256);
@@ -564,7 +602,7 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
           continue;
         }
         FTx.SetRichTextCellText(t, r, c, QStringLiteral(" "));
-        FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+        FTx.SetSelStart(FTx.RichTextCellStart(t, r, c) - 1); // cell starts count from 1
         FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
         FTx.SetSelText(QString());
         FInCell = true;
@@ -575,17 +613,18 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
         FTx.SetRichTextCellText(t, r, c, Francais(cell).replace(QLatin1Char('~'), QChar(11)));
       }
       const QString cellAlign = Attr(cell, "Align");
-      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+      // Cell starts count from 1, the input position from 0: the cell's text from its first character.
+      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c) - 1);
       FTx.SetAlignment(cellAlign == QLatin1String("Right") ? 1 : cellAlign == QLatin1String("Center") ? 2 : 0);
       // The cell's own character format: style, its background left to the cell, its size.
-      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c));
+      FTx.SetSelStart(FTx.RichTextCellStart(t, r, c) - 1);
       FTx.SetSelLength(FTx.RichTextCellLength(t, r, c));
       if (Has(cell, "Style")) {
         const QString st = Attr(cell, "Style");
         if (st.contains(QLatin1String("Gras")) && FOptions.Gras) FTx.SetFontBold(1);
         if (st.contains(QLatin1String("Italique"))) FTx.SetFontItalic(1);
       }
-      FTx.SetTextBkColor(16777215);
+      FondLaisseALaCellule(t, r, c);
       if (Has(cell, "Size")) FTx.SetFontSize(cell.attribute("Size").as_int());
       FTx.SetSelLength(0);
       FTx.SetFontSize(taille);

@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,6 +91,59 @@ TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
     }
     EXPECT_GE(charts, 3);
   }
+}
+
+// The note of the sample dossier and of each example dossier handed over by the main program's
+// tool: every sentence whole (no empty slot, no word missing before a full stop), the verdict
+// worded, and the PDF titled after the company (read back by pdftotext and pdfinfo).
+TEST_F(ExpertProgramTest, EveryExamplesNoteReadsWholeAndItsPdfIsTitled) {
+  for (const char* tool : {"pdftotext", "pdfinfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " absent";
+  QStringList dossiers{QString()}; // the sample the program ships
+  const QDir exemples(QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples"));
+  for (const QString& name : exemples.entryList({QStringLiteral("*.zt7")}, QDir::Files)) dossiers << exemples.filePath(name);
+  const QString outil = QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier");
+  if (dossiers.size() > 1) ASSERT_TRUE(QFile::exists(outil));
+  int n = 0;
+  for (const QString& dossier : dossiers) {
+    SCOPED_TRACE(dossier.toStdString());
+    QTemporaryDir donnees;
+    FEnv.insert(QStringLiteral("XDG_DATA_HOME"), donnees.path());
+    if (!dossier.isEmpty()) {
+      QProcess p;
+      p.setProcessEnvironment(FEnv);
+      p.start(outil, {QStringLiteral("expert-xml"), dossier});
+      ASSERT_TRUE(p.waitForFinished(120000));
+      ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+      ASSERT_TRUE(QFile::exists(donnees.filePath("zelvane/expert/expert.xml")));
+    }
+    const QString pdf = FOut.filePath(QStringLiteral("note%1.pdf").arg(++n));
+    QString err;
+    ASSERT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + pdf, "/PDF"}, &err), 0) << err.toStdString();
+    const QString text = PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .+? est ([^.\n]*)\\."),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch v = verdict.match(text);
+    ASSERT_TRUE(v.hasMatch()) << text.toStdString();
+    const QString societe = v.captured(1).simplified();
+    EXPECT_FALSE(v.captured(2).trimmed().isEmpty()) << text.toStdString();
+    for (const QString& ligne : text.split(QLatin1Char('\n'))) {
+      EXPECT_FALSE(ligne.contains(QStringLiteral("  "))) << ligne.toStdString();
+      EXPECT_FALSE(ligne.contains(QStringLiteral(" ."))) << ligne.toStdString();
+      EXPECT_FALSE(ligne.contains(QStringLiteral("()")) || ligne.contains(QStringLiteral("( )"))) << ligne.toStdString();
+      EXPECT_FALSE(ligne.contains(QLatin1Char('{')) || ligne.contains(QLatin1Char('}'))) << ligne.toStdString();
+      EXPECT_FALSE(ligne.contains(QStringLiteral(" : .")) || ligne.contains(QStringLiteral("envisager ."))) << ligne.toStdString();
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    QString titre;
+    for (const QString& ligne : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
+      if (ligne.startsWith(QStringLiteral("Title:"))) titre = ligne.mid(6).trimmed();
+    EXPECT_EQ(titre, QStringLiteral("Rapport d'analyse ") + societe);
+  }
+  EXPECT_EQ(n, dossiers.size());
 }
 
 TEST_F(ExpertProgramTest, ExitCodes) {

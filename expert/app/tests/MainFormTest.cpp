@@ -8,6 +8,7 @@
 #include "expert/app/FrmAvertCancel.h"
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
+#include "platform/ini/Folders.h"
 #include "expert/app/FrmMiseEnPage.h"
 #include "expert/app/FrmTraduire.h"
 #include "expert/app/FormTexts.h"
@@ -60,6 +61,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QListWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -78,6 +81,8 @@
 #include <QTimer>
 #include <QDate>
 #include <QTest>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QToolButton>
 #include <QFile>
 #include <QTreeWidget>
@@ -876,6 +881,70 @@ TEST_F(MainFormTest, SaveAsPackedLeavesOnlyThePackage) {
 }
 
 
+// "Enregistrer sous..." opens its folder tree on the dossier's folder (as the main program left
+// it), shown and selected once the rows have come, and afterwards on the folder a note was last
+// saved to; a folder that is gone, or one inside the program folder, gives the dossiers folder.
+TEST_F(MainFormTest, SaveAsOpensAtTheDossiersFolderThenAtTheLastOneUsed) {
+  TEnregistrement::RetientDossier(QString());
+  richtext::TRichTextDocument note;
+  note.SetSelText(QStringLiteral("Rapport\r\n"));
+  QTemporaryDir racine;
+  const QString dossier = QDir::cleanPath(racine.filePath(QStringLiteral("Clients/Ateliers Vellorin")));
+  const QString autre = QDir::cleanPath(racine.filePath(QStringLiteral("Notes envoyées")));
+  for (const QString& d : {dossier, autre, racine.filePath(QStringLiteral("Clients/Autre"))}) ASSERT_TRUE(QDir().mkpath(d));
+  const auto chemin = [&](const QString& path) {
+    QFile ini(FConfig.filePath(QStringLiteral("zelvane7.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("[configVostrel]\npath=%1/\n").arg(path).toUtf8()); // as the main program writes it
+  };
+  // The tree shows its selected row, the folder of the path field.
+  const auto ouvreSur = [&](const QString& attendu) {
+    TfrmEnregistrerSous d(note, QStringLiteral("Maison"), FUser.filePath("expert7.ini"));
+    EXPECT_EQ(d.EditChemin->text(), attendu);
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* arbre = d.findChild<QTreeView*>(QStringLiteral("TreeViewDirectory"));
+    EXPECT_NE(arbre, nullptr);
+    if (!arbre) return;
+    auto* modele = static_cast<QFileSystemModel*>(arbre->model());
+    QTRY_COMPARE(QDir::cleanPath(modele->filePath(arbre->currentIndex())), attendu);
+    QTRY_VERIFY(arbre->viewport()->rect().contains(arbre->visualRect(arbre->currentIndex()).center()));
+    EXPECT_EQ(QDir::cleanPath(modele->filePath(arbre->rootIndex())), QStringLiteral("/"));
+  };
+  chemin(dossier);
+  ouvreSur(dossier);
+
+  // A click on another folder of the tree is the target.
+  {
+    TfrmEnregistrerSous d(note, QStringLiteral("Maison"), FUser.filePath("expert7.ini"));
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* arbre = d.findChild<QTreeView*>(QStringLiteral("TreeViewDirectory"));
+    auto* modele = static_cast<QFileSystemModel*>(arbre->model());
+    QTRY_VERIFY(modele->index(racine.filePath(QStringLiteral("Clients/Autre"))).isValid() &&
+                arbre->visualRect(modele->index(racine.filePath(QStringLiteral("Clients/Autre")))).isValid());
+    const QModelIndex voisin = modele->index(racine.filePath(QStringLiteral("Clients/Autre")));
+    arbre->scrollTo(voisin);
+    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualRect(voisin).center());
+    EXPECT_EQ(QDir::cleanPath(d.EditChemin->text()), QDir::cleanPath(racine.filePath(QStringLiteral("Clients/Autre"))));
+    // Saved elsewhere: the next opening is there.
+    d.EditChemin->setText(autre);
+    d.Formats[2]->setChecked(true);
+    ASSERT_TRUE(d.Ok());
+  }
+  ouvreSur(autre);
+
+  // The last folder gone: the dossier's folder again; that one gone or in the program folder:
+  // the dossiers folder.
+  ASSERT_TRUE(QDir(autre).removeRecursively());
+  ouvreSur(dossier);
+  TEnregistrement::RetientDossier(QString());
+  for (const QString& inutilisable : {racine.filePath(QStringLiteral("absent")), ini::ProgramFolder()}) {
+    chemin(inutilisable);
+    EXPECT_EQ(TEnregistrement::DossierDepart(), ini::DossiersFolder()) << inutilisable.toStdString();
+  }
+}
+
 // The normal example's packet as the main program hands it over.
 bool WriteExamplePacket(const QString& to) {
   QTemporaryDir home;
@@ -906,6 +975,43 @@ QStringList PdfPages(const QString& pdf) {
     out << QString::fromUtf8(p.readAllStandardOutput()).simplified();
   }
   return out;
+}
+
+// The main window on the normal example at 1366 x 768, started by the main program: each page's
+// tab, the tool bar's texts and the status bar's panes shown whole.
+TEST_F(MainFormTest, TheMainWindowShowsItsTextsWholeAt1366By768) {
+  if (QFile::exists(QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier"))) ASSERT_TRUE(WriteExamplePacket(FUser.filePath("expert.xml")));
+  auto& form = Start<ScriptedNoteWindow>(true);
+  QCoreApplication::processEvents();
+  ASSERT_NE(form.PeriodDialog(), nullptr);
+  form.PeriodDialog()->Valide();
+  QCoreApplication::processEvents();
+  form.resize(1366, 768);
+  // The maker's notice as the main program words it.
+  EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" © Mirtolan 2001-%1").arg(std::max(2002, QDate::currentDate().year()))))
+      << form.windowTitle().toStdString();
+  const QByteArray photos = qgetenv("ZELVANE_SHOTS");
+  for (int page = 0; page < 3; ++page) {
+    Notebook()->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Notebook()->currentIndex(), page);
+    QTabBar* onglets = Notebook()->tabBar();
+    for (int i = 0; i < onglets->count(); ++i)
+      EXPECT_GE(onglets->tabRect(i).width(), onglets->fontMetrics().horizontalAdvance(onglets->tabText(i))) << onglets->tabText(i).toStdString();
+    for (QLabel* l : form.findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText) continue;
+      EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()))
+          << l->objectName().toStdString() << ": " << l->text().toStdString();
+    }
+    for (QComboBox* c : form.findChildren<QComboBox*>()) {
+      if (!c->isVisible() || c->currentText().isEmpty()) continue;
+      QStyleOptionComboBox o;
+      o.initFrom(c);
+      const QRect champ = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+      EXPECT_GE(champ.width() + 2, c->fontMetrics().horizontalAdvance(c->currentText())) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
+    }
+    if (!photos.isEmpty()) form.grab().save(QString::fromLocal8Bit(photos) + QStringLiteral("/expert-page%1.png").arg(page));
+  }
 }
 
 // The long report of the normal example saved as PDF through "Enregistrer sous...": its pages
@@ -1034,9 +1140,11 @@ TEST_F(MainFormTest, EveryWindowFitsA1366By768Screen) {
   TExpertBuilder& b = *FSession->Builder();
   const QString ini = FUser.filePath("expert7.ini");
   std::vector<std::unique_ptr<QWidget>> windows;
-  auto keep = [&windows](QWidget* w, const char* name) {
+  const QByteArray photos = qgetenv("ZELVANE_SHOTS");
+  auto keep = [&windows, &photos](QWidget* w, const char* name) {
     windows.emplace_back(w);
     ExpectFitsScreen(w, QString::fromUtf8(name));
+    if (!photos.isEmpty()) w->grab().save(QString::fromLocal8Bit(photos) + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
   };
   keep(new TDebugLogForm, "TDebugLogForm");
   keep(new TfrmAvertCancel, "TfrmAvertCancel");
@@ -1430,6 +1538,31 @@ TEST_F(MainFormTest, TheDeveloperBoxesMakeTheirConditionsTrue) {
   EXPECT_EQ(form.Templates()->currentText(), FSession->Module().ConceptsPath());
   // The clock pane shows today.
   EXPECT_TRUE(form.Clock()->text().contains(QString::number(QDate::currentDate().year())));
+}
+
+// The clock pane reads French whatever locale the machine gives (C, English, German).
+TEST_F(MainFormTest, TheClockPaneIsFrenchWhateverTheMachinesLocale) {
+  struct TRetour {
+    QLocale Avant;
+    ~TRetour() { QLocale::setDefault(Avant); }
+  } retour;
+  const QLocale francais(QLocale::French, QLocale::France);
+  for (const QLocale& machine : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(machine);
+    auto& form = Start(false);
+    const QString heure = form.Clock()->text();
+    const QDate jour = QDate::currentDate();
+    // The day and month in French words; tolerate a clock that passed midnight meanwhile.
+    const QDate hier = jour.addDays(-1);
+    const bool aujourdhui = heure.contains(francais.monthName(jour.month())) && heure.contains(francais.dayName(jour.dayOfWeek()));
+    const bool veille = heure.contains(francais.monthName(hier.month())) && heure.contains(francais.dayName(hier.dayOfWeek()));
+    EXPECT_TRUE(aujourdhui || veille) << machine.name().toStdString() << ": " << heure.toStdString();
+    EXPECT_FALSE(heure.contains(machine.monthName(jour.month())) && machine.language() != QLocale::French &&
+                 machine.monthName(jour.month()) != francais.monthName(jour.month()))
+        << heure.toStdString();
+    FForm.reset();
+    FSession.reset();
+  }
 }
 
 TEST_F(MainFormTest, ALangFileEditedOutsideIsReadAgain) {

@@ -250,7 +250,7 @@ void TfrmDefEditeur::Ajoutdunelangue1Click() {
 }
 
 void TfrmDefEditeur::ButtonDeleteLanguage2Click() {
-  if (ui::MessageDlgCaption(QStringLiteral("Confirmation de Suppression"), QStringLiteral("Etes-vous sur de vouloir supprimer cette langue ?"),
+  if (ui::MessageDlgCaption(QStringLiteral("Confirmation de Suppression"), QStringLiteral("Etes-vous sûr de vouloir supprimer cette langue ?"),
                             ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
     return;
   FEditeur.SupprimeLangueEdition();

@@ -27,4 +27,12 @@ void FreeTextLibrary() { Library().Free(); }
 bool TextLibraryLoaded() { return Library().IsLoaded(); }
 QString GetTexte(int id) { return Library().Text(id, QString()); }
 
+QString QualificatifDuRang(int first, int q) {
+  for (int k = q; k >= 1; --k) {
+    const QString word = GetTexte(first + k - 1);
+    if (!word.trimmed().isEmpty()) return word.trimmed();
+  }
+  return {};
+}
+
 } // namespace zelvane::expert

@@ -13,5 +13,9 @@ void FreeTextLibrary();
 bool TextLibraryLoaded();
 // Text `id`; empty when the library has no such text.
 QString GetTexte(int id);
+// Qualifier word at position `q` (from 1) of the scale whose first word is text `first`; a position
+// past the library's last word of the scale gives that last word, so a longer threshold list never
+// leaves a sentence without its word. Empty only when the scale has no word at all.
+QString QualificatifDuRang(int first, int q);
 
 } // namespace zelvane::expert

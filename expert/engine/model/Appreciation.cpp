@@ -74,7 +74,7 @@ void TAppreciation::Calcule() {
       q = int(i) + 1;
       break;
     }
-  QualificatifTexte = GetTexte(20709 + q);
+  QualificatifTexte = QualificatifDuRang(kPremierQualificatif, q);
 
   for (TCriteres* c : Criteres)
     if (c && c->Favorable >= 0) iProfil = std::uint16_t(iProfil + c->Indice);

@@ -16,6 +16,8 @@ public:
   static inline const QString kCode = QStringLiteral("900000001");
   // The row of expert.xml that imposes a rating per period.
   static constexpr long long kCodeNoteImposee = 123456789;
+  // The text of the first word of the score's qualifier scale.
+  static constexpr int kPremierQualificatif = 20710;
 
   TAppreciation();
   explicit TAppreciation(const TXMLAppreciationType& node);

@@ -101,7 +101,7 @@ void TCriteres::Calc(const TComposantes& facteurs) {
       q = int(i) + 1;
       break;
     }
-  QualificatifTexte = GetTexte(q + BaseQualif - 1);
+  QualificatifTexte = QualificatifDuRang(BaseQualif, q);
   // The middle position of the list is the neutral word ("moyenne").
   Sens = s.empty() ? 0 : q > int(s.size()) / 2 + 1 ? 1 : q < int(s.size()) / 2 + 1 ? -1 : 0;
 }

@@ -36,7 +36,7 @@ TEST(Enregistrement, NamesAndOverwriteLines) {
     if (*c.lignes == 0) {
       EXPECT_TRUE(q.isEmpty()) << c.nom;
     } else {
-      EXPECT_TRUE(q.startsWith(QStringLiteral("Etes-vous sur de vouloir mettre à jour le rapport :\n\rnote\n\r"))) << q.toStdString();
+      EXPECT_TRUE(q.startsWith(QStringLiteral("Etes-vous sûr de vouloir mettre à jour le rapport :\n\rnote\n\r"))) << q.toStdString();
       EXPECT_TRUE(q.endsWith(QString::fromUtf8(c.lignes))) << q.toStdString();
     }
   }

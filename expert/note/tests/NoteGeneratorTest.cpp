@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextFrame>
+#include <QTextTable>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -174,6 +175,42 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   }
 }
 
+// A heading row in bold on the shaded cells, as the balance sheet table has it: every letter of
+// each heading bold (the first one too), no text background over the cell's shade, and the data
+// row below neither bold nor shaded.
+TEST_F(NoteTest, ATableHeadingIsBoldFromItsFirstLetterOnTheCellsShade) {
+  Generate("<concept><Tableau Colonnes=\"2\" Size=\"-1\"><Ligne>"
+           "<Cellule Style=\"Gras\" Fonds=\"1\" Width=\"50\"><Francais>Poste</Francais></Cellule>"
+           "<Cellule Style=\"Gras\" Fonds=\"1\" Align=\"Right\" Width=\"25\"><Francais>Montant</Francais></Cellule></Ligne>"
+           "<Ligne><Cellule><Francais>Actif circulant</Francais></Cellule><Cellule Align=\"Right\"><Francais>522</Francais></Cellule></Ligne>"
+           "<Ligne><Cellule><Analyse><Francais>Para un</Francais></Analyse></Cellule><Cellule><Francais>1</Francais></Cellule></Ligne>"
+           "</Tableau></concept>");
+  QTextTable* table = nullptr;
+  for (int id = 1; id < 100 && !table; ++id) table = FTx.Table(id);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rows(), 3);
+  // A cell of paragraphs from their first letter, without the blank the cell was opened with.
+  const QTextTableCell paragraphes = table->cellAt(2, 0);
+  EXPECT_TRUE(paragraphes.firstCursorPosition().block().text().startsWith(QStringLiteral("Para un")))
+      << paragraphes.firstCursorPosition().block().text().toStdString();
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const QTextTableCell cellule = table->cellAt(r, c);
+      QString lettres;
+      for (auto it = cellule.begin(); !it.atEnd(); ++it)
+        for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+          const QTextFragment m = f.fragment();
+          lettres += m.text();
+          EXPECT_EQ(m.charFormat().fontWeight() >= QFont::Bold, r == 0) << m.text().toStdString();
+          EXPECT_FALSE(m.charFormat().hasProperty(QTextFormat::BackgroundBrush)) << m.text().toStdString();
+        }
+      EXPECT_EQ(lettres, QStringList({"Poste", "Montant", "Actif circulant", "522"}).at(2 * r + c));
+    }
+  EXPECT_EQ(table->cellAt(0, 0).format().background().color(), QColor(192, 192, 192));
+  EXPECT_TRUE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignRight);
+  EXPECT_FALSE(table->cellAt(0, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignRight);
+}
+
 // The attributes of a table's cells: the rule beside a cell, the shaded background and its size,
 // a cell's own size and style, paragraphs written into a cell, "~" as a line break, the first
 // column's width as what the others leave of the page, and the vertical alignment.
@@ -310,6 +347,12 @@ TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
                                   "<Analyse><Francais>Suite</Francais></Analyse></concept>",
                                   &gen);
     EXPECT_EQ(int(FTx.Main()->rootFrame()->childFrames().size()), c.tables) << c.text;
+    for (int id = 1; id < 100 && c.tables; ++id)
+      if (FTx.Table(id)) {
+        // The text beside the chart from its first letter, without the blank the cell was opened with.
+        EXPECT_TRUE(FTx.RichTextCellText(id, 1, 1).startsWith(QString::fromUtf8(c.text))) << FTx.RichTextCellText(id, 1, 1).toStdString();
+        break;
+      }
     EXPECT_EQ(gen.PicturesInserted(), c.pictures) << c.text;
     EXPECT_EQ(text.contains(QString::fromUtf8(c.text)), c.textShown) << c.text;
     EXPECT_TRUE(text.contains(QStringLiteral("Suite")));

@@ -12,6 +12,7 @@
 #include "platform/text/NumberText.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 using namespace zelvane;
 using namespace zelvane::expert;
@@ -149,7 +150,7 @@ TEST_F(VuesTest, SynthesisTextWithAndWithoutTheMetaphor) {
   richtext::TRichTextDocument doc;
   a.EcritSynthese(doc, b);
   const QString t = doc.Text();
-  EXPECT_TRUE(t.startsWith("L'analyse de cette situation permet d'envisager " + b.Appreciation->QualificatifTexte + "."));
+  EXPECT_TRUE(t.startsWith("L'analyse de cette situation permet d'envisager une trajectoire " + b.Appreciation->QualificatifTexte + "."));
   EXPECT_TRUE(t.contains("Le score ZELVANE s'établit à " + b.Appreciation->ScoreTexte + "/10."));
   EXPECT_TRUE(t.contains("Critères plutôt favorables : " + b.Appreciation->Commentaire1));
   EXPECT_TRUE(t.contains("Critères plutôt défavorables : " + b.Appreciation->Commentaire2));
@@ -158,6 +159,69 @@ TEST_F(VuesTest, SynthesisTextWithAndWithoutTheMetaphor) {
   a.EcritSynthese(doc, b);
   EXPECT_FALSE(doc.Text().contains("Métaphore"));
   EXPECT_TRUE(doc.Text().contains("Critères plutôt défavorables : "));
+}
+
+// The first sentence of the synthesis names what the score lets one foresee, whole at every score
+// and level of exigence, with or without the normality criterion; a score past the last
+// threshold of a longer list keeps the scale's last word; without any word the sentence is left out.
+TEST_F(VuesTest, TheSynthesisSentenceIsWholeAtEveryScoreAndLevel) {
+  QFile f(Path("expert.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray original = f.readAll();
+  f.close();
+  const auto whole = [](const QString& text) {
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    EXPECT_TRUE(first.startsWith("L'analyse de cette situation permet d'envisager une trajectoire ")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QLatin1Char('.'))) << first.toStdString();
+    EXPECT_FALSE(first.contains("  ")) << first.toStdString();
+    EXPECT_FALSE(first.contains(" .")) << first.toStdString();
+    EXPECT_FALSE(first.contains("trajectoire .")) << first.toStdString();
+    return first;
+  };
+  QSet<QString> mots;
+  TAppreciationGlobale a;
+  richtext::TRichTextDocument doc;
+  for (const char* note : {"0", "1", "2,5", "4", "4,5", "5", "5,5", "6", "6,5", "7,5", "8,5", "10"}) {
+    FBuilder.reset();
+    FModule.reset();
+    QByteArray data = original;
+    data.replace("</ROWDATA>", QByteArray(R"(<ROW CODE="123456789" V3=")") + note + "\"/></ROWDATA>");
+    Write("expert.xml", data);
+    TExpertBuilder& b = Demarre();
+    for (const bool normalite : {true, false}) {
+      Defs().bNormalite = normalite;
+      ASSERT_TRUE(LoadTextLibrary(FDir.path(), normalite));
+      for (std::uint8_t niveau : {0, 1, 2}) {
+        b.SetNiveau(niveau);
+        ASSERT_FALSE(b.Appreciation->QualificatifTexte.isEmpty()) << note << " " << int(niveau);
+        a.EcritSynthese(doc, b);
+        const QString phrase = whole(doc.Text());
+        EXPECT_TRUE(phrase.endsWith(" " + b.Appreciation->QualificatifTexte + ".")) << phrase.toStdString();
+        mots << b.Appreciation->QualificatifTexte;
+        // The criteria's words, which the note writes after their labels.
+        for (TCriteres* c : {b.Critere1, b.Critere2, b.Critere3, b.Critere4}) EXPECT_FALSE(c->QualificatifTexte.trimmed().isEmpty()) << note;
+      }
+    }
+  }
+  Defs().bNormalite = true;
+  EXPECT_GE(mots.size(), 5) << "the table covers the scale";
+
+  // A threshold list longer than the library's scale: the last word, not an empty one.
+  TExpertBuilder& b = *FBuilder;
+  b.Appreciation->ValeursMoy = QStringLiteral("-30 -29 -28 -27 -26 -25 -24 -23 -22 -21 -20 -19 -18 -17 -16 -15 -14 -13 -12 -11 -10 -9 -8 -7");
+  b.SetNiveau(1);
+  EXPECT_EQ(b.Appreciation->QualificatifTexte, GetTexte(TAppreciation::kPremierQualificatif + 20));
+  a.EcritSynthese(doc, b);
+  whole(doc.Text());
+  EXPECT_EQ(QualificatifDuRang(TAppreciation::kPremierQualificatif, 40), GetTexte(TAppreciation::kPremierQualificatif + 20));
+
+  // No word at all: no broken sentence, the score and the criteria still written.
+  FreeTextLibrary();
+  b.SetNiveau(1);
+  EXPECT_TRUE(b.Appreciation->QualificatifTexte.isEmpty());
+  a.EcritSynthese(doc, b);
+  EXPECT_FALSE(doc.Text().contains("envisager"));
+  EXPECT_TRUE(doc.Text().startsWith("Le score ZELVANE s'établit à ")) << doc.Text().toStdString();
 }
 
 TEST_F(VuesTest, AnAccountEditReachesTheModelAndNeverTheFile) {

@@ -1,4 +1,4 @@
-#include "main/shell/FolderTreeFollow.h"
+#include "platform/ui/FolderTreeFollow.h"
 
 #include <QDir>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-namespace zelvane::app {
+namespace zelvane::ui {
 
 TFolderTreeFollow::TFolderTreeFollow(QTreeView& tree, QFileSystemModel& model) : QObject(&tree), FTree(tree), FModel(model) {
   connect(&model, &QFileSystemModel::directoryLoaded, this, [this] { ScrollLater(); });
@@ -59,4 +59,4 @@ void TFolderTreeFollow::Scroll() {
   FTree.scrollTo(FFolder, QAbstractItemView::PositionAtCenter);
 }
 
-} // namespace zelvane::app
+} // namespace zelvane::ui
