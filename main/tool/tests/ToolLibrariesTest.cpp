@@ -39,7 +39,8 @@ TEST(ZvdossierLibraries, TheProgramNamesNoLibraryOnlyUnreachedCodeCalls) {
     EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library << '\n' << dynamic.toStdString();
 }
 
-// What each command loads as it runs (the dynamic loader's own account), the command done.
+// What each command loads as it runs (the dynamic loader's own account), the command done; nor
+// does a plugin bring the widgets or the printing support in.
 TEST(ZvdossierLibraries, CommandsLoadNoNetworkLibrary) {
   const QString example = NormalExample();
   if (example.isEmpty()) GTEST_SKIP() << "examples not built";
@@ -73,6 +74,9 @@ TEST(ZvdossierLibraries, CommandsLoadNoNetworkLibrary) {
     for (const QString& file : files)
       EXPECT_FALSE(file.contains(QStringLiteral("libQt6Network")) || file.contains(QStringLiteral("krb5")) ||
                    file.contains(QStringLiteral("libproxy")))
+          << file.toStdString();
+    for (const QString& file : files)
+      EXPECT_FALSE(file.contains(QStringLiteral("libQt6Widgets")) || file.contains(QStringLiteral("libQt6PrintSupport")))
           << file.toStdString();
   }
 }
