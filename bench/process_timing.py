@@ -6,9 +6,10 @@ import time
 _null = os.open(os.devnull, os.O_WRONLY)
 
 
-def measure(argv, runs, before=None):
+def measure(argv, runs, before=None, exit_code=0):
     """Medians over `runs` runs of argv: wall seconds, CPU seconds (user and system), peak MiB.
-    `before` runs ahead of each run (not timed). None when a run fails."""
+    `before` runs ahead of each run (not timed). None when a run ends with another code than
+    `exit_code`."""
     walls, cpus, peaks = [], [], []
     for _ in range(runs):
         if before:
@@ -21,7 +22,7 @@ def measure(argv, runs, before=None):
             os.execv(argv[0], argv)
         _, status, usage = os.wait4(pid, 0)
         walls.append(time.perf_counter() - start)
-        if os.waitstatus_to_exitcode(status) != 0:
+        if os.waitstatus_to_exitcode(status) != exit_code:
             return None
         cpus.append(usage.ru_utime + usage.ru_stime)
         peaks.append(usage.ru_maxrss / 1024)

@@ -19,6 +19,7 @@ using namespace zelvane;
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   ui::InstallFontSubstitutes();
+  ui::InstallMessageBoxes();
   ui::InstallScreenFit(); // every window fits a small screen
   const QString title = QStringLiteral("Lancement des applications ZELVANE");
   QApplication::setApplicationName(title);

@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zelvane::ui::InstallFontSubstitutes();
+  zelvane::ui::InstallMessageBoxes();
   zelvane::ui::InstallScreenFit(); // every window fits a small screen
   zelvane::ui::SetApplicationTitle(QStringLiteral("Convertisseur Korva 5.0"));
   QApplication::setApplicationName(QStringLiteral("KorvaConverter"));

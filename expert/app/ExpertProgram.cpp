@@ -49,6 +49,7 @@ int RunExpertProgram(int argc, char** argv) {
   ipc::RegisterWindowMessage(QString::fromLatin1(shared::kExpertMessageName));
   QApplication app(argc, argv);
   ui::InstallFontSubstitutes();
+  ui::InstallMessageBoxes();
   ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
   ui::TipsWithoutDelay();
   ui::SetPlatformLanguage(1);

@@ -98,6 +98,7 @@ int main(int argc, char* argv[]) {
   }
   TTracedApplication app(argc, argv);
   ui::InstallFontSubstitutes();
+  ui::InstallMessageBoxes();
   InstallFatalSignalLog();
   ui::InstallScreenFit(); // every window fits a small screen
   // Unit start: registered messages, the vendor INI, dossier context, years. The printer width is

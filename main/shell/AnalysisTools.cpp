@@ -22,7 +22,8 @@ void FitNumberColumns(TMDIChildForm& window) {
   book->SetSheet(keep);
   book->SetEventsEnabled(events);
   book->SetModified(modified);
-  if (window.F1Book()) window.F1Book()->update();
+  // Its views repainted (through the book: a program without views links no view code here).
+  sheet::view::TBookView::RefreshBook(book);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // zvdossier load FILE | zvdossier resave IN OUT | zvdossier pdf DOSSIER OUT.pdf [options]
 // | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]; --ias-ifrs with any.
-#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/analysis/WindowlessTools.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/tool/DossierTool.h"
 #include "main/imports/tool/ImportTool.h"
@@ -39,21 +39,20 @@ int main(int argc, char** argv) {
   QTextStream out(stdout), err(stderr);
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  // The analysis tools the program installs at start (sheet objects, row masking).
-  zelvane::analysis::forms::InstallAnalysisTools();
-  // What a command writes is whole once it returns (written under a temporary name, synced and
-  // renamed; locks released): the process ends without taking the loaded books apart.
-  const auto finish = [&](int code) {
-    out.flush();
-    err.flush();
-    std::fflush(nullptr);
-    if (gui) std::_Exit(code);
-    return code;
-  };
+  // The analysis tools the program installs at start that need no window (sheet objects, row masking).
+  zelvane::analysis::InstallWindowlessTools();
   // "--ias-ifrs" with any command: the dossier in the IAS/IFRS view, as the program's "IAS-IFRS" shows it.
   if (arguments.removeAll(QStringLiteral("--ias-ifrs")) > 0) zelvane::dossier::SetToolIasIfrsView(true);
-  if (zelvane::imports::IsImportToolCommand(arguments))
-    return finish(zelvane::imports::RunImportTool(arguments, QCoreApplication::applicationDirPath(), out, err));
-  if (pdf) return finish(zelvane::print::RunPdfCommand(arguments, QCoreApplication::applicationDirPath(), out, err));
-  return finish(zelvane::tool::RunDossierTool(arguments, QCoreApplication::applicationDirPath(), out, err));
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  int code = 0;
+  if (zelvane::imports::IsImportToolCommand(arguments)) code = zelvane::imports::RunImportTool(arguments, programFolder, out, err);
+  else if (pdf) code = zelvane::print::RunPdfCommand(arguments, programFolder, out, err);
+  else code = zelvane::tool::RunDossierTool(arguments, programFolder, out, err);
+  // What a command writes is whole once it returns (written under a temporary name, synced and
+  // renamed; locks released): every command ends, its outputs flushed, without taking apart the
+  // loaded books, the application and the libraries' state.
+  out.flush();
+  err.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

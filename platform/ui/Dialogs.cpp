@@ -32,8 +32,10 @@ constexpr TButton kButtons[] = {
     {mbHelp, mrNone, QMessageBox::Help},
 };
 
+// A QApplication (by name: a program without windows links no widget code) on a real screen.
 bool HasDisplay() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) && QGuiApplication::platformName() != QLatin1String("offscreen");
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && app->inherits("QApplication") && QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
@@ -120,16 +122,18 @@ std::unique_ptr<QDialog> MakeListBox(const TMessageRequest& r, QWidget* owner) {
   return d;
 }
 
+// The message boxes, once a program with windows installed them.
+int (*gShowMessageBox)(const TMessageRequest&) = nullptr;
+
 class TDefaultSink : public IMessageSink {
 public:
   int Ask(const TMessageRequest& r) override {
-    if (!HasDisplay()) {
+    if (!gShowMessageBox || !HasDisplay()) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(r.caption.isEmpty() ? gTitle : r.caption), qPrintable(r.text));
       if (!r.details.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(r.details));
       return DefaultResult(r);
     }
-    const std::unique_ptr<QDialog> box = MakeMessageBox(r, MessageBoxOwner());
-    return MessageBoxResult(r, box->exec());
+    return gShowMessageBox(r);
   }
 };
 
@@ -148,6 +152,13 @@ QWidget* MessageBoxOwner() {
   if (onTop) return onTop;
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
+}
+
+void InstallMessageBoxes() {
+  gShowMessageBox = [](const TMessageRequest& r) {
+    const std::unique_ptr<QDialog> box = MakeMessageBox(r, MessageBoxOwner());
+    return MessageBoxResult(r, box->exec());
+  };
 }
 
 IMessageSink& MessageSink() { return gSink ? *gSink : gDefault; }

@@ -45,9 +45,13 @@ public:
   virtual int Ask(const TMessageRequest& request) = 0;
 };
 
-// The sink in force; the default shows a QMessageBox when a QApplication runs, otherwise writes
-// the text to stderr and answers the default button.
+// The sink in force; the default shows a QMessageBox when a QApplication runs on a screen and the
+// program installed the message boxes, otherwise writes the text to stderr and answers the default
+// button.
 IMessageSink& MessageSink();
+// Called by a program with windows at start: the default sink's message boxes (a program without
+// windows does not call it and links no widget code for them).
+void InstallMessageBoxes();
 // Replaces the sink (nullptr restores the default). The caller keeps ownership.
 void SetMessageSink(IMessageSink* sink);
 // A program's own modal windows may be shown: a display is there and no other sink than the

@@ -37,6 +37,7 @@
 #include "main/shell/MainWindowLink.h"
 
 #include "main/analysis/ValuationTools.h"
+#include "main/analysis/WindowlessTools.h"
 #include "main/shell/panes/DefinitionWindows.h"
 
 #include <QApplication>
@@ -169,6 +170,7 @@ std::vector<TRoute> Routes() {
 } // namespace
 
 void InstallAnalysisTools() {
+  InstallWindowlessTools();
   app::IAnalysisTools& tools = app::AnalysisTools();
   tools.FitColumns = [](app::TMDIChildForm& window) { FitDocumentColumns(window); };
   tools.FitAnnualView = [](sheet::view::TBookView& view) { FitAnnualView(view); };
@@ -197,11 +199,8 @@ void InstallAnalysisTools() {
   tools.RefreshDataCheck = [] {
     if (TVerifDonneesDlg* check = TVerifDonneesDlg::Instance()) check->Refresh();
   };
-  tools.CreateSheetObjects = [](bool historyOnly) { CreateSheetObjects(historyOnly); };
   tools.ShowMethodUpdate = [] { forms::ShowMethodUpdate(MainWidget()); };
   tools.ApplyEvaluationRowHeights = [] { ApplyEvaluationRowHeights(CommandBoxChecked("ckHauteurLignes")); };
-  tools.ApplyEvaluationRowMasking = [] { ApplyEvaluationRowMasking(); };
-  tools.FillValuationTree = [](std::vector<app::TTreeTitle>& titles) { FillValuationTree(titles); };
   DefinitionsBusyMark() = []() -> bool* {
     QWidget* main = MainWidget();
     app::TEvalDefs* defs = main ? main->findChild<app::TEvalDefs*>() : nullptr;

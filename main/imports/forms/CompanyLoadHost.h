@@ -4,6 +4,7 @@
 // search dialog of the vendor store.
 #include "main/imports/CompanyCommands.h"
 #include "main/imports/CompanyLoad.h"
+#include "main/imports/BookLoadHost.h"
 
 #include <QDialog>
 #include <QList>
@@ -22,56 +23,20 @@ struct TVendorCompany;
 
 namespace zelvane::imports::forms {
 
-// The vendor's remote-access mode: "remote" of "api" in korva32.ini, read at start-up.
-bool& RemoteAccessMode();
-// The main window's tag: 1 once a company selection was confirmed by the last load.
-int& CompanyLoadTag();
+using imports::CompanyLoadTag;
+using imports::RemoteAccessMode;
 
-class TShellCompanyLoadHost : public ICompanyLoadHost {
+class TShellCompanyLoadHost : public TBookCompanyLoadHost {
 public:
-  explicit TShellCompanyLoadHost(int kind) : FKind(kind) {}
+  explicit TShellCompanyLoadHost(int kind) : TBookCompanyLoadHost(kind) {}
 
   // The dialogs; tests script them. Empty: the built dialogs.
   std::function<bool(TYearSelection&)> SelectYearsHook;
   std::function<int()> ChooseCountryHook;
 
-  bool HistoryAllowed() override;
-  int HistoryEndRow() override;
-  int FindCodeColumn(const QString& code) override;
-  void PrepareDossier(int kind) override;
-  void SetParamValue(qint64 code, const QString& value) override;
-  QString ParamValue(qint64 code) override;
-  void ClearIdentityParams() override;
-  void SetHistCodeValue(const QString& code, int column, const QString& value) override;
-  QString HistCodeValue(const QString& code, int column) override;
-  void SetCountry(int family) override;
-  int LastRow() override;
-  QString CellText(int row, int column) override;
-  double CellNumber(int row, int column) override;
-  bool CellLocked(int row, int column) override;
-  bool CellHidden(int row, int column) override;
-  void Unprotect(int row, int column) override;
-  void SetCellNumber(int row, int column, double value) override;
-  void SetCellText(int row, int column, const QString& text) override;
-  void Recalc() override;
-  void RestorePresentation() override;
-  void SetDossierName(const QString& name) override;
-  void SetModified() override;
-  void ResetDossierParts() override;
-  bool IdentityOnLoad() override;
-  void ShowIdentity() override;
   void ShowImbalances() override;
-  void ResetHistoryColumn(int column) override;
-  void StoreColumnCurrency(int column, const QString& currency, int scale) override;
-  void KeepYear(const TExercice& year, const QString& unit, const QString& yearText) override;
-  void SetMainTag(int tag) override { CompanyLoadTag() = tag; }
-  void SetRemoteAccess(bool on) override { RemoteAccessMode() = on; }
-  bool RemoteAccess() override { return RemoteAccessMode(); }
   bool ResetDuringLoad() override;
-  void FinalFormatting(int kind) override;
   void SetHourglass(bool on) override;
-  void SetSelectionSuppressed(bool on) override;
-  void SetImportInProgress(bool on) override;
   void StartProgress(const QString& caption, int steps) override;
   void ProgressLine(const QString& text) override;
   void ProgressStep() override;
@@ -83,20 +48,11 @@ public:
   void ShowError(const QString& message) override;
   bool SelectYears(TYearSelection& selection) override;
 
-  // What the window keeps per loaded year: currency, unit label, year text.
-  struct TKeptYear {
-    QString Currency, Unit, YearText;
-  };
-  const QList<TKeptYear>& KeptYears() const { return FKept; }
+protected:
+  void FreezeMainWindow(bool on) override;
 
 private:
-  // The sheet the load works on: history sheet 1, or "Comptes" of the vendor view.
-  sheet::TBook* Book();
-  // Locked, hidden.
-  std::pair<bool, bool> Protection(int row, int column);
-  int FKind;
   bool FHourglass = false;
-  QList<TKeptYear> FKept;
 };
 
 class TShellCompanyCommandsHost : public ICompanyCommandsHost {

@@ -13,7 +13,7 @@
 #include "main/imports/ImportIntoDossier.h"
 #include "main/imports/TdfcParser.h"
 #include "main/imports/VendorExport.h"
-#include "main/imports/forms/CompanyLoadHost.h"
+#include "main/imports/BookLoadHost.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/ExpertPictures.h"
@@ -34,9 +34,9 @@ namespace zelvane::imports {
 namespace {
 
 // The company load's host over the books, without windows or dialogs.
-class TToolHost : public forms::TShellCompanyLoadHost {
+class TToolHost : public TBookCompanyLoadHost {
 public:
-  explicit TToolHost(QTextStream& err) : TShellCompanyLoadHost(1), FErr(err) {}
+  explicit TToolHost(QTextStream& err) : TBookCompanyLoadHost(1), FErr(err) {}
   QStringList Errors;
   void SetHourglass(bool) override {}
   void StartProgress(const QString&, int) override {}
@@ -50,6 +50,11 @@ public:
     Errors << message;
     FErr << message << '\n';
   }
+  // No dialog nor main window here (the imports the tool runs ask none of these).
+  int ChooseCountry() override { return -1; }
+  bool SelectYears(TYearSelection&) override { return false; }
+  bool ResetDuringLoad() override { return true; }
+  void ShowImbalances() override {}
 
 private:
   QTextStream& FErr;

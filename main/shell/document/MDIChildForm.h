@@ -56,7 +56,8 @@ public:
     FFittedGiven = given;
     FFittedZoom = fitted;
   }
-  void ShowDocument(bool mosaic);
+  // Virtual: the save reaches it without linking the window code into a program with no window.
+  virtual void ShowDocument(bool mosaic);
   bool IsShown();
   // The divider's double click: collapse the lower view, or give it back its height.
   void Splitter2DblClick();

@@ -25,7 +25,9 @@ TEST(ZvdossierLibraries, TheProgramNamesNoNetworkLibrary) {
 }
 
 // Linked with only the code its commands reach: neither the password store nor the database
-// library, which only dialogs and imports the tool never runs call, is named.
+// library, which only dialogs and imports the tool never runs call, is named; nor the widgets and
+// the printing support, which only windows use (the tool shows none: its message sink writes to
+// the error output, its imports ask nothing).
 TEST(ZvdossierLibraries, TheProgramNamesNoLibraryOnlyUnreachedCodeCalls) {
   QProcess readelf;
   readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), kTool});
@@ -33,11 +35,12 @@ TEST(ZvdossierLibraries, TheProgramNamesNoLibraryOnlyUnreachedCodeCalls) {
   ASSERT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
   const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
   EXPECT_TRUE(dynamic.contains(QStringLiteral("libQt6Gui"))) << dynamic.toStdString();
-  for (const char* library : {"libqt6keychain", "libQt6Sql", "libisal"})
+  for (const char* library : {"libqt6keychain", "libQt6Sql", "libisal", "libQt6Widgets", "libQt6PrintSupport"})
     EXPECT_FALSE(dynamic.contains(QLatin1String(library))) << library << '\n' << dynamic.toStdString();
 }
 
-// What each command loads as it runs (the dynamic loader's own account), the command done.
+// What each command loads as it runs (the dynamic loader's own account), the command done; nor
+// does a plugin bring the widgets or the printing support in.
 TEST(ZvdossierLibraries, CommandsLoadNoNetworkLibrary) {
   const QString example = NormalExample();
   if (example.isEmpty()) GTEST_SKIP() << "examples not built";
@@ -71,6 +74,9 @@ TEST(ZvdossierLibraries, CommandsLoadNoNetworkLibrary) {
     for (const QString& file : files)
       EXPECT_FALSE(file.contains(QStringLiteral("libQt6Network")) || file.contains(QStringLiteral("krb5")) ||
                    file.contains(QStringLiteral("libproxy")))
+          << file.toStdString();
+    for (const QString& file : files)
+      EXPECT_FALSE(file.contains(QStringLiteral("libQt6Widgets")) || file.contains(QStringLiteral("libQt6PrintSupport")))
           << file.toStdString();
   }
 }

@@ -33,6 +33,9 @@ std::vector<TBookView*>& AllViews() {
   static std::vector<TBookView*> views;
   return views;
 }
+// The refresh of a book's views, set by the first view made: a program that makes none links no
+// view code through RefreshBook.
+void (*gRefreshViews)(const TBook*) = nullptr;
 } // namespace
 
 // The cells, headings and selection of a view.
@@ -194,6 +197,10 @@ void TGridPane::PaintSelection(QPainter& p, const TViewGeometry& g) {
 
 TBookView::TBookView(QWidget* parent) : QWidget(parent) {
   AllViews().push_back(this);
+  gRefreshViews = [](const TBook* book) {
+    for (TBookView* v : AllViews())
+      if (v->FBook == book) v->Refresh();
+  };
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -690,8 +697,7 @@ bool TBookView::ProtectedCell(int row, int col) const {
 void TBookView::AfterChange() { RefreshBook(FBook); }
 
 void TBookView::RefreshBook(const TBook* book) {
-  for (TBookView* v : AllViews())
-    if (v->FBook == book) v->Refresh();
+  if (gRefreshViews) gRefreshViews(book);
 }
 
 void TBookView::KeepSheet() {
