@@ -157,6 +157,9 @@ public:
   TInfoMode InfoMode() const;
   void SetInfoMode(TInfoMode mode);
   void StatusPanelClick(int panel);
+  // The size, position and state the window was left in, within its screen's free area; before
+  // its first showing.
+  void RestorePlacement();
   // The close query of the window (the questions, then the save); true when it may close.
   bool FormCloseQuery();
   bool SaveRefused() const { return FSaveRefused; }

@@ -16,6 +16,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "main/window/WindowPlacement.h"
 #include "main/settings/forms/PreferencesDlg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
@@ -586,6 +587,75 @@ TEST_F(ProgramLifecycle, SavedViewsAreListedFromTheProgramFolder) {
     }
     for (auto& child : app::ChildForms()) delete child.data();
   }
+}
+
+// The main window comes back as the user left it: maximised stays maximised, a normal window keeps
+// its size and place, and a kept size larger than the screen comes back inside its free area.
+TEST_F(ProgramLifecycle, TheMainWindowComesBackAsItWasLeft) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto quit = [&](app::TZelvaneHistPrev& main) {
+    FSink.Answer(ui::mrOk); // the exit confirmation
+    main.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(main.isVisible());
+  };
+  const auto start = [&](app::TZelvaneHistPrev& main) {
+    main.RestorePlacement();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(test::WaitForStartUp());
+  };
+  {
+    SCOPED_TRACE("first start");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_TRUE(main.isMaximized());
+    main.showNormal();
+    main.setGeometry(QRect(60, 70, 900, 560));
+    QApplication::processEvents();
+    quit(main);
+  }
+  {
+    SCOPED_TRACE("left normal");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_EQ(main.geometry(), QRect(60, 70, 900, 560));
+    main.showMaximized();
+    WaitUntil([&] { return main.isMaximized(); });
+    EXPECT_TRUE(main.isMaximized());
+    quit(main);
+  }
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Params"), QStringLiteral("WindowState"), QString()), QStringLiteral("2"));
+  {
+    SCOPED_TRACE("left maximised");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_TRUE(main.isMaximized());
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    main.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(main.geometry().size(), QSize(900, 560)); // the normal size is kept under the maximised one
+    quit(main);
+  }
+  // Kept on a larger screen, or moved off this one.
+  const struct {
+    int Left, Top, Width, Height;
+  } kept[] = {{0, 0, 2560, 1400}, {-3000, 40, 800, 500}, {1300, 700, 1024, 700}};
+  for (const auto& k : kept) {
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(k.Left).arg(k.Top).arg(k.Width).arg(k.Height).toStdString());
+    app::WriteWindowPlacement({QRect(k.Left, k.Top, k.Width, k.Height), false});
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_TRUE(area.contains(main.frameGeometry())) << main.frameGeometry().width() << "x" << main.frameGeometry().height();
+    EXPECT_TRUE(area.contains(main.geometry()));
+    // No larger than it was left, and no smaller than what fits.
+    EXPECT_LE(main.width(), k.Width);
+    EXPECT_GE(main.width(), std::min(k.Width, area.width() - 2 * app::kTypicalFrame.left()));
+    quit(main);
+  }
+  for (auto& child : app::ChildForms()) delete child.data();
 }
 
 } // namespace
