@@ -18,6 +18,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -298,6 +299,7 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
     menu.exec(rvLastFiles->viewport()->mapToGlobal(at));
   });
   pgDossiers->addTab(rvLastFiles, Tx(7003, "Derniers dossiers ouverts"));
+  rvLastFiles->viewport()->installEventFilter(this);
   connect(rvLastFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ReadHeaderOf(item->text(3)); });
   connect(rvLastFiles, &QTreeWidget::itemDoubleClicked, this, [this] {
     hide();
@@ -457,7 +459,7 @@ void TDemarr2::FillRecentList() {
     FRows.removeIf([](const TRecentRow& r) { return r.Model || IsShippedDossier(r.Path); });
   rvLastFiles->clear();
   for (const TRecentRow& r : FRows) {
-    auto* item = new QTreeWidgetItem(rvLastFiles, {r.Dossier, r.Consultant, DateText(r.Opened), r.Path, r.Type});
+    auto* item = new QTreeWidgetItem(rvLastFiles, {RecentRowCaption(r), r.Consultant, DateText(r.Opened), r.Path, r.Type});
     if (r.Model) {
       QFont bold = item->font(0);
       bold.setBold(true);
@@ -492,6 +494,21 @@ void TDemarr2::SetRecentView(bool complete) {
     rvLastFiles->setColumnWidth(2, 89);
     rvLastFiles->setColumnHidden(3, true);
     rvLastFiles->setColumnHidden(4, true);
+  }
+  FitRecentColumns();
+}
+
+void TDemarr2::FitRecentColumns() {
+  // Each shown column at least its view's width and wide enough for its heading and its texts (the
+  // bold model rows too); the names take at most about half the list, the locations the rest.
+  const int least[] = {FCompleteView ? 268 : 213, 162, FCompleteView ? 113 : 89};
+  const int room = rvLastFiles->viewport()->width();
+  for (int c = 0; c < 3; ++c) {
+    if (rvLastFiles->isColumnHidden(c)) continue;
+    rvLastFiles->resizeColumnToContents(c); // the heading's and the texts' width
+    int wanted = std::max(least[c], rvLastFiles->columnWidth(c));
+    if (c == 0) wanted = std::min(wanted, std::max(least[c], room * 45 / 100));
+    rvLastFiles->setColumnWidth(c, wanted);
   }
 }
 
@@ -690,6 +707,7 @@ bool TDemarr2::eventFilter(QObject* watched, QEvent* event) {
     ebDirectory->end(false);
     return true;
   }
+  if (watched == rvLastFiles->viewport() && event->type() == QEvent::Resize) FitRecentColumns();
   return TZelvaneForm::eventFilter(watched, event);
 }
 
