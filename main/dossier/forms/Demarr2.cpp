@@ -162,7 +162,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   auto* s1 = new QWidget(FSteps);
   auto* l1 = new QVBoxLayout(s1);
   l1->addWidget(new QLabel(StepTitle(1) + QStringLiteral(" — ") + Tx(7101, "Cet assistant vous aide à créer votre nouveau projet."), s1));
-  auto* g1 = new QGroupBox(Tx(7102, "1. Choisissez les modules qui composeront votre dossier. "), s1);
+  auto* g1 = new QGroupBox(Tx(7102, "1. Choisissez les modules qui composeront votre dossier."), s1);
   auto* gl1 = new QGridLayout(g1);
   ckHisto = new QCheckBox(Tx(7103, "&Historique :"), g1);
   rbNormal = new QRadioButton(Tx(7104, "normal"), g1);
@@ -184,7 +184,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   note->setWordWrap(true);
   gl1->addWidget(note, 4, 0, 1, 3);
   l1->addWidget(g1);
-  auto* g2 = new QGroupBox(Tx(7111, "2. Choix d'un profil (Simplifier/Développer) : "), s1);
+  auto* g2 = new QGroupBox(Tx(7111, "2. Choix d'un profil (Simplifier/Développer) :"), s1);
   auto* gl2 = new QVBoxLayout(g2);
   auto* t2 = new QLabel(Tx(7112, "Choisissez le profil (facultatif) de simplification qui sera appliqué à votre dossier (vous pourrez "
                                 "modifier ce choix ultérieurement par la commande F5 ou menu Options - Simplifier/Développer)"),
@@ -215,7 +215,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   auto* s2 = new QWidget(FSteps);
   auto* l2 = new QVBoxLayout(s2);
   l2->addWidget(new QLabel(StepTitle(2), s2));
-  auto* g3 = new QGroupBox(Tx(7116, "1. Répertoire de sauvegarde : "), s2);
+  auto* g3 = new QGroupBox(Tx(7116, "1. Répertoire de sauvegarde :"), s2);
   auto* gl3 = new QVBoxLayout(g3);
   auto* folderLabel = new QLabel(Tx(7117, "&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3);
   gl3->addWidget(folderLabel);
@@ -232,7 +232,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   pathLabel->setBuddy(ebDirectory);
   gl3->addWidget(ebDirectory);
   l2->addWidget(g3);
-  auto* g4 = new QGroupBox(Tx(7119, "2. Dossier ZELVANE : "), s2);
+  auto* g4 = new QGroupBox(Tx(7119, "2. Dossier ZELVANE :"), s2);
   auto* gl4 = new QGridLayout(g4);
   ebdossier = new QLineEdit(g4);
   ebConsultant = new QLineEdit(g4);
