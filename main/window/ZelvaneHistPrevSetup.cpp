@@ -244,7 +244,9 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
 
 void TZelvaneHistPrev::RestorePlacement() {
   const TWindowPlacement kept = ReadWindowPlacement();
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  // The screen it was left on, when that screen is still there.
+  const QScreen* screen = kept.Normal.isEmpty() ? nullptr : QGuiApplication::screenAt(kept.Normal.center());
+  if (!screen) screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect();
   setGeometry(PlaceWithin(kept.Normal, area, kTypicalFrame));
   setWindowState(kept.Maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
