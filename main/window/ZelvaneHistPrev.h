@@ -238,6 +238,8 @@ private:
   TModuleHost ModuleHost();
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void ShowChartHint(QWidget* chart, QHelpEvent* event);
+  // The start window's recent list and file list: a model dossier explained, another recent row named.
+  bool ShowStartWindowHint(QWidget* viewport, QHelpEvent* event);
   void PlaceAssistantBesideCell(sheet::view::TBookView* view);
   void SelectionFollowers(TMDIChildForm* window);
   void FitInfoPanel();

@@ -5,6 +5,8 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/RecentDossiers.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/imports/TrevixMode.h"
@@ -47,6 +49,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -656,6 +660,48 @@ TEST_F(ProgramLifecycle, TheMainWindowComesBackAsItWasLeft) {
     quit(main);
   }
   for (auto& child : app::ChildForms()) delete child.data();
+}
+
+// The start window's recent list explains a model dossier one row below it, in the interface's
+// language; another dossier's row shows its name.
+TEST_F(ProgramLifecycle, TheStartWindowExplainsTheModelDossiers) {
+  const QString model = test::kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
+  if (!QFileInfo::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  const QString own = FDir.filePath(QStringLiteral("Menuiserie Orlan.zt7"));
+  ASSERT_TRUE(QFile::copy(model, own));
+  RecentDossiers().Load();
+  RecentDossiers().Add(own);
+  app::TZelvaneHistPrev main;
+  const struct {
+    int Language;
+    const char* Simplified;
+  } cases[] = {{1, "réelle simplifiée."}, {3, "(vereinfachtes Verfahren)."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TDemarr2 window;
+    window.show();
+    window.TaskClick(1);
+    QApplication::processEvents();
+    QTreeWidget* list = window.rvLastFiles;
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const auto hintOf = [&](int row) {
+      QToolTip::hideText();
+      const QRect r = list->visualItemRect(list->topLevelItem(row));
+      QHelpEvent help(QEvent::ToolTip, r.center(), list->viewport()->mapToGlobal(r.center()));
+      QApplication::sendEvent(list->viewport(), &help);
+      WaitUntil([] { return QToolTip::isVisible(); });
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(QFileInfo(list->topLevelItem(1)->text(3)).fileName(), QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE.ZT7"));
+    const QString simplified = hintOf(1);
+    EXPECT_TRUE(simplified.contains(QString::fromUtf8(c.Simplified))) << simplified.toStdString();
+    EXPECT_EQ(simplified.count(u'\n'), 1) << simplified.toStdString();
+    EXPECT_EQ(hintOf(3), QStringLiteral("Menuiserie Orlan"));
+    window.hide();
+  }
+  QToolTip::hideText();
+  shared::LoadLanguageLibrary(1);
 }
 
 } // namespace
