@@ -704,4 +704,26 @@ TEST_F(ProgramLifecycle, TheStartWindowExplainsTheModelDossiers) {
   shared::LoadLanguageLibrary(1);
 }
 
+// An archive opened while the user data folder cannot hold its temporary folder: the message names
+// the folder, in the interface's language.
+TEST_F(ProgramLifecycle, AnArchiveWithoutItsTemporaryFolderSaysSoInTheLanguage) {
+  app::TZelvaneHistPrev main;
+  ASSERT_TRUE(test::WaitForStartUp());
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  QFile blocker(FDir.filePath(QStringLiteral("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+  for (const auto& [language, words] : {std::pair{3, "kann nicht angelegt werden"}, std::pair{1, "Impossible de créer le répertoire "}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    FSink.Requests.clear();
+    main.OpenArchive(FDir.filePath(QStringLiteral("missing.ztz")));
+    ASSERT_EQ(FSink.Requests.size(), 1u);
+    EXPECT_TRUE(FSink.Requests[0].text.contains(QString::fromUtf8(words))) << FSink.Requests[0].text.toStdString();
+    EXPECT_TRUE(FSink.Requests[0].text.contains(blocker.fileName())) << FSink.Requests[0].text.toStdString();
+  }
+  qputenv("XDG_DATA_HOME", data);
+  for (auto& child : app::ChildForms()) delete child.data();
+}
+
 } // namespace
