@@ -29,7 +29,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {0, "O&k"},
       {3, "&Fermer"},
       {16, "Zoom avant|Effectue un zoom avant sur l'ensemble des fenêtres"},
-      {1212, " Interlocuteur "},
+      {1212, "Interlocuteur"},
       {1227, "Modifiié le"},
       {1600, "A Propos"},
       {2011, "Souhaitez-vous enregistrer les modifications\rdu dossier courant : "},
@@ -40,7 +40,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {5849, "Noir && blanc"},
       {5895, "Ajuster automatiquement la largeur des colonnes\ren fonction du taux de zoom"},
       {5923, "Lignes \"D\" (déséquilibres critiques)"},
-      {6026, "+ La structure des &coûts  "},
+      {6026, "+ La structure des &coûts"},
       {6069, "Souhaitez-vous également changer le nom du dossier en : %s ?"},
       {6073, "Paramétrer l'affichage des colonnes de la trésorerie"},
       {6115, " sur : %s sur %s :"},
@@ -126,6 +126,32 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
     EXPECT_EQ(de->startsWith(QLatin1Char(' ')), fr.startsWith(QLatin1Char(' '))) << id;
     EXPECT_LE(QString(*de).remove(QStringLiteral("&&")).count(QLatin1Char('&')), 1) << id;
   }
+}
+
+// German captions (titles, labels, boxes, buttons, hints, messages) stand without edge spaces and
+// without a space before ":" or ";". Only the pieces the program joins to something else keep the
+// space that separates them from it: a path, a name, a date, a number, a value, the program's title.
+TEST_F(LanguageFilesTest, GermanCaptionsHaveNoEdgeSpaces) {
+  const QSet<int> joined = {
+      2000, 2009, 2309, 2310, 2311, 2312, 2702, 2704, 4401, 5504, 5505, 5815, // + path, title, column, name
+      6114, 6115, 7507, 7508,                                                 // after the printer's name
+      7509, 7511, 7906, 7911,                                                 // + date, instance, kind of return
+      7960,                                                                   // drawn after the hint's figures
+      8213, 8352, 8423, 8424, 8434, 8435, 8527, 8561, 8395, 8396, 9181,       // + name, path, number, version
+      9213, 9218, 9288, 9453, 9476, 9563, 9564};                              // + figures, path, margin
+  static const QRegularExpression spacedMark(QStringLiteral(" [:;]"));
+  for (int id = 0; id <= 65535; ++id) {
+    const auto de = FGerman.Find(id);
+    if (!de) continue;
+    EXPECT_FALSE(de->contains(spacedMark)) << id << " " << de->toStdString();
+    const bool edgeSpace = de->startsWith(QLatin1Char(' ')) || de->endsWith(QLatin1Char(' '));
+    if (joined.contains(id)) {
+      EXPECT_TRUE(edgeSpace) << id << ": no longer joined, take it off the list";
+      continue;
+    }
+    EXPECT_FALSE(edgeSpace) << id << " \"" << de->toStdString() << "\"";
+  }
+  EXPECT_EQ(FGerman.Text(8215, "?"), QStringLiteral("Akte speichern unter"));
 }
 
 } // namespace

@@ -110,9 +110,9 @@ std::vector<TGoToEntry> GoToEntries(bool statisticsLoaded) {
       for (int deeper = level + 1; deeper <= 3; ++deeper) last[deeper] = -1;
     }
   }
-  out.push_back({app::TTreeTitle{QStringLiteral("Mosaïque"), 0, -1, -1, -1, gtMosaic}, -1});
+  out.push_back({app::TTreeTitle{shared::LanguageText(7803, "Mosaïque"), 0, -1, -1, -1, gtMosaic}, -1});
   if (statisticsLoaded) out.push_back({app::TTreeTitle{QStringLiteral("QEV"), 0, -1, -1, -1, gtStatistics}, -1});
-  out.push_back({app::TTreeTitle{QStringLiteral("Graphiques"), 0, -1, -1, -1, gtGraphs}, -1});
+  out.push_back({app::TTreeTitle{shared::LanguageText(8664, "Graphiques"), 0, -1, -1, -1, gtGraphs}, -1});
   return out;
 }
 

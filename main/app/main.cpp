@@ -161,6 +161,7 @@ int main(int argc, char* argv[]) {
   imports::forms::InstallImportCommands();
   // The menu items of the settings and tool dialogs open them by class name.
   app::SetShellDialogHook([](const QString& c) { return settings::forms::HasToolDialog(c) ? settings::forms::ShowToolDialog(c) : int(ui::mrCancel); });
+  static_cast<TZelvaneHistPrev&>(*forms.front()).RestorePlacement(); // as the user left it
   ui::ShowStartWindow(*forms.front()); // maximised when the launcher asks for it
   app.WatchDossier();
   const int result = QApplication::exec();

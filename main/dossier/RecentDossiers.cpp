@@ -3,6 +3,7 @@
 #include "main/dossier/DossierOpen.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
@@ -71,6 +72,16 @@ int TRecentDossiers::RemoveMissing() {
 TRecentDossiers& RecentDossiers() {
   static TRecentDossiers list;
   return list;
+}
+
+QString RecentRowCaption(const TRecentRow& row) {
+  if (!row.Model) return row.Dossier;
+  const QString file = QFileInfo(row.Path).fileName();
+  const QStringList& models = ModelDossierFileNames();
+  for (int i = 0; i < models.size(); ++i)
+    if (file.compare(models[i], Qt::CaseInsensitive) == 0)
+      return shared::LanguageText(8661 + i, QFileInfo(models[i]).completeBaseName());
+  return row.Dossier;
 }
 
 QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QDateTime& now, const QString& programFolder) {

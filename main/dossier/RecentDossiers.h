@@ -50,6 +50,10 @@ struct TRecentRow {
   bool Model = false;
 };
 
+// What the "Dossier" column shows: a model dossier's name in the interface language (its file keeps
+// its name), any other dossier's name as it stands.
+QString RecentRowCaption(const TRecentRow& row);
+
 // The rows of the start window, newest first: the recent ".zt7" entries (model dossiers found in
 // the list are removed from it, vanished files too) and the three model dossiers of the program
 // folder dated now + 2, + 1 and + 1 minutes. Changes the list and saves it when it changed.

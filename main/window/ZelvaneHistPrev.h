@@ -157,6 +157,9 @@ public:
   TInfoMode InfoMode() const;
   void SetInfoMode(TInfoMode mode);
   void StatusPanelClick(int panel);
+  // The size, position and state the window was left in, within its screen's free area; before
+  // its first showing.
+  void RestorePlacement();
   // The close query of the window (the questions, then the save); true when it may close.
   bool FormCloseQuery();
   bool SaveRefused() const { return FSaveRefused; }
@@ -235,6 +238,8 @@ private:
   TModuleHost ModuleHost();
   bool ShowCellHint(sheet::view::TBookView* view, QWidget* receiver, QHelpEvent* event);
   void ShowChartHint(QWidget* chart, QHelpEvent* event);
+  // The start window's recent list and file list: a model dossier explained, another recent row named.
+  bool ShowStartWindowHint(QWidget* viewport, QHelpEvent* event);
   void PlaceAssistantBesideCell(sheet::view::TBookView* view);
   void SelectionFollowers(TMDIChildForm* window);
   void FitInfoPanel();

@@ -40,6 +40,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
+#include <QListWidget>
+#include <QFileInfo>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -275,6 +278,33 @@ void TZelvaneHistPrev::ShowChartHint(QWidget* chart, QHelpEvent* event) {
 // ------------------------------------------------------------------------------------------------
 // Keys and wheel of the whole application
 
+bool TZelvaneHistPrev::ShowStartWindowHint(QWidget* viewport, QHelpEvent* event) {
+  QObject* list = viewport->parent();
+  if (!list) return false;
+  QString text;
+  QRect rect;
+  if (auto* recent = qobject_cast<QTreeWidget*>(list); recent && recent->objectName() == QLatin1String("rvLastFiles")) {
+    QTreeWidgetItem* item = recent->itemAt(event->pos());
+    if (!item) return false;
+    // A model dossier is known by its file, whatever language names it.
+    text = TemplateExplanation(QFileInfo(item->text(3)).fileName());
+    if (text.isEmpty()) text = item->text(0);
+    rect = recent->visualItemRect(item);
+  } else if (auto* files = qobject_cast<QListWidget*>(list); files && files->objectName() == QLatin1String("tvListView")) {
+    QListWidgetItem* item = files->itemAt(event->pos());
+    if (!item) return false;
+    text = TemplateExplanation(item->text());
+    if (text.isEmpty()) return false;
+    rect = files->visualItemRect(item);
+  } else {
+    return false;
+  }
+  // One row below the row, for a minute.
+  const QPoint at = viewport->mapToGlobal(QPoint(rect.left(), rect.bottom() + rect.height()));
+  QToolTip::showText(at, text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')), viewport, rect, 60000);
+  return true;
+}
+
 bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FfrmInfos1 && FfrmInfos1 &&
       (event->type() == QEvent::Show || (event->type() == QEvent::Resize && FfrmInfos1->maximumHeight() < QWIDGETSIZE_MAX)))
@@ -303,6 +333,9 @@ bool TZelvaneHistPrev::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove)
     for (THintWindowBase* hint : {static_cast<THintWindowBase*>(FHintWindow), FChartHints[0], FChartHints[1]})
       if (hint) hint->MouseAt(QCursor::pos());
+  if (event->type() == QEvent::ToolTip && watched->isWidgetType() &&
+      ShowStartWindowHint(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event)))
+    return true;
   if (event->type() == QEvent::ToolTip && watched->inherits("zelvane::chart::TChart")) {
     ShowChartHint(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event));
     return true;

@@ -409,7 +409,8 @@ void TZelvaneHistPrev::OpenArchive(const QString& archivePath) {
   QDir().mkpath(base);
   QTemporaryDir folder(base + QStringLiteral("/archive-XXXXXX"));
   if (!folder.isValid()) {
-    ui::MessageDlg(QStringLiteral("Impossible de créer le répertoire ") + QDir::toNativeSeparators(base), ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(shared::LanguageText(8665, "Impossible de créer le répertoire %1").arg(QDir::toNativeSeparators(base)),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
     if (ShellFlags().StartingUp) PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
     return;
   }

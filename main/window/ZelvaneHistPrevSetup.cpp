@@ -18,6 +18,7 @@
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/window/DevelopmentControls.h"
 #include "main/window/MainWindowItems.h"
+#include "main/window/WindowPlacement.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/sheet/api/Book.h"
@@ -109,7 +110,7 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   FRouter.TempFolder = ini::UserDataFolder() + QStringLiteral("/temp");
 
   Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) { SetStatusPanel(panel, text, hint); };
-  resize(1024, 700);
+  resize(kDefaultWindowSize);
   FormCreate();
 }
 
@@ -241,6 +242,16 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
   if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();
 }
 
+void TZelvaneHistPrev::RestorePlacement() {
+  const TWindowPlacement kept = ReadWindowPlacement();
+  // The screen it was left on, when that screen is still there.
+  const QScreen* screen = kept.Normal.isEmpty() ? nullptr : QGuiApplication::screenAt(kept.Normal.center());
+  if (!screen) screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  setGeometry(PlaceWithin(kept.Normal, area, kTypicalFrame));
+  setWindowState(kept.Maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
 void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
   if (!FCloseAccepted && !FormCloseQuery()) {
     event->ignore();
@@ -248,6 +259,8 @@ void TZelvaneHistPrev::closeEvent(QCloseEvent* event) {
   }
   ShellFlags().Closing = true;
   SaveCommandSettings();
+  const bool maximized = windowState().testFlag(Qt::WindowMaximized);
+  WriteWindowPlacement({maximized || isMinimized() ? normalGeometry() : geometry(), maximized});
   Outputs().FreeGraphWindows(); // the dossier closes with the program
   QMainWindow::closeEvent(event);
 }

@@ -4,6 +4,8 @@
 #include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
+#include "platform/ini/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,20 @@ TEST_F(GoToTree, SectionsFollowModulesDisplayModeAndTheTreasuryDropsItsLastRow) 
   EXPECT_EQ(GoToEntries(false)[1].Title.Text, QStringLiteral("Historique"));
   EXPECT_EQ(GoToEntries(false)[2].Title.Text, QStringLiteral("Bilan"));
   EXPECT_EQ(FHistory->Selection(), QStringLiteral("A1")) << "the book's selection is left as it was";
+}
+
+// The mosaic and graph entries are named in the interface's language.
+TEST_F(GoToTree, TheMosaicAndGraphEntriesFollowTheLanguage) {
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  for (const auto& [language, mosaic, graphs] : {std::tuple{3, "Mosaik", "Grafiken"}, std::tuple{1, "Mosaïque", "Graphiques"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    const auto entries = GoToEntries(false);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].Title.Text, QString::fromUtf8(mosaic));
+    EXPECT_EQ(entries.back().Title.Text, QString::fromUtf8(graphs));
+    EXPECT_EQ(entries.back().Title.Type, gtGraphs);
+  }
+  ini::SetProgramFolder(QString());
 }
 
 } // namespace

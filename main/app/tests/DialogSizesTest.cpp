@@ -1,5 +1,6 @@
 // Every dialog and window of the program fits a 1366 x 768 laptop screen with its buttons on it.
 #include "main/analysis/forms/SaisonnaliteDlg.h"
+#include "main/dossier/RecentDossiers.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/forms/ArchiveHistoDlg.h"
 #include "main/dossier/forms/ArchiverDlg.h"
@@ -46,8 +47,13 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,4 +188,61 @@ TEST_F(DialogSizes, IdentityCardTabsStayInView) {
     if (const char* dir = std::getenv("ZV_GRAB_DIR"))
       card.grab().save(QString::fromLocal8Bit(dir) + (consolidated ? "/card-consolidated.png" : "/card.png"));
   }
+}
+
+// The start window's recent list as the program shows it at start-up on the laptop screen: the
+// dates and the names whole, in French and in German; the model dossiers head the list, named in
+// the interface language (their files keep their names).
+TEST_F(DialogSizes, StartWindowShowsTheRecentDatesAndNamesWhole) {
+  const QString models = QDir(ini::ProgramFolder()).filePath(QStringLiteral("dossiers ZELVANE"));
+  const QString model = QDir(models).filePath(QStringLiteral("HISTORIQUE REEL NORMAL VIDE.ZT7"));
+  if (!QFileInfo::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  QTemporaryDir dir;
+  dossier::RecentDossiers().Load();
+  for (const QString& name : {QStringLiteral("Menuiserie Orlan"), QStringLiteral("Ateliers Vellorin - liasse normale")}) {
+    const QString file = dir.filePath(name + QStringLiteral(".zt7"));
+    ASSERT_TRUE(QFile::copy(model, file));
+    dossier::RecentDossiers().Add(file);
+  }
+  const struct {
+    int Language;
+    QStringList Models;
+  } cases[] = {
+      {1, {QStringLiteral("HISTORIQUE REEL NORMAL VIDE"), QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE"), QStringLiteral("HISTORIQUE RAPPORT ANNUEL IFRS VIDE")}},
+      {3, {QStringLiteral("NORMALE HISTORIE (LEER)"), QStringLiteral("VEREINFACHTE HISTORIE (LEER)"), QStringLiteral("HISTORIE IFRS-JAHRESBERICHT (LEER)")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    dossier::TDemarr2 window;
+    EXPECT_EQ(ui::test::ShownOffScreen(&window).join(", ").toStdString(), "");
+    window.TaskClick(1);
+    QApplication::processEvents();
+    QTreeWidget* list = window.rvLastFiles;
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(list->topLevelItem(i)->text(0), c.Models[i]);
+      EXPECT_TRUE(list->topLevelItem(i)->text(3).startsWith(models)) << "the file keeps its name";
+    }
+    EXPECT_EQ(QFileInfo(list->topLevelItem(0)->text(3)).fileName(), QStringLiteral("HISTORIQUE REEL NORMAL VIDE.ZT7"));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    // Each name and date whole inside its column, the date column inside the list.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    QHeaderView* header = list->header();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      const QTreeWidgetItem* item = list->topLevelItem(row);
+      for (const int column : {0, 2}) {
+        SCOPED_TRACE(item->text(column).toStdString());
+        EXPECT_FALSE(item->text(column).isEmpty());
+        EXPECT_LE(QFontMetrics(item->font(column)).horizontalAdvance(item->text(column)) + margin, header->sectionSize(column));
+      }
+    }
+    EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2), list->viewport()->width());
+    EXPECT_GE(header->sectionSize(3), 100) << "the locations keep room";
+    if (const char* grabs = std::getenv("ZV_GRAB_DIR"))
+      window.grab().save(QString::fromLocal8Bit(grabs) + QStringLiteral("/start-window-%1.png").arg(c.Language));
+    window.hide();
+  }
+  shared::LoadLanguageLibrary(1);
 }

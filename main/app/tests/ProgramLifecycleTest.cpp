@@ -5,6 +5,8 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/RecentDossiers.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/imports/TrevixMode.h"
@@ -16,6 +18,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "main/window/WindowPlacement.h"
 #include "main/settings/forms/PreferencesDlg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
@@ -46,6 +49,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -586,6 +591,139 @@ TEST_F(ProgramLifecycle, SavedViewsAreListedFromTheProgramFolder) {
     }
     for (auto& child : app::ChildForms()) delete child.data();
   }
+}
+
+// The main window comes back as the user left it: maximised stays maximised, a normal window keeps
+// its size and place, and a kept size larger than the screen comes back inside its free area.
+TEST_F(ProgramLifecycle, TheMainWindowComesBackAsItWasLeft) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto quit = [&](app::TZelvaneHistPrev& main) {
+    FSink.Answer(ui::mrOk); // the exit confirmation
+    main.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(main.isVisible());
+  };
+  const auto start = [&](app::TZelvaneHistPrev& main) {
+    main.RestorePlacement();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(test::WaitForStartUp());
+  };
+  {
+    SCOPED_TRACE("first start");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_TRUE(main.isMaximized());
+    main.showNormal();
+    main.setGeometry(QRect(60, 70, 900, 560));
+    QApplication::processEvents();
+    quit(main);
+  }
+  {
+    SCOPED_TRACE("left normal");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_EQ(main.geometry(), QRect(60, 70, 900, 560));
+    main.showMaximized();
+    WaitUntil([&] { return main.isMaximized(); });
+    EXPECT_TRUE(main.isMaximized());
+    quit(main);
+  }
+  EXPECT_EQ(shared::ReadIniString(QStringLiteral("Params"), QStringLiteral("WindowState"), QString()), QStringLiteral("2"));
+  {
+    SCOPED_TRACE("left maximised");
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_TRUE(main.isMaximized());
+    EXPECT_TRUE(area.contains(main.frameGeometry()));
+    main.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(main.geometry().size(), QSize(900, 560)); // the normal size is kept under the maximised one
+    quit(main);
+  }
+  // Kept on a larger screen, or moved off this one.
+  const struct {
+    int Left, Top, Width, Height;
+  } kept[] = {{0, 0, 2560, 1400}, {-3000, 40, 800, 500}, {1300, 700, 1024, 700}};
+  for (const auto& k : kept) {
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(k.Left).arg(k.Top).arg(k.Width).arg(k.Height).toStdString());
+    app::WriteWindowPlacement({QRect(k.Left, k.Top, k.Width, k.Height), false});
+    app::TZelvaneHistPrev main;
+    start(main);
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_TRUE(area.contains(main.frameGeometry())) << main.frameGeometry().width() << "x" << main.frameGeometry().height();
+    EXPECT_TRUE(area.contains(main.geometry()));
+    // No larger than it was left, and no smaller than what fits.
+    EXPECT_LE(main.width(), k.Width);
+    EXPECT_GE(main.width(), std::min(k.Width, area.width() - 2 * app::kTypicalFrame.left()));
+    quit(main);
+  }
+  for (auto& child : app::ChildForms()) delete child.data();
+}
+
+// The start window's recent list explains a model dossier one row below it, in the interface's
+// language; another dossier's row shows its name.
+TEST_F(ProgramLifecycle, TheStartWindowExplainsTheModelDossiers) {
+  const QString model = test::kProgramDir + QStringLiteral("/dossiers ZELVANE/HISTORIQUE REEL SIMPLIFIE VIDE.ZT7");
+  if (!QFileInfo::exists(model)) GTEST_SKIP() << "no model dossiers built";
+  const QString own = FDir.filePath(QStringLiteral("Menuiserie Orlan.zt7"));
+  ASSERT_TRUE(QFile::copy(model, own));
+  RecentDossiers().Load();
+  RecentDossiers().Add(own);
+  app::TZelvaneHistPrev main;
+  const struct {
+    int Language;
+    const char* Simplified;
+  } cases[] = {{1, "réelle simplifiée."}, {3, "(vereinfachtes Verfahren)."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TDemarr2 window;
+    window.show();
+    window.TaskClick(1);
+    QApplication::processEvents();
+    QTreeWidget* list = window.rvLastFiles;
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const auto hintOf = [&](int row) {
+      QToolTip::hideText();
+      const QRect r = list->visualItemRect(list->topLevelItem(row));
+      QHelpEvent help(QEvent::ToolTip, r.center(), list->viewport()->mapToGlobal(r.center()));
+      QApplication::sendEvent(list->viewport(), &help);
+      WaitUntil([] { return QToolTip::isVisible(); });
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(QFileInfo(list->topLevelItem(1)->text(3)).fileName(), QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE.ZT7"));
+    const QString simplified = hintOf(1);
+    EXPECT_TRUE(simplified.contains(QString::fromUtf8(c.Simplified))) << simplified.toStdString();
+    EXPECT_EQ(simplified.count(u'\n'), 1) << simplified.toStdString();
+    EXPECT_EQ(hintOf(3), QStringLiteral("Menuiserie Orlan"));
+    window.hide();
+  }
+  QToolTip::hideText();
+  shared::LoadLanguageLibrary(1);
+}
+
+// An archive opened while the user data folder cannot hold its temporary folder: the message names
+// the folder, in the interface's language.
+TEST_F(ProgramLifecycle, AnArchiveWithoutItsTemporaryFolderSaysSoInTheLanguage) {
+  app::TZelvaneHistPrev main;
+  ASSERT_TRUE(test::WaitForStartUp());
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  QFile blocker(FDir.filePath(QStringLiteral("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+  for (const auto& [language, words] : {std::pair{3, "kann nicht angelegt werden"}, std::pair{1, "Impossible de créer le répertoire "}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    FSink.Requests.clear();
+    main.OpenArchive(FDir.filePath(QStringLiteral("missing.ztz")));
+    ASSERT_EQ(FSink.Requests.size(), 1u);
+    EXPECT_TRUE(FSink.Requests[0].text.contains(QString::fromUtf8(words))) << FSink.Requests[0].text.toStdString();
+    EXPECT_TRUE(FSink.Requests[0].text.contains(blocker.fileName())) << FSink.Requests[0].text.toStdString();
+  }
+  qputenv("XDG_DATA_HOME", data);
+  for (auto& child : app::ChildForms()) delete child.data();
 }
 
 } // namespace

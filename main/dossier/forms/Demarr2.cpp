@@ -18,6 +18,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -161,7 +162,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   auto* s1 = new QWidget(FSteps);
   auto* l1 = new QVBoxLayout(s1);
   l1->addWidget(new QLabel(StepTitle(1) + QStringLiteral(" — ") + Tx(7101, "Cet assistant vous aide à créer votre nouveau projet."), s1));
-  auto* g1 = new QGroupBox(Tx(7102, "1. Choisissez les modules qui composeront votre dossier. "), s1);
+  auto* g1 = new QGroupBox(Tx(7102, "1. Choisissez les modules qui composeront votre dossier."), s1);
   auto* gl1 = new QGridLayout(g1);
   ckHisto = new QCheckBox(Tx(7103, "&Historique :"), g1);
   rbNormal = new QRadioButton(Tx(7104, "normal"), g1);
@@ -183,7 +184,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   note->setWordWrap(true);
   gl1->addWidget(note, 4, 0, 1, 3);
   l1->addWidget(g1);
-  auto* g2 = new QGroupBox(Tx(7111, "2. Choix d'un profil (Simplifier/Développer) : "), s1);
+  auto* g2 = new QGroupBox(Tx(7111, "2. Choix d'un profil (Simplifier/Développer) :"), s1);
   auto* gl2 = new QVBoxLayout(g2);
   auto* t2 = new QLabel(Tx(7112, "Choisissez le profil (facultatif) de simplification qui sera appliqué à votre dossier (vous pourrez "
                                 "modifier ce choix ultérieurement par la commande F5 ou menu Options - Simplifier/Développer)"),
@@ -214,7 +215,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   auto* s2 = new QWidget(FSteps);
   auto* l2 = new QVBoxLayout(s2);
   l2->addWidget(new QLabel(StepTitle(2), s2));
-  auto* g3 = new QGroupBox(Tx(7116, "1. Répertoire de sauvegarde : "), s2);
+  auto* g3 = new QGroupBox(Tx(7116, "1. Répertoire de sauvegarde :"), s2);
   auto* gl3 = new QVBoxLayout(g3);
   auto* folderLabel = new QLabel(Tx(7117, "&Choisissez le répertoire dans lequel vous voulez enregistrer votre projet :"), g3);
   gl3->addWidget(folderLabel);
@@ -231,7 +232,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   pathLabel->setBuddy(ebDirectory);
   gl3->addWidget(ebDirectory);
   l2->addWidget(g3);
-  auto* g4 = new QGroupBox(Tx(7119, "2. Dossier ZELVANE : "), s2);
+  auto* g4 = new QGroupBox(Tx(7119, "2. Dossier ZELVANE :"), s2);
   auto* gl4 = new QGridLayout(g4);
   ebdossier = new QLineEdit(g4);
   ebConsultant = new QLineEdit(g4);
@@ -298,6 +299,7 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
     menu.exec(rvLastFiles->viewport()->mapToGlobal(at));
   });
   pgDossiers->addTab(rvLastFiles, Tx(7003, "Derniers dossiers ouverts"));
+  rvLastFiles->viewport()->installEventFilter(this);
   connect(rvLastFiles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ReadHeaderOf(item->text(3)); });
   connect(rvLastFiles, &QTreeWidget::itemDoubleClicked, this, [this] {
     hide();
@@ -457,7 +459,7 @@ void TDemarr2::FillRecentList() {
     FRows.removeIf([](const TRecentRow& r) { return r.Model || IsShippedDossier(r.Path); });
   rvLastFiles->clear();
   for (const TRecentRow& r : FRows) {
-    auto* item = new QTreeWidgetItem(rvLastFiles, {r.Dossier, r.Consultant, DateText(r.Opened), r.Path, r.Type});
+    auto* item = new QTreeWidgetItem(rvLastFiles, {RecentRowCaption(r), r.Consultant, DateText(r.Opened), r.Path, r.Type});
     if (r.Model) {
       QFont bold = item->font(0);
       bold.setBold(true);
@@ -492,6 +494,21 @@ void TDemarr2::SetRecentView(bool complete) {
     rvLastFiles->setColumnWidth(2, 89);
     rvLastFiles->setColumnHidden(3, true);
     rvLastFiles->setColumnHidden(4, true);
+  }
+  FitRecentColumns();
+}
+
+void TDemarr2::FitRecentColumns() {
+  // Each shown column at least its view's width and wide enough for its heading and its texts (the
+  // bold model rows too); the names take at most about half the list, the locations the rest.
+  const int least[] = {FCompleteView ? 268 : 213, 162, FCompleteView ? 113 : 89};
+  const int room = rvLastFiles->viewport()->width();
+  for (int c = 0; c < 3; ++c) {
+    if (rvLastFiles->isColumnHidden(c)) continue;
+    rvLastFiles->resizeColumnToContents(c); // the heading's and the texts' width
+    int wanted = std::max(least[c], rvLastFiles->columnWidth(c));
+    if (c == 0) wanted = std::min(wanted, std::max(least[c], room * 45 / 100));
+    rvLastFiles->setColumnWidth(c, wanted);
   }
 }
 
@@ -690,6 +707,7 @@ bool TDemarr2::eventFilter(QObject* watched, QEvent* event) {
     ebDirectory->end(false);
     return true;
   }
+  if (watched == rvLastFiles->viewport() && event->type() == QEvent::Resize) FitRecentColumns();
   return TZelvaneForm::eventFilter(watched, event);
 }
 

@@ -38,6 +38,8 @@ public:
   void FillRecentList();
   // The two views of the recent list: "Complète" (default) and "Simplifié".
   void SetRecentView(bool complete);
+  // The shown columns of the recent list wide enough for what they hold (the dates whole).
+  void FitRecentColumns();
   // Opens the selected recent row or file-list entry with the "formules"/"valeurs" choice.
   void OpenSelectedDossier();
   // Sizes `form` to the screen it is on.

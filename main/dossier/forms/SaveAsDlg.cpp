@@ -35,10 +35,10 @@ void TOuvreDlg::Traduire() {
 }
 
 TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(parent ? parent : QApplication::activeWindow()) {
-  setWindowTitle(shared::LanguageText(8215, "Enregistrer le dossier sous "));
+  setWindowTitle(shared::LanguageText(8215, "Enregistrer le dossier sous"));
   SetHelpContext(111);
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(shared::LanguageText(8216, " 1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
+  layout->addWidget(new QLabel(shared::LanguageText(8216, "1. Donner un nom au dossier ZELVANE que vous voulez créer :"), this), 0, 0, 1, 2);
   ebDossier = new QLineEdit(this);
   layout->addWidget(ebDossier, 1, 0, 1, 2);
   ebConsultant = new QLineEdit(this);
@@ -52,7 +52,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
     layout->addWidget(label, 2 + i, 0);
     layout->addWidget(fields[i].second, 2 + i, 1);
   }
-  layout->addWidget(new QLabel(shared::LanguageText(8217, " 2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
+  layout->addWidget(new QLabel(shared::LanguageText(8217, "2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
   layout->addWidget(new QLabel(shared::LanguageText(8218, "Liste des dossiers déjà sauvegardés :"), this), 4, 1);
   FModel = new QFileSystemModel(this);
   FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -65,7 +65,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   rztListeDossiers->setHeaderLabels({shared::LanguageText(8219, "Nom"), shared::LanguageText(8220, "Modifié le")});
   rztListeDossiers->setRootIsDecorated(false);
   layout->addWidget(rztListeDossiers, 5, 1);
-  layout->addWidget(new QLabel(shared::LanguageText(8221, " 3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
+  layout->addWidget(new QLabel(shared::LanguageText(8221, "3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
   ebDirectory = new QLineEdit(this);
   layout->addWidget(ebDirectory, 7, 0, 1, 2);
   auto* buttons = new QHBoxLayout;

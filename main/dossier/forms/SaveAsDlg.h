@@ -1,5 +1,5 @@
 #pragma once
-// The save-as dialog "Enregistrer le dossier sous " on its base `TOuvreDlg`.
+// The save-as dialog "Enregistrer le dossier sous" on its base `TOuvreDlg`.
 #include "main/shell/ZelvaneForm.h"
 
 class QFileSystemModel;
