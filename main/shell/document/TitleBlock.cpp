@@ -79,14 +79,48 @@ void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::T
   if (ShownCount() > 0) return; // an output is laying its pages out
   // The first row stays: the widths are measured on it.
   for (int r = 2; r <= view.FixedRows(); ++r) {
-    if (book.RowHidden(r)) continue;
-    bool empty = true;
-    for (int c = 1; empty && c <= std::min(book.LastCol(), view.MaxCol()); ++c)
-      if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0)
-        empty = book.Entry(sheet, r, c).isEmpty() && book.CellFormat(sheet, r, c).Locked;
-    if (empty) entry.Rows.insert(r);
+    if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, std::min(book.LastCol(), view.MaxCol()))) entry.Rows.insert(r);
   }
   SetRows(book, sheet, entry.Rows, true);
+}
+
+bool RowShowsNothing(sheet::TBook& book, int sheet, int row, int lastCol, bool shown) {
+  for (int c = 1; c <= lastCol; ++c) {
+    if (book.ColHidden(c) || book.ColWidthTwips(c) <= 0) continue;
+    if (!(shown ? book.Text(sheet, row, c) : book.Entry(sheet, row, c)).isEmpty() || !book.CellFormat(sheet, row, c).Locked) return false;
+  }
+  return true;
+}
+
+TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol) {
+  TTitleRows rows{fixedRow, fixedRows, 1};
+  if (fixedRows <= 0) return rows;
+  const int shown = book.Sheet();
+  book.SetSheet(sheet);
+  const int lastCol = std::min(book.LastCol(), maxCol);
+  std::set<int> objects;
+  for (int id = book.ObjFirst(sheet); id; id = book.ObjNext(id)) {
+    int row = 0, col = 0;
+    book.ObjCell(id, row, col);
+    if (book.ObjVisible(id)) objects.insert(row);
+  }
+  auto filled = [&](int r) { return !book.RowHidden(r) && (objects.count(r) || !RowShowsNothing(book, sheet, r, lastCol, true)); };
+  auto firstFilled = [&](int from) {
+    while (from <= maxRow && !filled(from)) ++from;
+    return from;
+  };
+  // The block's leading empty rows go above it, its trailing ones below it.
+  const int first = firstFilled(fixedRow);
+  if (first <= maxRow) {
+    rows.FixedRow = first;
+    int last = first + fixedRows - 1;
+    while (last > first && !filled(last)) --last;
+    rows.FixedRows = last - first + 1;
+    const int content = firstFilled(last + 1);
+    rows.MinRow = content <= maxRow ? content : last + 1;
+  }
+  book.SetSheet(shown);
+  return rows;
 }
 
 TTitleRowsShown::TTitleRowsShown() {
