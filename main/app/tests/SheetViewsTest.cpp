@@ -13,6 +13,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -362,6 +364,101 @@ TEST_F(SheetViews, TheValuationTabsFirstShowRecalculatesOnceAndOffersTheMethodUp
   EXPECT_EQ(offers, 1);
 }
 
+// Whether a row of the sheet a view shows holds something to see: a text or a cell open to typing in
+// a column the view shows, or a sheet object.
+bool RowHoldsSomething(sheet::view::TBookView& view, int row) {
+  sheet::TBook& book = *view.Book();
+  const int sheet = view.Sheet();
+  book.SetSheet(sheet);
+  if (book.RowHidden(row)) return false;
+  for (int c = 1; c <= std::min(book.LastCol(), view.MaxCol()); ++c)
+    if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && (!book.Text(sheet, row, c).isEmpty() || !book.CellFormat(sheet, row, c).Locked))
+      return true;
+  for (int id = book.ObjFirst(sheet); id; id = book.ObjNext(id)) {
+    int r = 0, c = 0;
+    book.ObjCell(id, r, c);
+    if (r == row && book.ObjVisible(id)) return true;
+  }
+  return false;
+}
+
+// The dark pixels of a cell's rectangle in a grab of the view's cells.
+int DarkPixels(sheet::view::TBookView& view, const QImage& shown, int row, int col) {
+  QWidget* grid = view.focusProxy();
+  const QRect cell = view.RangeRect(row, col, row, col).translated(grid->mapFrom(&view, QPoint(0, 0))).intersected(grid->rect());
+  int dark = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      dark += qGray(shown.pixel(x * shown.width() / grid->width(), y * shown.height() / grid->height())) < 128;
+  return dark;
+}
+
+// Every valuation page of the normal example shown in its window, scrolled to its top: the frozen
+// title block holds only filled rows; the first filled row under the title comes right below it (no
+// run of empty rows taller than two rows between them), its text drawn there; going through the
+// pages leaves the book's rows, which the print reads, as they were.
+void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QString& shot) {
+  sheet::view::TBookView& view = *window.F1Book();
+  sheet::TBook& book = *view.Book();
+  auto rows = [&] {
+    QList<int> all;
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+      book.SetSheet(s);
+      for (int r = 1; r <= book.LastRow(); ++r) all << (book.RowHidden(r) ? -1 : book.RowHeight(r));
+    }
+    book.SetSheet(view.Sheet());
+    return all;
+  };
+  const QList<int> before = rows();
+  int pages = 0;
+  for (int s = 1; s <= book.NumSheets(); ++s) {
+    if (!app::FindEvaluationSheet(s)) continue;
+    const QString name = book.SheetName(s);
+    SCOPED_TRACE(name.toStdString());
+    view.SetSheet(s);
+    view.SetTopRow(1);
+    Settle();
+    Shot(shown, shot + QStringLiteral("-") + QString::number(s));
+    for (const sheet::view::TLine& line : view.Geometry().FrozenRows())
+      EXPECT_TRUE(RowHoldsSomething(view, line.Index)) << "empty row " << line.Index << " in the frozen block";
+    int title = 1;
+    while (title < view.MaxRow() && !RowHoldsSomething(view, title)) ++title;
+    int content = std::max(title + 1, view.FixedRows() > 0 ? view.FixedRow() + view.FixedRows() : 0);
+    while (content < view.MaxRow() && !RowHoldsSomething(view, content)) ++content;
+    if (content >= view.MaxRow() && !RowHoldsSomething(view, content)) continue; // a page without content
+    ++pages;
+    book.SetSheet(s);
+    int label = 1;
+    while (label < book.LastCol() && (book.ColHidden(label) || book.Text(s, content, label).isEmpty())) ++label;
+    const QRect titleRect = view.RangeRect(title, 1, title, view.MaxCol()), contentRect = view.RangeRect(content, label, content, label);
+    if (titleRect.isEmpty() || contentRect.isEmpty()) {
+      ADD_FAILURE() << "the title (row " << title << ") or row " << content << " out of view";
+      continue;
+    }
+    EXPECT_LE(contentRect.top() - titleRect.bottom(), 2 * contentRect.height()) << "empty rows between the title and row " << content;
+    if (!book.Text(s, content, label).isEmpty()) {
+      const QImage picture = view.focusProxy()->grab().toImage();
+      EXPECT_GT(DarkPixels(view, picture, content, label), 5) << "row " << content << " drawn under the title";
+    }
+    if (name == QLatin1String("RisqueEntreprise")) EXPECT_EQ(content, shared::FindCodeRow(&book, QStringLiteral("10000")));
+  }
+  EXPECT_GT(pages, 15);
+  EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
+}
+
+// The normal example's valuation pages in French.
+TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  app::AnalysisTools().ShowMethodUpdate = [] {};
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
+  ASSERT_TRUE(window);
+  CheckValuationPages(*window, *FMain, QStringLiteral("valuation-french"));
+}
+
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
 TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
@@ -554,6 +651,19 @@ TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
   sheet::TBook& book = *window->F1Book()->Book();
   book.SetSheet(1);
   EXPECT_EQ(book.Text(shared::FindCodeRow(&book, QStringLiteral("21000")), 1), QStringLiteral("Ausstehende Einlagen (nicht eingefordert)"));
+}
+
+// The same valuation pages with German chosen.
+TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  app::AnalysisTools().ShowMethodUpdate = [] {};
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
+  ASSERT_TRUE(window);
+  CheckValuationPages(*window, *FMain, QStringLiteral("valuation-german"));
 }
 
 // The same history in French: few labels wrap, the others keep their one line.
