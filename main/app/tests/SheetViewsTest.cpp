@@ -142,6 +142,8 @@ protected:
 
   // The normal example's history opened and its labels checked (below).
   app::TMDIChildForm* CheckExampleHistory(const QString& shot);
+  // The normal example opened, its valuation window shown and its pages checked (below).
+  void CheckExampleValuation(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -446,8 +448,7 @@ void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QStri
   EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
 }
 
-// The normal example's valuation pages in French.
-TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) {
+void SheetViews::CheckExampleValuation(const QString& shot) {
   const QString own = CopyExample();
   if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ASSERT_TRUE(Open(own));
@@ -456,8 +457,11 @@ TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) {
   const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
   app::TMDIChildForm* window = ShowKind(shared::ckValuation);
   ASSERT_TRUE(window);
-  CheckValuationPages(*window, *FMain, QStringLiteral("valuation-french"));
+  CheckValuationPages(*window, *FMain, shot);
 }
+
+// The normal example's valuation pages in French.
+TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
 
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
@@ -654,17 +658,7 @@ TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
 }
 
 // The same valuation pages with German chosen.
-TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) {
-  const QString own = CopyExample();
-  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ASSERT_TRUE(Open(own));
-  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
-  app::AnalysisTools().ShowMethodUpdate = [] {};
-  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
-  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
-  ASSERT_TRUE(window);
-  CheckValuationPages(*window, *FMain, QStringLiteral("valuation-german"));
-}
+TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-german")); }
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }
