@@ -30,7 +30,25 @@ using namespace zelvane::print;
 
 namespace {
 
-
+// The program's folder over a fresh configuration in Dir, the analysis tools and the print
+// installed, messages answered by script; the folder and the handler left again at the end.
+struct TProgramRun {
+  explicit TProgramRun(const QTemporaryDir& dir) {
+    qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+    ini::SetProgramFolder(test::kProgramDir);
+    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+    analysis::forms::InstallAnalysisTools();
+    forms::InstallPrint();
+    app::SetTerminateHandler([] {});
+  }
+  ~TProgramRun() {
+    app::SetTerminateHandler(nullptr);
+    ini::SetProgramFolder(QString());
+  }
+  ui::TScriptedMessageSink Messages;
+  ui::TMessageSinkScope Scope{Messages};
+};
 
 } // namespace
 
@@ -38,15 +56,7 @@ TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
   ui::test::LaptopApplication();
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   QTemporaryDir dir;
-  qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-  ini::SetProgramFolder(test::kProgramDir);
-  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-  ui::TScriptedMessageSink messages;
-  ui::TMessageSinkScope scope(messages);
-  analysis::forms::InstallAnalysisTools();
-  forms::InstallPrint();
-  app::SetTerminateHandler([] {});
+  const TProgramRun run(dir);
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
     const QString copy = dir.filePath(QFileInfo(example).fileName());
@@ -69,8 +79,6 @@ TEST(ProgramPrint, DialogInTheRunningProgramPrintsTheToolsPages) {
     QFile::remove(byTool);
     QFile::remove(byDialog);
   }
-  app::SetTerminateHandler(nullptr);
-  ini::SetProgramFolder(QString());
 }
 
 // The valuation pages shown before the print (each opening on its content under its title): the
@@ -79,16 +87,8 @@ TEST(ProgramPrint, ValuationPagesShownLeaveTheToolsPages) {
   ui::test::LaptopApplication();
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   QTemporaryDir dir;
-  qputenv("ZELVANE_CONFIG_DIR", dir.filePath("config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-  ini::SetProgramFolder(test::kProgramDir);
-  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-  ui::TScriptedMessageSink messages;
-  ui::TMessageSinkScope scope(messages);
-  analysis::forms::InstallAnalysisTools();
-  forms::InstallPrint();
+  const TProgramRun run(dir);
   app::AnalysisTools().ShowMethodUpdate = [] {};
-  app::SetTerminateHandler([] {});
   const QString copy = dir.filePath(QFileInfo(test::ExampleDossier()).fileName());
   ASSERT_TRUE(QFile::copy(test::ExampleDossier(), copy));
   const QString byTool = dir.filePath("outil.pdf"), byDialog = dir.filePath("dialogue.pdf");
@@ -118,6 +118,4 @@ TEST(ProgramPrint, ValuationPagesShownLeaveTheToolsPages) {
     EXPECT_EQ(dialog[i].Text.toStdString(), tool[i].Text.toStdString());
   }
   app::AnalysisTools().ShowMethodUpdate = nullptr;
-  app::SetTerminateHandler(nullptr);
-  ini::SetProgramFolder(QString());
 }
