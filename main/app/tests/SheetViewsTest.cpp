@@ -463,6 +463,44 @@ void SheetViews::CheckExampleValuation(const QString& shot) {
 // The normal example's valuation pages in French.
 TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
 
+// The windows with a frozen title block, on the normal example, once open and after the rows'
+// masking is applied again: every row of the block below its first holds an entry (a formula that
+// shows nothing for now included) or a cell open to typing, and the scrolling part starts at a
+// filled row, right under the block.
+TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  auto takesSomething = [](sheet::view::TBookView& view, int row) {
+    sheet::TBook& book = *view.Book();
+    for (int c = 1; c <= std::min(book.LastCol(), view.MaxCol()); ++c)
+      if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 &&
+          (!book.Entry(view.Sheet(), row, c).isEmpty() || !book.CellFormat(view.Sheet(), row, c).Locked))
+        return true;
+    return false;
+  };
+  for (const bool masked : {false, true}) {
+    if (masked) app::AnalysisTools().ApplyRowMasking();
+    for (int kind : {shared::ckHistory, shared::ckComponents, shared::ckGeneralFactors, shared::ckAnnual, shared::ckTreasury}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (masked ? " masked again" : ""));
+      app::TMDIChildForm* window = ShowKind(kind);
+      ASSERT_TRUE(window);
+      sheet::view::TBookView& view = *window->F1Book();
+      view.Book()->SetSheet(view.Sheet());
+      view.SetTopRow(1);
+      Settle();
+      const std::vector<sheet::view::TLine>& frozen = view.Geometry().FrozenRows();
+      ASSERT_FALSE(frozen.empty());
+      for (const sheet::view::TLine& line : frozen)
+        if (line.Index > view.FixedRow()) EXPECT_TRUE(takesSomething(view, line.Index)) << "empty row " << line.Index << " in the block";
+      ASSERT_FALSE(view.Geometry().Rows().empty());
+      const int first = view.Geometry().Rows().front().Index;
+      EXPECT_TRUE(RowHoldsSomething(view, first)) << "the scrolling part starts on the empty row " << first;
+      EXPECT_EQ(view.Row(), first) << "the active cell on the first row of content";
+    }
+  }
+}
+
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
 TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {

@@ -1,6 +1,8 @@
 #include "main/shell/document/TitleBlock.h"
 
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
@@ -92,7 +94,7 @@ bool RowShowsNothing(sheet::TBook& book, int sheet, int row, int lastCol, bool s
   return true;
 }
 
-TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol) {
+TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepBlock) {
   TTitleRows rows{fixedRow, fixedRows, 1};
   if (fixedRows <= 0) return rows;
   const int shown = book.Sheet();
@@ -109,18 +111,34 @@ TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixe
     while (from <= maxRow && !filled(from)) ++from;
     return from;
   };
-  // The block's leading empty rows go above it, its trailing ones below it.
-  const int first = firstFilled(fixedRow);
+  // The block's leading empty rows go above it (an empty block goes down to the first filled row),
+  // its trailing ones below it.
+  int first = fixedRow, last = fixedRow + fixedRows - 1;
+  if (!keepBlock) {
+    first = firstFilled(fixedRow);
+    last = std::max(first, last);
+    while (last > first && !filled(last)) --last;
+  }
   if (first <= maxRow) {
     rows.FixedRow = first;
-    int last = first + fixedRows - 1;
-    while (last > first && !filled(last)) --last;
     rows.FixedRows = last - first + 1;
     const int content = firstFilled(last + 1);
     rows.MinRow = content <= maxRow ? content : last + 1;
   }
   book.SetSheet(shown);
   return rows;
+}
+
+void RefitTitleBlocks() {
+  for (TMDIChildForm* window : ChildForms()) {
+    sheet::view::TBookView* view = window ? window->F1Book() : nullptr;
+    sheet::TBook* book = window ? window->Book() : nullptr;
+    if (!view || !book || view->Book() != book) continue;
+    const int shown = book->Sheet();
+    book->SetSheet(view->Sheet());
+    FitTitleBlock(*window, *view, *book, ShellFlags().DeveloperMode);
+    book->SetSheet(shown);
+  }
 }
 
 TTitleRowsShown::TTitleRowsShown() {
