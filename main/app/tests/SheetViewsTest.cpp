@@ -1,6 +1,7 @@
 // The sheet windows as a user meets them in the maximised main window of a 1366 x 768 screen: the
 // annual accounts show every period that holds a figure and no empty one, whole; an entry moves no
 // column under the mouse. The windows are grabbed into ZELVANE_SHOTS_DIR when it is set.
+#include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
@@ -13,6 +14,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
@@ -39,6 +41,7 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -412,7 +415,7 @@ void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QStri
     return all;
   };
   const QList<int> before = rows();
-  int pages = 0;
+  int pages = 0, reached = 0;
   for (int s = 1; s <= book.NumSheets(); ++s) {
     if (!app::FindEvaluationSheet(s)) continue;
     const QString name = book.SheetName(s);
@@ -443,7 +446,30 @@ void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QStri
       EXPECT_GT(DarkPixels(view, picture, content, label), 5) << "row " << content << " drawn under the title";
     }
     if (name == QLatin1String("RisqueEntreprise")) EXPECT_EQ(content, shared::FindCodeRow(&book, QStringLiteral("10000")));
+    // Reached through the go-to window's title of the page, the page opens on its content too.
+    if (analysis::forms::TAllerVersDlg* goTo = analysis::forms::TAllerVersDlg::Instance()) {
+      goTo->FillTree();
+      int index = 0, found = -1;
+      std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (found < 0 && item->text(0) == book.Text(s, title, 2)) found = index;
+        ++index;
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+      };
+      for (int i = 0; i < goTo->tvArbre()->topLevelItemCount(); ++i) walk(goTo->tvArbre()->topLevelItem(i));
+      if (found >= 0) {
+        ++reached;
+        view.SetSheet(s == 1 ? 2 : 1);
+        goTo->GoToEntry(found);
+        view.SetTopRow(1);
+        Settle();
+        EXPECT_EQ(view.Sheet(), s);
+        const QRect again = view.RangeRect(content, label, content, label);
+        EXPECT_FALSE(again.isEmpty());
+        EXPECT_LE(again.top() - view.RangeRect(title, 1, title, view.MaxCol()).bottom(), 2 * again.height()) << "reached by the go-to window";
+      }
+    }
   }
+  EXPECT_GT(reached, 10) << "pages reached through the go-to window";
   EXPECT_GT(pages, 15);
   EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
 }
