@@ -5,6 +5,7 @@
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/TitleBlock.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/messages/ZelvaneError.h"
 #include "platform/sheet/api/Book.h"
@@ -58,6 +59,7 @@ void ApplyRowMasking(bool inhibited) {
       if (b.Kind == 1) MoveHistoryList();
     }
     if (shared::Modules().ValuationModule && app::ChildForms()[shared::ckValuation]) app::AnalysisTools().ApplyEvaluationRowMasking();
+    app::RefitTitleBlocks(); // the masking shows again the empty title rows the windows hid
   }
   app::AnalysisTools().FillGoToTree();
 }

@@ -255,7 +255,10 @@ int MakeCheckBoxes(sheet::TBook& book, double inset) {
   return made;
 }
 
-int SyncCheckBoxes(sheet::TBook& book) {
+// Each object of a kind linked to a cell of its sheet shows the value `of` reads from that cell,
+// without writing the cell; the number of objects changed.
+template <typename Of>
+static int SyncObjects(sheet::TBook& book, sheet::TSheetObjectKind kind, Of&& of) {
   int changed = 0;
   const bool events = book.EventsEnabled();
   book.SetEventsEnabled(false);
@@ -263,10 +266,10 @@ int SyncCheckBoxes(sheet::TBook& book) {
     for (int id = book.ObjFirst(s); id; id = book.ObjNext(id)) {
       int row = 0, col = 0;
       const QString link = book.ObjLinkedCell(id);
-      if (book.ObjKind(id) != sheet::TSheetObjectKind::CheckBox || !ParseCellReference(link, row, col)) continue;
-      const int value = CellChecked(book, s, row, col) ? 1 : 0;
+      if (book.ObjKind(id) != kind || !ParseCellReference(link, row, col)) continue;
+      const int value = of(s, id, row, col);
       if (book.ObjValue(id) == value) continue;
-      // Unlinked for the while: the box follows its cell and does not write it (as a number).
+      // Unlinked for the while: the object follows its cell and does not write it (as a number).
       book.SetObjLinkedCell(id, QString());
       book.SetObjValue(id, value);
       book.SetObjLinkedCell(id, link);
@@ -274,6 +277,18 @@ int SyncCheckBoxes(sheet::TBook& book) {
     }
   book.SetEventsEnabled(events);
   return changed;
+}
+
+int SyncCheckBoxes(sheet::TBook& book) {
+  return SyncObjects(book, sheet::TSheetObjectKind::CheckBox, [&](int s, int, int row, int col) { return CellChecked(book, s, row, col) ? 1 : 0; });
+}
+
+int SyncDropDowns(sheet::TBook& book) {
+  return SyncObjects(book, sheet::TSheetObjectKind::DropDown, [&](int s, int id, int row, int col) {
+    const double held = book.Number(s, row, col);
+    const int count = int(book.ObjListItems(id).size());
+    return std::isfinite(held) && held >= 1 && held <= count && held == std::floor(held) ? int(held) : 0;
+  });
 }
 
 void CreateValuationObjects(sheet::TBook& valuation) {
@@ -325,6 +340,7 @@ void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold) {
     }
   }
   RepositionDropDowns(valuation);
+  SyncDropDowns(valuation);
   SyncCheckBoxes(valuation);
 }
 

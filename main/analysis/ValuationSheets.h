@@ -45,6 +45,9 @@ int MakeCheckBoxes(sheet::TBook& book, double inset);
 // Ticks each check box linked to a cell of its sheet ("$J$77") as that cell holds now, without
 // writing the cell; the number of boxes changed.
 int SyncCheckBoxes(sheet::TBook& book);
+// Shows on each drop-down list linked to a cell of its sheet the item that cell holds (its number
+// from 1; none for another value), without writing the cell; the number of lists changed.
+int SyncDropDowns(sheet::TBook& book);
 
 // Sheet objects of the valuation book (inset from service!I4).
 void CreateValuationObjects(sheet::TBook& valuation);
@@ -53,7 +56,8 @@ void CreateValuationObjects(sheet::TBook& valuation);
 // twips; other contents and hidden rows are left alone. Records without a sheet are skipped.
 void ApplyEvaluationRowHeights(sheet::TBook& valuation);
 // Hides the rows of the 22 sheets whose column-31 level is below `threshold`, then repositions the
-// lists and ticks the boxes as their cells now hold (`SyncCheckBoxes`). An error on one sheet ends that sheet only.
+// lists and shows the lists' items and ticks the boxes as their cells now hold (`SyncDropDowns`,
+// `SyncCheckBoxes`). An error on one sheet ends that sheet only.
 void ApplyEvaluationRowMasking(sheet::TBook& valuation, int threshold);
 // Every list whose own row is visible gets its bottom three visible rows below round(y1) + 5, and
 // each list is shown exactly when its own row is.

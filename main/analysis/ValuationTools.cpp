@@ -6,6 +6,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
@@ -99,6 +100,9 @@ void ApplyEvaluationRowMasking() {
   const int sheet = valuation->Sheet();
   analysis::ApplyEvaluationRowMasking(*valuation, MaskingThreshold());
   if (sheet >= 1 && sheet <= valuation->NumSheets()) valuation->SetSheet(sheet);
+  // A row the recalculation filled or emptied under the title.
+  if (app::TMDIChildForm* window = app::ChildForms()[shared::ckValuation]; window && window->F1Book() && !app::ShellFlags().DeveloperMode)
+    app::FitValuationTitleRows(*window->F1Book(), *valuation);
 }
 
 void FillValuationTree(std::vector<app::TTreeTitle>& titles) {

@@ -256,7 +256,10 @@ void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm*
   if (title.Sheet >= 1) view->SetSheet(title.Sheet);
   // The valuation's third sheet opens on the view kept for it.
   if (title.Kind == shared::ckValuation && title.Sheet == 3 && window->Book()->TableName().endsWith(QLatin1String("eval.ztw"), Qt::CaseInsensitive))
-    if (const std::optional<app::TInfoRec> record = app::ValuationViewOf(3)) app::ApplyChildView(*window, *record);
+    if (const std::optional<app::TInfoRec> record = app::ValuationViewOf(3)) {
+      app::ApplyChildView(*window, *record);
+      app::FitValuationSheetLimits(*window); // on its content under its title
+    }
   view->setUpdatesEnabled(false);
   const int firstRow = view->FixedRows() + 1, firstCol = view->FixedCols() + 1;
   const int row = std::max(title.Row, 1);

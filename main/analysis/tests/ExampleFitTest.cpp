@@ -31,6 +31,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,6 +238,37 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
     view.SetSheet(shared::FindSheetIndexNoCase(book, QString::fromUtf8(c.Sheet)));
     EXPECT_EQ(view.MaxRow(), c.MaxRow) << c.Sheet;
   }
+}
+
+// Each list of the valuation pages shows the item its cell holds, once made and after each
+// recalculation's masking, and nothing for a number that names no item; the cell is not written.
+TEST_F(ExampleFit, EachValuationListShowsTheItemItsCellHolds) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  shared::Modules().ValuationModule = true;
+  app::BuildEvaluationSheetTable(*book);
+  CreateValuationObjects(*book);
+  ApplyEvaluationRowMasking(*book, 0);
+  int lists = 0;
+  for (int s = 1; s <= book->NumSheets(); ++s)
+    for (int id = book->ObjFirst(s); id; id = book->ObjNext(id)) {
+      if (book->ObjKind(id) != sheet::TSheetObjectKind::DropDown) continue;
+      SCOPED_TRACE(book->ObjName(id).toStdString());
+      const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("^\\$([A-Z])\\$(\\d+)$")).match(book->ObjLinkedCell(id));
+      ASSERT_TRUE(link.hasMatch()) << book->ObjLinkedCell(id).toStdString();
+      const int row = link.captured(2).toInt(), col = link.captured(1).at(0).unicode() - u'A' + 1;
+      ASSERT_GE(book->ObjListItems(id).size(), 2);
+      EXPECT_EQ(book->ObjValue(id), int(book->Number(s, row, col))) << "the item the example's cell holds";
+      EXPECT_GE(book->ObjValue(id), 1);
+      for (const auto& [held, shown] : {std::pair{2.0, 2}, std::pair{7.0, 0}, std::pair{1.0, 1}}) {
+        book->SetNumber(s, row, col, held);
+        ApplyEvaluationRowMasking(*book, 0);
+        EXPECT_EQ(book->ObjValue(id), shown) << held;
+        EXPECT_EQ(book->Number(s, row, col), held) << "the cell keeps what it holds";
+      }
+      ++lists;
+    }
+  EXPECT_GE(lists, 1);
 }
 
 // The valuation book on its method choice, with the choice heading's row and the choice column.

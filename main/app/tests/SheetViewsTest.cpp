@@ -1,6 +1,7 @@
 // The sheet windows as a user meets them in the maximised main window of a 1366 x 768 screen: the
 // annual accounts show every period that holds a figure and no empty one, whole; an entry moves no
 // column under the mouse. The windows are grabbed into ZELVANE_SHOTS_DIR when it is set.
+#include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
@@ -13,6 +14,8 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/document/ValuationViews.h"
+#include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/sheet/api/Book.h"
@@ -31,12 +34,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,8 @@ protected:
 
   // The normal example's history opened and its labels checked (below).
   app::TMDIChildForm* CheckExampleHistory(const QString& shot);
+  // The normal example opened, its valuation window shown and its pages checked (below).
+  void CheckExampleValuation(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -362,6 +369,164 @@ TEST_F(SheetViews, TheValuationTabsFirstShowRecalculatesOnceAndOffersTheMethodUp
   EXPECT_EQ(offers, 1);
 }
 
+// Whether a row of the sheet a view shows holds something to see: a text or a cell open to typing in
+// a column the view shows, or a sheet object.
+bool RowHoldsSomething(sheet::view::TBookView& view, int row) {
+  sheet::TBook& book = *view.Book();
+  const int sheet = view.Sheet();
+  book.SetSheet(sheet);
+  if (book.RowHidden(row)) return false;
+  for (int c = 1; c <= std::min(book.LastCol(), view.MaxCol()); ++c)
+    if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && (!book.Text(sheet, row, c).isEmpty() || !book.CellFormat(sheet, row, c).Locked))
+      return true;
+  for (int id = book.ObjFirst(sheet); id; id = book.ObjNext(id)) {
+    int r = 0, c = 0;
+    book.ObjCell(id, r, c);
+    if (r == row && book.ObjVisible(id)) return true;
+  }
+  return false;
+}
+
+// The dark pixels of a cell's rectangle in a grab of the view's cells.
+int DarkPixels(sheet::view::TBookView& view, const QImage& shown, int row, int col) {
+  QWidget* grid = view.focusProxy();
+  const QRect cell = view.RangeRect(row, col, row, col).translated(grid->mapFrom(&view, QPoint(0, 0))).intersected(grid->rect());
+  int dark = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      dark += qGray(shown.pixel(x * shown.width() / grid->width(), y * shown.height() / grid->height())) < 128;
+  return dark;
+}
+
+// Every valuation page of the normal example shown in its window, scrolled to its top: the frozen
+// title block holds only filled rows; the first filled row under the title comes right below it (no
+// run of empty rows taller than two rows between them), its text drawn there; going through the
+// pages leaves the book's rows, which the print reads, as they were.
+void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QString& shot) {
+  sheet::view::TBookView& view = *window.F1Book();
+  sheet::TBook& book = *view.Book();
+  auto rows = [&] {
+    QList<int> all;
+    for (int s = 1; s <= book.NumSheets(); ++s) {
+      book.SetSheet(s);
+      for (int r = 1; r <= book.LastRow(); ++r) all << (book.RowHidden(r) ? -1 : book.RowHeight(r));
+    }
+    book.SetSheet(view.Sheet());
+    return all;
+  };
+  const QList<int> before = rows();
+  int pages = 0, reached = 0;
+  for (int s = 1; s <= book.NumSheets(); ++s) {
+    if (!app::FindEvaluationSheet(s)) continue;
+    const QString name = book.SheetName(s);
+    SCOPED_TRACE(name.toStdString());
+    view.SetSheet(s);
+    view.SetTopRow(1);
+    Settle();
+    Shot(shown, shot + QStringLiteral("-") + QString::number(s));
+    for (const sheet::view::TLine& line : view.Geometry().FrozenRows())
+      EXPECT_TRUE(RowHoldsSomething(view, line.Index)) << "empty row " << line.Index << " in the frozen block";
+    int title = 1;
+    while (title < view.MaxRow() && !RowHoldsSomething(view, title)) ++title;
+    int content = std::max(title + 1, view.FixedRows() > 0 ? view.FixedRow() + view.FixedRows() : 0);
+    while (content < view.MaxRow() && !RowHoldsSomething(view, content)) ++content;
+    if (content >= view.MaxRow() && !RowHoldsSomething(view, content)) continue; // a page without content
+    ++pages;
+    book.SetSheet(s);
+    int label = 1;
+    while (label < book.LastCol() && (book.ColHidden(label) || book.Text(s, content, label).isEmpty())) ++label;
+    const QRect titleRect = view.RangeRect(title, 1, title, view.MaxCol()), contentRect = view.RangeRect(content, label, content, label);
+    if (titleRect.isEmpty() || contentRect.isEmpty()) {
+      ADD_FAILURE() << "the title (row " << title << ") or row " << content << " out of view";
+      continue;
+    }
+    EXPECT_LE(contentRect.top() - titleRect.bottom(), 2 * contentRect.height()) << "empty rows between the title and row " << content;
+    if (!book.Text(s, content, label).isEmpty()) {
+      const QImage picture = view.focusProxy()->grab().toImage();
+      EXPECT_GT(DarkPixels(view, picture, content, label), 5) << "row " << content << " drawn under the title";
+    }
+    if (name == QLatin1String("RisqueEntreprise")) EXPECT_EQ(content, shared::FindCodeRow(&book, QStringLiteral("10000")));
+    // Reached through the go-to window's title of the page, the page opens on its content too.
+    if (analysis::forms::TAllerVersDlg* goTo = analysis::forms::TAllerVersDlg::Instance()) {
+      goTo->FillTree();
+      int index = 0, found = -1;
+      std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (found < 0 && item->text(0) == book.Text(s, title, 2)) found = index;
+        ++index;
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+      };
+      for (int i = 0; i < goTo->tvArbre()->topLevelItemCount(); ++i) walk(goTo->tvArbre()->topLevelItem(i));
+      if (found >= 0) {
+        ++reached;
+        view.SetSheet(s == 1 ? 2 : 1);
+        goTo->GoToEntry(found);
+        view.SetTopRow(1);
+        Settle();
+        EXPECT_EQ(view.Sheet(), s);
+        const QRect again = view.RangeRect(content, label, content, label);
+        EXPECT_FALSE(again.isEmpty());
+        EXPECT_LE(again.top() - view.RangeRect(title, 1, title, view.MaxCol()).bottom(), 2 * again.height()) << "reached by the go-to window";
+      }
+    }
+  }
+  EXPECT_GT(reached, 10) << "pages reached through the go-to window";
+  EXPECT_GT(pages, 15);
+  EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
+}
+
+void SheetViews::CheckExampleValuation(const QString& shot) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  app::AnalysisTools().ShowMethodUpdate = [] {};
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
+  ASSERT_TRUE(window);
+  CheckValuationPages(*window, *FMain, shot);
+}
+
+// The normal example's valuation pages in French.
+TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
+
+// The windows with a frozen title block, on the normal example, once open and after the rows'
+// masking is applied again: every row of the block below its first holds an entry (a formula that
+// shows nothing for now included) or a cell open to typing, and the scrolling part starts at a
+// filled row, right under the block.
+TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  auto takesSomething = [](sheet::view::TBookView& view, int row) {
+    sheet::TBook& book = *view.Book();
+    for (int c = 1; c <= std::min(book.LastCol(), view.MaxCol()); ++c)
+      if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 &&
+          (!book.Entry(view.Sheet(), row, c).isEmpty() || !book.CellFormat(view.Sheet(), row, c).Locked))
+        return true;
+    return false;
+  };
+  for (const bool masked : {false, true}) {
+    if (masked) app::AnalysisTools().ApplyRowMasking();
+    for (int kind : {shared::ckHistory, shared::ckComponents, shared::ckGeneralFactors, shared::ckAnnual, shared::ckTreasury}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (masked ? " masked again" : ""));
+      app::TMDIChildForm* window = ShowKind(kind);
+      ASSERT_TRUE(window);
+      sheet::view::TBookView& view = *window->F1Book();
+      view.Book()->SetSheet(view.Sheet());
+      view.SetTopRow(1);
+      Settle();
+      const std::vector<sheet::view::TLine>& frozen = view.Geometry().FrozenRows();
+      ASSERT_FALSE(frozen.empty());
+      for (const sheet::view::TLine& line : frozen)
+        if (line.Index > view.FixedRow()) EXPECT_TRUE(takesSomething(view, line.Index)) << "empty row " << line.Index << " in the block";
+      ASSERT_FALSE(view.Geometry().Rows().empty());
+      const int first = view.Geometry().Rows().front().Index;
+      EXPECT_TRUE(RowHoldsSomething(view, first)) << "the scrolling part starts on the empty row " << first;
+      EXPECT_EQ(view.Row(), first) << "the active cell on the first row of content";
+    }
+  }
+}
+
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
 TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
@@ -555,6 +720,9 @@ TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
   book.SetSheet(1);
   EXPECT_EQ(book.Text(shared::FindCodeRow(&book, QStringLiteral("21000")), 1), QStringLiteral("Ausstehende Einlagen (nicht eingefordert)"));
 }
+
+// The same valuation pages with German chosen.
+TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-german")); }
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }

@@ -1,6 +1,8 @@
 #include "main/shell/document/TitleBlock.h"
 
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
@@ -79,14 +81,64 @@ void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::T
   if (ShownCount() > 0) return; // an output is laying its pages out
   // The first row stays: the widths are measured on it.
   for (int r = 2; r <= view.FixedRows(); ++r) {
-    if (book.RowHidden(r)) continue;
-    bool empty = true;
-    for (int c = 1; empty && c <= std::min(book.LastCol(), view.MaxCol()); ++c)
-      if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0)
-        empty = book.Entry(sheet, r, c).isEmpty() && book.CellFormat(sheet, r, c).Locked;
-    if (empty) entry.Rows.insert(r);
+    if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, std::min(book.LastCol(), view.MaxCol()))) entry.Rows.insert(r);
   }
   SetRows(book, sheet, entry.Rows, true);
+}
+
+bool RowShowsNothing(sheet::TBook& book, int sheet, int row, int lastCol, bool shown) {
+  for (int c = 1; c <= lastCol; ++c) {
+    if (book.ColHidden(c) || book.ColWidthTwips(c) <= 0) continue;
+    if (!(shown ? book.Text(sheet, row, c) : book.Entry(sheet, row, c)).isEmpty() || !book.CellFormat(sheet, row, c).Locked) return false;
+  }
+  return true;
+}
+
+TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepBlock) {
+  TTitleRows rows{fixedRow, fixedRows, 1};
+  if (fixedRows <= 0) return rows;
+  const int shown = book.Sheet();
+  book.SetSheet(sheet);
+  const int lastCol = std::min(book.LastCol(), maxCol);
+  std::set<int> objects;
+  for (int id = book.ObjFirst(sheet); id; id = book.ObjNext(id)) {
+    int row = 0, col = 0;
+    book.ObjCell(id, row, col);
+    if (book.ObjVisible(id)) objects.insert(row);
+  }
+  auto filled = [&](int r) { return !book.RowHidden(r) && (objects.count(r) || !RowShowsNothing(book, sheet, r, lastCol, true)); };
+  auto firstFilled = [&](int from) {
+    while (from <= maxRow && !filled(from)) ++from;
+    return from;
+  };
+  // The block's leading empty rows go above it (an empty block goes down to the first filled row),
+  // its trailing ones below it.
+  int first = fixedRow, last = fixedRow + fixedRows - 1;
+  if (!keepBlock) {
+    first = firstFilled(fixedRow);
+    last = std::max(first, last);
+    while (last > first && !filled(last)) --last;
+  }
+  if (first <= maxRow) {
+    rows.FixedRow = first;
+    rows.FixedRows = last - first + 1;
+    const int content = firstFilled(last + 1);
+    rows.MinRow = content <= maxRow ? content : last + 1;
+  }
+  book.SetSheet(shown);
+  return rows;
+}
+
+void RefitTitleBlocks() {
+  for (TMDIChildForm* window : ChildForms()) {
+    sheet::view::TBookView* view = window ? window->F1Book() : nullptr;
+    sheet::TBook* book = window ? window->Book() : nullptr;
+    if (!view || !book || view->Book() != book) continue;
+    const int shown = book->Sheet();
+    book->SetSheet(view->Sheet());
+    FitTitleBlock(*window, *view, *book, ShellFlags().DeveloperMode);
+    book->SetSheet(shown);
+  }
 }
 
 TTitleRowsShown::TTitleRowsShown() {

@@ -1,7 +1,9 @@
 #include "main/shell/document/ValuationViews.h"
 
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/TitleBlock.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
@@ -68,6 +70,19 @@ void FitValuationSheetLimits(TMDIChildForm& window) {
   view->SetMaxRow(std::max(entry.EndRow - 1, 1));
   view->SetMaxCol(std::max(entry.EndCol - 1, 1));
   book->SetMaxRow(view->MaxRow());
+  FitValuationTitleRows(*view, *book, true);
+}
+
+void FitValuationTitleRows(sheet::view::TBookView& view, sheet::TBook& book, bool toContent) {
+  if (MainWindow() && !MainWindow()->SheetHeadersShown()) return; // no frozen block: the rows scroll as they come
+  // Only the view changes: the book's rows stay as the print and the tool read them.
+  const TTitleRows rows = FilledTitleRows(book, view.Sheet(), view.FixedRow(), view.FixedRows(), view.MaxRow(), view.MaxCol());
+  if (rows.FixedRow != view.FixedRow()) view.SetFixedRow(rows.FixedRow);
+  if (rows.FixedRows != view.FixedRows()) view.SetFixedRows(rows.FixedRows);
+  view.SetMinRow(rows.MinRow);
+  const bool inBlock = rows.FixedRows > 0 && view.Row() >= rows.FixedRow && view.Row() < rows.FixedRow + rows.FixedRows;
+  if (view.Row() < rows.MinRow && (toContent || !inBlock)) view.SetActiveCell(rows.MinRow, view.Col());
+  view.SetTopRow(view.TopRow());
 }
 
 void FollowValuationSheet(TMDIChildForm& window) {

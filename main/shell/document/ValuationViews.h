@@ -11,6 +11,9 @@
 namespace zelvane::sheet {
 class TBook;
 }
+namespace zelvane::sheet::view {
+class TBookView;
+}
 
 namespace zelvane::app {
 
@@ -37,8 +40,14 @@ std::optional<TInfoRec> ValuationViewOf(int sheet);
 // leaves out, such as the method choice, keeps no other sheet's limits).
 TValuationViewEntry ValuationSheetEntry(sheet::TBook& book, int sheet);
 // Outside developer mode, the main view of the valuation window stops at the end of its sheet's
-// entry; the window applies it on every change of sheet.
+// entry and shows only the filled rows of its title block and the rows after it; the window applies
+// it on every change of sheet.
 void FitValuationSheetLimits(TMDIChildForm& window);
+// The view's frozen title block from its first filled row to its last, and its scrolling part from
+// the first filled row below it (the empty rows a model leaves under its title are not shown);
+// the book's rows are left as they are. An active cell above the content goes to its first row
+// (with ToContent also from the title block, as when the sheet is shown).
+void FitValuationTitleRows(sheet::view::TBookView& view, sheet::TBook& book, bool toContent = false);
 // Outside developer mode, the valuation window's sheet "APNNE" shown with its headings comes back
 // to its view.
 void FollowValuationSheet(TMDIChildForm& window);

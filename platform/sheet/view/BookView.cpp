@@ -979,7 +979,7 @@ bool TBookView::ObjectAt(QPoint point, int& id) const {
         if (rs->empty() || cs->empty()) continue;
         const QRect pane(QPoint(cs->front().Pos, rs->front().Pos), QPoint(cs->back().Pos + cs->back().Size - 1, rs->back().Pos + rs->back().Size - 1));
         if (!pane.contains(point)) continue;
-        if (TRangeRenderer::ObjectRect(it->Rect, *rs, *cs, f).contains(point)) {
+        if (TRangeRenderer::ShownObjectRect(*it, *rs, *cs, f).contains(point)) {
           id = it->Id;
           return true;
         }
@@ -1006,9 +1006,15 @@ void TBookView::ObjectClicked(int id) {
     connect(a, &QAction::triggered, this, [this, id, i] { ChangeObjectValue(id, i + 1); });
   }
   UpdateGeometry();
-  const TObjectRect rect = FBook->ObjRect(id);
   const double f = FGeometry.PixelsPerTwip();
-  QRectF r = TRangeRenderer::ObjectRect(rect, FGeometry.Rows(), FGeometry.Cols(), f);
+  // Under the list's closed box, in the pane that shows it.
+  const TSheetExtras* extras = FBook->Format().FindSheet(FBook->SheetObject(FSheet));
+  const TSheetObject* object = extras ? extras->Objects.Find(id) : nullptr;
+  QRectF r;
+  for (const auto* rs : {&FGeometry.FrozenRows(), &FGeometry.Rows()})
+    for (const auto* cs : {&FGeometry.FrozenCols(), &FGeometry.Cols()})
+      if (r.isEmpty() && object) r = TRangeRenderer::ShownObjectRect(*object, *rs, *cs, f);
+  if (r.isEmpty()) r = TRangeRenderer::ObjectRect(FBook->ObjRect(id), FGeometry.Rows(), FGeometry.Cols(), f);
   FObjectMenu->popup(FGrid->mapToGlobal(r.bottomLeft().toPoint()));
 }
 

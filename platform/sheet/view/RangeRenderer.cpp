@@ -379,6 +379,18 @@ QRectF TRangeRenderer::ObjectRect(const TObjectRect& rect, const std::vector<TLi
   return QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
 }
 
+QRectF TRangeRenderer::ShownObjectRect(const TSheetObject& object, const std::vector<TLine>& rows, const std::vector<TLine>& cols,
+                                       double f) {
+  QRectF r = ObjectRect(object.Rect, rows, cols, f);
+  if (object.Kind != TSheetObjectKind::DropDown || r.isEmpty()) return r;
+  for (const TLine& l : rows)
+    if (object.Rect.Top >= l.Twips && object.Rect.Top < l.Twips + l.SizeTwips) {
+      r.setBottom(std::min(r.bottom(), double(l.Pos + l.Size)));
+      return r;
+    }
+  return QRectF();
+}
+
 void TRangeRenderer::PaintObjects(QPainter& p, const std::vector<TLine>& rows, const std::vector<TLine>& cols, double f,
                                   const TRenderOptions& options) {
   if (!options.Objects || rows.empty() || cols.empty()) return;
@@ -389,7 +401,7 @@ void TRangeRenderer::PaintObjects(QPainter& p, const std::vector<TLine>& rows, c
   const QColor ink = Qt::black;
   for (const TSheetObject& o : extras->Objects.Objects()) {
     if (!o.Visible) continue;
-    const QRectF r = ObjectRect(o.Rect, rows, cols, f);
+    const QRectF r = ShownObjectRect(o, rows, cols, f);
     if (r.isEmpty() || !r.intersects(pane)) continue;
     p.save();
     p.setClipRect(pane, Qt::IntersectClip);

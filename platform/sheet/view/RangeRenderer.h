@@ -54,6 +54,11 @@ public:
   // The object's rectangle in pixels over these lines; empty when the lines do not reach it.
   static QRectF ObjectRect(const TObjectRect& rect, const std::vector<TLine>& rows, const std::vector<TLine>& cols,
                            double pxPerTwip);
+  // What an object shows of its rectangle over these lines: a drop-down list its closed box, the row
+  // its top is in (the rectangle reaches down to the bottom of the open list); empty when the lines
+  // do not reach it.
+  static QRectF ShownObjectRect(const TSheetObject& object, const std::vector<TLine>& rows, const std::vector<TLine>& cols,
+                                double pxPerTwip);
 
   QFont FontOf(const TFont& font, double pxPerTwip) const;
   // The laid-out text of one line in a style's font (Key), kept between paints.

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -527,6 +528,36 @@ TEST_F(ViewFixture, DropDownChooses) {
   EXPECT_EQ(Book.ObjValue(id), 2);
   EXPECT_EQ(Book.Number(1, 5), 2);
   EXPECT_EQ(changes, 1);
+}
+
+// A drop-down list whose rectangle reaches down to the bottom of its open list shows and answers
+// only its closed box, the row its top is in: the cells under the rest show their text and take
+// the clicks.
+TEST_F(ViewFixture, ADropDownShowsAndAnswersOnlyItsClosedBox) {
+  Book.SetText(10, 1, "one");
+  Book.SetText(11, 1, "two");
+  Book.SetText(4, 2, "8888888");
+  const int top = int(View->RangeHeightTwips(1, 1)), bottom = int(View->RangeHeightTwips(1, 5));
+  const int left = int(View->RangeWidthTwips(1, 1)), right = int(View->RangeWidthTwips(1, 3));
+  const int id = Book.ObjCreate(1, TSheetObjectKind::DropDown, "list", TObjectRect{left, top, right, bottom});
+  Book.SetObjListSource(id, "$A$10:$A$11");
+  View->Refresh();
+  QApplication::processEvents();
+  const QImage shown = Grid()->grab().toImage();
+  const QRect under = View->RangeRect(4, 2, 4, 2).translated(Grid()->mapFrom(View.get(), QPoint(0, 0)));
+  int dark = 0;
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x)
+      dark += qGray(shown.pixel(x * shown.width() / Grid()->width(), y * shown.height() / Grid()->height())) < 128;
+  EXPECT_GT(dark, 5) << "the figure under the list's span shows";
+  Click(4, 2);
+  EXPECT_EQ(View->ObjectMenu(), nullptr);
+  EXPECT_EQ(View->Row(), 4);
+  EXPECT_EQ(View->Col(), 2);
+  Click(2, 2);
+  ASSERT_NE(View->ObjectMenu(), nullptr);
+  EXPECT_EQ(View->ObjectMenu()->actions().size(), 2);
+  View->ObjectMenu()->close();
 }
 
 TEST_F(ViewFixture, TwoViewsKeepTheirOwnPlace) {
