@@ -209,7 +209,7 @@ void TGraphForm::BuildControls() {
   dmcc->addWidget(FsbSaiso);
   FpnDMCC->hide();
   bar->addWidget(FpnDMCC);
-  FbtMasses = Button(toolbar, "btMasses", QStringLiteral("Masses"), shared::LanguageText(8595, "Bilans détaillés / en grandes masses"));
+  FbtMasses = Button(toolbar, "btMasses", shared::LanguageText(8638, "Masses"), shared::LanguageText(8595, "Bilans détaillés / en grandes masses"));
   FbtMasses->hide();
   bar->addWidget(FbtMasses);
   FcbTraits = new QComboBox(toolbar);
@@ -361,7 +361,7 @@ void TGraphForm::BuildMenus() {
   auto* group = new QActionGroup(FPopupMenu1);
   const char* sizes[] = {"Affichage &normal", "Affichage &agrandi", "Affichage &maximal"};
   for (int i = 0; i < 3; ++i) {
-    QAction* a = FPopupMenu1->addAction(QString::fromUtf8(sizes[i]));
+    QAction* a = FPopupMenu1->addAction(shared::LanguageText(8621 + i, sizes[i]));
     a->setCheckable(true);
     a->setChecked(i == 0);
     a->setData(i);
@@ -378,14 +378,21 @@ void TGraphForm::BuildMenus() {
   connect(closeAll, &QAction::triggered, this, [] { CloseAllGraphs(); });
   FPopupMenu1->addSeparator();
   const struct {
+    int Id;
     const char* Caption;
     int Tag;
-  } graphs[] = {{"Seuil de &rentabilité", 0}, {"Structure des &coûts", 10}, {"Structure des &marges", 20},
-                {"&Bilans en grandes masses", 120}, {"Structure détaillée des &bilans", 30}, {"Trésorerie d'&exploitation", 90},
-                {"&Divers résultats cumulés", 80}, {"Trésorerie &générale", 60}, {"&Comparaison des Frais Financiers", 100},
-                {"E&volution des bilans", 110}};
+  } graphs[] = {{8624, "Seuil de &rentabilité", 0},
+                {8625, "Structure des &coûts", 10},
+                {8626, "Structure des &marges", 20},
+                {8627, "&Bilans en grandes masses", 120},
+                {8628, "Structure détaillée des &bilans", 30},
+                {8629, "Trésorerie d'&exploitation", 90},
+                {8630, "&Divers résultats cumulés", 80},
+                {8631, "Trésorerie &générale", 60},
+                {8632, "&Comparaison des Frais Financiers", 100},
+                {8633, "E&volution des bilans", 110}};
   for (const auto& g : graphs) {
-    QAction* a = FPopupMenu1->addAction(QString::fromUtf8(g.Caption));
+    QAction* a = FPopupMenu1->addAction(shared::LanguageText(g.Id, g.Caption));
     a->setData(QStringLiteral("graph"));
     const int kind = GraphKindFromTag(g.Tag);
     connect(a, &QAction::triggered, this, [this, kind] {
@@ -404,7 +411,7 @@ void TGraphForm::BuildMenus() {
   auto* colors = new QActionGroup(FPopupMenu2);
   const char* styles[] = {"&Dégradé de couleur", "&Couleur unie", "&Fonds blanc"};
   for (int i = 0; i < 3; ++i) {
-    QAction* a = FPopupMenu2->addAction(QString::fromUtf8(styles[i]));
+    QAction* a = FPopupMenu2->addAction(shared::LanguageText(8634 + i, styles[i]));
     a->setCheckable(true);
     a->setChecked(i == 1);
     colors->addAction(a);
@@ -478,7 +485,7 @@ void TGraphForm::ApplyToolbar() {
   FPanel1->raise();
   FbtMasses->setEnabled(t.MassesEnabled);
   FbtMasses->setVisible(t.MassesVisible);
-  FbtMasses->setText(t.MassesImage == 1 ? QStringLiteral("Détail") : QStringLiteral("Masses"));
+  FbtMasses->setText(t.MassesImage == 1 ? shared::LanguageText(8637, "Détail") : shared::LanguageText(8638, "Masses"));
   FcbTraits->setVisible(t.TraitsVisible);
   {
     const QSignalBlocker block(FcbTraits);
