@@ -10,6 +10,7 @@
 #include "platform/ui/Translations.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/WindowMessages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -186,4 +187,24 @@ TEST_F(FrenchGraphWindows, WindowsKeepTheirTexts) {
   for (const auto& [kind, list] : texts)
     for (const QString& t : list) french += FrenchWordIn(t).isEmpty() ? 0 : 1;
   EXPECT_GT(french, 100) << "the word list finds the French texts";
+}
+
+// A window open when the interface switches to German (the labels staying as they are) shows its
+// menus, buttons, lists and composed titles in German at once.
+TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
+  shared::Modules().ForecastModule = true;
+  TGraphForm* balance = CreateDockedGraph(4);
+  TGraphForm* breakEven = CreateDockedGraph(1);
+  QApplication::processEvents();
+  ASSERT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – probable");
+  shared::SetLanguageIndex(3);
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  for (TGraphForm* g : {balance, breakEven}) g->SendMessage(shared::WM_RETRANSLATE, 0, 0);
+  const QStringList texts = WindowTexts(*balance, *Main->Pages2);
+  for (const char* german : {"&Normale Anzeige", "Gesamt&liquidität", "&Farbverlauf", "Legende", "Drucken", "Detail", "Tausend",
+                             "ALLE", "Saisonalität des Umsatzes", "Optionen:"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
+  for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
+    EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
+  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – wahrscheinlich") << "the title's label stays French";
 }
