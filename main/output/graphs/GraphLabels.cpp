@@ -67,14 +67,42 @@ QString UnitLabel(const QString& power, int scaleItem, double factor, const QStr
          QLatin1Char(' ') + caption;
 }
 
+namespace {
+// The closing line of a period: "Clôture : 31/12/2024", or its German label "Abschluss: 31/12/2024".
+const QStringList& ClosingWords() {
+  static const QStringList words{QStringLiteral("Clôture"), QStringLiteral("Abschluss"), QStringLiteral("Closing")};
+  return words;
+}
+} // namespace
+
 QString PeriodRowLabel(const QString& label, int level) {
   QString text = QLatin1Char(' ') + label;
-  if (text.contains(QStringLiteral("Clôture"))) {
-    const int keep = std::max<qsizetype>(0, text.trimmed().size() - 16);
+  for (const QString& word : ClosingWords()) {
+    if (!text.contains(word)) continue;
+    // What stands after the word, its colon and the day and month ("31/12/"): the year.
+    const QString trimmed = text.trimmed();
+    const qsizetype colon = trimmed.indexOf(QStringLiteral(": "));
+    const qsizetype cut = colon >= 0 ? colon + 2 + 6 : 16;
+    const int keep = std::max<qsizetype>(0, trimmed.size() - cut);
     text = QStringLiteral("  ") + text.right(keep);
     if (level == 3) text.prepend(QLatin1Char(' '));
+    break;
   }
   return text;
+}
+
+QString WithoutClosingWord(QString label) {
+  for (const QString& word : ClosingWords()) {
+    const qsizetype at = label.indexOf(word);
+    if (at < 0) continue;
+    const qsizetype colon = label.indexOf(u':', at);
+    if (colon < 0) continue;
+    qsizetype end = colon + 1;
+    while (end < label.size() && label[end] == u' ') ++end;
+    label.remove(at, end - at);
+    break;
+  }
+  return label;
 }
 
 QString ShortUnitText(QString text) {
@@ -107,8 +135,7 @@ QString TitleWithUnit(const QString& title, const QString& unit) {
 }
 
 QString ScenarioTitle(const QString& title, int scenario) {
-  static const char* const names[] = {"optimiste", "probable", "pessimiste"};
-  const QString name = QString::fromLatin1(names[std::clamp(scenario, 0, 2)]);
+  const QString name = ScenarioName(scenario);
   if (title.contains(name, Qt::CaseInsensitive)) return title;
   return title.trimmed() + QStringLiteral(" – ") + name;
 }
@@ -119,12 +146,40 @@ QString ValueAxisFormat() {
 }
 
 QString PaperText(const QString& text) {
+  // The clause about the mouse, in each label language.
+  static const char* const screenOnly[] = {"survol", "unter der Maus", "under the mouse"};
   QStringList kept;
-  for (const QString& clause : text.split(QLatin1Char(';')))
-    if (!clause.contains(QLatin1String("survol"), Qt::CaseInsensitive)) kept << clause.trimmed();
-  return kept.join(QStringLiteral(" ; "));
+  for (const QString& clause : text.split(QLatin1Char(';'))) {
+    bool screen = false;
+    for (const char* words : screenOnly) screen = screen || clause.contains(QLatin1String(words), Qt::CaseInsensitive);
+    if (!screen) kept << clause.trimmed();
+  }
+  // French sets its semicolon apart, German and English do not.
+  const bool closeUp = text.contains(QStringLiteral("; ")) && !text.contains(QStringLiteral(" ;"));
+  return kept.join(closeUp ? QStringLiteral("; ") : QStringLiteral(" ; "));
 }
 
-QString OffZeroAxisNote() { return QStringLiteral(" – axe ne partant pas de 0"); }
+QString OffZeroAxisNote() { return QStringLiteral(" – ") + shared::LanguageText(8640, "axe ne partant pas de 0"); }
+
+QString ScenarioName(int scenario) {
+  const int i = std::clamp(scenario, 0, 2);
+  static const char* const names[] = {"optimiste", "probable", "pessimiste"};
+  return shared::LanguageText(9361 + i, names[i]);
+}
+
+QString ShownTitleWord(const QString& stored) {
+  // A title word the dossier keeps as the French program wrote it by default.
+  static const struct {
+    int Id;
+    const char* French;
+  } defaults[] = {{9360, "Hypothèse"}, {9361, "optimiste"}, {9362, "probable"}, {9363, "pessimiste"}, {9364, "Prévision"}};
+  for (const auto& d : defaults)
+    if (stored == QString::fromUtf8(d.French)) return shared::LanguageText(d.Id, d.French);
+  return stored;
+}
+
+QString AllSeriesText() { return shared::LanguageText(8639, "TOUS"); }
+
+QString HintValueLine(const QString& name, const QString& value) { return shared::LanguageText(8643, "%1 : %2").arg(name, value); }
 
 } // namespace zelvane::graphs

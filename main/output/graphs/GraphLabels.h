@@ -24,10 +24,13 @@ QString FirstScaleItem(const QStringList& currencyCaptions);
 // space, then the caption; only the caption when the power is "0" under "Unités".
 QString UnitLabel(const QString& power, int scaleItem, double factor, const QString& caption);
 
-// A row label as the margin and balance graphs show it: a space in front; a label holding
-// "Clôture" becomes two spaces and its last (trimmed length − 16) characters, three spaces at
-// level 3.
+// A row label as the margin and balance graphs show it: a space in front; a closing line
+// ("Clôture : 31/12/2024", "Abschluss: 31/12/2024") becomes two spaces and its year (what follows
+// the colon and the day and month), three spaces at level 3.
 QString PeriodRowLabel(const QString& label, int level);
+
+// A label without its closing word and colon ("Clôture : 31/12/2024" gives "31/12/2024").
+QString WithoutClosingWord(QString label);
 
 // The unit text of a hint: "x 1 000 000 000" → "Mds", "x 1 000 000" → "M", "x 1 000" → "K",
 // "x 1" removed, every occurrence in this order.
@@ -39,13 +42,23 @@ QString AxisUnitText(int scaleItem, const QString& currency, const QStringList& 
 // Added to the value axis title of an axis that does not start at 0.
 QString OffZeroAxisNote();
 // A chart note as paper and pictures show it: its clauses meant for the screen (what shows
-// "au survol") left out.
+// "au survol", "unter der Maus") left out.
 QString PaperText(const QString& text);
 
 // The value axis title with its unit: "Montants (k EUR)"; the title alone without a unit.
 QString TitleWithUnit(const QString& title, const QString& unit);
 // The break-even title naming its scenario 0, 1, 2: "Seuil de rentabilité – probable".
 QString ScenarioTitle(const QString& title, int scenario);
+
+// The break-even scenario's name 0, 1, 2 in the interface language ("optimiste", "probable", …).
+QString ScenarioName(int scenario);
+// A forecast or scenario title word as shown: a word the dossier holds as the program's French
+// default ("Prévision", "Hypothèse", "optimiste" …) in the interface language; any other as it is.
+QString ShownTitleWord(const QString& stored);
+// The series list's first item, for every series ("TOUS").
+QString AllSeriesText();
+// A hint's line naming a value: "Chiffre d'affaires : 1 000 k EUR" ("Umsatz: 1 000 k EUR").
+QString HintValueLine(const QString& name, const QString& value);
 
 // The value axis's number format: negatives in red between parentheses.
 QString ValueAxisFormat();

@@ -7,6 +7,7 @@
 #include "main/shell/workbook/DossierSettings.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/workbook/ParamCodes.h"
+#include "shared/LanguageLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/sheet/BookRangeReader.h"
 #include "platform/chart/sheet/ChartRecalcLink.h"
@@ -77,6 +78,8 @@ void AddPoint(chart::TChart& c) {
 
 QString Grouped(double value) { return text::FormatFloat(QStringLiteral("#,##0"), std::round(value)); }
 
+QString NoDossierText() { return shared::LanguageText(8647, "Aucun dossier ouvert"); }
+
 } // namespace
 
 QString GraphTemplatePath(const QString& name) {
@@ -105,7 +108,7 @@ TGraphShared& GraphShared() {
   return shared;
 }
 
-TGraphModel::TGraphModel(chart::TChart& chart, bool inMosaic) : FChart(chart), FInMosaic(inMosaic) {}
+TGraphModel::TGraphModel(chart::TChart& chart, bool inMosaic) : FChart(chart), FInMosaic(inMosaic) { FToolbar.ScaleFirstItem = ScaleItems().front(); }
 
 TGraphModel::~TGraphModel() {
   FRecalcLink.reset();
@@ -114,7 +117,7 @@ TGraphModel::~TGraphModel() {
 }
 
 void TGraphModel::SelectRange(const QString& name) {
-  if (!FParams) throw std::runtime_error("Aucun dossier ouvert");
+  if (!FParams) throw std::runtime_error(NoDossierText().toStdString());
   FParams->SetSelection(name);
 }
 
@@ -127,7 +130,7 @@ int TGraphModel::ReadCount(const QString& name) {
   const QString text = ReadNamedText(name).trimmed();
   bool ok = false;
   const int n = text.toInt(&ok);
-  if (!ok) throw text::EConvertError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
+  if (!ok) throw text::EConvertError(shared::LanguageText(7903, "'%1' n'est pas une valeur entière correcte").arg(text));
   return n;
 }
 
@@ -154,7 +157,7 @@ bool TGraphModel::LoadGraph(int kind, bool loadTemplate, bool recalculated) {
       Load(kind, loadTemplate, recalculated);
     } catch (const std::exception& e) {
       FLastError = QString::fromUtf8(e.what());
-      if (FLastError.isEmpty()) FLastError = QStringLiteral("Erreur au chargement du graphique");
+      if (FLastError.isEmpty()) FLastError = shared::LanguageText(8642, "Erreur au chargement du graphique");
     }
   }
   // Repainting is never left off, whatever stopped the load.
@@ -172,7 +175,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   FToolbar.ScenarioVisible = false;
   FToolbar.RampUpVisible = false;
   if (kind) FKind = kind;
-  if (!GraphKindInfo(FKind)) throw std::runtime_error("Type de graphique inconnu");
+  if (!GraphKindInfo(FKind)) throw std::runtime_error(shared::LanguageText(8641, "Type de graphique inconnu").toStdString());
   const TGraphKindInfo& info = *GraphKindInfo(FKind);
   FToolbar.TraitsVisible = IsLineKind(FKind);
 
@@ -180,7 +183,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   FChart.SetLinkMode(chart::lmNone);
   FChart.CategoryGroups().clear();
   if (FChart.DataGrid().ColumnCount() > 0) FChart.DataGrid().DeleteColumns(1, FChart.DataGrid().ColumnCount());
-  if (!FParams) throw std::runtime_error("Aucun dossier ouvert");
+  if (!FParams) throw std::runtime_error(NoDossierText().toStdString());
   // A new dossier brings a new parameter book: the link follows it.
   if (!FReader || !FRecalcLink || FLinkedBook != FParams) {
     FRecalcLink.reset();
@@ -210,7 +213,7 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
     FToolbar.ScenarioItems.clear();
     for (int i = 0; i < 3; ++i) {
       const long long first = (secondSet ? 10010000760LL : 10010000700LL) + 10 * i;
-      FToolbar.ScenarioItems << Param(first) + QLatin1Char(' ') + Param(first + 30);
+      FToolbar.ScenarioItems << ShownTitleWord(Param(first)) + QLatin1Char(' ') + ShownTitleWord(Param(first + 30));
     }
     FToolbar.ScenarioIndex = 1;
     FToolbar.ScenarioVisible = true;
@@ -246,7 +249,8 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   }
   if (loadTemplate) {
     FChart.SetFileName(GraphTemplatePath(QString::fromLatin1(info.Template)));
-    if (!FChart.ReadFromFile()) throw std::runtime_error(QStringLiteral("Modèle de graphique illisible : %1").arg(FChart.FileName()).toStdString());
+    if (!FChart.ReadFromFile())
+      throw std::runtime_error((shared::LanguageText(8395, "Modèle de graphique illisible : ") + FChart.FileName()).toStdString());
   }
   if (FInMosaic) {
     FChart.Title().WordWrap = true;
@@ -442,7 +446,7 @@ void TGraphModel::ApplyAxisTitle() {
     QStringList currencies;
     for (long long code = 10010004630LL; code <= 10010004680LL; code += 10) currencies << Param(code);
     // Six equal captions name the currency; none at all leaves the suite's own, the euro.
-    QString currency = FirstScaleItem(currencies) == QLatin1String("Unités") ? QString() : currencies.front().trimmed();
+    QString currency = FirstScaleItem(currencies) == ScaleItems().front() ? QString() : currencies.front().trimmed();
     if (currencies.join(QString()).trimmed().isEmpty()) currency = QStringLiteral("EUR");
     QStringList columns;
     if (FUnitLabelsActive)
@@ -576,7 +580,7 @@ void TGraphModel::ComposeBreakEvenLines(int s, int point, QStringList& lines) {
   const int row = s == 17 ? 2 : point;
   lines << FChart.LegendText(s);
   const QString unit = PointUnitText(point);
-  const auto value = [&](double v) { return QStringLiteral("Valeur : ") + Grouped(v) + QLatin1Char(' ') + unit; };
+  const auto value = [&](double v) { return HintValueLine(shared::LanguageText(8644, "Valeur"), Grouped(v) + QLatin1Char(' ') + unit); };
   const double a = g.Data(1, 4), b = g.Data(1, 18);
   switch (s) {
   case 1:
@@ -584,11 +588,11 @@ void TGraphModel::ComposeBreakEvenLines(int s, int point, QStringList& lines) {
   case 9: lines << value(g.Data(row, 14) - g.Data(row, 16)); break;
   case 11: lines << value(g.Data(row, 16) - g.Data(row, 14)); break;
   case 5:
-    if (b != 0) lines << QStringLiteral("Valeur : ") + Grouped((1 - a / b) * 100) + QLatin1Char('%');
+    if (b != 0) lines << HintValueLine(shared::LanguageText(8644, "Valeur"), Grouped((1 - a / b) * 100) + QLatin1Char('%'));
     break;
   case 3:
     lines << value(g.Data(1, 4));
-    if (b != 0) lines << QStringLiteral("Pourcentage au seuil de rentabilité : ") + Grouped(a / b * 100) + QLatin1Char('%');
+    if (b != 0) lines << HintValueLine(shared::LanguageText(8645, "Pourcentage au seuil de rentabilité"), Grouped(a / b * 100) + QLatin1Char('%'));
     break;
   default: lines << value(g.Data(row, column)); break;
   }
@@ -599,11 +603,9 @@ void TGraphModel::ComposeKindLines(int series, int point, QStringList& lines) {
   double v = 0;
   FChart.GetPointValue(series, point, v);
   const QString unit = PointUnitText(point);
-  QString first = FChart.LegendText(series);
-  first += percent ? QStringLiteral(" : ") + text::FormatFloat(QStringLiteral("##0.0"), v) + QLatin1Char(' ') + unit
-                   : QStringLiteral(" : ") + Grouped(v) + QLatin1Char(' ') + unit;
+  QString first = HintValueLine(FChart.LegendText(series), (percent ? text::FormatFloat(QStringLiteral("##0.0"), v) : Grouped(v)) + QLatin1Char(' ') + unit);
   const chart::TChartType type = FChart.ChartType();
-  if (type == chart::ct3dLine || type == chart::ct2dLine) first += QStringLiteral(" au mois ") + QString::number(point);
+  if (type == chart::ct3dLine || type == chart::ct2dLine) first += QLatin1Char(' ') + shared::LanguageText(8646, "au mois %1").arg(point);
   // The share of the period's base: column 1 of the point's row of the range.
   double f = 0;
   if ((FKind >= 3 && FKind <= 5) && !percent && FParams) {
@@ -627,8 +629,8 @@ void TGraphModel::ComposeKindLines(int series, int point, QStringList& lines) {
       const int n = point - 1;
       const int offset = 5 * (n / 5) + (app::Zelvane().DisplayMode == 1 ? 15 : 0);
       const double days = FParams->Number(kHintSheet, kHintCaptionRow + 1 + offset, column);
-      lines << FParams->Text(kHintSheet, kHintCaptionRow, column) + QStringLiteral(" : ") +
-                   text::FormatFloat(percent ? QStringLiteral("##0.0") : QStringLiteral("##0"), days) + QLatin1Char(' ') + unit;
+      lines << HintValueLine(FParams->Text(kHintSheet, kHintCaptionRow, column),
+                             text::FormatFloat(percent ? QStringLiteral("##0.0") : QStringLiteral("##0"), days) + QLatin1Char(' ') + unit);
       if (!percent && lines.size() >= 3) lines[2] += QStringLiteral(" (") + text::FormatFloat(QStringLiteral("##0.0"), days * f) + QStringLiteral("%)");
     }
   }
@@ -649,7 +651,7 @@ void TGraphModel::AddPeriodLines(int series, int point, QStringList& lines) {
     for (int level = from; level <= to; ++level) {
       if (level == 1 && FKind == 3) continue;
       QString label = FindLabelFrom(start, level, point).trimmed();
-      label.remove(QStringLiteral("Clôture : "));
+      label = WithoutClosingWord(label);
       if (label.isEmpty()) continue;
       const QString own = FChart.PointLabel(point, 1).trimmed();
       lines.prepend(own.size() >= 2 ? own + QLatin1Char(' ') + label : label);

@@ -1,5 +1,6 @@
 #include "main/output/graphs/SeriesList.h"
 
+#include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 
 namespace zelvane::graphs {
@@ -9,7 +10,7 @@ bool IsListedSeries(const QString& label) {
 }
 
 std::vector<TSeriesItem> BuildSeriesList(const QStringList& labels) {
-  std::vector<TSeriesItem> items{{QStringLiteral("TOUS"), kAllSeriesObject, true}};
+  std::vector<TSeriesItem> items{{AllSeriesText(), kAllSeriesObject, true}};
   for (int i = 0; i < labels.size(); ++i) {
     const QString& label = labels[i];
     if (!IsListedSeries(label)) continue;

@@ -1,6 +1,7 @@
 #include "main/output/reports/MosaicLayout.h"
 
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QLineF>
@@ -77,6 +78,57 @@ const TMenuItemDef* FindContentItem(const QString& name) {
   }
   return nullptr;
 }
+
+namespace {
+
+// The caption of the language library's `id` when it names the same thing as `caption` in another
+// language; `caption` itself (its accelerator and indentation) when the library's text is the
+// same words.
+QString CaptionInLanguage(const QString& caption, int id) {
+  const QString trimmed = caption.trimmed();
+  const QString shown = shared::LanguageText(id, trimmed);
+  const auto words = [](QString s) { return s.remove(QLatin1Char('&')).trimmed(); };
+  if (words(shown).compare(words(trimmed), Qt::CaseInsensitive) == 0) return caption;
+  return caption.left(caption.indexOf(trimmed)) + shown;
+}
+
+} // namespace
+
+QString MosaicMenuCaption(const TMenuItemDef& item) {
+  static const struct {
+    const char* Name;
+    int Id;
+  } ids[] = {{"TABLEAUX1", 8649},
+             {"mHisto", 600},
+             {"mCompos", 8650},
+             {"mfact", 1307},
+             {"mAnnuels", 8651},
+             {"mTres", 12},
+             {"mEval", 8652},
+             {"mnAdmin", 8340},
+             {"GRAPHIQUES1", 8653},
+             {"Optimiste1", 8654},
+             {"Probable1", 8655},
+             {"Pessimiste1", 8656},
+             {"Touslesseuilsderentabilit1", 8657},
+             {"Structuredescouts1", 8625},
+             {"Structuredesmarges1", 8626},
+             {"Bilangrandesmasses1", 8627},
+             {"Bilandtaill1", 8658},
+             {"Trsorerieexploitation1", 8629},
+             {"ProfilduBFR1", 9647},
+             {"Diversniveauxdersultatscumuls1", 9649},
+             {"Trsoreriegnrale1", 8631},
+             {"Fraisfinanciers1", 9651},
+             {"Billansgrandesmasses1", 9652},
+             {"mnDesigner", 8660}};
+  const QString caption = QString::fromUtf8(item.Caption);
+  for (const auto& i : ids)
+    if (qstrcmp(i.Name, item.Name) == 0) return CaptionInLanguage(caption, i.Id);
+  return caption;
+}
+
+QString MosaicBreakEvenCaption() { return CaptionInLanguage(QStringLiteral("  Se&uil de rentabilité"), 8659); }
 
 QString BuildLayoutText(const TLayoutText& layout) {
   QStringList items{layout.Name, QStringLiteral("Index=") + layout.Index, QStringLiteral("PaneCount=") + QString::number(layout.Panes.size())};

@@ -43,6 +43,10 @@ struct TMenuItemDef {
 const std::vector<TMenuItemDef>& MosaicMenuItems();
 // An item a layout may name for a pane: a table, a graph or the break-even items; null otherwise.
 const TMenuItemDef* FindContentItem(const QString& name);
+// An item's caption in the interface language, its leading spaces kept; French as written above.
+QString MosaicMenuCaption(const TMenuItemDef& item);
+// The caption of the break-even sub-menu ("  Se&uil de rentabilité").
+QString MosaicBreakEvenCaption();
 
 // A layout: its name, its layout item and the content name of each visible pane.
 struct TLayoutText {

@@ -47,11 +47,58 @@ using app::DebugTrace;
 
 namespace {
 
-QToolButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint = {}, bool checkable = false) {
+// A text of the language library, kept on the object that shows it so that it follows a change of
+// the interface language (Traduire); an Id of 0 is a text of no language.
+struct TText {
+  int Id = 0;
+  const char* French = "";
+};
+QString Shown(const TText& t) { return t.Id > 0 ? shared::LanguageText(t.Id, t.French) : QString::fromUtf8(t.French); }
+void Keep(QObject* o, const char* role, const TText& t) {
+  if (t.Id > 0) o->setProperty(role, QVariantList{t.Id, QString::fromUtf8(t.French)});
+}
+QString Kept(const QObject* o, const char* role) {
+  const QVariantList v = o->property(role).toList();
+  return v.size() == 2 ? shared::LanguageText(v[0].toInt(), v[1].toString()) : QString();
+}
+// The kept texts of `owner` and its children shown again in the library's language.
+void ShowKeptTexts(QObject& owner) {
+  for (QObject* o : owner.findChildren<QObject*>()) {
+    if (const QString t = Kept(o, "zvText"); !t.isEmpty()) {
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
+      else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(t);
+      else if (auto* a = qobject_cast<QAction*>(o)) a->setText(t);
+      else if (auto* m = qobject_cast<QMenu*>(o)) m->setTitle(t);
+    }
+    if (const QString t = Kept(o, "zvHint"); !t.isEmpty())
+      if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(t);
+  }
+}
+QLabel* Label(QWidget* parent, const TText& text) {
+  auto* l = new QLabel(Shown(text), parent);
+  Keep(l, "zvText", text);
+  return l;
+}
+QAction* AddAction(QWidget* menu, const TText& text) {
+  auto* a = new QAction(Shown(text), menu);
+  Keep(a, "zvText", text);
+  menu->addAction(a);
+  return a;
+}
+QMenu* AddMenu(QMenuBar* bar, const TText& title) {
+  QMenu* m = bar->addMenu(Shown(title));
+  Keep(m, "zvText", title);
+  return m;
+}
+QString SeasonalityText() { return shared::LanguageText(8599, "Saisonnalité du chiffre d'affaires"); }
+
+QToolButton* Button(QWidget* parent, const char* name, const TText& text, const TText& hint = {}, bool checkable = false) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setToolTip(hint);
+  b->setText(Shown(text));
+  b->setToolTip(Shown(hint));
+  Keep(b, "zvText", text);
+  Keep(b, "zvHint", hint);
   b->setCheckable(checkable);
   b->setAutoRaise(true);
   return b;
@@ -163,18 +210,18 @@ void TGraphForm::BuildControls() {
   FToolsLayout = bar;
   toolbar->setMinimumHeight(8); // folded, a strip the mouse can still enter
   toolbar->installEventFilter(this);
-  FLabel1 = new QLabel(shared::LanguageText(8577, "Options :"), toolbar);
+  FLabel1 = Label(toolbar, {8577, "Options :"});
   bar->addWidget(FLabel1);
-  Fbt3D = Button(toolbar, "bt3D", QStringLiteral("3D"), {}, true);
+  Fbt3D = Button(toolbar, "bt3D", {0, "3D"}, {}, true);
   Fbt3D->hide(); // the chart draws three-dimensional types flat
   bar->addWidget(Fbt3D);
-  FsbLegend = Button(toolbar, "sbLegend", shared::LanguageText(8578, "Légende"), {}, true);
-  FsbTitre = Button(toolbar, "sbTitre", shared::LanguageText(8579, "Titre"), {}, true);
-  FsbNote = Button(toolbar, "sbNote", shared::LanguageText(8580, "Note"), {}, true);
-  FToolButton4 = Button(toolbar, "ToolButton4", shared::LanguageText(8581, "Tout"), shared::LanguageText(8582, "Titre, légende et note"));
-  FsbNone = Button(toolbar, "sbNone", shared::LanguageText(8583, "Aucun"), shared::LanguageText(8584, "Ni titre, ni légende, ni note"));
-  FsbZoomOut = Button(toolbar, "sbZoomOut", shared::LanguageText(8585, "Agrandir"), shared::LanguageText(8586, "Affichage agrandi (F11)"));
-  FToolButton8 = Button(toolbar, "ToolButton8", shared::LanguageText(8587, "Zoom"), shared::LanguageText(8588, "Zoomer l'échelle"));
+  FsbLegend = Button(toolbar, "sbLegend", {8578, "Légende"}, {}, true);
+  FsbTitre = Button(toolbar, "sbTitre", {8579, "Titre"}, {}, true);
+  FsbNote = Button(toolbar, "sbNote", {8580, "Note"}, {}, true);
+  FToolButton4 = Button(toolbar, "ToolButton4", {8581, "Tout"}, {8582, "Titre, légende et note"});
+  FsbNone = Button(toolbar, "sbNone", {8583, "Aucun"}, {8584, "Ni titre, ni légende, ni note"});
+  FsbZoomOut = Button(toolbar, "sbZoomOut", {8585, "Agrandir"}, {8586, "Affichage agrandi (F11)"});
+  FToolButton8 = Button(toolbar, "ToolButton8", {8587, "Zoom"}, {8588, "Zoomer l'échelle"});
   for (QToolButton* b : {FsbLegend, FsbTitre, FsbNote, FToolButton4, FsbNone, FsbZoomOut, FToolButton8}) bar->addWidget(b);
   FgbColor = new app::TGradButton(toolbar);
   FgbColor->setObjectName(QStringLiteral("gbColor"));
@@ -182,14 +229,14 @@ void TGraphForm::BuildControls() {
   FgbColor->SetBeginColor(Qt::white);
   FgbColor->SetEndColor(Qt::white);
   bar->addWidget(FgbColor);
-  FlbEchelle = new QLabel(shared::LanguageText(8589, "Echelle :"), toolbar);
+  FlbEchelle = Label(toolbar, {8589, "Echelle :"});
   bar->addWidget(FlbEchelle);
   FcbEchelle = new QComboBox(toolbar);
   FcbEchelle->setObjectName(QStringLiteral("cbEchelle"));
   FcbEchelle->addItems(ScaleItems());
   bar->addWidget(FcbEchelle);
-  FbtPrint = Button(toolbar, "btPrint", shared::LanguageText(8590, "Imprimer"));
-  FsbCheck = Button(toolbar, "sbCheck", shared::LanguageText(8591, "Séries"), shared::LanguageText(8592, "Séries affichées"));
+  FbtPrint = Button(toolbar, "btPrint", {8590, "Imprimer"});
+  FsbCheck = Button(toolbar, "sbCheck", {8591, "Séries"}, {8592, "Séries affichées"});
   bar->addWidget(FbtPrint);
   bar->addWidget(FsbCheck);
   FpnDMCC = new QFrame(toolbar);
@@ -201,15 +248,15 @@ void TGraphForm::BuildControls() {
   FupDmcc->setObjectName(QStringLiteral("upDmcc"));
   FupDmcc->setMinimum(0);
   FupDmcc->setMaximum(36);
-  FlbMois = new QLabel(shared::LanguageText(8593, "mois"), FpnDMCC);
-  FsbSaiso = Button(FpnDMCC, "sbSaiso", shared::LanguageText(8594, "Saisonnalité"), {}, true);
+  FlbMois = Label(FpnDMCC, {8593, "mois"});
+  FsbSaiso = Button(FpnDMCC, "sbSaiso", {8594, "Saisonnalité"}, {}, true);
   dmcc->addWidget(FlbDMCC);
   dmcc->addWidget(FupDmcc);
   dmcc->addWidget(FlbMois);
   dmcc->addWidget(FsbSaiso);
   FpnDMCC->hide();
   bar->addWidget(FpnDMCC);
-  FbtMasses = Button(toolbar, "btMasses", QStringLiteral("Masses"), shared::LanguageText(8595, "Bilans détaillés / en grandes masses"));
+  FbtMasses = Button(toolbar, "btMasses", {8638, "Masses"}, {8595, "Bilans détaillés / en grandes masses"});
   FbtMasses->hide();
   bar->addWidget(FbtMasses);
   FcbTraits = new QComboBox(toolbar);
@@ -226,10 +273,10 @@ void TGraphForm::BuildControls() {
   sdr->addWidget(FcbSDR);
   FpnSdr->hide();
   bar->addWidget(FpnSdr);
-  FToolButton6 = Button(toolbar, "ToolButton6", shared::LanguageText(8596, "Bulles"), shared::LanguageText(8597, "Affiche les valeurs sous la souris"), true);
+  FToolButton6 = Button(toolbar, "ToolButton6", {8596, "Bulles"}, {8597, "Affiche les valeurs sous la souris"}, true);
   FToolButton6->setChecked(true);
   bar->addWidget(FToolButton6);
-  FtbClose = Button(toolbar, "tbClose", QStringLiteral("x"), shared::LanguageText(8598, "Fermer le graphique"));
+  FtbClose = Button(toolbar, "tbClose", {0, "x"}, {8598, "Fermer le graphique"});
   FtbClose->hide();
   row->addWidget(FtbClose, 0, Qt::AlignTop);
   layout->addWidget(toolbar);
@@ -249,7 +296,7 @@ void TGraphForm::BuildControls() {
 
   FlbSaiso = new QListWidget(FpnChart);
   FlbSaiso->setObjectName(QStringLiteral("lbSaiso"));
-  auto* item = new QListWidgetItem(shared::LanguageText(8599, "Saisonnalité du chiffre d'affaires"), FlbSaiso);
+  auto* item = new QListWidgetItem(SeasonalityText(), FlbSaiso);
   item->setCheckState(Qt::Unchecked);
   FlbSaiso->setFixedSize(230, 24);
   FlbSaiso->hide();
@@ -257,21 +304,21 @@ void TGraphForm::BuildControls() {
   FpnZoom->setObjectName(QStringLiteral("pnZoom"));
   auto* zoom = new QHBoxLayout(FpnZoom);
   zoom->setContentsMargins(0, 0, 0, 0);
-  FsbZoomIn = Button(FpnZoom, "sbZoomIn", QStringLiteral("<<"), shared::LanguageText(8362, "Revient à l'affichage normal de la fenêtre (F11)"));
+  FsbZoomIn = Button(FpnZoom, "sbZoomIn", {0, "<<"}, {8362, "Revient à l'affichage normal de la fenêtre (F11)"});
   zoom->addWidget(FsbZoomIn);
   FpnZoom->hide();
   FPanel1 = new QFrame(FpnChart);
   FPanel1->setObjectName(QStringLiteral("Panel1"));
   auto* percent = new QHBoxLayout(FPanel1);
   percent->setContentsMargins(0, 0, 0, 0);
-  FSpeedButton2 = Button(FPanel1, "SpeedButton2", QStringLiteral("%"), shared::LanguageText(8363, "Graphique en pourcentages"), true);
+  FSpeedButton2 = Button(FPanel1, "SpeedButton2", {0, "%"}, {8363, "Graphique en pourcentages"}, true);
   percent->addWidget(FSpeedButton2);
   FPanel1->hide();
   FSeriesPanel = new app::TMyJvSizeablePanel(FpnChart);
   FSeriesPanel->setObjectName(QStringLiteral("MyJvSizeablePanel1"));
   // Above the panel's own stretch and size grip.
   auto* seriesLayout = qobject_cast<QBoxLayout*>(FSeriesPanel->layout());
-  FSpeedButton1 = Button(FSeriesPanel, "SpeedButton1", QStringLiteral("x"));
+  FSpeedButton1 = Button(FSeriesPanel, "SpeedButton1", {0, "x"});
   FSpeedButton1->setGeometry(0, 0, 18, 18);
   FlbCheck = new QListWidget(FSeriesPanel);
   FlbCheck->setObjectName(QStringLiteral("lbCheck"));
@@ -361,7 +408,7 @@ void TGraphForm::BuildMenus() {
   auto* group = new QActionGroup(FPopupMenu1);
   const char* sizes[] = {"Affichage &normal", "Affichage &agrandi", "Affichage &maximal"};
   for (int i = 0; i < 3; ++i) {
-    QAction* a = FPopupMenu1->addAction(QString::fromUtf8(sizes[i]));
+    QAction* a = AddAction(FPopupMenu1, {8621 + i, sizes[i]});
     a->setCheckable(true);
     a->setChecked(i == 0);
     a->setData(i);
@@ -373,19 +420,26 @@ void TGraphForm::BuildMenus() {
     });
   }
   FPopupMenu1->addSeparator();
-  QAction* closeAll = FPopupMenu1->addAction(shared::LanguageText(8364, "&Fermer tous les graphiques"));
+  QAction* closeAll = AddAction(FPopupMenu1, {8364, "&Fermer tous les graphiques"});
   closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
   connect(closeAll, &QAction::triggered, this, [] { CloseAllGraphs(); });
   FPopupMenu1->addSeparator();
   const struct {
+    int Id;
     const char* Caption;
     int Tag;
-  } graphs[] = {{"Seuil de &rentabilité", 0}, {"Structure des &coûts", 10}, {"Structure des &marges", 20},
-                {"&Bilans en grandes masses", 120}, {"Structure détaillée des &bilans", 30}, {"Trésorerie d'&exploitation", 90},
-                {"&Divers résultats cumulés", 80}, {"Trésorerie &générale", 60}, {"&Comparaison des Frais Financiers", 100},
-                {"E&volution des bilans", 110}};
+  } graphs[] = {{8624, "Seuil de &rentabilité", 0},
+                {8625, "Structure des &coûts", 10},
+                {8626, "Structure des &marges", 20},
+                {8627, "&Bilans en grandes masses", 120},
+                {8628, "Structure détaillée des &bilans", 30},
+                {8629, "Trésorerie d'&exploitation", 90},
+                {8630, "&Divers résultats cumulés", 80},
+                {8631, "Trésorerie &générale", 60},
+                {8632, "&Comparaison des Frais Financiers", 100},
+                {8633, "E&volution des bilans", 110}};
   for (const auto& g : graphs) {
-    QAction* a = FPopupMenu1->addAction(QString::fromUtf8(g.Caption));
+    QAction* a = AddAction(FPopupMenu1, {g.Id, g.Caption});
     a->setData(QStringLiteral("graph"));
     const int kind = GraphKindFromTag(g.Tag);
     connect(a, &QAction::triggered, this, [this, kind] {
@@ -394,7 +448,7 @@ void TGraphForm::BuildMenus() {
     });
   }
   FPopupMenu1->addSeparator();
-  connect(FPopupMenu1->addAction(shared::LanguageText(8365, "&Zoomer l'échelle...")), &QAction::triggered, this, [this] { OpenZoomDialog(); });
+  connect(AddAction(FPopupMenu1, {8365, "&Zoomer l'échelle..."}), &QAction::triggered, this, [this] { OpenZoomDialog(); });
   connect(FPopupMenu1, &QMenu::aboutToShow, this, [this, group] {
     for (QAction* a : group->actions()) a->setChecked(a->data().toInt() == FDisplaySize);
   });
@@ -404,7 +458,7 @@ void TGraphForm::BuildMenus() {
   auto* colors = new QActionGroup(FPopupMenu2);
   const char* styles[] = {"&Dégradé de couleur", "&Couleur unie", "&Fonds blanc"};
   for (int i = 0; i < 3; ++i) {
-    QAction* a = FPopupMenu2->addAction(QString::fromUtf8(styles[i]));
+    QAction* a = AddAction(FPopupMenu2, {8634 + i, styles[i]});
     a->setCheckable(true);
     a->setChecked(i == 1);
     colors->addAction(a);
@@ -413,20 +467,20 @@ void TGraphForm::BuildMenus() {
   connect(FPopupMenu2, &QMenu::aboutToShow, this, [this] { UpdateColorMenuChecks(*this); });
 
   // The window's own menu: the template commands at the maker's site, else the pop-up's commands.
-  QMenu* graphs2 = FMainMenu->addMenu(shared::LanguageText(8366, "&Graphiques"));
+  QMenu* graphs2 = AddMenu(FMainMenu, {8366, "&Graphiques"});
   graphs2->setObjectName(QStringLiteral("mnGraphiques"));
   if (app::ShellFlags().MakerSite) {
     FMainMenu->show();
-    connect(graphs2->addAction(shared::LanguageText(8367, "&Ouvrir..")), &QAction::triggered, this, [this] {
+    connect(AddAction(graphs2, {8367, "&Ouvrir.."}), &QAction::triggered, this, [this] {
       const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Chart (*.vtc)"));
       if (!file.isEmpty()) OpenTemplate(file);
     });
-    connect(graphs2->addAction(shared::LanguageText(8368, "&Enregistrer")), &QAction::triggered, this, [this] { SaveTemplate(); });
-    connect(graphs2->addAction(shared::LanguageText(8369, "Enregistrer &sous...")), &QAction::triggered, this, [this] {
+    connect(AddAction(graphs2, {8368, "&Enregistrer"}), &QAction::triggered, this, [this] { SaveTemplate(); });
+    connect(AddAction(graphs2, {8369, "Enregistrer &sous..."}), &QAction::triggered, this, [this] {
       const QString file = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Chart (*.vtc)"));
       if (!file.isEmpty()) SaveTemplate(file);
     });
-    graphs2->addAction(shared::LanguageText(8392, "&Logarithmique"))->setEnabled(false);
+    AddAction(graphs2, {8392, "&Logarithmique"})->setEnabled(false);
   } else {
     for (QAction* a : FPopupMenu1->actions()) graphs2->addAction(a);
   }
@@ -478,7 +532,7 @@ void TGraphForm::ApplyToolbar() {
   FPanel1->raise();
   FbtMasses->setEnabled(t.MassesEnabled);
   FbtMasses->setVisible(t.MassesVisible);
-  FbtMasses->setText(t.MassesImage == 1 ? QStringLiteral("Détail") : QStringLiteral("Masses"));
+  FbtMasses->setText(t.MassesImage == 1 ? shared::LanguageText(8637, "Détail") : shared::LanguageText(8638, "Masses"));
   FcbTraits->setVisible(t.TraitsVisible);
   {
     const QSignalBlocker block(FcbTraits);
@@ -529,7 +583,16 @@ void TGraphForm::ApplyTexts() {
   FcbTraits->setToolTip(text(6045, "Change l'épaisseur des lignes"));
 }
 
-void TGraphForm::Traduire() { ApplyTexts(); }
+void TGraphForm::Traduire() {
+  ShowKeptTexts(*this);
+  if (FlbSaiso->count() > 0) FlbSaiso->item(0)->setText(SeasonalityText());
+  const QStringList scale = ScaleItems();
+  for (int i = 1; i < FcbEchelle->count() && i < scale.size(); ++i) FcbEchelle->setItemText(i, scale[i]);
+  if (FlbCheck->count() > 0 && FlbCheck->item(0)->data(Qt::UserRole).toInt() == kAllSeriesObject) FlbCheck->item(0)->setText(AllSeriesText());
+  // The titles the window composes (the break-even scenario, the axis note) and the tool bar.
+  if (FModel->Loaded()) UpdateTitles();
+  else ApplyTexts();
+}
 
 void TGraphForm::UpdateTitles() {
   FModel->UpdateTitles();

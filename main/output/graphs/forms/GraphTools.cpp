@@ -41,8 +41,8 @@ TZoomGraph::TZoomGraph(TGraphForm* graph, QWidget* parent) : app::TZelvaneForm(p
   FZoom->setObjectName(QStringLiteral("Zoom"));
   FZoom->SetOrientation(Qt::Vertical);
   FZoom->setGeometry(8, 8, 18, 143);
-  FZoom->setToolTip(QStringLiteral("Déplacez les limites haut et bas pour changer les valeur min/max\r\n"
-                                   "Faites glisser le curseur pour décaler verticalement les valeurs min/max"));
+  FZoom->setToolTip(shared::LanguageText(8648, "Déplacez les limites haut et bas pour changer les valeur min/max\r\n"
+                                               "Faites glisser le curseur pour décaler verticalement les valeurs min/max"));
   FZoom->Model().DblClkEnable = false;
   auto* maxLabel = new QLabel(QStringLiteral("Max :"), this);
   maxLabel->setGeometry(34, 10, 36, 18);

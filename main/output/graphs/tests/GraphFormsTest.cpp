@@ -1,7 +1,7 @@
 // The graph window, the zoom dialog and the choice dialog on the example dossier, driven through
 // their widgets under the offscreen platform, inside a small main window with both tab strips.
 #include "main/output/graphs/GraphKinds.h"
-#include "GraphTestSupport.h"
+#include "GraphWindowTest.h"
 #include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphKindIcons.h"
@@ -50,32 +50,14 @@ using namespace zelvane::graphs::forms;
 
 namespace {
 
-class GraphFormsTest : public test::TDossierTest {
+class GraphFormsTest : public test::TGraphWindowTest {
 public:
-  void SetUp() override {
-    if (!LoadExample()) GTEST_SKIP() << "no example dossier built";
-    Main = std::make_unique<test::TMainWindow>();
-    Info = new app::TInfoDlg;
-    app::SetInfoDlg(Info);
-    Main->show();
-  }
-  void TearDown() override {
-    FreeGraphWindows();
-    app::SetInfoDlg(nullptr);
-    delete Info;
-    Main.reset();
-    shared::ReleaseBooks();
-  }
   int Docked() const {
     int n = 0;
     for (const auto& g : GraphForms()) n += g && g->Place() == TGraphPlace::Docked ? 1 : 0;
     return n;
   }
 
-  ui::TScriptedMessageSink Messages;
-  ui::TMessageSinkScope MessagesScope{Messages};
-  std::unique_ptr<test::TMainWindow> Main;
-  app::TInfoDlg* Info = nullptr;
 };
 
 // A detailed balance-sheet graph filling a pane, as in the mosaic.

@@ -171,3 +171,41 @@ TEST(GraphScale, UnitOnTheValueAxisAndScenarioTitles) {
   EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil de rentabilité"), 2), QString::fromUtf8("Seuil de rentabilité – pessimiste"));
   EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil probable"), 1), QStringLiteral("Seuil probable")) << "already named";
 }
+
+// Closing lines and notes of the graph data read alike whatever language the labels speak.
+TEST(GraphScale, ClosingLinesAndNotesInEachLabelLanguage) {
+  const struct {
+    const char* Label;
+    const char* Row;     // PeriodRowLabel at level 2
+    const char* Without; // WithoutClosingWord
+  } closings[] = {{"Clôture : 31/12/2024", "  2024", "31/12/2024"},
+                  {"Abschluss: 31/12/2024", "  2024", "31/12/2024"},
+                  {"Closing: 30/06/2023", "  2023", "30/06/2023"},
+                  {"Geschäftsjahr 31/12/2024", " Geschäftsjahr 31/12/2024", "Geschäftsjahr 31/12/2024"},
+                  {"", " ", ""}};
+  for (const auto& c : closings) {
+    EXPECT_EQ(PeriodRowLabel(QString::fromUtf8(c.Label), 2).toStdString(), c.Row) << c.Label;
+    EXPECT_EQ(WithoutClosingWord(QString::fromUtf8(c.Label)).toStdString(), c.Without) << c.Label;
+  }
+  EXPECT_EQ(PeriodRowLabel(QString::fromUtf8("Abschluss: 31/12/2024"), 3), "   2024");
+
+  const struct {
+    const char* Note;
+    const char* Paper;
+  } notes[] = {{"Soldes intermédiaires de gestion ; au survol, leur part du chiffre d'affaires", "Soldes intermédiaires de gestion"},
+               {"Zwischensalden der Erfolgsrechnung; unter der Maus ihr Anteil am Umsatz", "Zwischensalden der Erfolgsrechnung"},
+               {"Valeurs brutes ; amortissements et provisions parmi les ressources stables",
+                "Valeurs brutes ; amortissements et provisions parmi les ressources stables"},
+               {"Bruttowerte; Abschreibungen und Rückstellungen", "Bruttowerte; Abschreibungen und Rückstellungen"},
+               {"a;b", "a ; b"}};
+  for (const auto& n : notes) EXPECT_EQ(PaperText(QString::fromUtf8(n.Note)).toStdString(), n.Paper) << n.Note;
+}
+
+// Without a language library the title words and hint lines keep the French the program writes.
+TEST(GraphScale, TitleWordsAndHintLinesWithoutALibrary) {
+  EXPECT_EQ(ShownTitleWord(QString::fromUtf8("Prévision")).toStdString(), "Prévision");
+  EXPECT_EQ(ShownTitleWord(QStringLiteral("Budget")).toStdString(), "Budget") << "a typed word stays";
+  EXPECT_EQ(HintValueLine(QStringLiteral("Marge"), QStringLiteral("12 k EUR")).toStdString(), "Marge : 12 k EUR");
+  EXPECT_EQ(ScenarioName(5).toStdString(), "pessimiste");
+  EXPECT_EQ(AllSeriesText().toStdString(), "TOUS");
+}

@@ -1,5 +1,6 @@
 #include "main/output/reports/forms/GraphLinks.h"
 
+#include "main/output/graphs/GraphLabels.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/output/reports/ChartPicture.h"
@@ -47,7 +48,6 @@ QWidget* CreatePaneGraph(const TGraphPaneRequest& request) {
 }
 
 std::vector<TGraphPrintEntry> GraphPrintEntries() {
-  static const char* const kScenarios[] = {" optimiste", " probable", " pessimiste"};
   std::vector<TGraphPrintEntry> entries;
   const auto& graphs = graphs::forms::GraphForms();
   for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) { // last window first
@@ -60,7 +60,7 @@ std::vector<TGraphPrintEntry> GraphPrintEntries() {
       entries.push_back({caption, g->Chart(), {}});
     } else {
       for (int choice = 0; choice < 3; ++choice)
-        entries.push_back({caption + QLatin1String(kScenarios[choice]), g->Chart(), [graph = g, choice] {
+        entries.push_back({caption + QLatin1Char(' ') + ::zelvane::graphs::ScenarioName(choice), g->Chart(), [graph = g, choice] {
                              if (graph) SelectBreakEven(*graph, choice);
                            }});
     }

@@ -242,7 +242,7 @@ void TMosaiqueForm::BuildMenus() {
     QMenu* into = FPopupMenu1;
     if (def.Action == TMenuAction::BreakEven || def.Action == TMenuAction::AllBreakEven) {
       if (!breakEven) {
-        breakEven = FPopupMenu1->addMenu(QStringLiteral("  Se&uil de rentabilité"));
+        breakEven = FPopupMenu1->addMenu(MosaicBreakEvenCaption());
         breakEven->setObjectName(QStringLiteral("Seuilderentabilite1"));
         breakEven->menuAction()->setObjectName(QStringLiteral("Seuilderentabilite1"));
         FItems.insert(QStringLiteral("seuilderentabilite1"), breakEven->menuAction());
@@ -250,7 +250,7 @@ void TMosaiqueForm::BuildMenus() {
       into = breakEven;
     }
     if (def.Action == TMenuAction::Heading) FPopupMenu1->addSeparator();
-    QAction* a = into->addAction(QString::fromUtf8(def.Caption));
+    QAction* a = into->addAction(MosaicMenuCaption(def));
     a->setObjectName(name);
     a->setData(def.Tag);
     FItems.insert(name.toLower(), a);

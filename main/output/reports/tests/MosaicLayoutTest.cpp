@@ -1,12 +1,17 @@
 #include "main/output/reports/MosaicLayout.h"
 
+#include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 using namespace zelvane;
 using namespace zelvane::reports;
@@ -209,4 +214,38 @@ TEST(MosaicGeometry, RotationTurnsPanesClockwiseAndFourTurnsComeBack) {
     EXPECT_EQ(o, item.Orientation) << item.Name;
     for (int i = 0; i < item.Panes; ++i) EXPECT_EQ(at[i], i) << item.Name;
   }
+}
+
+// The mosaic's menu (a graph pane's right button too) speaks the interface language; in French
+// every caption stays as written, accelerators and indentation included.
+TEST(MosaicLayout, MenuCaptionsFollowTheInterfaceLanguage) {
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  struct TFree {
+    ~TFree() {
+      shared::FreeLanguageLibrary();
+      shared::SetLanguageIndex(1);
+      ini::SetProgramFolder(QString());
+    }
+  } free;
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  for (const TMenuItemDef& item : MosaicMenuItems()) EXPECT_EQ(MosaicMenuCaption(item).toStdString(), item.Caption);
+  EXPECT_EQ(MosaicBreakEvenCaption().toStdString(), "  Se&uil de rentabilité");
+
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  const std::map<std::string, std::string> german = {{"TABLEAUX1", "T&ABELLEN:"},
+                                                     {"mHisto", "  &Historie"},
+                                                     {"Probable1", "&Wahrscheinlich"},
+                                                     {"Structuredescouts1", "  &Kostenstruktur"},
+                                                     {"Trsoreriegnrale1", "  Gesamt&liquidität"},
+                                                     {"Fraisfinanciers1", "  Finanzaufwendungen"}};
+  static const QRegularExpression french(QStringLiteral("[éèêàç]|\\b(tableaux|graphiques|structure|bilans|trésorerie|seuils?|frais|"
+                                                        "divers|profil du|evolution|probable|composantes|comptes)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  for (const TMenuItemDef& item : MosaicMenuItems()) {
+    if (item.Action == TMenuAction::SectorStatistics) continue; // never shown
+    const QString caption = MosaicMenuCaption(item);
+    EXPECT_FALSE(caption.contains(french)) << item.Name << ": " << caption.toStdString();
+    if (const auto it = german.find(item.Name); it != german.end()) EXPECT_EQ(caption.toStdString(), it->second);
+  }
+  EXPECT_EQ(MosaicBreakEvenCaption().toStdString(), "  Gewinn&schwelle");
 }
