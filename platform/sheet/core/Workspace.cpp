@@ -164,7 +164,7 @@ std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {
 
 void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first) {
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
-    for (int r = 1; r <= sheet.ColumnLength(c); ++r) {
+    for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r) {
       TCellSlot& slot = *sheet.MutableSlot(r, c);
       if (slot.Formula > kUnnumbered) continue;
       const std::size_t place = std::size_t(kUnnumbered - slot.Formula);
@@ -242,7 +242,7 @@ void TWorkspace::StructureChanged() {
 void TWorkspace::SheetRemoved(TSheet& sheet) {
   // Formulas of the sheet go.
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
-    for (int r = 1; r <= sheet.ColumnLength(c); ++r)
+    for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r)
       if (sheet.Slot(r, c)->Formula >= 0) DropFormula(sheet, r, c);
   // References to it become #REF!.
   auto cut = [&](TFormula& f, const TWorkbook&) {
