@@ -20,6 +20,7 @@
 #include "platform/sheet/formula/ShapeTable.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -157,6 +158,10 @@ public:
   std::size_t ShapeCount() const { return FShapes.Size(); }
   // Gives back the room columns kept for growing (well beyond their length).
   void ShrinkToFit();
+  // A formula's sheet link has pointed at this sheet (set on any thread that compiles a formula
+  // naming it): only then may removing it leave links to cut.
+  void NoteLinked() { FLinked.store(true, std::memory_order_relaxed); }
+  bool Linked() const { return FLinked.load(std::memory_order_relaxed); }
 
 private:
   friend class TWorkbook;
@@ -198,6 +203,7 @@ private:
   std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> FPatterns;
   // Where formulas set from text are kept; it outlives the sheet while any of them lives.
   TFormulaArena* FArena;
+  std::atomic<bool> FLinked{false};
 };
 
 } // namespace zelvane::sheet

@@ -72,7 +72,9 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
       return changed;
     };
     // A book just made (the one a read replaces) has nothing pointing at it.
-    if (AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
+    bool linked = false;
+    for (int i = 1; i <= book.SheetCount() && !linked; ++i) linked = book.Sheet(i).Linked();
+    if (linked && AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
       ChangeFormulas(unlink);
       for (auto& b : FBooks)
         for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
@@ -255,7 +257,7 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
       }
     return changed;
   };
-  if (AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
+  if (sheet.Linked() && AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
     ChangeFormulas(cut);
     for (auto& b : FBooks)
       for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
@@ -278,6 +280,7 @@ void TWorkspace::ResolveLinks() {
       const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
       TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
       if (target) {
+        target->NoteLinked();
         l.Target = target;
         changed = true;
       }
