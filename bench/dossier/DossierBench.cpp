@@ -8,6 +8,7 @@
 #include "main/dossier/Z6Dossier.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Sheet.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -216,6 +217,12 @@ void BM_OpenModelBooks(benchmark::State& state) {
     state.ResumeTiming();
     OpenDossierModels(kProgramDir, true);
   }
+  // The room the models' cells take (their slots, texts and the formulas set from text).
+  std::size_t cells = 0;
+  for (const auto& book : shared::Books())
+    if (book)
+      for (int s = 1; s <= book->NumSheets(); ++s) cells += book->SheetObject(s).MemoryUsage();
+  state.counters["cells_MiB"] = double(cells) / (1 << 20);
   shared::ReleaseBooks();
 }
 BENCHMARK(BM_OpenModelBooks)->Unit(benchmark::kMillisecond);

@@ -90,7 +90,7 @@ void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
   const int c2 = std::min(area.Col2, sheet.ColumnCount());
   for (int c = area.Col1; c <= c2; ++c) {
     const int r2 = std::min(area.Row2, sheet.ColumnLength(c));
-    for (int r = area.Row1; r <= r2; ++r)
+    for (int r = std::max(area.Row1, sheet.ColumnFirst(c)); r <= r2; ++r)
       if (const std::int32_t p = sheet.Slot(r, c)->Formula; p >= 0) f(p);
   }
 }

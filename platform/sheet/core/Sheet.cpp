@@ -110,18 +110,34 @@ TCellSlot& TSheet::EnsureSlot(int row, int col) {
   if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
     throw ESheetError(QStringLiteral("Cell row %1, column %2 is outside the sheet \"%3\"").arg(row).arg(col).arg(FName));
   if (col > int(FColumns.size())) FColumns.resize(col);
-  auto& c = FColumns[col - 1];
-  if (row > int(c.size())) {
-    if (std::size_t(row) > c.capacity()) c.reserve(std::max<std::size_t>(row, c.capacity() + c.capacity() / 2));
-    c.resize(row);
+  TColumnSlots& c = FColumns[col - 1];
+  auto& room = c.Slots;
+  if (room.empty()) c.First = std::min(c.First, row);
+  if (row < c.First) {
+    // Rows above: the column grows upwards at least by its length, so that writing it from the
+    // bottom up moves its slots a few times only.
+    const int first = std::max(1, std::min(row, c.First - int(room.size())));
+    room.insert(room.begin(), std::size_t(c.First - first), TCellSlot());
+    c.First = first;
   }
-  return c[row - 1];
+  const std::size_t i = std::size_t(row - c.First);
+  if (i >= room.size()) {
+    if (i + 1 > room.capacity()) room.reserve(std::max<std::size_t>(i + 1, room.capacity() + room.capacity() / 2));
+    room.resize(i + 1);
+  }
+  return room[i];
 }
 
-void TSheet::ReserveRows(int col, int rows) {
-  if (col < 1 || col > kMaxCols || rows < 1) return;
+void TSheet::ReserveRows(int col, int rows) { ReserveRows(col, 1, rows); }
+
+void TSheet::ReserveRows(int col, int first, int last) {
+  if (col < 1 || col > kMaxCols || last < 1) return;
+  last = std::min(last, kMaxRows);
+  first = std::clamp(first, 1, last);
   if (col > int(FColumns.size())) FColumns.resize(col);
-  FColumns[col - 1].reserve(std::size_t(std::min(rows, kMaxRows)));
+  TColumnSlots& c = FColumns[col - 1];
+  if (c.Slots.empty()) c.First = first;
+  c.Slots.reserve(std::size_t(last - std::min(first, c.First) + 1));
 }
 
 void TSheet::NoteCellsPlaced(std::uint64_t writes, int lastRow, int lastCol) {
@@ -318,8 +334,8 @@ void TSheet::ReleaseShape(const std::shared_ptr<TFormula>& formula) {
 }
 
 void TSheet::ShrinkToFit() {
-  for (auto& c : FColumns)
-    if (c.capacity() > c.size() + c.size() / 4) c.shrink_to_fit();
+  for (TColumnSlots& c : FColumns)
+    if (c.Slots.capacity() > c.Slots.size() + c.Slots.size() / 4) c.Slots.shrink_to_fit();
 }
 
 void TSheet::ClearTextShapes() {
@@ -371,7 +387,9 @@ void TSheet::CopyRange(const TArea& source, TSheet& dest, int row, int col) cons
   for (int c = src.Col1; c <= c2; ++c) {
     const int r2 = std::min(src.Row2, ColumnLength(c));
     for (int r = src.Row1; r <= r2; ++r) {
+      static const TCellSlot kEmpty;
       const TCellSlot* s = Slot(r, c);
+      if (!s) s = &kEmpty; // a row above the column's first slot
       TItem item{r + dRows, c + dCols, SlotValue(*s), nullptr, s->Style};
       if (s->Formula >= 0) {
         TFormula plain = *Space().FormulaCells()[s->Formula].Formula;
@@ -413,8 +431,8 @@ void TSheet::ClearContents(int row, int col) {
 void TSheet::ClearContents(const TArea& area) {
   const int c2 = std::min(area.Col2, int(FColumns.size()));
   for (int c = std::max(1, area.Col1); c <= c2; ++c) {
-    const int r2 = std::min(area.Row2, int(FColumns[c - 1].size()));
-    for (int r = std::max(1, area.Row1); r <= r2; ++r) ClearContents(r, c);
+    const int r2 = std::min(area.Row2, ColumnLength(c));
+    for (int r = std::max(ColumnFirst(c), area.Row1); r <= r2; ++r) ClearContents(r, c);
   }
 }
 
@@ -425,11 +443,11 @@ void TSheet::MarkExtentStale(int row, int col) {
 void TSheet::RecomputeExtent() const {
   FLastRow = FLastCol = 0;
   for (int c = 1; c <= int(FColumns.size()); ++c) {
-    const auto& col = FColumns[c - 1];
-    for (int r = int(col.size()); r >= 1; --r) {
-      const TCellSlot& s = col[r - 1];
+    const TColumnSlots& col = FColumns[c - 1];
+    for (int i = int(col.Slots.size()) - 1; i >= 0; --i) {
+      const TCellSlot& s = col.Slots[std::size_t(i)];
       if (s.Kind != TValueKind::Empty || s.Formula >= 0) {
-        FLastRow = std::max(FLastRow, r);
+        FLastRow = std::max(FLastRow, col.First + i);
         FLastCol = c;
         break;
       }
@@ -449,8 +467,8 @@ int TSheet::LastCol() const {
 }
 
 std::size_t TSheet::MemoryUsage() const {
-  std::size_t n = sizeof(TSheet) + FColumns.capacity() * sizeof(std::vector<TCellSlot>);
-  for (const auto& c : FColumns) n += c.capacity() * sizeof(TCellSlot);
+  std::size_t n = sizeof(TSheet) + FColumns.capacity() * sizeof(TColumnSlots);
+  for (const TColumnSlots& c : FColumns) n += c.Slots.capacity() * sizeof(TCellSlot);
   n += FTexts.capacity() * sizeof(QString);
   for (const auto& t : FTexts) n += std::size_t(t.capacity()) * 2;
   return n + FormulaRoom();

@@ -20,6 +20,7 @@
 #include "platform/sheet/formula/ShapeTable.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,9 +115,10 @@ public:
   // --- engine access
   const TCellSlot* Slot(int row, int col) const {
     if (col < 1 || col > int(FColumns.size())) return nullptr;
-    const auto& c = FColumns[col - 1];
-    if (row < 1 || row > int(c.size())) return nullptr;
-    return &c[row - 1];
+    const TColumnSlots& c = FColumns[col - 1];
+    // (a row above the first slot wraps around to beyond the last)
+    const std::size_t i = std::size_t(unsigned(row - c.First));
+    return i < c.Slots.size() ? &c.Slots[i] : nullptr;
   }
   TCellSlot* MutableSlot(int row, int col) {
     return const_cast<TCellSlot*>(static_cast<const TSheet*>(this)->Slot(row, col));
@@ -125,6 +127,9 @@ public:
   TCellSlot& EnsureSlot(int row, int col);
   // Room for the rows 1..rows of a column, as a load that knows its depth asks (no slot is made).
   void ReserveRows(int col, int rows);
+  // Room for the rows first..last of a column that holds no slot yet: the rows above first take
+  // no room until a cell there is written (no slot is made).
+  void ReserveRows(int col, int first, int last);
   // A load that wrote cells straight into their slots (StoreValue, TWorkspace::PlaceFormula), each
   // once: the revision and extent move as that many writes reaching (lastRow, lastCol) would.
   void NoteCellsPlaced(std::uint64_t writes, int lastRow, int lastCol);
@@ -132,7 +137,14 @@ public:
   void StoreValue(TCellSlot& slot, const TValue& value);
   TValue SlotValue(const TCellSlot& slot) const;
   int ColumnCount() const { return int(FColumns.size()); }
-  int ColumnLength(int col) const { return col >= 1 && col <= int(FColumns.size()) ? int(FColumns[col - 1].size()) : 0; }
+  // The rows of a column that have slots: ColumnFirst..ColumnLength (ColumnLength 0 when none).
+  // Rows above the first have none: they read as empty cells.
+  int ColumnFirst(int col) const { return col >= 1 && col <= int(FColumns.size()) ? FColumns[col - 1].First : 1; }
+  int ColumnLength(int col) const {
+    if (col < 1 || col > int(FColumns.size())) return 0;
+    const TColumnSlots& c = FColumns[col - 1];
+    return c.Slots.empty() ? 0 : c.First + int(c.Slots.size()) - 1;
+  }
   // Approximate bytes held by the cells of this sheet and its formulas' room (benchmarks).
   std::size_t MemoryUsage() const;
   // Bytes the room of the sheet's formulas took from the system (benchmarks).
@@ -146,6 +158,10 @@ public:
   std::size_t ShapeCount() const { return FShapes.Size(); }
   // Gives back the room columns kept for growing (well beyond their length).
   void ShrinkToFit();
+  // A formula's sheet link has pointed at this sheet (set on any thread that compiles a formula
+  // naming it): only then may removing it leave links to cut.
+  void NoteLinked() { FLinked.store(true, std::memory_order_relaxed); }
+  bool Linked() const { return FLinked.load(std::memory_order_relaxed); }
 
 private:
   friend class TWorkbook;
@@ -164,9 +180,15 @@ private:
   void RecomputeExtent() const;
   TWorkspace& Space() const;
 
+  // The slots of a column from its first row with one; First is 1 while the column has none.
+  struct TColumnSlots {
+    std::vector<TCellSlot> Slots;
+    int First = 1;
+  };
+
   TWorkbook* FBook;
   QString FName;
-  std::vector<std::vector<TCellSlot>> FColumns;
+  std::vector<TColumnSlots> FColumns;
   std::vector<QString> FTexts{QString()}; // index 0 unused
   std::vector<std::uint32_t> FFreeTexts;
   std::uint64_t FRevision = 0;
@@ -181,6 +203,7 @@ private:
   std::unordered_map<std::string, std::unique_ptr<TFormulaPattern>> FPatterns;
   // Where formulas set from text are kept; it outlives the sheet while any of them lives.
   TFormulaArena* FArena;
+  std::atomic<bool> FLinked{false};
 };
 
 } // namespace zelvane::sheet

@@ -72,7 +72,9 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
       return changed;
     };
     // A book just made (the one a read replaces) has nothing pointing at it.
-    if (AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
+    bool linked = false;
+    for (int i = 1; i <= book.SheetCount() && !linked; ++i) linked = book.Sheet(i).Linked();
+    if (linked && AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
       ChangeFormulas(unlink);
       for (auto& b : FBooks)
         for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
@@ -164,7 +166,7 @@ std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {
 
 void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first) {
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
-    for (int r = 1; r <= sheet.ColumnLength(c); ++r) {
+    for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r) {
       TCellSlot& slot = *sheet.MutableSlot(r, c);
       if (slot.Formula > kUnnumbered) continue;
       const std::size_t place = std::size_t(kUnnumbered - slot.Formula);
@@ -242,7 +244,7 @@ void TWorkspace::StructureChanged() {
 void TWorkspace::SheetRemoved(TSheet& sheet) {
   // Formulas of the sheet go.
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
-    for (int r = 1; r <= sheet.ColumnLength(c); ++r)
+    for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r)
       if (sheet.Slot(r, c)->Formula >= 0) DropFormula(sheet, r, c);
   // References to it become #REF!.
   auto cut = [&](TFormula& f, const TWorkbook&) {
@@ -255,7 +257,7 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
       }
     return changed;
   };
-  if (AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
+  if (sheet.Linked() && AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
     ChangeFormulas(cut);
     for (auto& b : FBooks)
       for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
@@ -278,6 +280,7 @@ void TWorkspace::ResolveLinks() {
       const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
       TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
       if (target) {
+        target->NoteLinked();
         l.Target = target;
         changed = true;
       }

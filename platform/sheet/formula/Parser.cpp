@@ -328,6 +328,7 @@ private:
     }
     // A sheet found is named as it is (its name is shared, not copied).
     if (l.Target) {
+      l.Target->NoteLinked();
       l.Sheet = l.Target->Name();
       if (!book.isEmpty()) l.Book = b->Name();
     } else {

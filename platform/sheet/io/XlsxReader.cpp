@@ -168,6 +168,7 @@ private:
     std::vector<std::uint64_t> Hashes;               // per cell of Data: the formula's ShapeHash when known, else 0
     std::size_t FormulaCount = 0;                    // formulas of the part's cells
     std::vector<int> ColumnRows;                     // per column, the last row holding a cell to store
+    std::vector<int> ColumnFirstRows;                // per column, the first such row (0: none)
     // Each cell comes after the one before it, row by row: every cell once, so they are placed
     // straight into their slots on the thread that read them.
     bool Ordered = true;
@@ -403,6 +404,8 @@ private:
   void PlaceCells(const QString& part, TParsed& parsed) const;
   void CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const;
   void MeasureColumns(const QString& part, TParsed& parsed) const;
+  // Room in the sheet's columns for the rows the part's cells fill.
+  static void ReserveColumns(TSheet& sheet, const TParsed& parsed);
   bool Stored(const TRawCell& c) const {
     return c.HasFormula || c.HasValue || c.HasInline || (c.Xf < FXfStyles.size() && FXfStyles[c.Xf] != 0);
   }
@@ -670,11 +673,13 @@ void TReader::PlaceCells(const QString& part, TParsed& parsed) const {
 // The depth of each column, held to the storage limit.
 void TReader::MeasureColumns(const QString& part, TParsed& parsed) const {
   std::vector<int>& columnRows = parsed.ColumnRows;
+  std::vector<int>& firstRows = parsed.ColumnFirstRows;
   qint64 slotCount = 0;
   for (const TRawCell& c : parsed.Data.Cells) {
     if (!Stored(c)) continue;
     const int cr = c.Row, col = c.Col;
-    if (int(columnRows.size()) < col) columnRows.resize(col, 0);
+    if (int(columnRows.size()) < col) columnRows.resize(col, 0), firstRows.resize(col, 0);
+    if (!firstRows[col - 1] || cr < firstRows[col - 1]) firstRows[col - 1] = cr;
     if (columnRows[col - 1] < cr) {
       slotCount += cr - columnRows[col - 1];
       columnRows[col - 1] = cr;
@@ -771,9 +776,14 @@ void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parse
   for (std::size_t i = 0; i < parsed.Data.Cells.size(); ++i) parsed.Formulas[i] = compiler.Compile(i, parsed.Hashes[i]);
 }
 
+void TReader::ReserveColumns(TSheet& sheet, const TParsed& parsed) {
+  for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c)
+    if (parsed.ColumnRows[c]) sheet.ReserveRows(int(c) + 1, parsed.ColumnFirstRows[c], parsed.ColumnRows[c]);
+}
+
 void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const std::vector<std::int32_t>* groups,
                               TCompiledSheet* record) const {
-  for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
+  ReserveColumns(sheet, parsed);
   const TSheetData& data = parsed.Data;
   TFormulaCompiler compiler(*this, sheet, part, parsed);
   parsed.PlacedFormulas.reserve(std::size_t(std::count_if(data.Cells.begin(), data.Cells.end(), [](const TRawCell& c) { return c.HasFormula; })));
@@ -842,7 +852,7 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {
-  for (std::size_t c = 0; c < parsed.ColumnRows.size(); ++c) sheet.ReserveRows(int(c) + 1, parsed.ColumnRows[c]);
+  ReserveColumns(sheet, parsed);
   const TSheetData& data = parsed.Data;
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];

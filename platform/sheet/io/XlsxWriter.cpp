@@ -712,7 +712,7 @@ void TWriter::NumberStrings() {
   for (int i = 1; i <= FBook.SheetCount(); ++i) {
     const TSheet& sheet = FBook.Sheet(i);
     for (int c = 1; c <= sheet.ColumnCount(); ++c)
-      for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r) {
+      for (int r = sheet.ColumnFirst(c), n = sheet.ColumnLength(c); r <= n; ++r) {
         const TCellSlot& s = *sheet.Slot(r, c);
         if (s.Formula >= 0 || s.Kind == TValueKind::Empty) continue;
         const TValue v = sheet.SlotValue(s);

@@ -32,7 +32,8 @@ TEvalValue Sum(TCall& call) {
       const int c2 = std::min(a.Col2, sheet->ColumnCount());
       for (int c = a.Col1; c <= c2; ++c) {
         const int r2 = std::min(a.Row2, sheet->ColumnLength(c));
-        for (int r = a.Row1; r <= r2; ++r) {
+        // (rows above the column's first slot are empty)
+        for (int r = std::max(a.Row1, sheet->ColumnFirst(c)); r <= r2; ++r) {
           // A run of numbers straight down the column's slots, up to a cell that needs more.
           for (const TCellSlot* slot = sheet->Slot(r, c); r <= r2; ++r, ++slot) {
             if (slot->Kind != TValueKind::Number || ((slot->Flags & kSlotDirty) && slot->Formula >= 0)) break;

@@ -1519,3 +1519,57 @@ for name in ("S1", "S2", "S3"):
     EXPECT_DOUBLE_EQ(cells[2].toDouble(), first.Number(r, 3));
   }
 }
+
+// A column whose cells start far down takes no room above them: the rows above read as empty,
+// take writes, are copied and summed as empty cells, and the book computes and saves as the same
+// book filled cell by cell from the top.
+TEST_F(BookFileTest, ColumnsStartingLowDownTakeNoRoomAbove) {
+  constexpr int kFirst = 4000, kLast = 4010;
+  std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><f>SUM(B1:B5000)</f></c></row>";
+  for (int r = kFirst; r <= kLast; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"B" + std::to_string(r) + "\"><v>" + std::to_string(r) + ".25</v></c></row>";
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+  TBookFormat format;
+  ReadXlsx(Package(rows), QStringLiteral("x.xlsx"), book, format);
+  TSheet& s = book.Sheet(1);
+  EXPECT_EQ(s.ColumnFirst(2), kFirst);
+  EXPECT_EQ(s.ColumnLength(2), kLast);
+  EXPECT_EQ(s.Slot(kFirst - 1, 2), nullptr);
+  EXPECT_LT(s.MemoryUsage(), std::size_t(kFirst) * sizeof(TCellSlot));
+
+  // The same cells set one by one from the top.
+  TWorkspace denseSpace;
+  TWorkbook& dense = denseSpace.AddBook(QStringLiteral("x.xlsx"));
+  TSheet& d = dense.AddSheet(QStringLiteral("S1"));
+  d.SetNumber(1, 1, 1);
+  d.SetFormula(1, 3, QStringLiteral("SUM(B1:B5000)"));
+  for (int r = kFirst; r <= kLast; ++r) d.SetNumber(r, 2, r + 0.25);
+  for (TWorkspace* w : {&space, &denseSpace}) w->FullRecalc();
+  double sum = 0;
+  for (int r = kFirst; r <= kLast; ++r) sum += r + 0.25;
+  EXPECT_EQ(s.Number(1, 3), sum);
+  EXPECT_EQ(s.Number(1, 3), d.Number(1, 3));
+  for (const int r : {1, kFirst - 1}) {
+    EXPECT_EQ(s.CellType(r, 2), ctEmpty);
+    EXPECT_TRUE(s.Value(r, 2).IsEmpty());
+  }
+  EXPECT_EQ(WriteXlsx(book, TBookFormat(), QStringLiteral("x.xlsx")), WriteXlsx(dense, TBookFormat(), QStringLiteral("x.xlsx")));
+
+  // Copied from above its first slot: the empty rows clear the cells they land on.
+  s.SetNumber(kFirst - 1, 4, 9);
+  s.CopyRange(TArea{kFirst - 2, 2, kFirst + 1, 2}, s, kFirst - 2, 4);
+  EXPECT_TRUE(s.Value(kFirst - 1, 4).IsEmpty());
+  EXPECT_EQ(s.Number(kFirst + 1, 4), kFirst + 1.25);
+
+  // Written above, bottom up: the column grows upwards and keeps what it held.
+  for (int r = kFirst - 1; r >= 2; r -= 7) s.SetNumber(r, 2, 1);
+  s.SetNumber(1, 2, 0.5);
+  EXPECT_EQ(s.ColumnFirst(2), 1);
+  EXPECT_EQ(s.Number(kFirst, 2), kFirst + 0.25);
+  EXPECT_EQ(s.Number(kLast, 2), kLast + 0.25);
+  space.FullRecalc();
+  double more = sum + 0.5;
+  for (int r = kFirst - 1; r >= 2; r -= 7) more += 1;
+  EXPECT_EQ(s.Number(1, 3), more);
+}
