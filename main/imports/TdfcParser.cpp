@@ -231,6 +231,17 @@ void TEdiInterchange::Split() {
   }
 }
 
+QString TEdiInterchange::Label(int index) const {
+  // The items keep their French kind; the list shows it in the interface's language.
+  const QString item = FItems.value(index);
+  const QString simplified = QStringLiteral("Simplifié : ");
+  const bool isSimplified = item.startsWith(simplified);
+  const QString rest = item.mid(isSimplified ? simplified.size() : item.startsWith(QStringLiteral("Réel : ")) ? 7 : 0);
+  const QString text = isSimplified ? shared::LanguageText(9655, "Simplifié : %1, clôture au %2")
+                                    : shared::LanguageText(9654, "Réel : %1, clôture au %2");
+  return text.arg(rest.section(u'\t', 0, 0), rest.section(u'\t', 1));
+}
+
 QList<TDFC_Valeur> TEdiInterchange::ParseMessage(int index, TTDFC_Parseur& parser) const {
   if (index < 0 || index >= FData.Messages.size()) return {};
   parser.ParseMessage(FData.Messages[index], FData.Syntax);

@@ -70,8 +70,9 @@ public:
   void LoadData(const QByteArray& data, const QString& source);
   // "Simplifié : " or "Réel : ", the company name, a tab, the closing date; one per return.
   const QStringList& Items() const { return FItems; }
-  // Item Index for a one-line list: the kind, the company and the full closing date.
-  QString Label(int index) const { return FItems.value(index).replace(u'\t', QStringLiteral(", clôture au ")); }
+  // Item Index for a one-line list in the interface's language: the kind, the company and the
+  // full closing date.
+  QString Label(int index) const;
   int Count() const { return int(FData.Messages.size()); }
   // Parses return Index into Parser and gives its values.
   QList<TDFC_Valeur> ParseMessage(int index, TTDFC_Parseur& parser) const;

@@ -92,9 +92,11 @@ void THintWindowBase::MouseAt(const QPoint& global) {
 
 TDefHintWindow::TDefHintWindow(QWidget* parent) : THintWindowBase(parent) { setObjectName(QStringLiteral("TDefHintWindow")); }
 
+QString TDefHintWindow::Title() { return shared::LanguageText(9658, "Informations :"); }
+
 QSize TDefHintWindow::CalcHintRect(int maxWidth, const QString& text) const {
   const QRect r = MeasureText(HintFont(), maxWidth, text);
-  const int title = QFontMetrics(HintFont(true)).horizontalAdvance(QStringLiteral(" Information : "));
+  const int title = QFontMetrics(HintFont(true)).horizontalAdvance(u' ' + Title() + u' ');
   return QSize(std::max(r.width() + 6, title) + 4, r.height() + 2 + kTitleHeight);
 }
 
@@ -105,7 +107,7 @@ void TDefHintWindow::paintEvent(QPaintEvent*) {
   QFont title = HintFont(true);
   title.setUnderline(true);
   painter.setFont(title);
-  painter.drawText(rect().adjusted(2, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Informations :"));
+  painter.drawText(rect().adjusted(2, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, Title());
   painter.setPen(palette().color(QPalette::ToolTipText));
   DrawHintText(painter, QRectF(rect().adjusted(2, kTitleHeight, -2, 0)), FText, HintFont());
   painter.setPen(palette().color(QPalette::Dark));

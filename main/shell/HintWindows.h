@@ -34,6 +34,8 @@ private:
 class TDefHintWindow : public THintWindowBase {
 public:
   explicit TDefHintWindow(QWidget* parent = nullptr);
+  // The title line over the text, in the interface's language.
+  static QString Title();
   QSize CalcHintRect(int maxWidth, const QString& text) const override;
 
 protected:

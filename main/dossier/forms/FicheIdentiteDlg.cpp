@@ -422,7 +422,11 @@ bool TFicheIdentiteDlg::CheckNumbers() {
   };
   const QString capital = Frame0->ebMontantCapital->text();
   if (capital != stored.MontantCapital) {
-    const QString name = app::InputName(QStringLiteral("Montant du capital"), QString());
+    // Named as its label reads, in the interface's language: without the accelerator and the colon.
+    QString label = shared::LanguageText(1219, "&Montant du capital :");
+    label.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    label.remove(QRegularExpression(QStringLiteral("\\s*:\\s*$")));
+    const QString name = app::InputName(label, QString());
     if (refuse(app::CheckTypedInput(app::TValueKind::NonNegative, bare(capital), name, separator))) {
       Frame0->ebMontantCapital->setText(stored.MontantCapital);
       pcDossier->setCurrentWidget(tsGeneral);

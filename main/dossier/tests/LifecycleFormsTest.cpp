@@ -144,6 +144,33 @@ TEST_F(LifecycleForms, IdentityCardNumbersAreChecked) {
   }
 }
 
+// The refusal names the capital as the card's label reads in the interface's language.
+TEST_F(LifecycleForms, IdentityCardNamesTheCapitalInTheInterfaceLanguage) {
+  struct TCase {
+    int Language;
+    const char* Named;
+    const char* Foreign;
+  } cases[] = {{1, "« Montant du capital »", "Kapital"}, {3, "„Kapitalbetrag“", "Montant"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    test::TFakeIdentityHost host;
+    TFicheIdentiteDlg dlg(nullptr, &host);
+    dlg.Frame0->ebCodenaf2->setText("7022Z");
+    dlg.Frame0->ebLibelleNAF2->setText("Conseil");
+    dlg.Frame0->ebMontantCapital->clear();
+    QTest::keyClicks(dlg.Frame0->ebMontantCapital, "abc");
+    Sink.Requests.clear();
+    QTest::mouseClick(dlg.btOk, Qt::LeftButton);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_FALSE(Sink.Requests.empty());
+    const QString message = Sink.Requests.back().text;
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.Named))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QString::fromUtf8(c.Foreign))) << message.toStdString();
+  }
+  shared::LoadLanguageLibrary(1);
+}
+
 TEST_F(LifecycleForms, CompanyBaseModeWritesTheHistoryThenSavesAsWhenAsked) {
   // The save-as command sees the identity already in the history rows.
   struct TServices : IDossierServices {

@@ -287,7 +287,13 @@ void TKorva16Dlg::ReadInfosFromCurrentFile(const QString& path) {
 
 void TKorva16Dlg::ShowFileInfos() {
   FInfos = ReadFileInfos(ImportDictionary());
-  StaticText1->setText(FInfos.Consol);
+  // The dictionary keeps the French words the import compares; the window shows them translated.
+  if (FInfos.Consol == QStringLiteral("Données consolidées"))
+    StaticText1->setText(shared::LanguageText(9656, "Données consolidées"));
+  else if (FInfos.Consol == QStringLiteral("Données non consolidées"))
+    StaticText1->setText(shared::LanguageText(9657, "Données non consolidées"));
+  else
+    StaticText1->setText(FInfos.Consol);
   Nom->setText(FInfos.Nom);
   Court->setText(FInfos.NomCourt);
   Memo1->setPlainText(FInfos.Nom.isEmpty() ? QString() : FInfos.Adresse);

@@ -11,6 +11,7 @@
 #include "main/dossier/forms/Demarr2.h"
 #include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/EdiWriter.h"
+#include "main/imports/TdfcParser.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QAction>
@@ -251,6 +253,49 @@ TEST_F(ImportWindow, SimplifiedReturnSwitchesTheModelAfterOk) {
   });
   EXPECT_FALSE(shared::Modules().NormalHistory);
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("L'ÉCHOPPE"));
+}
+
+// In German the list of returns and the consolidation line read German; the French kind of each
+// return stays in the interchange's items.
+TEST_F(ImportWindow, ReturnListAndConsolidationFollowTheLanguage) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  imports::testing::TEdiReturn normal, simplified;
+  normal.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  normal.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  simplified.Name = QStringLiteral("L'ÉCHOPPE");
+  simplified.Closing = QStringLiteral("20240630");
+  simplified.Amounts = {{QStringLiteral("2033A"), QStringLiteral("FA"), QStringLiteral("2")}};
+  const QString path = Write("langues.edi", imports::testing::TEdiWriter().Interchange({normal, simplified}));
+  struct TCase {
+    int Language;
+    const char* Normal;
+    const char* Simplified;
+    const char* Consolidation;
+  } cases[] = {
+      {1, "Réel : DÉCOLLETAGE DU LÉMAN, clôture au 31/12/2023", "Simplifié : L'ÉCHOPPE, clôture au 30/06/2024", "Données non consolidées"},
+      {3, "Normal: DÉCOLLETAGE DU LÉMAN, Abschluss zum 31/12/2023", "Vereinfacht: L'ÉCHOPPE, Abschluss zum 30/06/2024",
+       "Nicht konsolidierte Daten"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    bool seen = false;
+    Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+      auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+      d.SelectFile(path);
+      ASSERT_EQ(tdfc.cbLiasse->count(), 2);
+      EXPECT_EQ(tdfc.cbLiasse->itemText(0), QString::fromUtf8(c.Normal));
+      EXPECT_EQ(tdfc.cbLiasse->itemText(1), QString::fromUtf8(c.Simplified));
+      EXPECT_EQ(d.StaticText1->text(), QString::fromUtf8(c.Consolidation));
+      seen = true;
+    });
+    EXPECT_TRUE(seen);
+  }
+  shared::LoadLanguageLibrary(1);
+  imports::TEdiInterchange interchange;
+  interchange.LoadFile(path);
+  EXPECT_EQ(interchange.Items().value(0), QStringLiteral("Réel : DÉCOLLETAGE DU LÉMAN\t31/12/2023"));
 }
 
 // Two returns of one file imported one after the other: each is listed with its full closing date,

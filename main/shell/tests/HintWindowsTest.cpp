@@ -3,11 +3,16 @@
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/chart/Chart.h"
 #include "platform/sheet/view/BookView.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -41,6 +46,38 @@ TEST_F(HintWindows, TheWorkingCapitalWindowOnlyWhileNoDetailIsOpen) {
                {true, true, TChartHintKind::Chart},
                {true, false, TChartHintKind::Chart}};
   for (const TCase& c : cases) EXPECT_EQ(ChartHintWindowKind(c.detailOpen, c.hover), c.kind) << c.detailOpen << c.hover;
+}
+
+// The cell hint's title line is painted in the interface's language: the window printed to a PDF
+// and read back through pdftotext.
+TEST_F(HintWindows, TheCellHintsTitleFollowsTheLanguage) {
+  struct TCase {
+    int Language;
+    const char* Title;
+    const char* Foreign;
+  } cases[] = {{1, "Informations :", "Informationen"}, {3, "Informationen:", "Informations"}};
+  QTemporaryDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TDefHintWindow cells;
+    cells.resize(cells.CalcHintRect(400, "Chiffre d'affaires"));
+    const QString pdf = dir.filePath(QStringLiteral("hint%1.pdf").arg(c.Language));
+    {
+      QPdfWriter writer(pdf);
+      QPainter painter(&writer);
+      painter.scale(8, 8);
+      cells.render(&painter);
+    }
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Title))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.Foreign))) << text.toStdString();
+    EXPECT_GE(cells.width(), QFontMetrics(cells.font()).horizontalAdvance(QString::fromUtf8(c.Title))) << "the title fits";
+  }
+  shared::LoadLanguageLibrary(1);
 }
 
 // The sizes the three windows take around one text, and what they paint.
