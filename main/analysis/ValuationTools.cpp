@@ -100,7 +100,12 @@ void ApplyEvaluationRowMasking() {
   const int sheet = valuation->Sheet();
   analysis::ApplyEvaluationRowMasking(*valuation, MaskingThreshold());
   if (sheet >= 1 && sheet <= valuation->NumSheets()) valuation->SetSheet(sheet);
+}
+
+void FitValuationWindowTitleRows() {
   // A row the recalculation filled or emptied under the title.
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  if (!valuation) return;
   if (app::TMDIChildForm* window = app::ChildForms()[shared::ckValuation]; window && window->F1Book() && !app::ShellFlags().DeveloperMode)
     app::FitValuationTitleRows(*window->F1Book(), *valuation);
 }

@@ -21,6 +21,8 @@ void ApplyEvaluationRowHeights(bool autoHeights);
 // With the valuation module: three valuation recalculations, then the masking of the 22 sheets at
 // the current threshold and the lists' repositioning.
 void ApplyEvaluationRowMasking();
+// The valuation window's title block fitted again to the rows the masking left (windows only).
+void FitValuationWindowTitleRows();
 // With the valuation window.
 void FillValuationTree(std::vector<app::TTreeTitle>& titles);
 

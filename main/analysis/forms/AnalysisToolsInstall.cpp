@@ -183,6 +183,10 @@ void InstallAnalysisTools() {
     return false;
   };
   tools.ApplyRowMasking = [] { ApplyRowMasking(CommandChecked("mnInhiberMasquage")); };
+  tools.ApplyEvaluationRowMasking = [] {
+    ApplyEvaluationRowMasking();
+    FitValuationWindowTitleRows();
+  };
   tools.FillGoToTree = [] {
     if (TAllerVersDlg* goTo = TAllerVersDlg::Instance()) goTo->FillTree();
   };
