@@ -16,10 +16,13 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace zelvane::analysis {
@@ -241,19 +244,38 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
   const double f = view.Geometry().PixelsPerTwip();
   if (f <= 0) return false;
   const int pad = std::max(1, int(std::lround(30 * f)));
-  QHash<QString, double> widths; // per font and text
-  QHash<std::uint32_t, QFont> fonts;
-  auto fontOf = [&](std::uint32_t style) -> const QFont& {
-    auto it = fonts.find(style);
-    if (it == fonts.end()) it = fonts.insert(style, ScreenFont(book.Format().Styles.Format(style).Font, f));
-    return *it;
+  struct TStyleWidths {
+    QFont Font;
+    std::unique_ptr<QFontMetricsF> Metrics;
+    std::unordered_map<std::uint64_t, double> Numbers; // per value
+    QHash<QString, double> Texts;
+    double Share = -1; // "100,0%"
+  };
+  std::unordered_map<std::uint32_t, TStyleWidths> styles;
+  auto of = [&](std::uint32_t style) -> TStyleWidths& {
+    auto [it, added] = styles.try_emplace(style);
+    if (added) {
+      it->second.Font = ScreenFont(book.Format().Styles.Format(style).Font, f);
+      it->second.Metrics = std::make_unique<QFontMetricsF>(it->second.Font);
+    }
+    return it->second;
   };
   auto widthOf = [&](std::uint32_t style, const QString& text) {
-    const QFont& font = fontOf(style);
-    const QString key = font.key() + u'|' + text;
-    auto it = widths.constFind(key);
-    if (it != widths.cend()) return *it;
-    return *widths.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+    TStyleWidths& w = of(style);
+    auto it = w.Texts.constFind(text);
+    if (it != w.Texts.cend()) return *it;
+    return *w.Texts.insert(text, w.Metrics->horizontalAdvance(text));
+  };
+  auto numberWidth = [&](std::uint32_t style, int r, int c) {
+    TStyleWidths& w = of(style);
+    const auto [it, added] = w.Numbers.try_emplace(std::bit_cast<std::uint64_t>(book.Number(r, c)), 0.0);
+    if (added) it->second = w.Metrics->horizontalAdvance(book.Text(r, c));
+    return it->second;
+  };
+  auto shareWidth = [&](std::uint32_t style) {
+    TStyleWidths& w = of(style);
+    if (w.Share < 0) w.Share = w.Metrics->horizontalAdvance(QStringLiteral("100,0%"));
+    return w.Share;
   };
   struct TWrapped {
     int Row;
@@ -271,13 +293,13 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
       const sheet::TCellFormat& format = book.Format().Styles.Format(style);
       const int type = std::abs(book.Type(r, c));
       if (type == sheet::ctNumber) {
-        needed = std::max(needed, widthOf(style, book.Text(r, c)));
-        if (r > sharesFrom && format.NumberFormat.contains(u'%')) needed = std::max(needed, widthOf(style, QStringLiteral("100,0%")));
+        needed = std::max(needed, numberWidth(style, r, c));
+        if (r > sharesFrom && format.NumberFormat.contains(u'%')) needed = std::max(needed, shareWidth(style));
       } else if (type == sheet::ctText && format.WrapText) {
         const QString text = book.Text(r, c);
         if (!text.trimmed().isEmpty()) wrapped.push_back({r, style, text});
       } else if (type != sheet::ctText && r > sharesFrom && format.NumberFormat.contains(u'%')) {
-        needed = std::max(needed, widthOf(style, QStringLiteral("100,0%")));
+        needed = std::max(needed, shareWidth(style));
       }
     }
     auto grow = [&](int pixels) {
@@ -293,9 +315,11 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
     // A wrapped text whose lines the row cannot hold goes on one line, a pixel at a time: the
     // layout breaks a line a little before its words' advance says.
     for (const TWrapped& w : wrapped) {
-      const QFontMetricsF m(fontOf(w.Style));
+      const QFontMetricsF& m = *of(w.Style).Metrics;
       const int height = int(book.RowHeight(w.Row) * f); // the row's pixels, wherever it is scrolled
       if (height <= 0) continue;
+      // Well within its cell on one line: no layout needed.
+      if (widthOf(w.Style, w.Text) * 1.05 + 2 < view.RangeWidthPixels(c, c) - 2 * pad - 1) continue;
       for (int round = 0; round < 64; ++round) {
         const int box = std::max(1, view.RangeWidthPixels(c, c) - 2 * pad - 1);
         if (m.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, w.Text).height() <= height) break;
