@@ -16,10 +16,13 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace zelvane::analysis {
@@ -232,6 +235,121 @@ int ShareWidth(sheet::TBook& book, int col, int from) {
   return 0;
 }
 
+// Each shown column c1..c2 grows until the view, at its scale, draws every figure of its shown rows
+// whole (not as "#"), a share below row `sharesFrom` with room for "100,0%", and a wrapped heading
+// within its row (on one line when its lines do not fit). The twips a text is fitted in are not
+// enough on screen: its font's pixel size is rounded at the view's zoom and the glyphs hinted.
+// Returns whether a column grew.
+bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1, int c2, int sharesFrom) {
+  const double f = view.Geometry().PixelsPerTwip();
+  if (f <= 0) return false;
+  const int pad = std::max(1, int(std::lround(30 * f)));
+  struct TStyleWidths {
+    QFont Font;
+    std::unique_ptr<QFontMetricsF> Metrics;
+    std::unordered_map<std::uint64_t, double> Numbers; // per value
+    QHash<QString, double> Texts;
+    double Share = -1; // "100,0%"
+  };
+  std::unordered_map<std::uint32_t, TStyleWidths> styles;
+  auto of = [&](std::uint32_t style) -> TStyleWidths& {
+    auto [it, added] = styles.try_emplace(style);
+    if (added) {
+      it->second.Font = ScreenFont(book.Format().Styles.Format(style).Font, f);
+      it->second.Metrics = std::make_unique<QFontMetricsF>(it->second.Font);
+    }
+    return it->second;
+  };
+  auto widthOf = [&](std::uint32_t style, const QString& text) {
+    TStyleWidths& w = of(style);
+    auto it = w.Texts.constFind(text);
+    if (it != w.Texts.cend()) return *it;
+    return *w.Texts.insert(text, w.Metrics->horizontalAdvance(text));
+  };
+  auto numberWidth = [&](std::uint32_t style, int r, int c) {
+    TStyleWidths& w = of(style);
+    const auto [it, added] = w.Numbers.try_emplace(std::bit_cast<std::uint64_t>(book.Number(r, c)), 0.0);
+    if (added) it->second = w.Metrics->horizontalAdvance(book.Text(r, c));
+    return it->second;
+  };
+  auto shareWidth = [&](std::uint32_t style) {
+    TStyleWidths& w = of(style);
+    if (w.Share < 0) w.Share = w.Metrics->horizontalAdvance(QStringLiteral("100,0%"));
+    return w.Share;
+  };
+  struct TWrapped {
+    int Row;
+    std::uint32_t Style;
+    QString Text;
+  };
+  bool grew = false;
+  for (int c = std::max(c1, 1); c <= c2; ++c) {
+    if (book.ColHidden(c)) continue;
+    double needed = 0;
+    std::vector<TWrapped> wrapped;
+    for (int r = 1; r <= book.LastRow(); ++r) {
+      if (book.RowHidden(r)) continue;
+      const std::uint32_t style = book.CurrentSheet().Style(r, c);
+      const sheet::TCellFormat& format = book.Format().Styles.Format(style);
+      const int type = std::abs(book.Type(r, c));
+      if (type == sheet::ctNumber) {
+        needed = std::max(needed, numberWidth(style, r, c));
+        if (r > sharesFrom && format.NumberFormat.contains(u'%')) needed = std::max(needed, shareWidth(style));
+      } else if (type == sheet::ctText && format.WrapText) {
+        const QString text = book.Text(r, c);
+        if (!text.trimmed().isEmpty()) wrapped.push_back({r, style, text});
+      } else if (type != sheet::ctText && r > sharesFrom && format.NumberFormat.contains(u'%')) {
+        needed = std::max(needed, shareWidth(style));
+      }
+    }
+    auto grow = [&](int pixels) {
+      const int missing = pixels - view.RangeWidthPixels(c, c);
+      if (missing <= 0) return false;
+      book.SetColWidthTwips(c, c, book.ColWidthTwips(c) + std::max(1, int(std::ceil(missing / f))));
+      grew = true;
+      return true;
+    };
+    const int pixels = int(std::ceil(needed)) + 2 * pad + 1;
+    for (int round = 0; round < 8 && grow(pixels); ++round) {
+    }
+    // A wrapped text whose lines the row cannot hold goes on one line, a pixel at a time: the
+    // layout breaks a line a little before its words' advance says.
+    for (const TWrapped& w : wrapped) {
+      const QFontMetricsF& m = *of(w.Style).Metrics;
+      const int height = int(book.RowHeight(w.Row) * f); // the row's pixels, wherever it is scrolled
+      if (height <= 0) continue;
+      // Well within its cell on one line: no layout needed.
+      if (widthOf(w.Style, w.Text) * 1.05 + 2 < view.RangeWidthPixels(c, c) - 2 * pad - 1) continue;
+      for (int round = 0; round < 64; ++round) {
+        const int box = std::max(1, view.RangeWidthPixels(c, c) - 2 * pad - 1);
+        if (m.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, w.Text).height() <= height) break;
+        if (m.boundingRect(QRectF(0, 0, 1e7, 1e7), Qt::TextWordWrap, w.Text).height() > height) break; // not one line either
+        const int step = round == 0 ? std::max(view.RangeWidthPixels(c, c) + 1, int(std::ceil(m.horizontalAdvance(w.Text))) + 2 * pad + 1)
+                                    : view.RangeWidthPixels(c, c) + 1;
+        grow(step);
+      }
+    }
+  }
+  return grew;
+}
+
+// The pixels the widest word of a shown label (column 1) takes in the view, with its cell's margins:
+// narrower, the label column would cut it whatever the wrap.
+int WidestLabelWord(const sheet::TBook& book, const sheet::view::TBookView& view) {
+  const double f = view.Geometry().PixelsPerTwip();
+  if (f <= 0) return 0;
+  QHash<std::uint32_t, QFontMetricsF> metrics;
+  double widest = 0;
+  for (int r = 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || std::abs(book.Type(r, 1)) != sheet::ctText) continue;
+    const std::uint32_t style = book.CurrentSheet().Style(r, 1);
+    auto it = metrics.find(style);
+    if (it == metrics.end()) it = metrics.insert(style, QFontMetricsF(ScreenFont(book.Format().Styles.Format(style).Font, f)));
+    for (const QString& word : book.Text(r, 1).split(u' ', Qt::SkipEmptyParts)) widest = std::max(widest, it->horizontalAdvance(word));
+  }
+  return int(std::ceil(widest)) + 2 * std::max(1, int(std::lround(30 * f))) + 1;
+}
+
 // Steps shared by the components, factors, annual, presentation and treasury fits.
 void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const TFitPlan& plan) {
   sheet::TBook* book = view.Book();
@@ -261,6 +379,12 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
     for (const auto& [c, least] : shares)
       if (book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
+    if (!context.PrintRun && GrowToScreen(*book, view, c1, std::min(c2, kFittedCols), r0)) {
+      // The pairs that grew on screen keep their common width.
+      int even = 0, odd = 0, one = 0;
+      Measure(*book, visible, plan.Measure, c1, c2, even, odd, one);
+      Apply(*book, visible, plan.Measure, c1, c2, even, odd, one);
+    }
     int available = plan.Available;
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
     if (!context.KeepLabelColumn) {
@@ -279,6 +403,14 @@ bool MayFit(const TFitContext& context) { return !context.DeveloperMode && conte
 int LastOfRange(int rangeLast) { return rangeLast; }
 
 } // namespace
+
+QFont ScreenFont(const sheet::TFont& font, double pxPerTwip) {
+  QFont q(font.Name);
+  q.setPixelSize(std::max(1, int(std::lround(font.SizeTwips * pxPerTwip))));
+  q.setBold(font.Bold);
+  q.setItalic(font.Italic);
+  return q;
+}
 
 int GetFitWidth(const TFitContext& context, int deflt) { return context.PrintRun ? context.PrinterWidth : deflt; }
 
@@ -379,7 +511,8 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
   CommonFit(view, context, plan);
   for (int round = 0; zoom && round < 4 && !book->ColHidden(1); ++round) {
     const int label = view.RangeWidthPixels(1, 1);
-    const int least = int(std::lround(double(kLeastAnnualLabel) * label / std::max(1, book->ColWidthTwips(1))));
+    const int least = std::max(int(std::lround(double(kLeastAnnualLabel) * label / std::max(1, book->ColWidthTwips(1)))),
+                               WidestLabelWord(*book, view));
     if (label >= least) break;
     const int others = view.RangeWidthPixels(2, plan.LastCol(kLastAnnualCol));
     const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0;
@@ -451,6 +584,11 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     int one = 0;
     MeasureMaxColWidth(*book, visible, c1, c2, one);
     ApplyColWidth(*book, visible, c1, c2, one);
+    if (!context.PrintRun && GrowToScreen(*book, view, c1, std::min(c2, kFittedCols), heads)) {
+      one = 0;
+      MeasureMaxColWidth(*book, visible, c1, c2, one);
+      ApplyColWidth(*book, visible, c1, c2, one);
+    }
     const int wt = book->RangeRect(1, std::max(1, c1 - 1), 1, c2).Width;
     // The view's width in twips at its scale, less the columns right of the labels.
     const long long a = (long long)(context.ControlWidth - context.ScrollThumbWidth) * 1440 / context.PixelsPerInch;

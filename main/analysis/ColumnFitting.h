@@ -4,8 +4,11 @@
 // page during a print run). One operation per kind of window, all on the same helpers.
 #include <array>
 
+class QFont;
+
 namespace zelvane::sheet {
 class TBook;
+struct TFont;
 }
 namespace zelvane::sheet::view {
 class TBookView;
@@ -40,6 +43,9 @@ struct TFitContext {
 
 // Columns 1..44 and whether each is fitted (set before each fit: not hidden).
 using TColumnVisible = std::array<bool, 45>;
+
+// The font a view draws a cell's text in at `pxPerTwip` pixels per twip (its zoom).
+QFont ScreenFont(const sheet::TFont& font, double pxPerTwip);
 
 // The page width during a print run, otherwise `deflt`.
 int GetFitWidth(const TFitContext& context, int deflt);

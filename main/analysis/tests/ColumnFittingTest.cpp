@@ -243,3 +243,62 @@ TEST_F(FittingTest, ValuationFitSharesWidthsOfAlternateColumns) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether the view draws the cell's text whole at its scale: a number not as "#", a wrapped text
+// within its row.
+bool DrawnWhole(const sheet::view::TBookView& view, const sheet::TBook& book, int r, int c) {
+  const double f = view.Geometry().PixelsPerTwip();
+  const int box = view.RangeWidthPixels(c, c) - 2 * std::max(1, int(std::lround(30 * f))) - 1;
+  const sheet::TCellFormat format = book.CellFormat(book.Sheet(), r, c);
+  const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
+  const QString text = book.Text(r, c);
+  if (!format.WrapText) return metrics.horizontalAdvance(text) <= box;
+  return metrics.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, text).height() <= int(book.RowHeight(r) * f);
+}
+
+} // namespace
+
+// At every zoom, each share of the history's change columns shows whole however long ("-1 234,5%"),
+// so does a share the refit after an entry brings, and a year's wrapped heading keeps to its one-line
+// row.
+TEST_F(FittingTest, SharesAndHeadingsShowWholeAtEveryZoom) {
+  FBook->DefineName(QStringLiteral("MAXS_COL"), QStringLiteral("Feuil1!$C$5:$G$5"));
+  FBook->ClearRange(1, sheet::TArea{3, 3, FBook->LastRow(), 20}, sheet::clAll);
+  for (int c = 3; c <= 5; ++c) FBook->SetNumber(5, c, 1000000.0 * c);
+  sheet::TCellFormat heading = FBook->CellFormat(1, 4, 3);
+  heading.WrapText = true;
+  heading.Font.Bold = true;
+  FBook->SetCellFormat(1, sheet::TArea{4, 3, 4, 5}, heading);
+  for (int c = 3; c <= 5; ++c) FBook->SetText(4, c, QStringLiteral("Geschäftsjahr 31/12/202%1").arg(c - 1));
+  sheet::TCellFormat percent = FBook->CellFormat(1, 30, 6);
+  percent.NumberFormat = QStringLiteral("#,##0.0%");
+  percent.Font.Italic = true;
+  FBook->SetCellFormat(1, sheet::TArea{30, 6, 33, 7}, percent);
+  struct Case {
+    int Scale;
+    double Share;
+  } cases[] = {{100, -12.345}, {100, 1.0}, {60, -1.01}, {65, 1.0}, {76, -12.345}, {83, -1.01}, {120, 1.0}, {150, -12.345}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Scale);
+    SCOPED_TRACE(k.Share);
+    FView->SetViewScale(k.Scale);
+    FBook->ClearRange(1, sheet::TArea{30, 6, 33, 7}, sheet::clContents);
+    FBook->SetNumber(30, 6, k.Share);
+    FContext.KeepLabelColumn = false;
+    FitHistoColumns(*FView, FContext);
+    FBook->SetSheet(1);
+    for (int c = 3; c <= 5; ++c) EXPECT_TRUE(DrawnWhole(*FView, *FBook, 4, c)) << FBook->Text(4, c).toStdString();
+    EXPECT_TRUE(DrawnWhole(*FView, *FBook, 30, 6)) << FBook->Text(30, 6).toStdString();
+    // An entry brings a share in the other change column; the refit keeps the labels' width.
+    const int label = FBook->ColWidthTwips(1);
+    FBook->SetNumber(31, 7, k.Share * 2);
+    FContext.KeepLabelColumn = true;
+    FitHistoColumns(*FView, FContext);
+    FBook->SetSheet(1);
+    EXPECT_TRUE(DrawnWhole(*FView, *FBook, 31, 7)) << FBook->Text(31, 7).toStdString();
+    EXPECT_TRUE(DrawnWhole(*FView, *FBook, 30, 6)) << FBook->Text(30, 6).toStdString();
+    EXPECT_EQ(FBook->ColWidthTwips(1), label);
+  }
+}

@@ -1,6 +1,7 @@
 // The sheet windows as a user meets them in the maximised main window of a 1366 x 768 screen: the
 // annual accounts show every period that holds a figure and no empty one, whole; an entry moves no
 // column under the mouse. The windows are grabbed into ZELVANE_SHOTS_DIR when it is set.
+#include "main/analysis/ColumnFitting.h"
 #include "main/analysis/forms/AllerVersDlg.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
 #include "main/dossier/NewDossier.h"
@@ -36,6 +37,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStyle>
 #include <QTest>
@@ -147,6 +149,8 @@ protected:
   app::TMDIChildForm* CheckExampleHistory(const QString& shot);
   // The normal example opened, its valuation window shown and its pages checked (below).
   void CheckExampleValuation(const QString& shot);
+  // The normal example's annual accounts and history shown whole (below).
+  void CheckExampleColumns(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -727,3 +731,97 @@ TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { Chec
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }
 } // namespace
+
+namespace {
+
+// The cells of a window's sheet that the view cannot show whole at its scale: a figure it would draw
+// as "#", a word of a wrapped text wider than its cell, or a wrapped text taller than its row.
+QStringList CellsNotShownWhole(sheet::view::TBookView& view) {
+  sheet::TBook& book = *view.Book();
+  book.SetSheet(view.Sheet());
+  const double f = view.Geometry().PixelsPerTwip();
+  const int pad = std::max(1, int(std::lround(30 * f)));
+  QStringList cut;
+  for (int c = 2; c <= view.MaxCol(); ++c) {
+    if (book.ColHidden(c)) continue;
+    const int box = view.RangeWidthPixels(c, c) - 2 * pad - 1;
+    for (int r = 1; r <= view.MaxRow(); ++r) {
+      if (book.RowHidden(r)) continue;
+      const QString text = book.Text(r, c);
+      if (text.trimmed().isEmpty()) continue;
+      const sheet::TCellFormat format = book.CellFormat(view.Sheet(), r, c);
+      const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
+      const QString where = QStringLiteral("R%1C%2 \"%3\"").arg(r).arg(c).arg(text);
+      if (std::abs(book.Type(r, c)) == sheet::ctNumber) {
+        if (metrics.horizontalAdvance(text) > box) cut << where + QStringLiteral(" shows as #");
+      } else if (format.WrapText) {
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+          if (metrics.horizontalAdvance(word) > box) cut << where + QStringLiteral(" cuts \"%1\"").arg(word);
+        const double height = metrics.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, text).height();
+        if (height > view.RangeRect(r, c, r, c).height()) cut << where + QStringLiteral(" is taller than its row");
+      }
+    }
+  }
+  return cut;
+}
+
+} // namespace
+
+// The normal example's annual accounts and history: every figure and share shows whole (no "#"),
+// every year heading's words whole in its column; so again after a figure typed with Enter.
+void SheetViews::CheckExampleColumns(const QString& shot) {
+  const QString own = CopyExample();
+  ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
+  for (const int kind : {shared::ckAnnual, shared::ckHistory}) {
+    SCOPED_TRACE(kind);
+    app::TMDIChildForm* window = ShowKind(kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    Shot(*FMain, QStringLiteral("%1-%2").arg(shot).arg(kind));
+    EXPECT_EQ(CellsNotShownWhole(view).join(u'\n').toStdString(), "");
+  }
+  // In the history, the largest input of year N-1 typed far below zero in year N: the changes of
+  // its totals read below -1 000 %.
+  app::TMDIChildForm* history = ShowKind(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::view::TBookView& view = *history->F1Book();
+  sheet::TBook& book = *view.Book();
+  book.SetSheet(view.Sheet());
+  int row = 0;
+  for (int r = view.FixedRows() + 1; r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && !book.CellFormat(view.Sheet(), r, 5).Locked && std::abs(book.Type(r, 5)) == sheet::ctNumber &&
+        book.Number(r, 4) > (row ? book.Number(row, 4) : 0.0))
+      row = r;
+  ASSERT_GT(row, 0);
+  const int label = book.ColWidthTwips(1);
+  const QString typed = QString::number(-std::llround(book.Number(row, 4) * 12.3));
+  view.SetTopRow(std::max(view.FixedRows() + 1, row - 2));
+  view.SetActiveCell(row, 5);
+  Settle();
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), typed);
+  QWidget* editor = nullptr;
+  for (QLineEdit* e : view.findChildren<QLineEdit*>())
+    if (!editor && e->isVisible()) editor = e;
+  ASSERT_TRUE(editor);
+  QTest::keyClick(editor, Qt::Key_Return);
+  Settle();
+  Shot(*FMain, shot + QStringLiteral("-history-after-entry"));
+  book.SetSheet(view.Sheet());
+  EXPECT_EQ(book.Number(row, 5), typed.toDouble());
+  double lowest = 0;
+  for (int r = view.FixedRows() + 1; r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && std::abs(book.Type(r, 7)) == sheet::ctNumber) lowest = std::min(lowest, book.Number(r, 7));
+  EXPECT_LT(lowest, -10.0);
+  EXPECT_EQ(book.ColWidthTwips(1), label);
+  EXPECT_EQ(CellsNotShownWhole(view).join(u'\n').toStdString(), "");
+  app::TMDIChildForm* annual = ShowKind(shared::ckAnnual);
+  ASSERT_TRUE(annual);
+  Shot(*FMain, shot + QStringLiteral("-annual-after-entry"));
+  EXPECT_EQ(CellsNotShownWhole(*annual->F1Book()).join(u'\n').toStdString(), "");
+}
+
+TEST_F(SheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-french")); }
+TEST_F(GermanSheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-german")); }
