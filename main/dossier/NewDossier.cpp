@@ -4,6 +4,7 @@
 #include "main/dossier/DisplayProfileStep.h"
 #include "main/settings/DisplayProfiles.h"
 #include "main/settings/LabelLanguage.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
@@ -33,12 +34,6 @@ constexpr qint64 kParamLayoutText = 10010006160LL;
 constexpr qint64 kParamHistoryState = 10010004340LL;
 
 QString Bool(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-int TagSetting(const char* key) {
-  bool ok = false;
-  const int n = shared::ReadIniString(QStringLiteral("Preferences"), QLatin1String(key), QStringLiteral("1")).trimmed().toInt(&ok);
-  return ok ? n : 1;
-}
 
 // The first profile of the list: the display as built, whatever the profiles on disk.
 const QString kDefaultProfileName = QStringLiteral("Profil par défaut");
@@ -231,7 +226,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
 
   // Settled before the save: the file holds them and a dossier left as created asks nothing at the end.
   services.ApplyDossierSettings();
-  services.StoreColumnCurrencies(TagSetting("cbDevisesIn_Tag"), TagSetting("cbDevisesOut_Tag"), 0, {1, 2, 3, 4, 5, 6});
+  services.StoreColumnCurrencies(app::TZelvane::DefaultCurrencyTag(false), app::TZelvane::DefaultCurrencyTag(true), 0, {1, 2, 3, 4, 5, 6});
   services.SetDossierName(c.Name);
   SaveDossierOrPrompt(state.CurrentDossierFile);
   state.DossierHasFile = true;

@@ -3,6 +3,7 @@
 #include "main/dossier/DossierSave.h"
 #include "main/imports/HistoryValues.h"
 #include "platform/text/NumberText.h"
+#include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
 
@@ -45,6 +46,8 @@ const TParamOfCode kShareholders[] = {
 };
 
 constexpr qint64 kDossierName = 10010000060;
+// The dossier's creation date, advisory firm and consultant.
+constexpr qint64 kDossierOwnParams[] = {10010000010, 10010000030, 10010000040};
 
 } // namespace
 
@@ -129,7 +132,14 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
       if (kept.isValid() && (!keptLatest.isValid() || kept > keptLatest)) keptLatest = kept;
     }
   const QString keptCapital = FHost.ParamValue(10010000200);
+  // The dossier's own fields, which no return carries, survive the reset when they hold something.
+  std::vector<std::pair<qint64, QString>> ownFields;
+  for (const qint64 code : kDossierOwnParams) ownFields.emplace_back(code, FHost.ParamValue(code));
+  const QString comments = shared::SharedTexts().DossierComments;
   FExtras.ResetDossierParams();
+  for (const auto& [code, value] : ownFields)
+    if (!value.isEmpty()) FHost.SetParamValue(code, value);
+  if (!comments.isEmpty()) shared::SharedTexts().DossierComments = comments;
   if (!name.isEmpty()) {
     FHost.SetParamValue(kDossierName, name);
     FHost.SetDossierName(name);

@@ -51,8 +51,7 @@ QString Word(const QString& text, int index) { return text.section(QLatin1Char('
 TZelvane::TZelvane()
     : DisplayMode(dossier::DossierState().DisplayMode), ReadOnly(dossier::DossierState().ReadOnly),
       DossierName(dossier::DossierState().Name), Modified(dossier::DossierState().Modified),
-      CurrencyInTag(IniInt(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 1)),
-      CurrencyOutTag(IniInt(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 1)) {
+      CurrencyInTag(DefaultCurrencyTag(false)), CurrencyOutTag(DefaultCurrencyTag(true)) {
   DisplayMode = 0;
   ReadOnly = false;
   DossierName.clear();
@@ -150,6 +149,11 @@ bool TZelvane::HistoryColumnsDependent() const {
 }
 
 QString TZelvane::ConversionRateText(int inIndex, int outIndex) { return Currencies().ConversionRateText(inIndex, outIndex); }
+
+// Unset or unreadable, the euro (the list's first entry), as the preferences window shows it.
+int TZelvane::DefaultCurrencyTag(bool output) {
+  return IniInt(kPreferences, output ? QStringLiteral("cbDevisesOut_Tag") : QStringLiteral("cbDevisesIn_Tag"), 0);
+}
 
 void TZelvane::StoreColumnCurrencies(int inIndex, int outIndex, int scale, const std::vector<int>& columns) {
   if (columns.empty()) return;

@@ -57,6 +57,9 @@ public:
   // True without a history module; otherwise whether row 5 of the history's first sheet is hidden.
   bool HistoryColumnsDependent() const;
   static QString ConversionRateText(int inIndex, int outIndex);
+  // The user's default entry (or result) currency: its index in the currency list, from the
+  // preferences of zelvane7.ini.
+  static int DefaultCurrencyTag(bool output);
   // The currency parameters of the columns from the first to the last of `columns`: the conversion
   // flag, the option as given (the callers' entry scale exponent), then of the two currencies their
   // tags, codes and labels, the quotation unit and the rate text. A negative index keeps the

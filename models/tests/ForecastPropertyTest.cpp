@@ -912,3 +912,30 @@ TEST(ForecastCarry, TypedYearHoldsForTheLaterYears) {
   EXPECT_NEAR(Used(b, "720300", 3), 0.42, 1e-9);
   EXPECT_NEAR(Used(b, "750300", 3), historyDays, 1e-9);
 }
+
+// Taxes left empty start from the last history year (FX: 20,000) when the history is propagated
+// ("Propager l'historique", as the fixed charges, subsidies and financial income), then carry to
+// the later years under chained years; a typed amount holds from its year on. Without the
+// propagation they start at nothing, while the existing depreciation starts from the history
+// either way.
+TEST(ForecastCarry, PropagatedTaxesStartFromTheLastHistoryYear) {
+  TForecastBench b(true);
+  const char* const factors = "Fact g\u00e9n\u00e9raux";
+  b.Codes.SetParam("10010001200", "0");
+  for (const bool propagated : {true, false}) {
+    SCOPED_TRACE(propagated);
+    b.Codes.SetParam("10010002500", propagated ? "1" : "0");
+    b.D.Settle();
+    for (int year = 1; year <= 3; ++year) {
+      SCOPED_TRACE(year);
+      EXPECT_NEAR(Used(b, "710200", year), propagated ? 20000 : 0, kCent);
+      EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "413000", year), propagated ? 20000 : 0, kCent);
+      EXPECT_NEAR(Used(b, "730300", year), 60000, kCent);
+    }
+  }
+  b.Codes.SetParam("10010002500", "1");
+  b.Codes.SetForecast(factors, "710200", 2, 24000);
+  b.D.Settle();
+  const double taxes[] = {20000, 24000, 24000};
+  for (int year = 1; year <= 3; ++year) EXPECT_NEAR(Used(b, "710200", year), taxes[year - 1], kCent) << year;
+}

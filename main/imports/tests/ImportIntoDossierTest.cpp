@@ -1,6 +1,7 @@
 #include "main/imports/ImportIntoDossier.h"
 #include "main/imports/VendorExport.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
+#include "shared/Books.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -235,6 +236,36 @@ TEST(ImportIntoDossier, NothingOfThePreviousCompanyStays) {
     EXPECT_EQ(t.Host.DossierName, name); // the program's writes the parameter too
     if (!named) EXPECT_EQ(t.Host.Params[10010000060], name);
   }
+}
+
+// What the user typed for the dossier itself (creation date, advisory firm, consultant, comments)
+// no return carries: it survives the reset; a field left empty takes the user's settings.
+TEST(ImportIntoDossier, TheDossiersOwnFieldsSurviveTheImport) {
+  struct TCase {
+    const char *Firm, *Consultant, *Comments, *FirmAfter, *ConsultantAfter, *CommentsAfter;
+  } cases[] = {
+      {"Cabinet Arve", "Paul Arve", "Suivi par Paul", "Cabinet Arve", "Paul Arve", "Suivi par Paul"},
+      {"", "", "", "Cabinet Martin", "Claire Dubois", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Firm);
+    TImport t("\"NOM\",\"BETA\"\n\"DATECLOT\",\"31/12/2023\"\n\"VILLE\",\"LYON\"\n\"TELEPHONE\",\"0102\"\n");
+    t.Host.Params = {{10010000010, "14/12/2026"}, {10010000030, c.Firm}, {10010000040, c.Consultant}, {10010000150, "0999"}};
+    shared::SharedTexts().DossierComments = QString::fromUtf8(c.Comments);
+    t.Extras.OnReset = [&] {
+      t.Host.Params = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"}};
+      shared::SharedTexts().DossierComments.clear();
+    };
+    ASSERT_TRUE(t.Run());
+    EXPECT_EQ(t.Host.Params[10010000030], QString::fromUtf8(c.FirmAfter));
+    EXPECT_EQ(t.Host.Params[10010000040], QString::fromUtf8(c.ConsultantAfter));
+    EXPECT_EQ(t.Host.Params[10010000010], QStringLiteral("14/12/2026"));
+    EXPECT_EQ(shared::SharedTexts().DossierComments, QString::fromUtf8(c.CommentsAfter));
+    // The company's fields are the return's.
+    EXPECT_EQ(t.Host.Params[10010000150], QStringLiteral("0102"));
+    EXPECT_EQ(t.Host.Params[10010000141], QStringLiteral("LYON"));
+  }
+  shared::SharedTexts().DossierComments.clear();
 }
 
 // The consolidation word of the file marks each imported column consolidated or not.

@@ -270,6 +270,53 @@ TEST(ImportTool, SecondCompanyKeepsNothingOfTheFirst) {
     EXPECT_FALSE(page.contains(QString::fromUtf8(first))) << first;
 }
 
+// A dossier whose advisory firm, consultant, creation date and comments were typed, then saved: a
+// return imported into it replaces the company and keeps those; the firm the user's settings hold
+// does not take the typed one's place.
+TEST(ImportTool, AReturnImportedIntoADossierKeepsWhatTheUserTypedForIt) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath(QStringLiteral("config")));
+  Write(dir, "config/zelvane7.ini", "[user]\nsociete=Cabinet Martin\nconsultant=Claire Dubois\n");
+  imports::testing::TEdiReturn first, second;
+  first.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  first.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  second.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  second.Closing = QStringLiteral("20221231");
+  second.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("900")}};
+  const imports::testing::TEdiWriter writer({QString(), QStringLiteral("UNOC"), true});
+  const QString out = dir.filePath(QStringLiteral("dossier.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), Write(dir, "premiere.edi", writer.Interchange({first})), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+
+  // What the wizard and the identity card store, as the saved file holds it.
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(file.readAll());
+  file.close();
+  const std::pair<qint64, QString> typed[] = {{10010000030, QStringLiteral("Cabinet Arve")},
+                                              {10010000040, QStringLiteral("Paul Arve")},
+                                              {10010000010, QStringLiteral("14/12/2026")}};
+  for (const auto& [code, value] : typed) {
+    const QRegularExpression cell(QStringLiteral("(<_%1>\\s*)(?:<Valeur\\s*/>|<Valeur>[^<]*</Valeur>)(\\s*)(?:<Formule\\s*/>|<Formule>[^<]*</Formule>)").arg(code));
+    ASSERT_TRUE(xml.contains(cell)) << code;
+    xml.replace(cell, QStringLiteral("\\1<Valeur>%1</Valeur>\\2<Formule>%1</Formule>").arg(value));
+  }
+  ASSERT_TRUE(xml.contains(QStringLiteral("<Commentaires />")));
+  xml.replace(QStringLiteral("<Commentaires />"), QStringLiteral("<Commentaires>Suivi par Paul</Commentaires>"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(xml.toUtf8());
+  file.close();
+
+  r = Tool(dir, {QStringLiteral("import"), Write(dir, "seconde.edi", writer.Interchange({second})), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  r = Tool(dir, {QStringLiteral("load"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("'31/12/2022"))) << "the second return is in";
+  for (const auto& [code, value] : typed) EXPECT_EQ(LoadedParam(r.Out, code), value) << code;
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("<Commentaires>Suivi par Paul</Commentaires>")));
+}
+
 // The note the client reads, made by the batch run from the dossier's packet and read back with
 // pdftotext: the verdict, the rating and the criteria from one computation; the identity block
 // from the dossier; every ratio with its unit; French elision. Also for a packet that lacks its

@@ -65,9 +65,10 @@ TEST_F(DossierContext, ModifiedAndReadOnly) {
   }
 }
 
-TEST_F(DossierContext, CurrencyTagsThatAreNotNumbersReadOne) {
+// Unset or not a number, the euro (index 0), as the preferences window shows it.
+TEST_F(DossierContext, CurrencyTagsThatAreNotNumbersReadTheEuro) {
   struct Case { const char* in; const char* out; int inTag, outTag; };
-  const Case cases[] = {{nullptr, nullptr, 1, 1}, {"3", "17", 3, 17}, {"abc", "", 1, 1}, {"2.5", " 4 ", 1, 4}};
+  const Case cases[] = {{nullptr, nullptr, 0, 0}, {"3", "17", 3, 17}, {"abc", "", 0, 0}, {"2.5", " 4 ", 0, 4}, {"1", "1", 1, 1}};
   for (const Case& c : cases) {
     if (c.in) WriteIni("Preferences", "cbDevisesIn_Tag", c.in);
     if (c.out) WriteIni("Preferences", "cbDevisesOut_Tag", c.out);

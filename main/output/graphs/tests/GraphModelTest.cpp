@@ -3,6 +3,8 @@
 #include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/GraphLabels.h"
 #include "main/output/graphs/GraphModel.h"
+#include "main/dossier/DossierModels.h"
+#include "main/dossier/NewDossier.h"
 #include "GraphTestSupport.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/Zelvane.h"
@@ -274,4 +276,29 @@ TEST_F(GraphModelTest, ANewDossierIsFollowed) {
   for (int p = 1; p <= Chart.PointCount(); ++p)
     if (Chart.GetPointValue(1, p, after)) break;
   EXPECT_NE(after, before) << "the figures come from the new book";
+}
+
+// A dossier made by the new-dossier wizard without a currency preference counts in euros: its
+// columns' entry currency codes and the graphs' value axis say so.
+TEST_F(GraphModelTest, ANewDossierCountsInEuros) {
+  shared::ReleaseBooks();
+  dossier::OpenDossierModels(test::kProgramDir, true);
+  dossier::TNewDossierChoices c;
+  c.History = true;
+  c.Forecast = true;
+  c.Directory = Data.filePath(QStringLiteral("nouveau"));
+  QDir().mkpath(c.Directory);
+  c.Name = QStringLiteral("En euros");
+  ASSERT_TRUE(dossier::CreateNewDossier(c));
+  for (long long code = 10010004630LL; code <= 10010004680LL; code += 10) {
+    EXPECT_EQ(params::GetParamValue(QString::number(code)), QStringLiteral("EUR")) << code;
+    EXPECT_EQ(params::GetParamValue(QString::number(code + 180)), QStringLiteral("Euro")) << code + 180;
+  }
+  Params = shared::GetBookByIndex(shared::biParams);
+  TGraphModel& m = Make(3);
+  EXPECT_EQ(m.AxisUnit(), QStringLiteral("EUR")); // nothing entered yet: units
+  m.SetScale(1); // thousands, as amounts of a return would set it
+  m.UpdateTitles();
+  EXPECT_EQ(m.AxisUnit(), QStringLiteral("k EUR"));
+  EXPECT_TRUE(Chart.ValueAxis().Title.endsWith(QStringLiteral("(k EUR)"))) << Chart.ValueAxis().Title.toStdString();
 }
