@@ -39,7 +39,10 @@ TInstanceCheck TInstanceControl::CheckSingleInstance(const QString& name, const 
   }
   if (const ipc::HWND launcher = ipc::FindWindow(kLauncherWindowClass))
     ipc::SendMessage(launcher, shared::WmZelvane5AppQuit(), 0, 0, 5000);
-  if (askNewInstance && askNewInstance()) return result;
+  if (askNewInstance && askNewInstance()) {
+    result.FurtherInstance = true;
+    return result;
+  }
   if (sendParams && !windowClass.isEmpty() && !parameters.isEmpty()) SendCommandLineToFirstInstance(windowClass, parameters, SendAttempts, SendPauseMs);
   result.EndNow = true;
   return result;
@@ -107,6 +110,10 @@ bool StartLauncherIfNeeded(const QStringList& parameters, int timeoutMs) {
   if (pid == 0) return false;
   if (!ipc::WaitForProcessWindow(pid, timeoutMs)) DebugTrace(QStringLiteral("The launcher did not answer in time"));
   return true;
+}
+
+bool StartLauncherAfterCheck(const TInstanceCheck& check, const QStringList& parameters, int timeoutMs) {
+  return !check.EndNow && !check.FurtherInstance && StartLauncherIfNeeded(parameters, timeoutMs);
 }
 
 } // namespace zelvane::app
