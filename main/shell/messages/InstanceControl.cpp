@@ -106,7 +106,13 @@ bool StartLauncherIfNeeded(const QStringList& parameters, int timeoutMs) {
     DebugTrace(QStringLiteral("No launcher to start in %1").arg(ini::ProgramFolder()));
     return false;
   }
+  // The launcher speaks the interface's language; the programs started later are not told.
+  const bool wasSet = qEnvironmentVariableIsSet(shared::kInterfaceLanguageVariable);
+  const QByteArray before = qgetenv(shared::kInterfaceLanguageVariable);
+  qputenv(shared::kInterfaceLanguageVariable, QByteArray::number(shared::LanguageIndex()));
   const qint64 pid = ui::StartProgram(program, {QStringLiteral("1")}, QFileInfo(program).absolutePath());
+  if (!wasSet) qunsetenv(shared::kInterfaceLanguageVariable);
+  else qputenv(shared::kInterfaceLanguageVariable, before);
   if (pid == 0) return false;
   if (!ipc::WaitForProcessWindow(pid, timeoutMs)) DebugTrace(QStringLiteral("The launcher did not answer in time"));
   return true;
