@@ -120,4 +120,52 @@ TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
   test::EndMainWindowRun();
 }
 
+// A refused save-as shows the dialog again where it stood, also after the user moved it.
+TEST(FailedSaveWindow, SaveAsComesBackWhereItStood) {
+  test::EnsureApplication();
+  QTemporaryDir dir;
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope sinkScope(sink);
+  test::StartMainWindowRun(dir.path());
+  QFile blocker(dir.filePath("fichier"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString unwritable = dir.filePath("fichier/dossiers");
+  {
+    app::TZelvaneHistPrev main;
+    ASSERT_TRUE(test::WaitForStartUp());
+    auto forms = InstallDossierFiles();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const QPoint moved : {QPoint(0, 0), QPoint(37, 23)}) {
+      SCOPED_TRACE(moved.y());
+      std::vector<QRect> shown;
+      std::function<void(TSaveAsDlg&)> refuse = [&](TSaveAsDlg& dialog) {
+        // Once the window system has placed and framed it.
+        QTest::qWaitForWindowExposed(&dialog);
+        QTest::qWait(200);
+        if (!moved.isNull() && shown.empty()) {
+          dialog.move(dialog.pos() + moved);
+          QTest::qWait(200);
+        }
+        shown.push_back(dialog.geometry());
+        if (shown.size() == 3) return dialog.btAnnuler->click();
+        WhenSaveAsShows(refuse);
+        dialog.ebDirectory->setText(unwritable);
+        dialog.ebDossier->setText(QStringLiteral("Essai"));
+        dialog.btOk->click();
+      };
+      WhenSaveAsShows(refuse);
+      main.RunCommand(QStringLiteral("MenuEnregistrerDossierSous"));
+      ASSERT_EQ(shown.size(), 3u);
+      EXPECT_EQ(shown[1], shown[0]);
+      EXPECT_EQ(shown[2], shown[0]);
+      EXPECT_FALSE(sink.Requests.empty()) << "the refusal is said";
+    }
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+  test::EndMainWindowRun();
+}
+
 } // namespace
