@@ -51,23 +51,33 @@ void WhenSaveAsShows(std::function<void(TSaveAsDlg&)> act, int tries = 100) {
   });
 }
 
+// A folder whose parent is a file: no dossier can be written there, whoever runs the test.
+QString UnwritableFolder(const QTemporaryDir& dir) {
+  QFile blocker(dir.filePath("fichier"));
+  if (!blocker.open(QIODevice::WriteOnly)) return QString();
+  return dir.filePath("fichier/dossiers");
+}
+
+// The main window started, with the dossier files' windows, shown and activated.
+std::vector<std::unique_ptr<QWidget>> ShowMainWindow(app::TZelvaneHistPrev& main) {
+  EXPECT_TRUE(test::WaitForStartUp());
+  auto forms = InstallDossierFiles();
+  main.show();
+  main.activateWindow();
+  return forms;
+}
+
 TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
   test::EnsureApplication();
   QTemporaryDir dir;
   TProgressSink sink;
   ui::TMessageSinkScope sinkScope(sink);
   test::StartMainWindowRun(dir.path());
-  // A folder whose parent is a file: no dossier can be written there, whoever runs the test.
-  QFile blocker(dir.filePath("fichier"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  const QString unwritable = dir.filePath("fichier/dossiers");
+  const QString unwritable = UnwritableFolder(dir);
+  ASSERT_FALSE(unwritable.isEmpty());
   {
     app::TZelvaneHistPrev main;
-    ASSERT_TRUE(test::WaitForStartUp());
-    auto forms = InstallDossierFiles();
-    main.show();
-    main.activateWindow();
+    auto forms = ShowMainWindow(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     struct TCase {
@@ -127,16 +137,11 @@ TEST(FailedSaveWindow, SaveAsComesBackWhereItStood) {
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope sinkScope(sink);
   test::StartMainWindowRun(dir.path());
-  QFile blocker(dir.filePath("fichier"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  const QString unwritable = dir.filePath("fichier/dossiers");
+  const QString unwritable = UnwritableFolder(dir);
+  ASSERT_FALSE(unwritable.isEmpty());
   {
     app::TZelvaneHistPrev main;
-    ASSERT_TRUE(test::WaitForStartUp());
-    auto forms = InstallDossierFiles();
-    main.show();
-    main.activateWindow();
+    auto forms = ShowMainWindow(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     for (const QPoint moved : {QPoint(0, 0), QPoint(37, 23)}) {
       SCOPED_TRACE(moved.y());
