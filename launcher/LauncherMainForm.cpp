@@ -68,7 +68,9 @@ TZelvaneLauncherZ5::TZelvaneLauncherZ5(const QString& launcherFolder, QWidget* p
   BuildMenu();
 
   FAvailable = AvailableLanguages(FFolder);
-  const TLanguageChoice choice = ChooseLanguage(ReadLanguage(FIni), FAvailable);
+  // Started by a program of the suite: its interface language for this run, the file left as it is.
+  const int handed = HandedOnLanguage();
+  const TLanguageChoice choice = ChooseLanguage(handed ? handed : ReadLanguage(FIni), FAvailable);
   FLanguage = choice.Language;
   ItemFrancais->setEnabled(choice.Enabled[1]);
   ItemAnglais->setEnabled(choice.Enabled[2]);

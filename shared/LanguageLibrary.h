@@ -51,6 +51,10 @@ private:
   bool FLoaded = false;
 };
 
+// The variable through which a program of the suite hands its interface language on to the
+// launcher it starts.
+inline constexpr char kInterfaceLanguageVariable[] = "ZELVANE_INTERFACE_LANGUAGE";
+
 // The main application's library, in its program folder.
 inline const QString kNotTranslated = QStringLiteral("Non Traduit");
 

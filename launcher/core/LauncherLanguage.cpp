@@ -17,6 +17,12 @@ int DefaultLanguage(const TAvailableLanguages& available) {
   return 0;
 }
 
+int HandedOnLanguage() {
+  bool ok = false;
+  const int language = qEnvironmentVariable(shared::kInterfaceLanguageVariable).trimmed().toInt(&ok);
+  return ok && language >= 1 && language <= 3 ? language : 0;
+}
+
 TLanguageChoice ChooseLanguage(int requested, const TAvailableLanguages& available) {
   TLanguageChoice choice;
   const int fallback = DefaultLanguage(available);

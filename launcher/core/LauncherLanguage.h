@@ -22,6 +22,9 @@ struct TLanguageChoice {
   int Language = 0;                        // 0: no library at all
   std::array<bool, 4> Enabled{};           // menu items of the three languages
 };
+// The interface language (1 to 3) of the program of the suite that started the launcher; 0 when none.
+int HandedOnLanguage();
+
 // The language to load at start for the language of the INI file.
 TLanguageChoice ChooseLanguage(int requested, const TAvailableLanguages& available);
 

@@ -351,6 +351,28 @@ TEST_F(LauncherWindowTest, ProgramNamesFollowTheLanguage) {
   EXPECT_EQ(names(), "ZELVANE 7 Historique/Prévision|ZELVANE Expert|Convertisseur Korva");
 }
 
+// Started by the program in a German interface, the launcher speaks German for that run; its own
+// choice in the file stays French and comes back without the program's word.
+TEST_F(LauncherWindowTest, StartedByTheProgramItSpeaksTheProgramsLanguage) {
+  WriteSuiteIni();
+  struct TCase {
+    const char* Handed;
+    int Language;
+    const char* Title;
+  };
+  for (const TCase c : {TCase{"3", 3, "Start der ZELVANE-Programme"}, TCase{"9", 1, "Lancement des applications ZELVANE"},
+                        TCase{nullptr, 1, "Lancement des applications ZELVANE"}}) {
+    SCOPED_TRACE(c.Handed ? c.Handed : "none");
+    if (c.Handed) qputenv(shared::kInterfaceLanguageVariable, c.Handed);
+    else qunsetenv(shared::kInterfaceLanguageVariable);
+    TZelvaneLauncherZ5 w(FLauncher);
+    EXPECT_EQ(w.Language(), c.Language);
+    EXPECT_EQ(w.windowTitle().toStdString(), c.Title);
+    EXPECT_EQ(ini::TIniFile(kLauncherIni).ReadInteger("General", "Langue", 0), 1);
+  }
+  qunsetenv(shared::kInterfaceLanguageVariable);
+}
+
 TEST_F(LauncherWindowTest, GermanAloneIsChosenWhateverTheFileSays) {
   QFile::remove(QDir(FLauncher).filePath(QStringLiteral("LangFR.lng")));
   WriteSuiteIni();

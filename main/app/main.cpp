@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
   }
   if (check.EndNow) return 0;
 
-  StartLauncherIfNeeded(parameters);
+  StartLauncherAfterCheck(check, parameters);
   ini::TIniFile(shared::kZelvaneIni).DeleteKey(QStringLiteral("ConfigVostrel"), QStringLiteral("data"));
   NetworkPath() = shared::ReadIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("NetWorkPath"), QString());
   ui::BeginWaitCursor(); // the deferred start-up ends it

@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QAction>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -723,6 +725,34 @@ TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
   sheet::TBook& book = *window->F1Book()->Book();
   book.SetSheet(1);
   EXPECT_EQ(book.Text(shared::FindCodeRow(&book, QStringLiteral("21000")), 1), QStringLiteral("Ausstehende Einlagen (nicht eingefordert)"));
+}
+
+// The French example opened in a German interface: the interface follows the dossier's language
+// only with "StartupLangueDossier" on.
+TEST_F(GermanSheetViews, AFrenchDossierSwitchesTheInterfaceOnlyWhenAskedTo) {
+  struct TCase {
+    bool Follow;
+    int Language;
+    const char* FileMenu;
+  };
+  for (const TCase c : {TCase{false, 3, "&Datei"}, TCase{true, 1, "F&ichier"}}) {
+    SCOPED_TRACE(c.Follow);
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), c.Follow);
+    shared::SetLanguageIndex(3);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+    const QString own = CopyExample();
+    ASSERT_FALSE(own.isEmpty());
+    ASSERT_TRUE(Open(own));
+    EXPECT_EQ(shared::LanguageIndex(), c.Language);
+    EXPECT_EQ(shared::LibraryLanguageIndex(), c.Language);
+    QStringList menus;
+    for (const QAction* menu : FMain->menuBar()->actions()) menus << menu->text();
+    EXPECT_TRUE(menus.contains(QString::fromUtf8(c.FileMenu))) << menus.join(u',').toStdString();
+    for (auto& child : app::ChildForms()) delete child.data();
+    FMain.reset();
+    FForms.clear();
+    QFile::remove(own);
+  }
 }
 
 // The same valuation pages with German chosen.

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -720,7 +721,14 @@ void TDemarr2::ZoomForm(QWidget* form, bool keepHeight) {
 }
 
 TDemarr2& StartWindow() {
-  static TDemarr2* window = new TDemarr2(QApplication::activeWindow());
+  // Built anew once the interface changed language: its texts are set as it is built.
+  static QPointer<TDemarr2> window;
+  static int language = 0;
+  if (window && language != shared::LibraryLanguageIndex() && !window->isVisible()) delete window.data();
+  if (!window) {
+    language = shared::LibraryLanguageIndex();
+    window = new TDemarr2(QApplication::activeWindow());
+  }
   return *window;
 }
 

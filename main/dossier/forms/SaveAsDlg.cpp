@@ -123,9 +123,17 @@ bool TSaveAsDlg::OkClick() { return CheckSaveAs(ebDirectory->text(), ebDossier->
 // The dossier is written once the dialog has ended its modal run: a dialog hidden and shown again
 // inside its run would leave the main window blocked after it.
 bool TSaveAsDlg::Run() {
-  while (exec() == QDialog::Accepted)
+  while (exec() == QDialog::Accepted) {
     if (SaveAsTo(ebDirectory->text(), ebDossier->text(), ebConsultant->text(), ebOrganisme->text())) return true;
+    // Shown again where it stood: a window manager's frame would otherwise push it down each time.
+    if (FShownGeometry.isValid()) setGeometry(FShownGeometry);
+  }
   return false;
+}
+
+void TSaveAsDlg::done(int result) {
+  if (isVisible()) FShownGeometry = geometry();
+  TOuvreDlg::done(result);
 }
 
 } // namespace zelvane::dossier

@@ -2,6 +2,8 @@
 // The save-as dialog "Enregistrer le dossier sous" on its base `TOuvreDlg`.
 #include "main/shell/ZelvaneForm.h"
 
+#include <QRect>
+
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +40,7 @@ public:
   // Shown until the dossier is written under the chosen name (true) or the user cancels; after a
   // failed write the dialog comes back with what was typed.
   bool Run();
+  void done(int result) override;
 
   QLineEdit *ebDossier, *ebConsultant, *ebOrganisme, *ebDirectory;
   QTreeView* rztDirectory;
@@ -48,6 +51,7 @@ private:
   void SelectFolder(const QString& folder);
   QFileSystemModel* FModel;
   app::TFolderTreeFollow* FTreeFollow;
+  QRect FShownGeometry; // where the dialog stood when it ended
 };
 
 } // namespace zelvane::dossier

@@ -51,23 +51,33 @@ void WhenSaveAsShows(std::function<void(TSaveAsDlg&)> act, int tries = 100) {
   });
 }
 
+// A folder whose parent is a file: no dossier can be written there, whoever runs the test.
+QString UnwritableFolder(const QTemporaryDir& dir) {
+  QFile blocker(dir.filePath("fichier"));
+  if (!blocker.open(QIODevice::WriteOnly)) return QString();
+  return dir.filePath("fichier/dossiers");
+}
+
+// The main window started, with the dossier files' windows, shown and activated.
+std::vector<std::unique_ptr<QWidget>> ShowMainWindow(app::TZelvaneHistPrev& main) {
+  EXPECT_TRUE(test::WaitForStartUp());
+  auto forms = InstallDossierFiles();
+  main.show();
+  main.activateWindow();
+  return forms;
+}
+
 TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
   test::EnsureApplication();
   QTemporaryDir dir;
   TProgressSink sink;
   ui::TMessageSinkScope sinkScope(sink);
   test::StartMainWindowRun(dir.path());
-  // A folder whose parent is a file: no dossier can be written there, whoever runs the test.
-  QFile blocker(dir.filePath("fichier"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  const QString unwritable = dir.filePath("fichier/dossiers");
+  const QString unwritable = UnwritableFolder(dir);
+  ASSERT_FALSE(unwritable.isEmpty());
   {
     app::TZelvaneHistPrev main;
-    ASSERT_TRUE(test::WaitForStartUp());
-    auto forms = InstallDossierFiles();
-    main.show();
-    main.activateWindow();
+    auto forms = ShowMainWindow(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     struct TCase {
@@ -114,6 +124,49 @@ TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
       QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.menuBar()->mapTo(&main, item.center()));
       EXPECT_EQ(QApplication::activePopupWidget(), file);
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+  test::EndMainWindowRun();
+}
+
+// A refused save-as shows the dialog again where it stood, also after the user moved it.
+TEST(FailedSaveWindow, SaveAsComesBackWhereItStood) {
+  test::EnsureApplication();
+  QTemporaryDir dir;
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope sinkScope(sink);
+  test::StartMainWindowRun(dir.path());
+  const QString unwritable = UnwritableFolder(dir);
+  ASSERT_FALSE(unwritable.isEmpty());
+  {
+    app::TZelvaneHistPrev main;
+    auto forms = ShowMainWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const QPoint moved : {QPoint(0, 0), QPoint(37, 23)}) {
+      SCOPED_TRACE(moved.y());
+      std::vector<QRect> shown;
+      std::function<void(TSaveAsDlg&)> refuse = [&](TSaveAsDlg& dialog) {
+        // Once the window system has placed and framed it.
+        QTest::qWaitForWindowExposed(&dialog);
+        QTest::qWait(200);
+        if (!moved.isNull() && shown.empty()) {
+          dialog.move(dialog.pos() + moved);
+          QTest::qWait(200);
+        }
+        shown.push_back(dialog.geometry());
+        if (shown.size() == 3) return dialog.btAnnuler->click();
+        WhenSaveAsShows(refuse);
+        dialog.ebDirectory->setText(unwritable);
+        dialog.ebDossier->setText(QStringLiteral("Essai"));
+        dialog.btOk->click();
+      };
+      WhenSaveAsShows(refuse);
+      main.RunCommand(QStringLiteral("MenuEnregistrerDossierSous"));
+      ASSERT_EQ(shown.size(), 3u);
+      EXPECT_EQ(shown[1], shown[0]);
+      EXPECT_EQ(shown[2], shown[0]);
+      EXPECT_FALSE(sink.Requests.empty()) << "the refusal is said";
     }
     for (auto& child : app::ChildForms()) delete child.data();
   }

@@ -286,4 +286,35 @@ TEST_F(StartWindow, ButtonsAndTasksFollowTheInterfaceLanguage) {
   shared::FreeLanguageLibrary();
 }
 
+QStringList CheckBoxTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QCheckBox* box : window.findChildren<QCheckBox*>()) texts << box->text();
+  return texts;
+}
+
+// The start window built in French shows German captions once the interface went German.
+TEST_F(StartWindow, OpensInTheLanguageChosenAfterItWasBuilt) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  ASSERT_TRUE(CheckBoxTexts(dossier::StartWindow()).contains(QStringLiteral("&Historique :")));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  QString title, cancel;
+  QStringList boxes;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) return dossier::StartWindow().reject();
+    title = window->windowTitle();
+    boxes = CheckBoxTexts(*window);
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Abbrechen")) cancel = b->text();
+    static_cast<QDialog*>(window)->reject();
+  });
+  ShowNewDossierPage();
+  EXPECT_EQ(title.toStdString(), "Neue Akte erstellen");
+  EXPECT_TRUE(boxes.contains(QStringLiteral("&Historie:"))) << boxes.join(u',').toStdString();
+  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  EXPECT_TRUE(CheckBoxTexts(dossier::StartWindow()).contains(QStringLiteral("&Historique :")));
+  shared::FreeLanguageLibrary();
+}
+
 } // namespace

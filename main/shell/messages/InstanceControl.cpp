@@ -39,7 +39,10 @@ TInstanceCheck TInstanceControl::CheckSingleInstance(const QString& name, const 
   }
   if (const ipc::HWND launcher = ipc::FindWindow(kLauncherWindowClass))
     ipc::SendMessage(launcher, shared::WmZelvane5AppQuit(), 0, 0, 5000);
-  if (askNewInstance && askNewInstance()) return result;
+  if (askNewInstance && askNewInstance()) {
+    result.FurtherInstance = true;
+    return result;
+  }
   if (sendParams && !windowClass.isEmpty() && !parameters.isEmpty()) SendCommandLineToFirstInstance(windowClass, parameters, SendAttempts, SendPauseMs);
   result.EndNow = true;
   return result;
@@ -103,10 +106,20 @@ bool StartLauncherIfNeeded(const QStringList& parameters, int timeoutMs) {
     DebugTrace(QStringLiteral("No launcher to start in %1").arg(ini::ProgramFolder()));
     return false;
   }
+  // The launcher speaks the interface's language; the programs started later are not told.
+  const bool wasSet = qEnvironmentVariableIsSet(shared::kInterfaceLanguageVariable);
+  const QByteArray before = qgetenv(shared::kInterfaceLanguageVariable);
+  qputenv(shared::kInterfaceLanguageVariable, QByteArray::number(shared::LanguageIndex()));
   const qint64 pid = ui::StartProgram(program, {QStringLiteral("1")}, QFileInfo(program).absolutePath());
+  if (!wasSet) qunsetenv(shared::kInterfaceLanguageVariable);
+  else qputenv(shared::kInterfaceLanguageVariable, before);
   if (pid == 0) return false;
   if (!ipc::WaitForProcessWindow(pid, timeoutMs)) DebugTrace(QStringLiteral("The launcher did not answer in time"));
   return true;
+}
+
+bool StartLauncherAfterCheck(const TInstanceCheck& check, const QStringList& parameters, int timeoutMs) {
+  return !check.EndNow && !check.FurtherInstance && StartLauncherIfNeeded(parameters, timeoutMs);
 }
 
 } // namespace zelvane::app

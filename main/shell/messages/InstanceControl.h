@@ -19,6 +19,7 @@ inline const QString kLauncherWindowClass = QStringLiteral("TZelvaneLauncherZ5")
 struct TInstanceCheck {
   bool EndNow = false;   // this process must end
   QString Error;         // the block could not be had ("Error creating shared memory …")
+  bool FurtherInstance = false; // a later instance the user asked for ("Yes")
 };
 
 // The question a second start asks: "Souhaitez-vous lancer une nouvelle instance de ZELVANE 7 ?...".
@@ -62,5 +63,8 @@ int MakerSiteValue();
 // Started with parameters and no launcher running: starts it with "1" and waits at most
 // `timeoutMs` for its window. True when it was started.
 bool StartLauncherIfNeeded(const QStringList& parameters, int timeoutMs = 20000);
+// The same after the instance check: a further instance the user asked for starts no launcher
+// (the first instance's was told to quit; the user asked for the program alone).
+bool StartLauncherAfterCheck(const TInstanceCheck& check, const QStringList& parameters, int timeoutMs = 20000);
 
 } // namespace zelvane::app

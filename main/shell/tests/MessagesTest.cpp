@@ -1,6 +1,7 @@
 #include "main/shell/messages/InstanceControl.h"
 #include "main/shell/messages/MainMessages.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ipc/Message.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "shared/WindowMessages.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -123,6 +125,51 @@ int RunProbe(const QString& name, const QString& windowClass, const QString& ans
   return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
 }
 } // namespace
+
+// The launcher starts with a first instance that was given a dossier, in the interface's language,
+// never with a further instance the user asked for, nor with one that hands its dossier over and ends.
+TEST_F(Messages, OnlyAFirstInstanceWithADossierStartsTheLauncher) {
+  QTemporaryDir ipcDir, folder;
+  const QByteArray ipcBefore = qgetenv("ZELVANE_IPC_DIR");
+  qputenv("ZELVANE_IPC_DIR", ipcDir.path().toLocal8Bit()); // no launcher of another run is seen
+  qputenv("ZELVANE_PROBE_PROGRAM_FOLDER", folder.path().toLocal8Bit());
+  // A stand-in launcher that notes its arguments and ends.
+  const QString marker = folder.filePath(QStringLiteral("launcher-started"));
+  QDir(folder.path()).mkpath(QStringLiteral("Lanceur"));
+  QFile script(folder.filePath(QStringLiteral("Lanceur/zelvanelauncher")));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\necho \"$@ $ZELVANE_INTERFACE_LANGUAGE\" > '%1'\n").arg(marker).toUtf8());
+  // German chosen for the interface.
+  ASSERT_TRUE(ini::TIniFile(QStringLiteral("zelvanelauncher6.ini")).WriteInteger(QStringLiteral("general"), QStringLiteral("langue"), 3));
+  script.close();
+  script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+  const QString name = QUuid::createUuid().toString();
+  const QString windowClass = "TZelvaneHistPrevLauncher" + QString::number(QCoreApplication::applicationPid());
+  struct Case { bool first; const char* answer; QStringList params; int exit; bool launcher; };
+  const Case cases[] = {
+      {true, "yes", {"/d/a.zt7"}, 1, true},   // started with a dossier
+      {true, "yes", {}, 1, false},            // started by the launcher itself
+      {false, "yes", {"/d/a.zt7"}, 1, false}, // a further instance asked for
+      {false, "no", {"/d/a.zt7"}, 0, false},  // hands its dossier over and ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.join(',').toStdString() + c.answer + (c.first ? " first" : " later"));
+    QFile::remove(marker);
+    TInstanceControl first;
+    if (!c.first) ASSERT_FALSE(first.CheckSingleInstance(name, windowClass, true, {}, [] { return false; }).EndNow);
+    EXPECT_EQ(RunProbe(c.first ? QUuid::createUuid().toString() : name, windowClass, c.answer, 1, c.params), c.exit);
+    EXPECT_EQ(QFileInfo::exists(marker), c.launcher);
+    if (c.launcher) {
+      QFile started(marker);
+      ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+      EXPECT_EQ(started.readAll().trimmed(), QByteArray("1 3"));
+    }
+  }
+  qunsetenv("ZELVANE_PROBE_PROGRAM_FOLDER");
+  if (ipcBefore.isEmpty()) qunsetenv("ZELVANE_IPC_DIR");
+  else qputenv("ZELVANE_IPC_DIR", ipcBefore);
+}
 
 TEST_F(Messages, SingleInstanceWithRealProcesses) {
   const QString name = QUuid::createUuid().toString();
