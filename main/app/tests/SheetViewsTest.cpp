@@ -15,9 +15,11 @@
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
+#include "main/shell/panes/DefinitionWindows.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
@@ -35,6 +37,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -147,6 +153,7 @@ protected:
   app::TMDIChildForm* CheckExampleHistory(const QString& shot);
   // The normal example opened, its valuation window shown and its pages checked (below).
   void CheckExampleValuation(const QString& shot);
+  void CheckValuationDefinitionsTitle(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -486,6 +493,58 @@ void SheetViews::CheckExampleValuation(const QString& shot) {
   CheckValuationPages(*window, *FMain, shot);
 }
 
+// The valuation pages' definitions pane of the normal example at the screen's size: its title shows
+// whole, on one line or broken between words only, and no line of its text ends inside a word.
+void SheetViews::CheckValuationDefinitionsTitle(const QString& shot) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  app::AnalysisTools().ShowMethodUpdate = [] {};
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  ASSERT_TRUE(ShowKind(shared::ckValuation));
+  Settle();
+  app::TEvalDefs* defs = FMain->EvalDefs();
+  ASSERT_TRUE(defs);
+  ASSERT_TRUE(defs->isVisible());
+  Shot(*FMain, shot);
+  QWidget* strip = defs->findChild<QWidget*>(QStringLiteral("CaptionStrip"));
+  ASSERT_TRUE(strip);
+  auto* caption = strip->findChild<QLabel*>();
+  ASSERT_TRUE(caption);
+  const QString title = caption->text();
+  EXPECT_EQ(title, shared::LanguageText(8620, "Définitions des méthodes d'évaluation"));
+  const QFontMetrics metrics(caption->font());
+  const int room = caption->contentsRect().width();
+  const QStringList words = title.split(u' ', Qt::SkipEmptyParts);
+  for (const QString& word : words) EXPECT_LE(metrics.horizontalAdvance(word), room) << word.toStdString() << " cut";
+  if (metrics.horizontalAdvance(title) > room) {
+    // Broken between words: every line of the wrapped title within the label's height.
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_LE(metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, title).height(), caption->contentsRect().height());
+  } else {
+    EXPECT_GE(caption->contentsRect().height(), metrics.height());
+  }
+  EXPECT_LE(caption->mapTo(defs, caption->contentsRect().bottomRight()).x(), defs->width()) << "the label within its pane";
+  // The text's lines end between words.
+  QTextDocument& doc = *defs->RichText->Document().Main();
+  ASSERT_FALSE(doc.isEmpty());
+  QStringList broken;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    doc.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    for (int i = 0; layout && i + 1 < layout->lineCount(); ++i) {
+      const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+      if (end > 0 && end < text.size() && text[end - 1].isLetterOrNumber() && text[end].isLetterOrNumber())
+        broken << text.left(end).section(u' ', -1) + u'/' + text.mid(end).section(u' ', 0, 0);
+    }
+  }
+  EXPECT_EQ(broken.join(u'\n').toStdString(), "");
+}
+
+TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
+
 // The normal example's valuation pages in French.
 TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
 
@@ -723,6 +782,9 @@ TEST_F(GermanSheetViews, HistoryLabelsStayLeftOfTheirBoxCodes) {
 
 // The same valuation pages with German chosen.
 TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-german")); }
+
+// The German title is longer than the French one.
+TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QtMath>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,6 +78,10 @@ TDefinitionWindow::TDefinitionWindow(const QString& caption, QWidget* parent) : 
   RichText->setObjectName(QStringLiteral("RichText"));
   RichText->Document().SetReadOnly(true);
   RichText->Document().SetViewMode(0);
+  // Lines break between words only: a heading's long word stays whole.
+  QTextOption option = RichText->Document().Main()->defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  RichText->Document().Main()->setDefaultTextOption(option);
   Content()->addWidget(RichText);
   RichText->viewport()->installEventFilter(this);
   RichText->installEventFilter(this);
