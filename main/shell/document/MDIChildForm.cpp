@@ -183,8 +183,8 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     QApplication::beep();
     if (!message.endsWith(QLatin1String(" is locked"))) return;
     // Said in the status bar too, where it stays once the box is closed.
-    if (MainWindow()) MainWindow()->SetStatusText(kProtectedCellMessage);
-    ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (MainWindow()) MainWindow()->SetStatusText(ProtectedCellMessage());
+    ui::MessageDlg(ProtectedCellMessage(), ui::TMsgDlgType::mtInformation, ui::mbOK);
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
