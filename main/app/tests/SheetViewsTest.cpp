@@ -154,6 +154,7 @@ protected:
   // The normal example opened, its valuation window shown and its pages checked (below).
   void CheckExampleValuation(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
+  void ShowExampleValuation(app::TMDIChildForm*& window);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -481,14 +482,24 @@ void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QStri
   EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
 }
 
-void SheetViews::CheckExampleValuation(const QString& shot) {
+// The normal example open on its valuation window, without the method-update offer; null when it
+// could not be (the test skipped when no example was built).
+void SheetViews::ShowExampleValuation(app::TMDIChildForm*& window) {
+  window = nullptr;
   const QString own = CopyExample();
   if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ASSERT_TRUE(Open(own));
   const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
   app::AnalysisTools().ShowMethodUpdate = [] {};
   const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
-  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
+  window = ShowKind(shared::ckValuation);
+  Settle();
+}
+
+void SheetViews::CheckExampleValuation(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
   ASSERT_TRUE(window);
   CheckValuationPages(*window, *FMain, shot);
 }
@@ -496,14 +507,10 @@ void SheetViews::CheckExampleValuation(const QString& shot) {
 // The valuation pages' definitions pane of the normal example at the screen's size: its title shows
 // whole, on one line or broken between words only, and no line of its text ends inside a word.
 void SheetViews::CheckValuationDefinitionsTitle(const QString& shot) {
-  const QString own = CopyExample();
-  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ASSERT_TRUE(Open(own));
-  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
-  app::AnalysisTools().ShowMethodUpdate = [] {};
-  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
-  ASSERT_TRUE(ShowKind(shared::ckValuation));
-  Settle();
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(window);
   app::TEvalDefs* defs = FMain->EvalDefs();
   ASSERT_TRUE(defs);
   ASSERT_TRUE(defs->isVisible());
@@ -586,6 +593,18 @@ TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
   }
 }
 
+// The first `count` input cells in per cent the view shows.
+std::vector<std::pair<int, int>> PercentInputCells(const sheet::view::TBookView& view, std::size_t count) {
+  const sheet::TBook& book = *view.Book();
+  std::vector<std::pair<int, int>> cells;
+  for (int r = view.FixedRows() + 1; cells.size() < count && r <= view.MaxRow(); ++r)
+    for (int c = view.FixedCols() + 1; cells.size() < count && c <= view.MaxCol(); ++c)
+      if (!book.RowHidden(r) && !book.ColHidden(c) && !book.CellFormat(view.Sheet(), r, c).Locked &&
+          book.CellFormat(view.Sheet(), r, c).NumberFormat.contains(u'%') && book.Type(r, c) != sheet::ctText)
+        cells.emplace_back(r, c);
+  return cells;
+}
+
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
 TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
@@ -596,22 +615,24 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
   sheet::view::TBookView& view = *window->F1Book();
   sheet::TBook& book = *view.Book();
   // The first two input cells in per cent, shown.
-  std::vector<std::pair<int, int>> cells;
-  for (int r = view.FixedRows() + 1; cells.size() < 2 && r <= view.MaxRow(); ++r)
-    for (int cc = view.FixedCols() + 1; cells.size() < 2 && cc <= view.MaxCol(); ++cc)
-      if (!book.RowHidden(r) && !book.ColHidden(cc) && !book.CellFormat(view.Sheet(), r, cc).Locked &&
-          book.CellFormat(view.Sheet(), r, cc).NumberFormat.contains(u'%') && book.Type(r, cc) != sheet::ctText)
-        cells.emplace_back(r, cc);
+  const std::vector<std::pair<int, int>> cells = PercentInputCells(view, 2);
   ASSERT_EQ(cells.size(), 2u);
+  // A "%" typed once the editor shows its own (or before it came) leaves one "%" in the entry and
+  // the figure read once as a percentage.
   struct TCase {
     const char* Typed;
-    bool Wait; // the "%" came before Enter
+    bool Wait;         // the "%" came before Enter
+    const char* After; // typed once it is there
+    const char* Shown; // the entry then, when checked
     double Value;
-  } cases[] = {{"40", false, 0.4}, {"12,5", false, 0.125}, {"40", true, 0.4}, {"7", false, 0.07}};
+  } cases[] = {{"40", false, "", nullptr, 0.4},  {"12,5", false, "", nullptr, 0.125}, {"40", true, "", nullptr, 0.4},
+               {"7", false, "", nullptr, 0.07},  {"10", true, "%", "10%", 0.1},         {"10", true, "", "10%", 0.1},
+               {"10%", true, "", "10%", 0.1},   {"10", true, "%%", "10%", 0.1},        {"1", true, "0%", "10%", 0.1}};
   int i = 0;
   for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Typed);
+    SCOPED_TRACE(std::string(t.Typed) + "|" + t.After);
     const auto [row, col] = cells[std::size_t(i++ % 2)];
+    book.SetEntry(row, col, QStringLiteral("0"));
     view.SetActiveCell(row, col);
     Settle();
     FSink.Requests.clear();
@@ -619,10 +640,11 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
     QTest::keyClicks(view.focusProxy(), QString::fromUtf8(t.Typed));
     ASSERT_TRUE(view.Editing());
     if (t.Wait) QTest::qWait(100);
-    QWidget* editor = QApplication::focusWidget();
-    for (QLineEdit* e : view.findChildren<QLineEdit*>())
-      if (!editor && e->isVisible()) editor = e;
+    QLineEdit* editor = view.ActiveEditor();
     ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, QString::fromUtf8(t.After));
+    if (t.Shown) EXPECT_EQ(editor->text().toStdString(), t.Shown);
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
     EXPECT_FALSE(view.Editing());
