@@ -546,8 +546,14 @@ void SheetViews::CheckValuationDefinitionsTitle(const QString& shot) {
       if (end > 0 && end < text.size() && text[end - 1].isLetterOrNumber() && text[end].isLetterOrNumber())
         broken << text.left(end).section(u' ', -1) + u'/' + text.mid(end).section(u' ', 0, 0);
     }
+    // No line wider than its room: a word kept whole shows whole.
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+      if (layout->lineAt(i).x() + layout->lineAt(i).naturalTextWidth() > doc.pageSize().width() - block.blockFormat().rightMargin() + 0.5)
+        broken << text.mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed() + QStringLiteral(" (cut)");
   }
   EXPECT_EQ(broken.join(u'\n').toStdString(), "");
+  EXPECT_EQ(defs->MissingWidth(), 0);
+  EXPECT_GE(defs->TextZoom(), app::TDefinitionWindow::kLeastTextZoom) << "a long word makes the text smaller, within reason";
 }
 
 TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
