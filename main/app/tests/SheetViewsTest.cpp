@@ -16,9 +16,11 @@
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
+#include "main/shell/panes/DefinitionWindows.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
+#include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
@@ -36,6 +38,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -153,6 +159,8 @@ protected:
   void CheckExampleValuation(const QString& shot);
   // The normal example's annual accounts and history shown whole (below).
   void CheckExampleColumns(const QString& shot);
+  void CheckValuationDefinitionsTitle(const QString& shot);
+  void ShowExampleValuation(app::TMDIChildForm*& window);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -480,17 +488,81 @@ void CheckValuationPages(app::TMDIChildForm& window, QWidget& shown, const QStri
   EXPECT_EQ(rows(), before) << "the book's rows stay as the print reads them";
 }
 
-void SheetViews::CheckExampleValuation(const QString& shot) {
+// The normal example open on its valuation window, without the method-update offer; null when it
+// could not be (the test skipped when no example was built).
+void SheetViews::ShowExampleValuation(app::TMDIChildForm*& window) {
+  window = nullptr;
   const QString own = CopyExample();
   if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ASSERT_TRUE(Open(own));
   const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
   app::AnalysisTools().ShowMethodUpdate = [] {};
   const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
-  app::TMDIChildForm* window = ShowKind(shared::ckValuation);
+  window = ShowKind(shared::ckValuation);
+  Settle();
+}
+
+void SheetViews::CheckExampleValuation(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
   ASSERT_TRUE(window);
   CheckValuationPages(*window, *FMain, shot);
 }
+
+// The valuation pages' definitions pane of the normal example at the screen's size: its title shows
+// whole, on one line or broken between words only, and no line of its text ends inside a word.
+void SheetViews::CheckValuationDefinitionsTitle(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(window);
+  app::TEvalDefs* defs = FMain->EvalDefs();
+  ASSERT_TRUE(defs);
+  ASSERT_TRUE(defs->isVisible());
+  Shot(*FMain, shot);
+  QWidget* strip = defs->findChild<QWidget*>(QStringLiteral("CaptionStrip"));
+  ASSERT_TRUE(strip);
+  auto* caption = strip->findChild<QLabel*>();
+  ASSERT_TRUE(caption);
+  const QString title = caption->text();
+  EXPECT_EQ(title, shared::LanguageText(8620, "Définitions des méthodes d'évaluation"));
+  const QFontMetrics metrics(caption->font());
+  const int room = caption->contentsRect().width();
+  const QStringList words = title.split(u' ', Qt::SkipEmptyParts);
+  for (const QString& word : words) EXPECT_LE(metrics.horizontalAdvance(word), room) << word.toStdString() << " cut";
+  if (metrics.horizontalAdvance(title) > room) {
+    // Broken between words: every line of the wrapped title within the label's height.
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_LE(metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, title).height(), caption->contentsRect().height());
+  } else {
+    EXPECT_GE(caption->contentsRect().height(), metrics.height());
+  }
+  EXPECT_LE(caption->mapTo(defs, caption->contentsRect().bottomRight()).x(), defs->width()) << "the label within its pane";
+  // The text's lines end between words.
+  QTextDocument& doc = *defs->RichText->Document().Main();
+  ASSERT_FALSE(doc.isEmpty());
+  QStringList broken;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    doc.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    for (int i = 0; layout && i + 1 < layout->lineCount(); ++i) {
+      const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+      if (end > 0 && end < text.size() && text[end - 1].isLetterOrNumber() && text[end].isLetterOrNumber())
+        broken << text.left(end).section(u' ', -1) + u'/' + text.mid(end).section(u' ', 0, 0);
+    }
+    // No line wider than its room: a word kept whole shows whole.
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+      if (layout->lineAt(i).x() + layout->lineAt(i).naturalTextWidth() > doc.pageSize().width() - block.blockFormat().rightMargin() + 0.5)
+        broken << text.mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed() + QStringLiteral(" (cut)");
+  }
+  EXPECT_EQ(broken.join(u'\n').toStdString(), "");
+  EXPECT_EQ(defs->MissingWidth(), 0);
+  EXPECT_GE(defs->TextZoom(), app::TDefinitionWindow::kLeastTextZoom) << "a long word makes the text smaller, within reason";
+}
+
+TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
 
 // The normal example's valuation pages in French.
 TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
@@ -533,6 +605,18 @@ TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
   }
 }
 
+// The first `count` input cells in per cent the view shows.
+std::vector<std::pair<int, int>> PercentInputCells(const sheet::view::TBookView& view, std::size_t count) {
+  const sheet::TBook& book = *view.Book();
+  std::vector<std::pair<int, int>> cells;
+  for (int r = view.FixedRows() + 1; cells.size() < count && r <= view.MaxRow(); ++r)
+    for (int c = view.FixedCols() + 1; cells.size() < count && c <= view.MaxCol(); ++c)
+      if (!book.RowHidden(r) && !book.ColHidden(c) && !book.CellFormat(view.Sheet(), r, c).Locked &&
+          book.CellFormat(view.Sheet(), r, c).NumberFormat.contains(u'%') && book.Type(r, c) != sheet::ctText)
+        cells.emplace_back(r, c);
+  return cells;
+}
+
 // A percentage typed in the general factors and ended by Enter at once, before the editor put its
 // "%" after the figure: the cell takes the percentage, as it does when the "%" was there.
 TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
@@ -543,22 +627,24 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
   sheet::view::TBookView& view = *window->F1Book();
   sheet::TBook& book = *view.Book();
   // The first two input cells in per cent, shown.
-  std::vector<std::pair<int, int>> cells;
-  for (int r = view.FixedRows() + 1; cells.size() < 2 && r <= view.MaxRow(); ++r)
-    for (int cc = view.FixedCols() + 1; cells.size() < 2 && cc <= view.MaxCol(); ++cc)
-      if (!book.RowHidden(r) && !book.ColHidden(cc) && !book.CellFormat(view.Sheet(), r, cc).Locked &&
-          book.CellFormat(view.Sheet(), r, cc).NumberFormat.contains(u'%') && book.Type(r, cc) != sheet::ctText)
-        cells.emplace_back(r, cc);
+  const std::vector<std::pair<int, int>> cells = PercentInputCells(view, 2);
   ASSERT_EQ(cells.size(), 2u);
+  // A "%" typed once the editor shows its own (or before it came) leaves one "%" in the entry and
+  // the figure read once as a percentage.
   struct TCase {
     const char* Typed;
-    bool Wait; // the "%" came before Enter
+    bool Wait;         // the "%" came before Enter
+    const char* After; // typed once it is there
+    const char* Shown; // the entry then, when checked
     double Value;
-  } cases[] = {{"40", false, 0.4}, {"12,5", false, 0.125}, {"40", true, 0.4}, {"7", false, 0.07}};
+  } cases[] = {{"40", false, "", nullptr, 0.4},  {"12,5", false, "", nullptr, 0.125}, {"40", true, "", nullptr, 0.4},
+               {"7", false, "", nullptr, 0.07},  {"10", true, "%", "10%", 0.1},         {"10", true, "", "10%", 0.1},
+               {"10%", true, "", "10%", 0.1},   {"10", true, "%%", "10%", 0.1},        {"1", true, "0%", "10%", 0.1}};
   int i = 0;
   for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Typed);
+    SCOPED_TRACE(std::string(t.Typed) + "|" + t.After);
     const auto [row, col] = cells[std::size_t(i++ % 2)];
+    book.SetEntry(row, col, QStringLiteral("0"));
     view.SetActiveCell(row, col);
     Settle();
     FSink.Requests.clear();
@@ -566,10 +652,11 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
     QTest::keyClicks(view.focusProxy(), QString::fromUtf8(t.Typed));
     ASSERT_TRUE(view.Editing());
     if (t.Wait) QTest::qWait(100);
-    QWidget* editor = QApplication::focusWidget();
-    for (QLineEdit* e : view.findChildren<QLineEdit*>())
-      if (!editor && e->isVisible()) editor = e;
+    QLineEdit* editor = view.ActiveEditor();
     ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, QString::fromUtf8(t.After));
+    if (t.Shown) EXPECT_EQ(editor->text().toStdString(), t.Shown);
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
     EXPECT_FALSE(view.Editing());
@@ -757,6 +844,9 @@ TEST_F(GermanSheetViews, AFrenchDossierSwitchesTheInterfaceOnlyWhenAskedTo) {
 
 // The same valuation pages with German chosen.
 TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-german")); }
+
+// The German title is longer than the French one.
+TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,12 @@ void PutFormats(sheet::TBook& book, const TFormatSnapshot& s) {
 }
 } // namespace
 
+QString ProtectedCellMessage() { return shared::LanguageText(8701, "Vous ne pouvez pas modifier une cellule protégée"); }
+
+QString ProtectedPasteMessage() {
+  return shared::LanguageText(8702, "Vous ne pouvez pas copier/coller vers une cellule protégée ou un champ contenant une telle cellule.");
+}
+
 bool CopyCells(sheet::TBook& book) {
   book.EditCopy();
   bool locked = false, hidden = false;
@@ -69,7 +76,7 @@ bool SelectionEditable(sheet::TBook& book, int kind) {
   bool locked = false, hidden = false;
   book.GetProtection(locked, hidden);
   if (!ShellFlags().DeveloperMode && locked && kind != shared::ckParams) {
-    ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ui::MessageDlg(ProtectedCellMessage(), ui::TMsgDlgType::mtInformation, ui::mbOK);
     return false;
   }
   return true;
@@ -95,7 +102,7 @@ TPasteResult PasteCells(sheet::TBook& book, int kind, bool copiedLocked) {
     }
   } catch (const sheet::ESheetError& e) {
     if (QString::fromUtf8(e.what()).contains(QLatin1String("locked"), Qt::CaseInsensitive))
-      ui::MessageDlg(kProtectedPasteMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+      ui::MessageDlg(ProtectedPasteMessage(), ui::TMsgDlgType::mtInformation, ui::mbOK);
     result = TPasteResult::Nothing;
   }
   PutFormats(book, formats);

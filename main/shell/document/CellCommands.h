@@ -16,9 +16,9 @@ struct TFont;
 
 namespace zelvane::app {
 
-inline const QString kProtectedCellMessage = QStringLiteral("Vous ne pouvez pas modifier une cellule protégée");
-inline const QString kProtectedPasteMessage =
-    QStringLiteral("Vous ne pouvez pas copier/coller vers une cellule protégée ou un champ contenant une telle cellule.");
+// What a change or a paste refused over a protected cell says, in the interface's language.
+QString ProtectedCellMessage();
+QString ProtectedPasteMessage();
 
 // Copies the book's selection; the copied range's "locked" state, for the next paste.
 bool CopyCells(sheet::TBook& book);

@@ -73,6 +73,19 @@ bool MoveToInputCell(sheet::view::TBookView& view, int dRow, int dCol) {
 }
 constexpr unsigned kCmEnter = 0xB01A;
 constexpr unsigned kWmUserPlus1 = 0x0401;
+// A "%" typed in a percentage cell whose entry holds one already: the caret steps over the one
+// there (when it is next) and the key is dropped, so the entry keeps one "%".
+bool SkipSecondPercent(sheet::view::TBookView& view) {
+  const sheet::TBook* book = view.Book();
+  QLineEdit* editor = view.ActiveEditor();
+  if (!book || !editor || !book->CellFormat().NumberFormat.contains(u'%')) return false;
+  const QString text = editor->text();
+  if (text.startsWith(u'=') || !text.contains(u'%')) return false;
+  const int at = editor->cursorPosition();
+  if (at < text.size() && text[at] == u'%') editor->setCursorPosition(at + 1);
+  return true;
+}
+
 } // namespace
 
 TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZelvaneForm(parent), FKind(kind) {
@@ -183,8 +196,8 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     QApplication::beep();
     if (!message.endsWith(QLatin1String(" is locked"))) return;
     // Said in the status bar too, where it stays once the box is closed.
-    if (MainWindow()) MainWindow()->SetStatusText(kProtectedCellMessage);
-    ui::MessageDlg(kProtectedCellMessage, ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (MainWindow()) MainWindow()->SetStatusText(ProtectedCellMessage());
+    ui::MessageDlg(ProtectedCellMessage(), ui::TMsgDlgType::mtInformation, ui::mbOK);
   };
   e.KeyDown = [this, view](int& key, Qt::KeyboardModifiers) {
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && MoveToInputCell(*view, 0, key == Qt::Key_Tab ? 1 : -1)) {
@@ -194,6 +207,10 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if (arrow && view->Editing() && !view->CaretMode() &&
         MoveToInputCell(*view, key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0, key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0)) {
+      key = 0;
+      return;
+    }
+    if (key == Qt::Key_Percent && view->Editing() && SkipSecondPercent(*view)) {
       key = 0;
       return;
     }
@@ -237,6 +254,7 @@ bool TMDIChildForm::F1BookStartEdit(int, int) {
     QTimer::singleShot(10, view, [view] {
       if (!view->Editing() || !view->property(kPercentPending).toBool()) return;
       view->setProperty(kPercentPending, false);
+      if (view->EditText().contains(u'%')) return; // typed already
       view->SetEditText(view->EditText() + QLatin1Char('%'));
       for (QLineEdit* editor : view->findChildren<QLineEdit*>())
         editor->setCursorPosition(std::max(0, int(editor->text().size()) - 1));

@@ -18,6 +18,11 @@
 #include <QFile>
 #include <QPointer>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,6 +81,10 @@ TDefinitionWindow::TDefinitionWindow(const QString& caption, QWidget* parent) : 
   RichText->setObjectName(QStringLiteral("RichText"));
   RichText->Document().SetReadOnly(true);
   RichText->Document().SetViewMode(0);
+  // Lines break between words only: a heading's long word stays whole.
+  QTextOption option = RichText->Document().Main()->defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  RichText->Document().Main()->setDefaultTextOption(option);
   Content()->addWidget(RichText);
   RichText->viewport()->installEventFilter(this);
   RichText->installEventFilter(this);
@@ -84,7 +93,7 @@ TDefinitionWindow::TDefinitionWindow(const QString& caption, QWidget* parent) : 
   FormResize();
 }
 
-void TDefinitionWindow::FormResize() {
+void TDefinitionWindow::FitPage() {
   try {
     richtext::TRichTextDocument& doc = RichText->Document();
     const int zoom = std::max(doc.ZoomFactor(), 1);
@@ -96,10 +105,48 @@ void TDefinitionWindow::FormResize() {
   }
 }
 
+void TDefinitionWindow::FormResize() {
+  richtext::TRichTextDocument& doc = RichText->Document();
+  if (FWantedZoom > 0 && doc.ZoomFactor() != FWantedZoom) doc.SetZoomFactor(FWantedZoom);
+  FitPage();
+  if (!isVisible()) return;
+  // A word wider than its line: the text a little smaller, until the word shows whole.
+  const int room = std::max(RichText->viewport()->width() - 30, 1);
+  for (int missing = MissingWidth(), tries = 0; missing > 0 && tries < 8; missing = MissingWidth(), ++tries) {
+    const int zoom = doc.ZoomFactor();
+    const int lower = std::min(zoom - 1, int(zoom * double(room) / (room + missing)));
+    if (lower < kLeastTextZoom) break;
+    doc.SetZoomFactor(lower);
+    FitPage();
+  }
+}
+
+int TDefinitionWindow::MissingWidth() {
+  richtext::TRichTextDocument& doc = RichText->Document();
+  QTextDocument& text = *doc.Main();
+  const double body = text.pageSize().width();
+  if (body <= 0 || text.isEmpty()) return 0;
+  double over = 0;
+  for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+    text.documentLayout()->blockBoundingRect(block);
+    const double right = body - block.blockFormat().rightMargin();
+    if (const QTextLayout* layout = block.layout())
+      for (int i = 0; i < layout->lineCount(); ++i) over = std::max(over, layout->lineAt(i).x() + layout->lineAt(i).naturalTextWidth() - right);
+  }
+  if (over <= 0) return 0;
+  // The text's pixels to the screen's: the body's share of the client width.
+  const int zoom = std::max(doc.ZoomFactor(), 1);
+  const double margins = (doc.PageMarginL() + doc.PageMarginR()) * std::max(RichText->logicalDpiX(), 1) / 1440.0 * zoom / 100.0;
+  const double shown = std::max(RichText->viewport()->width() - 30 - margins, 1.0);
+  return qCeil(over * shown / body);
+}
+
 void TDefinitionWindow::SetTextZoom(int percent) {
   richtext::TRichTextDocument& doc = RichText->Document();
   const int caret = doc.SelStart();
-  doc.SetZoomFactor(std::max(percent, 1));
+  FWantedZoom = std::max(percent, 1);
+  doc.SetZoomFactor(FWantedZoom);
+  if (isVisible()) FormResize();
   doc.SetSelStart(caret);
   RichText->viewport()->update();
 }

@@ -39,8 +39,12 @@ class TDefinitionWindow : public TSidePaneWindow {
   Q_OBJECT
 public:
   TDefinitionWindow(const QString& caption, QWidget* parent);
-  // Fits the text's page width to the client width at the current zoom; errors are ignored.
+  // Fits the text's page width to the client width at the zoom asked; errors are ignored. Shown,
+  // with a word wider than its line, the zoom goes down (not below `kLeastTextZoom`) until it fits.
   void FormResize();
+  static constexpr int kLeastTextZoom = 60;
+  // The pixels the window lacks for the widest word of its text to show whole (0 when none).
+  int MissingWidth();
   // The text control's zoom, the caret kept.
   void SetTextZoom(int percent);
   int TextZoom() const;
@@ -69,6 +73,10 @@ protected:
   bool LoadForLanguage(const QString& frenchName, bool reloadOnly = false);
   // The language of the document loaded.
   int FLanguage = 0;
+  // The zoom last asked (0: none yet); the one shown may be lower for a long word.
+  int FWantedZoom = 0;
+  // The page width fitted to the client width at the current zoom.
+  void FitPage();
   virtual void FormShow() = 0;
   void showEvent(QShowEvent* event) override;
   // Resizes fit the page again; typed keys are dropped (the text is read-only).

@@ -15,6 +15,9 @@ TSidePaneWindow::TSidePaneWindow(const QString& caption, QWidget* parent) : QFra
   strip->setAutoFillBackground(true);
   strip->setBackgroundRole(QPalette::Mid);
   FCaption = new QLabel(caption, strip);
+  FCaption->setObjectName(QStringLiteral("Caption"));
+  // A caption wider than the pane goes on to a second line, between words.
+  FCaption->setWordWrap(true);
   FClose = new QToolButton(strip);
   FClose->setObjectName(QStringLiteral("CloseButton"));
   FClose->setText(QStringLiteral("x"));
@@ -23,7 +26,7 @@ TSidePaneWindow::TSidePaneWindow(const QString& caption, QWidget* parent) : QFra
   auto* head = new QHBoxLayout(strip);
   head->setContentsMargins(4, 1, 1, 1);
   head->addWidget(FCaption, 1);
-  head->addWidget(FClose);
+  head->addWidget(FClose, 0, Qt::AlignTop);
   strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -77,8 +77,8 @@ TEST_F(CellCommands, PasteRespectsProtection) {
     EXPECT_EQ(book.Text(5, 2), c.target);
     EXPECT_TRUE(book.CellFormat(1, 5, 2).Font.Bold); // the target keeps its format
     EXPECT_EQ(book.CellFormat(1, 5, 2).Locked, c.targetLocked);
-    if (c.result == TPasteResult::Refused) EXPECT_EQ(Shown().last(), kProtectedCellMessage);
-    if (c.result == TPasteResult::Nothing) EXPECT_EQ(Shown().last(), kProtectedPasteMessage);
+    if (c.result == TPasteResult::Refused) EXPECT_EQ(Shown().last(), ProtectedCellMessage());
+    if (c.result == TPasteResult::Nothing) EXPECT_EQ(Shown().last(), ProtectedPasteMessage());
     if (c.result == TPasteResult::Pasted || c.result == TPasteResult::PastedSpecial) EXPECT_EQ(FSink.Requests.size(), boxes);
     if (c.result == TPasteResult::PastedSpecial) EXPECT_EQ(book.Formula(5, 2), ""); // the value only
   }

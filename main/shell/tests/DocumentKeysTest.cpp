@@ -2,6 +2,7 @@
 // characters, clipboard keys) and the headings that stay in view while the figures scroll.
 #include "main/shell/InfoDlg.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/CellCommands.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -14,10 +15,12 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zelvane;
@@ -52,6 +55,14 @@ protected:
     window->ShowDocument(false);
     QApplication::processEvents();
     return window;
+  }
+  // The first protected cell of the view's first rows and columns past its headings; row 0 for none.
+  static std::pair<int, int> FirstLockedCell(const sheet::view::TBookView& view) {
+    const sheet::TBook& book = *view.Book();
+    for (int r = view.FixedRows() + 1; r <= std::min(view.MaxRow(), view.FixedRows() + 200); ++r)
+      for (int c = view.FixedCols() + 1; c <= std::min(view.MaxCol(), view.FixedCols() + 16); ++c)
+        if (book.CellFormat(view.Sheet(), r, c).Locked) return {r, c};
+    return {0, 0};
   }
   QTemporaryDir FProgram;
   std::unique_ptr<TZelvaneHistPrev> FMain;
@@ -165,28 +176,40 @@ TEST_F(DocumentKeys, MessageBoxesComeInFrontOfTheProgressWindow) {
   EXPECT_NE(ui::MessageBoxOwner(), &progress);
 }
 
-// A key typed into a protected cell is answered as a paste there is; the cell keeps its value.
+// A key typed into a protected cell is answered as a paste there is; the cell keeps its value. The
+// message speaks the interface's language, in the box and in the status bar, as a paste there does.
 TEST_F(DocumentKeys, KeyTypedIntoAProtectedCellSaysSo) {
-  for (const TKindCase& k : kKinds) {
-    SCOPED_TRACE(k.Name);
-    TMDIChildForm* window = Show(k.Kind);
-    ASSERT_TRUE(window);
-    sheet::view::TBookView& view = *window->F1Book();
-    sheet::TBook& book = *view.Book();
-    int row = 0, col = 0;
-    for (int r = view.FixedRows() + 1; !row && r <= std::min(view.MaxRow(), view.FixedRows() + 200); ++r)
-      for (int c = view.FixedCols() + 1; !row && c <= std::min(view.MaxCol(), view.FixedCols() + 16); ++c)
-        if (book.CellFormat(view.Sheet(), r, c).Locked) row = r, col = c;
-    ASSERT_GT(row, 0);
-    ASSERT_TRUE(book.EnableProtection());
-    view.SetActiveCell(row, col);
-    const QString before = book.Entry(view.Sheet(), row, col);
-    const qsizetype shown = Shown().size();
-    Click(view.focusProxy(), Qt::Key_9, Qt::NoModifier, "9");
-    EXPECT_FALSE(view.Editing());
-    EXPECT_EQ(book.Entry(view.Sheet(), row, col), before);
-    ASSERT_EQ(Shown().size(), shown + 1);
-    EXPECT_EQ(Shown().last(), QStringLiteral("Vous ne pouvez pas modifier une cellule protégée"));
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  const auto french = qScopeGuard([] { shared::LoadLanguageLibrary(1); });
+  struct TLanguageCase {
+    int Language;
+    const char* Said;
+  } languages[] = {{1, "Vous ne pouvez pas modifier une cellule protégée"}, {3, "Eine geschützte Zelle kann nicht geändert werden"}};
+  for (const TLanguageCase& l : languages) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(l.Language));
+    for (const TKindCase& k : kKinds) {
+      SCOPED_TRACE(testing::Message() << k.Name << " language " << l.Language);
+      TMDIChildForm* window = Show(k.Kind);
+      ASSERT_TRUE(window);
+      sheet::view::TBookView& view = *window->F1Book();
+      sheet::TBook& book = *view.Book();
+      const auto [row, col] = FirstLockedCell(view);
+      ASSERT_GT(row, 0);
+      ASSERT_TRUE(book.EnableProtection());
+      view.SetActiveCell(row, col);
+      const QString before = book.Entry(view.Sheet(), row, col);
+      const qsizetype shown = Shown().size();
+      Click(view.focusProxy(), Qt::Key_9, Qt::NoModifier, "9");
+      EXPECT_FALSE(view.Editing());
+      EXPECT_EQ(book.Entry(view.Sheet(), row, col), before);
+      ASSERT_EQ(Shown().size(), shown + 1);
+      EXPECT_EQ(Shown().last().toStdString(), l.Said);
+      EXPECT_EQ(FMain->StatusPanelText(TZelvaneHistPrev::kStatusPanels - 1).toStdString(), l.Said);
+      if (k.Kind == shared::ckParams) continue; // the parameters take pastes anywhere
+      EXPECT_EQ(PasteCells(book, k.Kind, false), TPasteResult::Refused);
+      EXPECT_EQ(Shown().last().toStdString(), l.Said);
+    }
   }
 }
 

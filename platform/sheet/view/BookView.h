@@ -145,6 +145,8 @@ public:
   bool EndEdit();
   void CancelEdit();
   QString EditText() const;
+  // The line the entry is typed in: the edit bar's when the entry goes there, else the cell editor.
+  QLineEdit* ActiveEditor() const { return FEditInBar ? FEditBar : FEditor; }
   void SetEditText(const QString& text);
   void EditCopy();
   void EditCut();
