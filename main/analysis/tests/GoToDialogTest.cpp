@@ -6,6 +6,7 @@
 #include "main/analysis/forms/RPForm.h"
 #include "shared/ZelvaneIni.h"
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTabWidget>
 #include "main/analysis/forms/SheetTools.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -116,6 +117,32 @@ TEST_F(GoToDialog, JumpsOpenTheBookOnItsSheetWithTheTitleRowOnTop) {
   EXPECT_EQ(FDialog->Frame()->width(), 560);
   FDialog->btPleinEcranClick();
   EXPECT_TRUE(FDialog->Docked());
+  delete FDialog.data();
+}
+
+// A capital's accent or umlaut stands above the font's ascent in some faces: the rows leave room
+// for it ("SUMME RÜCKSTELLUNGEN" read "SUMME RUCKSTELLUNGEN", its dots cut by the row above).
+TEST_F(GoToDialog, RowsShowTheAccentsOverCapitalsWhole) {
+  shared::Books()[shared::biHistory]->SetText(2, 50, 1, QStringLiteral("SUMME RÜCKSTELLUNGEN ÉTÉ"));
+  QMainWindow main;
+  FDialog = new TAllerVersDlg(&main);
+  FDialog->FillTree();
+  main.resize(800, 600);
+  main.show();
+  QTreeWidget* tree = FDialog->tvArbre();
+  tree->expandAll();
+  QTreeWidgetItem* item = tree->topLevelItem(1)->child(0);
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(item->text(0).startsWith(QStringLiteral("SUMME")));
+  const QFontMetricsF metrics(tree->font());
+  const QRect row = tree->visualItemRect(item);
+  ASSERT_GT(row.height(), 0);
+  // Text centred in its row as the item views draw it; the accents' top must stay inside the row.
+  const qreal baseline = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+  for (const QChar capital : {QChar(0x00DC), QChar(0x00C9), QChar(0x00C4), QChar(0x00D6)})
+    EXPECT_GE(baseline + metrics.tightBoundingRect(QString(capital)).top(), row.top() - 0.5)
+        << QString(capital).toStdString() << " row " << row.height() << " font height " << metrics.height() << " ascent " << metrics.ascent()
+        << " glyph top " << metrics.tightBoundingRect(QString(capital)).top();
   delete FDialog.data();
 }
 
