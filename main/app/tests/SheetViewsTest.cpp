@@ -8,6 +8,7 @@
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/output/print/tests/ImportedDossiers.h"
+#include "main/output/reports/ExcelExport.h"
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/HintWindows.h"
@@ -895,6 +896,18 @@ void SheetViews::CheckRatioHint(const QString& shot, int language) {
 // A French dossier shows the French hint of a ratio, a German one the German hint.
 TEST_F(SheetViews, ARatioHintReadsInTheLabelLanguage) { CheckRatioHint(QStringLiteral("ratio-hint-french"), 1); }
 TEST_F(GermanSheetViews, ARatioHintReadsInTheLabelLanguage) { CheckRatioHint(QStringLiteral("ratio-hint-german"), 3); }
+
+// The export of the German example names its sheets as its tabs read, in German.
+TEST_F(GermanSheetViews, TheExportNamesItsSheetsInTheLabelLanguage) {
+  const QString own = CopyExample();
+  ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const reports::TExportChoices choices{reports::epHistory | reports::epFactors | reports::epAnnual | reports::epTreasury,
+                                        FDir.filePath(QStringLiteral("export")), reports::TExportPlacement::Replace, 0};
+  QStringList names;
+  for (const reports::TExportSheet& sheet : reports::PlanExport(choices, reports::LoadedSources()).Sheets) names << sheet.Name;
+  EXPECT_EQ(names, (QStringList{"Historie", "Allgemeine Faktoren", "Jahresabschluss", "Liquidität"}));
+}
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }
