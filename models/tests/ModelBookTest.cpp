@@ -115,9 +115,10 @@ TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   const int rank = TDossier::RowOfCode(h, "10000");
   EXPECT_EQ(rank + 1, TDossier::RowOfCode(h, "11000"));
   for (int c = 3; c <= 5; ++c) EXPECT_EQ(h.Text(rank, c), QStringList({"N-2", "N-1", "N"})[c - 3]) << c;
-  // Row information of the ratios: the formula text in column 40 is the hint.
-  EXPECT_TRUE(h.Formula(TDossier::RowOfCode(h, "813000"), 40)
-                  .startsWith("\"R\u00e9sultat net ramen\u00e9 \u00e0 douze mois / capitaux propres d'ouverture"));
+  // Row information of the ratios: column 40 reads the hint's line of the language sheet.
+  EXPECT_TRUE(h.Formula(TDossier::RowOfCode(h, "813000"), 40).startsWith("hist.langues!B"));
+  EXPECT_TRUE(h.Text(TDossier::RowOfCode(h, "813000"), 40)
+                  .startsWith("R\u00e9sultat net ramen\u00e9 \u00e0 douze mois / capitaux propres d'ouverture"));
   // Page cuts of the printed history: a new page before each section.
   const int cut = TDossier::ColOfCode(h, "66000-7000");
   ASSERT_GT(cut, 0);
@@ -873,7 +874,8 @@ TEST(BookContract, EveryItemTheProgramReadsIsThere) {
   // The column coded "32000" is not column 32, which holds the row information.
   TSheet& a = d.Annual->Sheet(1);
   EXPECT_NE(TDossier::ColOfCode(a, "32000"), 32);
-  EXPECT_EQ(a.Formula(TDossier::RowOfCode(a, "906000"), 32).left(1), "\"");
+  EXPECT_TRUE(a.Formula(TDossier::RowOfCode(a, "906000"), 32).startsWith("langues!B"));
+  EXPECT_TRUE(a.Text(TDossier::RowOfCode(a, "906000"), 32).startsWith("Clients nets (TVA comprise) / "));
   // Forecast: products in use at row 2, column 29; each row's report layout in the column of the
   // view's end marker; a general-factor code "FG-23456789" gives the expert code 123456789.
   TSheet& compos = d.Sheet(*d.Forecast, "Composantes");
@@ -2225,4 +2227,64 @@ TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
   EXPECT_NEAR(d.AnnualNumber("708000", 3), 86000, 0.005);
   EXPECT_NEAR(d.AnnualNumber("717000", 3), -6000, 0.005);
   EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("2054"));
+}
+
+// Every row hint of the models has its English and German texts, and the German one is German:
+// never the French text, no French word or accent left. The built books show each hint in the
+// language their language sheet shows, French until the German column is copied over it.
+TEST(BuiltModels, EveryHintHasItsGermanText) {
+  static const QRegularExpression french(
+      QStringLiteral("[\u00e9\u00e8\u00ea\u00e0\u00e7\u00f9\u00ee\u00f4]|\\b(de|du|le|la|les|et|ou|sur|au|aux|en|dans|pour|hors|taxes|"
+                     "chiffre|affaires|capitaux|dettes|charges|exercice|mois|jours|taux|achats|ventes|stocks|sinon|moins)\\b"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  struct THint {
+    QString Sheet, Code;
+    int Col = 0;
+    QStringList Texts;
+  };
+  std::map<QString, std::vector<THint>> byBook;
+  int count = 0;
+  for (const char* file : {"annuel.zvm", "decis.zvm", "histo.zvm", "personnel.zvm"}) {
+    const TModelBook model = ReadModelFile(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../src/") + QString::fromLatin1(file));
+    for (const auto& sheet : model.Sheets) {
+      int col = 0;
+      for (const auto& c : sheet.Columns)
+        if (c.Role == TColumnRole::Hint) col = c.Index;
+      for (const auto& r : sheet.Rows) {
+        if (r.Hints.isEmpty()) continue;
+        ++count;
+        const std::string where = (sheet.Name + ' ' + r.Code).toStdString();
+        ASSERT_EQ(r.Hints.size(), 3) << where;
+        EXPECT_FALSE(r.Hints[1].isEmpty()) << where;
+        EXPECT_NE(r.Hints[2], r.Hints[0]) << where;
+        const QRegularExpressionMatch left = french.match(r.Hints[2]);
+        EXPECT_FALSE(left.hasMatch()) << where << ": " << left.captured().toStdString() << " in " << r.Hints[2].toStdString();
+        // A sheet without a hint column keeps its hints in the source only.
+        if (col > 0) byBook[model.TableName].push_back({sheet.Name, r.Code, col, r.Hints});
+      }
+    }
+  }
+  EXPECT_GE(count, 75);
+
+  auto check = [](TWorkspace& space, TWorkbook& book, const std::vector<THint>& hints) {
+    TSheet* lang = nullptr;
+    TArea shown;
+    ASSERT_TRUE(book.NameArea("L_LANGUE", lang, shown)) << book.Name().toStdString();
+    for (int language : {0, 2}) {
+      for (int r = shown.Row1; r <= shown.Row2; ++r) lang->SetText(r, 2, lang->Text(r, 3 + language));
+      space.FullRecalc();
+      for (const THint& h : hints) {
+        const TSheet* s = book.FindSheet(h.Sheet);
+        ASSERT_NE(s, nullptr) << h.Sheet.toStdString();
+        const int row = TDossier::RowOfCode(*s, h.Code);
+        ASSERT_GT(row, 0) << h.Code.toStdString();
+        EXPECT_EQ(s->Text(row, h.Col), h.Texts[language]) << h.Sheet.toStdString() << ' ' << h.Code.toStdString();
+      }
+    }
+  };
+  TDossier d("histo.ztw");
+  check(d.Space, *d.Histo, byBook["histo.ztw"]);
+  check(d.Space, *d.Annual, byBook["annuel.ztw"]);
+  check(d.Space, *d.Forecast, byBook["decis.ztw"]);
+  EXPECT_TRUE(byBook["personnel.ztw"].empty());
 }

@@ -421,3 +421,64 @@ row 22000 calc 4 "Hors bloc" "Outside" "Außerhalb" = {10000}
   b->Space.FullRecalc();
   EXPECT_EQ(levels(), (std::vector<double>{4, 4, 4, -1, -1, 4}));
 }
+
+// A row's hint: its three texts are a line of the language sheet and the hint cell shows the line's
+// shown language; one text without the others stops the build at its line.
+TEST(ModelLanguage, HintsFollowTheLanguageSheet) {
+  const QString source = QStringLiteral(
+      "book small.ztw\n"
+      "sheet Data\n"
+      "column A - label\n"
+      "column B - hint hidden\n"
+      "row 10000 in 4 \"Ventes\" \"Sales\" \"Umsatz\"\n"
+      "row 11000 in 4 \"Taux\" \"Rate\" \"Quote\" hint=\"Marge / ventes#Hors taxes\" hint-en=\"Margin / sales#Excluding VAT\" hint-de=\"Marge / Umsatz#Netto\"\n"
+      "languages lang\n");
+  auto b = Build(source);
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  sheet::TSheet& lang = *b->Book->FindSheet("lang");
+  EXPECT_TRUE(data.Formula(2, 2).isEmpty()); // no hint, no formula
+  const QString formula = data.Formula(3, 2);
+  ASSERT_TRUE(formula.startsWith("lang!B")) << formula.toStdString();
+  const int row = formula.mid(6).toInt();
+  EXPECT_EQ(lang.Text(row, 3), QStringLiteral("Marge / ventes#Hors taxes"));
+  EXPECT_EQ(lang.Text(row, 4), QStringLiteral("Margin / sales#Excluding VAT"));
+  EXPECT_EQ(lang.Text(row, 5), QStringLiteral("Marge / Umsatz#Netto"));
+  EXPECT_EQ(data.Text(3, 2), QStringLiteral("Marge / ventes#Hors taxes"));
+  // The line lies inside the range the language switch copies.
+  sheet::TSheet* s = nullptr;
+  sheet::TArea shown;
+  ASSERT_TRUE(b->Book->NameArea("L_LANGUE", s, shown));
+  EXPECT_LE(row, shown.Row2);
+  for (int r = shown.Row1; r <= shown.Row2; ++r) lang.SetText(r, 2, lang.Text(r, 5));
+  b->Space.FullRecalc();
+  EXPECT_EQ(data.Text(3, 2), QStringLiteral("Marge / Umsatz#Netto"));
+  EXPECT_EQ(data.Text(3, 1), QStringLiteral("Quote"));
+
+  const struct {
+    const char* Hints;
+    const char* Problem;
+  } faults[] = {
+      {"hint=\"Marge\"", "French, English and German"},
+      {"hint=\"Marge\" hint-en=\"Margin\"", "French, English and German"},
+      {"hint-de=\"Marge\"", "French, English and German"},
+      {"hint=\"Marge\" hint-en=\"Margin\" hint-de=\"Marge & Umsatz\"", "plain text"},
+  };
+  const QString hints = QStringLiteral(
+      "hint=\"Marge / ventes#Hors taxes\" hint-en=\"Margin / sales#Excluding VAT\" hint-de=\"Marge / Umsatz#Netto\"");
+  for (const auto& f : faults) {
+    QString text = source;
+    text.replace(hints, QString::fromUtf8(f.Hints));
+    try {
+      Build(text);
+      ADD_FAILURE() << "no error for " << f.Hints;
+    } catch (const EModelError& e) {
+      EXPECT_EQ(e.Line(), 6) << e.Message().toStdString();
+      EXPECT_TRUE(e.Problem().contains(QString::fromUtf8(f.Problem))) << e.Message().toStdString();
+    }
+  }
+  // Without a language sheet the French text is the hint.
+  QString alone = source;
+  alone.remove(QStringLiteral("languages lang\n"));
+  auto a = Build(alone);
+  EXPECT_EQ(a->Book->FindSheet("Data")->Formula(3, 2), QStringLiteral("\"Marge / ventes#Hors taxes\""));
+}

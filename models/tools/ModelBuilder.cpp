@@ -161,7 +161,7 @@ void TModelBuilder::Layout(TSheetMap& map) {
     for (const auto& [n, other] : FSheets)
       if (other.Model != &s)
         for (const auto& r : other.Model->Rows)
-          if (!r.Labels.isEmpty()) ++lastRow;
+          lastRow += (r.Labels.isEmpty() ? 0 : 1) + (r.Hints.isEmpty() ? 0 : 1);
   }
   // Cells may lie anywhere before the code line and column; positions by code only need codes.
   for (const auto& c : s.Cells) {
@@ -214,6 +214,16 @@ void TModelBuilder::FillLanguageSheet(TSheetMap& map) {
       next += 10;
       if (CompareCodes(previous, code) >= 0) Fail(r.Pos, QStringLiteral("text codes must stay below 90000000"));
       FLabelRows[&r] = put(ms.Name + ' ' + r.Code, r.Labels, code);
+    }
+  }
+  // The rows' hints after the labels, in the same order.
+  for (const auto& ms : FModel.Sheets) {
+    if (ms.IsLanguageSheet) continue;
+    for (const auto& r : ms.Rows) {
+      if (r.Hints.isEmpty()) continue;
+      const QString code = QString::number(next);
+      next += 10;
+      FHintRows[&r] = put(ms.Name + ' ' + r.Code + QStringLiteral(" hint"), r.Hints, code);
     }
   }
   const QString sheetRef = Quoted(sh.Name()) + '!';
@@ -423,8 +433,13 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           break;
         }
         case TColumnRole::Hint:
-          // The shell reads the formula text: one quoted text, "#" between lines.
-          if (!r.Hint.isEmpty()) SetFormula(map, row, col, '"' + r.Hint + '"', r.Pos);
+          // The shell reads the formula text: the shown language's line of the language sheet (a
+          // plain reference, so that it reads as one), else one quoted text; "#" between lines.
+          if (r.Hints.isEmpty()) break;
+          if (langSheet)
+            SetFormula(map, row, col, QStringLiteral("%1!B%2").arg(Quoted(langSheet->Name)).arg(FHintRows.at(&r)), r.Pos);
+          else
+            SetFormula(map, row, col, '"' + r.Hints[0] + '"', r.Pos);
           break;
         case TColumnRole::Page:
           // Page cuts: a new page before each level-1 title, a cut allowed anywhere else.

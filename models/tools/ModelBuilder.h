@@ -68,6 +68,7 @@ private:
   std::map<QString, TSheetMap> FSheets; // by sheet name
   std::map<std::tuple<const sheet::TSheet*, int, int>, TSourcePos> FSources;
   std::map<const TModelRow*, int> FLabelRows; // row -> language sheet row
+  std::map<const TModelRow*, int> FHintRows;  // row -> language sheet row of its hint
 };
 
 } // namespace zelvane::model

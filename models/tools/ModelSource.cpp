@@ -408,15 +408,16 @@ private:
     // Labels: the tokens before the first option; none, or all three languages.
     while (i < line.Tokens.size() && r.Labels.size() < 3 && !IsOption(line.Tokens[i])) r.Labels << line.Tokens[i++];
     if (!r.Labels.isEmpty() && r.Labels.size() != 3) Fail(line, QStringLiteral("a label needs its French, English and German texts"));
+    QString hints[3];
     for (const auto& [key, v] : Options(line, i)) {
       if (key == "box") r.Box = v;
       else if (key == "edi") r.Edi = v;
       else if (key == "style") r.Style = v;
       else if (key == "fmt") r.Format = v;
       else if (key == "default") r.Default = v;
-      else if (key == "hint") {
+      else if (key == "hint" || key == "hint-en" || key == "hint-de") {
         if (v.contains('"') || v.contains('&')) Fail(line, QStringLiteral("a hint is plain text (no quote, no &)"));
-        r.Hint = v;
+        hints[key == "hint" ? 0 : key == "hint-en" ? 1 : 2] = v;
       }
       else if (key == "hidden") r.Hidden = true;
       else if (key == "share") r.Share = v;
@@ -426,6 +427,11 @@ private:
       }
       else if (!key.isEmpty() && key[0].isDigit() && !v.isNull()) r.Extra[key] = v;
       else Fail(line, QStringLiteral("unknown row option %1").arg(key));
+    }
+    if (!hints[0].isEmpty() || !hints[1].isEmpty() || !hints[2].isEmpty()) {
+      if (hints[0].isEmpty() || hints[1].isEmpty() || hints[2].isEmpty())
+        Fail(line, QStringLiteral("a hint needs its French, English and German texts (hint=, hint-en=, hint-de=)"));
+      r.Hints = {hints[0], hints[1], hints[2]};
     }
     if (line.HasFormula) {
       if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio)

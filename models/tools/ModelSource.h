@@ -26,11 +26,14 @@
 //   start N | at N [hidden] | blank [N]   where the next row goes ("hidden": the rows skipped are hidden)
 //   form ID | form -               the tax form of the following rows ("2050", "2058C", "2033A")
 //   row CODE KIND LEVEL "fr" "en" "de" [box=X] [edi=XX] [style=S] [fmt=S] [default=V] [hint=T] [hidden] [share=ROW]
-//       [total=first|last|-]
+//       [total=first|last|-] [hint-en=T hint-de=T]
 //       [COLCODE=V] [= formula]    KIND: head, text, in, calc, ratio; CODE "+": the next
 //       thousand after the sheet's last code, "+N": the next multiple of N, "-": none (derived
 //       from the code above); edi= the
-//       box of the electronic return when it differs from the printed box
+//       box of the electronic return when it differs from the printed box; hint= the row
+//       information in French, hint-en= and hint-de= the same in English and German (all three
+//       or none; plain text, "#" between lines): with a language sheet it is a line of that
+//       sheet and follows the label language as the labels do
 //   cell REF VALUE [style=S] [input]     VALUE: number, "text" or = formula
 //   name NAME RANGE                a defined name (RANGE without a sheet: this sheet)
 //   freeze ROWS COLS
@@ -116,7 +119,7 @@ struct TModelRow {
   QString Formula;
   QString Share; // base row of the share columns ("-": none; empty: the column's)
   QString Total; // total columns: "first", "last", "-" (none) or empty (the sum)
-  QString Hint; // row information: text, "#" between lines
+  QStringList Hints; // row information in French, English, German: text, "#" between lines
   std::map<QString, QString> Extra; // column code -> value
 };
 

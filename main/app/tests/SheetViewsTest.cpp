@@ -8,7 +8,11 @@
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/output/print/tests/ImportedDossiers.h"
+#include "main/output/reports/ExcelExport.h"
+#include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/HintWindows.h"
+#include "main/shell/MainCommands.h"
 #include "main/shell/DossierServices.h"
 #include "main/shell/DossierState.h"
 #include "main/shell/ShellFlags.h"
@@ -153,6 +157,24 @@ protected:
     return window;
   }
 
+  // The hint the main window shows over year N of the history's row `code`, as the mouse rests there.
+  QString HistoryHint(app::TMDIChildForm& window, const char* code) {
+    sheet::view::TBookView& view = *window.F1Book();
+    sheet::TBook& book = *view.Book();
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(code));
+    if (row <= 0) return QStringLiteral("no row %1").arg(QString::fromLatin1(code));
+    view.SetTopRow(std::max(view.FixedRows() + 1, row - 3));
+    Settle();
+    FMain->SetInfoMode(app::TInfoMode::Hints);
+    const QPoint at = view.RangeRect(row, 5, row, 5).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &help);
+    Settle();
+    app::TDefHintWindow* hint = FMain->HintWindow();
+    return hint && hint->isVisible() ? hint->Text() : QString();
+  }
+  // The example's history: a ratio's hint in the language of the labels, switched with them.
+  void CheckRatioHint(const QString& shot, int language);
   // The normal example's history opened and its labels checked (below).
   app::TMDIChildForm* CheckExampleHistory(const QString& shot);
   // The normal example opened, its valuation window shown and its pages checked (below).
@@ -847,6 +869,45 @@ TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { Chec
 
 // The German title is longer than the French one.
 TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }
+
+void SheetViews::CheckRatioHint(const QString& shot, int language) {
+  const QString own = CopyExample();
+  ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::TMDIChildForm* window = ShowKind(shared::ckHistory);
+  ASSERT_TRUE(window);
+  const QString french = QStringLiteral("Résultat net ramené à douze mois / capitaux propres d'ouverture (clôture de l'exercice précédent, "
+                                        "sinon capitaux propres hors résultat de l'exercice)");
+  const QString german = QStringLiteral("Jahresergebnis auf zwölf Monate / Anfangseigenkapital (Abschluss des Vorjahres, sonst Eigenkapital "
+                                        "ohne Jahresergebnis)");
+  EXPECT_EQ(HistoryHint(*window, "813000"), language == 3 ? german : french);
+  Shot(*FMain, shot);
+  if (FMain->HintWindow()) Shot(*FMain->HintWindow(), shot + QStringLiteral("-window"));
+  // The labels' language switched: the hint follows, and back.
+  for (const int other : {language == 3 ? 1 : 3, language}) {
+    SCOPED_TRACE(other);
+    app::TLabelLanguageHost host;
+    host.CopyLanguageColumn(other);
+    host.RecalcCurrent();
+    EXPECT_EQ(HistoryHint(*window, "813000"), other == 3 ? german : french);
+  }
+}
+
+// A French dossier shows the French hint of a ratio, a German one the German hint.
+TEST_F(SheetViews, ARatioHintReadsInTheLabelLanguage) { CheckRatioHint(QStringLiteral("ratio-hint-french"), 1); }
+TEST_F(GermanSheetViews, ARatioHintReadsInTheLabelLanguage) { CheckRatioHint(QStringLiteral("ratio-hint-german"), 3); }
+
+// The export of the German example names its sheets as its tabs read, in German.
+TEST_F(GermanSheetViews, TheExportNamesItsSheetsInTheLabelLanguage) {
+  const QString own = CopyExample();
+  ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  const reports::TExportChoices choices{reports::epHistory | reports::epFactors | reports::epAnnual | reports::epTreasury,
+                                        FDir.filePath(QStringLiteral("export")), reports::TExportPlacement::Replace, 0};
+  QStringList names;
+  for (const reports::TExportSheet& sheet : reports::PlanExport(choices, reports::LoadedSources()).Sheets) names << sheet.Name;
+  EXPECT_EQ(names, (QStringList{"Historie", "Allgemeine Faktoren", "Jahresabschluss", "Liquidität"}));
+}
 
 // The same history in French: few labels wrap, the others keep their one line.
 TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(CheckExampleHistory(QStringLiteral("history-french"))); }

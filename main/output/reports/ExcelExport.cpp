@@ -2,12 +2,16 @@
 
 #include "main/output/print/ChangeColumns.h"
 #include "main/output/print/LeftOut.h"
+#include "main/params/DossierParams.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/SheetError.h"
 
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QFileInfo>
 
@@ -53,13 +57,27 @@ private:
   bool FEvents;
 };
 
+// Excel's names differ without regard to case; a number that makes one unique keeps it within 31
+// characters.
 QString UniqueSheetName(const TBook& book, const QString& name, int except) {
   QString candidate = name;
   for (int n = 2;; ++n) {
     const int found = book.FindSheet(candidate);
     if (found == 0 || found == except) return candidate;
-    candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    candidate = name.left(31 - suffix.size()).trimmed() + suffix;
   }
+}
+
+// The name of a part in the label language: the text of the export dialog's box in that language's
+// library, the French name as before when it is French or has no such text.
+QString PartName(int textId, const char* french, int language) {
+  const QString fallback = QString::fromUtf8(french);
+  if (language == 1) return fallback;
+  shared::TLanguageLibrary library;
+  if (!library.LoadIndex(ini::ProgramFolder(), language)) return fallback;
+  const QString text = ExcelSheetName(library.Text(textId, fallback).remove(u'&'));
+  return text.isEmpty() ? fallback : text;
 }
 
 // The last heading row of the part (its name in the source book), 0 without one.
@@ -126,7 +144,8 @@ void FillSheet(TBook& out, int index, const TExportSheet& part) {
   TSourceState keep(source);
   source.SetSheet(part.Sheet);
   out.SetSheet(index);
-  out.SetSheetName(index, UniqueSheetName(out, part.Name, index));
+  const QString name = ExcelSheetName(part.Name);
+  out.SetSheetName(index, UniqueSheetName(out, name.isEmpty() ? out.SheetName(index) : name, index));
   out.ClearRange(index, TArea{1, 1, std::max(1, out.SheetObject(index).LastRow()), std::max(1, out.SheetObject(index).LastCol())}, sheet::clAll);
   out.CopyRange(index, 1, 1, source, part.Sheet, part.Block, sheet::cwValues | sheet::cwFormats);
   for (int c = 1; c <= part.WidthCols; ++c) {
@@ -158,7 +177,21 @@ TExportSources LoadedSources() {
   s.Valuation = shared::GetBookByIndex(shared::biValuation);
   s.HistoryWindow = s.ForecastWindow = s.TreasuryWindow = s.ValuationWindow = true;
   s.ValuationSheets = app::EvaluationSheetTable();
+  const int language = params::GetParamValue(QString::fromLatin1(app::param::kDossierLanguage)).trimmed().toInt();
+  s.Language = language >= 1 && language <= 3 ? language : 1;
   return s;
+}
+
+QString ExcelSheetName(const QString& name) {
+  static const QString forbidden = QStringLiteral("[]:*?/\\!");
+  QString clean = name;
+  for (QChar& c : clean)
+    if (forbidden.contains(c)) c = u'-';
+  clean = clean.trimmed();
+  while (clean.startsWith(u'\'')) clean.remove(0, 1);
+  clean = clean.left(31).trimmed();
+  while (clean.endsWith(u'\'')) clean.chop(1);
+  return clean.trimmed();
 }
 
 QString ExportTargetName(const QString& fileName) {
@@ -183,20 +216,20 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
   plan.FirstSheet = plan.ReadExisting ? choices.SheetIndex + 1 : 1;
 
   if ((choices.Parts & epHistory) && src.HistoryWindow && src.History)
-    plan.Sheets.push_back({QStringLiteral("Historique"), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
+    plan.Sheets.push_back({PartName(10, "Historique", src.Language), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
                            UsedRows(*src.History, 1), {}, shared::ckHistory, QStringLiteral("IM_HistoTitre")});
   if ((choices.Parts & epComponents) && src.ForecastWindow && src.Decision)
-    plan.Sheets.push_back({QStringLiteral("Composantes"), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {},
+    plan.Sheets.push_back({PartName(8516, "Composantes", src.Language), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {},
                            shared::ckComponents, QStringLiteral("IM_ComposTitre")});
   if ((choices.Parts & epFactors) && src.ForecastWindow && src.Decision && src.Decision->NumSheets() >= 3)
-    plan.Sheets.push_back({QStringLiteral("Facteurs généraux"), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {},
+    plan.Sheets.push_back({PartName(9, "Facteurs généraux", src.Language), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {},
                            shared::ckGeneralFactors, QStringLiteral("IM_FactGenTitre")});
   if ((choices.Parts & epAnnual) && src.Annual)
-    plan.Sheets.push_back({QStringLiteral("Comptes annuels"), src.Annual, 1, BlockBefore(*src.Annual, QStringLiteral("comptes_end")), 15,
+    plan.Sheets.push_back({PartName(8517, "Comptes annuels", src.Language), src.Annual, 1, BlockBefore(*src.Annual, QStringLiteral("comptes_end")), 15,
                            UsedRows(*src.Annual, 1), {}, shared::ckAnnual, QStringLiteral("IM_TitreComptesAnnuels")});
   if ((choices.Parts & epTreasury) && src.TreasuryWindow && src.Treasury) {
     const TArea before = BlockBefore(*src.Treasury, QStringLiteral("tres_end"));
-    plan.Sheets.push_back({QStringLiteral("Trésorerie"), src.Treasury, 1, TArea{1, 1, before.Row2, 44}, 44, UsedRows(*src.Treasury, 1),
+    plan.Sheets.push_back({PartName(8518, "Trésorerie", src.Language), src.Treasury, 1, TArea{1, 1, before.Row2, 44}, 44, UsedRows(*src.Treasury, 1),
                            QStringLiteral("Arial"), shared::ckTreasury, QStringLiteral("IM_TresTitre")});
   }
   if ((choices.Parts & epValuation) && src.ValuationWindow && src.Valuation) {

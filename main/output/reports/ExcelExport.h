@@ -34,6 +34,7 @@ struct TExportSources {
   // The document windows that exist (a part is exported only with its window).
   bool HistoryWindow = false, ForecastWindow = false, TreasuryWindow = false, ValuationWindow = false;
   bool MakerSite = false;
+  int Language = 1; // the dossier's label language (1 French, 2 English, 3 German): the sheets' names
   app::TEvaluationSheetTable ValuationSheets{};
 };
 
@@ -63,6 +64,9 @@ struct TExportPlan {
 
 // The file written for a typed name: ".xlsx" replaces any other extension or is added.
 QString ExportTargetName(const QString& fileName);
+// A name Excel takes for a sheet: none of []:*?/\ (nor "!"), no apostrophe at either end, 31
+// characters at most; empty when nothing is left.
+QString ExcelSheetName(const QString& name);
 // Valuation sheets skipped by their whole name.
 bool SkippedValuationSheet(const QString& name);
 // Throws sheet::ESheetError when a book's end marker is missing.

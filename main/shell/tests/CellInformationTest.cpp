@@ -49,6 +49,14 @@ TEST_F(CellInformation, RowInformationFromItsTemplate) {
     if (*c.formula) annual->SetFormula(1, 20, 32, QString::fromUtf8(c.formula + 1));
     EXPECT_EQ(GetRowHintText(*annual, shared::ckAnnual, 1, 20), QString::fromUtf8(c.expected)) << c.formula;
   }
+  // A line of a language sheet named with a blank (a hint in the shown label language).
+  annual->InsertSheets(3, 1);
+  annual->SetSheetName(3, "Hist langues");
+  annual->SetText(3, 7, 2, "Marge / ventes#Hors taxes");
+  annual->SetFormula(1, 20, 32, "'Hist langues'!B7");
+  EXPECT_EQ(GetRowHintText(*annual, shared::ckAnnual, 1, 20), "Marge / ventes\nHors taxes");
+  annual->SetSheet(2);
+  annual->SetActiveCell(7, 7);
   // The book is left where the user had it.
   EXPECT_EQ(annual->Sheet(), 2);
   EXPECT_EQ(annual->Row(), 7);

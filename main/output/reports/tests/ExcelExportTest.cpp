@@ -190,6 +190,59 @@ TEST(ExcelExport, AnXlsFileIsReadAndTheResultWrittenBesideIt) {
   ini::SetProgramFolder(QString());
 }
 
+// The sheets take the parts' names in the dossier's label language (the export dialog's texts of
+// that language), the French ones as before; names from anywhere are made into names Excel takes
+// (no []:*?/\, 31 characters at most, unique without regard to case), read back by openpyxl.
+TEST(ExcelExport, SheetNamesFollowTheLabelLanguageWithinExcelsRules) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("export.xlsx");
+  const struct {
+    int Language;
+    const char* Names;
+  } cases[] = {
+      {1, "['Historique', 'Composantes', 'Facteurs généraux', 'Comptes annuels', 'Trésorerie']"},
+      {3, "['Historie', 'Komponenten', 'Allgemeine Faktoren', 'Jahresabschluss', 'Liquidität']"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    TExportSources s = Sources();
+    s.Language = c.Language;
+    const TExportChoices choices{epHistory | epComponents | epFactors | epAnnual | epTreasury, file, TExportPlacement::Replace, 0};
+    RunExport(PlanExport(choices, s), choices, nullptr);
+    const QStringList out = Openpyxl(file, QStringLiteral("print(wb.sheetnames)\nprint(wb.worksheets[2]['A1'].value)\n"));
+    ASSERT_EQ(out.size(), 2) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0], QString::fromUtf8(c.Names));
+    EXPECT_EQ(out[1], QStringLiteral("D 1,1")); // the general factors: sheet 3 of the forecast
+  }
+
+  const struct {
+    const char* Name;
+    const char* Excel;
+  } names[] = {
+      {"Bilan", "Bilan"},
+      {"Actif/passif [N-1]: *?", "Actif-passif -N-1-- --"},
+      {"'Zitat'", "Zitat"},
+      {"Komponenten der Geschäftstätigkeit (Übersicht)", "Komponenten der Geschäftstätigk"},
+      {"  []  ", "--"},
+  };
+  for (const auto& n : names) EXPECT_EQ(ExcelSheetName(QString::fromUtf8(n.Name)), QString::fromUtf8(n.Excel)) << n.Name;
+
+  // Long names that collide once cut, and a name differing only in case.
+  TExportSources s = Sources();
+  const TExportChoices choices{epHistory | epAnnual | epTreasury, file, TExportPlacement::Replace, 0};
+  TExportPlan plan = PlanExport(choices, s);
+  plan.Sheets[0].Name = QStringLiteral("Komponenten der Geschäftstätigkeit 1");
+  plan.Sheets[1].Name = QStringLiteral("Komponenten der Geschäftstätigkeit 2");
+  plan.Sheets[2].Name = QStringLiteral("KOMPONENTEN DER GESCHÄFTSTÄTIGK");
+  RunExport(plan, choices, nullptr);
+  const QStringList out = Openpyxl(file, QStringLiteral("print(wb.sheetnames)\n"));
+  ASSERT_EQ(out.size(), 1) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], QStringLiteral("['Komponenten der Geschäftstätigk', 'Komponenten der Geschäftstä (2)', 'KOMPONENTEN DER GESCHÄFTSTÄ (3)']"));
+  ini::SetProgramFolder(QString());
+}
+
 TEST(WorkbookCopies, EveryLoadedBookOfTheModules) {
   shared::TModules m;
   m.HistoryModule = true;
