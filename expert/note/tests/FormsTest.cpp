@@ -25,6 +25,9 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 using namespace zelvane;
 using namespace zelvane::expert;
@@ -241,3 +244,86 @@ TEST_F(FormsTest, AccountEditorAppliesThroughTheBroadcast) {
 }
 
 } // namespace
+
+// The ink of a label drawn on one line, unclipped, in the list's font and colours.
+int EncreLibelle(const QString& libelle, const QFont& font, const QColor& fond, const QColor& encre) {
+  const QFontMetrics fm(font);
+  QImage image(fm.horizontalAdvance(libelle) + 8, fm.height() + 8, QImage::Format_RGB32);
+  image.fill(fond);
+  {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(encre);
+    p.drawText(QPoint(4, 4 + fm.ascent()), libelle);
+  }
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += qAbs(qGray(image.pixel(x, y)) - qGray(fond.rgb())) > 60;
+  return n;
+}
+
+// Every factor label shows whole in the list, a long one on more lines: the ink right of the row's
+// images, read from the list's picture, is the ink of the label drawn whole. At the view's size in a
+// 1366 x 768 window the longest label is wider than the list.
+TEST_F(FormsTest, FactorListShowsEveryLabelWhole) {
+  Lance();
+  EtatVues().AfficherNotes = false;
+  TfrmConsultationFacteur v;
+  v.show();
+  QListWidget* l = v.ListBox1();
+  struct Cas { int largeur, hauteur, zoom; } const cas[] = {{1356, 620, 100}, {1014, 560, 100}, {1356, 620, 150}};
+  for (const Cas& c : cas) {
+    v.resize(c.largeur, c.hauteur);
+    v.ZoomChange(c.zoom);
+    QCoreApplication::processEvents();
+    ASSERT_GT(l->count(), 0);
+    const int images = 32; // trend and zone pictures, 16 pixels each
+    int plusLong = 0;
+    for (int i = 0; i < l->count(); ++i) {
+      QListWidgetItem* item = l->item(i);
+      plusLong = std::max(plusLong, QFontMetrics(l->font()).horizontalAdvance(item->text()));
+      l->scrollToItem(item);
+      QCoreApplication::processEvents();
+      const QRect ligne = l->visualItemRect(item);
+      const QImage vue = l->viewport()->grab().toImage();
+      const bool choisi = item->isSelected();
+      const QColor fond = l->palette().color(choisi ? QPalette::Highlight : QPalette::Base);
+      const QColor encre = l->palette().color(choisi ? QPalette::HighlightedText : QPalette::Text);
+      int n = 0;
+      for (int y = std::max(0, ligne.top()); y <= std::min(vue.height() - 1, ligne.bottom()); ++y)
+        for (int x = ligne.left() + images; x < std::min(vue.width(), ligne.right() + 1); ++x)
+          n += qAbs(qGray(vue.pixel(x, y)) - qGray(fond.rgb())) > 60;
+      const int attendu = EncreLibelle(item->text(), l->font(), fond, encre);
+      EXPECT_GE(n, attendu * 95 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom << ", row "
+                                       << ligne.height() << " high";
+      EXPECT_LE(n, attendu * 105 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom;
+    }
+    if (c.largeur == 1356 && c.zoom == 100) {
+      EXPECT_GT(plusLong, l->viewport()->width() - 2 * images) << "no label to wrap";
+    }
+    EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);
+  }
+  v.ZoomChange(100);
+}
+
+// The consultation writes "7,49 %" with a no-break space, in its table as in its component values.
+TEST_F(FormsTest, ConsultationWritesPercentagesWithANoBreakSpace) {
+  Lance();
+  TfrmConsultationFacteur v;
+  v.resize(1356, 620);
+  v.show();
+  QListWidget* l = v.ListBox1();
+  const QRegularExpression serre(QStringLiteral("\\d%"));
+  int evolutions = 0;
+  for (int i = 0; i < l->count(); ++i) {
+    l->setCurrentRow(i);
+    QCoreApplication::processEvents();
+    TFacteur* f = v.FacteurCourant();
+    ASSERT_TRUE(f);
+    const QString texte = v.TxDiagnostic()->Document().Text();
+    EXPECT_FALSE(texte.contains(serre)) << f->GetLibelleLangue().toStdString() << ": " << texte.toStdString();
+    evolutions += texte.count(QStringLiteral("\u00A0%"));
+    for (int c = 0; !v.TexteComposant(c).isEmpty(); ++c) EXPECT_FALSE(v.TexteComposant(c).contains(serre)) << v.TexteComposant(c).toStdString();
+  }
+  EXPECT_GT(evolutions, 0);
+}
