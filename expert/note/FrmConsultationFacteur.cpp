@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/HintController.h"
 
 #include <QCheckBox>
@@ -69,11 +70,11 @@ QRect LibelleAuLarge(const QListWidget& liste, const QModelIndex& index) {
 
 // The factor rows: trend and zone images, the label, the note when asked. A label too long for
 // one line wraps, its row taller by as many lines.
-class TDelegueFacteur : public QStyledItemDelegate {
+class TDelegueFacteur : public ui::TAccentRoomDelegate {
 public:
-  explicit TDelegueFacteur(QListWidget* liste) : QStyledItemDelegate(liste), FListe(liste) {}
+  explicit TDelegueFacteur(QListWidget* liste) : ui::TAccentRoomDelegate(liste), FListe(liste) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const int base = HauteurBase(index);
+    const int base = ui::TAccentRoomDelegate::sizeHint(option, index).height();
     const int texte = LibelleAuLarge(*FListe, index).height();
     const int ligne = QFontMetrics(FListe->font()).height();
     return QSize(0, texte > ligne ? texte + std::max(0, base - ligne) : base);

@@ -44,7 +44,9 @@
 #include "main/app/tests/ProgramFolderTest.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/AccentInk.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -53,12 +55,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <cstdlib>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -246,3 +250,75 @@ TEST_F(DialogSizes, StartWindowShowsTheRecentDatesAndNamesWhole) {
   }
   shared::LoadLanguageLibrary(1);
 }
+
+// The program's lists, trees and tables in its dialogs leave room for the marks over capitals: a
+// row "ÉÜÔÂÄÖ" added to each one shown shows the marks' whole ink (read from its picture) over a
+// row of the same capitals without them.
+TEST_F(DialogSizes, ListsAndTreesShowTheMarksOverCapitalsWhole) {
+  ui::InstallAccentRoom();
+  const auto uninstall = qScopeGuard([] { ui::UninstallAccentRoom(); });
+  imports::TYearSelection years;
+  dossier::TXmlZelvane file;
+  struct TCase { const char* Name; TFactory Factory; } cases[] = {
+      {"TDemarr2", Make<dossier::TDemarr2>()},
+      {"TDetruireDlg", Make<dossier::TDetruireDlg>()},
+      {"TArchiveHistoDlg", [&] { return std::unique_ptr<QWidget>(new dossier::TArchiveHistoDlg(nullptr, file)); }},
+      {"TCopieForm restore", Make<dossier::TCopieForm>(static_cast<QWidget*>(nullptr), dossier::TDossierCopy::Restore)},
+      {"TDetectMultiEntreprises", Make<dossier::TDetectMultiEntreprises>()},
+      {"TSaveAsDlg", Make<dossier::TSaveAsDlg>()},
+      {"TVerifFormules", Make<dossier::TVerifFormules>()},
+      {"TSelectTrevix", [&] { return std::unique_ptr<QWidget>(new imports::forms::TSelectTrevix(years)); }},
+      {"TChangementStyleDlg", Make<settings::forms::TChangementStyleDlg>()},
+      {"TStylesForm", Make<settings::forms::TStylesForm>()},
+      {"TInfoDlg", Make<app::TInfoDlg>()},
+      {"TSendByEmail", [] {
+         auto dialog = std::make_unique<reports::forms::TSendByEmail>();
+         dialog->ShowInfos = {};
+         return std::unique_ptr<QWidget>(dialog.release());
+       }},
+      {"TFormLog", [] { return std::unique_ptr<QWidget>(new reports::forms::TFormLog(QList<reports::TMailLogLine>(10))); }},
+      {"TGraphPrint", Make<reports::forms::TGraphPrint>()},
+  };
+  int views = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<QWidget> window = c.Factory();
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::processEvents();
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+      if (!view->isVisible() || view->viewport()->height() < 60) continue;
+      int column = 0;
+      if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
+        tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{ui::test::kBareCapitals}));
+        tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{ui::test::kMarkedCapitals}));
+      } else if (auto* list = qobject_cast<QListWidget*>(view)) {
+        list->insertItem(0, ui::test::kBareCapitals);
+        list->insertItem(0, ui::test::kMarkedCapitals);
+      } else if (auto* table = qobject_cast<QTableWidget*>(view); table && table->columnCount() > 0) {
+        for (int c = 1; c < table->columnCount(); ++c)
+          if (table->columnWidth(c) > table->columnWidth(column)) column = c;
+        table->insertRow(0);
+        table->insertRow(0);
+        table->setItem(0, column, new QTableWidgetItem(ui::test::kMarkedCapitals));
+        table->setItem(1, column, new QTableWidgetItem(ui::test::kBareCapitals));
+      } else {
+        continue;
+      }
+      view->clearSelection();
+      view->setCurrentIndex(QModelIndex());
+      view->scrollToTop();
+      QApplication::processEvents();
+      ++views;
+      const QString name = view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName();
+      if (const char* grabs = std::getenv("ZV_GRAB_DIR"))
+        view->grab().save(QString::fromLocal8Bit(grabs) + QStringLiteral("/marks-%1-%2.png").arg(QString::fromLatin1(c.Name), name));
+      const QModelIndex marked = view->model()->index(0, column), bare = view->model()->index(1, column);
+      EXPECT_GE(ui::test::ShownMarksInk(*view, marked, bare), ui::test::WholeMarksInk(*view) * 95 / 100)
+          << name.toStdString() << ", rows " << view->visualRect(marked).height() << " pixels high";
+    }
+    window->hide();
+  }
+  EXPECT_GE(views, 8);
+}
+
