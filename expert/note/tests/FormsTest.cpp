@@ -12,6 +12,8 @@
 #include "expert/note/ModeleComptes.h"
 #include "platform/chart/Chart.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/AccentRoomDelegate.h"
+#include "platform/ui/tests/AccentInk.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -27,6 +29,7 @@
 #include <QTreeWidget>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace zelvane;
@@ -327,3 +330,29 @@ TEST_F(FormsTest, ConsultationWritesPercentagesWithANoBreakSpace) {
   }
   EXPECT_GT(evolutions, 0);
 }
+
+// The views' lists and trees leave room for the marks over capitals ("Édition de livres" in the
+// activity codes): a row "ÉÜÔÂÄÖ" added to each shows the marks' whole ink, read from its picture.
+TEST_F(FormsTest, ListsAndTreesShowTheMarksOverCapitalsWhole) {
+  ui::InstallAccentRoom();
+  const auto uninstall = qScopeGuard([] { ui::UninstallAccentRoom(); });
+  Lance();
+  TfrmConsultationFacteur consultation;
+  consultation.resize(1356, 620);
+  consultation.show();
+  consultation.ApeForm()->show();
+  consultation.ApeForm()->RbCategories->setChecked(true);
+  TfrmAppreciationGlobale appreciation;
+  appreciation.resize(1356, 620);
+  appreciation.show();
+  QCoreApplication::processEvents();
+  int views = 0;
+  for (QWidget* window : {static_cast<QWidget*>(&consultation), static_cast<QWidget*>(consultation.ApeForm()), static_cast<QWidget*>(&appreciation)})
+    // The factor list draws factors only; its rows are read above.
+    for (const ui::test::TMarksRead& read : ui::test::ReadMarksOfViews(*window, {consultation.ListBox1()})) {
+      ++views;
+      EXPECT_GE(read.Shown, read.Whole * 95 / 100) << read.View.toStdString() << ", rows " << read.RowHeight << " pixels high";
+    }
+  EXPECT_GE(views, 3);
+}
+

@@ -286,36 +286,9 @@ TEST_F(DialogSizes, ListsAndTreesShowTheMarksOverCapitalsWhole) {
     ASSERT_TRUE(window);
     window->show();
     QApplication::processEvents();
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-      if (!view->isVisible() || view->viewport()->height() < 60) continue;
-      int column = 0;
-      if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
-        tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{ui::test::kBareCapitals}));
-        tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{ui::test::kMarkedCapitals}));
-      } else if (auto* list = qobject_cast<QListWidget*>(view)) {
-        list->insertItem(0, ui::test::kBareCapitals);
-        list->insertItem(0, ui::test::kMarkedCapitals);
-      } else if (auto* table = qobject_cast<QTableWidget*>(view); table && table->columnCount() > 0) {
-        for (int c = 1; c < table->columnCount(); ++c)
-          if (table->columnWidth(c) > table->columnWidth(column)) column = c;
-        table->insertRow(0);
-        table->insertRow(0);
-        table->setItem(0, column, new QTableWidgetItem(ui::test::kMarkedCapitals));
-        table->setItem(1, column, new QTableWidgetItem(ui::test::kBareCapitals));
-      } else {
-        continue;
-      }
-      view->clearSelection();
-      view->setCurrentIndex(QModelIndex());
-      view->scrollToTop();
-      QApplication::processEvents();
+    for (const ui::test::TMarksRead& read : ui::test::ReadMarksOfViews(*window)) {
       ++views;
-      const QString name = view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName();
-      if (const char* grabs = std::getenv("ZV_GRAB_DIR"))
-        view->grab().save(QString::fromLocal8Bit(grabs) + QStringLiteral("/marks-%1-%2.png").arg(QString::fromLatin1(c.Name), name));
-      const QModelIndex marked = view->model()->index(0, column), bare = view->model()->index(1, column);
-      EXPECT_GE(ui::test::ShownMarksInk(*view, marked, bare), ui::test::WholeMarksInk(*view) * 95 / 100)
-          << name.toStdString() << ", rows " << view->visualRect(marked).height() << " pixels high";
+      EXPECT_GE(read.Shown, read.Whole * 95 / 100) << read.View.toStdString() << ", rows " << read.RowHeight << " pixels high";
     }
     window->hide();
   }

@@ -2,8 +2,14 @@
 // Reading the marks over capitals ("É", "Ü", "Ô") from a view's picture: their ink is the ink of a
 // row with them less the ink of a row of the same capitals without them.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <vector>
 
 namespace zelvane::ui::test {
 
@@ -38,11 +44,60 @@ inline int WholeMarksInk(const QAbstractItemView& view) {
   return WholeInk(kMarkedCapitals, view.font(), ground, pen) - WholeInk(kBareCapitals, view.font(), ground, pen);
 }
 
-// The marks' ink the view shows, its rows `marked` and `bare` holding the two texts, unselected.
+// The marks' ink the view shows, its rows `marked` and `bare` holding the two texts, unselected;
+// the ground is the bare row's colour at its right end.
 inline int ShownMarksInk(QAbstractItemView& view, const QModelIndex& marked, const QModelIndex& bare) {
   const QImage image = view.viewport()->grab().toImage();
-  const QColor ground = view.palette().color(QPalette::Base);
+  const QRect row = view.visualRect(bare).intersected(image.rect());
+  if (row.isEmpty()) return 0;
+  const QColor ground = image.pixelColor(row.right() - 1, row.center().y());
   return Ink(image, view.visualRect(marked), ground) - Ink(image, view.visualRect(bare), ground);
+}
+
+struct TMarksRead {
+  QString View;  // object name, else class name
+  int Shown = 0; // the marks' ink the view shows
+  int Whole = 0; // their ink drawn whole
+  int RowHeight = 0;
+};
+
+// Puts a row of the marked capitals and one of the bare ones at the top of each list, tree and
+// table shown in `window` (its widest column for a table) and reads the marks from each picture.
+inline std::vector<TMarksRead> ReadMarksOfViews(QWidget& window, const QList<const QAbstractItemView*>& skip = {}) {
+  std::vector<TMarksRead> reads;
+  for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || view->viewport()->height() < 60 || skip.contains(view)) continue;
+    int column = 0;
+    if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
+      for (int c = 1; c < tree->columnCount(); ++c)
+        if (tree->columnWidth(c) > tree->columnWidth(column)) column = c;
+      for (const QString& text : {kBareCapitals, kMarkedCapitals}) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(column, text);
+        tree->insertTopLevelItem(0, item);
+      }
+    } else if (auto* list = qobject_cast<QListWidget*>(view)) {
+      list->insertItem(0, kBareCapitals);
+      list->insertItem(0, kMarkedCapitals);
+    } else if (auto* table = qobject_cast<QTableWidget*>(view); table && table->columnCount() > 0) {
+      for (int c = 1; c < table->columnCount(); ++c)
+        if (table->columnWidth(c) > table->columnWidth(column)) column = c;
+      table->insertRow(0);
+      table->insertRow(0);
+      table->setItem(0, column, new QTableWidgetItem(kMarkedCapitals));
+      table->setItem(1, column, new QTableWidgetItem(kBareCapitals));
+    } else {
+      continue;
+    }
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    view->scrollToTop();
+    QApplication::processEvents();
+    const QModelIndex marked = view->model()->index(0, column), bare = view->model()->index(1, column);
+    reads.push_back({view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName(),
+                     ShownMarksInk(*view, marked, bare), WholeMarksInk(*view), view->visualRect(marked).height()});
+  }
+  return reads;
 }
 
 } // namespace zelvane::ui::test
