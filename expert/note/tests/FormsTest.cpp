@@ -27,7 +27,6 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -248,23 +247,6 @@ TEST_F(FormsTest, AccountEditorAppliesThroughTheBroadcast) {
 
 } // namespace
 
-// The ink of a label drawn on one line, unclipped, in the list's font and colours.
-int EncreLibelle(const QString& libelle, const QFont& font, const QColor& fond, const QColor& encre) {
-  const QFontMetrics fm(font);
-  QImage image(fm.horizontalAdvance(libelle) + 8, fm.height() + 8, QImage::Format_RGB32);
-  image.fill(fond);
-  {
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(encre);
-    p.drawText(QPoint(4, 4 + fm.ascent()), libelle);
-  }
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += qAbs(qGray(image.pixel(x, y)) - qGray(fond.rgb())) > 60;
-  return n;
-}
-
 // Every factor label shows whole in the list, a long one on more lines: the ink right of the row's
 // images, read from the list's picture, is the ink of the label drawn whole. At the view's size in a
 // 1366 x 768 window the longest label is wider than the list.
@@ -292,11 +274,8 @@ TEST_F(FormsTest, FactorListShowsEveryLabelWhole) {
       const bool choisi = item->isSelected();
       const QColor fond = l->palette().color(choisi ? QPalette::Highlight : QPalette::Base);
       const QColor encre = l->palette().color(choisi ? QPalette::HighlightedText : QPalette::Text);
-      int n = 0;
-      for (int y = std::max(0, ligne.top()); y <= std::min(vue.height() - 1, ligne.bottom()); ++y)
-        for (int x = ligne.left() + images; x < std::min(vue.width(), ligne.right() + 1); ++x)
-          n += qAbs(qGray(vue.pixel(x, y)) - qGray(fond.rgb())) > 60;
-      const int attendu = EncreLibelle(item->text(), l->font(), fond, encre);
+      const int n = ui::test::Ink(vue, ligne.adjusted(images, 0, 0, 0), fond);
+      const int attendu = ui::test::WholeInk(item->text(), l->font(), fond, encre);
       EXPECT_GE(n, attendu * 95 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom << ", row "
                                        << ligne.height() << " high";
       EXPECT_LE(n, attendu * 105 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom;
