@@ -56,7 +56,11 @@ QRect PlaceTexte(const QRect& ligne, int base, bool deuxImages) {
 
 bool DeuxImages(const QModelIndex& index) {
   auto* f = static_cast<TFacteur*>(index.data(Qt::UserRole).value<void*>());
-  return f && TConsultationFacteur::ImagesLigne(*f).Tendance >= 0;
+  try {
+    return f && TConsultationFacteur::ImagesLigne(*f).Tendance >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 int HauteurBase(const QModelIndex& index) { return std::max(1, index.data(Qt::SizeHintRole).toSize().height()); }
