@@ -5,6 +5,7 @@
 #include "platform/ini/Folders.h"
 #include "platform/ipc/Messaging.h"
 #include "platform/ipc/SharedMem.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Translations.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   ui::InstallFontSubstitutes();
   ui::InstallMessageBoxes();
   ui::InstallScreenFit(); // every window fits a small screen
+  ui::InstallAccentRoom(); // rows leave room for the accents over capitals
   const QString title = QStringLiteral("Lancement des applications ZELVANE");
   QApplication::setApplicationName(title);
   ui::SetApplicationTitle(title);

@@ -11,6 +11,7 @@
 #include "expert/note/NoteReport.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/RegisteredMessages.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/HintController.h"
@@ -50,6 +51,7 @@ int RunExpertProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::InstallFontSubstitutes();
   ui::InstallMessageBoxes();
+  ui::InstallAccentRoom(); // rows leave room for the accents over capitals
   ui::SetApplicationTitle(QStringLiteral("ZELVANE-Expert 7"));
   ui::TipsWithoutDelay();
   ui::SetPlatformLanguage(1);

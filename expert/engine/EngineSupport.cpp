@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace zelvane::expert {
@@ -59,6 +60,19 @@ int RangEtendu(Extended x, int count) {
   if (count < k) k = count;
   if (k <= 0) k = 1;
   return int(k);
+}
+
+QString Typographie(QString texte) {
+  static const QRegularExpression pourcent(QStringLiteral("(\\d)[ \\x{a0}\\x{202f}]?%"));
+  static const QRegularExpression milliers(QStringLiteral("(\\d[ \\x{a0}\\x{202f}]?)K[ \\x{a0}]([A-Z]{3}\\b|\\x{20ac})"));
+  texte.replace(pourcent, QStringLiteral("\\1\u00A0%"));
+  texte.replace(milliers, QStringLiteral("\\1k\u00A0\\2"));
+  return texte;
+}
+
+QByteArray TypographieRtf(QByteArray rtf) {
+  static const QRegularExpression pourcent(QStringLiteral("(\\d) ?%"));
+  return QString::fromLatin1(rtf).replace(pourcent, QStringLiteral("\\1\\~%")).toLatin1();
 }
 
 } // namespace zelvane::expert

@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers of the analysis: "%s" formatting of library texts, debug traces, message boxes
-// that never block a batch run, rounding, and the comma-separated note lists.
+// that never block a batch run, rounding, the comma-separated note lists, and the French
+// typography of the figures the views and the note write.
 #include "expert/engine/ExpertDefs.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace zelvane::expert {
@@ -26,5 +28,11 @@ QStringList EntreesVirgule(const QString& text);
 Extended EntreeEtendue(const QStringList& entries, int k);
 // The rank of an extended note list for a score: round(x) + 1, capped by the entry count, at least 1.
 int RangEtendu(Extended x, int count);
+
+// A no-break space between a number and its "%", and thousands after a number written "k" before a
+// currency code ("1 200 K EUR" gives "1 200 k EUR").
+QString Typographie(QString texte);
+// The same rule for "%" in rich text: "100 %" becomes "100\~%".
+QByteArray TypographieRtf(QByteArray rtf);
 
 } // namespace zelvane::expert

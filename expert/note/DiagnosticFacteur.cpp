@@ -1,5 +1,6 @@
 #include "expert/note/DiagnosticFacteur.h"
 
+#include "expert/engine/EngineSupport.h"
 #include "expert/engine/analysis/AnalyseTrans.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/model/Facteur.h"
@@ -102,7 +103,7 @@ int EcritTableau(TRichTextDocument& doc, TFacteur& f) {
       couleur = TDiagnosticFacteur::CouleurValeur(f, f.GetValeur(periode), niveau);
     } catch (const std::exception&) {
     }
-    doc.SetRichTextCellText(id, j + 2, 2, valeur);
+    doc.SetRichTextCellText(id, j + 2, 2, Typographie(valeur));
     FormateCellule(doc, id, j + 2, 2, true, false, couleur, richtext::alRight);
     if (evolution) {
       QString e = QStringLiteral("-");
@@ -141,7 +142,7 @@ QString TDiagnosticFacteur::Evolution(Extended precedente, Extended courante) {
   if (IsNS(precedente) || IsNS(courante) || precedente == 0) return QStringLiteral("-");
   const double taux = double((courante - precedente) / precedente * 100);
   if (!std::isfinite(taux)) return QStringLiteral("-");
-  return text::FormatFloat(QStringLiteral("#,##0.00\"%\""), taux);
+  return Typographie(text::FormatFloat(QStringLiteral("#,##0.00\"%\""), taux));
 }
 
 int TDiagnosticFacteur::LargeurPage(int largeur, int pixelsParPouce, int zoom) {

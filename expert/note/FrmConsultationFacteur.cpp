@@ -1,5 +1,6 @@
 #include "expert/note/FrmConsultationFacteur.h"
 
+#include "expert/engine/EngineSupport.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/engine/analysis/Scenario.h"
@@ -12,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/HintController.h"
 
 #include <QCheckBox>
@@ -45,10 +47,42 @@ TScenario* ScenarioCourant() {
 
 ini::TIniFile Reglages() { return ini::TIniFile(Defs().RepertoireDonnees + QStringLiteral("expert7.ini")); }
 
-// The factor rows: trend and zone images, the label, the note when asked.
-class TDelegueFacteur : public QStyledItemDelegate {
+// A factor row's label: right of its images, as much room kept at the right; `base` is the height
+// of a one-line row.
+QRect PlaceTexte(const QRect& ligne, int base, bool deuxImages) {
+  const int marge = deuxImages ? 2 * std::min(16, base) : base;
+  return ligne.adjusted(marge, 0, -marge, 0);
+}
+
+bool DeuxImages(const QModelIndex& index) {
+  auto* f = static_cast<TFacteur*>(index.data(Qt::UserRole).value<void*>());
+  try {
+    return f && TConsultationFacteur::ImagesLigne(*f).Tendance >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int HauteurBase(const QModelIndex& index) { return std::max(1, index.data(Qt::SizeHintRole).toSize().height()); }
+
+// The label wrapped in the room a row of the list gives it.
+QRect LibelleAuLarge(const QListWidget& liste, const QModelIndex& index) {
+  const int base = HauteurBase(index);
+  const int largeur = std::max(1, PlaceTexte(QRect(0, 0, liste.viewport()->width(), base), base, DeuxImages(index)).width());
+  return QFontMetrics(liste.font()).boundingRect(QRect(0, 0, largeur, 1 << 20), Qt::TextWordWrap, index.data().toString());
+}
+
+// The factor rows: trend and zone images, the label, the note when asked. A label too long for
+// one line wraps, its row taller by as many lines.
+class TDelegueFacteur : public ui::TAccentRoomDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit TDelegueFacteur(QListWidget* liste) : ui::TAccentRoomDelegate(liste), FListe(liste) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int base = ui::TAccentRoomDelegate::sizeHint(option, index).height();
+    const int texte = LibelleAuLarge(*FListe, index).height();
+    const int ligne = QFontMetrics(FListe->font()).height();
+    return QSize(0, texte > ligne ? texte + std::max(0, base - ligne) : base);
+  }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     auto* f = static_cast<TFacteur*>(index.data(Qt::UserRole).value<void*>());
     p->save();
@@ -57,25 +91,26 @@ public:
     if (f) {
       try {
         const TConsultationFacteur::TImages im = TConsultationFacteur::ImagesLigne(*f);
-        const int h = option.rect.height(), taille = std::min(16, h);
+        const int h = option.rect.height(), taille = std::min(16, HauteurBase(index));
         const int y = option.rect.top() + (h - taille) / 2;
-        QRect texte = option.rect;
         if (im.Tendance >= 0) {
           TImagesFacteur::Dessine(*p, im.Tendance, option.rect.left(), y, taille);
           TImagesFacteur::Dessine(*p, im.Zone, option.rect.left() + taille, y, taille);
-          texte.adjust(2 * taille, 0, -2 * taille, 0);
         } else {
           TImagesFacteur::Dessine(*p, im.Zone, option.rect.left(), y, taille);
-          texte.adjust(h, 0, -h, 0);
         }
+        const QRect texte = PlaceTexte(option.rect, HauteurBase(index), im.Tendance >= 0);
         p->setPen(choisi ? option.palette.highlightedText().color() : option.palette.text().color());
-        p->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        p->drawText(texte, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, index.data().toString());
         if (EtatVues().AfficherNotes) p->drawText(texte, Qt::AlignRight | Qt::AlignVCenter, text::FloatToStr(double(f->CalcNote(0))));
       } catch (const std::exception&) {
       }
     }
     p->restore();
   }
+
+private:
+  QListWidget* FListe;
 };
 
 } // namespace
@@ -108,7 +143,8 @@ void TfrmConsultationFacteur::Construit() {
   FLabelListe = LabelGras(QStringLiteral("Liste des facteurs :"));
   FListBox1 = new QListWidget;
   FListBox1->setItemDelegate(new TDelegueFacteur(FListBox1));
-  FListBox1->setUniformItemSizes(true);
+  // Rows laid out again at each width: a label wraps as the list narrows.
+  FListBox1->setResizeMode(QListView::Adjust);
   FListBox1->setMouseTracking(true);
   QFont arial(QStringLiteral("Arial"));
   arial.setPixelSize(13);
@@ -256,13 +292,11 @@ void TfrmConsultationFacteur::Construit() {
   connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (ObjetChoisi) ObjetChoisi(item->text(0));
   });
-  // Balloon hints: a row's text only when it does not fit; a component's label and value.
+  // Balloon hints: a row's text only when a word of it is wider than the row; a component's label and value.
   ui::THintController::PourVue(FListBox1, [this](const QModelIndex& index) {
-    const QString texte = index.data().toString();
-    const QFontMetrics fm(FListBox1->font());
-    const int h = FListBox1->visualRect(index).height();
-    const int place = FListBox1->viewport()->width() - (TConsultationFacteur::AngleEvolutionPossible() ? 4 * std::min(16, h) : 2 * h);
-    return fm.horizontalAdvance(texte) > place ? texte : QString();
+    const QRect ligne = FListBox1->visualRect(index);
+    const QRect place = PlaceTexte(ligne, HauteurBase(index), DeuxImages(index));
+    return LibelleAuLarge(*FListBox1, index).width() > place.width() ? index.data().toString() : QString();
   });
   ui::THintController::PourVue(FComposantes);
   new ui::THintController(FChart, [this](const QPoint& position) {
@@ -429,7 +463,7 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
     for (TObjBase* o : *f->Composantes) {
       QString valeur;
       try {
-        valeur = o->GetValeurStr();
+        valeur = Typographie(o->GetValeurStr());
       } catch (const std::exception&) {
       }
       auto* c = new QTreeWidgetItem(QStringList{o->GetLibelleLangue(), valeur});

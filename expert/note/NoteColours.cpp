@@ -45,17 +45,4 @@ unsigned TCouleursMots::Couleur(const QString& mot, unsigned couleur) {
   return FMots.try_emplace(cle, lisible).first->second;
 }
 
-QString Typographie(QString texte) {
-  static const QRegularExpression pourcent(QStringLiteral("(\\d)[ \\x{a0}\\x{202f}]?%"));
-  static const QRegularExpression milliers(QStringLiteral("(\\d[ \\x{a0}\\x{202f}]?)K[ \\x{a0}]([A-Z]{3}\\b|\\x{20ac})"));
-  texte.replace(pourcent, QStringLiteral("\\1\u00A0%"));
-  texte.replace(milliers, QStringLiteral("\\1k\u00A0\\2"));
-  return texte;
-}
-
-QByteArray TypographieRtf(QByteArray rtf) {
-  static const QRegularExpression pourcent(QStringLiteral("(\\d) ?%"));
-  return QString::fromLatin1(rtf).replace(pourcent, QStringLiteral("\\1\\~%")).toLatin1();
-}
-
 } // namespace zelvane::expert

@@ -1,6 +1,8 @@
 #pragma once
 // How the note writes its words: zone and trend colours made readable on white paper, one colour
-// for each qualifier word, and one typographic rule for units and percent signs.
+// for each qualifier word; the typographic rule for units and percent signs is the views' own.
+#include "expert/engine/EngineSupport.h"
+
 #include <QString>
 #include <map>
 
@@ -23,10 +25,5 @@ private:
   std::map<QString, unsigned> FMots;
 };
 
-// A no-break space between a number and its "%", and thousands after a number written "k" before a
-// currency code ("1 200 K EUR" gives "1 200 k EUR").
-QString Typographie(QString texte);
-// The same rule for "%" in rich text: "100 %" becomes "100\~%".
-QByteArray TypographieRtf(QByteArray rtf);
 
 } // namespace zelvane::expert

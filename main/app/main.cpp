@@ -27,6 +27,7 @@
 #include "platform/ini/WriteFailureNotice.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/TimeZone.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Shell.h"
@@ -101,6 +102,7 @@ int main(int argc, char* argv[]) {
   ui::InstallMessageBoxes();
   InstallFatalSignalLog();
   ui::InstallScreenFit(); // every window fits a small screen
+  ui::InstallAccentRoom(); // rows leave room for the accents over capitals
   // Unit start: registered messages, the vendor INI, dossier context, years. The printer width is
   // asked at its first use: finding the default printer loads the print system.
   shared::WmZelvane5AppQuit();

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -68,9 +69,15 @@ QIcon EditIcon(bool paste) {
   return QIcon(pixmap);
 }
 
-// The style's icon, looked up once per run: each lookup searches the icon theme's files.
+// The style's icon, looked up once per style: each lookup searches the icon theme's files. A new
+// application style (the hint styles wrap the running one) draws its own icons.
 const QIcon& StandardIcon(QStyle::StandardPixmap which) {
   static std::map<QStyle::StandardPixmap, QIcon> icons;
+  static QPointer<QStyle> filledBy;
+  if (filledBy != QApplication::style()) {
+    icons.clear();
+    filledBy = QApplication::style();
+  }
   auto it = icons.find(which);
   if (it == icons.end()) it = icons.emplace(which, QApplication::style()->standardIcon(which)).first;
   return it->second;

@@ -12,6 +12,8 @@
 #include "expert/note/ModeleComptes.h"
 #include "platform/chart/Chart.h"
 #include "platform/richtext/RichTextEditor.h"
+#include "platform/ui/AccentRoomDelegate.h"
+#include "platform/ui/tests/AccentInk.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -25,6 +27,9 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
 
 using namespace zelvane;
 using namespace zelvane::expert;
@@ -241,3 +246,92 @@ TEST_F(FormsTest, AccountEditorAppliesThroughTheBroadcast) {
 }
 
 } // namespace
+
+// Every factor label shows whole in the list, a long one on more lines: the ink right of the row's
+// images, read from the list's picture, is the ink of the label drawn whole. At the view's size in a
+// 1366 x 768 window the longest label is wider than the list.
+TEST_F(FormsTest, FactorListShowsEveryLabelWhole) {
+  Lance();
+  EtatVues().AfficherNotes = false;
+  TfrmConsultationFacteur v;
+  v.show();
+  QListWidget* l = v.ListBox1();
+  struct Cas { int largeur, hauteur, zoom; } const cas[] = {{1356, 620, 100}, {1014, 560, 100}, {1356, 620, 150}};
+  for (const Cas& c : cas) {
+    v.resize(c.largeur, c.hauteur);
+    v.ZoomChange(c.zoom);
+    QCoreApplication::processEvents();
+    ASSERT_GT(l->count(), 0);
+    const int images = 32; // trend and zone pictures, 16 pixels each
+    int plusLong = 0;
+    for (int i = 0; i < l->count(); ++i) {
+      QListWidgetItem* item = l->item(i);
+      plusLong = std::max(plusLong, QFontMetrics(l->font()).horizontalAdvance(item->text()));
+      l->scrollToItem(item);
+      QCoreApplication::processEvents();
+      const QRect ligne = l->visualItemRect(item);
+      const QImage vue = l->viewport()->grab().toImage();
+      const bool choisi = item->isSelected();
+      const QColor fond = l->palette().color(choisi ? QPalette::Highlight : QPalette::Base);
+      const QColor encre = l->palette().color(choisi ? QPalette::HighlightedText : QPalette::Text);
+      const int n = ui::test::Ink(vue, ligne.adjusted(images, 0, 0, 0), fond);
+      const int attendu = ui::test::WholeInk(item->text(), l->font(), fond, encre);
+      EXPECT_GE(n, attendu * 95 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom << ", row "
+                                       << ligne.height() << " high";
+      EXPECT_LE(n, attendu * 105 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom;
+    }
+    if (c.largeur == 1356 && c.zoom == 100) {
+      EXPECT_GT(plusLong, l->viewport()->width() - 2 * images) << "no label to wrap";
+    }
+    EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);
+  }
+  v.ZoomChange(100);
+}
+
+// The consultation writes "7,49 %" with a no-break space, in its table as in its component values.
+TEST_F(FormsTest, ConsultationWritesPercentagesWithANoBreakSpace) {
+  Lance();
+  TfrmConsultationFacteur v;
+  v.resize(1356, 620);
+  v.show();
+  QListWidget* l = v.ListBox1();
+  const QRegularExpression serre(QStringLiteral("\\d%"));
+  int evolutions = 0;
+  for (int i = 0; i < l->count(); ++i) {
+    l->setCurrentRow(i);
+    QCoreApplication::processEvents();
+    TFacteur* f = v.FacteurCourant();
+    ASSERT_TRUE(f);
+    const QString texte = v.TxDiagnostic()->Document().Text();
+    EXPECT_FALSE(texte.contains(serre)) << f->GetLibelleLangue().toStdString() << ": " << texte.toStdString();
+    evolutions += texte.count(QStringLiteral("\u00A0%"));
+    for (int c = 0; !v.TexteComposant(c).isEmpty(); ++c) EXPECT_FALSE(v.TexteComposant(c).contains(serre)) << v.TexteComposant(c).toStdString();
+  }
+  EXPECT_GT(evolutions, 0);
+}
+
+// The views' lists and trees leave room for the marks over capitals ("Édition de livres" in the
+// activity codes): a row "ÉÜÔÂÄÖ" added to each shows the marks' whole ink, read from its picture.
+TEST_F(FormsTest, ListsAndTreesShowTheMarksOverCapitalsWhole) {
+  ui::InstallAccentRoom();
+  const auto uninstall = qScopeGuard([] { ui::UninstallAccentRoom(); });
+  Lance();
+  TfrmConsultationFacteur consultation;
+  consultation.resize(1356, 620);
+  consultation.show();
+  consultation.ApeForm()->show();
+  consultation.ApeForm()->RbCategories->setChecked(true);
+  TfrmAppreciationGlobale appreciation;
+  appreciation.resize(1356, 620);
+  appreciation.show();
+  QCoreApplication::processEvents();
+  int views = 0;
+  for (QWidget* window : {static_cast<QWidget*>(&consultation), static_cast<QWidget*>(consultation.ApeForm()), static_cast<QWidget*>(&appreciation)})
+    // The factor list draws factors only; its rows are read above.
+    for (const ui::test::TMarksRead& read : ui::test::ReadMarksOfViews(*window, {consultation.ListBox1()})) {
+      ++views;
+      EXPECT_GE(read.Shown, read.Whole * 95 / 100) << read.View.toStdString() << ", rows " << read.RowHeight << " pixels high";
+    }
+  EXPECT_GE(views, 3);
+}
+

@@ -124,8 +124,8 @@ TEST(DiagnosticTest, EvolutionCells) {
   ResetExpertDefs();
   zelvane::text::TFormatSettingsScope scope{zelvane::text::FormatSettings()};
   ForceExpertFormatSettings();
-  EXPECT_EQ(TDiagnosticFacteur::Evolution(100, 150), "50,00%");
-  EXPECT_EQ(TDiagnosticFacteur::Evolution(200, 100), "-50,00%");
+  EXPECT_EQ(TDiagnosticFacteur::Evolution(100, 150), "50,00\u00A0%");
+  EXPECT_EQ(TDiagnosticFacteur::Evolution(200, 100), "-50,00\u00A0%");
   EXPECT_EQ(TDiagnosticFacteur::Evolution(0, 100), "-");
   EXPECT_EQ(TDiagnosticFacteur::Evolution(NS, 100), "-");
   EXPECT_EQ(TDiagnosticFacteur::Evolution(100, NS), "-");

@@ -10,6 +10,7 @@
 #include "main/shell/document/ValuationViews.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScopeGuard>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,20 +37,6 @@
 namespace zelvane::analysis::forms {
 
 namespace {
-
-// Rows tall enough for the accents and umlauts above capitals, which stand above the ascent of
-// common faces: text is centred in its row, so the overshoot is added on both sides.
-class TAccentRoomDelegate : public QStyledItemDelegate {
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QFontMetricsF metrics(option.font);
-    const qreal overshoot = std::max<qreal>(0, -metrics.tightBoundingRect(QStringLiteral("\u00C9\u00C4\u00D6\u00DC\u00C2")).top() - metrics.ascent());
-    size.setHeight(std::max(size.height(), int(std::ceil(metrics.height() + 2 * overshoot))));
-    return size;
-  }
-};
 
 const QString kDockedGlyph = QStringLiteral("\u25B6");   // "4": float it
 const QString kFloatingGlyph = QStringLiteral("\u25C0"); // "3": dock it
@@ -77,7 +63,7 @@ TAllerVersDlg::TAllerVersDlg(QWidget* mainWindow) : TZelvaneForm(nullptr) {
   FTree->setObjectName(QStringLiteral("tvArbre"));
   FTree->setHeaderHidden(true);
   FTree->header()->setStretchLastSection(true);
-  FTree->setItemDelegate(new TAccentRoomDelegate(FTree));
+  FTree->setItemDelegate(new ui::TAccentRoomDelegate(FTree));
   FHelp = new QLabel(this);
   FHelp->setObjectName(QStringLiteral("lbAide"));
   FHelp->setWordWrap(true);

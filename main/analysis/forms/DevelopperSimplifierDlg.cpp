@@ -10,6 +10,7 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -54,11 +55,11 @@ QAction* MainCommand(const char* name) {
 }
 
 // Reference entries between "<" and ">" in blue.
-class TProfileDelegate : public QStyledItemDelegate {
+class TProfileDelegate : public ui::TAccentRoomDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using ui::TAccentRoomDelegate::TAccentRoomDelegate;
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ui::TAccentRoomDelegate::initStyleOption(option, index);
     if (index.data(kReferenceRole).toBool()) {
       option->text = QLatin1Char('<') + option->text + QLatin1Char('>');
       if (!(option->state & QStyle::State_Selected)) option->palette.setColor(QPalette::Text, Qt::blue);

@@ -44,7 +44,9 @@
 #include "main/app/tests/ProgramFolderTest.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/AccentInk.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -53,12 +55,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <cstdlib>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -246,3 +250,48 @@ TEST_F(DialogSizes, StartWindowShowsTheRecentDatesAndNamesWhole) {
   }
   shared::LoadLanguageLibrary(1);
 }
+
+// The program's lists, trees and tables in its dialogs leave room for the marks over capitals: a
+// row "ÉÜÔÂÄÖ" added to each one shown shows the marks' whole ink (read from its picture) over a
+// row of the same capitals without them.
+TEST_F(DialogSizes, ListsAndTreesShowTheMarksOverCapitalsWhole) {
+  ui::InstallAccentRoom();
+  const auto uninstall = qScopeGuard([] { ui::UninstallAccentRoom(); });
+  imports::TYearSelection years;
+  dossier::TXmlZelvane file;
+  struct TCase { const char* Name; TFactory Factory; } cases[] = {
+      {"TDemarr2", Make<dossier::TDemarr2>()},
+      {"TDetruireDlg", Make<dossier::TDetruireDlg>()},
+      {"TArchiveHistoDlg", [&] { return std::unique_ptr<QWidget>(new dossier::TArchiveHistoDlg(nullptr, file)); }},
+      {"TCopieForm restore", Make<dossier::TCopieForm>(static_cast<QWidget*>(nullptr), dossier::TDossierCopy::Restore)},
+      {"TDetectMultiEntreprises", Make<dossier::TDetectMultiEntreprises>()},
+      {"TSaveAsDlg", Make<dossier::TSaveAsDlg>()},
+      {"TVerifFormules", Make<dossier::TVerifFormules>()},
+      {"TSelectTrevix", [&] { return std::unique_ptr<QWidget>(new imports::forms::TSelectTrevix(years)); }},
+      {"TChangementStyleDlg", Make<settings::forms::TChangementStyleDlg>()},
+      {"TStylesForm", Make<settings::forms::TStylesForm>()},
+      {"TInfoDlg", Make<app::TInfoDlg>()},
+      {"TSendByEmail", [] {
+         auto dialog = std::make_unique<reports::forms::TSendByEmail>();
+         dialog->ShowInfos = {};
+         return std::unique_ptr<QWidget>(dialog.release());
+       }},
+      {"TFormLog", [] { return std::unique_ptr<QWidget>(new reports::forms::TFormLog(QList<reports::TMailLogLine>(10))); }},
+      {"TGraphPrint", Make<reports::forms::TGraphPrint>()},
+  };
+  int views = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<QWidget> window = c.Factory();
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::processEvents();
+    for (const ui::test::TMarksRead& read : ui::test::ReadMarksOfViews(*window)) {
+      ++views;
+      EXPECT_GE(read.Shown, read.Whole * 95 / 100) << read.View.toStdString() << ", rows " << read.RowHeight << " pixels high";
+    }
+    window->hide();
+  }
+  EXPECT_GE(views, 8);
+}
+

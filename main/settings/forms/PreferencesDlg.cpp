@@ -7,6 +7,7 @@
 #include "main/settings/forms/FormText.h"
 #include "main/settings/forms/TraductionDlg.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/AccentRoomDelegate.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -31,9 +32,9 @@ namespace {
 const QString kLineWidthParam = QStringLiteral("10010004370");
 
 // Label and symbol of a currency in two columns, the symbol at 150 pixels.
-class TCurrencyDelegate : public QStyledItemDelegate {
+class TCurrencyDelegate : public ui::TAccentRoomDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using ui::TAccentRoomDelegate::TAccentRoomDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);

@@ -26,17 +26,15 @@ public:
   mutable std::map<StandardPixmap, int> Asked;
 };
 
+// A fresh counting style for each test: the counts and the icons looked up start anew.
 TCountingStyle* Style() {
-  static TCountingStyle* style = [] {
-    static int argc = 1;
-    static char name[] = "tool_icons_tests";
-    static char* argv[] = {name};
-    new QApplication(argc, argv);
-    auto* s = new TCountingStyle;
-    QApplication::setStyle(s);
-    return s;
-  }();
-  return style;
+  static int argc = 1;
+  static char name[] = "tool_icons_tests";
+  static char* argv[] = {name};
+  if (!qApp) new QApplication(argc, argv);
+  auto* s = new TCountingStyle;
+  QApplication::setStyle(s);
+  return s;
 }
 
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
@@ -94,6 +92,9 @@ TEST(ToolIcons, DrawAsTheStylesIcons) {
 // The style is asked for a picture when a button shows it, not when the button is made on a
 // hidden tool bar; then the button draws it.
 TEST(ToolIcons, AHiddenBarsPicturesAreAskedWhenTheyShow) {
+  // A picture drawn under an earlier style is asked again of the style that replaced it.
+  (void)Style();
+  (void)ToolImage(QStringLiteral("Toolbar"), 2).pixmap(16, 16);
   TCountingStyle* style = Style();
   QMainWindow window;
   QToolBar* shown = window.addToolBar(QStringLiteral("shown"));
