@@ -227,15 +227,22 @@ void TZelvaneHistPrev::BindRecalculation() {
       QApplication::sendEvent(&child, &done);
       sheet::view::TBookView::RefreshBook(child.Book());
     };
+    // After an entry the user waits for the shown window: the others fit their columns after its
+    // repaint, a request of the same low priority posted before. A window not shown whose book a
+    // shown one shows is told at once (its book's refresh would repaint the shown one again).
+    auto later = [this](const TMDIChildForm& child) {
+      if (!FHiddenFitsLater || child.isVisible()) return false;
+      for (const auto& other : ChildForms())
+        if (other && other->isVisible() && other->Book() == child.Book()) return false;
+      return true;
+    };
     std::vector<QPointer<TMDIChildForm>> hidden;
     for (const auto& child : ChildForms())
       if (child) {
-        if (FHiddenFitsLater && !child->isVisible()) hidden.emplace_back(child);
+        if (later(*child)) hidden.emplace_back(child);
         else tell(*child);
       }
     RefreshImbalances();
-    // After an entry the user waits for the shown window: the others fit their columns after its
-    // repaint, a request of the same low priority posted before.
     if (!hidden.empty())
       PostLowPriority(this, [hidden, tell] {
         for (const QPointer<TMDIChildForm>& child : hidden)
