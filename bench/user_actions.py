@@ -12,7 +12,7 @@ the program's event trace (ZELVANE_EVENT_TRACE), then:
 Several programs are run in turn in each round (old and new binaries in the same minute); the
 medians are printed per program.
 
-  bench/user_actions.py [--runs N] [--kind K] [--cold] [program ...]
+  bench/user_actions.py [--runs N] [--kind K] [--cold] [--display N] [program ...]
 program: build/program/Zelvane7 by default. --cold: the page cache is dropped before each start
 (needs root). Needs Xvfb and the X test extension's library (libXtst.so.6).
 """
@@ -191,6 +191,7 @@ def main():
     parser.add_argument("--kind", type=int, default=1, help="window kind typed into (1: the history)")
     parser.add_argument("--cold", action="store_true")
     parser.add_argument("--keep", help="copy the last run's trace here")
+    parser.add_argument("--display", type=int, help="the virtual display's number (by default one from the process id)")
     args = parser.parse_args()
     programs = [os.path.abspath(p) for p in args.programs]
     for p in programs:
@@ -198,14 +199,20 @@ def main():
             sys.exit("no program at %s (build the Zelvane7 target)" % p)
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is needed")
-    display = ":%d" % (100 + os.getpid() % 100)
+    display = ":%d" % (args.display if args.display is not None else 100 + os.getpid() % 100)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    manager = None
     try:
         try:
             keyboard = TKeyboard(display)
         except OSError as e:
             sys.exit("the X test extension's library is needed: %s" % e)
+        # A window manager where there is one: the main window's maximised start depends on it.
+        if shutil.which("openbox"):
+            manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
         results = {p: [] for p in programs}
         for run in range(args.runs):
             for p in programs:
@@ -223,6 +230,9 @@ def main():
             line.append("cpu %.0f ms" % statistics.median(r["cpu"] for r in results[p]))
             print("%s median of %d: %s" % (p, args.runs, ", ".join(line)))
     finally:
+        if manager:
+            manager.terminate()
+            manager.wait()
         xvfb.terminate()
         xvfb.wait()
 

@@ -42,6 +42,9 @@ public:
   // Developer mode: the hidden presentation rows of the vendor view come back.
   virtual void ShowPresentationRows() {}
   virtual void Recalculate() = 0;
+  // The recalculation after a figure typed into a document window: the windows not shown fit their
+  // columns once the shown one has repainted.
+  virtual void RecalculateAfterEntry() { Recalculate(); }
   // The history row coded "17000" (free text is typed there).
   virtual int HistoryDateRow() const { return 0; }
   // The factory of document windows (owner null: the dossier's own window of the kind).

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -181,6 +182,11 @@ void TZelvaneHistPrev::SetParamValues() {
 }
 
 void TZelvaneHistPrev::Recalculate() { btCalcClick(true); }
+
+void TZelvaneHistPrev::RecalculateAfterEntry() {
+  const QScopedValueRollback<bool> later(FHiddenFitsLater, true);
+  Recalculate();
+}
 
 void TZelvaneHistPrev::btCalcClick(bool userStarted) { FRecalc.BtCalcClick(userStarted); }
 

@@ -112,6 +112,7 @@ public:
   void ShowAdministrationMenu(bool visible) override;
   void ShowPresentationRows() override;
   void Recalculate() override;
+  void RecalculateAfterEntry() override;
   // F9: the full recalculation; `userStarted` false for an internal one (no advisory checks).
   void btCalcClick(bool userStarted);
   TRecalculation& Recalculation() { return FRecalc; }
@@ -304,6 +305,7 @@ private:
   bool FKeyPreview = true;
   bool FParamValuesWritten = false;
   bool FLoadedRecalc = false; // the recalculation of the dossier-loaded message runs
+  bool FHiddenFitsLater = false; // the windows not shown are told of the recalculation after the repaint
   // A dossier is loaded or made behind the blank panel, its loaded message's recalculation to come.
   bool LoadingBehindPanel() const;
   bool FIdleDue = true;     // something happened since the last idle pass

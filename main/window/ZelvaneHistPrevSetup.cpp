@@ -37,11 +37,41 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace zelvane::app {
+
+namespace {
+
+// A call made when the event loop reaches it among the low-priority events, where the widgets'
+// repaint requests wait: after those already asked for.
+class TLowPriorityCall : public QObject {
+public:
+  explicit TLowPriorityCall(std::function<void()> call) : FCall(std::move(call)) {}
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    const std::function<void()> call = std::move(FCall);
+    deleteLater();
+    call();
+    return true;
+  }
+
+private:
+  std::function<void()> FCall;
+};
+
+void PostLowPriority(QObject* context, std::function<void()> call) {
+  auto* holder = new TLowPriorityCall(std::move(call));
+  holder->setParent(context);
+  QCoreApplication::postEvent(holder, new QEvent(QEvent::User), Qt::LowEventPriority);
+}
+
+} // namespace
 
 TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* parent)
     : QMainWindow(parent), FParameters(parameters) {
@@ -192,13 +222,32 @@ void TZelvaneHistPrev::BindRecalculation() {
     // Behind the blank panel a dossier is being loaded or made: the recalculation that ends it
     // (the loaded message) fits and repaints every window once.
     if (LoadingBehindPanel()) return;
+    auto tell = [](TMDIChildForm& child) {
+      TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
+      QApplication::sendEvent(&child, &done);
+      sheet::view::TBookView::RefreshBook(child.Book());
+    };
+    // After an entry the user waits for the shown window: the others fit their columns after its
+    // repaint, a request of the same low priority posted before. A window not shown whose book a
+    // shown one shows is told at once (its book's refresh would repaint the shown one again).
+    auto later = [this](const TMDIChildForm& child) {
+      if (!FHiddenFitsLater || child.isVisible()) return false;
+      for (const auto& other : ChildForms())
+        if (other && other->isVisible() && other->Book() == child.Book()) return false;
+      return true;
+    };
+    std::vector<QPointer<TMDIChildForm>> hidden;
     for (const auto& child : ChildForms())
       if (child) {
-        TWindowMessageEvent done(shared::WM_RECALCULATED, 0, 0);
-        QApplication::sendEvent(child, &done);
-        sheet::view::TBookView::RefreshBook(child->Book());
+        if (later(*child)) hidden.emplace_back(child);
+        else tell(*child);
       }
     RefreshImbalances();
+    if (!hidden.empty())
+      PostLowPriority(this, [hidden, tell] {
+        for (const QPointer<TMDIChildForm>& child : hidden)
+          if (child) tell(*child);
+      });
   };
   host.PostStatusRefresh = [this] { PostMessage(shared::WM_STATUS_REFRESH); };
   host.ApplyRowHeights = [this] {

@@ -24,7 +24,9 @@ namespace {
 class TToolHost : public IPrintHost {
 public:
   void ShowError(const QString& message) override { Errors << message; }
+  bool RestoresBooks() override { return Restore; }
   QStringList Errors;
+  bool Restore = true;
 };
 
 } // namespace
@@ -66,12 +68,13 @@ bool ReadPdfArguments(const QStringList& arguments, TPrintOptions& options, std:
   return true;
 }
 
-int PrintDossierToPdf(const QString& path, TPrintOptions options, const std::set<int>& codes, bool allElements) {
+int PrintDossierToPdf(const QString& path, TPrintOptions options, const std::set<int>& codes, bool allElements, bool restoreBooks) {
   TElementList list;
   list.Build(ListInputsOfDossier(true));
   list.SetAll(allElements);
   if (!allElements) list.CheckThem(codes, true);
   TToolHost host;
+  host.Restore = restoreBooks;
   TPdfOutput pdf(path);
   TPrintRun run(host, options, list, pdf);
   run.Run();
@@ -97,7 +100,8 @@ int RunPdfCommand(const QStringList& arguments, const QString& programFolder, QT
       err << error << '\n';
       return 2;
     }
-    const int pages = PrintDossierToPdf(target, options, codes, codes.empty());
+    // The command ends with the file: its books need not be recalculated back.
+    const int pages = PrintDossierToPdf(target, options, codes, codes.empty(), false);
     out << target << '\t' << pages << " pages\n";
     return 0;
   } catch (const dossier::EDossierFileError& e) {

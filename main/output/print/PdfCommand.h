@@ -19,7 +19,9 @@ bool ReadPdfArguments(const QStringList& arguments, TPrintOptions& options, std:
 int RunPdfCommand(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err);
 
 // Runs the print run of the loaded dossier into `path` with the list built from the open books.
-// Returns the number of pages; throws on failure with the message.
-int PrintDossierToPdf(const QString& path, TPrintOptions options, const std::set<int>& codes, bool allElements);
+// Returns the number of pages; throws on failure with the message. Without `restoreBooks` the books
+// keep what the run set in them (for a caller that drops them next).
+int PrintDossierToPdf(const QString& path, TPrintOptions options, const std::set<int>& codes, bool allElements,
+                      bool restoreBooks = true);
 
 } // namespace zelvane::print

@@ -131,7 +131,7 @@ public:
     app::ShellFlags().BulkOperation = false;
     app::ShellFlags().PrintRunInProgress = false;
     try {
-      FHost.Recalculate();
+      if (FHost.RestoresBooks()) FHost.Recalculate();
       FHost.AfterRun();
     } catch (...) {
     }

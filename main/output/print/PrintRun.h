@@ -66,6 +66,9 @@ public:
   virtual void RunStarted() {}
   virtual void RunEnded() {}
   virtual void AfterRun() {}
+  // The books are recalculated back to the dossier's settings after the run (not when they are
+  // dropped right after it).
+  virtual bool RestoresBooks() { return true; }
   // After each page of a PDF output.
   virtual void PageDone() {}
   // An output failed (not "Nothing to print").

@@ -287,7 +287,7 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
     if (const QString warning = ClosingDatesOrderWarning(*book, cell.Row, cell.Col, text); !warning.isEmpty())
       ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOK);
   if (result.Accepted && flags.RecalcAuto && main)
-    QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->Recalculate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(main->Widget(), [] { if (MainWindow()) MainWindow()->RecalculateAfterEntry(); }, Qt::QueuedConnection);
   FEntryTaken = FEntryTaken || result.Accepted;
   return result.Accepted;
 }

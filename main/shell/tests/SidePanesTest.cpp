@@ -525,6 +525,54 @@ TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
   EXPECT_FALSE(main.RzSizePanel2()->isVisible());
 }
 
+// After a figure typed into the shown window, the windows not shown hear of the recalculation once
+// the shown one has repainted (the repaint the user waits for); another recalculation tells every
+// window before it returns.
+TEST_F(SidePanesWindow, WindowsNotShownHearOfAnEntryAfterTheRepaint) {
+  TMDIChildForm* history = StartWithHistory();
+  ASSERT_TRUE(history);
+  TMDIChildForm* params = ChildForms()[shared::ckParams];
+  ASSERT_TRUE(params);
+  ASSERT_FALSE(params->isVisible());
+  ShellFlags().RecalcAuto = true;
+  // What happens, in order: a paint inside the history window, the message to the hidden one.
+  class TOrder : public QObject {
+  public:
+    TOrder(QWidget* shown, QObject* hidden) : Shown(shown), Hidden(hidden) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint && object->isWidgetType() && Shown->isAncestorOf(static_cast<QWidget*>(object)))
+        Log << "paint";
+      if (object == Hidden && event->type() == TWindowMessageEvent::EventType() &&
+          static_cast<TWindowMessageEvent*>(event)->Message == shared::WM_RECALCULATED)
+        Log << "told";
+      return false;
+    }
+    QWidget* Shown;
+    QObject* Hidden;
+    QStringList Log;
+  } order(history, params);
+  qApp->installEventFilter(&order);
+  for (const bool entry : {true, false}) {
+    order.Log.clear();
+    if (entry) {
+      history->Book()->SetActiveCell(40, 3);
+      QString text = QStringLiteral("12");
+      ASSERT_TRUE(history->F1BookEndEdit(40, 3, text));
+    } else {
+      FMain->Recalculate();
+      EXPECT_EQ(order.Log.count("told"), 1) << "told before the recalculation returns";
+    }
+    for (int i = 0; i < 20 && !order.Log.contains("told"); ++i) QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(order.Log.count("told"), 1) << entry;
+    if (entry) {
+      ASSERT_TRUE(order.Log.contains("paint"));
+      EXPECT_LT(order.Log.indexOf("paint"), order.Log.indexOf("told")) << order.Log.join(' ').toStdString();
+    }
+  }
+  qApp->removeEventFilter(&order);
+}
+
 TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
   FMain = std::make_unique<TZelvaneHistPrev>();
   FMain->show();

@@ -625,15 +625,25 @@ TEST(ZvdossierPdf, BadInput) {
 }
 
 // A second run in one session prints the pages of the first: the pages are cut for the run's
-// margins, not for those the books kept from the run before.
+// margins, not for those the books kept from the run before. A run that leaves the books as it set
+// them (the command's, whose process ends with the file) prints the same pages, and so does the
+// run after it.
 TEST_F(PrintRun, SecondRunPrintsTheSamePages) {
   Options.Covers = true;
-  const QString first = Pdf("premier.pdf"), second = Pdf("second.pdf");
+  const QString first = Pdf("premier.pdf");
   const int pages = PrintDossierToPdf(first, Options, {}, true);
-  EXPECT_EQ(PrintDossierToPdf(second, Options, {}, true), pages);
-  const QStringList a = PdfPageTexts(first), b = PdfPageTexts(second);
-  ASSERT_EQ(a.size(), b.size());
-  for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
+  const QStringList a = PdfPageTexts(first);
+  const struct {
+    const char* Name;
+    bool Restore;
+  } runs[] = {{"second.pdf", true}, {"sans-retour.pdf", false}, {"apres.pdf", true}};
+  for (const auto& [name, restore] : runs) {
+    const QString file = Pdf(name);
+    EXPECT_EQ(PrintDossierToPdf(file, Options, {}, true, restore), pages) << name;
+    const QStringList b = PdfPageTexts(file);
+    ASSERT_EQ(a.size(), b.size()) << name;
+    for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << name << " page " << i + 1;
+  }
 }
 
 // The pages do not depend on the sheet each book's window shows when the run starts: the rows left
