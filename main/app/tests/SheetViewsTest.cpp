@@ -589,16 +589,18 @@ void SheetViews::CheckMethodChoiceLabels(const QString& shot) {
     book.ObjCell(id, r, c);
     if (c == boxes && book.ObjVisible(id)) objectRows.insert(r);
   }
+  // A shown row with a label and a box (drawn over TRUE or FALSE, or a check box object).
+  auto boxed = [&](int r) {
+    return !book.RowHidden(r) && !book.Text(1, r, 2).trimmed().isEmpty() && (book.Value(r, boxes).IsBoolean() || objectRows.count(r));
+  };
   const double f = view.Geometry().PixelsPerTwip();
   const int pad = std::max(1, int(std::lround(30 * f)));
   QStringList cut;
   int methods = 0;
   for (int r = 1; r <= view.MaxRow(); ++r) {
-    if (book.RowHidden(r)) continue;
-    const QString label = book.Text(1, r, 2);
-    const sheet::TValue box = book.Value(r, boxes);
-    if (label.trimmed().isEmpty() || (!box.IsBoolean() && !objectRows.count(r))) continue;
+    if (!boxed(r)) continue;
     ++methods;
+    const QString label = book.Text(1, r, 2);
     const sheet::TCellFormat format = book.CellFormat(1, r, 2);
     const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
     const int room = view.RangeWidthPixels(2, boxes - 1) - 2 * pad;
@@ -617,7 +619,9 @@ void SheetViews::CheckMethodChoiceLabels(const QString& shot) {
     const QFontMetricsF metrics(analysis::ScreenFont(book.CellFormat(1, headings, c).Font, f));
     const QString heading = book.Text(1, headings, c);
     EXPECT_FALSE(heading.isEmpty());
-    if (metrics.horizontalAdvance(heading) > view.RangeWidthPixels(c, c) - 2 * pad) cut << QStringLiteral("heading \"%1\" %2 px in %3").arg(heading).arg(metrics.horizontalAdvance(heading)).arg(view.RangeWidthPixels(c, c) - 2 * pad);
+    const int room = view.RangeWidthPixels(c, c) - 2 * pad;
+    if (metrics.horizontalAdvance(heading) > room)
+      cut << QStringLiteral("heading \"%1\" %2 px in %3").arg(heading).arg(metrics.horizontalAdvance(heading)).arg(room);
   }
   // The page's columns within the window, without scrolling.
   QWidget* grid = view.focusProxy();
@@ -655,8 +659,8 @@ void SheetViews::CheckMethodChoiceLabels(const QString& shot) {
   const double boxesLeft = ends(book.Text(1, headings, boxes), false);
   ASSERT_LT(boxesLeft, 1e9);
   for (int r = 1; r <= view.MaxRow(); ++r) {
+    if (!boxed(r)) continue;
     const QString label = book.Text(1, r, 2).trimmed();
-    if (book.RowHidden(r) || (!book.Value(r, boxes).IsBoolean() && !objectRows.count(r)) || label.isEmpty()) continue;
     EXPECT_TRUE(printed.contains(label)) << label.toStdString() << " in\n" << printed.toStdString();
     EXPECT_LT(ends(label.section(u' ', -1), true), boxesLeft) << label.toStdString() << " runs under the boxes on paper";
   }
@@ -707,7 +711,7 @@ TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
   }
 }
 
-// The components, general factors and treasury windows of the normal example as they open: every
+// The components, general factors, treasury and history windows of the normal example as they open: every
 // row of the frozen title block, its first included, shows something (no empty band over the
 // titles); a figure typed into the first input cell below the block goes into that cell of the book.
 void CheckTitleBlocksWithoutEmptyRows(QWidget& shown, const QString& shot) {
@@ -747,6 +751,9 @@ void CheckTitleBlocksWithoutEmptyRows(QWidget& shown, const QString& shot) {
     Settle();
     book.SetSheet(view.Sheet());
     EXPECT_EQ(book.Number(row, col), 4321.0) << "row " << row << " col " << col;
+    // The recalculation's refit leaves the block as it was.
+    for (const sheet::view::TLine& line : view.Geometry().FrozenRows())
+      EXPECT_TRUE(RowHoldsSomething(view, line.Index)) << "empty row " << line.Index << " in the block after the entry";
   }
 }
 
@@ -754,6 +761,7 @@ TEST_F(SheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
   const QString own = CopyExample();
   if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
   CheckTitleBlocksWithoutEmptyRows(*FMain, QStringLiteral("title-blocks-french"));
 }
 
@@ -1002,6 +1010,7 @@ TEST_F(GermanSheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
   const QString own = CopyExample();
   ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
   ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
   CheckTitleBlocksWithoutEmptyRows(*FMain, QStringLiteral("title-blocks-german"));
 }
 

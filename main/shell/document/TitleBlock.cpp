@@ -79,8 +79,8 @@ void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::T
     return;
   }
   if (ShownCount() > 0) return; // an output is laying its pages out
-  // The first row stays: the widths are measured on it.
-  for (int r = 2; r <= view.FixedRows(); ++r) {
+  // The block's first row stays: the widths are measured on it.
+  for (int r = view.FixedRow() + 1; r < view.FirstScrollRow(); ++r) {
     if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, std::min(book.LastCol(), view.MaxCol()))) entry.Rows.insert(r);
   }
   SetRows(book, sheet, entry.Rows, true);
