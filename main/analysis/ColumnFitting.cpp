@@ -491,7 +491,7 @@ void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) 
   if (!book) return;
   // The periods without a figure leave the screen, as they leave the page; every period shown fits
   // in the window, the labels taking what they leave.
-  const bool moved = app::ShowFilledPeriods(*book, context.DisplayMode, view.FixedRows() + 1, view.MaxRow(), false);
+  const bool moved = app::ShowFilledPeriods(*book, context.DisplayMode, view.FirstScrollRow(), view.MaxRow(), false);
   TFitPlan plan{QStringLiteral("MAXS_COL"), {}, TMeasure::EvenOdd,
                 [book, masked, &context](int) {
                   if (!context.EveryPeriod) return masked ? kLastAnnualCol : 9;

@@ -266,7 +266,7 @@ void TAllerVersDlg::ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm*
       app::FitValuationSheetLimits(*window); // on its content under its title
     }
   view->setUpdatesEnabled(false);
-  const int firstRow = view->FixedRows() + 1, firstCol = view->FixedCols() + 1;
+  const int firstRow = view->FirstScrollRow(), firstCol = view->FixedCols() + 1;
   const int row = std::max(title.Row, 1);
   // The target row comes to the top from below (or from the first cell with "AllerVers").
   if (FGoToRowFirst) view->SetActiveCell(firstRow, firstCol);

@@ -89,7 +89,7 @@ void TBlocsRetraitementDlg::Button5Click() {
   for (int i = 0; i < kRestatementBlocks; ++i) shown[std::size_t(i)] = Boxes[std::size_t(i)]->isChecked();
   WriteBlocks(*history, shown);
   if (app::TMDIChildForm* window = app::GetChildForm(shared::ckHistory); window && window->F1Book())
-    window->F1Book()->SetTopRow(window->F1Book()->FixedRows() + 1);
+    window->F1Book()->SetTopRow(window->F1Book()->FirstScrollRow());
   app::Zelvane().SetModified(true);
   if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
   else history->Recalc();

@@ -26,6 +26,7 @@
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookPrint.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
@@ -47,6 +48,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -62,6 +65,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace zelvane;
@@ -183,6 +187,7 @@ protected:
   void CheckExampleColumns(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
   void ShowExampleValuation(app::TMDIChildForm*& window);
+  void CheckMethodChoiceLabels(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -584,6 +589,107 @@ void SheetViews::CheckValuationDefinitionsTitle(const QString& shot) {
   EXPECT_GE(defs->TextZoom(), app::TDefinitionWindow::kLeastTextZoom) << "a long word makes the text smaller, within reason";
 }
 
+// The method choice page of the normal example as the valuation window opens on it: every row
+// with a box in the column of the retained methods has its label drawn whole, in the view's font,
+// in the room left of that column.
+void SheetViews::CheckMethodChoiceLabels(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  ASSERT_EQ(view.Sheet(), 1);
+  view.SetTopRow(1);
+  Settle();
+  Shot(*FMain, shot);
+  sheet::TBook& book = *view.Book();
+  book.SetSheet(1);
+  const int boxes = 10; // column J
+  std::set<int> objectRows;
+  for (int id = book.ObjFirst(1); id; id = book.ObjNext(id)) {
+    int r = 0, c = 0;
+    book.ObjCell(id, r, c);
+    if (c == boxes && book.ObjVisible(id)) objectRows.insert(r);
+  }
+  // A shown row with a label and a box (drawn over TRUE or FALSE, or a check box object).
+  auto boxed = [&](int r) {
+    return !book.RowHidden(r) && !book.Text(1, r, 2).trimmed().isEmpty() && (book.Value(r, boxes).IsBoolean() || objectRows.count(r));
+  };
+  const double f = view.Geometry().PixelsPerTwip();
+  const int pad = std::max(1, int(std::lround(30 * f)));
+  QStringList cut;
+  int methods = 0;
+  for (int r = 1; r <= view.MaxRow(); ++r) {
+    if (!boxed(r)) continue;
+    ++methods;
+    const QString label = book.Text(1, r, 2);
+    const sheet::TCellFormat format = book.CellFormat(1, r, 2);
+    const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
+    const int room = view.RangeWidthPixels(2, boxes - 1) - 2 * pad;
+    if (format.WrapText) {
+      const double height = metrics.boundingRect(QRectF(0, 0, view.RangeWidthPixels(2, 2) - 2 * pad, 1e7), Qt::TextWordWrap, label).height();
+      if (height > view.RangeRect(r, 2, r, 2).height()) cut << QStringLiteral("%1 \"%2\" taller than its row").arg(r).arg(label);
+    } else if (metrics.horizontalAdvance(label) > room) {
+      cut << QStringLiteral("%1 \"%2\" %3 px in %4").arg(r).arg(label).arg(metrics.horizontalAdvance(label)).arg(room);
+    }
+  }
+  EXPECT_GE(methods, 11);
+  // The headings over the boxes fit their columns.
+  const int headings = shared::FindCodeRow(&book, QStringLiteral("62000-2000"));
+  ASSERT_GT(headings, 0);
+  for (int c : {boxes, boxes + 1}) {
+    const QFontMetricsF metrics(analysis::ScreenFont(book.CellFormat(1, headings, c).Font, f));
+    const QString heading = book.Text(1, headings, c);
+    EXPECT_FALSE(heading.isEmpty());
+    const int room = view.RangeWidthPixels(c, c) - 2 * pad;
+    if (metrics.horizontalAdvance(heading) > room)
+      cut << QStringLiteral("heading \"%1\" %2 px in %3").arg(heading).arg(metrics.horizontalAdvance(heading)).arg(room);
+  }
+  // The page's columns within the window, without scrolling.
+  QWidget* grid = view.focusProxy();
+  const QRect page = view.RangeRect(headings, 1, headings, boxes + 1).translated(grid->mapFrom(&view, QPoint(0, 0)));
+  EXPECT_LE(page.right(), grid->width()) << "the last column runs out of the window";
+  EXPECT_EQ(cut.join(u'\n').toStdString(), "");
+  // The page as it prints, read back by pdftotext: each label on its line, whole.
+  const QString pdf = FDir.filePath(shot + QStringLiteral(".pdf"));
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_EQ(sheet::view::TBookPrint(book, 1).PrintTo(printer), 1);
+  }
+  if (const QByteArray dir = qgetenv("ZELVANE_SHOTS_DIR"); !dir.isEmpty())
+    QFile::copy(pdf, QDir(QString::fromLocal8Bit(dir)).filePath(shot + QStringLiteral(".pdf")));
+  auto read = [&](const QStringList& options) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
+    return reader.waitForFinished(60000) ? QString::fromUtf8(reader.readAllStandardOutput()) : QString();
+  };
+  const QString printed = read({QStringLiteral("-layout")});
+  // The printed words with their left and right ends: a label ends left of the boxes' heading.
+  const QString words = read({QStringLiteral("-bbox")});
+  auto ends = [&](const QString& word, bool right) {
+    double end = right ? -1 : 1e9;
+    static const QRegularExpression item(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = item.globalMatch(words); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      if (m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&apos;"), QStringLiteral("'")) != word) continue;
+      end = right ? std::max(end, m.captured(2).toDouble()) : std::min(end, m.captured(1).toDouble());
+    }
+    return end;
+  };
+  const double boxesLeft = ends(book.Text(1, headings, boxes), false);
+  ASSERT_LT(boxesLeft, 1e9);
+  for (int r = 1; r <= view.MaxRow(); ++r) {
+    if (!boxed(r)) continue;
+    const QString label = book.Text(1, r, 2).trimmed();
+    EXPECT_TRUE(printed.contains(label)) << label.toStdString() << " in\n" << printed.toStdString();
+    EXPECT_LT(ends(label.section(u' ', -1), true), boxesLeft) << label.toStdString() << " runs under the boxes on paper";
+  }
+}
+
+TEST_F(SheetViews, MethodChoiceLabelsShowWholeBesideTheirBoxes) { CheckMethodChoiceLabels(QStringLiteral("method-choice-french")); }
+
 TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
 
 // The normal example's valuation pages in French.
@@ -625,6 +731,62 @@ TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
       EXPECT_EQ(view.Row(), first) << "the active cell on the first row of content";
     }
   }
+}
+
+// The components, general factors, treasury and history windows of the normal example as they
+// open: every row of the frozen title block, its first included, shows something (no empty band
+// over the titles); a figure typed into the first input cell below the block goes into that cell of
+// the book, and the recalculation that follows leaves the block as it was.
+void CheckTitleBlocksWithoutEmptyRows(QWidget& shown, const QString& shot) {
+  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury, shared::ckHistory}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    app::TMDIChildForm* window = app::ChildForms()[kind];
+    ASSERT_TRUE(window);
+    window->ShowDocument(false);
+    Settle();
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    book.SetSheet(view.Sheet());
+    Shot(shown, QStringLiteral("%1-%2").arg(shot).arg(kind));
+    const std::vector<sheet::view::TLine>& frozen = view.Geometry().FrozenRows();
+    ASSERT_FALSE(frozen.empty());
+    for (const sheet::view::TLine& line : frozen) EXPECT_TRUE(RowHoldsSomething(view, line.Index)) << "empty row " << line.Index << " in the block";
+    ASSERT_FALSE(view.Geometry().Rows().empty());
+    const int first = view.Geometry().Rows().front().Index;
+    EXPECT_TRUE(RowHoldsSomething(view, first)) << "the scrolling part starts on the empty row " << first;
+    EXPECT_EQ(view.Row(), first) << "the active cell on the first row of content";
+    if (kind == shared::ckHistory) continue; // its first input cells are dates
+    // The first input cell of the scrolling part, a figure.
+    int row = 0, col = 0;
+    for (int r = first; !row && r <= view.MaxRow(); ++r)
+      for (int c = view.FixedCols() + 1; !row && c <= view.MaxCol(); ++c)
+        if (!book.RowHidden(r) && !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), r, c).Locked &&
+            !book.CellFormat(view.Sheet(), r, c).NumberFormat.contains(u'%') && book.Type(r, c) != sheet::ctText)
+          row = r, col = c;
+    ASSERT_GT(row, 0);
+    view.SetActiveCell(row, col);
+    Settle();
+    view.focusProxy()->setFocus();
+    QTest::keyClicks(view.focusProxy(), "4321");
+    QLineEdit* editor = view.ActiveEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(view.Editing());
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    book.SetSheet(view.Sheet());
+    EXPECT_EQ(book.Number(row, col), 4321.0) << "row " << row << " col " << col;
+    // The recalculation's refit leaves the block as it was.
+    for (const sheet::view::TLine& line : view.Geometry().FrozenRows())
+      EXPECT_TRUE(RowHoldsSomething(view, line.Index)) << "empty row " << line.Index << " in the block after the entry";
+  }
+}
+
+TEST_F(SheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
+  CheckTitleBlocksWithoutEmptyRows(*FMain, QStringLiteral("title-blocks-french"));
 }
 
 // The first `count` input cells in per cent the view shows.
@@ -866,6 +1028,15 @@ TEST_F(GermanSheetViews, AFrenchDossierSwitchesTheInterfaceOnlyWhenAskedTo) {
 
 // The same valuation pages with German chosen.
 TEST_F(GermanSheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-german")); }
+TEST_F(GermanSheetViews, MethodChoiceLabelsShowWholeBesideTheirBoxes) { CheckMethodChoiceLabels(QStringLiteral("method-choice-german")); }
+
+TEST_F(GermanSheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
+  const QString own = CopyExample();
+  ASSERT_FALSE(own.isEmpty()) << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
+  CheckTitleBlocksWithoutEmptyRows(*FMain, QStringLiteral("title-blocks-german"));
+}
 
 // The German title is longer than the French one.
 TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }

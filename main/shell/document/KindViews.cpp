@@ -95,15 +95,17 @@ void ApplyToView(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBo
   default: break;
   }
   FitTitleBlock(window, view, book, dev);
-  // The scrolling part starts at its first filled row (on the screen only); the title rows stay
-  // within reach of the keys when no empty row is left out.
+  // On the screen only, the block starts at its first filled row and the scrolling part at its
+  // first filled row; the title rows stay within reach of the keys when no empty row is left out.
   const bool titled = kind == shared::ckComponents || kind == shared::ckGeneralFactors || kind == shared::ckTreasury ||
                      kind == shared::ckAnnual || kind == shared::ckHistory;
   if (titled && !dev && view.FixedRows() > 0) {
-    const int content = FilledTitleRows(book, sheet, view.FixedRow(), view.FixedRows(), view.MaxRow(), view.MaxCol(), true).MinRow;
-    if (content > view.FixedRow() + view.FixedRows()) view.SetMinRow(content);
+    const TTitleRows rows = FilledTitleRows(book, sheet, view.FixedRow(), view.FixedRows(), view.MaxRow(), view.MaxCol(), true);
+    view.SetFixedRow(rows.FixedRow);
+    view.SetFixedRows(rows.FixedRows);
+    if (rows.MinRow > view.FirstScrollRow()) view.SetMinRow(rows.MinRow);
   }
-  const int row = view.FixedRows() + 1, col = view.FixedCols() + 1;
+  const int row = view.FirstScrollRow(), col = view.FixedCols() + 1;
   view.SetActiveCell(std::max(row, view.MinRow()), col);
   view.SetTopRow(std::max(row, view.MinRow()));
   view.SetLeftCol(col);

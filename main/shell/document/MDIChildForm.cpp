@@ -58,7 +58,7 @@ bool MoveToInputCell(sheet::view::TBookView& view, int dRow, int dCol) {
   } else {
     // A column's next input row, within the rows the view scrolls over.
     const int last = std::min(view.MaxRow(), book->SheetObject(sheet).LastRow());
-    for (int r = row + dRow; !target && r >= std::max(view.MinRow(), view.FixedRows() + 1) && r <= last; r += dRow)
+    for (int r = row + dRow; !target && r >= std::max(view.MinRow(), view.FirstScrollRow()) && r <= last; r += dRow)
       if (!book->RowHidden(r) && book->RowHeight(r) > 0 && !book->CellFormat(sheet, r, col).Locked) target = r;
   }
   if (book->Sheet() != shown) book->SetSheet(shown);

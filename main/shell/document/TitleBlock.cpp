@@ -79,8 +79,8 @@ void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::T
     return;
   }
   if (ShownCount() > 0) return; // an output is laying its pages out
-  // The first row stays: the widths are measured on it.
-  for (int r = 2; r <= view.FixedRows(); ++r) {
+  // The block's first row stays: the widths are measured on it.
+  for (int r = view.FixedRow() + 1; r < view.FirstScrollRow(); ++r) {
     if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, std::min(book.LastCol(), view.MaxCol()))) entry.Rows.insert(r);
   }
   SetRows(book, sheet, entry.Rows, true);
@@ -94,7 +94,7 @@ bool RowShowsNothing(sheet::TBook& book, int sheet, int row, int lastCol, bool s
   return true;
 }
 
-TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepBlock) {
+TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepEnd) {
   TTitleRows rows{fixedRow, fixedRows, 1};
   if (fixedRows <= 0) return rows;
   const int shown = book.Sheet();
@@ -114,7 +114,10 @@ TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixe
   // The block's leading empty rows go above it (an empty block goes down to the first filled row),
   // its trailing ones below it.
   int first = fixedRow, last = fixedRow + fixedRows - 1;
-  if (!keepBlock) {
+  if (keepEnd) {
+    // A row whose formula shows nothing for now stays in the block.
+    while (first < last && (book.RowHidden(first) || (!objects.count(first) && RowShowsNothing(book, sheet, first, lastCol)))) ++first;
+  } else {
     first = firstFilled(fixedRow);
     last = std::max(first, last);
     while (last > first && !filled(last)) --last;

@@ -25,11 +25,12 @@ bool RowShowsNothing(sheet::TBook& book, int sheet, int row, int lastCol, bool s
 // The frozen rows and the first scrolling row of a view that shows only the filled rows of a title
 // block and of the rows after it: the block starts at its first filled row and ends at its last
 // one (with KeepBlock the block stays as given), and the scrolling part starts at the first filled
-// row below it (a row with a sheet object is filled). The book is left as it is.
+// row below it (a row with a sheet object is filled). With KeepEnd the block ends where it was given
+// and only its leading rows without an entry go above it. The book is left as it is.
 struct TTitleRows {
   int FixedRow = 1, FixedRows = 0, MinRow = 1;
 };
-TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepBlock = false);
+TTitleRows FilledTitleRows(sheet::TBook& book, int sheet, int fixedRow, int fixedRows, int maxRow, int maxCol, bool keepEnd = false);
 
 // The title blocks of the open windows fitted again, after a change of the rows' masking showed
 // rows they hid.

@@ -155,13 +155,15 @@ TEST_F(DocumentKeys, HeadingsStayInViewWhileScrolling) {
     ASSERT_TRUE(window);
     window->SetZoom(100, false); // the zoom goes through every sheet of the book
     sheet::view::TBookView& view = *window->F1Book();
-    EXPECT_EQ(view.FixedRows(), k.View.FixedRows);
+    // The block ends on the heading row; an empty row above its first filled one stays out of it.
+    EXPECT_EQ(view.FirstScrollRow(), k.View.FixedRows + 1);
+    EXPECT_LE(view.FixedRow(), k.View.FixedRows);
     EXPECT_EQ(view.FixedCols(), k.View.FixedCols);
     const QRect heading = view.RangeRect(k.View.FixedRows, k.View.FixedCols, k.View.FixedRows, k.View.FixedCols);
     view.focusProxy()->setFocus();
     for (int i = 0; i < 3; ++i) Click(view.focusProxy(), Qt::Key_PageDown, Qt::NoModifier, "");
     EXPECT_GT(view.TopRow(), k.View.FixedRows + 1);
-    EXPECT_EQ(view.FixedRows(), k.View.FixedRows);
+    EXPECT_EQ(view.FirstScrollRow(), k.View.FixedRows + 1);
     EXPECT_EQ(view.RangeRect(k.View.FixedRows, k.View.FixedCols, k.View.FixedRows, k.View.FixedCols), heading);
   }
 }

@@ -74,6 +74,8 @@ public:
   int FixedRows() const { return FFixedRows; }
   int FixedCol() const { return FFixedCol; }
   int FixedCols() const { return FFixedCols; }
+  // The first row below the frozen block (the block may start below row 1).
+  int FirstScrollRow() const { return FFixedRow + FFixedRows; }
   void SetFixedRow(int row);
   void SetFixedRows(int rows);
   void SetFixedCol(int col);
