@@ -337,12 +337,15 @@ void TBook::SetLeftCol(int col) {
 // --- cells
 
 QString TBook::Text(int sheet, int row, int col) const { return SheetObject(sheet).Text(row, col); }
-QString TBook::CarriedText(int sheet, int row, int col) const {
+std::optional<TValue> TBook::CarriedValue(int sheet, int row, int col) const {
   const TSheet& s = SheetObject(sheet);
   const TSheetExtras* x = FFormat.FindSheet(s);
-  const std::optional<TValue> v = x ? x->Carried.Value(s, row, col) : std::nullopt;
+  return x ? x->Carried.Value(s, row, col) : std::nullopt;
+}
+QString TBook::CarriedText(int sheet, int row, int col) const {
+  const std::optional<TValue> v = CarriedValue(sheet, row, col);
   if (!v) return {};
-  const TCellSlot* slot = s.Slot(row, col);
+  const TCellSlot* slot = SheetObject(sheet).Slot(row, col);
   return FormatValue(*v, FFormat.Styles.Format(slot ? slot->Style : 0).NumberFormat);
 }
 bool TBook::Carries(int row, int col) const {

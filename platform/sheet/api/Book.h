@@ -13,6 +13,7 @@
 #include "platform/sheet/io/BookFile.h"
 
 #include <QString>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +133,7 @@ public:
   // format; empty when the cell carries nothing.
   QString CarriedText(int row, int col) const { return CarriedText(FSheet, row, col); }
   QString CarriedText(int sheet, int row, int col) const;
+  std::optional<TValue> CarriedValue(int sheet, int row, int col) const;
   // Whether the cell of the current sheet shows a carried value while empty (TCarriedCells).
   bool Carries(int row, int col) const;
   void SetText(int row, int col, const QString& text) { SetText(FSheet, row, col, text); }
