@@ -252,6 +252,18 @@ TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
   EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
 }
 
+// The text typed into the view's active cell and entered with Return.
+void TypeAndEnter(sheet::view::TBookView& view, const QString& typed) {
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), typed);
+  QWidget* editor = QApplication::focusWidget();
+  for (QLineEdit* e : view.findChildren<QLineEdit*>())
+    if (!editor && e->isVisible()) editor = e;
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(editor, Qt::Key_Return);
+}
+
 // The columns of a view: the one under each point of the row.
 std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vector<QPoint>& points) {
   std::vector<int> cols;
@@ -292,14 +304,7 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
     // A volume, then the price in the cell Enter goes to: the turnover and its shares appear.
     std::pair<int, int> active;
     for (const char* figure : {"1200", "50"}) {
-      view.focusProxy()->setFocus();
-      QTest::keyClicks(view.focusProxy(), figure);
-      QWidget* editor = QApplication::focusWidget();
-      for (QLineEdit* e : view.findChildren<QLineEdit*>())
-        if (!editor && e->isVisible()) editor = e;
-      ASSERT_TRUE(editor);
-      ASSERT_TRUE(view.Editing());
-      QTest::keyClick(editor, Qt::Key_Return);
+      TypeAndEnter(view, QString::fromLatin1(figure));
       active = {view.Row(), view.Col()};
       Settle();
     }
@@ -345,17 +350,8 @@ void TypeInto(sheet::view::TBookView& view, int row, int col, const QString& typ
   view.SetActiveCell(row, col);
   Settle();
   view.focusProxy()->setFocus();
-  if (typed.isEmpty()) {
-    QTest::keyClick(view.focusProxy(), Qt::Key_Delete);
-  } else {
-    QTest::keyClicks(view.focusProxy(), typed);
-    QWidget* editor = QApplication::focusWidget();
-    for (QLineEdit* e : view.findChildren<QLineEdit*>())
-      if (!editor && e->isVisible()) editor = e;
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(view.Editing());
-    QTest::keyClick(editor, Qt::Key_Return);
-  }
+  if (typed.isEmpty()) QTest::keyClick(view.focusProxy(), Qt::Key_Delete);
+  else TypeAndEnter(view, typed);
   Settle();
 }
 
