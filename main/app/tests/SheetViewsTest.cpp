@@ -443,6 +443,35 @@ TEST_F(SheetViews, ForecastInputsCarriedToLaterYearsShowInTheirCells) {
   }
 }
 
+// The normal example's general factors left empty show, in grey, the figures the forecast starts
+// from in the last history year (the existing assets' depreciation, the customer and stock days),
+// the same in the three years.
+TEST_F(SheetViews, TheExamplesInputsLeftEmptyShowTheirHistoryFigures) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::TMDIChildForm* window = ShowKind(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  for (const char* code : {"730300", "750100", "750300"}) {
+    SCOPED_TRACE(code);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(code));
+    ASSERT_GT(row, 0);
+    view.SetTopRow(std::max(view.FixedRows() + 1, row - 3));
+    Settle();
+    Shot(*FMain, QStringLiteral("carried-example-%1").arg(QLatin1String(code)));
+    const TShownCell first = ShownCell(view, row, 3);
+    EXPECT_FALSE(first.Text.isEmpty());
+    for (const int col : {3, 5, 7}) {
+      EXPECT_EQ(book.Type(view.Sheet(), row, col), sheet::ctEmpty);
+      const TShownCell shown = ShownCell(view, row, col);
+      EXPECT_EQ(shown.Text, first.Text) << col;
+      EXPECT_TRUE(shown.Grey && !shown.Typed) << col;
+    }
+  }
+}
+
 // A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
 // being typed, and the box and the status bar say why.
 TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
