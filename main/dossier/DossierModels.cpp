@@ -1,5 +1,6 @@
 #include "main/dossier/DossierModels.h"
 
+#include "main/shell/workbook/CarriedInputs.h"
 #include "main/shell/workbook/ModelHiddenRows.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
@@ -19,6 +20,7 @@ QStringList OpenDossierModels(const QString& folder, bool normalHistory) {
     auto book = std::make_shared<sheet::TBook>(space, shared::ModelFileName(index, true));
     book->Read(path);
     app::NoteModelHiddenRows(*book);
+    if (index == shared::biDecision) app::LinkCarriedInputs(*book);
     book->SetAutoRecalc(false);
     shared::Books()[size_t(index)] = std::move(book);
     opened << name;

@@ -279,6 +279,18 @@ TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
   EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
 }
 
+// The text typed into the view's active cell and entered with Return.
+void TypeAndEnter(sheet::view::TBookView& view, const QString& typed) {
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), typed);
+  QWidget* editor = QApplication::focusWidget();
+  for (QLineEdit* e : view.findChildren<QLineEdit*>())
+    if (!editor && e->isVisible()) editor = e;
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(view.Editing());
+  QTest::keyClick(editor, Qt::Key_Return);
+}
+
 // The columns of a view: the one under each point of the row.
 std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vector<QPoint>& points) {
   std::vector<int> cols;
@@ -319,14 +331,7 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
     // A volume, then the price in the cell Enter goes to: the turnover and its shares appear.
     std::pair<int, int> active;
     for (const char* figure : {"1200", "50"}) {
-      view.focusProxy()->setFocus();
-      QTest::keyClicks(view.focusProxy(), figure);
-      QWidget* editor = QApplication::focusWidget();
-      for (QLineEdit* e : view.findChildren<QLineEdit*>())
-        if (!editor && e->isVisible()) editor = e;
-      ASSERT_TRUE(editor);
-      ASSERT_TRUE(view.Editing());
-      QTest::keyClick(editor, Qt::Key_Return);
+      TypeAndEnter(view, QString::fromLatin1(figure));
       active = {view.Row(), view.Col()};
       Settle();
     }
@@ -340,6 +345,159 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
   }
 }
 
+
+// How a forecast input cell shows: its text and whether it is drawn in the ink of a typed figure
+// (blue or black) or in the grey of a carried one (no pixel darker than that grey).
+struct TShownCell {
+  QString Text;
+  bool Typed = false, Grey = false;
+};
+
+TShownCell ShownCell(sheet::view::TBookView& view, int row, int col) {
+  const sheet::TBook& book = *view.Book();
+  TShownCell shown;
+  shown.Text = book.Type(view.Sheet(), row, col) == sheet::ctEmpty ? book.CarriedText(view.Sheet(), row, col)
+                                                                     : book.Text(view.Sheet(), row, col);
+  const QImage image = view.grab().toImage();
+  const QRect cell = view.RangeRect(row, col, row, col).adjusted(1, 1, -2, -2) & image.rect();
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if ((c.blue() > 150 && c.red() < 110 && c.green() < 110) || std::max({c.red(), c.green(), c.blue()}) < 80)
+        shown.Typed = true;
+      if (std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 && c.red() >= 100 && c.red() <= 170)
+        shown.Grey = true;
+    }
+  return shown;
+}
+
+// The active cell typed with the keys and Enter; an empty text erases the cell's figure.
+void TypeInto(sheet::view::TBookView& view, int row, int col, const QString& typed) {
+  view.SetTopRow(std::max(view.FixedRows() + 1, row - 3));
+  view.SetActiveCell(row, col);
+  Settle();
+  view.focusProxy()->setFocus();
+  if (typed.isEmpty()) QTest::keyClick(view.focusProxy(), Qt::Key_Delete);
+  else TypeAndEnter(view, typed);
+  Settle();
+}
+
+// Forecast inputs typed in year N+1 carry on to N+2 and N+3: those cells, left empty, show the same
+// figure in grey where a typed one shows in blue; a figure typed in N+2 carries on to N+3; deleted,
+// N+2 shows N+1's figure again; the dossier saved and opened again keeps only what was typed and
+// carries the same.
+TEST_F(SheetViews, ForecastInputsCarriedToLaterYearsShowInTheirCells) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  app::ShellFlags().RecalcAuto = true;
+  struct TCase {
+    int Kind;
+    const char* Code;
+    const char* First;  // typed in N+1
+    const char* Second; // typed in N+2
+  };
+  const TCase cases[] = {
+      {shared::ckComponents, "110100", "1200", "1500"},       // volume
+      {shared::ckComponents, "110200", "50", "65"},           // average transaction
+      {shared::ckComponents, "110800", "30%", "25%"},         // purchases of goods
+      {shared::ckGeneralFactors, "710100", "24000", "30000"}, // fixed external charges
+      {shared::ckGeneralFactors, "710200", "1500", "1800"},   // taxes
+      {shared::ckGeneralFactors, "720100", "4", "5"},         // headcount
+      {shared::ckGeneralFactors, "720200", "36000", "38000"}, // gross pay
+      {shared::ckGeneralFactors, "750300", "45", "50"},       // stock days
+  };
+  constexpr int kN1 = 3, kN2 = 5, kN3 = 7;
+  struct TTyped {
+    int Kind, Row;
+    QString Shown;
+  };
+  std::vector<TTyped> typed;
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Code);
+    app::TMDIChildForm* window = ShowKind(t.Kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    sheet::TBook& book = *view.Book();
+    ASSERT_EQ(book.Sheet(), view.Sheet());
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(t.Code));
+    ASSERT_GT(row, 0);
+    TypeInto(view, row, kN1, QString::fromLatin1(t.First));
+    const TShownCell first = ShownCell(view, row, kN1);
+    ASSERT_FALSE(first.Text.isEmpty());
+    EXPECT_TRUE(first.Typed);
+    for (const int col : {kN2, kN3}) {
+      const TShownCell later = ShownCell(view, row, col);
+      EXPECT_EQ(book.Type(row, col), sheet::ctEmpty);
+      EXPECT_EQ(later.Text, first.Text) << col;
+      EXPECT_TRUE(later.Grey && !later.Typed) << col;
+    }
+    Shot(*FMain, QStringLiteral("carried-%1").arg(QLatin1String(t.Code)));
+    TypeInto(view, row, kN2, QString::fromLatin1(t.Second));
+    const TShownCell second = ShownCell(view, row, kN2);
+    EXPECT_NE(second.Text, first.Text);
+    EXPECT_TRUE(second.Typed);
+    EXPECT_EQ(ShownCell(view, row, kN3).Text, second.Text);
+    TypeInto(view, row, kN2, QString());
+    EXPECT_EQ(book.Type(row, kN2), sheet::ctEmpty);
+    for (const int col : {kN2, kN3}) {
+      const TShownCell back = ShownCell(view, row, col);
+      EXPECT_EQ(back.Text, first.Text) << col;
+      EXPECT_TRUE(back.Grey && !back.Typed) << col;
+    }
+    typed.push_back({t.Kind, row, first.Text});
+  }
+  ASSERT_TRUE(DossierServices().SaveCommand());
+  const QString file = DossierState().CurrentDossierFile;
+  ASSERT_TRUE(QFileInfo::exists(file));
+  for (auto& child : app::ChildForms()) delete child.data();
+  FMain.reset();
+  ASSERT_TRUE(Open(file));
+  app::ShellFlags().RecalcAuto = true;
+  for (const TTyped& t : typed) {
+    SCOPED_TRACE(t.Row);
+    app::TMDIChildForm* window = ShowKind(t.Kind);
+    ASSERT_TRUE(window);
+    sheet::view::TBookView& view = *window->F1Book();
+    view.SetTopRow(std::max(view.FixedRows() + 1, t.Row - 3));
+    Settle();
+    EXPECT_EQ(ShownCell(view, t.Row, kN1).Text, t.Shown);
+    for (const int col : {kN2, kN3}) {
+      EXPECT_EQ(view.Book()->Type(view.Sheet(), t.Row, col), sheet::ctEmpty);
+      const TShownCell later = ShownCell(view, t.Row, col);
+      EXPECT_EQ(later.Text, t.Shown) << col;
+      EXPECT_TRUE(later.Grey && !later.Typed) << col;
+    }
+  }
+}
+
+// The normal example's general factors left empty show, in grey, the figures the forecast starts
+// from in the last history year (the existing assets' depreciation, the customer and stock days),
+// the same in the three years.
+TEST_F(SheetViews, TheExamplesInputsLeftEmptyShowTheirHistoryFigures) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::TMDIChildForm* window = ShowKind(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  for (const char* code : {"730300", "750100", "750300"}) {
+    SCOPED_TRACE(code);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(code));
+    ASSERT_GT(row, 0);
+    view.SetTopRow(std::max(view.FixedRows() + 1, row - 3));
+    Settle();
+    Shot(*FMain, QStringLiteral("carried-example-%1").arg(QLatin1String(code)));
+    const TShownCell first = ShownCell(view, row, 3);
+    EXPECT_FALSE(first.Text.isEmpty());
+    for (const int col : {3, 5, 7}) {
+      EXPECT_EQ(book.Type(view.Sheet(), row, col), sheet::ctEmpty);
+      const TShownCell shown = ShownCell(view, row, col);
+      EXPECT_EQ(shown.Text, first.Text) << col;
+      EXPECT_TRUE(shown.Grey && !shown.Typed) << col;
+    }
+  }
+}
 
 // A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
 // being typed, and the box and the status bar say why.

@@ -114,6 +114,20 @@ void WriteChangeColumns(TBook& out, int index, const TExportSheet& part, const T
   }
 }
 
+// The inputs left empty show the figures they carry, as on screen: grey, in italics.
+void WriteCarriedValues(TBook& out, int index, const TExportSheet& part, const TBook& source) {
+  for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
+    for (int c = part.Block.Col1; c <= part.Block.Col2; ++c) {
+      const std::optional<sheet::TValue> carried = source.CarriedValue(part.Sheet, r, c);
+      if (!carried) continue;
+      out.SetValue(index, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1, *carried);
+      sheet::TCellFormat format = out.CellFormat(index, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1);
+      format.Font.Italic = true;
+      format.Font.Color = 0x808080;
+      out.SetCellFormat(index, TArea{r - part.Block.Row1 + 1, c - part.Block.Col1 + 1, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1}, format);
+    }
+}
+
 // What the print leaves out: the periods without figures and the rows without any are hidden,
 // the rows that explain the model are neither shown nor written.
 void LeaveOut(TBook& out, int index, const TExportSheet& part, const TBook& source) {
@@ -148,6 +162,7 @@ void FillSheet(TBook& out, int index, const TExportSheet& part) {
   out.SetSheetName(index, UniqueSheetName(out, name.isEmpty() ? out.SheetName(index) : name, index));
   out.ClearRange(index, TArea{1, 1, std::max(1, out.SheetObject(index).LastRow()), std::max(1, out.SheetObject(index).LastCol())}, sheet::clAll);
   out.CopyRange(index, 1, 1, source, part.Sheet, part.Block, sheet::cwValues | sheet::cwFormats);
+  WriteCarriedValues(out, index, part, source);
   for (int c = 1; c <= part.WidthCols; ++c) {
     out.SetColWidthTwips(c, c, source.ColWidthTwips(c));
     out.SetColHidden(c, c, source.ColHidden(c));

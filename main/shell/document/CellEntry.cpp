@@ -160,6 +160,10 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     return {false, shared::LanguageText(8358, "Pour saisir une référence de cellule négative, vous devez d'abord taper '=' devant le signe '-'")};
   try {
     const QString t = text.left(255);
+    if (t.trimmed().isEmpty() && cell.Carries) { // emptied: the carried figure shows again
+      text.clear();
+      return {};
+    }
     if (t.trimmed().isEmpty() && IsAmountCell(cell)) {
       text = QStringLiteral("0");
       return {};
@@ -202,6 +206,7 @@ TEntryCell EntryCellOf(sheet::TBook& book, int kind, int historyDateRow) {
   cell.Row = book.Row();
   cell.Col = book.Col();
   cell.Type = book.Type(cell.Row, cell.Col);
+  cell.Carries = book.Carries(cell.Row, cell.Col);
   bool hidden = false;
   book.GetProtection(cell.Locked, hidden);
   cell.HistoryDateRow = historyDateRow;
@@ -251,6 +256,6 @@ QString ClosingDatesOrderWarning(const sheet::TBook& book, int row, int col, con
   return QString();
 }
 
-bool KeyClearsToZero(const TEntryCell& cell) { return IsAmountCell(cell); }
+bool KeyClearsToZero(const TEntryCell& cell) { return IsAmountCell(cell) && !cell.Carries; }
 
 } // namespace zelvane::app

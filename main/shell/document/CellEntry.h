@@ -17,6 +17,7 @@ struct TEntryCell {
   int Row = 0, Col = 0;
   int Type = 0;      // 1 number, -1 a formula giving a number
   bool Locked = false;
+  bool Carries = false; // left empty, the cell shows the figure carried from elsewhere
   int HistoryDateRow = 0; // the history row coded "17000"
   // Rows of the free-text areas of the valuation book (0 when absent).
   int ComparablesFirst = 0, ComparablesLast = 0, ComparablesExtra = 0; // "4000", "15000", "116000-1000"
@@ -69,7 +70,8 @@ TEntryCell EntryCellOf(sheet::TBook& book, int kind, int historyDateRow);
 // dates follow each other from N-2 to N (an empty column or a text that is no date is left out).
 QString ClosingDatesOrderWarning(const sheet::TBook& book, int row, int col, const QString& entry);
 
-// Backspace, Clear and Delete turn an amount cell (a number, or an unlocked formula giving one) into 0.
+// Backspace, Clear and Delete turn an amount cell (a number, or an unlocked formula giving one) into 0;
+// a cell that carries a figure while empty is emptied instead.
 bool KeyClearsToZero(const TEntryCell& cell);
 
 } // namespace zelvane::app

@@ -19,7 +19,8 @@ TShown Shown(const sheet::TBook& book, int row, int col) {
   const sheet::TValue v = book.Value(row, col);
   if (v.IsNumber()) return v.AsNumber() == 0 ? shZero : shFigure;
   if (v.IsText()) return v.AsText().trimmed().isEmpty() ? shNothing : shText;
-  if (v.IsEmpty()) return shNothing;
+  if (v.IsEmpty()) // an input left empty may show the figure it carries
+    return book.CarriedText(book.Sheet(), row, col).trimmed().isEmpty() ? shNothing : shFigure;
   return shText;
 }
 

@@ -12,7 +12,8 @@ struct TArea;
 
 namespace zelvane::app {
 
-// What a cell shows: a figure other than zero, a zero, a text, or nothing.
+// What a cell shows: a figure other than zero, a zero, a text, or nothing (an empty input showing a
+// carried figure shows a figure).
 enum TShown { shNothing, shZero, shFigure, shText };
 TShown Shown(const sheet::TBook& book, int row, int col);
 // Whether the column shows a figure (or a text) and a zero in `rows`, those of `rowsOut` aside.

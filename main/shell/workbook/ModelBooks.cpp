@@ -2,6 +2,7 @@
 
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/workbook/CarriedInputs.h"
 #include "main/shell/workbook/ModelHiddenRows.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -62,6 +63,7 @@ std::optional<sheet::TBookFileType> OpenModelBook(int index) {
     auto book = std::make_shared<sheet::TBook>(DossierWorkspace(), tableName);
     const sheet::TBookFileType type = book->Read(path);
     NoteModelHiddenRows(*book);
+    if (index == shared::biDecision) LinkCarriedInputs(*book);
     book->SetIterationMax(IterMaxSetting());
     book->SetIterationEnabled(ShellFlags().IterationOn);
     book->SetAutoRecalc(false);

@@ -2,6 +2,7 @@
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/format/NumberFormat.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/io/FormulaText.h"
 #include "platform/text/FormatSettings.h"
@@ -336,6 +337,21 @@ void TBook::SetLeftCol(int col) {
 // --- cells
 
 QString TBook::Text(int sheet, int row, int col) const { return SheetObject(sheet).Text(row, col); }
+std::optional<TValue> TBook::CarriedValue(int sheet, int row, int col) const {
+  const TSheet& s = SheetObject(sheet);
+  const TSheetExtras* x = FFormat.FindSheet(s);
+  return x ? x->Carried.Value(s, row, col) : std::nullopt;
+}
+QString TBook::CarriedText(int sheet, int row, int col) const {
+  const std::optional<TValue> v = CarriedValue(sheet, row, col);
+  if (!v) return {};
+  const TCellSlot* slot = SheetObject(sheet).Slot(row, col);
+  return FormatValue(*v, FFormat.Styles.Format(slot ? slot->Style : 0).NumberFormat);
+}
+bool TBook::Carries(int row, int col) const {
+  const TSheetExtras* x = FFormat.FindSheet(CurrentSheet());
+  return x && x->Carried.Linked(row, col);
+}
 double TBook::Number(int sheet, int row, int col) const { return SheetObject(sheet).Number(row, col); }
 TValue TBook::Value(int sheet, int row, int col) const { return SheetObject(sheet).Value(row, col); }
 QString TBook::Formula(int sheet, int row, int col) const { return SheetObject(sheet).Formula(row, col); }

@@ -13,6 +13,7 @@
 #include "platform/sheet/io/BookFile.h"
 
 #include <QString>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +129,13 @@ public:
   // --- cells
   QString Text(int row, int col) const { return Text(FSheet, row, col); }
   QString Text(int sheet, int row, int col) const;
+  // The text an empty cell shows of the value it carries (TCarriedCells), under the cell's number
+  // format; empty when the cell carries nothing.
+  QString CarriedText(int row, int col) const { return CarriedText(FSheet, row, col); }
+  QString CarriedText(int sheet, int row, int col) const;
+  std::optional<TValue> CarriedValue(int sheet, int row, int col) const;
+  // Whether the cell of the current sheet shows a carried value while empty (TCarriedCells).
+  bool Carries(int row, int col) const;
   void SetText(int row, int col, const QString& text) { SetText(FSheet, row, col, text); }
   void SetText(int sheet, int row, int col, const QString& text);
   double Number(int row, int col) const { return Number(FSheet, row, col); }

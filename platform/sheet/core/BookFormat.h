@@ -1,6 +1,7 @@
 #pragma once
 // What a book holds besides its cells: the style table, the palette, the protection switch and,
-// per sheet, the layout, the sheet objects and the page set-up.
+// per sheet, the layout, the sheet objects, the page set-up and the cells that show a carried value.
+#include "platform/sheet/core/CarriedCells.h"
 #include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/PrintSettings.h"
@@ -19,6 +20,7 @@ struct TSheetExtras {
   TSheetLayout Layout;
   TSheetObjectList Objects;
   TPrintSettings Print;
+  TCarriedCells Carried;
 };
 
 class TBookFormat {

@@ -279,11 +279,23 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
   const int nCols = int(cols.size());
   std::uint32_t lastStyle = ~0u;
   QColor lastColor;
+  const TSheetExtras* extras = FBook->Format().FindSheet(sheet);
+  const TCarriedCells* carried = extras && !extras->Carried.Empty() ? &extras->Carried : nullptr;
+  // A neighbour a text may run over: empty, and showing no carried value.
+  auto runOver = [&](int row, int col) {
+    return IsEmptySlot(sheet.Slot(row, col)) && !(carried && carried->Value(sheet, row, col));
+  };
   for (const TLine& r : rows) {
     for (int ci = 0; ci < nCols; ++ci) {
       const TLine& c = cols[std::size_t(ci)];
       const TCellSlot* slot = sheet.Slot(r.Index, c.Index);
-      if (IsEmptySlot(slot) || slot->Kind == TValueKind::Empty) continue;
+      if (IsEmptySlot(slot) || slot->Kind == TValueKind::Empty) {
+        if (carried && PaintCarried(p, sheet, slot, r, c, f, pad, *carried)) {
+          lastStyle = ~0u;
+          lastColor = QColor();
+        }
+        continue;
+      }
       const TCellFormat& fmt = styles.Format(slot->Style);
       const QFont& font = CachedFont(slot->Style, fmt, f); // may clear the caches: before CellText
       TCellText& cached = CellText(sheet, *slot, r.Index, c.Index, fmt);
@@ -308,14 +320,14 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
       const bool wrap = fmt.WrapText || align == haJustify || align == haDistributed;
       if (!wrap && !isNumber) {
         if (align == haLeft || align == haCenter || align == haCenterAcrossSelection)
-          for (int k = ci + 1; k < nCols && IsEmptySlot(sheet.Slot(r.Index, cols[std::size_t(k)].Index)); ++k) {
+          for (int k = ci + 1; k < nCols && runOver(r.Index, cols[std::size_t(k)].Index); ++k) {
             if (align == haCenterAcrossSelection &&
                 FormatAt(sheet, r.Index, cols[std::size_t(k)].Index).HAlign != haCenterAcrossSelection)
               break;
             x1 = cols[std::size_t(k)].Pos + cols[std::size_t(k)].Size;
           }
         if (align == haRight || align == haCenter)
-          for (int k = ci - 1; k >= 0 && IsEmptySlot(sheet.Slot(r.Index, cols[std::size_t(k)].Index)); --k)
+          for (int k = ci - 1; k >= 0 && runOver(r.Index, cols[std::size_t(k)].Index); --k)
             x0 = cols[std::size_t(k)].Pos;
         if (align == haCenter) { // keep the text centred on its own cell
           const int mid = c.Pos + c.Size / 2;
@@ -369,6 +381,29 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
       if (clip) p.restore();
     }
   }
+}
+
+bool TRangeRenderer::PaintCarried(QPainter& p, const TSheet& sheet, const TCellSlot* slot, const TLine& r,
+                                  const TLine& c, double f, int pad, const TCarriedCells& carried) {
+  const std::optional<TValue> value = carried.Value(sheet, r.Index, c.Index);
+  if (!value) return false;
+  const std::uint32_t style = slot ? slot->Style : 0;
+  const TCellFormat& fmt = FBook->Format().Styles.Format(style);
+  const QString text = FormatValueEx(*value, fmt.NumberFormat, FSettings).Text;
+  if (text.isEmpty()) return false;
+  QFont font = CachedFont(style, fmt, f);
+  font.setItalic(true);
+  p.setFont(font);
+  p.setPen(kCarriedColor);
+  int align = fmt.HAlign;
+  if (align == haGeneral) align = value->Kind() == TValueKind::Number ? haRight : haLeft;
+  int flags = Qt::TextSingleLine | (align == haRight ? Qt::AlignRight : align == haCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+  flags |= fmt.VAlign == vaTop ? Qt::AlignTop : fmt.VAlign == vaCenter ? Qt::AlignVCenter : Qt::AlignBottom;
+  p.save();
+  p.setClipRect(QRect(c.Pos, r.Pos, c.Size, r.Size), Qt::IntersectClip);
+  p.drawText(QRect(c.Pos + pad, r.Pos, std::max(0, c.Size - 2 * pad - 1), r.Size - 1), flags, text);
+  p.restore();
+  return true;
 }
 
 QRectF TRangeRenderer::ObjectRect(const TObjectRect& rect, const std::vector<TLine>& rows, const std::vector<TLine>& cols,

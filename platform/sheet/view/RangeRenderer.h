@@ -65,6 +65,8 @@ public:
   const QStaticText& CachedText(std::uint32_t key, const QString& text, const QFont& font);
   // A key of CachedText for texts that are not in a cell style.
   static constexpr std::uint32_t kHeadingKey = 0xFFFFFFF0u;
+  // The colour of a carried value (an empty input showing the figure it takes from elsewhere).
+  static inline const QColor kCarriedColor = QColor(0x80, 0x80, 0x80);
 
 private:
   const TCellFormat& FormatAt(const TSheet& sheet, int row, int col) const;
@@ -72,6 +74,9 @@ private:
   const QFont& CachedFont(std::uint32_t style, const TCellFormat& format, double pxPerTwip);
 
   QColor TextColor(const TCellFormat& format, const QString& sectionColor, const TRenderOptions& options) const;
+  // An empty cell's carried value, in the cell's font made italic and grey; false when it shows none.
+  bool PaintCarried(QPainter& p, const TSheet& sheet, const TCellSlot* slot, const TLine& r, const TLine& c, double f,
+                    int pad, const TCarriedCells& carried);
 
   // A cell's display text and its laid-out form, kept while the cell's value and style stay the same.
   struct TCellText {

@@ -237,6 +237,34 @@ TEST_F(PrintRun, BalanceSheetInItsPresentation) {
   }
 }
 
+// The general factors left empty print the figures the forecast takes for them, in the three years,
+// as the window shows them: the existing assets' depreciation and the customer and stock days of
+// the last history year.
+TEST_F(PrintRun, InputsLeftEmptyPrintTheFiguresTheyCarry) {
+  sheet::TBook& book = *shared::Books()[shared::biDecision];
+  book.SetSheet(3);
+  const QString file = Pdf(QStringLiteral("facteurs.pdf"));
+  PrintDossierToPdf(file, Options, {ecFactors}, false);
+  const QString text = PdfPageTexts(file).join(QChar('\f'));
+  for (const char* code : {"730300", "750100", "750300"}) {
+    SCOPED_TRACE(code);
+    book.SetSheet(3);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(code));
+    ASSERT_GT(row, 0);
+    const QString shown = book.CarriedText(row, 3);
+    ASSERT_FALSE(shown.isEmpty());
+    for (const int col : {3, 5, 7}) {
+      EXPECT_EQ(book.Type(row, col), sheet::ctEmpty);
+      EXPECT_EQ(book.CarriedText(row, col), shown);
+    }
+    const QString lastWord = book.Text(row, 1).split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+    const QRegularExpression line(QRegularExpression::escape(lastWord) + QStringLiteral("\\s+") +
+                                  QStringList(3, QRegularExpression::escape(shown)).join(QStringLiteral("\\s+")) +
+                                  QStringLiteral("\\s*\\n"));
+    EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+  }
+}
+
 TEST_F(PrintRun, MissingRangeEndsTheRunAndCleansUp) {
   shared::GetBookByIndex(shared::biAnnual)->DeleteName(QStringLiteral("ANNUEL2"));
   try {

@@ -10,6 +10,7 @@
 #include "main/output/print/tests/ImportedDossiers.h"
 #include "main/output/reports/ExcelExport.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <QDir>
@@ -207,6 +208,47 @@ TEST(ExportedDossier, ChangeColumnsCarryTheirUnit) {
     }
   }
   EXPECT_EQ(moved, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
+}
+
+// The forecast inputs left empty read back by openpyxl: the figure each carries in the three years,
+// a number in italics, as the window and the print show it.
+const char* const kCarried = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        label = row[0].value
+        if isinstance(label, str) and label.strip() == sys.argv[2]:
+            print(*[repr(row[i].value) for i in (2, 4, 6)], *[row[i].font.i for i in (2, 4, 6)], sep="\t")
+)";
+
+TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
+  if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
+  test::EnsureApp();
+  test::TPrivateFolders folders;
+  QTemporaryDir dir;
+  dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
+  const shared::TBookRef decision = shared::GetBookByIndex(shared::biDecision);
+  ASSERT_TRUE(decision);
+  decision->SetSheet(3);
+  const int row = shared::FindCodeRow(decision.get(), QStringLiteral("730300")); // existing assets' depreciation
+  ASSERT_GT(row, 0);
+  const std::optional<sheet::TValue> carried = decision->CarriedValue(3, row, 3);
+  ASSERT_TRUE(carried && carried->IsNumber() && carried->AsNumber() != 0);
+  const QString label = decision->Text(3, row, 1).trimmed();
+  const TExportSources sources = LoadedSources();
+  const TExportChoices choices{63, dir.filePath(QStringLiteral("carried")), TExportPlacement::Replace, 0};
+  RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
+  shared::ReleaseBooks();
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCarried), ExportTargetName(choices.FileName), label});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\t');
+  ASSERT_EQ(cells.size(), 6) << p.readAllStandardError().toStdString();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(cells[i].toDouble(), carried->AsNumber()) << i;
+    EXPECT_EQ(cells[3 + i], QStringLiteral("True")) << i;
+  }
 }
 
 // The whole report of each dossier saved as PDF and read back with pdftotext: the company and the

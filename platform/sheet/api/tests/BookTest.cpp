@@ -615,3 +615,36 @@ TEST(BookWorkspace, BooksOfOneWorkspaceReadEachOther) {
   EXPECT_EQ(histo.Number(1, 1), 50);
   EXPECT_EQ(recalcs, 1);
 }
+
+namespace {
+
+// An empty cell linked to another shows that cell's value under its own format, until it holds a
+// value or a formula of its own; the link is not part of the file.
+TEST_F(BookTest, AnEmptyCellShowsTheValueItCarries) {
+  Book.SetSheet(1);
+  Book.Format().Sheet(Book.SheetObject(1)).Carried.Add(3, 3, 2, 5, 5);
+  Book.SetSelection(3, 3, 4, 3);
+  Book.SetNumberFormat(QStringLiteral("#,##0.00"));
+  Book.SetNumber(4, 3, 1234.5); // the same figure typed, under the same format
+  Book.SetSheet(2);
+  Book.SetNumber(5, 5, 1234.5);
+  Book.SetSheet(1);
+  EXPECT_TRUE(Book.Carries(3, 3));
+  EXPECT_FALSE(Book.Carries(4, 3));
+  EXPECT_EQ(Book.CarriedText(3, 3), Book.Text(4, 3));
+  EXPECT_EQ(Book.Text(4, 3), QStringLiteral("1 234,50").replace(u' ', FrenchFormatSettings().ThousandSeparator));
+  const struct {
+    const char* Entry;
+    bool Carried;
+  } cases[] = {{"7", false}, {"0", false}, {"=1+1", false}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    Book.SetEntry(3, 3, QString::fromLatin1(c.Entry));
+    EXPECT_EQ(!Book.CarriedText(3, 3).isEmpty(), c.Carried);
+    EXPECT_EQ(Book.CarriedValue(1, 3, 3).has_value(), c.Carried);
+  }
+  Book.ClearRange(2, TArea{5, 5, 5, 5}, clContents);
+  EXPECT_TRUE(Book.CarriedText(3, 3).isEmpty()); // an empty source shows nothing
+}
+
+} // namespace
