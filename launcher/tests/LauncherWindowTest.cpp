@@ -391,6 +391,28 @@ TEST_F(LauncherWindowTest, AnotherProgramBringsTheWindowBack) {
   EXPECT_TRUE(WaitFor([&] { return !w.isMinimized() && w.isVisible(); }));
 }
 
+// Started minimised by the program, the window waits minimised: its tip of the day comes when the
+// user restores it, not over the program.
+TEST_F(LauncherWindowTest, AMinimisedStartKeepsTheTipForTheRestore) {
+  WriteIni("[General]\nNbApplis=1\nLangue=1\nShowTipOffAtStartup=1\n[1]\npath=../Zelvane7\nNom=ZELVANE 7\nID=5\n");
+  TZelvaneLauncherZ5 w(FLauncher);
+  qputenv("ZELVANE_SHOW_STATE", "minimized");
+  ui::ShowStartWindow(w);
+  QTest::qWait(50); // the start checks' message is handled
+  EXPECT_TRUE(w.isMinimized());
+  EXPECT_EQ(w.StartTip(), nullptr);
+  bool tipShown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w.StartTip() || !w.StartTip()->isVisible()) return;
+    tipShown = true;
+    w.StartTip()->reject();
+  });
+  poll.start(10);
+  w.showNormal();
+  EXPECT_TRUE(WaitFor([&] { return tipShown; }));
+}
+
 TEST_F(LauncherWindowTest, StatusPaneShowsEveryHintWhole) {
   WriteSuiteIni();
   TZelvaneLauncherZ5 w(FLauncher);
