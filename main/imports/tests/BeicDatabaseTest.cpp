@@ -111,14 +111,8 @@ TEST(BeicDatabase, ImportWritesGrossDepreciationAndNetWhereTheyBelong) {
 // What the user typed for the dossier itself (creation date, advisory firm, consultant, comments)
 // survives the import of a company; a field left empty takes the user's settings.
 TEST(BeicDatabase, TheDossiersOwnFieldsSurviveTheImport) {
-  struct TCase {
-    const char *Firm, *Consultant, *Comments, *FirmAfter, *ConsultantAfter, *CommentsAfter;
-  } cases[] = {
-      {"Cabinet Arve", "Paul Arve", "Suivi par Paul", "Cabinet Arve", "Paul Arve", "Suivi par Paul"},
-      {"", "", "", "Cabinet Martin", "Claire Dubois", ""},
-  };
   const TBeicDatabase d = Database();
-  for (const TCase& c : cases) {
+  for (const TOwnFieldsCase& c : kOwnFieldsCases) {
     SCOPED_TRACE(c.Firm);
     TFakeLoadHost host;
     host.OkCancel = [](const QString&) { return true; };
