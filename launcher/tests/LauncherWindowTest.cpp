@@ -23,7 +23,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -411,6 +413,60 @@ TEST_F(LauncherWindowTest, AMinimisedStartKeepsTheTipForTheRestore) {
   poll.start(10);
   w.showNormal();
   EXPECT_TRUE(WaitFor([&] { return tipShown; }));
+}
+
+// On a real X server under a window manager, the launcher the program starts minimised is iconic
+// from the start (the state set on the window alone leaves it mapped normal).
+TEST_F(LauncherWindowTest, AMinimisedStartIsIconicUnderAWindowManager) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+  if (xvfb.isEmpty() || wm.isEmpty() || xdotool.isEmpty() || xprop.isEmpty()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  WriteSuiteIni();
+  // A free display, named by the server itself.
+  QProcess server;
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }));
+  const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  QProcess manager;
+  manager.setProcessEnvironment(env);
+  manager.start(wm, {});
+  const auto run = [&](const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  ASSERT_TRUE(WaitFor([&] { return run(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+  // The program the launcher watches, then the launcher as the program starts it.
+  ASSERT_NE(ui::StartProgram(FProgram.filePath(QStringLiteral("Zelvane7")), {}, FProgram.path()), 0);
+  ASSERT_TRUE(WaitFor([&] { return ipc::FindWindow(QStringLiteral("TZelvaneHistPrev")) != 0; }));
+  QProcess launcher;
+  QProcessEnvironment launcherEnv = env;
+  launcherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  launcherEnv.insert(QStringLiteral("ZELVANE_SHOW_STATE"), QStringLiteral("minimized"));
+  launcher.setProcessEnvironment(launcherEnv);
+  launcher.start(QStringLiteral(LAUNCHER_PROGRAM), {QStringLiteral("1")});
+  QString state;
+  const bool mapped = WaitFor([&] {
+    const QStringList windows = run(xdotool, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("ZELVANE")}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& w : windows) {
+      const QString s = run(xprop, {QStringLiteral("-id"), w.trimmed(), QStringLiteral("WM_STATE")});
+      if (s.contains(QStringLiteral("window state"))) state = s;
+    }
+    return !state.isEmpty();
+  });
+  EXPECT_TRUE(mapped);
+  EXPECT_TRUE(state.contains(QStringLiteral("Iconic"))) << state.toStdString();
+  for (QProcess* p : {&launcher, &manager, &server}) {
+    p->terminate();
+    if (!p->waitForFinished(5000)) p->kill();
+  }
 }
 
 TEST_F(LauncherWindowTest, StatusPaneShowsEveryHintWhole) {
