@@ -347,6 +347,8 @@ void TZelvaneLauncherZ5::PostStartChecks() {
 }
 
 void TZelvaneLauncherZ5::DeferredStartChecks() {
+  // Started minimised: the checks wait for the window to be restored (it posts them again).
+  if (isMinimized()) return;
   VerifierAgeVersion();
   if (ReadShowTips(FIni)) ShowTipOfTheDay();
 }
@@ -470,7 +472,8 @@ bool TZelvaneLauncherZ5::event(QEvent* event) {
 void TZelvaneLauncherZ5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   RzMarqueeStatus->setText(screen() ? ResolutionNotice(screen()->size()) : QString());
-  CentrerFenetre();
+  if (isMinimized()) FCentreWhenRestored = true;
+  else CentrerFenetre();
 }
 
 void TZelvaneLauncherZ5::closeEvent(QCloseEvent* event) {
@@ -499,6 +502,10 @@ void TZelvaneLauncherZ5::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
     // Restored from the task bar: the start checks run again.
     if (FWasMinimised && !isMinimized()) PostStartChecks();
+    if (FCentreWhenRestored && !isMinimized()) {
+      FCentreWhenRestored = false;
+      CentrerFenetre();
+    }
     FWasMinimised = isMinimized();
   }
   QWidget::changeEvent(event);

@@ -92,6 +92,7 @@ private:
   QList<TApplicationEntry> FApplications;
   bool FEnding = false;
   bool FWasMinimised = false;
+  bool FCentreWhenRestored = false; // shown minimised: a move now would restore it
   QElapsedTimer FLastInput;
 
   ipc::TWindowEndpoint* FEndpoint = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/AccentRoomDelegate.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/ScreenFit.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   launcher::TZelvaneLauncherZ5 window(folder);
-  window.show();
+  ui::ShowStartWindow(window); // minimised when a program of the suite asked so
   // A program of the suite starts the launcher with a parameter: it is watched from the start.
   if (argc > 1) window.WatchFromStart();
   return QApplication::exec();

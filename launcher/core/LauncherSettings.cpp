@@ -2,6 +2,7 @@
 
 #include "launcher/core/LauncherLanguage.h"
 #include "platform/ini/Folders.h"
+#include "shared/LanguageSetting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,19 +65,25 @@ void WriteShowTips(ini::TIniFile& ini, bool show) { ini.WriteBool(kGeneral, QStr
 
 QString InstallUserIni(const QString& launcherFolder) {
   const QString user = ini::FindFileNoCase(ini::ConfigFolder(), kLauncherIni);
-  if (QFileInfo::exists(user)) return user;
   const QString shipped = ini::FindFileNoCase(launcherFolder, kLauncherIni);
-  if (!QFileInfo::exists(shipped)) return user;
-  const ini::TIniFile from(shipped);
+  // A copy without the list (the main program may have written its language first) takes the
+  // shipped keys it lacks; what it holds stays.
   ini::TIniFile to(user);
-  for (const QString& section : from.ReadSections())
-    for (const QString& key : from.ReadSection(section)) {
-      QString value = from.ReadString(section, key, QString());
-      const bool isPath = key.compare(QStringLiteral("path"), Qt::CaseInsensitive) == 0 ||
-                          section.compare(QStringLiteral("PathFichierExe"), Qt::CaseInsensitive) == 0;
-      if (isPath) value = Absolute(value, launcherFolder);
-      to.WriteString(section, key, value);
-    }
+  if (QFileInfo::exists(shipped) && !to.ValueExists(kGeneral, QStringLiteral("NbApplis"))) {
+    const ini::TIniFile from(shipped);
+    QList<ini::TIniValue> values;
+    for (const QString& section : from.ReadSections())
+      for (const QString& key : from.ReadSection(section)) {
+        if (to.ValueExists(section, key)) continue;
+        QString value = from.ReadString(section, key, QString());
+        const bool isPath = key.compare(QStringLiteral("path"), Qt::CaseInsensitive) == 0 ||
+                            section.compare(QStringLiteral("PathFichierExe"), Qt::CaseInsensitive) == 0;
+        if (isPath) value = Absolute(value, launcherFolder);
+        values.append({section, key, value});
+      }
+    to.WriteStrings(values);
+  }
+  shared::MoveOldLanguageSetting();
   return user;
 }
 

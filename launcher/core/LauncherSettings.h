@@ -2,6 +2,7 @@
 // The launcher's INI file "zelvanelauncher7.ini": the suite's programs, the language, the tips
 // switch, and the settings of the support and debug mails.
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageSetting.h"
 #include "shared/SupportSettings.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 
 namespace zelvane::launcher {
 
-inline const QString kLauncherIni = QStringLiteral("zelvanelauncher7.ini");
+using shared::kLauncherIni;
 inline const QString kGeneral = QStringLiteral("General");
 
 // The picture "ID" of the main application.
@@ -41,7 +42,8 @@ void WriteShowTips(ini::TIniFile& ini, bool show);
 
 // The user's copy of the launcher's INI file in the configuration folder. On first run it is made
 // from the file shipped in `launcherFolder`, with relative program paths made absolute, so that
-// the other programs reading it find the same programs. Returns the path of the user's copy.
+// the other programs reading it find the same programs; a language an older version kept in
+// zelvanelauncher6.ini is moved into it. Returns the path of the user's copy.
 QString InstallUserIni(const QString& launcherFolder);
 
 // Registered user shown on the splash: "Enregistrement" "Name" and "Company".

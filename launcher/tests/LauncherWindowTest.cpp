@@ -23,7 +23,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -389,6 +391,82 @@ TEST_F(LauncherWindowTest, AnotherProgramBringsTheWindowBack) {
   ASSERT_TRUE(WaitFor([&] { return w.isMinimized(); }));
   EXPECT_TRUE(ipc::SetForegroundWindow(ipc::FindWindow(QStringLiteral("TZelvaneLauncherZ5"))));
   EXPECT_TRUE(WaitFor([&] { return !w.isMinimized() && w.isVisible(); }));
+}
+
+// Started minimised by the program, the window waits minimised: its tip of the day comes when the
+// user restores it, not over the program.
+TEST_F(LauncherWindowTest, AMinimisedStartKeepsTheTipForTheRestore) {
+  WriteIni("[General]\nNbApplis=1\nLangue=1\nShowTipOffAtStartup=1\n[1]\npath=../Zelvane7\nNom=ZELVANE 7\nID=5\n");
+  TZelvaneLauncherZ5 w(FLauncher);
+  qputenv("ZELVANE_SHOW_STATE", "minimized");
+  ui::ShowStartWindow(w);
+  QTest::qWait(50); // the start checks' message is handled
+  EXPECT_TRUE(w.isMinimized());
+  EXPECT_EQ(w.StartTip(), nullptr);
+  bool tipShown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w.StartTip() || !w.StartTip()->isVisible()) return;
+    tipShown = true;
+    w.StartTip()->reject();
+  });
+  poll.start(10);
+  w.showNormal();
+  EXPECT_TRUE(WaitFor([&] { return tipShown; }));
+}
+
+// On a real X server under a window manager, the launcher the program starts minimised is iconic
+// from the start (the state set on the window alone leaves it mapped normal).
+TEST_F(LauncherWindowTest, AMinimisedStartIsIconicUnderAWindowManager) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+  if (xvfb.isEmpty() || wm.isEmpty() || xdotool.isEmpty() || xprop.isEmpty()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  WriteSuiteIni();
+  // A free display, named by the server itself.
+  QProcess server;
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }));
+  const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  QProcess manager;
+  manager.setProcessEnvironment(env);
+  manager.start(wm, {});
+  const auto run = [&](const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  ASSERT_TRUE(WaitFor([&] { return run(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+  // The program the launcher watches, then the launcher as the program starts it.
+  ASSERT_NE(ui::StartProgram(FProgram.filePath(QStringLiteral("Zelvane7")), {}, FProgram.path()), 0);
+  ASSERT_TRUE(WaitFor([&] { return ipc::FindWindow(QStringLiteral("TZelvaneHistPrev")) != 0; }));
+  QProcess launcher;
+  QProcessEnvironment launcherEnv = env;
+  launcherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  launcherEnv.insert(QStringLiteral("ZELVANE_SHOW_STATE"), QStringLiteral("minimized"));
+  launcher.setProcessEnvironment(launcherEnv);
+  launcher.start(QStringLiteral(LAUNCHER_PROGRAM), {QStringLiteral("1")});
+  QString state;
+  const bool mapped = WaitFor([&] {
+    const QStringList windows = run(xdotool, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("ZELVANE")}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& w : windows) {
+      const QString s = run(xprop, {QStringLiteral("-id"), w.trimmed(), QStringLiteral("WM_STATE")});
+      if (s.contains(QStringLiteral("window state"))) state = s;
+    }
+    return !state.isEmpty();
+  });
+  EXPECT_TRUE(mapped);
+  EXPECT_TRUE(state.contains(QStringLiteral("Iconic"))) << state.toStdString();
+  for (QProcess* p : {&launcher, &manager, &server}) {
+    p->terminate();
+    if (!p->waitForFinished(5000)) p->kill();
+  }
 }
 
 TEST_F(LauncherWindowTest, StatusPaneShowsEveryHintWhole) {

@@ -116,7 +116,7 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
   try {
     // 1.
     for (int c = 1; c <= 3; ++c) host.ResetHistoryColumn(c);
-    extras.ResetDossierParams();
+    ResetKeepingDossiersOwnFields(host, extras);
     // 3. Months of each year.
     for (int n = 0; n < 3; ++n) {
       const QString& entry = years.Columns[n];

@@ -51,6 +51,16 @@ constexpr qint64 kDossierOwnParams[] = {10010000010, 10010000030, 10010000040};
 
 } // namespace
 
+void ResetKeepingDossiersOwnFields(ICompanyLoadHost& host, IImportExtras& extras) {
+  std::vector<std::pair<qint64, QString>> ownFields;
+  for (const qint64 code : kDossierOwnParams) ownFields.emplace_back(code, host.ParamValue(code));
+  const QString comments = shared::SharedTexts().DossierComments;
+  extras.ResetDossierParams();
+  for (const auto& [code, value] : ownFields)
+    if (!value.isEmpty()) host.SetParamValue(code, value);
+  if (!comments.isEmpty()) shared::SharedTexts().DossierComments = comments;
+}
+
 int TImportChoice::Word(int column) const {
   const int item = Items[column];
   return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Word : 0;
@@ -132,14 +142,7 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
       if (kept.isValid() && (!keptLatest.isValid() || kept > keptLatest)) keptLatest = kept;
     }
   const QString keptCapital = FHost.ParamValue(10010000200);
-  // The dossier's own fields, which no return carries, survive the reset when they hold something.
-  std::vector<std::pair<qint64, QString>> ownFields;
-  for (const qint64 code : kDossierOwnParams) ownFields.emplace_back(code, FHost.ParamValue(code));
-  const QString comments = shared::SharedTexts().DossierComments;
-  FExtras.ResetDossierParams();
-  for (const auto& [code, value] : ownFields)
-    if (!value.isEmpty()) FHost.SetParamValue(code, value);
-  if (!comments.isEmpty()) shared::SharedTexts().DossierComments = comments;
+  ResetKeepingDossiersOwnFields(FHost, FExtras);
   if (!name.isEmpty()) {
     FHost.SetParamValue(kDossierName, name);
     FHost.SetDossierName(name);

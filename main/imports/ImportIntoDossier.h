@@ -27,6 +27,10 @@ public:
   virtual void WarnWithList(const QString& text, const QString& list) { Warn(text + u'\n' + list); }
 };
 
+// Every dossier parameter back to its pristine value, but the dossier's own fields, which no import
+// carries (creation date, advisory firm, consultant, comments): they stay when they hold something.
+void ResetKeepingDossiersOwnFields(ICompanyLoadHost& host, IImportExtras& extras);
+
 struct TImportChoice {
   std::array<int, 5> Items{-1, -1, -1, -1, -1}; // year list items (kNoYear, kClearYear, 2 + date index)
   QList<TOfferedDate> Dates;

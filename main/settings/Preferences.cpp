@@ -1,6 +1,7 @@
 #include "main/settings/Preferences.h"
 
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageSetting.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@ namespace zelvane::settings {
 
 namespace {
 const QString kMain = QStringLiteral("zelvane7.ini");
-const QString kLauncher6 = QStringLiteral("zelvanelauncher6.ini");
 const QString kPreferences = QStringLiteral("Preferences");
 const QString kConfig = QStringLiteral("ConfigVostrel");
 const QString kAffichage = QStringLiteral("Affichage");
@@ -28,7 +28,7 @@ TPreferences TPreferences::Read(const QString& lineWidthParam) {
   p.LineWidth = std::clamp(p.LineWidth, 1, 5);
   p.CurrencyIn = std::max(0, ini.ReadInteger(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 0));
   p.CurrencyOut = std::max(0, ini.ReadInteger(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 0));
-  const int language = ini::TIniFile(kLauncher6).ReadInteger(QStringLiteral("general"), QStringLiteral("langue"), 1);
+  const int language = shared::ReadLanguageSetting(1);
   p.Language = language >= 1 && language <= 3 ? language : 1;
   return p;
 }
@@ -38,7 +38,7 @@ bool TPreferences::Write() const {
   const bool main = ini::TIniFile(kMain).WriteStrings({{kConfig, QStringLiteral("StartupDialog"), flag(StartupDialog)},
                                                        {kConfig, QStringLiteral("StartupLangueDossier"), flag(StartupLangueDossier)},
                                                        {kAffichage, QStringLiteral("EpaisseurLignesGraphiques"), QString::number(LineWidth)}});
-  const bool launcher = ini::TIniFile(kLauncher6).WriteInteger(QStringLiteral("general"), QStringLiteral("langue"), Language);
+  const bool launcher = shared::WriteLanguageSetting(Language);
   return main && launcher;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The user's preferences kept in zelvane7.ini (and the next start's language in
-// zelvanelauncher6.ini), and the valuation warning mode of the open dossier.
+// The user's preferences kept in zelvane7.ini (and the next start's language in the launcher's
+// INI file), and the valuation warning mode of the open dossier.
 #include <QString>
 #include <optional>
 
@@ -13,7 +13,7 @@ struct TPreferences {
   int LineWidth = 3;                // "Affichage" "EpaisseurLignesGraphiques", 1..5
   int CurrencyIn = 0;               // "Preferences" "cbDevisesIn_Tag"
   int CurrencyOut = 0;              // "Preferences" "cbDevisesOut_Tag"
-  int Language = 1;                 // "general" "langue" of zelvanelauncher6.ini: 1 French, 2 English, 3 German
+  int Language = 1;                 // "General" "Langue" of zelvanelauncher7.ini: 1 French, 2 English, 3 German
 
   // Unreadable values take the defaults; `lineWidthParam` (the dossier's parameter) wins when it
   // holds a number.

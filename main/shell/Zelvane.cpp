@@ -10,7 +10,6 @@
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/ZelvaneForm.h"
-#include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
@@ -18,6 +17,7 @@
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/LanguageSetting.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDir>
@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QTime>
 #include <cmath>
-#include <tuple>
 #include <exception>
 #include <pwd.h>
 #include <unistd.h>
@@ -270,15 +269,7 @@ void SetParamValues(bool propagateHistoryChecked) {
                                                                                    : QStringLiteral("2"));
 }
 
-int InterfaceLanguageSetting() {
-  for (const auto& [file, section, key] : {std::tuple{"zelvanelauncher6.ini", "general", "langue"},
-                                           std::tuple{"zelvanelauncher7.ini", "General", "Langue"}}) {
-    bool ok = false;
-    const int n = ini::TIniFile(QString::fromLatin1(file)).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
-    if (ok) return n;
-  }
-  return 1;
-}
+int InterfaceLanguageSetting() { return shared::ReadLanguageSetting(1); }
 
 int ScaleZoomToScreen(int percent, int screenWidth) {
   if (screenWidth < 1024) return int(std::lround(percent * 0.8));

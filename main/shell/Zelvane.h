@@ -82,8 +82,8 @@ void InitDossierContext();
 // "consultant" + CR + "societe" of "user", else the account name or log-on name; "Mirtolan" at worst.
 QString IdentityText();
 
-// The interface language: "langue" of "general" in zelvanelauncher6.ini, else "Langue" of "General"
-// in zelvanelauncher7.ini; 1 when neither holds a number.
+// The interface language: "Langue" of "General" in zelvanelauncher7.ini (an older version's
+// zelvanelauncher6.ini moved there first); 1 when it holds no number.
 int InterfaceLanguageSetting();
 
 // Adapts a zoom percentage to a screen width: 80 % below 1024 pixels, 120 % from 1280 on.

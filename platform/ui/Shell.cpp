@@ -1,11 +1,16 @@
 #include "platform/ui/Shell.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QUrl>
 #include <QWidget>
+
+#if ZELVANE_HAS_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace zelvane::ui {
 
@@ -13,6 +18,23 @@ namespace {
 
 const QString kShowStateVariable = QStringLiteral("ZELVANE_SHOW_STATE");
 const QString kMaximized = QStringLiteral("maximized");
+const QString kMinimized = QStringLiteral("minimized");
+
+// X11 maps a window iconic only when its WM_HINTS ask so before the mapping, which Qt does not
+// do for a first showing; elsewhere the state set by Qt is enough.
+void AskIconicAtMapping(QWidget& window) {
+#if ZELVANE_HAS_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  // flags (input and state hints), input, initial state (iconic), then unused fields.
+  const quint32 hints[9] = {1u | 2u, 1u, 3u, 0, 0, 0, 0, 0, 0};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  xcb_flush(c);
+#else
+  Q_UNUSED(window);
+#endif
+}
 
 } // namespace
 
@@ -46,7 +68,7 @@ QStringList SplitCommandLine(const QString& parameters) {
 qint64 StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder, TShowState show) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(kShowStateVariable);
-  if (show == TShowState::Maximized) environment.insert(kShowStateVariable, kMaximized);
+  if (show != TShowState::Normal) environment.insert(kShowStateVariable, show == TShowState::Maximized ? kMaximized : kMinimized);
   QProcess process;
   process.setProgram(program);
   process.setArguments(arguments);
@@ -58,17 +80,27 @@ qint64 StartProgram(const QString& program, const QStringList& arguments, const 
 }
 
 TShowState RequestedShowState() {
-  return qEnvironmentVariable(kShowStateVariable.toLatin1().constData()).compare(kMaximized, Qt::CaseInsensitive) == 0
-             ? TShowState::Maximized
-             : TShowState::Normal;
+  const QString state = qEnvironmentVariable(kShowStateVariable.toLatin1().constData());
+  if (state.compare(kMaximized, Qt::CaseInsensitive) == 0) return TShowState::Maximized;
+  if (state.compare(kMinimized, Qt::CaseInsensitive) == 0) return TShowState::Minimized;
+  return TShowState::Normal;
 }
 
 void ShowStartWindow(QWidget& window) {
   const TShowState state = RequestedShowState();
   // Only the first window takes the state, and the programs this one starts do not inherit it.
   qunsetenv(kShowStateVariable.toLatin1().constData());
-  if (state == TShowState::Maximized) window.showMaximized();
-  else window.show();
+  if (state == TShowState::Maximized) {
+    window.showMaximized();
+  } else if (state == TShowState::Minimized) {
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    AskIconicAtMapping(window);
+    window.showMinimized();
+    // Restored later, the window takes the focus as any other.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+  } else {
+    window.show();
+  }
 }
 
 bool OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

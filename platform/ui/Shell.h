@@ -14,8 +14,8 @@ namespace zelvane::ui {
 // doubled quote inside quotes is a quote.
 QStringList SplitCommandLine(const QString& parameters);
 
-// How a started program shows its first window.
-enum class TShowState { Normal, Maximized };
+// How a started program shows its first window; minimised windows show without taking the focus.
+enum class TShowState { Normal, Maximized, Minimized };
 
 // Starts a program with an argument list, never through a shell. Returns the process id, 0 on failure.
 // The show state reaches the program through its environment; `ShowStartWindow` there applies it.

@@ -2,10 +2,12 @@
 #include "platform/ini/IniFile.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/LanguageSetting.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -129,3 +131,38 @@ TEST_F(SharedTest, LanguageLibraryLoadedAgainFollowsItsFile) {
 }
 
 } // namespace
+
+// The launcher and the main program keep the next start's language in one file; a choice an older
+// version left in zelvanelauncher6.ini is moved there once and wins over the launcher's copy.
+TEST_F(SharedTest, OneLanguageSettingForTheLauncherAndTheProgram) {
+  struct TCase {
+    const char *Old, *Current;
+    int Read;
+    const char* Kept;
+  } cases[] = {
+      {nullptr, nullptr, 1, ""},                          // nothing stored
+      {nullptr, "[General]\nLangue=2\n", 2, "2"},         // the launcher's file alone
+      {"[general]\nlangue=3\n", nullptr, 3, "3"},         // the old file alone
+      {"[general]\nlangue=3\n", "[General]\nNbApplis=4\nLangue=1\n", 3, "3"}, // the old one ran the program
+      {"[general]\nlangue=abc\n", "[General]\nLangue=2\n", 2, "2"},             // no number: dropped
+  };
+  const QDir config(FConfig.path());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Old ? c.Old : "-") + " / " + (c.Current ? c.Current : "-"));
+    for (const char* name : {"zelvanelauncher6.ini", "zelvanelauncher7.ini"}) QFile::remove(config.filePath(QLatin1String(name)));
+    for (const auto& [name, text] : {std::pair{"zelvanelauncher6.ini", c.Old}, std::pair{"zelvanelauncher7.ini", c.Current}})
+      if (text) {
+        QFile f(config.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+      }
+    EXPECT_EQ(ReadLanguageSetting(1), c.Read);
+    EXPECT_EQ(ini::TIniFile(kLauncherIni).ReadString("General", "Langue", ""), QString::fromLatin1(c.Kept));
+    EXPECT_FALSE(ini::TIniFile("zelvanelauncher6.ini").ValueExists("general", "langue")) << "read once only";
+    if (c.Current) EXPECT_EQ(ini::TIniFile(kLauncherIni).ReadInteger("General", "NbApplis", 4), 4) << "the rest stays";
+  }
+  // A choice made in the program is what the launcher reads.
+  ASSERT_TRUE(WriteLanguageSetting(3));
+  EXPECT_EQ(ini::TIniFile(kLauncherIni).ReadInteger("General", "Langue", 0), 3);
+  EXPECT_EQ(ReadLanguageSetting(1), 3);
+}

@@ -107,6 +107,22 @@ TEST_F(LauncherTest, FirstRunInstallsTheShippedListWithAbsolutePaths) {
   EXPECT_EQ(ini::TIniFile(user).ReadString("1", "Nom", ""), QStringLiteral("Mon nom"));
 }
 
+// The main program may have written its language before the launcher's first run, or an older
+// version may have kept it in zelvanelauncher6.ini: the list is installed and the language kept.
+TEST_F(LauncherTest, FirstRunKeepsTheLanguageChosenInTheProgram) {
+  Write(QDir(FLauncher).filePath(kLauncherIni), "[General]\nNbApplis=1\nLangue=1\n[1]\npath=../Zelvane7\nNom=ZELVANE 7\n");
+  for (const auto& [file, text] : {std::pair{"zelvanelauncher7.ini", "[General]\nLangue=3\n"},
+                                   std::pair{"zelvanelauncher6.ini", "[general]\nlangue=3\n"}}) {
+    SCOPED_TRACE(file);
+    for (const char* name : {"zelvanelauncher6.ini", "zelvanelauncher7.ini"}) QFile::remove(QDir(FConfig.path()).filePath(QLatin1String(name)));
+    Write(QDir(FConfig.path()).filePath(QLatin1String(file)), text);
+    ini::TIniFile installed(InstallUserIni(FLauncher));
+    EXPECT_EQ(ReadLanguage(installed), 3);
+    EXPECT_EQ(installed.ReadInteger(kGeneral, "NbApplis", 0), 1);
+    EXPECT_EQ(installed.ReadString("1", "path", ""), QDir::cleanPath(FProgram.filePath("Zelvane7")));
+  }
+}
+
 TEST_F(LauncherTest, ShippedListNamesTheSuitesPrograms) {
   // Section 2 is the expert program (the main application reads its folder); 3 is the teaching module's.
   QFile::copy(QStringLiteral(LAUNCHER_SOURCE_DIR "/zelvanelauncher7.ini"), QDir(FLauncher).filePath(kLauncherIni));

@@ -1,6 +1,9 @@
 #include "main/imports/BeicDatabase.h"
 #include "main/imports/tests/CompanyLoadFixture.h"
 
+#include "shared/Books.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zelvane;
@@ -15,7 +18,11 @@ class TExtras : public IImportExtras {
 public:
   QStringList Log;
   bool VendorMode() override { return false; }
-  void ResetDossierParams() override { Log << QStringLiteral("raz params"); }
+  std::function<void()> OnReset;
+  void ResetDossierParams() override {
+    Log << QStringLiteral("raz params");
+    if (OnReset) OnReset();
+  }
   void SetBulkUpdate(bool on) override { Log << QStringLiteral("bulk %1").arg(on); }
   void ShowVendorWindow() override {}
   void CheckMultiCompany() override {}
@@ -99,4 +106,31 @@ TEST(BeicDatabase, ImportWritesGrossDepreciationAndNetWhereTheyBelong) {
   EXPECT_TRUE(host.Log.contains(QStringLiteral("final 1")));
   EXPECT_TRUE(host.Log.last().contains(QStringLiteral("202006")));
   EXPECT_FALSE(host.Importing);
+}
+
+// What the user typed for the dossier itself (creation date, advisory firm, consultant, comments)
+// survives the import of a company; a field left empty takes the user's settings.
+TEST(BeicDatabase, TheDossiersOwnFieldsSurviveTheImport) {
+  const TBeicDatabase d = Database();
+  for (const TOwnFieldsCase& c : kOwnFieldsCases) {
+    SCOPED_TRACE(c.Firm);
+    TFakeLoadHost host;
+    host.OkCancel = [](const QString&) { return true; };
+    host.Params = {{10010000010, "14/12/2026"}, {10010000030, c.Firm}, {10010000040, c.Consultant}, {10010000141, "PARIS"}};
+    shared::SharedTexts().DossierComments = QString::fromUtf8(c.Comments);
+    TExtras extras;
+    extras.OnReset = [&] {
+      host.Params = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"}};
+      shared::SharedTexts().DossierComments.clear();
+    };
+    ASSERT_TRUE(d.Import(host, extras, 0));
+    EXPECT_EQ(host.Params[10010000030], QString::fromUtf8(c.FirmAfter));
+    EXPECT_EQ(host.Params[10010000040], QString::fromUtf8(c.ConsultantAfter));
+    EXPECT_EQ(host.Params[10010000010], QStringLiteral("14/12/2026"));
+    EXPECT_EQ(shared::SharedTexts().DossierComments, QString::fromUtf8(c.CommentsAfter));
+    // The company's fields are the database's.
+    EXPECT_EQ(host.Params[10010000141], QStringLiteral("BOURG"));
+    EXPECT_EQ(host.DossierName, QStringLiteral("FORGES DU NORD"));
+  }
+  shared::SharedTexts().DossierComments.clear();
 }

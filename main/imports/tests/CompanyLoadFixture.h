@@ -111,4 +111,14 @@ public:
   bool SelectYears(TYearSelection& s) override { return Select(s); }
 };
 
+// The dossier's own fields before an import and after it, the reset putting "Cabinet Martin" and
+// "Claire Dubois" from the user's settings.
+struct TOwnFieldsCase {
+  const char *Firm, *Consultant, *Comments, *FirmAfter, *ConsultantAfter, *CommentsAfter;
+};
+inline constexpr TOwnFieldsCase kOwnFieldsCases[] = {
+    {"Cabinet Arve", "Paul Arve", "Suivi par Paul", "Cabinet Arve", "Paul Arve", "Suivi par Paul"},
+    {"", "", "", "Cabinet Martin", "Claire Dubois", ""},
+};
+
 } // namespace zelvane::imports::testing

@@ -241,13 +241,7 @@ TEST(ImportIntoDossier, NothingOfThePreviousCompanyStays) {
 // What the user typed for the dossier itself (creation date, advisory firm, consultant, comments)
 // no return carries: it survives the reset; a field left empty takes the user's settings.
 TEST(ImportIntoDossier, TheDossiersOwnFieldsSurviveTheImport) {
-  struct TCase {
-    const char *Firm, *Consultant, *Comments, *FirmAfter, *ConsultantAfter, *CommentsAfter;
-  } cases[] = {
-      {"Cabinet Arve", "Paul Arve", "Suivi par Paul", "Cabinet Arve", "Paul Arve", "Suivi par Paul"},
-      {"", "", "", "Cabinet Martin", "Claire Dubois", ""},
-  };
-  for (const TCase& c : cases) {
+  for (const TOwnFieldsCase& c : kOwnFieldsCases) {
     SCOPED_TRACE(c.Firm);
     TImport t("\"NOM\",\"BETA\"\n\"DATECLOT\",\"31/12/2023\"\n\"VILLE\",\"LYON\"\n\"TELEPHONE\",\"0102\"\n");
     t.Host.Params = {{10010000010, "14/12/2026"}, {10010000030, c.Firm}, {10010000040, c.Consultant}, {10010000150, "0999"}};

@@ -1,4 +1,5 @@
 #include "main/output/graphs/GraphLabels.h"
+#include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
 
 #include "platform/text/FormatSettings.h"
@@ -134,11 +135,14 @@ QString TitleWithUnit(const QString& title, const QString& unit) {
   return title.trimmed() + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
-QString ScenarioTitle(const QString& title, int scenario) {
-  const QString name = ScenarioName(scenario);
-  if (title.contains(name, Qt::CaseInsensitive)) return title;
-  return title.trimmed() + QStringLiteral(" – ") + name;
+namespace {
+QString WithScenarioWord(const QString& title, const QString& word) {
+  if (title.contains(word, Qt::CaseInsensitive)) return title;
+  return title.trimmed() + QStringLiteral(" – ") + word;
 }
+} // namespace
+
+QString ScenarioTitle(const QString& title, int scenario) { return WithScenarioWord(title, ScenarioName(scenario)); }
 
 QString ValueAxisFormat() {
   const QString part = QStringLiteral("###") + kNbsp + QStringLiteral("### ### ##0");
@@ -167,15 +171,34 @@ QString ScenarioName(int scenario) {
   return shared::LanguageText(9361 + i, names[i]);
 }
 
+namespace {
+
+// A text the program writes by default, in any of its languages: `french` or the text of `id` in
+// one of the language libraries.
+bool IsDefaultText(const QString& text, int id, const char* french) {
+  if (text == QString::fromUtf8(french)) return true;
+  static shared::TLanguageLibrary libraries[3];
+  for (int i = 0; i < 3; ++i)
+    if (libraries[i].LoadIndex(ini::ProgramFolder(), i + 1) && libraries[i].Find(id) == text) return true;
+  return false;
+}
+
+} // namespace
+
 QString ShownTitleWord(const QString& stored) {
-  // A title word the dossier keeps as the French program wrote it by default.
+  // A title word the dossier keeps as the program wrote it by default, in whichever language.
   static const struct {
     int Id;
     const char* French;
   } defaults[] = {{9360, "Hypothèse"}, {9361, "optimiste"}, {9362, "probable"}, {9363, "pessimiste"}, {9364, "Prévision"}};
   for (const auto& d : defaults)
-    if (stored == QString::fromUtf8(d.French)) return shared::LanguageText(d.Id, d.French);
+    if (IsDefaultText(stored, d.Id, d.French)) return shared::LanguageText(d.Id, d.French);
   return stored;
+}
+
+QString BreakEvenTitle(const QString& label, const QString& scenarioWord) {
+  const char* french = "Seuil de rentabilité";
+  return WithScenarioWord(IsDefaultText(label.trimmed(), 9641, french) ? shared::LanguageText(9641, french) : label, scenarioWord);
 }
 
 QString AllSeriesText() { return shared::LanguageText(8639, "TOUS"); }

@@ -55,6 +55,9 @@ QString ScenarioName(int scenario);
 // A forecast or scenario title word as shown: a word the dossier holds as the program's French
 // default ("Prévision", "Hypothèse", "optimiste" …) in the interface language; any other as it is.
 QString ShownTitleWord(const QString& stored);
+// The break-even title naming its scenario by `scenarioWord`: the graph's label in the interface
+// language when it is the program's ("Gewinnschwelle – wahrscheinlich"), else as the dossier has it.
+QString BreakEvenTitle(const QString& label, const QString& scenarioWord);
 // The series list's first item, for every series ("TOUS").
 QString AllSeriesText();
 // A hint's line naming a value: "Chiffre d'affaires : 1 000 k EUR" ("Umsatz: 1 000 k EUR").

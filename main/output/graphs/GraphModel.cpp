@@ -299,7 +299,14 @@ void TGraphModel::UpdateTitles() {
   const int row = FParams->SelStartRow();
   const int column = FRangeName.startsWith(QStringLiteral("fiSdr")) ? FParams->SelStartCol() - 1 : 4;
   const auto cell = [&](int above, int col) { return row - above >= 1 && col >= 1 ? FParams->Text(row - above, col) : QString(); };
-  FChart.Title().Text = FKind == 1 ? ScenarioTitle(cell(5, column), FToolbar.ScenarioIndex) : cell(5, column);
+  if (FKind == 1) {
+    // The scenario's word as the dossier names it (in the interface language when it is the program's).
+    const int scenario = std::clamp(FToolbar.ScenarioIndex, 0, 2);
+    const QString stored = Param(10010001200) == QLatin1String("0") ? QString() : Param(10010000730LL + 10 * scenario).trimmed();
+    FChart.Title().Text = BreakEvenTitle(cell(5, column), stored.isEmpty() ? ScenarioName(scenario) : ShownTitleWord(stored));
+  } else {
+    FChart.Title().Text = cell(5, column);
+  }
   FChart.Footnote().Text = cell(3, column);
   FAxisTitle = cell(4, column);
   ApplyAxisTitle();

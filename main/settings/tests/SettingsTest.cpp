@@ -77,7 +77,7 @@ TEST_F(SettingsTest, PreferencesReadTheirDefaultsAndSurviveARestart) {
   EXPECT_EQ(again.Language, 3);
   EXPECT_EQ(again.CurrencyIn, 2);
   EXPECT_EQ(again.CurrencyOut, 1);
-  EXPECT_EQ(TIniFile("zelvanelauncher6.ini").ReadString("general", "langue", ""), QStringLiteral("3"));
+  EXPECT_EQ(TIniFile("zelvanelauncher7.ini").ReadString("General", "Langue", ""), QStringLiteral("3")); // where the launcher reads it
 }
 
 TEST_F(SettingsTest, WarningDefaultIsCheckedOnlyForTheStoredMode) {

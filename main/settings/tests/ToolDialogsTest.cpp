@@ -143,7 +143,7 @@ TEST_F(ToolDialogsTest, PreferencesAcrossARestart) {
   EXPECT_EQ(static_cast<QSpinBox*>(again.Control("Edit1"))->value(), 5);
   EXPECT_EQ(static_cast<QComboBox*>(again.Control("cbLangue"))->currentIndex(), 2);
   EXPECT_FALSE(static_cast<QCheckBox*>(again.Control("CheckBox7"))->isChecked());
-  EXPECT_EQ(TIniFile("zelvanelauncher6.ini").ReadInteger("general", "langue", 0), 3);
+  EXPECT_EQ(TIniFile("zelvanelauncher7.ini").ReadInteger("General", "Langue", 0), 3);
 }
 
 // A caption with a shortcut letter shows its "&" unless the label has a control to move to.

@@ -110,7 +110,7 @@ bool StartLauncherIfNeeded(const QStringList& parameters, int timeoutMs) {
   const bool wasSet = qEnvironmentVariableIsSet(shared::kInterfaceLanguageVariable);
   const QByteArray before = qgetenv(shared::kInterfaceLanguageVariable);
   qputenv(shared::kInterfaceLanguageVariable, QByteArray::number(shared::LanguageIndex()));
-  const qint64 pid = ui::StartProgram(program, {QStringLiteral("1")}, QFileInfo(program).absolutePath());
+  const qint64 pid = ui::StartProgram(program, {QStringLiteral("1")}, QFileInfo(program).absolutePath(), ui::TShowState::Minimized);
   if (!wasSet) qunsetenv(shared::kInterfaceLanguageVariable);
   else qputenv(shared::kInterfaceLanguageVariable, before);
   if (pid == 0) return false;

@@ -126,8 +126,8 @@ int RunProbe(const QString& name, const QString& windowClass, const QString& ans
 }
 } // namespace
 
-// The launcher starts with a first instance that was given a dossier, in the interface's language,
-// never with a further instance the user asked for, nor with one that hands its dossier over and ends.
+// The launcher starts minimised with a first instance that was given a dossier, in the interface's
+// language (here kept by an older version), never with a further instance the user asked for, nor with one that hands its dossier over and ends.
 TEST_F(Messages, OnlyAFirstInstanceWithADossierStartsTheLauncher) {
   QTemporaryDir ipcDir, folder;
   const QByteArray ipcBefore = qgetenv("ZELVANE_IPC_DIR");
@@ -138,7 +138,7 @@ TEST_F(Messages, OnlyAFirstInstanceWithADossierStartsTheLauncher) {
   QDir(folder.path()).mkpath(QStringLiteral("Lanceur"));
   QFile script(folder.filePath(QStringLiteral("Lanceur/zelvanelauncher")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write(QStringLiteral("#!/bin/sh\necho \"$@ $ZELVANE_INTERFACE_LANGUAGE\" > '%1'\n").arg(marker).toUtf8());
+  script.write(QStringLiteral("#!/bin/sh\necho \"$@ $ZELVANE_INTERFACE_LANGUAGE $ZELVANE_SHOW_STATE\" > '%1'\n").arg(marker).toUtf8());
   // German chosen for the interface.
   ASSERT_TRUE(ini::TIniFile(QStringLiteral("zelvanelauncher6.ini")).WriteInteger(QStringLiteral("general"), QStringLiteral("langue"), 3));
   script.close();
@@ -163,7 +163,7 @@ TEST_F(Messages, OnlyAFirstInstanceWithADossierStartsTheLauncher) {
     if (c.launcher) {
       QFile started(marker);
       ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-      EXPECT_EQ(started.readAll().trimmed(), QByteArray("1 3"));
+      EXPECT_EQ(started.readAll().trimmed(), QByteArray("1 3 minimized")); // asked minimised
     }
   }
   qunsetenv("ZELVANE_PROBE_PROGRAM_FOLDER");

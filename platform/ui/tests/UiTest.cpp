@@ -121,7 +121,8 @@ TEST(Shell, ShowStateReachesTheStartedProgramOnly) {
   ShowStartWindow(window);
   EXPECT_EQ(RequestedShowState(), TShowState::Normal); // taken by the first window only
   qputenv("ZELVANE_SHOW_STATE", "maximized");
-  for (const auto& [state, expected] : {std::pair{TShowState::Normal, ""}, std::pair{TShowState::Maximized, "maximized"}}) {
+  for (const auto& [state, expected] : {std::pair{TShowState::Normal, ""}, std::pair{TShowState::Maximized, "maximized"},
+                                        std::pair{TShowState::Minimized, "minimized"}}) {
     const QString out = dir.filePath(QStringLiteral("state%1").arg(static_cast<int>(state)));
     ASSERT_NE(StartProgram(probe, {out}, dir.path(), state), 0);
     EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(out); }));
@@ -129,6 +130,20 @@ TEST(Shell, ShowStateReachesTheStartedProgramOnly) {
   }
   qunsetenv("ZELVANE_SHOW_STATE");
   EXPECT_EQ(StartProgram(dir.filePath("absent"), {}), 0);
+}
+
+// Asked minimised, the first window shows minimised and without taking the focus; once restored it
+// takes the focus as any window.
+TEST(Shell, AMinimisedStartShowsTheWindowMinimised) {
+  EventLoop();
+  qputenv("ZELVANE_SHOW_STATE", "Minimized");
+  EXPECT_EQ(RequestedShowState(), TShowState::Minimized);
+  QWidget window;
+  ShowStartWindow(window);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.isMinimized());
+  EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(RequestedShowState(), TShowState::Normal);
 }
 
 TEST(Shell, OpeningAnAddressReportsAFailedOpener) {

@@ -3,6 +3,7 @@
 #include "GraphWindowTest.h"
 #include "platform/ini/Folders.h"
 #include "main/output/graphs/GraphKinds.h"
+#include "main/params/DossierParams.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "platform/chart/Chart.h"
@@ -206,5 +207,25 @@ TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
   for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
     EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
-  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – wahrscheinlich") << "the title's label stays French";
+  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Gewinnschwelle – wahrscheinlich") << "one language";
+}
+
+// With a French interface over German labels the break-even title reads in French whole; a
+// scenario word the user typed stays as typed.
+TEST_F(FrenchGraphWindows, TheBreakEvenTitleReadsInOneLanguage) {
+  shared::Modules().ForecastModule = true;
+  auto book = shared::GetBookByIndex(shared::biParams);
+  ASSERT_TRUE(book);
+  book->SetSelection(QStringLiteral("fiSdr2"));
+  book->SetText(book->SelStartRow() - 5, book->SelStartCol() - 1, QStringLiteral("Gewinnschwelle"));
+  params::SetParamValue(QStringLiteral("10010001200"), QStringLiteral("1")); // the scenarios' titles
+  TGraphForm* breakEven = nullptr;
+  for (const auto& [word, title] : {std::pair{"wahrscheinlich", "Seuil de rentabilité – probable"},
+                                    std::pair{"Plan de la banque", "Seuil de rentabilité – Plan de la banque"}}) {
+    params::SetParamValue(QStringLiteral("10010000740"), QString::fromUtf8(word));
+    if (!breakEven) breakEven = CreateDockedGraph(1);
+    else breakEven->SendMessage(shared::WM_RETRANSLATE, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), title);
+  }
 }
