@@ -105,33 +105,25 @@ std::unique_ptr<TWorkspace> FreshBooks() {
   return space;
 }
 
-// The programs' first recalculation after a load: book after book.
-void BM_FirstRecalcBookAfterBook(benchmark::State& state) {
+// The programs' first recalculation after a load: book after book (at_once:0), or every waiting
+// formula computed at once on the worker threads (at_once:1).
+void BM_FirstRecalc(benchmark::State& state) {
+  const bool atOnce = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TWorkspace> space = FreshBooks();
     state.ResumeTiming();
-    for (int b = 0; b < space->BookCount(); ++b) space->Book(b).Recalc();
+    if (atOnce) {
+      if (!space->RecalcAllWaiting({})) state.SkipWithError("a formula did not wait");
+    } else {
+      for (int b = 0; b < space->BookCount(); ++b) space->Book(b).Recalc();
+    }
     state.PauseTiming();
     space.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FirstRecalcBookAfterBook)->Unit(benchmark::kMillisecond)->Iterations(8);
-
-// The same, every waiting formula computed at once on the worker threads.
-void BM_FirstRecalcAllAtOnce(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::unique_ptr<TWorkspace> space = FreshBooks();
-    state.ResumeTiming();
-    if (!space->RecalcAllWaiting({})) state.SkipWithError("a formula did not wait");
-    state.PauseTiming();
-    space.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_FirstRecalcAllAtOnce)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_FirstRecalc)->ArgName("at_once")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_ChangeWith1000Dependents(benchmark::State& state) {
   TModel& m = Model();
