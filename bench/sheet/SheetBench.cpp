@@ -1,5 +1,6 @@
-// Workbook engine figures: full recalculation speed over a nine-book workspace, an incremental
-// change with 1,000 dependents, a book recalculation with nothing waiting, bytes per numeric cell.
+// Workbook engine figures: full recalculation speed over a nine-book workspace, the first
+// recalculation of books just filled (book after book, or all at once), an incremental change with
+// 1,000 dependents, a book recalculation with nothing waiting, bytes per numeric cell.
 #include "bench/RaceBook.h"
 #include "platform/sheet/core/Workspace.h"
 
@@ -23,11 +24,11 @@ const char* const kBookNames[kBooks] = {"admin.ztw", "histo.ztw", "decis.ztw", "
 
 // Each sheet: inputs in column A, ten formula columns mixing arithmetic, SUM over ranges, IF and
 // references to the previous sheet (the first sheet of a book reads the previous book).
-void FillSheet(TSheet& s, int book, int sheet) {
+void FillSheet(TSheet& s, int book, int sheet, int rows = kRows) {
   QString prev;
   if (sheet > 1) prev = QStringLiteral("S%1!").arg(sheet - 1);
   else if (book > 0) prev = QStringLiteral("[%1]S%2!").arg(QString::fromLatin1(kBookNames[book - 1])).arg(kSheets);
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= rows; ++r) {
     s.SetNumber(r, 1, (r % 97) + book + sheet);
     const QString R = QString::number(r);
     const QString top = QString::number(std::max(1, r - 4));
@@ -91,6 +92,38 @@ void BM_FullRecalc(benchmark::State& state) {
   state.counters["evaluations/s"] = benchmark::Counter(double(evaluated), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullRecalc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The nine books just filled, every formula waiting, as a load leaves them (a smaller copy: each
+// round fills them again, untimed).
+constexpr int kFreshRows = 400;
+std::unique_ptr<TWorkspace> FreshBooks() {
+  auto space = std::make_unique<TWorkspace>();
+  for (int b = 0; b < kBooks; ++b) {
+    TWorkbook& book = space->AddBook(QString::fromLatin1(kBookNames[b]));
+    for (int s = 1; s <= kSheets; ++s) FillSheet(book.AddSheet(QStringLiteral("S%1").arg(s)), b, s, kFreshRows);
+  }
+  return space;
+}
+
+// The programs' first recalculation after a load: book after book (at_once:0), or every waiting
+// formula computed at once on the worker threads (at_once:1).
+void BM_FirstRecalc(benchmark::State& state) {
+  const bool atOnce = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TWorkspace> space = FreshBooks();
+    state.ResumeTiming();
+    if (atOnce) {
+      if (!space->RecalcAllWaiting({})) state.SkipWithError("a formula did not wait");
+    } else {
+      for (int b = 0; b < space->BookCount(); ++b) space->Book(b).Recalc();
+    }
+    state.PauseTiming();
+    space.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstRecalc)->ArgName("at_once")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_ChangeWith1000Dependents(benchmark::State& state) {
   TModel& m = Model();

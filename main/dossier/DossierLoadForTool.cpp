@@ -59,11 +59,37 @@ bool& ToolIasIfrsView() {
   return on;
 }
 
+bool& ModelsJustRead() {
+  static bool fresh = false;
+  return fresh;
+}
+
+// The books the recalculation below leaves as they are: their modules are off.
+std::vector<const sheet::TWorkbook*> BooksNotRecalculated() {
+  const shared::TModules& m = shared::Modules();
+  std::vector<const sheet::TWorkbook*> apart;
+  auto leave = [&](int index, bool recalculated) {
+    if (const shared::TBookRef book = shared::GetBookByIndex(index); book && !recalculated) apart.push_back(&book->Workbook());
+  };
+  leave(shared::biTreasury, m.TreasuryModule && m.ForecastModule);
+  leave(shared::biValuation, shared::SharedTexts().ValuationRecalcOn);
+  leave(shared::biVendorView, m.TrevixModule);
+  leave(shared::biPersonnel, m.PersonnelModule);
+  return apart;
+}
+
 } // namespace
 
 void SetToolIasIfrsView(bool on) { ToolIasIfrsView() = on; }
 
-void TToolServices::Recalculate() { ToolRecalculation().BtCalcClick(true); }
+void TToolServices::Recalculate() {
+  // Just read, every formula waits: all are computed at once on the worker threads, as the
+  // recalculation below would compute them book after book.
+  if (std::exchange(ModelsJustRead(), false) && !app::ShellFlags().RecalcSuspended && !ToolRecalculation().Held())
+    if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams))
+      params->Workspace().RecalcAllWaiting(BooksNotRecalculated());
+  ToolRecalculation().BtCalcClick(true);
+}
 void TToolServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameRows(); }
 void TToolServices::ApplyStylesHistory() {
   if (settings::StyleApplication().HasFormats()) settings::StyleApplication().ApplyStylesHistory(ToolStyleHost());
@@ -100,13 +126,19 @@ void InstallToolServices(const QString& programFolder) {
   SetDossierServices(&services);
 }
 
+void OpenModelsForTool(const QString& programFolder, bool normalHistory) {
+  OpenDossierModels(programFolder, normalHistory);
+  ModelsJustRead() = true;
+}
+
 void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc) {
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
   const TZ6Dossier header(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  OpenDossierModels(programFolder, header.HistoNormal);
+  OpenModelsForTool(programFolder, header.HistoNormal);
+  if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;
   modules.HistoryModule = header.Histo;
   modules.ForecastModule = header.Previs;
   modules.TreasuryModule = header.Tres;

@@ -30,6 +30,10 @@ public:
 // library), the reset files of `programFolder`, and the services above.
 void InstallToolServices(const QString& programFolder);
 
+// The models of `programFolder` opened into the books (see OpenDossierModels): the recalculation
+// that follows computes all their formulas at once.
+void OpenModelsForTool(const QString& programFolder, bool normalHistory);
+
 // The IAS/IFRS view of the loads that follow: on, a load writes the view's switch (row 3000) as the
 // main window's "IAS-IFRS" does, before its recalculation; off (the default), the view of a program
 // just started.
@@ -37,7 +41,9 @@ void SetToolIasIfrsView(bool on);
 
 // The models of a load: taken with the figures they were saved with (the books then end as with
 // the other), or recalculated before the dossier's cells are written, as the program's open does.
-enum class TToolRecalc { ModelsAsRead, ModelsFirst };
+// Either way their formulas are all computed at once by the first recalculation, unless
+// BookAfterBook: models as read, every book recalculated on its turn as in the program.
+enum class TToolRecalc { ModelsAsRead, ModelsFirst, BookAfterBook };
 
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);

@@ -1,6 +1,7 @@
-// The window-less load of a dossier takes the models with the figures they were saved with: the
-// books it leaves are those of a load that recalculates the models first, as the program's open
-// does, to the last bit.
+// The window-less load of a dossier takes the models with the figures they were saved with, and
+// computes all their formulas at once: the books it leaves are those of a load that recalculates
+// the models first, as the program's open does, and of one that recalculates book after book, to
+// the last bit.
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierXml.h"
@@ -76,6 +77,27 @@ TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
     ASSERT_EQ(asRead.size(), recalculated.size());
     for (std::size_t i = 0; i < asRead.size(); ++i) ASSERT_EQ(asRead[i], recalculated[i]) << "line " << i;
   }
+  shared::ReleaseBooks();
+}
+
+TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
+  const QStringList examples =
+      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  for (const QString& name : examples)
+    for (const bool ifrs : {false, true}) {
+      SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
+      SetToolIasIfrsView(ifrs);
+      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
+      const std::vector<std::string> bookAfterBook = LoadedState(file, TToolRecalc::BookAfterBook);
+      const std::vector<std::string> atOnce = LoadedState(file, TToolRecalc::ModelsAsRead);
+      ASSERT_GT(atOnce.size(), 1000u);
+      ASSERT_EQ(atOnce.size(), bookAfterBook.size());
+      for (std::size_t i = 0; i < atOnce.size(); ++i) ASSERT_EQ(atOnce[i], bookAfterBook[i]) << "line " << i;
+    }
+  SetToolIasIfrsView(false);
   shared::ReleaseBooks();
 }
 

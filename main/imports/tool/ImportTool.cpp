@@ -337,7 +337,7 @@ void OpenNewDossier(const QString& programFolder, bool normalHistory) {
   shared::Modules() = shared::TModules{};
   shared::Modules().NormalHistory = normalHistory;
   shared::Modules().HistoryModule = true;
-  dossier::OpenDossierModels(programFolder, normalHistory);
+  dossier::OpenModelsForTool(programFolder, normalHistory);
   if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
   dossier::DossierServices().Recalculate();
 }

@@ -405,4 +405,54 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   return FResult;
 }
 
+bool TRecalculator::RunAllWaiting(const std::vector<const TWorkbook*>& apart) {
+  FScope = nullptr;
+  FFull = false;
+  Prepare();
+  const TDependencyGraph& graph = *FSpace.FGraph;
+  const auto& table = FSpace.FFormulas;
+  for (const TFormulaCell& fc : table)
+    if (fc.Formula)
+      if (const TCellSlot* s = fc.Sheet->Slot(fc.Row, fc.Col); !s || !(s->Flags & kSlotDirty)) return false;
+  // What a circle reads is iterated from the values it finds when its book's turn comes: the
+  // members and what reads them, however far, wait for it with their values.
+  std::vector<char> kept(table.size(), 0);
+  std::vector<std::int32_t> stack;
+  for (const auto& members : graph.Cycles())
+    for (std::int32_t id : members)
+      if (!std::exchange(kept[id], 1)) stack.push_back(id);
+  while (!stack.empty()) {
+    const TFormulaCell& fc = table[stack.back()];
+    stack.pop_back();
+    graph.ForEachDependent(fc.Sheet, fc.Row, fc.Col, [&](std::int32_t reader) {
+      if (table[reader].Formula && !std::exchange(kept[reader], 1)) stack.push_back(reader);
+    });
+  }
+  // A formula of the books apart that a computed formula reads, directly or through others of
+  // them, is computed on demand book after book too; the others keep their values and wait.
+  auto isApart = [&](const TFormulaCell& fc) { return std::find(apart.begin(), apart.end(), &fc.Sheet->Book()) != apart.end(); };
+  std::vector<char> read(table.size(), 0);
+  const auto& order = graph.Order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const TFormulaCell& fc = table[*it];
+    if (!fc.Formula || !isApart(fc) || kept[*it]) continue;
+    graph.ForEachDependent(fc.Sheet, fc.Row, fc.Col, [&](std::int32_t reader) {
+      if (table[reader].Formula && (read[reader] || !isApart(table[reader]))) read[*it] = 1;
+    });
+    if (!read[*it]) kept[*it] = 1;
+  }
+  std::vector<std::pair<std::int32_t, TValue>> values;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (kept[i]) values.emplace_back(std::int32_t(i), table[i].Sheet->SlotValue(*table[i].Sheet->Slot(table[i].Row, table[i].Col)));
+  Run(nullptr, true);
+  for (const auto& [id, v] : values) {
+    const TFormulaCell& fc = table[id];
+    TCellSlot* slot = fc.Sheet->MutableSlot(fc.Row, fc.Col);
+    if (!SameValue(*fc.Sheet, *slot, v)) fc.Sheet->StoreValue(*slot, v);
+    FSpace.MarkDirty(id);
+  }
+  FSpace.FLastCycles.clear();
+  return true;
+}
+
 } // namespace zelvane::sheet

@@ -10,6 +10,8 @@ public:
   explicit TRecalculator(TWorkspace& space);
   // Scope null: every book. Full: every formula of the scope, waiting or not.
   TRecalcResult Run(TWorkbook* scope, bool full);
+  // See TWorkspace::RecalcAllWaiting.
+  bool RunAllWaiting(const std::vector<const TWorkbook*>& apart);
 
 private:
   void Prepare();

@@ -297,5 +297,6 @@ TDependencyGraph& TWorkspace::Graph() { return *FGraph; }
 TRecalcResult TWorkspace::Recalc(TWorkbook& book) { return TRecalculator(*this).Run(&book, false); }
 TRecalcResult TWorkspace::RecalcAll() { return TRecalculator(*this).Run(nullptr, false); }
 TRecalcResult TWorkspace::FullRecalc() { return TRecalculator(*this).Run(nullptr, true); }
+bool TWorkspace::RecalcAllWaiting(const std::vector<const TWorkbook*>& apart) { return TRecalculator(*this).RunAllWaiting(apart); }
 
 } // namespace zelvane::sheet

@@ -90,6 +90,12 @@ public:
   TRecalcResult RecalcAll();
   // Every formula of every book.
   TRecalcResult FullRecalc();
+  // Where every formula waits (books just read and filled): computes them all as FullRecalc does,
+  // level after level on the worker threads, leaving waiting with their values what recalculating
+  // book after book would not compute yet: the formulas of the books `apart` that no other reads,
+  // and the circles with all that reads them. The values are those book after book gives. Does
+  // nothing (false) when a formula does not wait.
+  bool RecalcAllWaiting(const std::vector<const TWorkbook*>& apart);
   // Cycles of the last recalculation.
   const std::vector<std::vector<TCellRef>>& LastCycles() const { return FLastCycles; }
 

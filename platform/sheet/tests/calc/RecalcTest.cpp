@@ -234,6 +234,89 @@ TEST_F(Recalc, IterationNeedsEveryBookOfTheCycle) {
   EXPECT_NEAR(FSheet->Number(1, 1), 20, 0.01);
 }
 
+// Three books as a load leaves them, every formula waiting: the history's column is large enough
+// to be computed on several threads; the treasury's book is not recalculated by the caller.
+void FillThreeBooks(TWorkspace& space, const std::function<void(TWorkspace&)>& more) {
+  TSheet& p = space.AddBook(QStringLiteral("admin.ztw")).AddSheet(QStringLiteral("P"));
+  TSheet& h = space.AddBook(QStringLiteral("histo.ztw")).AddSheet(QStringLiteral("H"));
+  TSheet& t = space.AddBook(QStringLiteral("tres.ztw")).AddSheet(QStringLiteral("T"));
+  const int n = 3000;
+  for (int r = 1; r <= n; ++r) {
+    h.SetNumber(r, 1, r);
+    h.SetFormula(r, 2, QStringLiteral("A%1*2+[admin.ztw]P!B1").arg(r));
+  }
+  p.SetNumber(1, 2, 7);
+  p.SetFormula(1, 1, QStringLiteral("SUM([histo.ztw]H!B1:B%1)").arg(n));
+  p.SetFormula(2, 1, QStringLiteral("[tres.ztw]T!B1+1"));       // reads a formula of the book left aside
+  t.SetNumber(1, 1, 5);
+  t.SetFormula(1, 2, QStringLiteral("A1*3+[tres.ztw]T!E1"));
+  t.SetFormula(1, 5, QStringLiteral("A1-1"));                    // read through another of its book
+  t.SetNumber(1, 3, 42);                                         // as stored before its formula
+  t.SetFormula(1, 3, QStringLiteral("[histo.ztw]H!B1+100"));    // read by nobody
+  t.SetFormula(1, 4, QStringLiteral("C1*2"));
+  if (more) more(space);
+}
+
+void ExpectSameValues(const TWorkspace& a, const TWorkspace& b) {
+  ASSERT_EQ(a.BookCount(), b.BookCount());
+  for (int k = 0; k < a.BookCount(); ++k)
+    for (int s = 1; s <= a.Book(k).SheetCount(); ++s) {
+      const TSheet& x = a.Book(k).Sheet(s);
+      const TSheet& y = b.Book(k).Sheet(s);
+      ASSERT_EQ(x.LastRow(), y.LastRow());
+      ASSERT_EQ(x.LastCol(), y.LastCol());
+      for (int r = 1; r <= x.LastRow(); ++r)
+        for (int c = 1; c <= x.LastCol(); ++c)
+          ASSERT_EQ(x.Value(r, c), y.Value(r, c)) << x.Name().toStdString() << ' ' << r << ',' << c;
+    }
+}
+
+TEST(RecalcAllWaiting, GivesWhatBookAfterBookGives) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TWorkspace&)> More;
+    bool Runs;
+  };
+  const TCase cases[] = {
+      {"every formula waits", nullptr, true},
+      {"a formula computed already", [](TWorkspace& s) { s.Book(2).Recalc(); }, false},
+      {"a circle read by another book",
+       [](TWorkspace& s) {
+         s.Book(0).SetIterationEnabled(true);
+         s.Book(0).Sheet(1).SetFormula(3, 1, QStringLiteral("A4/2+[histo.ztw]H!B1"));
+         s.Book(0).Sheet(1).SetFormula(4, 1, QStringLiteral("A3"));
+         s.Book(1).Sheet(1).SetFormula(1, 3, QStringLiteral("[admin.ztw]P!A4+1"));
+       },
+       true},
+      {"a circle not iterated",
+       [](TWorkspace& s) {
+         s.Book(0).Sheet(1).SetFormula(3, 1, QStringLiteral("A4+1"));
+         s.Book(0).Sheet(1).SetFormula(4, 1, QStringLiteral("A3+1"));
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorkspace at, each;
+    FillThreeBooks(at, c.More);
+    FillThreeBooks(each, c.More);
+    EXPECT_EQ(at.RecalcAllWaiting({&at.Book(2)}), c.Runs);
+    // The caller's recalculation, book after book, leaving the treasury.
+    for (TWorkspace* s : {&at, &each}) {
+      s->Book(1).Recalc();
+      s->Book(0).Recalc();
+      s->Book(1).Recalc();
+    }
+    ExpectSameValues(at, each);
+    EXPECT_EQ(at.LastCycles().size(), each.LastCycles().size());
+    EXPECT_EQ(at.Book(0).Sheet(1).Number(1, 1), 3000 * 3001 + 7 * 3000);
+    // What the treasury's book had not computed still waits, with the values it had.
+    const TRecalcResult left = at.Book(2).Recalc();
+    EXPECT_EQ(left.Evaluated, each.Book(2).Recalc().Evaluated);
+    ExpectSameValues(at, each);
+  }
+}
+
 TEST_F(Recalc, VolatileAndDynamicReferences) {
   QDate day(2024, 1, 1);
   FSpace.SetClock([&] { return QDateTime(day, QTime(12, 0)); });
