@@ -1,9 +1,11 @@
 #include "shared/LanguageLibrary.h"
 
 #include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
 #include "platform/text/PlatformTexts.h"
 
 #include <QDateTime>
+#include <tuple>
 #include <QFile>
 #include <QFileInfo>
 
@@ -117,6 +119,16 @@ TLanguageLibrary& MainLibrary() {
 int gLanguageIndex = 1;
 int gLibraryIndex = 0;
 } // namespace
+
+int StoredInterfaceLanguage() {
+  for (const auto& [file, section, key] : {std::tuple{"zelvanelauncher6.ini", "general", "langue"},
+                                           std::tuple{"zelvanelauncher7.ini", "General", "Langue"}}) {
+    bool ok = false;
+    const int n = ini::TIniFile(QString::fromLatin1(file)).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
+    if (ok) return n;
+  }
+  return 1;
+}
 
 int LanguageIndex() { return gLanguageIndex; }
 void SetLanguageIndex(int index) { gLanguageIndex = index; }

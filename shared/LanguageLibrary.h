@@ -58,6 +58,9 @@ inline constexpr char kInterfaceLanguageVariable[] = "ZELVANE_INTERFACE_LANGUAGE
 // The main application's library, in its program folder.
 inline const QString kNotTranslated = QStringLiteral("Non Traduit");
 
+// The interface language the settings hold: "langue" of zelvanelauncher6.ini, else "Langue" of
+// zelvanelauncher7.ini, else 1 (French).
+int StoredInterfaceLanguage();
 // The interface language index (1 French, 2 English, 3 German).
 int LanguageIndex();
 void SetLanguageIndex(int index);

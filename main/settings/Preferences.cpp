@@ -1,6 +1,7 @@
 #include "main/settings/Preferences.h"
 
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageLibrary.h"
 
 #include <algorithm>
 
@@ -28,7 +29,8 @@ TPreferences TPreferences::Read(const QString& lineWidthParam) {
   p.LineWidth = std::clamp(p.LineWidth, 1, 5);
   p.CurrencyIn = std::max(0, ini.ReadInteger(kPreferences, QStringLiteral("cbDevisesIn_Tag"), 0));
   p.CurrencyOut = std::max(0, ini.ReadInteger(kPreferences, QStringLiteral("cbDevisesOut_Tag"), 0));
-  const int language = ini::TIniFile(kLauncher6).ReadInteger(QStringLiteral("general"), QStringLiteral("langue"), 1);
+  // The language the program starts in, so that OK keeps it.
+  const int language = shared::StoredInterfaceLanguage();
   p.Language = language >= 1 && language <= 3 ? language : 1;
   return p;
 }

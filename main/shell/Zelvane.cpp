@@ -270,15 +270,7 @@ void SetParamValues(bool propagateHistoryChecked) {
                                                                                    : QStringLiteral("2"));
 }
 
-int InterfaceLanguageSetting() {
-  for (const auto& [file, section, key] : {std::tuple{"zelvanelauncher6.ini", "general", "langue"},
-                                           std::tuple{"zelvanelauncher7.ini", "General", "Langue"}}) {
-    bool ok = false;
-    const int n = ini::TIniFile(QString::fromLatin1(file)).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
-    if (ok) return n;
-  }
-  return 1;
-}
+int InterfaceLanguageSetting() { return shared::StoredInterfaceLanguage(); }
 
 int ScaleZoomToScreen(int percent, int screenWidth) {
   if (screenWidth < 1024) return int(std::lround(percent * 0.8));
