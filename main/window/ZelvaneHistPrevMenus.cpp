@@ -74,8 +74,13 @@ void TZelvaneHistPrev::BuildMenus() {
     if (*d.Action) {
       // The item shows the action's key; the action holds it.
       QAction* action = Command(QString::fromLatin1(d.Action));
-      item->setShortcut(key);
       item->setShortcutContext(Qt::WidgetShortcut);
+      // The item shows the key only while its menu is open: a closed menu's item counts as in reach
+      // while the menu bar has the focus (after Escape), and Qt then runs neither it nor the action.
+      if (!key.isEmpty()) {
+        connect(parent, &QMenu::aboutToShow, item, [item, key] { item->setShortcut(key); });
+        connect(parent, &QMenu::aboutToHide, item, [item] { item->setShortcut(QKeySequence()); });
+      }
       item->setProperty(kItemCommand, QString::fromLatin1(d.Action));
       if (!action) continue;
       const bool ownMark = name == QLatin1String("MenuLigneEtat");

@@ -248,8 +248,11 @@ void TRichTextEditor::keyPressEvent(QKeyEvent* event) {
   case Qt::Key_PageDown: verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
   default: break;
   }
-  if (readOnly)
+  if (readOnly) {
+    // Escape goes on to the window holding the text (a dialog closes).
+    if (event->key() == Qt::Key_Escape) event->ignore();
     return;
+  }
   if (event == QKeySequence::Cut) {
     FDoc->RichTextClipboard(1);
     return;

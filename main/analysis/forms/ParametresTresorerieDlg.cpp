@@ -115,6 +115,7 @@ TParametresTresorerieDlg::TParametresTresorerieDlg(QWidget* parent) : TZelvaneFo
     FItems[i]->setObjectName(QString::fromLatin1(TreasuryItems()[i].Name));
     itemsLayout->addWidget(FItems[i], 1 + int(i % 11), int(i / 11));
   }
+  if (!FItems.empty()) itemsLabel->setBuddy(FItems[0]); // its "&" underlines the shortcut instead of showing
   auto* all = new QPushButton;
   all->setObjectName(QStringLiteral("btTous"));
   auto* none = new QPushButton;

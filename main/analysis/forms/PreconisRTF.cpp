@@ -31,7 +31,7 @@ TPreconisRTF::TPreconisRTF(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RichText);
   layout->addLayout(buttons);
-  resize(640, 520);
+  resize(880, 560); // the text's page is wider than 640 pixels
 }
 
 } // namespace zelvane::analysis::forms

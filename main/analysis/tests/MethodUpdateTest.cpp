@@ -1,7 +1,11 @@
 #include "main/analysis/MethodUpdate.h"
 #include "main/analysis/forms/MethUpdateFrm.h"
+#include "main/analysis/forms/PreconisRTF.h"
 #include "main/params/ValuationMethods.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "platform/ini/Folders.h"
+#include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RichTextEditor.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
@@ -12,6 +16,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +282,32 @@ TEST_F(MethodUpdate, StateBoxesNameTheMethodInTheDossierLanguage) {
   }
 }
 
+} // namespace zelvane::analysis
+
+namespace zelvane::analysis {
+namespace {
+
+// The explanations of the recommendations' changes: the page shows whole across the window (no
+// sideways scrolling), its French reads "s'arrête", and Escape closes it as it does the other boxes.
+TEST(MethodUpdateExplanations, ShowWholeReadRightAndCloseWithEscape) {
+  app::shelltest::EnsureApplication();
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(app::shelltest::BuiltProgramFolder());
+  forms::TPreconisRTF window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::processEvents();
+  const QString text = window.RichText->Document().Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("il s'arrête"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("arrete")));
+  EXPECT_EQ(window.RichText->horizontalScrollBar()->maximum(), 0) << "the page is cut on the right";
+  window.RichText->setFocus();
+  QTest::keyClick(window.RichText, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+  ini::SetProgramFolder(savedProgram);
+}
+
+} // namespace
 } // namespace zelvane::analysis

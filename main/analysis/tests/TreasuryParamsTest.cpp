@@ -3,10 +3,13 @@
 #include "main/analysis/forms/ParametresTresorerieDlg.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "main/params/DossierParams.h"
+#include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +106,26 @@ TEST_F(TreasuryParamsTest, NormativeBalancesAreNotOffered) {
   EXPECT_TRUE(dialog.findChild<QGroupBox*>("gbSoldes")->isHidden());
   dialog.btOkClick();
   EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000010200")), 2);
+}
+
+// A caption with a shortcut letter ("&Prise en charge de :") leads to a control, so that its "&"
+// underlines the letter instead of showing, in French as in German.
+TEST_F(TreasuryParamsTest, CaptionsWithAShortcutLeadToTheirControl) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR)); // the shipped captions carry the "&"
+  for (int language : {1, 3}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language)) << language;
+    forms::TParametresTresorerieDlg dialog;
+    int withShortcut = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (!QString(label->text()).remove(QStringLiteral("&&")).contains(u'&')) continue;
+      ++withShortcut;
+      EXPECT_NE(label->buddy(), nullptr) << language << " " << label->text().toStdString();
+    }
+    EXPECT_GE(withShortcut, 2) << language;
+  }
+  shared::FreeLanguageLibrary();
+  ini::SetProgramFolder(savedProgram);
 }
 
 TEST_F(TreasuryParamsTest, DisplayPageIsSilentBeforeShowingThenWritesAtOnce) {

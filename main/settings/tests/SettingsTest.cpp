@@ -3,6 +3,8 @@
 #include "main/settings/SystemInfo.h"
 
 #include "platform/ini/IniFile.h"
+#include "shared/LanguageLibrary.h"
+#include "shared/LanguageSetting.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -78,6 +80,30 @@ TEST_F(SettingsTest, PreferencesReadTheirDefaultsAndSurviveARestart) {
   EXPECT_EQ(again.CurrencyIn, 2);
   EXPECT_EQ(again.CurrencyOut, 1);
   EXPECT_EQ(TIniFile("zelvanelauncher7.ini").ReadString("General", "Langue", ""), QStringLiteral("3")); // where the launcher reads it
+}
+
+TEST_F(SettingsTest, PreferencesOfferTheLanguageTheProgramStartsIn) {
+  struct TCase {
+    const char* Name;
+    QByteArray Launcher6, Launcher7;
+    int Language;
+  } cases[] = {
+      {"German in the launcher's own file only", {}, "[General]\nLangue=3\n", 3},
+      {"the older file first", "[general]\nlangue=1\n", "[General]\nLangue=3\n", 1},
+      {"German in the older file", "[general]\nlangue=3\n", {}, 3},
+      {"nothing stored", {}, {}, 1},
+  };
+  for (const TCase& c : cases) {
+    QFile::remove(FConfig.filePath("zelvanelauncher6.ini"));
+    QFile::remove(FConfig.filePath("zelvanelauncher7.ini"));
+    if (!c.Launcher6.isEmpty()) Write("zelvanelauncher6.ini", c.Launcher6);
+    if (!c.Launcher7.isEmpty()) Write("zelvanelauncher7.ini", c.Launcher7);
+    const TPreferences p = TPreferences::Read();
+    EXPECT_EQ(p.Language, c.Language) << c.Name;
+    // OK with the language left as shown keeps the program's language at the next start.
+    ASSERT_TRUE(p.Write());
+    EXPECT_EQ(zelvane::shared::ReadLanguageSetting(1), c.Language) << c.Name;
+  }
 }
 
 TEST_F(SettingsTest, WarningDefaultIsCheckedOnlyForTheStoredMode) {

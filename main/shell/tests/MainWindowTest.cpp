@@ -52,6 +52,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -329,6 +330,34 @@ TEST_F(MainWindow, NoTwoActionsShareAShortcut) {
     EXPECT_GT(checked, 10);
   }
   shared::FreeLanguageLibrary();
+}
+
+// With the menu bar holding the focus (a menu closed with Escape), a key an item shows beside its
+// caption still runs its action once; the item shows it again when its menu opens.
+TEST_F(MainWindow, KeysWorkWhileTheMenuBarHoldsTheFocus) {
+  UseProgramFolderWithLanguages();
+  TZelvaneHistPrev main;
+  ASSERT_TRUE(StartWithHistory(main));
+  main.show();
+  QApplication::setActiveWindow(&main);
+  main.menuBar()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), main.menuBar());
+  QAction* copy = main.findChild<QAction*>(QStringLiteral("acCopy"));
+  ASSERT_TRUE(copy);
+  int runs = 0;
+  QObject::connect(copy, &QAction::triggered, &main, [&] { ++runs; });
+  QTest::keyClick(main.menuBar(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(runs, 1);
+  QAction* item = nullptr;
+  for (QAction* a : main.findChildren<QAction*>())
+    if (a->objectName() == QLatin1String("MenuCopier")) item = a;
+  ASSERT_TRUE(item);
+  auto* menu = qobject_cast<QMenu*>(item->associatedObjects().value(0));
+  ASSERT_TRUE(menu);
+  emit menu->aboutToShow();
+  EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+  emit menu->aboutToHide();
+  EXPECT_TRUE(item->shortcut().isEmpty());
 }
 
 // "Copier" and "Coller" show a copy and a clipboard, not a magnifier and a tick.

@@ -41,7 +41,7 @@ bool LooksFrench(const QString& line) {
   static const QRegularExpression words(
       QStringLiteral("\\b(le|la|les|du|au|aux|et|pour|sur|avec|dans|une|est|sont|pas|vous|votre|cette|par|[ldq]'\\w+|"
                      "exercice|exercices|année|mois|page|clos|historique|prévisionnel|prévision|résultat|bilan|compte|"
-                     "comptes|charges|produits|chiffre|affaires|taux|montant|montants|fiche|identité|trésorerie|total)\\b"),
+                     "comptes|charges|produits|chiffre|affaires|taux|montant|montants|fiche|identité|trésorerie|total|dossier)\\b"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   // The forms' two-letter box codes ("DU", "LA") are codes, not words.
   static const QRegularExpression codes(QStringLiteral("\\b[A-Z0-9]{2}\\b"));
@@ -125,6 +125,8 @@ TEST(GermanPrint, TheHeuristicTellsFrenchFromGerman) {
                {"Page 3 / 86", true},
                {"FICHE D'IDENTITÉ", true},
                {"Chiffre d'affaires net", true},
+               {"Dossier ATELIERS VELLORIN", true}, // the cover's title; German says "Akte"
+               {"Akte ATELIERS VELLORIN", false},
                {"Geschäftsjahr endend am 31/12/2024", false},
                {"Seite 3 / 86", false},
                {"Summe der Zuführungen des Geschäftsjahres 0 0", false},
