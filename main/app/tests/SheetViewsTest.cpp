@@ -21,6 +21,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/panes/DefinitionWindows.h"
+#include "main/shell/panes/SidePanes.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
@@ -50,6 +51,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
@@ -335,6 +338,40 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
   }
 }
 
+
+// The example opened: the first click on a tab goes to its page at once, and what the user aims
+// at stays where it was drawn once the open returned.
+TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
+  // The simplified return, whose history shows imbalances.
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  ASSERT_FALSE(imported[1].File.isEmpty());
+  ASSERT_TRUE(Start());
+  Settle();
+  ASSERT_TRUE(DossierServices().OpenDossier(imported[1].File, true));
+  // What reaches the window before a click of the user: its posted messages, no timer.
+  QCoreApplication::sendPostedEvents();
+  QTabWidget& tabs = *FMain->PageControl1();
+  QTabBar& bar = *tabs.tabBar();
+  const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+  ASSERT_TRUE(history);
+  ASSERT_EQ(tabs.currentWidget(), history->parentWidget());
+  const app::IInfoPanel* panel = FMain->InfoPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_GT(panel->ImbalanceCount(), 0);
+  EXPECT_TRUE(panel->ImbalancesShown());
+  const QRect barAt(bar.mapTo(FMain.get(), QPoint()), bar.size());
+  int target = -1;
+  for (int i = tabs.count() - 1; i >= 0; --i)
+    if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String("tsComptes")) target = i;
+  ASSERT_GE(target, 0);
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
+  EXPECT_EQ(tabs.currentIndex(), target);
+  QTest::qWait(1000);
+  Shot(*FMain, QStringLiteral("first-click-after-open"));
+  EXPECT_EQ(QRect(bar.mapTo(FMain.get(), QPoint()), bar.size()), barAt);
+  EXPECT_EQ(tabs.currentIndex(), target);
+}
 
 // A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
 // being typed, and the box and the status bar say why.
