@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -185,6 +186,7 @@ protected:
   // The normal example's annual accounts and history shown whole (below).
   void CheckExampleColumns(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
+  void CheckActivityCodePanel(const QString& shot);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
@@ -1043,3 +1045,41 @@ void SheetViews::CheckExampleColumns(const QString& shot) {
 
 TEST_F(SheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-french")); }
 TEST_F(GermanSheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-german")); }
+
+namespace {
+
+// Whether the status panel shows its text whole (no elision) in the window as laid out.
+::testing::AssertionResult ShowsWhole(QLabel& panel) {
+  const int needed = panel.fontMetrics().horizontalAdvance(panel.text());
+  if (needed <= panel.contentsRect().width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << panel.text().toStdString() << "\" needs " << needed << " px, the panel gives "
+                                       << panel.contentsRect().width();
+}
+
+} // namespace
+
+// The activity code of the status bar whole beside the dossier's name, also with both codes.
+void SheetViews::CheckActivityCodePanel(const QString& shot) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  ASSERT_TRUE(Open(imported[1].File));
+  auto* panel = FMain->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->text().startsWith(QStringLiteral("APE 2008 : "))) << panel->text().toStdString();
+  Shot(*FMain, shot);
+  EXPECT_TRUE(ShowsWhole(*panel));
+  QString text, hint;
+  app::TZelvane::ApeStatusTexts(QStringLiteral("1623Z;Fabrication de charpentes et d'autres menuiseries"), QStringLiteral("203J;Fabrication de charpentes et de menuiseries"), text, hint);
+  FMain->SetStatusPanel(2, text, hint);
+  Settle();
+  EXPECT_TRUE(ShowsWhole(*panel));
+  // A long dossier name gives way first: its panel shortens the name.
+  FMain->SetStatusPanel(0, QStringLiteral("MENUISERIE ET CHARPENTE GIRAUD FRERES ET ASSOCIES SARL - ETABLISSEMENT SECONDAIRE"));
+  Settle();
+  Shot(*FMain, shot + QStringLiteral("-long-name"));
+  EXPECT_TRUE(ShowsWhole(*panel));
+  EXPECT_LE(FMain->minimumSizeHint().width(), FMain->width());
+}
+
+TEST_F(SheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-french")); }
+TEST_F(GermanSheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-german")); }
