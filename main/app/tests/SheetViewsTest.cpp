@@ -375,6 +375,37 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
   EXPECT_EQ(tabs.currentIndex(), target);
 }
 
+// The history's label column is the same before the first import and after it: the years are
+// wide enough for their dates and figures from the start.
+TEST_F(SheetViews, TheHistoryLabelColumnHoldsAcrossTheFirstImport) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_FALSE(imported.front().File.isEmpty());
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  struct TColumns {
+    int Label = 0, Year = 0;
+  };
+  auto history = [this] {
+    TColumns at;
+    app::TMDIChildForm* window = ShowKind(shared::ckHistory);
+    if (!window) return at;
+    sheet::view::TBookView& view = *window->F1Book();
+    at.Label = view.RangeWidthPixels(1, 1);
+    at.Year = view.RangeWidthPixels(5, 5);
+    return at;
+  };
+  const TColumns empty = history();
+  Shot(*FMain, QStringLiteral("history-before-import"));
+  ASSERT_GT(empty.Label, 0);
+  ASSERT_TRUE(DossierServices().OpenDossier(imported.front().File, true));
+  Settle();
+  const TColumns filled = history();
+  Shot(*FMain, QStringLiteral("history-after-import"));
+  EXPECT_EQ(filled.Label, empty.Label);
+  EXPECT_EQ(filled.Year, empty.Year);
+}
+
 // A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
 // being typed, and the box and the status bar say why.
 TEST_F(SheetViews, AKeyTypedIntoALockedCellSaysSo) {
