@@ -225,6 +225,20 @@ bool ShowsNothing(const sheet::TBook& book, int col) {
 
 // The width (twips) a share takes in the column, from the first of its shown cells below row `from`
 // formatted in per cent; 0 when none is.
+// A year column's least width: its closing date, in the font of the range's row, and a figure of
+// tens of millions in the font of the first figure row, so that the first import widens nothing.
+int YearWidth(sheet::TBook& book, int col, int dateRow, int from) {
+  static const sheet::view::TQtFontMetrics metrics;
+  auto fontAt = [&](int r) { return book.Format().Styles.Format(book.CurrentSheet().Style(r, col)).Font; };
+  int width = metrics.TextWidth(fontAt(dateRow), QStringLiteral("31/12/2024"));
+  for (int r = std::max(from, 1); r <= book.LastRow(); ++r)
+    if (!book.RowHidden(r) && !book.CellFormat(book.Sheet(), r, col).Locked) {
+      width = std::max(width, metrics.TextWidth(fontAt(r), QStringLiteral("-99 999 999")));
+      break;
+    }
+  return width + kLabelPadding;
+}
+
 int ShareWidth(sheet::TBook& book, int col, int from) {
   static const sheet::view::TQtFontMetrics metrics;
   for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
@@ -583,6 +597,8 @@ void FitHistoColumns(sheet::view::TBookView& view, const TFitContext& context) {
     }
     int one = 0;
     MeasureMaxColWidth(*book, visible, c1, c2, one);
+    for (int c = c1; c <= c2; ++c)
+      if (Fitted(visible, c)) one = std::max(one, YearWidth(*book, c, r0, heads + 1));
     ApplyColWidth(*book, visible, c1, c2, one);
     if (!context.PrintRun && GrowToScreen(*book, view, c1, std::min(c2, kFittedCols), heads)) {
       one = 0;

@@ -254,6 +254,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   }
   const TShellFlags& flags = ShellFlags();
   if (FCurrent && (FRecalc.RunCount() == runsBefore || flags.LabelSwitchInProgress || flags.DeveloperMode)) FCurrent->FitColumns();
+  ShowLoadedImbalances();
   FpnBlanc->hide();
   LockWindowUpdateNested(nullptr, true);
   repaint();

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -192,6 +193,18 @@ void TZelvaneHistPrev::RefreshImbalances() {
   // so a pane hidden on leaving the history stays hidden while other pages recalculate.
   panel->HistoryRecalculated(true);
   if (panel->ImbalanceCount() == 0) panel->ShowImbalances(false);
+}
+
+// The pane is decided before the loaded dossier is handed to the user: appearing later, it would
+// move the sheet under the mouse and take the first click on a tab.
+void TZelvaneHistPrev::ShowLoadedImbalances() {
+  const QAction* allowed = Command(QStringLiteral("mnAutoriserDesequilibre"));
+  auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data());
+  if (!panel || !allowed || !allowed->isChecked() || !ChildForms()[shared::ckHistory]) return;
+  panel->HistoryRecalculated(true);
+  const bool any = panel->ImbalanceCount() > 0;
+  panel->ShowImbalances(any && FCurrent == ChildForms()[shared::ckHistory]);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 // ------------------------------------------------------------------------------------------------

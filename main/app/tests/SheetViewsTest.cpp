@@ -21,6 +21,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/ValuationViews.h"
 #include "main/shell/panes/DefinitionWindows.h"
+#include "main/shell/panes/SidePanes.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
@@ -52,7 +53,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
@@ -186,6 +190,7 @@ protected:
   // The normal example's annual accounts and history shown whole (below).
   void CheckExampleColumns(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
+  void CheckActivityCodePanel(const QString& shot);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   void CheckMethodChoiceLabels(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
@@ -345,7 +350,6 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
   }
 }
 
-
 // How a forecast input cell shows: its text and whether it is drawn in the ink of a typed figure
 // (blue or black) or in the grey of a carried one (no pixel darker than that grey).
 struct TShownCell {
@@ -497,6 +501,71 @@ TEST_F(SheetViews, TheExamplesInputsLeftEmptyShowTheirHistoryFigures) {
       EXPECT_TRUE(shown.Grey && !shown.Typed) << col;
     }
   }
+}
+
+// The example opened: the first click on a tab goes to its page at once, and what the user aims
+// at stays where it was drawn once the open returned.
+TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
+  // The simplified return, whose history shows imbalances.
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  ASSERT_FALSE(imported[1].File.isEmpty());
+  ASSERT_TRUE(Start());
+  Settle();
+  ASSERT_TRUE(DossierServices().OpenDossier(imported[1].File, true));
+  // What reaches the window before a click of the user: its posted messages, no timer.
+  QCoreApplication::sendPostedEvents();
+  QTabWidget& tabs = *FMain->PageControl1();
+  QTabBar& bar = *tabs.tabBar();
+  const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+  ASSERT_TRUE(history);
+  ASSERT_EQ(tabs.currentWidget(), history->parentWidget());
+  const app::IInfoPanel* panel = FMain->InfoPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_GT(panel->ImbalanceCount(), 0);
+  EXPECT_TRUE(panel->ImbalancesShown());
+  const QRect barAt(bar.mapTo(FMain.get(), QPoint()), bar.size());
+  int target = -1;
+  for (int i = tabs.count() - 1; i >= 0; --i)
+    if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String("tsComptes")) target = i;
+  ASSERT_GE(target, 0);
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
+  EXPECT_EQ(tabs.currentIndex(), target);
+  QTest::qWait(1000);
+  Shot(*FMain, QStringLiteral("first-click-after-open"));
+  EXPECT_EQ(QRect(bar.mapTo(FMain.get(), QPoint()), bar.size()), barAt);
+  EXPECT_EQ(tabs.currentIndex(), target);
+}
+
+// The history's label column is the same before the first import and after it: the years are
+// wide enough for their dates and figures from the start.
+TEST_F(SheetViews, TheHistoryLabelColumnHoldsAcrossTheFirstImport) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_FALSE(imported.front().File.isEmpty());
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  struct TColumns {
+    int Label = 0, Year = 0;
+  };
+  auto history = [this] {
+    TColumns at;
+    app::TMDIChildForm* window = ShowKind(shared::ckHistory);
+    if (!window) return at;
+    sheet::view::TBookView& view = *window->F1Book();
+    at.Label = view.RangeWidthPixels(1, 1);
+    at.Year = view.RangeWidthPixels(5, 5);
+    return at;
+  };
+  const TColumns empty = history();
+  Shot(*FMain, QStringLiteral("history-before-import"));
+  ASSERT_GT(empty.Label, 0);
+  ASSERT_TRUE(DossierServices().OpenDossier(imported.front().File, true));
+  Settle();
+  const TColumns filled = history();
+  Shot(*FMain, QStringLiteral("history-after-import"));
+  EXPECT_EQ(filled.Label, empty.Label);
+  EXPECT_EQ(filled.Year, empty.Year);
 }
 
 // A key typed into a computed cell of the annual accounts: the cell keeps its figure, nothing is
@@ -1335,3 +1404,41 @@ void SheetViews::CheckExampleColumns(const QString& shot) {
 
 TEST_F(SheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-french")); }
 TEST_F(GermanSheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-german")); }
+
+namespace {
+
+// Whether the status panel shows its text whole (no elision) in the window as laid out.
+::testing::AssertionResult ShowsWhole(QLabel& panel) {
+  const int needed = panel.fontMetrics().horizontalAdvance(panel.text());
+  if (needed <= panel.contentsRect().width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << panel.text().toStdString() << "\" needs " << needed << " px, the panel gives "
+                                       << panel.contentsRect().width();
+}
+
+} // namespace
+
+// The activity code of the status bar whole beside the dossier's name, also with both codes.
+void SheetViews::CheckActivityCodePanel(const QString& shot) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  ASSERT_TRUE(Open(imported[1].File));
+  auto* panel = FMain->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->text().startsWith(QStringLiteral("APE 2008 : "))) << panel->text().toStdString();
+  Shot(*FMain, shot);
+  EXPECT_TRUE(ShowsWhole(*panel));
+  QString text, hint;
+  app::TZelvane::ApeStatusTexts(QStringLiteral("1623Z;Fabrication de charpentes et d'autres menuiseries"), QStringLiteral("203J;Fabrication de charpentes et de menuiseries"), text, hint);
+  FMain->SetStatusPanel(2, text, hint);
+  Settle();
+  EXPECT_TRUE(ShowsWhole(*panel));
+  // A long dossier name gives way first: its panel shortens the name.
+  FMain->SetStatusPanel(0, QStringLiteral("MENUISERIE ET CHARPENTE GIRAUD FRERES ET ASSOCIES SARL - ETABLISSEMENT SECONDAIRE"));
+  Settle();
+  Shot(*FMain, shot + QStringLiteral("-long-name"));
+  EXPECT_TRUE(ShowsWhole(*panel));
+  EXPECT_LE(FMain->minimumSizeHint().width(), FMain->width());
+}
+
+TEST_F(SheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-french")); }
+TEST_F(GermanSheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-german")); }

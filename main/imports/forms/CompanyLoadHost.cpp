@@ -38,6 +38,7 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -86,10 +87,13 @@ void TShellCompanyLoadHost::ShowImbalances() {
   const QAction* allowed = main ? main->Command(QStringLiteral("mnAutoriserDesequilibre")) : nullptr;
   if (!allowed || !allowed->isChecked()) return;
   if (app::IInfoPanel* panel = main->InfoPanel()) {
+    // The list as the load left the history, and the pane laid out before the user gets the window back.
+    panel->HistoryRecalculated(true);
     const bool any = panel->ImbalanceCount() > 0;
     if (any)
       if (QWidget* history = app::ChildForms()[shared::ckHistory]) history->raise();
     panel->ShowImbalances(any);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
 }
 
