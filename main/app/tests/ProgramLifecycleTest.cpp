@@ -84,6 +84,15 @@ const bool kOwnIpc = [] {
 const QString kExampleFolder = test::kProgramDir + QStringLiteral("/Dossiers exemples");
 const QString kExample = QStringLiteral("Ateliers Vellorin - liasse normale.zt7");
 
+// The example copied to `own`; with a holder, that live process ("marie") holds its lock.
+void CopyTheExample(const QString& own, QProcess* holder) {
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  if (!holder) return;
+  holder->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(holder->waitForStarted());
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), holder->processId()));
+}
+
 void WaitUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
@@ -251,11 +260,8 @@ TEST_F(ProgramLifecycle, AnArchiveSentByTheOpenRequestOpensInTheRunningProgram) 
 TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
   const QString own = FDir.filePath(QStringLiteral("Partagé.zt7"));
-  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
   QProcess other;
-  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-  ASSERT_TRUE(other.waitForStarted());
-  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
+  ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, &other));
   DossierState() = TDossierState{};
   shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
   app::InitDossierContext();
@@ -307,13 +313,8 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString own = FDir.filePath(QStringLiteral("Préférences%1.zt7").arg(++n));
-    ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
     QProcess other;
-    if (c.heldByAnother) {
-      other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-      ASSERT_TRUE(other.waitForStarted());
-      ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
-    }
+    ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, c.heldByAnother ? &other : nullptr));
     DossierState() = TDossierState{};
     shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
     app::InitDossierContext();

@@ -273,6 +273,7 @@ TEST_F(StartWindow, SaveAsListShowsTheNamesWhole) {
   const QString date = list->topLevelItem(0)->text(1);
   EXPECT_GT(list->columnWidth(0), widest);
   EXPECT_LE(list->columnWidth(0) + list->fontMetrics().horizontalAdvance(date), list->viewport()->width());
+  if (const QByteArray grabs = qgetenv("ZELVANE_GRAB_DIR"); !grabs.isEmpty()) dialog.grab().save(QString::fromLocal8Bit(grabs) + QStringLiteral("/saveas.png"));
   // Narrowed below the names: the date keeps its room.
   dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
   QApplication::processEvents();

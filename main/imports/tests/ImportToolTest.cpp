@@ -70,6 +70,14 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data
   return path;
 }
 
+// The dossier's expert file as the tool writes it to `xml`, read back.
+void ReadExpertXml(const QTemporaryDir& dir, const QString& dossier, const QString& xml, shared::TExpertXmlDocument& doc) {
+  const TRun r = Tool(dir, {QStringLiteral("expert-xml"), dossier, xml});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  QString error;
+  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+}
+
 // A dossier parameter as `zvdossier load` lists it ("?" when absent; a text that reads as a number
 // loses its mark).
 QString LoadedParam(const QString& loadOut, qint64 code) {
@@ -158,12 +166,8 @@ TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   EXPECT_TRUE(r.Err.contains(QStringLiteral("tronque.edi")));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("autre.zt7"))));
 
-  const QString xml = dir.filePath(QStringLiteral("expert/expert.xml"));
-  r = Tool(dir, {QStringLiteral("expert-xml"), out, xml});
-  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   shared::TExpertXmlDocument doc;
-  QString error;
-  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadExpertXml(dir, out, dir.filePath(QStringLiteral("expert/expert.xml")), doc));
   EXPECT_GT(doc.RowCount(), 0);
   EXPECT_EQ(doc.FieldCount(), 8); // history only: V1 to R3
   // The expert program reads a history period's closing date after the first ":" of its title.
@@ -621,12 +625,8 @@ TEST(ImportTool, AGermanDossiersExpertNoteNamesItsPeriodsInFrench) {
   const QString out = dir.filePath(QStringLiteral("zwei.zt7"));
   TRun r = Tool(dir, {QStringLiteral("import"), edi, out});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-  const QString xml = dir.filePath(QStringLiteral("expert/expert.xml"));
-  r = Tool(dir, {QStringLiteral("expert-xml"), out, xml});
-  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   shared::TExpertXmlDocument doc;
-  QString error;
-  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadExpertXml(dir, out, dir.filePath(QStringLiteral("expert/expert.xml")), doc));
   const shared::TXMLROWType title = doc.FindRow(299999964), label = doc.FindRow(299999956);
   ASSERT_FALSE(title.IsNull());
   ASSERT_FALSE(label.IsNull());
