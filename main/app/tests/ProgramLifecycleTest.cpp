@@ -93,6 +93,13 @@ void CopyTheExample(const QString& own, QProcess* holder) {
   ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), holder->processId()));
 }
 
+// A dossier context as at start, the identity card not shown at each load.
+void FreshDossierContext() {
+  DossierState() = TDossierState{};
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  app::InitDossierContext();
+}
+
 void WaitUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
@@ -262,9 +269,7 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   const QString own = FDir.filePath(QStringLiteral("Partagé.zt7"));
   QProcess other;
   ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, &other));
-  DossierState() = TDossierState{};
-  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-  app::InitDossierContext();
+  FreshDossierContext();
   app::TZelvaneHistPrev main(QStringList{own});
   auto forms = InstallDossierFiles();
   ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
@@ -315,9 +320,7 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
     const QString own = FDir.filePath(QStringLiteral("Préférences%1.zt7").arg(++n));
     QProcess other;
     ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, c.heldByAnother ? &other : nullptr));
-    DossierState() = TDossierState{};
-    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-    app::InitDossierContext();
+    FreshDossierContext();
     app::TZelvaneHistPrev main(QStringList{own});
     auto forms = InstallDossierFiles();
     ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
@@ -364,9 +367,7 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
 TEST_F(ProgramLifecycle, ANewDossierLeftUnchangedEndsWithoutTheSaveQuestion) {
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "changed" : "unchanged");
-    DossierState() = TDossierState{};
-    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-    app::InitDossierContext();
+    FreshDossierContext();
     app::TZelvaneHistPrev main;
     auto forms = InstallDossierFiles();
     main.show();
