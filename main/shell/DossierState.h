@@ -39,6 +39,8 @@ struct TDossierState {
   TDiskStamp Stamp;
   // Opened read-only because another has it open: who (Save then means Save as).
   QString LockedBy;
+  // Stored read-only, or open in another program.
+  bool OpenReadOnly() const { return ReadOnly || !LockedBy.isEmpty(); }
 };
 TDossierState& DossierState();
 

@@ -5,6 +5,7 @@
 
 #include "main/dossier/XmlZelvane.h"
 #include "main/shell/AnalysisTools.h"
+#include "main/shell/DossierState.h"
 #include "main/shell/HelpCommands.h"
 #include "main/shell/ImportCommandHook.h"
 #include "main/shell/InfoDlg.h"
@@ -115,18 +116,17 @@ bool RunExpertCommand(const QString& name) {
   return true;
 }
 
-// Settings dialogs by item: class name, and whether OK marks the dossier modified.
+// Settings dialogs by item: class name. A dialog that changes the dossier marks it modified itself.
 struct TDialogRoute {
   const char* Item;
   const char* Class;
-  bool OkMarksModified;
 };
 const TDialogRoute kDialogRoutes[] = {
-    {"MenuParametrage", "TParametresGenerauxDlg", false}, {"acTraduction", "TTraductionDlg", false},
-    {"MenuLibelleEntier", "TLibelleEntierDlg", false},    {"MenuPreferences", "TPreferencesDlg", true},
-    {"mnPrecisiondescontroles", "TControleAnomalieForm", false}, {"acAdministrateur", "TParametresAdministrateurDlg", false},
-    {"MenuAPropos", "TAProposDlg", false},                {"RzToolbarButton2", "TDebugCalcul", false},
-    {"menuStylesTitres", "TStylesForm", false},          {"btDemosZ7", "TDemosZ7", false},
+    {"MenuParametrage", "TParametresGenerauxDlg"}, {"acTraduction", "TTraductionDlg"},
+    {"MenuLibelleEntier", "TLibelleEntierDlg"},    {"MenuPreferences", "TPreferencesDlg"},
+    {"mnPrecisiondescontroles", "TControleAnomalieForm"}, {"acAdministrateur", "TParametresAdministrateurDlg"},
+    {"MenuAPropos", "TAProposDlg"},                {"RzToolbarButton2", "TDebugCalcul"},
+    {"menuStylesTitres", "TStylesForm"},          {"btDemosZ7", "TDemosZ7"},
 };
 
 } // namespace
@@ -141,8 +141,7 @@ void TZelvaneHistPrev::RunCommand(const QString& name) {
   }
   for (const TDialogRoute& route : kDialogRoutes)
     if (name == QLatin1String(route.Item)) {
-      const int result = ShowShellDialog(QString::fromLatin1(route.Class), ItemCaption(*this, name));
-      if (route.OkMarksModified && result == ui::mrOk) Zelvane().SetModified(true);
+      ShowShellDialog(QString::fromLatin1(route.Class), ItemCaption(*this, name));
       if (name == QLatin1String("menuStylesTitres") && FInfoDlg) FInfoDlg->Finished();
       return;
     }
@@ -377,7 +376,10 @@ bool TZelvaneHistPrev::FormCloseQuery() {
     return DossierServices().SaveAsCommand();
   };
   // The question names the program, not the caption with its copyright, dossier and instance.
-  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ProgramName(), Zelvane().DossierName, FSaveRefused);
+  // A read-only dossier (stored so, or held by another) is left without the save question, but
+  // at the maker's site, where read-only dossiers are edited.
+  const bool asks = Zelvane().Modified && (!dossier::DossierState().OpenReadOnly() || ShellFlags().MakerSite);
+  return FCloseAccepted = app::FormCloseQuery(host, asks, ProgramName(), Zelvane().DossierName, FSaveRefused);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -446,8 +446,7 @@ QString TZelvaneHistPrev::DossierCaption(const QString& base, const QString& dos
 }
 
 void TZelvaneHistPrev::UpdateCaption() {
-  // Read-only: stored so, or open in another program.
-  const bool readOnly = Zelvane().ReadOnly || !dossier::DossierState().LockedBy.isEmpty();
+  const bool readOnly = dossier::DossierState().OpenReadOnly();
   const QString caption = DossierCaption(CaptionText(FInstanceSuffix), Zelvane().DossierName, FCaptionNamesDossier, readOnly);
   setWindowTitle(caption);
   ui::SetApplicationTitle(caption);

@@ -42,6 +42,9 @@ TScenario::TScenario(int n) : Numero(n) {
   if (Historique) {
     const int colon = Titre.indexOf(QLatin1Char(':'));
     DateCloture = colon >= 0 ? Titre.mid(colon + 1).trimmed() : QString();
+    // Only the date of what follows, were a word of the dossier's language left before it.
+    static const QRegularExpression date(QStringLiteral("\\d{1,4}/\\d{1,2}/\\d{1,4}"));
+    if (const QRegularExpressionMatch m = date.match(DateCloture); m.hasMatch()) DateCloture = m.captured();
     if (DateCloture.size() >= 5 && DateCloture[4] == u'/') {
       const QStringList p = DateCloture.split(QLatin1Char('/'));
       if (p.size() == 3) DateCloture = p[2] + QLatin1Char('/') + p[1] + QLatin1Char('/') + p[0];
@@ -56,6 +59,9 @@ TScenario::TScenario(int n) : Numero(n) {
   if (Historique) {
     const QString label = value(kLibelleHisto, found);
     if (found) Libelle = label;
+    // A word and the closing date, in the dossier's label language: said in the program's own words.
+    if (!DateCloture.isEmpty() && Libelle.size() > DateCloture.size() && Libelle.trimmed().endsWith(DateCloture))
+      Libelle = QStringLiteral("Exercice ") + DateCloture;
   }
   CodeNaf2003 = value(kNaf2003, found);
   if (CodeNaf2003 == QLatin1String("0")) CodeNaf2003.clear();

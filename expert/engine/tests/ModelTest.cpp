@@ -319,6 +319,24 @@ TEST_F(ModelTest, PeriodsFromSpecialRows) {
   }
 }
 
+// Periods of a dossier labelled in German or English: the program keeps its own French words.
+TEST_F(ModelTest, PeriodsOfADossierInAnotherLanguageSpeakFrench) {
+  Defs().bHistoriquePresent = true;
+  Defs().bPrevisionnelPresent = false;
+  Load(3, R"(<ROW CODE="299999964" V1="Exercice : jahr 31/12/2022" V2="Exercice : 31/12/2023" V3="Exercice : 31/12/2024"/>
+    <ROW CODE="299999956" V1="Geschäftsjahr 31/12/2022" V2="Year 31/12/2023" V3="Exercice 31/12/2024"/>)");
+  TScenarios s;
+  s.Load(3);
+  const char* const dates[] = {"31/12/2022", "31/12/2023", "31/12/2024"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    const TScenario* p = s.GetScenario(n);
+    EXPECT_EQ(p->DateCloture, dates[n]);
+    EXPECT_EQ(p->Titre, QString::fromUtf8("Clôture le ") + dates[n]);
+    EXPECT_EQ(p->Libelle, QStringLiteral("Exercice ") + dates[n]);
+  }
+}
+
 TEST_F(ModelTest, MonthCountThatIsNoNumberIsNamed) {
   Load(3, R"(<ROW CODE="299999928" V1="douze"/>)");
   try {

@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
@@ -82,6 +83,22 @@ const bool kOwnIpc = [] {
 
 const QString kExampleFolder = test::kProgramDir + QStringLiteral("/Dossiers exemples");
 const QString kExample = QStringLiteral("Ateliers Vellorin - liasse normale.zt7");
+
+// The example copied to `own`; with a holder, that live process ("marie") holds its lock.
+void CopyTheExample(const QString& own, QProcess* holder) {
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  if (!holder) return;
+  holder->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(holder->waitForStarted());
+  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), holder->processId()));
+}
+
+// A dossier context as at start, the identity card not shown at each load.
+void FreshDossierContext() {
+  DossierState() = TDossierState{};
+  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  app::InitDossierContext();
+}
 
 void WaitUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
@@ -250,14 +267,9 @@ TEST_F(ProgramLifecycle, AnArchiveSentByTheOpenRequestOpensInTheRunningProgram) 
 TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
   const QString own = FDir.filePath(QStringLiteral("Partagé.zt7"));
-  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
   QProcess other;
-  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-  ASSERT_TRUE(other.waitForStarted());
-  ASSERT_TRUE(test::WriteLockOfAnother(own, QStringLiteral("marie"), other.processId()));
-  DossierState() = TDossierState{};
-  shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-  app::InitDossierContext();
+  ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, &other));
+  FreshDossierContext();
   app::TZelvaneHistPrev main(QStringList{own});
   auto forms = InstallDossierFiles();
   ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
@@ -286,14 +298,76 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   for (auto& child : app::ChildForms()) delete child.data();
 }
 
+// The preferences' OK marks the dossier modified only when the line width changed, and a dossier
+// open read-only (held by another program) ends without the save question whatever was done.
+TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  struct TCase {
+    const char* name;
+    bool heldByAnother;
+    int widthStep; // added to the width shown
+    bool modified;
+    bool asked;
+  } cases[] = {
+      {"OK untouched", false, 0, false, false},
+      {"width changed", false, 1, true, true},
+      {"read-only, OK untouched", true, 0, false, false},
+      {"read-only, width changed", true, 1, true, false},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString own = FDir.filePath(QStringLiteral("Préférences%1.zt7").arg(++n));
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, c.heldByAnother ? &other : nullptr));
+    FreshDossierContext();
+    app::TZelvaneHistPrev main(QStringList{own});
+    auto forms = InstallDossierFiles();
+    ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
+    const auto opened = [&] { return c.heldByAnother ? !DossierState().LockedBy.isEmpty() : DossierState().CurrentDossierFile == own; };
+    WaitUntil(opened);
+    ASSERT_TRUE(opened());
+    ASSERT_EQ(DossierState().OpenReadOnly(), c.heldByAnother);
+    for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    app::Zelvane().Modified = false;
+    // The preferences through the menu: the width moved or not, then OK.
+    int shown = 0;
+    app::SetShellDialogHook([&](const QString& className) {
+      if (className != QLatin1String("TPreferencesDlg")) return int(ui::mrCancel);
+      ++shown;
+      settings::forms::TPreferencesDlg dialog;
+      auto* width = static_cast<QSpinBox*>(dialog.Control("Edit1"));
+      width->setValue(width->value() == width->maximum() ? width->value() - c.widthStep : width->value() + c.widthStep);
+      dialog.btOkClick();
+      return int(ui::mrOk);
+    });
+    main.RunCommand(QStringLiteral("MenuPreferences"));
+    app::SetShellDialogHook(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(app::Zelvane().Modified, c.modified);
+    const QString question = app::SaveQuestionText(app::Zelvane().DossierName);
+    FSink.Requests.clear();
+    FSink.Answer(ui::mrOk); // the exit confirmation
+    if (c.asked) FSink.Answer(ui::mrNo);
+    main.close();
+    QApplication::processEvents();
+    const bool asked = std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == question; });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_FALSE(main.isVisible());
+    for (auto& child : app::ChildForms()) delete child.data();
+    if (c.heldByAnother) {
+      other.kill();
+      other.waitForFinished();
+    }
+  }
+}
+
 // A dossier just created (and saved at its creation) is left without a question when nothing
 // changed since; one change and the question comes back.
 TEST_F(ProgramLifecycle, ANewDossierLeftUnchangedEndsWithoutTheSaveQuestion) {
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "changed" : "unchanged");
-    DossierState() = TDossierState{};
-    shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
-    app::InitDossierContext();
+    FreshDossierContext();
     app::TZelvaneHistPrev main;
     auto forms = InstallDossierFiles();
     main.show();

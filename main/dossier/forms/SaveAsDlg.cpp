@@ -15,15 +15,41 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace zelvane::dossier {
+
+// The list of saved dossiers: the name column as wide as the widest name, the date keeping its
+// room in the list; fitted again when the list changes size.
+class TNameColumnFit : public QObject {
+public:
+  explicit TNameColumnFit(QTreeWidget& list) : QObject(&list), FList(list) { list.viewport()->installEventFilter(this); }
+  void Fit() {
+    QHeaderView* header = FList.header();
+    FList.resizeColumnToContents(0);
+    const int name = FList.columnWidth(0);
+    int date = header->sectionSizeHint(1);
+    if (const QTreeWidgetItem* first = FList.topLevelItem(0))
+      date = std::max(date, FList.fontMetrics().horizontalAdvance(first->text(1)) + 2 * FList.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8);
+    FList.setColumnWidth(0, std::max(header->sectionSizeHint(0), std::min(name, FList.viewport()->width() - date)));
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) Fit();
+    return false;
+  }
+
+private:
+  QTreeWidget& FList;
+};
 
 TOuvreDlg::TOuvreDlg(QWidget* parent) : TZelvaneForm(parent) {
   btDetails = new QPushButton(shared::LanguageText(8214, "Détails"), this);
@@ -64,6 +90,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   rztListeDossiers = new QTreeWidget(this);
   rztListeDossiers->setHeaderLabels({shared::LanguageText(8219, "Nom"), shared::LanguageText(8220, "Modifié le")});
   rztListeDossiers->setRootIsDecorated(false);
+  FNameFit = new TNameColumnFit(*rztListeDossiers);
   layout->addWidget(rztListeDossiers, 5, 1);
   layout->addWidget(new QLabel(shared::LanguageText(8221, "3. Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), this), 6, 0, 1, 2);
   ebDirectory = new QLineEdit(this);
@@ -116,6 +143,7 @@ void TSaveAsDlg::FillElements() {
   for (const QFileInfo& f : QDir(ebDirectory->text()).entryInfoList(QDir::Files, QDir::Name))
     if (f.suffix().compare(QLatin1String("zt7"), Qt::CaseInsensitive) == 0)
       new QTreeWidgetItem(rztListeDossiers, {f.fileName(), f.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+  FNameFit->Fit();
 }
 
 bool TSaveAsDlg::OkClick() { return CheckSaveAs(ebDirectory->text(), ebDossier->text()); }

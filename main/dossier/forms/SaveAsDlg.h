@@ -16,6 +16,8 @@ class TFolderTreeFollow;
 
 namespace zelvane::dossier {
 
+class TNameColumnFit;
+
 // The dialog base: " >>" after the details button's caption; three hooks, the first fills the
 // list of dossier elements.
 class TOuvreDlg : public app::TZelvaneForm {
@@ -52,6 +54,7 @@ private:
   QFileSystemModel* FModel;
   app::TFolderTreeFollow* FTreeFollow;
   QRect FShownGeometry; // where the dialog stood when it ended
+  TNameColumnFit* FNameFit;
 };
 
 } // namespace zelvane::dossier

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -249,6 +250,65 @@ TEST_F(StartWindow, RenameQuestionAndSaveAllButtons) {
   EXPECT_TRUE(all.Rows[2].Excel->isChecked());
   all.Button2Click();
   EXPECT_FALSE(all.Rows[0].Check->isChecked());
+}
+
+// The list of saved dossiers shows each name whole, the date column still in the list; a name
+// wider than the list leaves the date its room.
+TEST_F(StartWindow, SaveAsListShowsTheNamesWhole) {
+  const QString folder = FDir.filePath(QStringLiteral("sauvegardes"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString name : {QStringLiteral("MENUISERIE GIRAUD SARL - COPIE.zt7"), QStringLiteral("Menuiserie Giraud.zt7"),
+                             QStringLiteral("Schreinerei Müller und Söhne GmbH.zt7")}) {
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  TSaveAsDlg dialog(folder);
+  dialog.resize(1000, 600);
+  dialog.show();
+  QApplication::processEvents();
+  QTreeWidget* list = dialog.rztListeDossiers;
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  int widest = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(0)));
+  const QString date = list->topLevelItem(0)->text(1);
+  EXPECT_GT(list->columnWidth(0), widest);
+  EXPECT_LE(list->columnWidth(0) + list->fontMetrics().horizontalAdvance(date), list->viewport()->width());
+  if (const QByteArray grabs = qgetenv("ZELVANE_GRAB_DIR"); !grabs.isEmpty()) dialog.grab().save(QString::fromLocal8Bit(grabs) + QStringLiteral("/saveas.png"));
+  // Narrowed below the names: the date keeps its room.
+  dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
+  QApplication::processEvents();
+  if (list->viewport()->width() < widest + list->fontMetrics().horizontalAdvance(date))
+    EXPECT_LE(list->columnWidth(0) + list->fontMetrics().horizontalAdvance(date), list->viewport()->width());
+}
+
+// The rename question in French and German: every shown part lies inside the dialog's margins,
+// none covers another, and each text has the height its wrapped lines need.
+TEST_F(StartWindow, RenameQuestionKeepsItsPartsInsideItsMargins) {
+  for (const int language : {1, 3}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    TRemplacerNom dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QRect inside = dialog.rect().marginsRemoved(dialog.layout()->contentsMargins());
+    std::vector<QWidget*> shown;
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) shown.push_back(w);
+    ASSERT_GE(shown.size(), 7u);
+    for (QWidget* w : shown) {
+      const std::string name = (w->metaObject()->className() + QStringLiteral(" ") + w->property("text").toString()).toStdString();
+      EXPECT_TRUE(inside.contains(w->geometry())) << name;
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        EXPECT_TRUE(label->wordWrap()) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+      }
+      for (QWidget* other : shown)
+        if (other != w) EXPECT_FALSE(w->geometry().intersects(other->geometry())) << name;
+    }
+    if (const QByteArray folder = qgetenv("ZELVANE_GRAB_DIR"); !folder.isEmpty())
+      dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/rename-%1.png").arg(language));
+  }
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
 }
 
 // A label whose text marks a key with "&" names the field it moves to: the mark is shown

@@ -50,7 +50,8 @@ QTreeView* NewFileList(QWidget* parent, TFolderFiles* files) {
   list->setModel(files);
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // Name, size and type whole; the date takes the rest.
+  for (int c = 0; c < 3; ++c) list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   return list;
 }
 

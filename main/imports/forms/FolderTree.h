@@ -34,7 +34,7 @@ private:
   std::function<bool(const QString&)> FPass;
 };
 
-// The list of Files' folder: names whole, the other columns after them.
+// The list of Files' folder: name, size and type whole, the date after them.
 QTreeView* NewFileList(QWidget* parent, TFolderFiles* files);
 
 } // namespace zelvane::imports::forms

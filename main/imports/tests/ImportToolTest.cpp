@@ -70,6 +70,14 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data
   return path;
 }
 
+// The dossier's expert file as the tool writes it to `xml`, read back.
+void ReadExpertXml(const QTemporaryDir& dir, const QString& dossier, const QString& xml, shared::TExpertXmlDocument& doc) {
+  const TRun r = Tool(dir, {QStringLiteral("expert-xml"), dossier, xml});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  QString error;
+  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+}
+
 // A dossier parameter as `zvdossier load` lists it ("?" when absent; a text that reads as a number
 // loses its mark).
 QString LoadedParam(const QString& loadOut, qint64 code) {
@@ -158,12 +166,8 @@ TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   EXPECT_TRUE(r.Err.contains(QStringLiteral("tronque.edi")));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("autre.zt7"))));
 
-  const QString xml = dir.filePath(QStringLiteral("expert/expert.xml"));
-  r = Tool(dir, {QStringLiteral("expert-xml"), out, xml});
-  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   shared::TExpertXmlDocument doc;
-  QString error;
-  ASSERT_TRUE(doc.Load(xml, error)) << error.toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadExpertXml(dir, out, dir.filePath(QStringLiteral("expert/expert.xml")), doc));
   EXPECT_GT(doc.RowCount(), 0);
   EXPECT_EQ(doc.FieldCount(), 8); // history only: V1 to R3
   // The expert program reads a history period's closing date after the first ":" of its title.
@@ -603,6 +607,47 @@ TEST(ImportTool, AGermanImportSpeaksAndNotesInGermanAFrenchOneClearsItsNote) {
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   EXPECT_FALSE(saved().contains(QStringLiteral("Unvollständige Summe")));
   EXPECT_FALSE(saved().contains(QStringLiteral("Total incomplet")));
+}
+
+// A dossier imported with German chosen: its expert file gives each closing date after the title's
+// ":", and the expert program's note names the periods in its own French words.
+TEST(ImportTool, AGermanDossiersExpertNoteNamesItsPeriodsInFrench) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn older, newer;
+  older.Name = newer.Name = QStringLiteral("SCHREINEREI MÜLLER");
+  older.Closing = QStringLiteral("20231231");
+  older.Amounts = {{"2050", "AA", "1000"}, {"2052", "FL", "9000"}};
+  newer.Closing = QStringLiteral("20241231");
+  newer.Amounts = {{"2050", "AA", "2000"}, {"2052", "FL", "9500"}};
+  const QString edi = Write(dir, "zwei.edi", imports::testing::TEdiWriter().Interchange({older, newer}));
+  QDir().mkpath(dir.filePath(QStringLiteral("config")));
+  Write(dir, "config/zelvanelauncher7.ini", "[General]\nLangue=3\n");
+  const QString out = dir.filePath(QStringLiteral("zwei.zt7"));
+  TRun r = Tool(dir, {QStringLiteral("import"), edi, out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  shared::TExpertXmlDocument doc;
+  ASSERT_NO_FATAL_FAILURE(ReadExpertXml(dir, out, dir.filePath(QStringLiteral("expert/expert.xml")), doc));
+  const shared::TXMLROWType title = doc.FindRow(299999964), label = doc.FindRow(299999956);
+  ASSERT_FALSE(title.IsNull());
+  ASSERT_FALSE(label.IsNull());
+  EXPECT_TRUE(label.V(3).startsWith(QStringLiteral("Geschäftsjahr"))) << "a German dossier: " << label.V(3).toStdString();
+  EXPECT_EQ(title.V(2).section(u':', 1).trimmed(), QStringLiteral("31/12/2023")) << title.V(2).toStdString();
+  EXPECT_EQ(title.V(3).section(u':', 1).trimmed(), QStringLiteral("31/12/2024")) << title.V(3).toStdString();
+
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+  r = Tool(dir, {QStringLiteral("expert-xml"), out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QString note = dir.filePath(QStringLiteral("note/r"));
+  r = Tool(dir, {QStringLiteral("/KESTRANE"), QStringLiteral("/CorvaneGenerateReport"), QStringLiteral("/FILENAME=") + note, QStringLiteral("/PDF")},
+           QStringLiteral("ZelvaneExpert"));
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {note + QStringLiteral(".pdf"), QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(QStringLiteral("sur Exercice 31/12/2024"))) << text.left(2000).toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Geschäftsjahr"))) << text.left(2000).toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("jahr 31"))) << text.left(2000).toStdString();
 }
 
 namespace {

@@ -541,6 +541,36 @@ TEST_F(ImportWindow, ALongListOfBoxesLeftOutFitsTheScreenWithItsOkButton) {
   EXPECT_EQ(ui::MessageBoxResult(request, box->result()), int(ui::mrOk));
 }
 
+// The tax-return window's file list shows each file's name, size and type whole.
+TEST_F(ImportWindow, ReturnWindowListsNameSizeAndTypeWhole) {
+  const QString folder = FDir.filePath("liasses");
+  QDir().mkpath(folder);
+  imports::testing::TEdiReturn r;
+  r.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("5000")}};
+  const QByteArray edi = imports::testing::TEdiWriter().Interchange({r});
+  for (const char* name : {"deux-ans.edi", "trois-liasses-de-la-menuiserie.edi"}) {
+    QFile f(folder + u'/' + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(edi);
+  }
+  shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), folder);
+  TTDFCForm dialog;
+  dialog.resize(860, 600);
+  dialog.show();
+  QTreeView& list = *dialog.lwFichiers;
+  const auto rows = [&] { return list.model()->rowCount(list.rootIndex()); };
+  QElapsedTimer t;
+  t.start();
+  while (rows() < 2 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(rows(), 2);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const QString text = list.model()->index(row, column, list.rootIndex()).data().toString();
+      EXPECT_GE(list.columnWidth(column), list.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+}
+
 // The tax-return window opens at the remembered folder, brought into view among many others, with
 // the returns' filter; a typed or pasted path lists its folder and chooses its file.
 TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {

@@ -3,6 +3,7 @@
 #include "main/shell/workbook/CurrencyList.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/Zelvane.h"
 #include "main/settings/Preferences.h"
 #include "main/settings/forms/FormText.h"
 #include "main/settings/forms/TraductionDlg.h"
@@ -201,6 +202,7 @@ void TPreferencesDlg::FormCreate() {
   FckAffichageBoite->setChecked(p.StartupDialog);
   FckLangueActive->setChecked(p.StartupLangueDossier);
   FEdit1->setValue(p.LineWidth);
+  FShownLineWidth = p.LineWidth;
   FcbLangue->setCurrentIndex(p.Language - 1);
   FcbDevisesIn->setCurrentIndex(std::min(p.CurrencyIn, FcbDevisesIn->count() - 1));
   FcbDevisesOut->setCurrentIndex(std::min(p.CurrencyOut, FcbDevisesOut->count() - 1));
@@ -239,15 +241,19 @@ void TPreferencesDlg::RadioButton1Click() {
 }
 
 void TPreferencesDlg::btOkClick() {
+  bool dossierChanged = false;
   sheet::TBook* book = nullptr;
   int row = 0, col = 0;
   if (FValuation && WarningCell(book, row, col)) {
     int mode = 0;
     for (int i = 0; i < 3; ++i)
       if (FRadio[i]->isChecked()) mode = WarningModeOfButton(i);
-    book->SetNumber(row, col, mode);
     if (FCheckBox8->isChecked()) WriteWarningDefault(mode);
-    if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
+    if (int(book->Number(row, col)) != mode) {
+      book->SetNumber(row, col, mode);
+      dossierChanged = true;
+      if (app::IMainWindow* main = app::MainWindow()) main->Recalculate();
+    }
   }
   TPreferences p;
   p.IdentiteOnLoad = FCheckBox7->isChecked();
@@ -256,8 +262,14 @@ void TPreferencesDlg::btOkClick() {
   p.LineWidth = FEdit1->value();
   p.Language = FcbLangue->currentIndex() + 1;
   p.Write();
-  if (shared::GetBookByIndex(shared::biParams)) app::SetParamValue(kLineWidthParam, QString::number(p.LineWidth));
+  // The dossier keeps the line width it was given; an untouched one is left as it stands.
+  if (p.LineWidth != FShownLineWidth && shared::GetBookByIndex(shared::biParams)) {
+    app::SetParamValue(kLineWidthParam, QString::number(p.LineWidth));
+    dossierChanged = true;
+  }
+  FShownLineWidth = p.LineWidth;
   TPreferences::WriteCurrencies(std::max(0, FcbDevisesIn->currentIndex()), std::max(0, FcbDevisesOut->currentIndex()));
+  if (dossierChanged) app::Zelvane().SetModified(true);
 }
 
 } // namespace zelvane::settings::forms

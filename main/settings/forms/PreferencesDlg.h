@@ -17,7 +17,7 @@ public:
   explicit TPreferencesDlg(QWidget* parent = nullptr);
   void Traduire() override;
   void FormCreate() override;
-  // OK and "Appliquer".
+  // OK and "Appliquer": the dossier is marked modified only when its own settings changed.
   void btOkClick();
   void CheckBox7Click();
   void RadioButton1Click();
@@ -32,6 +32,7 @@ private:
   QSpinBox* FEdit1;
   QRadioButton* FRadio[3];
   bool FValuation = false;
+  int FShownLineWidth = 0; // as the dialog showed it, or as last written
 };
 
 } // namespace zelvane::settings::forms
