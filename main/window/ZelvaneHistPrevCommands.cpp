@@ -376,10 +376,8 @@ bool TZelvaneHistPrev::FormCloseQuery() {
     return DossierServices().SaveAsCommand();
   };
   // The question names the program, not the caption with its copyright, dossier and instance.
-  // A read-only dossier (stored so, or held by another) is left without the save question, but
-  // at the maker's site, where read-only dossiers are edited.
-  const bool asks = Zelvane().Modified && (!dossier::DossierState().OpenReadOnly() || ShellFlags().MakerSite);
-  return FCloseAccepted = app::FormCloseQuery(host, asks, ProgramName(), Zelvane().DossierName, FSaveRefused);
+  // A read-only dossier changed by the user is asked about too: its save goes to another file.
+  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ProgramName(), Zelvane().DossierName, FSaveRefused);
 }
 
 // ------------------------------------------------------------------------------------------------

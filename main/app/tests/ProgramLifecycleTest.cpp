@@ -298,8 +298,8 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   for (auto& child : app::ChildForms()) delete child.data();
 }
 
-// The preferences' OK marks the dossier modified only when the line width changed, and a dossier
-// open read-only (held by another program) ends without the save question whatever was done.
+// The preferences' OK marks the dossier modified only when the line width changed; a dossier open
+// read-only (held by another program) is asked about only when something changed.
 TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
   struct TCase {
@@ -312,7 +312,7 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
       {"OK untouched", false, 0, false, false},
       {"width changed", false, 1, true, true},
       {"read-only, OK untouched", true, 0, false, false},
-      {"read-only, width changed", true, 1, true, false},
+      {"read-only, width changed", true, 1, true, true},
   };
   int n = 0;
   for (const TCase& c : cases) {
