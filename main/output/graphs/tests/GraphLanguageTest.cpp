@@ -208,3 +208,31 @@ TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
     EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
   EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – wahrscheinlich") << "the title's label stays French";
 }
+
+namespace {
+// The month axis of the treasury kinds names months only; their unit shows once, on the value axis.
+void ExpectMonthAxisWithoutUnit() {
+  shared::Modules().ForecastModule = true;
+  shared::Modules().TreasuryModule = true;
+  for (int kind = 6; kind <= kGraphKindCount; ++kind) {
+    TGraphForm* g = CreateDockedGraph(kind);
+    QApplication::processEvents();
+    chart::TChart& c = *g->Chart();
+    int months = 0;
+    for (int p = 1; p <= c.PointCount(); ++p)
+      for (int level = 1; level <= c.PointLabelLevels(); ++level) {
+        const QString label = c.PointLabel(p, level);
+        months += label.contains(QRegularExpression(QStringLiteral("\\d"))) ? 1 : 0;
+        EXPECT_FALSE(label.contains(QStringLiteral("EUR")) || label.contains(QStringLiteral("x 1"))) << kind << ": " << label.toStdString();
+      }
+    EXPECT_GT(months, 0) << kind;
+    if (kind == 11) continue; // the balance sheets' axis carries no currency
+    EXPECT_EQ(c.ValueAxis().Title.count(QStringLiteral("k EUR")), 1) << kind << ": " << c.ValueAxis().Title.toStdString();
+    EXPECT_TRUE(g->Model().ComposeHint(1, 2).contains(QStringLiteral("K EUR")) || g->Model().ComposeHint(1, 2).contains(QStringLiteral("k EUR")))
+        << kind << ": " << g->Model().ComposeHint(1, 2).toStdString();
+  }
+}
+} // namespace
+
+TEST_F(FrenchGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
+TEST_F(GermanGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
