@@ -3,6 +3,7 @@
 #include "GraphWindowTest.h"
 #include "platform/ini/Folders.h"
 #include "main/output/graphs/GraphKinds.h"
+#include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "platform/chart/Chart.h"
@@ -13,6 +14,8 @@
 #include "shared/WindowMessages.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -236,3 +239,52 @@ void ExpectMonthAxisWithoutUnit() {
 
 TEST_F(FrenchGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
 TEST_F(GermanGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
+namespace {
+// The graph tabs of the forecast opened together from the choice dialog in a graph area 760 pixels
+// wide (a laptop's, beside the tree and the definitions pane), then gone through after the
+// timers' time: the cost and margin tabs keep their tools on one row and show them in both
+// languages; the break-even tab, with its scenario and line lists, folds exactly when it wraps.
+void ExpectToolsOverTheTabs(QTabWidget& pages) {
+  shared::Modules().ForecastModule = true;
+  {
+    TAfficherGraphiquesDlg dialog;
+    for (int kind = 1; kind <= kGraphKindCount; ++kind)
+      if (QCheckBox* box = dialog.GraphBox(GraphTagOfKind(kind))) box->setChecked(kind <= 3);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.btOk()->click();
+  }
+  pages.window()->resize(760 + pages.window()->width() - pages.width(), 700);
+  QApplication::processEvents();
+  std::vector<TGraphForm*> graphs;
+  for (const QPointer<TGraphForm>& g : GraphForms())
+    if (g) graphs.push_back(g);
+  ASSERT_EQ(graphs.size(), 3u);
+  const auto timePasses = [&] {
+    for (TGraphForm* g : graphs)
+      if (g->Timer3()->isActive()) g->Timer3Timer();
+    QApplication::processEvents();
+  };
+  timePasses();
+  for (TGraphForm* g : graphs) {
+    SCOPED_TRACE(g->Kind());
+    pages.setCurrentWidget(g->TabSheet());
+    QApplication::processEvents();
+    timePasses();
+    ASSERT_LE(g->width(), 760);
+    if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+      g->grab().save(QDir(shots).filePath(QStringLiteral("tools-%1-%2.png").arg(shared::LanguageIndex()).arg(g->Kind())));
+    QWidget* tools = g->findChild<QWidget*>(QStringLiteral("pnTools"));
+    ASSERT_TRUE(tools);
+    QStringList widths;
+    for (QWidget* w : tools->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isHidden()) widths << w->objectName() + QLatin1Char('=') + QString::number(w->sizeHint().width());
+    if (g->Kind() != 1) EXPECT_EQ(g->ToolbarRows(), 1) << g->width() << " " << widths.join(u' ').toStdString();
+    EXPECT_EQ(g->ToolbarFolded(), g->ToolbarRows() >= 2);
+    EXPECT_EQ(tools->isVisible(), g->ToolbarRows() < 2);
+  }
+}
+} // namespace
+
+TEST_F(FrenchGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
+TEST_F(GermanGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
