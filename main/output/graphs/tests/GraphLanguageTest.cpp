@@ -3,6 +3,7 @@
 #include "GraphWindowTest.h"
 #include "platform/ini/Folders.h"
 #include "main/output/graphs/GraphKinds.h"
+#include "main/params/DossierParams.h"
 #include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
@@ -217,6 +218,11 @@ namespace {
 void ExpectMonthAxisWithoutUnit() {
   shared::Modules().ForecastModule = true;
   shared::Modules().TreasuryModule = true;
+  // Each column with a unit caption of its own, as a dossier gets them from its column currencies.
+  for (int i = 1; i <= 6; ++i) {
+    params::SetParamValue(QString::number(10010004500LL + 10 * i), QStringLiteral("1"));
+    params::SetParamValue(QString::number(10010004860LL + 10 * i), QStringLiteral("EUR"));
+  }
   for (int kind = 6; kind <= kGraphKindCount; ++kind) {
     TGraphForm* g = CreateDockedGraph(kind);
     QApplication::processEvents();
