@@ -167,52 +167,6 @@ const TShown kShown[] = {
 
 } // namespace
 
-// With German chosen for the interface and the dossier's labels, no graph window holds a French
-// word: tabs, titles, axes, legends, period labels, lists, menus, buttons and hints.
-TEST_F(GermanGraphWindows, NoWindowHoldsAFrenchWord) {
-  const std::map<int, QStringList> texts = EveryKindsTexts(*Main->Pages2);
-  for (const TShown& s : kShown) EXPECT_TRUE(texts.at(s.Kind).contains(QString::fromUtf8(s.German))) << s.Kind << " " << s.German;
-  bool hint = false;
-  for (const auto& [kind, list] : texts)
-    for (const QString& t : list) {
-      EXPECT_EQ(FrenchWordIn(t).toStdString(), "") << "kind " << kind << ": " << t.toStdString();
-      hint = hint || t.contains(QStringLiteral("im Monat 36"));
-    }
-  EXPECT_TRUE(hint) << "the treasury hints name their month";
-}
-
-// In French the windows read as they always did.
-TEST_F(FrenchGraphWindows, WindowsKeepTheirTexts) {
-  const std::map<int, QStringList> texts = EveryKindsTexts(*Main->Pages2);
-  for (const TShown& s : kShown) EXPECT_TRUE(texts.at(s.Kind).contains(QString::fromUtf8(s.French))) << s.Kind << " " << s.French;
-  EXPECT_TRUE(texts.at(6).contains(QStringLiteral("Encaissements d'exploitation : 120 k EUR au mois 1")) ||
-              texts.at(6).join(u'|').contains(QStringLiteral(" au mois 1")));
-  int french = 0;
-  for (const auto& [kind, list] : texts)
-    for (const QString& t : list) french += FrenchWordIn(t).isEmpty() ? 0 : 1;
-  EXPECT_GT(french, 100) << "the word list finds the French texts";
-}
-
-// A window open when the interface switches to German (the labels staying as they are) shows its
-// menus, buttons, lists and composed titles in German at once.
-TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
-  shared::Modules().ForecastModule = true;
-  TGraphForm* balance = CreateDockedGraph(4);
-  TGraphForm* breakEven = CreateDockedGraph(1);
-  QApplication::processEvents();
-  ASSERT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – probable");
-  shared::SetLanguageIndex(3);
-  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
-  for (TGraphForm* g : {balance, breakEven}) g->SendMessage(shared::WM_RETRANSLATE, 0, 0);
-  const QStringList texts = WindowTexts(*balance, *Main->Pages2);
-  for (const char* german : {"&Normale Anzeige", "Gesamt&liquidität", "&Farbverlauf", "Legende", "Drucken", "Detail", "Tausend",
-                             "ALLE", "Saisonalität des Umsatzes", "Optionen:"})
-    EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
-  for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
-    EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
-  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – wahrscheinlich") << "the title's label stays French";
-}
-
 namespace {
 // The month axis of the treasury kinds names months only; their unit shows once, on the value axis.
 void ExpectMonthAxisWithoutUnit() {
@@ -294,3 +248,49 @@ void ExpectToolsOverTheTabs(QTabWidget& pages) {
 
 TEST_F(FrenchGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
 TEST_F(GermanGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
+
+// With German chosen for the interface and the dossier's labels, no graph window holds a French
+// word: tabs, titles, axes, legends, period labels, lists, menus, buttons and hints.
+TEST_F(GermanGraphWindows, NoWindowHoldsAFrenchWord) {
+  const std::map<int, QStringList> texts = EveryKindsTexts(*Main->Pages2);
+  for (const TShown& s : kShown) EXPECT_TRUE(texts.at(s.Kind).contains(QString::fromUtf8(s.German))) << s.Kind << " " << s.German;
+  bool hint = false;
+  for (const auto& [kind, list] : texts)
+    for (const QString& t : list) {
+      EXPECT_EQ(FrenchWordIn(t).toStdString(), "") << "kind " << kind << ": " << t.toStdString();
+      hint = hint || t.contains(QStringLiteral("im Monat 36"));
+    }
+  EXPECT_TRUE(hint) << "the treasury hints name their month";
+}
+
+// In French the windows read as they always did.
+TEST_F(FrenchGraphWindows, WindowsKeepTheirTexts) {
+  const std::map<int, QStringList> texts = EveryKindsTexts(*Main->Pages2);
+  for (const TShown& s : kShown) EXPECT_TRUE(texts.at(s.Kind).contains(QString::fromUtf8(s.French))) << s.Kind << " " << s.French;
+  EXPECT_TRUE(texts.at(6).contains(QStringLiteral("Encaissements d'exploitation : 120 k EUR au mois 1")) ||
+              texts.at(6).join(u'|').contains(QStringLiteral(" au mois 1")));
+  int french = 0;
+  for (const auto& [kind, list] : texts)
+    for (const QString& t : list) french += FrenchWordIn(t).isEmpty() ? 0 : 1;
+  EXPECT_GT(french, 100) << "the word list finds the French texts";
+}
+
+// A window open when the interface switches to German (the labels staying as they are) shows its
+// menus, buttons, lists and composed titles in German at once.
+TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
+  shared::Modules().ForecastModule = true;
+  TGraphForm* balance = CreateDockedGraph(4);
+  TGraphForm* breakEven = CreateDockedGraph(1);
+  QApplication::processEvents();
+  ASSERT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – probable");
+  shared::SetLanguageIndex(3);
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  for (TGraphForm* g : {balance, breakEven}) g->SendMessage(shared::WM_RETRANSLATE, 0, 0);
+  const QStringList texts = WindowTexts(*balance, *Main->Pages2);
+  for (const char* german : {"&Normale Anzeige", "Gesamt&liquidität", "&Farbverlauf", "Legende", "Drucken", "Detail", "Tausend",
+                             "ALLE", "Saisonalität des Umsatzes", "Optionen:"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
+  for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
+    EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
+  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – wahrscheinlich") << "the title's label stays French";
+}
