@@ -379,7 +379,7 @@ void TGraphModel::ChartDataUpdated(int flags) {
   for (int i = 1; i <= 6; ++i)
     if (Param(10010004500LL + 10 * i) == QLatin1String("1") && !FUnitLabelsActive) {
       FUnitLabelsActive = true;
-      AddPointLabelLevel(FChart);
+      if (UnitLabelLevel()) AddPointLabelLevel(FChart);
     }
   FColumnUnitLabels = {};
   if (FUnitLabelsActive && !app::GraphPercentageMode()) {
@@ -394,15 +394,18 @@ void TGraphModel::ChartDataUpdated(int flags) {
     }
     const int points = FChart.PointCount();
     const int levels = PointLabelLevels(FChart);
+    const int periodLevel = UnitLabelLevel() ? levels - 1 : levels;
     const int q = int(std::lround(double(points) / c));
     for (int i = 1; i <= 6 && q > 0; ++i)
       for (int row = q * (i - 1) + 1; row <= points; ++row) {
-        if (FChart.PointLabel(row, levels - 1).trimmed().isEmpty()) continue;
+        if (FChart.PointLabel(row, periodLevel).trimmed().isEmpty()) continue;
         const long long own = 10010004500LL + 10 * i;
         const QString caption = Param(own) == QLatin1String("1") ? Param(10010004860LL + 10 * i) : Param(10010004620LL + 10 * i);
         const QString label = UnitLabel(Param(10010004440LL + 10 * i), FToolbar.ScaleIndex, factor, caption);
-        SetPointLabel(FChart, row, levels, label);
-        if (row < points) SetPointLabel(FChart, row + 1, levels, QStringLiteral(" "));
+        if (UnitLabelLevel()) {
+          SetPointLabel(FChart, row, levels, label);
+          if (row < points) SetPointLabel(FChart, row + 1, levels, QStringLiteral(" "));
+        }
         FColumnUnitLabels[i - 1] = label;
         break;
       }
@@ -554,6 +557,7 @@ QString TGraphModel::PointUnitText(int point) const {
   if (FKind == 11) return {};
   const int r = RowsPerPeriod();
   if (r <= 0) return {};
+  if (!UnitLabelLevel()) return ShortUnitText(FColumnUnitLabels[std::clamp((point - 1) / r, 0, 5)]);
   const int v = point - ((point - 1) % r);
   const int levels = PointLabelLevels(FChart);
   QString text;
@@ -652,7 +656,7 @@ void TGraphModel::AddPeriodLines(int series, int point, QStringList& lines) {
   const int start = point - ((point - 1) % r);
   const int levels = PointLabelLevels(FChart);
   if (FCategoryAxisDisplay) {
-    const int last = FUnitLabelsActive ? levels - 1 : levels;
+    const int last = UnitLabelLevel() ? levels - 1 : levels;
     const int from = FInMosaic ? 1 : 2;
     const int to = FInMosaic ? 1 : last;
     for (int level = from; level <= to; ++level) {

@@ -3,6 +3,7 @@
 // titles, line width, scale, zero points, unit labels, period captions, the break-even scenario,
 // the percent mode and the value hints. The window reads `Toolbar` after each call and writes the
 // user's choices back through the setters.
+#include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/SeriesList.h"
 
 #include <QString>
@@ -101,6 +102,9 @@ public:
   bool Loaded() const { return FLoaded; }
   int Tag() const { return FTag; }
   bool UnitLabelsActive() const { return FUnitLabelsActive; }
+  // The column units as a label line under each period's bars; the months of the treasury kinds
+  // carry none (their unit is the value axis title's alone).
+  bool UnitLabelLevel() const { return FUnitLabelsActive && !IsTreasuryKind(FKind); }
   const std::array<QString, 6>& PeriodCaptions() const { return FPeriodCaptions; }
   const std::array<QString, 6>& ColumnUnitLabels() const { return FColumnUnitLabels; }
   bool CategoryAxisDisplay() const { return FCategoryAxisDisplay; }

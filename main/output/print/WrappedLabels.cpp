@@ -30,10 +30,35 @@ int WrappedLines(const QFontMetricsF& metrics, const QString& text, int cellTwip
 int LinesHeight(const QFontMetricsF& metrics, int lines) {
   return int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
 }
+
+// A title's font no smaller than body text.
+constexpr int kSmallestTitleTwips = 200;
+
+// The largest size, from the font's own down to the smallest title size, at which the text takes at
+// most `lines` lines of a cell `cellTwips` wide (one line: its whole width within `room`); the
+// font's own when it needs no shrinking or when nothing larger than the floor holds it.
+int FittingSize(const sheet::view::TRangeRenderer& renderer, sheet::TFont font, const QString& text, int cellTwips, int room, int lines) {
+  const int own = font.SizeTwips;
+  for (int size = own; size >= std::min(own, kSmallestTitleTwips); size -= 10) {
+    font.SizeTwips = size;
+    const QFontMetricsF metrics(renderer.FontOf(font, kPixelsPerTwip));
+    const bool fits = lines <= 1 ? metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding <= room * kSlack
+                                 : WrappedLines(metrics, text, cellTwips) <= lines;
+    if (fits) return size;
+  }
+  return std::min(own, kSmallestTitleTwips);
+}
 } // namespace
 
+void TWrappedLabels::Shrink(int row, int column, sheet::TCellFormat& format, int sizeTwips) {
+  if (sizeTwips >= format.Font.SizeTwips) return;
+  FSizes.push_back({row, column, format.Font.SizeTwips});
+  format.Font.SizeTwips = sizeTwips;
+  FBook.SetCellFormat(FSheet, sheet::TArea{row, column, row, column}, format);
+}
+
 TWrappedLabels::~TWrappedLabels() {
-  if (FCells.empty() && FHeights.empty() && FWidths.empty() && FUnwrapped.empty()) return;
+  if (FCells.empty() && FHeights.empty() && FWidths.empty() && FUnwrapped.empty() && FSizes.empty()) return;
   try {
     const int sheet = FBook.Sheet();
     FBook.SetSheet(FSheet);
@@ -47,6 +72,11 @@ TWrappedLabels::~TWrappedLabels() {
       sheet::TCellFormat f = FBook.CellFormat(FSheet, row, col);
       f.WrapText = true;
       FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
+    }
+    for (const TSize& size : FSizes) {
+      sheet::TCellFormat f = FBook.CellFormat(FSheet, size.Row, size.Col);
+      f.Font.SizeTwips = size.Twips;
+      FBook.SetCellFormat(FSheet, sheet::TArea{size.Row, size.Col, size.Row, size.Col}, f);
     }
     for (auto it = FHeights.rbegin(); it != FHeights.rend(); ++it) FBook.SetRowHeight(it->Row, it->Row, it->Height);
     for (auto it = FWidths.rbegin(); it != FWidths.rend(); ++it) FBook.SetColWidthTwips(it->first, it->first, it->second);
@@ -88,6 +118,10 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     if (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft) continue;
     if (format.WrapText) {
       // A label its model wraps already: its row as tall as its lines, none cut at the top.
+      if (heading(r)) {
+        if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+        Shrink(r, column, format, FittingSize(renderer, format.Font, text, own, own, kHeadingLines));
+      }
       const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
       const int height = FBook.RowHeight(r);
       const int needed = LinesHeight(metrics, WrappedLines(metrics, text, own));
@@ -110,14 +144,20 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     }
     // A heading (no figure anywhere on its row) stays in its cell: it wraps, its row grows.
     if (!FStopAtFigures && !heading(r)) room = beyond;
-    const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+    QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
     const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
     if (width <= room * kSlack) continue;
-    const int lines = WrappedLines(metrics, text, own);
+    int lines = WrappedLines(metrics, text, own);
     if (lines <= 1) continue;
     FWrappedBeforeFigures = FWrappedBeforeFigures || width <= beyond * kSlack;
     FWrappedHeadings = FWrappedHeadings || (width <= beyond * kSlack && heading(r));
     if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+    // A heading in a large font keeps to a few lines: its font shrinks first.
+    if (lines > kHeadingLines && heading(r)) {
+      Shrink(r, column, format, FittingSize(renderer, format.Font, text, own, own, kHeadingLines));
+      metrics = QFontMetricsF(renderer.FontOf(format.Font, kPixelsPerTwip));
+      lines = WrappedLines(metrics, text, own);
+    }
     format.WrapText = true;
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
     FCells.emplace_back(r, column);
@@ -170,15 +210,38 @@ void TWrappedLabels::FitHeadings() {
   const sheet::TSheetLayout& layout = renderer.Layout();
   const auto& styles = FBook.Format().Styles;
   std::unique_ptr<shared::TProtectionGuard> unprotected;
+  if (tc1 >= 1 && tc2 >= tc1) col1 = std::min(col1, tc1);
+  // The filled cells after a title's own that stay empty: the room its fill gives it.
+  const auto filledRoom = [&](int r, int c, const sheet::TFill& fill) {
+    int room = FBook.ColWidthTwips(c);
+    for (int n = c + 1; n <= col2; ++n) {
+      if (layout.ColHidden(n)) continue;
+      const sheet::TCellSlot* next = sheet.Slot(r, n);
+      if (!next || !(next->Kind == sheet::TValueKind::Empty && next->Formula < 0) || !(styles.Format(next->Style).Fill == fill)) break;
+      room += FBook.ColWidthTwips(n);
+    }
+    return room;
+  };
   for (int r = tr1; r <= tr2; ++r) {
     if (layout.RowHidden(r)) continue;
     int needed = 0;
     for (int c = col1; c <= col2; ++c) {
       const sheet::TCellSlot* slot = sheet.Slot(r, c);
       if (layout.ColHidden(c) || !slot || slot->Kind != sheet::TValueKind::Text) continue;
-      const sheet::TCellFormat& format = styles.Format(slot->Style);
+      const sheet::TCellFormat format = styles.Format(slot->Style); // a copy: a shrink adds a style
       const QString text = sheet.Value(r, c).AsText().trimmed();
-      if (!format.WrapText || text.isEmpty()) continue;
+      if (text.isEmpty()) continue;
+      // A title on a fill stays on it: its font shrinks to the fill's width.
+      if (!format.WrapText && format.Fill.Pattern != 0 && (format.HAlign == sheet::haGeneral || format.HAlign == sheet::haLeft)) {
+        const int room = filledRoom(r, c, format.Fill);
+        const int size = FittingSize(renderer, format.Font, text, room, room, 1);
+        if (size < format.Font.SizeTwips) {
+          if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
+          sheet::TCellFormat smaller = format;
+          Shrink(r, c, smaller, size);
+        }
+      }
+      if (!format.WrapText) continue;
       const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
       double word = 0;
       for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, metrics.horizontalAdvance(w));

@@ -9,6 +9,7 @@
 namespace zelvane::sheet {
 class TBook;
 struct TArea;
+struct TCellFormat;
 }
 
 namespace zelvane::print {
@@ -17,6 +18,8 @@ class TPageFitter;
 
 // A column narrower than this (twips) is too narrow for a word or two: its texts keep one line.
 constexpr int kNarrowestWrappedColumn = 1440;
+// The lines a heading (a row without figures) takes at most: its font shrinks for more.
+constexpr int kHeadingLines = 2;
 
 class TWrappedLabels {
 public:
@@ -63,6 +66,11 @@ private:
   struct TRow {
     int Row, Height, Wrapped;
   };
+  struct TSize {
+    int Row, Col, Twips;
+  };
+  // The cell's font at a smaller size (twips) for the print, its own size kept to come back.
+  void Shrink(int row, int column, sheet::TCellFormat& format, int sizeTwips);
   sheet::TBook& FBook;
   int FSheet = 0;
   bool FStopAtFigures = true, FWrappedBeforeFigures = false, FWrappedHeadings = false;
@@ -70,6 +78,7 @@ private:
   std::vector<std::pair<int, int>> FCells; // cells given the wrap
   std::vector<std::pair<int, int>> FUnwrapped; // cells the window had wrapped, put on one line
   std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before
+  std::vector<TSize> FSizes;                 // cells given a smaller font, with their size before
 };
 
 } // namespace zelvane::print

@@ -92,8 +92,21 @@ QMenu* AddMenu(QMenuBar* bar, const TText& title) {
 }
 QString SeasonalityText() { return shared::LanguageText(8599, "Saisonnalité du chiffre d'affaires"); }
 
+// A text button of the tool bar as wide as its caption and a small margin: the bar keeps one row
+// in a docked graph's width in every language.
+class TBarButton : public QToolButton {
+public:
+  using QToolButton::QToolButton;
+  QSize sizeHint() const override {
+    QSize size = QToolButton::sizeHint();
+    if (icon().isNull() && !text().isEmpty()) size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(text()) + 8));
+    return size;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QToolButton* Button(QWidget* parent, const char* name, const TText& text, const TText& hint = {}, bool checkable = false) {
-  auto* b = new QToolButton(parent);
+  auto* b = new TBarButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setText(Shown(text));
   b->setToolTip(Shown(hint));
@@ -980,7 +993,11 @@ void TGraphForm::ResizeHandling() {
 
 int TGraphForm::ToolbarRows() const {
   if (!FToolsLayout || !FTools) return 1;
-  const int width = FTools->isVisible() || FTools->width() > 0 ? FTools->width() : FToolbar->width();
+  // The room the window's width leaves the tools beside the close button: the tools of a tab not
+  // yet shown, or folded, have no width of their own.
+  const QMargins margins = FToolbar->layout() ? FToolbar->layout()->contentsMargins() : QMargins();
+  const int close = FModel && FModel->Toolbar().CloseVisible ? FtbClose->sizeHint().width() + 2 : 0;
+  const int width = this->width() - margins.left() - margins.right() - close;
   const int one = FToolsLayout->heightForWidth(100000);
   const int used = FToolsLayout->heightForWidth(std::max(1, width));
   return one > 0 && used > one ? 1 + (used - one + one / 2) / std::max(1, one) : 1;

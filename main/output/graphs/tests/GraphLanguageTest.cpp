@@ -6,6 +6,7 @@
 #include "main/params/DossierParams.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
+#include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
@@ -14,6 +15,8 @@
 #include "shared/WindowMessages.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -163,6 +166,88 @@ const TShown kShown[] = {
 };
 
 } // namespace
+
+namespace {
+// The month axis of the treasury kinds names months only; their unit shows once, on the value axis.
+void ExpectMonthAxisWithoutUnit() {
+  shared::Modules().ForecastModule = true;
+  shared::Modules().TreasuryModule = true;
+  // Each column with a unit caption of its own, as a dossier gets them from its column currencies.
+  for (int i = 1; i <= 6; ++i) {
+    params::SetParamValue(QString::number(10010004500LL + 10 * i), QStringLiteral("1"));
+    params::SetParamValue(QString::number(10010004860LL + 10 * i), QStringLiteral("EUR"));
+  }
+  for (int kind = 6; kind <= kGraphKindCount; ++kind) {
+    TGraphForm* g = CreateDockedGraph(kind);
+    QApplication::processEvents();
+    chart::TChart& c = *g->Chart();
+    int months = 0;
+    for (int p = 1; p <= c.PointCount(); ++p)
+      for (int level = 1; level <= c.PointLabelLevels(); ++level) {
+        const QString label = c.PointLabel(p, level);
+        months += label.contains(QRegularExpression(QStringLiteral("\\d"))) ? 1 : 0;
+        EXPECT_FALSE(label.contains(QStringLiteral("EUR")) || label.contains(QStringLiteral("x 1"))) << kind << ": " << label.toStdString();
+      }
+    EXPECT_GT(months, 0) << kind;
+    if (kind == 11) continue; // the balance sheets' axis carries no currency
+    EXPECT_EQ(c.ValueAxis().Title.count(QStringLiteral("k EUR")), 1) << kind << ": " << c.ValueAxis().Title.toStdString();
+    EXPECT_TRUE(g->Model().ComposeHint(1, 2).contains(QStringLiteral("K EUR")) || g->Model().ComposeHint(1, 2).contains(QStringLiteral("k EUR")))
+        << kind << ": " << g->Model().ComposeHint(1, 2).toStdString();
+  }
+}
+} // namespace
+
+TEST_F(FrenchGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
+TEST_F(GermanGraphWindows, MonthAxisHoldsNoUnit) { ExpectMonthAxisWithoutUnit(); }
+namespace {
+// The graph tabs of the forecast opened together from the choice dialog in a graph area 760 pixels
+// wide (a laptop's, beside the tree and the definitions pane), then gone through after the
+// timers' time: the cost and margin tabs keep their tools on one row and show them in both
+// languages; the break-even tab, with its scenario and line lists, folds exactly when it wraps.
+void ExpectToolsOverTheTabs(QTabWidget& pages) {
+  shared::Modules().ForecastModule = true;
+  {
+    TAfficherGraphiquesDlg dialog;
+    for (int kind = 1; kind <= kGraphKindCount; ++kind)
+      if (QCheckBox* box = dialog.GraphBox(GraphTagOfKind(kind))) box->setChecked(kind <= 3);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.btOk()->click();
+  }
+  pages.window()->resize(760 + pages.window()->width() - pages.width(), 700);
+  QApplication::processEvents();
+  std::vector<TGraphForm*> graphs;
+  for (const QPointer<TGraphForm>& g : GraphForms())
+    if (g) graphs.push_back(g);
+  ASSERT_EQ(graphs.size(), 3u);
+  const auto timePasses = [&] {
+    for (TGraphForm* g : graphs)
+      if (g->Timer3()->isActive()) g->Timer3Timer();
+    QApplication::processEvents();
+  };
+  timePasses();
+  for (TGraphForm* g : graphs) {
+    SCOPED_TRACE(g->Kind());
+    pages.setCurrentWidget(g->TabSheet());
+    QApplication::processEvents();
+    timePasses();
+    ASSERT_LE(g->width(), 760);
+    if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+      g->grab().save(QDir(shots).filePath(QStringLiteral("tools-%1-%2.png").arg(shared::LanguageIndex()).arg(g->Kind())));
+    QWidget* tools = g->findChild<QWidget*>(QStringLiteral("pnTools"));
+    ASSERT_TRUE(tools);
+    QStringList widths;
+    for (QWidget* w : tools->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isHidden()) widths << w->objectName() + QLatin1Char('=') + QString::number(w->sizeHint().width());
+    if (g->Kind() != 1) EXPECT_EQ(g->ToolbarRows(), 1) << g->width() << " " << widths.join(u' ').toStdString();
+    EXPECT_EQ(g->ToolbarFolded(), g->ToolbarRows() >= 2);
+    EXPECT_EQ(tools->isVisible(), g->ToolbarRows() < 2);
+  }
+}
+} // namespace
+
+TEST_F(FrenchGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
+TEST_F(GermanGraphWindows, ToolsShowOnEveryTabThatHoldsThemOnOneRow) { ExpectToolsOverTheTabs(*Main->Pages2); }
 
 // With German chosen for the interface and the dossier's labels, no graph window holds a French
 // word: tabs, titles, axes, legends, period labels, lists, menus, buttons and hints.

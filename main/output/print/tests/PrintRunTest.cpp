@@ -11,12 +11,14 @@
 #include "ImportedDossiers.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/RangeRenderer.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -759,4 +761,52 @@ TEST(WrappedLabels, LabelsTheWindowWrappedWrapAgainForThePaper) {
     EXPECT_EQ(book->RowHeight(r), 1200) << r;
   }
   EXPECT_FALSE(book->CellFormat(1, 3, 1).WrapText);
+}
+
+// Titles in large fonts hold their text on paper: a title row's text on a fill shrinks to the fill
+// it has (not into the unfilled column after it); a heading that would take three lines of its
+// cell keeps to two. Their sizes come back after.
+TEST(WrappedLabels, TitlesInLargeFontsHoldTheirText) {
+  ui::test::LaptopApplication();
+  auto book = std::make_unique<sheet::TBook>();
+  book->SetColWidthTwips(1, 1, 4000);
+  book->SetColWidthTwips(2, 2, 300); // a gap without fill
+  book->SetColWidthTwips(3, 4, 1500);
+  const QString title = QString::fromUtf8("KOMPONENTEN DER TÄTIGKEIT");
+  const QString heading = QStringLiteral("TOTAL DES PRODUITS ET SERVICES DE L'ENTREPRISE");
+  book->SetText(1, 1, title);
+  book->SetText(3, 1, heading);
+  book->SetText(4, 1, QStringLiteral("Umsatz"));
+  for (int c = 3; c <= 4; ++c) book->SetNumber(4, c, 1000 * c);
+  const struct {
+    int Row, Twips;
+  } sizes[] = {{1, 280}, {3, 360}};
+  for (const auto& s : sizes) {
+    sheet::TCellFormat format = book->CellFormat(1, s.Row, 1);
+    format.Font.SizeTwips = s.Twips;
+    format.Fill = sheet::TFill{1, 0x80FFFF, 0x80FFFF};
+    for (int c : {1, 3, 4}) book->SetCellFormat(1, sheet::TArea{s.Row, c, s.Row, c}, format);
+  }
+  book->SetPrintArea("$A$2:$D$4");
+  book->SetPrintTitles("$1:$1");
+  const sheet::view::TRangeRenderer renderer(*book, 1);
+  const auto metrics = [&](int row) { return QFontMetricsF(renderer.FontOf(book->CellFormat(1, row, 1).Font, 0.1)); };
+  // Width and lines in twips of the cell, less its margins.
+  const auto width = [&](int row) { return metrics(row).horizontalAdvance(book->Text(row, 1)) * 10; };
+  const auto lines = [&](int row) {
+    const QFontMetricsF m = metrics(row);
+    return int(std::lround(m.boundingRect(QRectF(0, 0, (4000 - 60) * 0.1, 1e6), Qt::TextWordWrap, book->Text(row, 1)).height() / m.lineSpacing()));
+  };
+  ASSERT_GT(width(1), 4000) << "the title runs past its cell as the sheet shows it";
+  ASSERT_GT(lines(3), 2) << "the heading takes three lines as the sheet shows it";
+  {
+    TWrappedLabels wrapped(*book);
+    wrapped.Wrap(2, 4, 1, 4);
+    wrapped.FitHeadings();
+    EXPECT_LE(width(1), 4000 - 60) << book->CellFormat(1, 1, 1).Font.SizeTwips;
+    EXPECT_LE(lines(3), 2) << book->CellFormat(1, 3, 1).Font.SizeTwips;
+    EXPECT_GE(book->RowHeight(3), 2 * metrics(3).lineSpacing() * 10) << "the row holds both lines";
+    EXPECT_GE(book->CellFormat(1, 1, 1).Font.SizeTwips, 200) << "not below body text";
+  }
+  for (const auto& s : sizes) EXPECT_EQ(book->CellFormat(1, s.Row, 1).Font.SizeTwips, s.Twips) << s.Row;
 }
