@@ -58,17 +58,13 @@ std::vector<TGraphPrintEntry> GraphPrintEntries() {
     caption.replace(QLatin1String("&&"), QLatin1String("&"));
     if (g->Kind() != 1) {
       entries.push_back({caption, g->Chart(), {}});
-      entries.back().Checked = true;
     } else {
-      // The scenario the window shows is the one ticked.
-      const int shown = g->cbSDR()->currentIndex();
-      for (int choice = 0; choice < 3; ++choice) {
+      for (int choice = 0; choice < 3; ++choice)
         entries.push_back({caption + QLatin1Char(' ') + ::zelvane::graphs::ScenarioName(choice), g->Chart(), [graph = g, choice] {
                              if (graph) SelectBreakEven(*graph, choice);
                            }});
-        entries.back().Checked = choice == shown;
-      }
     }
+    entries.back().Checked = true; // the window's last entry
   }
   return entries;
 }
