@@ -55,14 +55,17 @@ std::vector<std::string> BooksState() {
   return lines;
 }
 
+QStringList ExampleDossiers() {
+  return QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+}
+
 std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc) {
   LoadDossierForTool(file, kProgramDir, recalc);
   return BooksState();
 }
 
 TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
-  const QStringList examples =
-      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  const QStringList examples = ExampleDossiers();
   if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
@@ -82,8 +85,7 @@ TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
 }
 
 TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
-  const QStringList examples =
-      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  const QStringList examples = ExampleDossiers();
   if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
@@ -105,8 +107,7 @@ TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
 // Recalculations that would find every value as the last one left it are left out: the books are
 // those of a load that repeats them all, on every road, both views.
 TEST(ToolLoad, QuietRecalculationsLeftOutLeaveTheBooksOfAllRepeated) {
-  const QStringList examples =
-      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  const QStringList examples = ExampleDossiers();
   if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
