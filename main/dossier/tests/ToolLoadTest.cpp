@@ -6,6 +6,7 @@
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierXml.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/core/Workspace.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 
@@ -54,14 +55,17 @@ std::vector<std::string> BooksState() {
   return lines;
 }
 
+QStringList ExampleDossiers() {
+  return QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+}
+
 std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc) {
   LoadDossierForTool(file, kProgramDir, recalc);
   return BooksState();
 }
 
 TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
-  const QStringList examples =
-      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  const QStringList examples = ExampleDossiers();
   if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
@@ -81,8 +85,7 @@ TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
 }
 
 TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
-  const QStringList examples =
-      QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  const QStringList examples = ExampleDossiers();
   if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
@@ -97,6 +100,31 @@ TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
       ASSERT_EQ(atOnce.size(), bookAfterBook.size());
       for (std::size_t i = 0; i < atOnce.size(); ++i) ASSERT_EQ(atOnce[i], bookAfterBook[i]) << "line " << i;
     }
+  SetToolIasIfrsView(false);
+  shared::ReleaseBooks();
+}
+
+// Recalculations that would find every value as the last one left it are left out: the books are
+// those of a load that repeats them all, on every road, both views.
+TEST(ToolLoad, QuietRecalculationsLeftOutLeaveTheBooksOfAllRepeated) {
+  const QStringList examples = ExampleDossiers();
+  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  for (const QString& name : examples)
+    for (const TToolRecalc recalc : {TToolRecalc::ModelsAsRead, TToolRecalc::ModelsFirst, TToolRecalc::BookAfterBook})
+      for (const bool ifrs : {false, true}) {
+        SCOPED_TRACE(name.toStdString() + ' ' + std::to_string(int(recalc)) + (ifrs ? " IAS/IFRS" : ""));
+        SetToolIasIfrsView(ifrs);
+        const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
+        sheet::TWorkspace::RepeatQuietRecalcs() = true;
+        const std::vector<std::string> repeated = LoadedState(file, recalc);
+        sheet::TWorkspace::RepeatQuietRecalcs() = false;
+        const std::vector<std::string> leftOut = LoadedState(file, recalc);
+        ASSERT_GT(leftOut.size(), 1000u);
+        ASSERT_EQ(leftOut.size(), repeated.size());
+        for (std::size_t i = 0; i < leftOut.size(); ++i) ASSERT_EQ(leftOut[i], repeated[i]) << "line " << i;
+      }
   SetToolIasIfrsView(false);
   shared::ReleaseBooks();
 }

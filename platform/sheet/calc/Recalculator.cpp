@@ -144,6 +144,7 @@ bool TRecalculator::Store(std::int32_t id, const TValue& v) {
   ++FResult.Evaluated;
   if (SameValue(*fc.Sheet, *slot, v)) return false;
   fc.Sheet->StoreValue(*slot, v);
+  ++FSpace.FContentStamp;
   if (fc.Flags & kFormulaExternalReaders) {
     // Readers in other books may have been computed already: they wait again.
     FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
@@ -335,6 +336,7 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   FScope = scope;
   FFull = full;
+  if (full) ++FSpace.FContentStamp; // values stored on the worker threads are not counted
   Prepare();
   if (full) {
     // Everything waits; the order below is walked whole, so the waiting lists are not needed.
@@ -450,6 +452,7 @@ bool TRecalculator::RunAllWaiting(const std::vector<const TWorkbook*>& apart) {
     TCellSlot* slot = fc.Sheet->MutableSlot(fc.Row, fc.Col);
     if (!SameValue(*fc.Sheet, *slot, v)) fc.Sheet->StoreValue(*slot, v);
     FSpace.MarkDirty(id);
+    ++FSpace.FContentStamp;
   }
   FSpace.FLastCycles.clear();
   return true;

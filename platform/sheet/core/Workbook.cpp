@@ -221,6 +221,19 @@ bool TWorkbook::IsNameUsed(const TDefinedName& name) const {
 
 TRecalcResult TWorkbook::Recalc() { return FSpace->Recalc(*this); }
 
+void TWorkbook::SetIterationEnabled(bool on) {
+  if (on != FIterationEnabled) FSpace->ContentChanged();
+  FIterationEnabled = on;
+}
+void TWorkbook::SetIterationMax(int count) {
+  FSpace->ContentChanged();
+  FIterationMax = count < 1 ? 1 : count;
+}
+void TWorkbook::SetIterationMaxChange(double change) {
+  FSpace->ContentChanged();
+  FIterationMaxChange = change;
+}
+
 std::size_t TWorkbook::MemoryUsage() const {
   std::size_t n = sizeof(TWorkbook);
   for (const auto& s : FSheets) n += s->MemoryUsage();

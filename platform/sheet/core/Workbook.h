@@ -68,11 +68,11 @@ public:
 
   // --- calculation settings
   bool IterationEnabled() const { return FIterationEnabled; }
-  void SetIterationEnabled(bool on) { FIterationEnabled = on; }
+  void SetIterationEnabled(bool on);
   int IterationMax() const { return FIterationMax; }
-  void SetIterationMax(int count) { FIterationMax = count < 1 ? 1 : count; }
+  void SetIterationMax(int count);
   double IterationMaxChange() const { return FIterationMaxChange; }
-  void SetIterationMaxChange(double change) { FIterationMaxChange = change; }
+  void SetIterationMaxChange(double change);
   bool AutoRecalc() const { return FAutoRecalc; }
   void SetAutoRecalc(bool on) { FAutoRecalc = on; }
 

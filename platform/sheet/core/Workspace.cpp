@@ -114,6 +114,7 @@ void TWorkspace::ReserveFormulas(std::size_t more) {
 }
 
 void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula) {
+  ++FContentStamp;
   formula = sheet.InternShape(std::move(formula), row, col);
   TCellSlot& slot = sheet.EnsureSlot(row, col);
   std::int32_t id = slot.Formula;
@@ -181,6 +182,7 @@ void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TForm
 }
 
 void TWorkspace::FormulasPlaced(const TWorkbook& book, std::int32_t first, std::size_t count) {
+  ++FContentStamp;
   if (count == 0) return;
   std::vector<std::int32_t>& waiting = FDirty[&book];
   waiting.reserve(waiting.size() + count);
@@ -188,12 +190,14 @@ void TWorkspace::FormulasPlaced(const TWorkbook& book, std::int32_t first, std::
 }
 
 void TWorkspace::CellsPlaced(std::size_t changed, const std::function<void(std::vector<TCellRef>&)>& list) {
+  ++FContentStamp;
   if (changed == 0 || FEverythingWaits) return;
   if (FPendingChanges.size() + changed > MaxPendingChanges()) LetEverythingWait();
   else list(FPendingChanges);
 }
 
 void TWorkspace::LetEverythingWait() {
+  ++FContentStamp;
   FEverythingWaits = true;
   FPendingChanges.clear();
   FPendingChanges.shrink_to_fit();
@@ -211,6 +215,7 @@ void TWorkspace::FormulaEdited(std::int32_t id) {
 }
 
 void TWorkspace::DropFormula(TSheet& sheet, int row, int col) {
+  ++FContentStamp;
   TCellSlot* slot = sheet.MutableSlot(row, col);
   if (!slot || slot->Formula < 0) return;
   TFormulaCell& fc = FFormulas[slot->Formula];
@@ -225,6 +230,7 @@ void TWorkspace::DropFormula(TSheet& sheet, int row, int col) {
 }
 
 void TWorkspace::CellChanged(TSheet& sheet, int row, int col) {
+  ++FContentStamp;
   // With the graph up to date, a cell nobody reads leaves nothing to do.
   bool read = FStructureStale || !FEditedFormulas.empty();
   if (!read) FGraph->ForEachDependent(&sheet, row, col, [&](std::int32_t) { read = true; });
@@ -236,12 +242,14 @@ void TWorkspace::CellChanged(TSheet& sheet, int row, int col) {
 }
 
 void TWorkspace::StructureChanged() {
+  ++FContentStamp;
   FStructureStale = true;
   FNamesChanged = true;
   ++FGeneration;
 }
 
 void TWorkspace::SheetRemoved(TSheet& sheet) {
+  ++FContentStamp;
   // Formulas of the sheet go.
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
     for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r)
@@ -294,7 +302,42 @@ void TWorkspace::ResolveLinks() {
 
 TDependencyGraph& TWorkspace::Graph() { return *FGraph; }
 
-TRecalcResult TWorkspace::Recalc(TWorkbook& book) { return TRecalculator(*this).Run(&book, false); }
+bool& TWorkspace::RepeatQuietRecalcs() {
+  static bool on = false;
+  return on;
+}
+
+bool TWorkspace::NothingWaits(const TWorkbook& book) {
+  if (FStructureStale || FNamesChanged || FEverythingWaits || !FPendingChanges.empty() || !FEditedFormulas.empty()) return false;
+  const auto it = FDirty.find(&book);
+  if (it == FDirty.end()) return true;
+  for (std::int32_t id : it->second) {
+    const TFormulaCell& fc = FFormulas[id];
+    if (!fc.Formula) continue;
+    const TCellSlot* s = fc.Sheet->Slot(fc.Row, fc.Col);
+    if (s && s->Formula == id && (s->Flags & kSlotDirty)) return false;
+  }
+  return true;
+}
+
+TRecalcResult TWorkspace::Recalc(TWorkbook& book) {
+  // Volatile formulas are computed at every recalculation: when the last one of this book found
+  // every value as it was and nothing changed since, this one would too.
+  if (const auto quiet = FQuiet.find(&book); !RepeatQuietRecalcs() && quiet != FQuiet.end() && quiet->second.Stamp == FContentStamp && NothingWaits(book)) {
+    TRecalcResult r;
+    r.Cycles = quiet->second.Cycles;
+    FLastCycles = r.Cycles;
+    return r;
+  }
+  const std::uint64_t before = FContentStamp;
+  FClockRead.store(false, std::memory_order_relaxed);
+  TRecalcResult r = TRecalculator(*this).Run(&book, false);
+  if (FContentStamp == before && !FClockRead.load(std::memory_order_relaxed))
+    FQuiet[&book] = {FContentStamp, r.Cycles};
+  else
+    FQuiet.erase(&book);
+  return r;
+}
 TRecalcResult TWorkspace::RecalcAll() { return TRecalculator(*this).Run(nullptr, false); }
 TRecalcResult TWorkspace::FullRecalc() { return TRecalculator(*this).Run(nullptr, true); }
 bool TWorkspace::RecalcAllWaiting(const std::vector<const TWorkbook*>& apart) { return TRecalculator(*this).RunAllWaiting(apart); }

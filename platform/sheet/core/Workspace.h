@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -96,12 +97,18 @@ public:
   // and the circles with all that reads them. The values are those book after book gives. Does
   // nothing (false) when a formula does not wait.
   bool RecalcAllWaiting(const std::vector<const TWorkbook*>& apart);
+  // On: a book's recalculation computes its volatile formulas even when its last one changed no
+  // value and nothing changed since (for comparing both ways).
+  static bool& RepeatQuietRecalcs();
   // Cycles of the last recalculation.
   const std::vector<std::vector<TCellRef>>& LastCycles() const { return FLastCycles; }
 
   // Clock of TODAY and NOW (the system clock unless set, e.g. by tests).
   void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
-  QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
+  QDateTime Now() const {
+    FClockRead.store(true, std::memory_order_relaxed);
+    return FClock ? FClock() : QDateTime::currentDateTime();
+  }
 
   // --- engine internals (formula table, change tracking)
   std::vector<TFormulaCell>& FormulaCells() { return FFormulas; }
@@ -143,7 +150,13 @@ public:
   std::uint64_t Generation() const { return FGeneration; }
   // Bumped whenever a sheet is renamed or deleted: texts naming sheets of their own book may be stale.
   std::uint64_t NameGeneration() const { return FNameGeneration; }
-  void NamesChanged() { ++FNameGeneration; }
+  void NamesChanged() {
+    ++FNameGeneration;
+    ++FContentStamp;
+  }
+  // Bumped by whatever may change a computed value: a cell, a formula, the structure, the
+  // iteration settings, a value stored by a recalculation.
+  void ContentChanged() { ++FContentStamp; }
 
 private:
   friend class TRecalculator;
@@ -179,6 +192,16 @@ private:
   // More changes than formulas: cheaper to let every formula wait than to trace each change.
   std::size_t MaxPendingChanges() const { return std::max<std::size_t>(4096, FormulaCount()); }
   void LetEverythingWait();
+  // A book's last recalculation that changed no value and read no clock: recalculated again with
+  // nothing changed since, it would give the same values; its cycles as it reported them.
+  struct TQuietRun {
+    std::uint64_t Stamp = 0;
+    std::vector<std::vector<TCellRef>> Cycles;
+  };
+  std::unordered_map<const TWorkbook*, TQuietRun> FQuiet;
+  std::uint64_t FContentStamp = 0;
+  mutable std::atomic<bool> FClockRead{false};
+  bool NothingWaits(const TWorkbook& book);
 };
 
 } // namespace zelvane::sheet

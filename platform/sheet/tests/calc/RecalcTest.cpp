@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace zelvane::sheet {
 namespace {
@@ -336,6 +338,55 @@ TEST_F(Recalc, VolatileAndDynamicReferences) {
   FSheet->SetNumber(2, 4, 9);
   FBook->Recalc();
   EXPECT_EQ(FSheet->Number(2, 2), 20);
+}
+
+// A recalculation that changed nothing, repeated with nothing changed since, computes nothing; any
+// change of what a volatile formula may read, or of the clock it reads, makes it compute again.
+TEST_F(Recalc, QuietRecalculationIsNotRepeated) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TWorkspace&, TWorkbook&, TSheet&)> Change;
+    double Expected; // B1 after the change
+  };
+  const std::vector<TCase> cases = {
+      {"nothing", [](TWorkspace&, TWorkbook&, TSheet&) {}, 6},
+      {"cell read only through OFFSET", [](TWorkspace&, TWorkbook&, TSheet& s) { s.SetNumber(3, 1, 7); }, 8},
+      {"other book", [](TWorkspace& w, TWorkbook&, TSheet&) { w.FindBook(QStringLiteral("histo.ztw"))->Sheet(1).SetNumber(1, 1, 2); }, 6},
+      {"iteration", [](TWorkspace&, TWorkbook& b, TSheet&) { b.SetIterationEnabled(true); }, 6},
+      {"formula", [](TWorkspace&, TWorkbook&, TSheet& s) { s.SetFormula(3, 1, QStringLiteral("A2*10")); }, 51},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("admin.ztw"));
+    TSheet& sheet = book.AddSheet(QStringLiteral("P"));
+    space.AddBook(QStringLiteral("histo.ztw")).AddSheet(QStringLiteral("H"));
+    sheet.SetNumber(2, 1, 5);
+    sheet.SetNumber(3, 1, 5);
+    sheet.SetFormula(1, 1, QStringLiteral("OFFSET(A2,1,0)"));
+    sheet.SetFormula(1, 2, QStringLiteral("A1+1"));
+    sheet.SetFormula(1, 3, QStringLiteral("B1*2"));
+    EXPECT_EQ(book.Recalc().Evaluated, 3u);
+    EXPECT_EQ(book.Recalc().Evaluated, 3u); // the volatile formula and what reads it
+    EXPECT_EQ(book.Recalc().Evaluated, 0u);
+    c.Change(space, book, sheet);
+    const TRecalcResult changed = book.Recalc();
+    EXPECT_EQ(sheet.Number(1, 2), c.Expected);
+    EXPECT_EQ(sheet.Number(1, 3), c.Expected * 2);
+    if (std::string_view(c.Name) != "nothing") EXPECT_GT(changed.Evaluated, 0u);
+    TWorkspace::RepeatQuietRecalcs() = true;
+    EXPECT_GT(book.Recalc().Evaluated, 0u);
+    TWorkspace::RepeatQuietRecalcs() = false;
+  }
+  // The clock is read at every recalculation.
+  QDate day(2024, 1, 1);
+  FSpace.SetClock([&] { return QDateTime(day, QTime(12, 0)); });
+  FSheet->SetFormula(1, 1, QStringLiteral("TODAY()"));
+  FBook->Recalc();
+  FBook->Recalc();
+  day = QDate(2024, 1, 2);
+  FBook->Recalc();
+  EXPECT_EQ(FSheet->Number(1, 1), 45293);
 }
 
 TEST_F(Recalc, DefinedNames) {
