@@ -1,5 +1,6 @@
 #include "main/shell/panes/SizePanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QToolButton>
@@ -37,7 +38,8 @@ TSizePanel::TSizePanel(const QString& name, QWidget* parent) : QWidget(parent) {
 
 void TSizePanel::CloseHotSpot() {
   if (FClosed) return;
-  if (width() > kHotSpotWidth * 2) FOpenWidth = width();
+  // A hidden panel's width is whatever it was last given, not the user's.
+  if (isVisible() && width() > kHotSpotWidth * 2) FOpenWidth = width();
   FClosed = true;
   Layout();
 }
@@ -81,7 +83,18 @@ void TSizePanel::Layout() {
     setMaximumWidth(QWIDGETSIZE_MAX);
     updateGeometry();
   }
-  // Inside a splitter, the first widget takes back or gives the width.
+  ApplyWidth();
+}
+
+bool TSizePanel::event(QEvent* e) {
+  const bool done = QWidget::event(e);
+  // Hidden, the panel kept the splitter's last width (folded, often); shown again, it takes its own.
+  if (e->type() == QEvent::ShowToParent) ApplyWidth();
+  return done;
+}
+
+// Inside a splitter, the first widget takes back or gives the width.
+void TSizePanel::ApplyWidth() {
   auto* splitter = qobject_cast<QSplitter*>(parentWidget());
   const int index = splitter ? splitter->indexOf(this) : -1;
   if (index <= 0 || isHidden()) return;

@@ -24,8 +24,12 @@ public:
   void Realign();
   QSize sizeHint() const override;
 
+protected:
+  bool event(QEvent* e) override;
+
 private:
   void Layout();
+  void ApplyWidth();
   QSplitter* FSplitter;
   QWidget* FPanes[2];
   QToolButton* FHotSpot;

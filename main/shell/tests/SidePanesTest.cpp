@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -608,3 +609,50 @@ TEST_F(SidePanesWindow, FirstShowRecalculatesOnceAndFitsOnlyWhenAsked) {
 }
 
 } // namespace
+
+// The valuation definitions keep the width of their first show through round trips over every
+// other tab, clicked with the mouse, in French and German.
+TEST_F(SidePanesWindow, ValuationDefinitionsKeepTheirWidthOverTabRoundTrips) {
+  const int before = shared::LanguageIndex();
+  struct TRestore {
+    int Index;
+    ~TRestore() { shared::SetLanguageIndex(Index); }
+  } restore{before};
+  for (const int language : {1, 3}) {
+    SCOPED_TRACE(language);
+    shared::SetLanguageIndex(language);
+    TMDIChildForm* history = StartWithHistory();
+    ASSERT_TRUE(history);
+    TZelvaneHistPrev& main = *FMain;
+    shared::Modules().ValuationModule = true;
+    ASSERT_TRUE(main.CreateModelChild(shared::ckValuation));
+    QTabBar* bar = main.PageControl1()->tabBar();
+    auto click = [&](int page) {
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+      QApplication::processEvents();
+    };
+    const int valuationPage = PageOf(shared::ckValuation);
+    click(valuationPage);
+    ASSERT_EQ(main.PageControl1()->currentIndex(), valuationPage);
+    ASSERT_TRUE(main.EvalDefs() && main.EvalDefs()->isVisible());
+    TSizePanel* panel = main.RzSizePanel2();
+    const int width = panel->width();
+    ASSERT_GT(width, 100);
+    const int pagesWidth = main.PageControl1()->width();
+    for (int round = 1; round <= 2; ++round)
+      for (int page = 0; page < bar->count(); ++page) {
+        if (page == valuationPage || !bar->isTabVisible(page)) continue;
+        SCOPED_TRACE(bar->tabText(page).toStdString() + " round " + std::to_string(round));
+        click(page);
+        EXPECT_EQ(main.PageControl1()->currentIndex(), page);
+        click(valuationPage);
+        ASSERT_EQ(main.PageControl1()->currentIndex(), valuationPage);
+        EXPECT_TRUE(main.EvalDefs()->isVisible());
+        EXPECT_FALSE(panel->HotSpotClosed());
+        EXPECT_EQ(panel->width(), width);
+        EXPECT_EQ(main.PageControl1()->width(), pagesWidth);
+      }
+    TearDown();
+    SetUp();
+  }
+}
