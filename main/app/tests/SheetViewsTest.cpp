@@ -199,6 +199,8 @@ protected:
   // The normal example's annual accounts and history shown whole (below).
   void CheckExampleColumns(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
+  // The normal example's valuation window with its definitions pane, graphs opened beside it (below).
+  void CheckGraphToolsBesideDefinitions(const QString& shot);
   void CheckActivityCodePanel(const QString& shot);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   void CheckMethodChoiceLabels(const QString& shot);
@@ -928,11 +930,15 @@ TEST_F(SheetViews, MethodChoiceLabelsShowWholeBesideTheirBoxes) { CheckMethodCho
 
 TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
 
-namespace {
 // Graphs opened from the valuation window with its definitions pane open: each graph's close button
 // shows inside the main window; a tool bar folded for wrapping opens again under the mouse, stays
 // open while the mouse is over it (a resize included), folds once it left, and opens at a click.
-void CheckGraphToolsBesideDefinitions(app::TZelvaneHistPrev& main, const QString& shot) {
+void SheetViews::CheckGraphToolsBesideDefinitions(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(window);
+  app::TZelvaneHistPrev& main = *FMain;
   ASSERT_TRUE(main.EvalDefs() && main.EvalDefs()->isVisible());
   graphs::forms::InstallGraphs();
   const auto timePasses = [](graphs::forms::TGraphForm& g) {
@@ -999,15 +1005,8 @@ void CheckGraphToolsBesideDefinitions(app::TZelvaneHistPrev& main, const QString
     EXPECT_TRUE(tools->isVisible()) << "a click opens it at once";
   }
 }
-} // namespace
 
-TEST_F(SheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) {
-  app::TMDIChildForm* window = nullptr;
-  ShowExampleValuation(window);
-  if (IsSkipped()) return;
-  ASSERT_TRUE(window);
-  CheckGraphToolsBesideDefinitions(*FMain, QStringLiteral("graph-tools-french-"));
-}
+TEST_F(SheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) { CheckGraphToolsBesideDefinitions(QStringLiteral("graph-tools-french-")); }
 
 // The normal example's valuation pages in French.
 TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
@@ -1356,13 +1355,7 @@ TEST_F(GermanSheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
 }
 
 // The German title is longer than the French one.
-TEST_F(GermanSheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) {
-  app::TMDIChildForm* window = nullptr;
-  ShowExampleValuation(window);
-  if (IsSkipped()) return;
-  ASSERT_TRUE(window);
-  CheckGraphToolsBesideDefinitions(*FMain, QStringLiteral("graph-tools-german-"));
-}
+TEST_F(GermanSheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) { CheckGraphToolsBesideDefinitions(QStringLiteral("graph-tools-german-")); }
 TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }
 
 void SheetViews::CheckRatioHint(const QString& shot, int language) {
