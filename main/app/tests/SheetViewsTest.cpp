@@ -7,7 +7,13 @@
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
+#include "main/output/graphs/GraphKinds.h"
+#include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
+#include "main/output/graphs/forms/GraphForm.h"
+#include "main/output/graphs/forms/GraphInstall.h"
+#include "main/output/graphs/forms/GraphWindows.h"
 #include "main/output/print/tests/ImportedDossiers.h"
+#include "platform/chart/Chart.h"
 #include "main/output/reports/ExcelExport.h"
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/AnalysisTools.h"
@@ -60,10 +66,13 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +199,8 @@ protected:
   // The normal example's annual accounts and history shown whole (below).
   void CheckExampleColumns(const QString& shot);
   void CheckValuationDefinitionsTitle(const QString& shot);
+  // The normal example's valuation window with its definitions pane, graphs opened beside it (below).
+  void CheckGraphToolsBesideDefinitions(const QString& shot);
   void CheckActivityCodePanel(const QString& shot);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   void CheckMethodChoiceLabels(const QString& shot);
@@ -919,6 +930,84 @@ TEST_F(SheetViews, MethodChoiceLabelsShowWholeBesideTheirBoxes) { CheckMethodCho
 
 TEST_F(SheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-french")); }
 
+// Graphs opened from the valuation window with its definitions pane open: each graph's close button
+// shows inside the main window; a tool bar folded for wrapping opens again under the mouse, stays
+// open while the mouse is over it (a resize included), folds once it left, and opens at a click.
+void SheetViews::CheckGraphToolsBesideDefinitions(const QString& shot) {
+  app::TMDIChildForm* window = nullptr;
+  ShowExampleValuation(window);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(window);
+  app::TZelvaneHistPrev& main = *FMain;
+  ASSERT_TRUE(main.EvalDefs() && main.EvalDefs()->isVisible());
+  graphs::forms::InstallGraphs();
+  const auto timePasses = [](graphs::forms::TGraphForm& g) {
+    if (g.Timer3()->isActive()) g.Timer3Timer();
+    Settle();
+  };
+  {
+    // The break-even and cost graphs chosen in the choice dialog.
+    graphs::forms::TAfficherGraphiquesDlg dialog;
+    for (int kind = 1; kind <= graphs::kGraphKindCount; ++kind)
+      if (QCheckBox* box = dialog.GraphBox(graphs::GraphTagOfKind(kind))) box->setChecked(kind <= 2);
+    dialog.show();
+    Settle();
+    dialog.btOk()->click();
+    Settle();
+  }
+  QTabWidget* pages = graphs::forms::GraphPageControl();
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(graphs::forms::GraphForms().size(), 2u);
+  for (const QPointer<graphs::forms::TGraphForm>& form : graphs::forms::GraphForms()) {
+    graphs::forms::TGraphForm* g = form.data();
+    ASSERT_TRUE(g && g->TabSheet());
+    const int kind = g->Kind();
+    SCOPED_TRACE(kind);
+    pages->setCurrentWidget(g->TabSheet());
+    Settle();
+    timePasses(*g);
+    ASSERT_TRUE(g->isVisible());
+    QWidget* tools = g->findChild<QWidget*>(QStringLiteral("pnTools"));
+    ASSERT_TRUE(tools);
+    QToolButton* close = g->tbClose();
+    Shot(main, shot + QString::number(kind));
+    EXPECT_TRUE(g->Toolbar()->isVisible());
+    EXPECT_TRUE(close->isVisible()) << "folded: " << g->ToolbarFolded();
+    EXPECT_TRUE(main.rect().contains(QRect(close->mapTo(&main, QPoint(0, 0)), close->size()))) << "the close button on screen";
+    const auto closeAtTheRight = [&] { EXPECT_EQ(close->geometry().right() + 1, g->Toolbar()->width() - 4) << "folded: " << g->ToolbarFolded(); };
+    closeAtTheRight();
+    EXPECT_EQ(tools->isVisible(), g->ToolbarRows() < 2);
+    if (g->ToolbarRows() < 2) continue;
+    // Over the folded strip, beside the close button: the tools come back and stay.
+    const QPoint strip(4, g->Toolbar()->height() / 2);
+    QTest::mouseMove(g->Toolbar(), strip);
+    Settle();
+    ASSERT_TRUE(g->MouseOverToolbar());
+    EXPECT_EQ(g->Timer3Tag(), 2);
+    timePasses(*g);
+    EXPECT_TRUE(tools->isVisible());
+    QResizeEvent resize(g->size(), g->size());
+    QApplication::sendEvent(g, &resize);
+    timePasses(*g);
+    EXPECT_TRUE(tools->isVisible()) << "open while the mouse is over it";
+    EXPECT_TRUE(close->isVisible());
+    Shot(main, shot + QString::number(kind) + QStringLiteral("-open"));
+    // Off it onto the chart: folded again, the close button kept; a click on the strip opens it.
+    QTest::mouseMove(g->Chart(), g->Chart()->rect().center());
+    Settle();
+    EXPECT_EQ(g->Timer3Tag(), 1);
+    timePasses(*g);
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_TRUE(close->isVisible());
+    closeAtTheRight();
+    QTest::mouseClick(g->Toolbar(), Qt::LeftButton, {}, strip);
+    Settle();
+    EXPECT_TRUE(tools->isVisible()) << "a click opens it at once";
+  }
+}
+
+TEST_F(SheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) { CheckGraphToolsBesideDefinitions(QStringLiteral("graph-tools-french-")); }
+
 // The normal example's valuation pages in French.
 TEST_F(SheetViews, EachValuationPageOpensOnItsContentUnderItsTitle) { CheckExampleValuation(QStringLiteral("valuation-french")); }
 
@@ -1266,6 +1355,7 @@ TEST_F(GermanSheetViews, TitleBlocksHoldNoEmptyRowFromTheirFirst) {
 }
 
 // The German title is longer than the French one.
+TEST_F(GermanSheetViews, GraphsBesideTheDefinitionsPaneKeepTheirToolsWithinReach) { CheckGraphToolsBesideDefinitions(QStringLiteral("graph-tools-german-")); }
 TEST_F(GermanSheetViews, ValuationDefinitionsTitleShowsWhole) { CheckValuationDefinitionsTitle(QStringLiteral("valuation-definitions-german")); }
 
 void SheetViews::CheckRatioHint(const QString& shot, int language) {

@@ -221,7 +221,7 @@ void TGraphForm::BuildControls() {
   row->addWidget(tools, 1);
   FTools = tools;
   FToolsLayout = bar;
-  toolbar->setMinimumHeight(8); // folded, a strip the mouse can still enter
+  toolbar->setMinimumHeight(8); // folded, a strip the mouse can still enter (beside the close button)
   toolbar->installEventFilter(this);
   FLabel1 = Label(toolbar, {8577, "Options :"});
   bar->addWidget(FLabel1);
@@ -291,7 +291,7 @@ void TGraphForm::BuildControls() {
   bar->addWidget(FToolButton6);
   FtbClose = Button(toolbar, "tbClose", {0, "x"}, {8598, "Fermer le graphique"});
   FtbClose->hide();
-  row->addWidget(FtbClose, 0, Qt::AlignTop);
+  row->addWidget(FtbClose, 0, Qt::AlignTop | Qt::AlignRight);
   layout->addWidget(toolbar);
 
   FpnChart = new QWidget(this);
@@ -964,7 +964,7 @@ void TGraphForm::PaintOverlays(QPainter& p, const chart::TChartGeometry& g) {
 
 void TGraphForm::Idle() {
   if (!isVisible()) return;
-  FtbClose->setVisible(!FSeriesPanel->isVisible() && FModel->Toolbar().CloseVisible && !ToolbarFolded());
+  FtbClose->setVisible(!FSeriesPanel->isVisible() && FModel->Toolbar().CloseVisible);
   FsbTitre->setChecked(FChart->Title().Visible);
   FsbLegend->setChecked(FChart->Legend().Visible);
   FsbNote->setChecked(FChart->Footnote().Visible);
@@ -1015,7 +1015,8 @@ void TGraphForm::ToolbarEntered(bool entered) {
     FTimer3Tag = 2;
     FTimer3->start(1000);
   } else {
-    if (ToolbarFolded() || ToolbarRows() < 2 || FSeriesPanel->isVisible()) {
+    // The mouse still over the bar keeps it open whatever asked for the fold.
+    if (ToolbarFolded() || ToolbarRows() < 2 || FSeriesPanel->isVisible() || MouseOverToolbar()) {
       if (FTimer3Tag == 1) FTimer3->stop(), FTimer3Tag = 0;
       return;
     }
@@ -1028,9 +1029,8 @@ void TGraphForm::Timer3Timer() {
   FTimer3->stop();
   const int tag = FTimer3Tag;
   FTimer3Tag = 0;
-  if (tag == 1 && !FSeriesPanel->isVisible()) {
-    FTools->hide();
-    FtbClose->hide();
+  if (tag == 1 && !FSeriesPanel->isVisible() && !MouseOverToolbar()) {
+    FTools->hide(); // the close button stays, outside the folded tools
     FToolbar->setToolTip(shared::LanguageText(8399, "Outils du graphique"));
   } else if (tag == 2) {
     FTools->show();
@@ -1041,9 +1041,18 @@ void TGraphForm::Timer3Timer() {
   if (layout()) layout()->activate();
 }
 
+bool TGraphForm::MouseOverToolbar() const {
+  return FToolbar && FToolbar->isVisible() && FToolbar->underMouse();
+}
+
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FToolbar && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
     ToolbarEntered(event->type() == QEvent::Enter);
+  } else if (watched == FToolbar && event->type() == QEvent::MouseButtonPress && ToolbarFolded()) {
+    // A click on the folded strip opens the tools at once.
+    FTimer3Tag = 2;
+    Timer3Timer();
+    return true;
   } else if (watched == FChart) {
     switch (event->type()) {
     case QEvent::MouseMove: ChartMouseMove(static_cast<QMouseEvent*>(event)->position()); break;

@@ -107,6 +107,7 @@ public:
   // The tools wrap onto this many rows at the tool bar's width.
   int ToolbarRows() const;
   bool ToolbarFolded() const;
+  bool MouseOverToolbar() const;
   app::TGradButton* gbColor() const { return FgbColor; }
 
   // The part of the chart at a position (pixels), points as last painted.
