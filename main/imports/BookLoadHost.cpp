@@ -247,6 +247,8 @@ void TBookCompanyLoadHost::FinalFormatting(int kind) {
   if (shared::Modules().HistoryModule)
     if (const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory); history && history->NumSheets() >= 1)
       history->SetSheet(1);
+  // The company's registration number and activity codes, written after its name.
+  app::Zelvane().UpdateIdentityPanels();
   if (kind == 1 && CompanyLoadTag() == 1 && shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), true))
     app::DossierServices().ShowIdentityCard();
 }

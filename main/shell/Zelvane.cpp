@@ -96,15 +96,7 @@ void TZelvane::SetDossierName(const QString& name) {
 }
 
 void TZelvane::UpdateIdentityPanels() {
-  if (StatusPanel) {
-    StatusPanel(0, DossierName, QString());
-    StatusPanel(1, QString(), QString());
-    StatusPanel(2, QString(), QString());
-  }
-  if (ParamBookLoaded()) {
-    const QString registration = GetParamValue(param::kRegistrationNumber);
-    if (!registration.isEmpty() && StatusPanel) StatusPanel(1, registration.left(9).rightJustified(9, QLatin1Char('0')), QString());
-  }
+  if (StatusPanel) StatusPanel(0, DossierName, QString());
   UpdateApeStatusPanel();
 }
 
@@ -122,21 +114,31 @@ void TZelvane::ApeStatusTexts(const QString& ape2008, const QString& ape2003, QS
   text.clear();
   hint.clear();
   if (ape2008.size() > 1) {
-    text = QStringLiteral("APE 2008 : ") + Word(ape2008, 0);
-    hint = QStringLiteral("Libellé APE 2008 : ") + Word(ape2008, 1);
+    text = shared::LanguageText(9801, "APE 2008 : %1").arg(Word(ape2008, 0));
+    hint = shared::LanguageText(9803, "Libellé APE 2008 : %1").arg(Word(ape2008, 1));
   }
   if (ape2003.size() > 1) {
-    const QString label = QStringLiteral("Libellé APE 2003 : ") + Word(ape2003, 1);
-    text = text.size() < 2 ? QStringLiteral("APE 2003 : ") + Word(ape2003, 0) : text + QStringLiteral(" - APE 2003 : ") + Word(ape2003, 0);
+    const QString code = shared::LanguageText(9802, "APE 2003 : %1").arg(Word(ape2003, 0));
+    const QString label = shared::LanguageText(9804, "Libellé APE 2003 : %1").arg(Word(ape2003, 1));
+    text = text.size() < 2 ? code : text + QStringLiteral(" - ") + code;
     hint = hint.isEmpty() ? label : hint + QStringLiteral("\r\n") + label;
   }
   if (!text.isEmpty()) text += QStringLiteral("...");
 }
 
+// The registration number and the activity codes together, so that an open shows both at once and
+// the panels after them never move later.
 void TZelvane::UpdateApeStatusPanel() {
+  QString registration;
+  if (ParamBookLoaded()) {
+    registration = GetParamValue(param::kRegistrationNumber);
+    if (!registration.isEmpty()) registration = registration.left(9).rightJustified(9, QLatin1Char('0'));
+  }
   QString text, hint;
   ApeStatusTexts(GetApe2008(), GetApe2003(), text, hint);
-  if (StatusPanel) StatusPanel(2, text, hint);
+  if (!StatusPanel) return;
+  StatusPanel(1, registration, QString());
+  StatusPanel(2, text, hint);
 }
 
 bool TZelvane::HistoryColumnsDependent() const {

@@ -46,6 +46,7 @@ public:
   void SetModified(bool value);
   void SetDisplayMode(int mode);
   void SetDossierName(const QString& name);
+  // Panels 1 and 2: the registration number and the activity codes of the dossier's parameters.
   void UpdateApeStatusPanel();
   // Panels 0 to 2 of the status bar from the open dossier: its name, registration number, activity
   // codes (after a load, which reads them after the name is set).

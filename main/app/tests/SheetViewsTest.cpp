@@ -201,7 +201,7 @@ protected:
   void CheckValuationDefinitionsTitle(const QString& shot);
   // The normal example's valuation window with its definitions pane, graphs opened beside it (below).
   void CheckGraphToolsBesideDefinitions(const QString& shot);
-  void CheckActivityCodePanel(const QString& shot);
+  void CheckActivityCodePanel(const QString& shot, const QString& code2008, const QString& label2008, const QString& code2003);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   void CheckMethodChoiceLabels(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
@@ -1508,17 +1508,24 @@ namespace {
 } // namespace
 
 // The activity code of the status bar whole beside the dossier's name, also with both codes.
-void SheetViews::CheckActivityCodePanel(const QString& shot) {
+void SheetViews::CheckActivityCodePanel(const QString& shot, const QString& code2008, const QString& label2008, const QString& code2003) {
   const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
   ASSERT_GE(imported.size(), 2u);
   ASSERT_TRUE(Open(imported[1].File));
   auto* panel = FMain->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(panel->text().startsWith(QStringLiteral("APE 2008 : "))) << panel->text().toStdString();
+  // The codes in the interface's language, the registration number beside them, both there as the
+  // open returns.
+  ASSERT_TRUE(panel->text().startsWith(code2008)) << panel->text().toStdString();
+  EXPECT_TRUE(panel->toolTip().startsWith(label2008)) << panel->toolTip().toStdString();
+  EXPECT_EQ(FMain->StatusPanelText(1).toStdString(), "823456789");
   Shot(*FMain, shot);
   EXPECT_TRUE(ShowsWhole(*panel));
   QString text, hint;
   app::TZelvane::ApeStatusTexts(QStringLiteral("1623Z;Fabrication de charpentes et d'autres menuiseries"), QStringLiteral("203J;Fabrication de charpentes et de menuiseries"), text, hint);
+  EXPECT_EQ(text, code2008 + QStringLiteral("1623Z - ") + code2003 + QStringLiteral("203J..."));
+  EXPECT_EQ(hint, label2008 + QStringLiteral("Fabrication de charpentes et d'autres menuiseries\r\n") + QString(label2008).replace(QStringLiteral("2008"), QStringLiteral("2003")) +
+                      QStringLiteral("Fabrication de charpentes et de menuiseries"));
   FMain->SetStatusPanel(2, text, hint);
   Settle();
   EXPECT_TRUE(ShowsWhole(*panel));
@@ -1530,5 +1537,33 @@ void SheetViews::CheckActivityCodePanel(const QString& shot) {
   EXPECT_LE(FMain->minimumSizeHint().width(), FMain->width());
 }
 
-TEST_F(SheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-french")); }
-TEST_F(GermanSheetViews, TheActivityCodeShowsWholeInTheStatusBar) { CheckActivityCodePanel(QStringLiteral("activity-code-german")); }
+TEST_F(SheetViews, TheActivityCodeShowsWholeInTheStatusBar) {
+  CheckActivityCodePanel(QStringLiteral("activity-code-french"), QStringLiteral("APE 2008 : "), QStringLiteral("Libellé APE 2008 : "), QStringLiteral("APE 2003 : "));
+}
+TEST_F(GermanSheetViews, TheActivityCodeShowsWholeInTheStatusBar) {
+  CheckActivityCodePanel(QStringLiteral("activity-code-german"), QStringLiteral("APE 2008: "), QStringLiteral("APE-Bezeichnung 2008: "), QStringLiteral("APE 2003: "));
+}
+
+// The registration number and the activity codes are in the bar as the open returns, before the
+// load's posted steps run: once laid out, no panel moves when the event loop runs on.
+TEST_F(SheetViews, TheStatusBarPanelsStayPutAfterAnOpen) {
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  ASSERT_TRUE(Start());
+  Settle();
+  ASSERT_TRUE(DossierServices().OpenDossier(imported[1].File, true));
+  EXPECT_EQ(FMain->StatusPanelText(1).toStdString(), "823456789");
+  EXPECT_TRUE(FMain->StatusPanelText(2).startsWith(QStringLiteral("APE 2008 : "))) << FMain->StatusPanelText(2).toStdString();
+  Settle();
+  auto positions = [this] {
+    std::vector<int> x;
+    for (int i = 0; i < app::TZelvaneHistPrev::kStatusPanels; ++i)
+      if (const QWidget* panel = FMain->findChild<QWidget*>(QStringLiteral("StatusPanel%1").arg(i)); panel && panel->isVisible()) x.push_back(panel->x());
+    return x;
+  };
+  const std::vector<int> before = positions();
+  QTest::qWait(1000);
+  Settle();
+  EXPECT_EQ(positions(), before);
+  Shot(*FMain, QStringLiteral("status-bar-after-open"));
+}
