@@ -166,6 +166,24 @@ protected:
     return window;
   }
 
+  // The history current once a dossier came in, its imbalances listed and in the pane at once.
+  void CheckHistoryImbalancesShown() {
+    const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+    ASSERT_TRUE(history);
+    ASSERT_EQ(FMain->PageControl1()->currentWidget(), history->parentWidget());
+    const app::IInfoPanel* panel = FMain->InfoPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_GT(panel->ImbalanceCount(), 0);
+    EXPECT_TRUE(panel->ImbalancesShown());
+  }
+  // The index of the visible tab of the page named `page`; -1 when there is none.
+  int VisibleTab(const char* page) const {
+    const QTabWidget& tabs = *FMain->PageControl1();
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String(page)) return i;
+    return -1;
+  }
+
   // The hint the main window shows over year N of the history's row `code`, as the mouse rests there.
   QString HistoryHint(app::TMDIChildForm& window, const char* code) {
     sheet::view::TBookView& view = *window.F1Book();
@@ -516,19 +534,11 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
   ASSERT_TRUE(DossierServices().OpenDossier(imported[1].File, true));
   // What reaches the window before a click of the user: its posted messages, no timer.
   QCoreApplication::sendPostedEvents();
+  ASSERT_NO_FATAL_FAILURE(CheckHistoryImbalancesShown());
   QTabWidget& tabs = *FMain->PageControl1();
   QTabBar& bar = *tabs.tabBar();
-  const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
-  ASSERT_TRUE(history);
-  ASSERT_EQ(tabs.currentWidget(), history->parentWidget());
-  const app::IInfoPanel* panel = FMain->InfoPanel();
-  ASSERT_TRUE(panel);
-  ASSERT_GT(panel->ImbalanceCount(), 0);
-  EXPECT_TRUE(panel->ImbalancesShown());
   const QRect barAt(bar.mapTo(FMain.get(), QPoint()), bar.size());
-  int target = -1;
-  for (int i = tabs.count() - 1; i >= 0; --i)
-    if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String("tsComptes")) target = i;
+  const int target = VisibleTab("tsComptes");
   ASSERT_GE(target, 0);
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
   EXPECT_EQ(tabs.currentIndex(), target);
@@ -570,18 +580,10 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterAnImportShowsItsPage) {
   ASSERT_TRUE(DossierServices().SaveCommand());
   QCoreApplication::sendPostedEvents();
   Shot(*FMain, QStringLiteral("after-import"));
+  ASSERT_NO_FATAL_FAILURE(CheckHistoryImbalancesShown());
   QTabWidget& tabs = *FMain->PageControl1();
   QTabBar& bar = *tabs.tabBar();
-  const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
-  ASSERT_TRUE(history);
-  ASSERT_EQ(tabs.currentWidget(), history->parentWidget());
-  const app::IInfoPanel* panel = FMain->InfoPanel();
-  ASSERT_TRUE(panel);
-  ASSERT_GT(panel->ImbalanceCount(), 0);
-  EXPECT_TRUE(panel->ImbalancesShown());
-  int target = -1;
-  for (int i = 0; i < tabs.count(); ++i)
-    if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String("tsFactGen")) target = i;
+  const int target = VisibleTab("tsFactGen");
   ASSERT_GE(target, 0);
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
   EXPECT_EQ(tabs.currentIndex(), target);
