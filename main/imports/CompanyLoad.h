@@ -62,7 +62,7 @@ public:
   virtual int ClosingDateRow() { return 17; }               // the row coded "17000"
   virtual bool IdentityOnLoad() { return true; }             // "IdentiteOnLoad" of "Preferences"
   virtual void ShowIdentity() {}
-  virtual void ShowImbalances() {}                           // when the main window allows them
+  virtual void ShowImbalances() {}                           // the imbalance pane as the history now says
 };
 
 class TCompanyLoad {

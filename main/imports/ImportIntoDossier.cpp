@@ -189,6 +189,7 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
   FHost.SetModified();
   // 9.
   FExtras.CheckMultiCompany();
+  FHost.ShowImbalances();
 }
 
 void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool vendor, bool latest) {

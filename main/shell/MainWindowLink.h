@@ -67,6 +67,9 @@ public:
   virtual void StartStatusGauge() {}
   virtual void StopStatusGauge() {}
   virtual IInfoPanel* InfoPanel() const { return nullptr; }
+  // The end of a load or an import: the imbalance pane shown or hidden as the history's list says,
+  // before the user gets the window back.
+  virtual void ShowLoadedImbalances() {}
   // The recalculation of the dossier's books; null without a main window of the program.
   virtual TRecalculation* Recalculator() { return nullptr; }
   // The blank panel that covers the document pages while the dossier's windows are rebuilt.

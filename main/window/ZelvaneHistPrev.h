@@ -186,7 +186,7 @@ public:
   void CheckBox1Click();
   // The history window's end of recalculation: the imbalance list of the information panel.
   void RefreshImbalances();
-  void ShowLoadedImbalances();
+  void ShowLoadedImbalances() override;
   bool CommentsWanted() const { return FCommentsWanted; }
   TSizePanel* RzSizePanel1() const { return FRzSizePanel1; }
   TSizePanel* RzSizePanel2() const { return FRzSizePanel2; }

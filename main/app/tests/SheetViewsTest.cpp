@@ -7,6 +7,7 @@
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
 #include "main/dossier/tests/DossierTestSupport.h"
+#include "main/imports/forms/FileImportForms.h"
 #include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/forms/AfficherGraphiquesDlg.h"
 #include "main/output/graphs/forms/GraphForm.h"
@@ -172,6 +173,24 @@ protected:
     window->ShowDocument(false);
     Settle();
     return window;
+  }
+
+  // The history current once a dossier came in, its imbalances listed and in the pane at once.
+  void CheckHistoryImbalancesShown() {
+    const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+    ASSERT_TRUE(history);
+    ASSERT_EQ(FMain->PageControl1()->currentWidget(), history->parentWidget());
+    const app::IInfoPanel* panel = FMain->InfoPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_GT(panel->ImbalanceCount(), 0);
+    EXPECT_TRUE(panel->ImbalancesShown());
+  }
+  // The index of the visible tab of the page named `page`; -1 when there is none.
+  int VisibleTab(const char* page) const {
+    const QTabWidget& tabs = *FMain->PageControl1();
+    for (int i = 0; i < tabs.count(); ++i)
+      if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String(page)) return i;
+    return -1;
   }
 
   // The hint the main window shows over year N of the history's row `code`, as the mouse rests there.
@@ -526,19 +545,11 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
   ASSERT_TRUE(DossierServices().OpenDossier(imported[1].File, true));
   // What reaches the window before a click of the user: its posted messages, no timer.
   QCoreApplication::sendPostedEvents();
+  ASSERT_NO_FATAL_FAILURE(CheckHistoryImbalancesShown());
   QTabWidget& tabs = *FMain->PageControl1();
   QTabBar& bar = *tabs.tabBar();
-  const app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
-  ASSERT_TRUE(history);
-  ASSERT_EQ(tabs.currentWidget(), history->parentWidget());
-  const app::IInfoPanel* panel = FMain->InfoPanel();
-  ASSERT_TRUE(panel);
-  ASSERT_GT(panel->ImbalanceCount(), 0);
-  EXPECT_TRUE(panel->ImbalancesShown());
   const QRect barAt(bar.mapTo(FMain.get(), QPoint()), bar.size());
-  int target = -1;
-  for (int i = tabs.count() - 1; i >= 0; --i)
-    if (tabs.isTabVisible(i) && tabs.widget(i)->objectName() == QLatin1String("tsComptes")) target = i;
+  const int target = VisibleTab("tsComptes");
   ASSERT_GE(target, 0);
   QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
   EXPECT_EQ(tabs.currentIndex(), target);
@@ -546,6 +557,49 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
   Shot(*FMain, QStringLiteral("first-click-after-open"));
   EXPECT_EQ(QRect(bar.mapTo(FMain.get(), QPoint()), bar.size()), barAt);
   EXPECT_EQ(tabs.currentIndex(), target);
+}
+
+// A return of two years read into a new dossier from the return window, its remarks closed, the
+// dossier saved: the history shows its imbalances, and the first click on a tab goes to its page.
+TEST_F(SheetViews, TheFirstClickOnATabAfterAnImportShowsItsPage) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  ASSERT_TRUE(ShowKind(shared::ckHistory));
+  // Sales and a result of the balance sheet that differs from them: the history does not balance.
+  QList<imports::testing::TEdiReturn> years(2);
+  years[0].Closing = QStringLiteral("20241231");
+  years[1].Closing = QStringLiteral("20231231");
+  for (imports::testing::TEdiReturn& r : years) {
+    r.Name = QStringLiteral("Menuiserie Orlan"); // the dossier's: no rename question on saving
+    r.Amounts = {{QStringLiteral("2052"), QStringLiteral("FC"), QStringLiteral("480000")},
+                 {QStringLiteral("2051"), QStringLiteral("DI"), QStringLiteral("82800")}};
+  }
+  const QString in = FDir.filePath(QStringLiteral("in"));
+  QDir().mkpath(in);
+  QFile file(QDir(in).filePath(QStringLiteral("deux-ans.edi")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange(years));
+  file.close();
+  {
+    imports::forms::TTDFCForm dialog(FMain.get());
+    dialog.SelectFolder(in);
+    dialog.SelectFile(file.fileName());
+    ASSERT_TRUE(dialog.Button1->isEnabled());
+    FSink.Answer(ui::mrOk); // the confirmation
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  }
+  ASSERT_TRUE(DossierServices().SaveCommand());
+  QCoreApplication::sendPostedEvents();
+  Shot(*FMain, QStringLiteral("after-import"));
+  ASSERT_NO_FATAL_FAILURE(CheckHistoryImbalancesShown());
+  QTabWidget& tabs = *FMain->PageControl1();
+  QTabBar& bar = *tabs.tabBar();
+  const int target = VisibleTab("tsFactGen");
+  ASSERT_GE(target, 0);
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(target).center());
+  EXPECT_EQ(tabs.currentIndex(), target);
+  Settle();
+  Shot(*FMain, QStringLiteral("first-click-after-import"));
 }
 
 // The history's label column is the same before the first import and after it: the years are

@@ -83,18 +83,7 @@ void TShellCompanyLoadHost::FreezeMainWindow(bool on) {
 }
 
 void TShellCompanyLoadHost::ShowImbalances() {
-  app::IMainWindow* main = Main();
-  const QAction* allowed = main ? main->Command(QStringLiteral("mnAutoriserDesequilibre")) : nullptr;
-  if (!allowed || !allowed->isChecked()) return;
-  if (app::IInfoPanel* panel = main->InfoPanel()) {
-    // The list as the load left the history, and the pane laid out before the user gets the window back.
-    panel->HistoryRecalculated(true);
-    const bool any = panel->ImbalanceCount() > 0;
-    if (any)
-      if (QWidget* history = app::ChildForms()[shared::ckHistory]) history->raise();
-    panel->ShowImbalances(any);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  }
+  if (app::IMainWindow* main = Main()) main->ShowLoadedImbalances();
 }
 
 bool TShellCompanyLoadHost::ResetDuringLoad() {
