@@ -52,6 +52,7 @@ struct TFitPlan {
   bool AnnualMasked = false; // the annual fit in display mode 1: columns 9..15 of the first row
   bool HalfCol4 = false;     // the annual fit leaves half of column 4
   bool LabelsWhole = true;   // the label column grows to its widest label (else long labels wrap)
+  bool FiguresRoom = false;  // the figure columns keep room for tens of millions from the start
 };
 
 // The shell's state a fit changes, put back on every way out.
@@ -239,6 +240,24 @@ int YearWidth(sheet::TBook& book, int col, int dateRow, int from) {
   return width + kLabelPadding;
 }
 
+// A figure column's least width: a figure of tens of millions in the widest font of its shown
+// figures below row `from` (shares aside); 0 when it shows none. The results an entry brings then
+// move no column.
+int FigureWidth(sheet::TBook& book, int col, int from) {
+  static const sheet::view::TQtFontMetrics metrics;
+  std::unordered_map<std::uint32_t, bool> seen;
+  int width = 0;
+  for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || std::abs(book.Type(r, col)) != sheet::ctNumber) continue;
+    const std::uint32_t style = book.CurrentSheet().Style(r, col);
+    if (!seen.try_emplace(style, true).second) continue;
+    const sheet::TCellFormat& format = book.Format().Styles.Format(style);
+    if (format.NumberFormat.contains(u'%')) continue;
+    width = std::max(width, metrics.TextWidth(format.Font, QStringLiteral("-99 999 999")) + kLabelPadding);
+  }
+  return width;
+}
+
 int ShareWidth(sheet::TBook& book, int col, int from) {
   static const sheet::view::TQtFontMetrics metrics;
   for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
@@ -393,6 +412,14 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
     for (const auto& [c, least] : shares)
       if (book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
+    if (plan.FiguresRoom) {
+      for (int c = c1; c <= std::min(c2, kFittedCols); ++c)
+        if (visible[std::size_t(c)])
+          if (const int least = FigureWidth(*book, c, r0 + 1); book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
+      int even = 0, odd = 0, one = 0;
+      Measure(*book, visible, plan.Measure, c1, c2, even, odd, one);
+      Apply(*book, visible, plan.Measure, c1, c2, even, odd, one);
+    }
     if (!context.PrintRun && GrowToScreen(*book, view, c1, std::min(c2, kFittedCols), r0)) {
       // The pairs that grew on screen keep their common width.
       int even = 0, odd = 0, one = 0;
@@ -494,8 +521,9 @@ void FitComponentsColumns(sheet::view::TBookView& view, const TFitContext& conte
 
 void FitFactorsColumns(sheet::view::TBookView& view, const TFitContext& context) {
   if (!MayFit(context) || !context.ForecastModule || view.Sheet() != 3) return;
-  CommonFit(view, context,
-            {QStringLiteral("FG_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, GetFitWidth(context, context.ClientWidth)});
+  TFitPlan plan{QStringLiteral("FG_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, GetFitWidth(context, context.ClientWidth)};
+  plan.FiguresRoom = true; // the results at the foot follow every entry
+  CommonFit(view, context, plan);
 }
 
 void FitAnnualColumns(sheet::view::TBookView& view, const TFitContext& context) {

@@ -314,8 +314,8 @@ TEST_F(SheetViews, AnnualAccountsOfSixPeriodsFitTheWindow) {
   EXPECT_LE(view.RangeWidthPixels(1, 15), view.width() - bar);
 }
 
-// The text typed into the view's active cell and entered with Return.
-void TypeAndEnter(sheet::view::TBookView& view, const QString& typed) {
+// The text typed into the view's active cell and entered with `key` (Return or an arrow).
+void TypeAndEnter(sheet::view::TBookView& view, const QString& typed, Qt::Key key = Qt::Key_Return) {
   view.focusProxy()->setFocus();
   QTest::keyClicks(view.focusProxy(), typed);
   QWidget* editor = QApplication::focusWidget();
@@ -323,7 +323,7 @@ void TypeAndEnter(sheet::view::TBookView& view, const QString& typed) {
     if (!editor && e->isVisible()) editor = e;
   ASSERT_TRUE(editor);
   ASSERT_TRUE(view.Editing());
-  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClick(editor, key);
 }
 
 // The columns of a view: the one under each point of the row.
@@ -1250,6 +1250,67 @@ protected:
     ui::SetPlatformLanguage(1);
   }
 };
+
+// In the German general factors, a headcount and a gross pay typed as a user types them, the
+// arrow keys entering each figure and moving on: 47 → 48 ↓ 47000 ← 46000. From the first key on,
+// no column moves under the mouse, and every typed figure shows whole (not as "#").
+TEST_F(GermanSheetViews, TypedFactorsMoveNoColumnUnderTheMouse) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  app::ShellFlags().RecalcAuto = true;
+  app::TMDIChildForm* window = ShowKind(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  const int pay = shared::FindCodeRow(&book, QStringLiteral("720200"));
+  ASSERT_GT(headcount, 0);
+  ASSERT_GT(pay, 0);
+  constexpr int kN1 = 3, kN2 = 5;
+  view.SetTopRow(std::max(view.FixedRows() + 1, headcount - 3));
+  view.SetActiveCell(headcount, kN1);
+  Settle();
+  Shot(*FMain, QStringLiteral("typed-factors-before"));
+  // Points across the headings' row and the typed rows.
+  std::vector<QPoint> points;
+  for (const int row : {view.FixedRows(), headcount, pay}) {
+    const QRect rowRect = view.RangeRect(row, 1, row, view.MaxCol());
+    for (int x = rowRect.left() + 4; x < view.width() - 20; x += 6) points.emplace_back(x, rowRect.center().y());
+  }
+  const std::vector<int> before = ColumnsUnder(view, points);
+  const int top = view.TopRow(), left = view.LeftCol(), label = book.ColWidthTwips(1);
+  struct TKey {
+    const char* Typed;
+    Qt::Key Key;
+    int Row, Col;                 // where the figure goes
+    int NextRow, NextCol;         // the active cell after the key
+  };
+  const TKey keys[] = {
+      {"47", Qt::Key_Right, headcount, kN1, headcount, kN2},
+      {"48", Qt::Key_Down, headcount, kN2, pay, kN2},
+      {"47000", Qt::Key_Left, pay, kN2, pay, kN1},
+      {"46000", Qt::Key_Return, pay, kN1, pay + 1, kN1},
+  };
+  const double f = view.Geometry().PixelsPerTwip();
+  const int pad = std::max(1, int(std::lround(30 * f)));
+  for (const TKey& k : keys) {
+    SCOPED_TRACE(k.Typed);
+    ASSERT_EQ(std::pair(view.Row(), view.Col()), std::pair(k.Row, k.Col));
+    TypeAndEnter(view, QString::fromLatin1(k.Typed), k.Key);
+    Settle();
+    EXPECT_EQ(book.Number(k.Row, k.Col), QString::fromLatin1(k.Typed).toDouble());
+    EXPECT_EQ(std::pair(view.Row(), view.Col()), std::pair(k.NextRow, k.NextCol));
+    EXPECT_EQ(ColumnsUnder(view, points), before);
+    EXPECT_EQ(view.TopRow(), top);
+    EXPECT_EQ(view.LeftCol(), left);
+    EXPECT_EQ(book.ColWidthTwips(1), label);
+    // The figure's text within its cell's margins.
+    const QFontMetricsF metrics(analysis::ScreenFont(book.CellFormat(view.Sheet(), k.Row, k.Col).Font, f));
+    EXPECT_LE(metrics.horizontalAdvance(book.Text(k.Row, k.Col)), view.RangeWidthPixels(k.Col, k.Col) - 2 * pad - 1)
+        << book.Text(k.Row, k.Col).toStdString();
+  }
+  Shot(*FMain, QStringLiteral("typed-factors-after"));
+}
 
 // The rows of the history that carry a box code whose label, drawn in its cell's font, neither fits
 // its column on one line nor wraps within its row.
