@@ -424,17 +424,11 @@ TEST_F(LauncherWindowTest, AMinimisedStartIsIconicUnderAWindowManager) {
   const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
   if (xvfb.isEmpty() || wm.isEmpty() || xdotool.isEmpty() || xprop.isEmpty()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
   WriteSuiteIni();
-  // A free display, named by the server itself.
-  QProcess server;
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }));
-  const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+  // A free display, named by the server itself, under openbox. Servers started at the same moment
+  // can be handed one display: the manager then fails to open it, and both are started again.
+  QProcess server, manager;
+  QString display;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display);
-  QProcess manager;
-  manager.setProcessEnvironment(env);
-  manager.start(wm, {});
   const auto run = [&](const QString& program, const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -442,7 +436,29 @@ TEST_F(LauncherWindowTest, AMinimisedStartIsIconicUnderAWindowManager) {
     p.waitForFinished(5000);
     return QString::fromUtf8(p.readAllStandardOutput());
   };
-  ASSERT_TRUE(WaitFor([&] { return run(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id")); }));
+  bool managed = false;
+  QString managerSaid;
+  for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
+    for (QProcess* p : {&manager, &server}) {
+      p->terminate();
+      if (!p->waitForFinished(5000)) p->kill();
+    }
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!WaitFor([&] { return server.canReadLine(); })) continue;
+    display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    if (!WaitFor([&] { return !run(xprop, {QStringLiteral("-root")}).isEmpty(); }, 5000)) continue;
+    manager.setProcessEnvironment(env);
+    manager.setProcessChannelMode(QProcess::MergedChannels);
+    manager.start(wm, {});
+    managed = WaitFor([&] {
+      return manager.state() != QProcess::NotRunning &&
+             run(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QStringLiteral("window id"));
+    }, 5000);
+    managerSaid = QString::fromUtf8(manager.readAll());
+  }
+  ASSERT_TRUE(managed) << display.toStdString() << ": " << managerSaid.toStdString();
   // The program the launcher watches, then the launcher as the program starts it.
   ASSERT_NE(ui::StartProgram(FProgram.filePath(QStringLiteral("Zelvane7")), {}, FProgram.path()), 0);
   ASSERT_TRUE(WaitFor([&] { return ipc::FindWindow(QStringLiteral("TZelvaneHistPrev")) != 0; }));
