@@ -9,6 +9,7 @@
 #include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/core/Workbook.h"
 
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -65,7 +66,7 @@ QString UniqueSheetName(const TBook& book, const QString& name, int except) {
     const int found = book.FindSheet(candidate);
     if (found == 0 || found == except) return candidate;
     const QString suffix = QStringLiteral(" (%1)").arg(n);
-    candidate = name.left(31 - suffix.size()).trimmed() + suffix;
+    candidate = name.left(sheet::kSheetNameMaxLength - suffix.size()).trimmed() + suffix;
   }
 }
 
@@ -198,13 +199,12 @@ TExportSources LoadedSources() {
 }
 
 QString ExcelSheetName(const QString& name) {
-  static const QString forbidden = QStringLiteral("[]:*?/\\!");
   QString clean = name;
   for (QChar& c : clean)
-    if (forbidden.contains(c)) c = u'-';
+    if (sheet::kSheetNameForbidden.contains(c)) c = u'-';
   clean = clean.trimmed();
   while (clean.startsWith(u'\'')) clean.remove(0, 1);
-  clean = clean.left(31).trimmed();
+  clean = clean.left(sheet::kSheetNameMaxLength).trimmed();
   while (clean.endsWith(u'\'')) clean.chop(1);
   return clean.trimmed();
 }

@@ -48,10 +48,9 @@ int TWorkbook::SheetIndex(const TSheet& sheet) const {
 
 QString TWorkbook::CheckSheetName(const QString& name, const TSheet* except) const {
   if (name.trimmed().isEmpty()) return QStringLiteral("A sheet name cannot be empty");
-  if (name.size() > 31) return QStringLiteral("The sheet name \"%1\" is longer than 31 characters").arg(name);
-  static const QString bad = QStringLiteral("[]:*?/\\!");
+  if (name.size() > kSheetNameMaxLength) return QStringLiteral("The sheet name \"%1\" is longer than 31 characters").arg(name);
   for (QChar c : name)
-    if (bad.contains(c)) return QStringLiteral("The sheet name \"%1\" contains \"%2\"").arg(name, QString(c));
+    if (kSheetNameForbidden.contains(c)) return QStringLiteral("The sheet name \"%1\" contains \"%2\"").arg(name, QString(c));
   if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
     return QStringLiteral("The sheet name \"%1\" starts or ends with an apostrophe").arg(name);
   TSheet* other = FindSheet(name);

@@ -17,6 +17,10 @@
 
 namespace zelvane::sheet {
 
+// What a sheet name may not hold, and its longest length (the rules of the xlsx format).
+inline constexpr QStringView kSheetNameForbidden = u"[]:*?/\\!";
+inline constexpr int kSheetNameMaxLength = 31;
+
 class TWorkspace;
 struct TRecalcResult;
 
