@@ -398,12 +398,8 @@ void TDemarr2::BuildExamplePage(QWidget* page) {
   mmExemple = new QTextEdit(page);
   mmExemple->setReadOnly(true);
   layout->addWidget(mmExemple, 1);
-  // The example made current, by a click, the keyboard or the view taking the focus, is the one
-  // chosen: selected, its information shown.
-  connect(StShellTreeView2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-    if (index.isValid()) StShellTreeView2->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    mmExemple->setPlainText(index.isValid() ? ExampleInformation(FExampleModel->filePath(index)) : QString());
-  });
+  connect(StShellTreeView2, &QTreeView::clicked, this,
+          [this](const QModelIndex& index) { mmExemple->setPlainText(ExampleInformation(FExampleModel->filePath(index))); });
   connect(StShellTreeView2, &QTreeView::doubleClicked, this, [this] {
     if (!SelectedExample().isEmpty()) OkClick();
   });

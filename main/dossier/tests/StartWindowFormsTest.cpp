@@ -30,9 +30,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QFileSystemModel>
-#include <QSignalSpy>
-#include <QTreeView>
 #include <QTest>
 #include "shared/LanguageLibrary.h"
 #include <QListWidget>
@@ -134,34 +131,6 @@ TEST_F(StartWindow, EveryExampleHasItsInformation) {
     EXPECT_FALSE(text.trimmed().isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("Historique")) || text.contains(QStringLiteral("historique"))) << text.toStdString();
   }
-}
-
-// The example the keyboard makes current is selected and tells what it is, without a click.
-TEST_F(StartWindow, TheExampleMadeCurrentShowsItsInformation) {
-  const QDir examples(test::kProgramDir + QStringLiteral("/Dossiers exemples"));
-  const QStringList files = examples.entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
-  TDemarr2 window;
-  window.show();
-  window.TaskClick(2);
-  QTreeView* tree = window.StShellTreeView2;
-  QFileSystemModel* model = qobject_cast<QFileSystemModel*>(tree->model());
-  ASSERT_NE(model, nullptr);
-  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-  if (model->rowCount(tree->rootIndex()) < files.size()) loaded.wait();
-  ASSERT_EQ(model->rowCount(tree->rootIndex()), files.size());
-  EXPECT_TRUE(window.mmExemple->toPlainText().isEmpty());
-  for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down}) {
-    QTest::keyClick(tree, key);
-    const QString path = model->filePath(tree->currentIndex());
-    SCOPED_TRACE(path.toStdString());
-    EXPECT_TRUE(QFileInfo(path).isFile());
-    EXPECT_TRUE(tree->selectionModel()->isSelected(tree->currentIndex()));
-    EXPECT_EQ(window.mmExemple->toPlainText(), ExampleInformation(path));
-    EXPECT_FALSE(window.mmExemple->toPlainText().trimmed().isEmpty());
-  }
-  window.UpdateOk();
-  EXPECT_TRUE(window.Button1->isEnabled());
 }
 
 TEST_F(StartWindow, WelcomeTextOpensAtItsTop) {
