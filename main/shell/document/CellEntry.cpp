@@ -65,9 +65,10 @@ QString FormatPercent(double fraction) {
   return t + QStringLiteral(" %");
 }
 
-// The bounds a label states for its input, as in "(1 à 12)", "(1 to 12)" or "(1 bis 12)".
+// The bounds a label states for its input at the end of a bracket, as in "(1 à 12)", "(mois, 0 à 3)",
+// "(1 to 12)" or "(1 bis 12)".
 bool StatedBounds(const QString& label, double& low, double& high) {
-  static const QRegularExpression bounds(QStringLiteral("\\((-?\\d+) (?:à|to|bis) (-?\\d+)\\)"));
+  static const QRegularExpression bounds(QStringLiteral("(?:\\(|, )(-?\\d+) (?:à|to|bis) (-?\\d+)\\)"));
   const QRegularExpressionMatch m = bounds.match(label);
   if (!m.hasMatch()) return false;
   low = m.captured(1).toDouble();

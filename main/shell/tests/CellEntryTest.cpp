@@ -58,6 +58,8 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
   month.Heading = "Année N+1";
   TEntryCell rating = headcount;
   rating.Label = "Abhängigkeit von der Geschäftsführung (0 bis 3)";
+  TEntryCell vatDelay = headcount;
+  vatDelay.Label = "Décalage du paiement de la TVA (mois après le mois de l'opération, 0 à 3)";
   const TCase cases[] = {
       {"decimal point", Amount(), "12.5", true, "12,5", ""},
       {"locale separator", Amount(), "12,5", true, "12,5", ""},
@@ -82,6 +84,7 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"month 12 of a year", month, "12", true, "12", ""},
       {"rating above its scale", rating, "3.5", false, "3.5", "3,5 est hors des bornes"},
       {"rating within its scale", rating, "0", true, "0", ""},
+      {"bounds after a comma", vatDelay, "4", false, "4", "4 est hors des bornes de la saisie (de 0 à 3)"},
       {"growth of 10 000 %", growth, "10000%", false, "10000%", "10\u202F000 % est hors des limites"},
       {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
       {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
