@@ -263,7 +263,8 @@ int ShareWidth(sheet::TBook& book, int col, int from) {
   for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, col));
-    if (format.NumberFormat.contains(u'%')) return metrics.TextWidth(format.Font, QStringLiteral("100,0%")) + kLabelPadding;
+    // Room for a share with its sign, as an entry may turn one negative.
+    if (format.NumberFormat.contains(u'%')) return metrics.TextWidth(format.Font, QStringLiteral("-100,0%")) + kLabelPadding;
   }
   return 0;
 }

@@ -302,3 +302,27 @@ TEST_F(FittingTest, SharesAndHeadingsShowWholeAtEveryZoom) {
     EXPECT_EQ(FBook->ColWidthTwips(1), label);
   }
 }
+
+// A column of shares keeps room from the start for a share with its sign: the shares an entry turns
+// negative ("-135,8%") move no column under the mouse.
+TEST_F(FittingTest, ASignedShareAnEntryBringsMovesNoColumn) {
+  FBook->DefineName(QStringLiteral("CA_MAXS_COL"), QStringLiteral("Feuil1!$C$5:$H$5"));
+  FBook->ClearRange(1, sheet::TArea{3, 3, FBook->LastRow(), 20}, sheet::clAll);
+  sheet::TCellFormat percent = FBook->CellFormat(1, 30, 4);
+  percent.NumberFormat = QStringLiteral("0.0%;-0.0%;");
+  percent.Font.Italic = true;
+  for (int c : {4, 6, 8}) {
+    FBook->SetNumber(5, c - 1, 2256000.0);
+    FBook->SetCellFormat(1, sheet::TArea{30, c, 31, c}, percent);
+    FBook->SetNumber(30, c, 1.0);
+  }
+  FitComponentsColumns(*FView, FContext);
+  std::vector<int> before;
+  for (int c = 1; c <= 8; ++c) before.push_back(FBook->ColWidthTwips(c));
+  const double shares[] = {-1.358, -1.156, -1.851};
+  for (int i = 0; i < 3; ++i) FBook->SetNumber(31, 4 + 2 * i, shares[i]);
+  FContext.KeepLabelColumn = true;
+  FitComponentsColumns(*FView, FContext);
+  for (int c = 1; c <= 8; ++c) EXPECT_EQ(FBook->ColWidthTwips(c), before[std::size_t(c - 1)]) << c;
+  for (int c : {4, 6, 8}) EXPECT_TRUE(DrawnWhole(*FView, *FBook, 31, c)) << FBook->Text(31, c).toStdString();
+}

@@ -65,6 +65,19 @@ QString FormatPercent(double fraction) {
   return t + QStringLiteral(" %");
 }
 
+// The bounds a label states for its input at the end of a bracket, as in "(1 à 12)", "(mois, 0 à 3)",
+// "(1 to 12)" or "(1 bis 12)".
+bool StatedBounds(const QString& label, double& low, double& high) {
+  static const QRegularExpression bounds(QStringLiteral("(?:\\(|, )(-?\\d+) (?:à|to|bis) (-?\\d+)\\)"));
+  const QRegularExpressionMatch m = bounds.match(label);
+  if (!m.hasMatch()) return false;
+  low = m.captured(1).toDouble();
+  high = m.captured(2).toDouble();
+  return low < high;
+}
+
+QString FormatCount(double value) { return QString::number(value, 'g', 15).replace(u'.', u','); }
+
 } // namespace
 
 TValueKind ValueKindOf(const QString& numberFormat, const QString& label) {
@@ -178,6 +191,10 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
         if (ReadTypedNumber(t, decimalSeparator, value)) {
           TEntryResult checked = CheckInputValue(ValueKindOf(cell.NumberFormat, cell.Label), value, name);
           if (!checked.Accepted) return checked;
+          double low = 0, high = 0;
+          if (StatedBounds(cell.Label, low, high) && (value < low || value > high))
+            return {false, shared::LanguageText(9840, "%1 : %2 est hors des bornes de la saisie (de %3 à %4). L'ancienne valeur est gardée.")
+                               .arg(name, FormatCount(value), FormatCount(low), FormatCount(high)), {}};
           QString number = bare;
           number.replace(u'.', decimalSeparator);
           text = t.contains(u'%') ? number + QLatin1Char('%') : number;

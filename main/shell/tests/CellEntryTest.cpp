@@ -53,6 +53,13 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
   TEntryCell headcount = Amount(shared::ckGeneralFactors);
   headcount.Label = "Effectif moyen";
   headcount.NumberFormat = "0.00;-0.00;0.00";
+  TEntryCell month = headcount;
+  month.Label = "Mois d'acquisition des investissements (1 à 12)";
+  month.Heading = "Année N+1";
+  TEntryCell rating = headcount;
+  rating.Label = "Abhängigkeit von der Geschäftsführung (0 bis 3)";
+  TEntryCell vatDelay = headcount;
+  vatDelay.Label = "Décalage du paiement de la TVA (mois après le mois de l'opération, 0 à 3)";
   const TCase cases[] = {
       {"decimal point", Amount(), "12.5", true, "12,5", ""},
       {"locale separator", Amount(), "12,5", true, "12,5", ""},
@@ -72,6 +79,12 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"components figure input", componentsFigure, "abc%", false, "abc%", "« Croissance du volume (%) » (N+1)"},
       {"headcount below zero", headcount, "-3", false, "-3", "ne peut pas être négative"},
       {"headcount", headcount, "47", true, "47", ""},
+      {"month 13 of a year", month, "13", false, "13", "« Mois d'acquisition des investissements (1 à 12) » (Année N+1) : 13 est hors des bornes de la saisie (de 1 à 12)"},
+      {"month 0 of a year", month, "0", false, "0", "hors des bornes"},
+      {"month 12 of a year", month, "12", true, "12", ""},
+      {"rating above its scale", rating, "3.5", false, "3.5", "3,5 est hors des bornes"},
+      {"rating within its scale", rating, "0", true, "0", ""},
+      {"bounds after a comma", vatDelay, "4", false, "4", "4 est hors des bornes de la saisie (de 0 à 3)"},
       {"growth of 10 000 %", growth, "10000%", false, "10000%", "10\u202F000 % est hors des limites"},
       {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
       {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
