@@ -41,8 +41,13 @@ QHash<int, QString> TLanguageLibrary::Parse(const QByteArray& content) {
     bool ok = false;
     const int id = line.left(eq).trimmed().toInt(&ok);
     if (!ok) continue;
-    QString text;
+    if (texts.contains(id)) continue;
     const QStringView raw = line.mid(eq + 1);
+    if (!raw.contains(u'\\')) {
+      texts.insert(id, raw.toString());
+      continue;
+    }
+    QString text;
     text.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
       const QChar c = raw[i];
@@ -57,7 +62,7 @@ QHash<int, QString> TLanguageLibrary::Parse(const QByteArray& content) {
         text += c;
       }
     }
-    if (!texts.contains(id)) texts.insert(id, text);
+    texts.insert(id, text);
   }
   return texts;
 }

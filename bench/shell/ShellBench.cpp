@@ -15,8 +15,10 @@
 #include "main/settings/StyleModels.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ini/Folders.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -289,6 +291,32 @@ void BM_ApplyStyleModel(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ApplyStyleModel)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A setting of a user without a settings file (a first start, the tool on a fresh account): the
+// file is looked for in the configuration folder and in the program folder of the build, under
+// every spelling, before the default is taken. A dossier load reads some 160 such settings.
+void BM_ReadSettingWithoutFile(benchmark::State& state) {
+  UseBuildFolders();
+  const ini::TIniFile settings(QStringLiteral("zelvane7.ini"));
+  std::int64_t sum = 0;
+  for (auto _ : state) sum += settings.ReadInteger(QStringLiteral("Administrateur"), QStringLiteral("IterMax"), 100);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ReadSettingWithoutFile)->Unit(benchmark::kMicrosecond);
+
+// The French language library of the build read into its texts (every start of a program).
+void BM_ParseLanguageLibrary(benchmark::State& state) {
+  QFile file(QStringLiteral(ZELVANE_PROGRAM_DIR "/LangFR.lng"));
+  if (!file.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("no LangFR.lng in the program folder");
+    return;
+  }
+  const QByteArray content = file.readAll();
+  std::size_t count = 0;
+  for (auto _ : state) count += shared::TLanguageLibrary::Parse(content).size();
+  benchmark::DoNotOptimize(count);
+}
+BENCHMARK(BM_ParseLanguageLibrary)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,12 +1,21 @@
 #include "platform/ini/Folders.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace zelvane::ini {
 
@@ -76,17 +85,70 @@ bool InProgramFolder(const QString& path) {
 }
 
 namespace {
+// A folder's files as its iterator gives them (name, path), unsorted.
+using TListing = std::vector<std::pair<QString, QString>>;
+
+// The listings of folders looked in, kept while the folder's modification and change times stay
+// what they were. A listing is kept only when those lie well before it was read: a file added in
+// the same tick of the clock changes no time that could be seen.
+struct TFolderTimes {
+  std::int64_t Modified = 0, Changed = 0; // nanoseconds
+  bool operator==(const TFolderTimes&) const = default;
+};
+struct TKeptListing {
+  TFolderTimes Times;
+  TListing Files;
+};
+QMutex gListingMutex;
+QHash<QString, TKeptListing>& KeptListings() {
+  static QHash<QString, TKeptListing> listings;
+  return listings;
+}
+
+bool FolderTimes(const QString& folder, TFolderTimes& times) {
+  struct stat st;
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+  times.Modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  times.Changed = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return true;
+}
+
+TListing ReadListing(const QString& folder) {
+  TListing files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    QString path = it.next();
+    files.emplace_back(it.fileName(), std::move(path));
+  }
+  return files;
+}
+
 // The file named `name` inside `folder`, matched without regard to case; empty when none is there.
 QString FindExisting(const QString& folder, const QString& name) {
   const QString exact = QDir(folder).filePath(name);
   if (QFileInfo::exists(exact)) return exact;
-  // Unsorted, names compared as they come: no listing is built or sorted for one look-up.
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (it.fileName().compare(name, Qt::CaseInsensitive) == 0) return path;
+  const auto find = [&name](const TListing& files) {
+    for (const auto& [file, path] : files)
+      if (file.compare(name, Qt::CaseInsensitive) == 0) return path;
+    return QString();
+  };
+  TFolderTimes times;
+  if (!FolderTimes(folder, times)) return QString();
+  {
+    QMutexLocker lock(&gListingMutex);
+    const auto kept = KeptListings().find(folder);
+    if (kept != KeptListings().end() && kept->Times == times) return find(kept->Files);
   }
-  return QString();
+  constexpr std::int64_t kSettled = std::int64_t(2) * 1000000000;
+  const std::int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+  TListing files = ReadListing(folder);
+  QString found = find(files);
+  TFolderTimes after;
+  if (now - std::max(times.Modified, times.Changed) > kSettled && FolderTimes(folder, after) && after == times) {
+    QMutexLocker lock(&gListingMutex);
+    KeptListings()[folder] = {times, std::move(files)};
+  }
+  return found;
 }
 } // namespace
 

@@ -77,12 +77,14 @@ TEST_F(SharedTest, RegisteredMessagesAreStableAndDistinct) {
 TEST_F(SharedTest, LanguageStringsAndTheirFallback) {
   EXPECT_EQ(LoadLanguageString(0), "Non Traduit"); // no library loaded
   WriteProgramFile("langfr.lng", "# comment\n0=O&k\n17=Ligne 1\\rLigne 2\nbad line\n-3=x\n20=a=b\n99=" +
-                                     QByteArray(2000, 'x') + "\n");
+                                     QByteArray(2000, 'x') + "\n17=second\n21=a\\qb\\\\c\\t\\\n22=Éé plain\r\n");
   ASSERT_TRUE(LoadLanguageLibrary(1)); // found without regard to case
   EXPECT_EQ(LoadLanguageString(0), "O&k");
   EXPECT_EQ(LoadLanguageString(17), "Ligne 1\rLigne 2");
   EXPECT_EQ(LoadLanguageString(20), "a=b");
   EXPECT_EQ(LoadLanguageString(99).size(), 1023);
+  EXPECT_EQ(LoadLanguageString(21), "a\\qb\\c\t\\"); // unknown escapes and a last backslash kept
+  EXPECT_EQ(LoadLanguageString(22), "Éé plain");
   EXPECT_EQ(LoadLanguageString(12345), "Non Traduit");
   EXPECT_FALSE(LoadLanguageLibrary(2)); // no LangEN here
   EXPECT_EQ(LoadLanguageString(0), "Non Traduit");

@@ -124,6 +124,32 @@ TEST_F(IniTest, BareNamesLiveInConfigFolderAndShippedFilesAreReadFromProgramFold
   EXPECT_EQ(Read(elsewhere), QByteArray("[S]\r\nk=v\r\n"));
 }
 
+// A look-up under another spelling answers as the folder stands at each look, whether the folder
+// has not changed for long (its listing kept) or has just changed.
+TEST_F(IniTest, ALookUpWithoutRegardToCaseFollowsTheFolder) {
+  const QString folder = FProgram.path();
+  const auto found = [&](const char* name) { return QFileInfo(FindFileNoCase(folder, name)).fileName(); };
+  Write(FProgram.filePath("Other.ini"), "");
+  QThread::msleep(2100); // the folder settled, as a program folder is
+  for (int look = 0; look < 2; ++look) {
+    EXPECT_EQ(found("CONSEILS.INI"), "CONSEILS.INI"); // none: the name as asked
+    EXPECT_EQ(found("other.INI"), "Other.ini");
+  }
+  Write(FProgram.filePath("Conseils.ini"), "[S]\nk=v\n");
+  EXPECT_EQ(found("CONSEILS.INI"), "Conseils.ini");
+  ASSERT_TRUE(QFile::rename(FProgram.filePath("Conseils.ini"), FProgram.filePath("cOnseils.ini")));
+  EXPECT_EQ(found("conseils.INI"), "cOnseils.ini");
+  EXPECT_EQ(TIniFile("CONSEILS.INI").ReadString("S", "k", ""), "v");
+  // A time set back by hand hides no change.
+  const struct utimbuf old {1000000000, 1000000000};
+  ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &old), 0);
+  EXPECT_EQ(found("other.ini"), "Other.ini");
+  ASSERT_TRUE(QFile::remove(FProgram.filePath("cOnseils.ini")));
+  ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &old), 0);
+  EXPECT_EQ(found("conseils.ini"), "conseils.ini");
+  EXPECT_EQ(TIniFile("CONSEILS.INI").ReadString("S", "k", "none"), "none");
+}
+
 // Dossiers go to "Zelvane" in the documents folder the desktop names, else ~/Documents; made on
 // first use. The program folder and what lies in it are told apart from look-alike names.
 TEST_F(IniTest, DossiersFolderAndProgramFolder) {

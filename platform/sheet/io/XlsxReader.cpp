@@ -18,12 +18,14 @@
 #include <atomic>
 #include <exception>
 #include <charconv>
+#include <future>
 #include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -318,6 +320,7 @@ private:
       record->SourceSize = 0; // cells out of order are set one by one: no compiled form
     }
     if (p.Ordered) {
+      FStringsRead.wait();
       PlaceSheetCells(sheet, part, p, nullptr, record);
       p.FormulaCount = p.PlacedFormulas.size();
     } else {
@@ -355,6 +358,7 @@ private:
     Parse(FFile, part, p.Bytes, *p.Doc);
     PlaceCells(part, p);
     MeasureColumns(part, p);
+    FStringsRead.wait();
     PlaceSheetCells(sheet, part, p, &compiled.Groups, nullptr);
     p.FormulaCount = p.PlacedFormulas.size();
     return true;
@@ -400,7 +404,21 @@ private:
   }
 
   void ReadStyles(const QString& part);
-  void ReadSharedStrings(const QString& part);
+  // The shared strings from their part as stored (any thread).
+  void ReadSharedStrings(const TZipReader::TPacked& packed);
+  // The task of the sheets' reads that reads the shared strings, when they are still to read:
+  // it comes first, and the sheets' cells wait for it only where they take its strings.
+  bool StringsPending() const { return FStringsPacked.has_value(); }
+  void ReadPendingStrings() {
+    struct TDone { // the cells waiting go on, read or not (a failure is the read's to tell)
+      TReader& Reader;
+      ~TDone() {
+        Reader.FStringsPacked.reset();
+        Reader.FStringsDone.set_value();
+      }
+    } done{*this};
+    ReadSharedStrings(*FStringsPacked);
+  }
   void PlaceCells(const QString& part, TParsed& parsed) const;
   void CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const;
   void MeasureColumns(const QString& part, TParsed& parsed) const;
@@ -430,6 +448,9 @@ private:
   qint64 FPackageSize;
   std::atomic<std::int64_t> FCellBudget; // cells the sheets may still bring, counted while they are scanned
   std::vector<QString> FStrings;
+  std::optional<TZipReader::TPacked> FStringsPacked; // the shared strings' part, still to read
+  std::promise<void> FStringsDone;
+  std::shared_future<void> FStringsRead = FStringsDone.get_future().share();
   std::vector<std::uint32_t> FXfStyles;
   std::vector<QString> FExternalBooks;
   bool FAnyProtected = false;
@@ -456,8 +477,10 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
       }
     }
     std::vector<char> done(sheets.size(), 0);
-    ForEachOnWorkers(tried.size(), [&](std::size_t k) {
-      const std::size_t i = tried[k];
+    const std::size_t first = StringsPending() && !tried.empty() ? 1 : 0;
+    ForEachOnWorkers(first + tried.size(), [&](std::size_t k) {
+      if (k < first) return ReadPendingStrings();
+      const std::size_t i = tried[k - first];
       done[i] = ParseCompiled(*sheets[i].first, sheets[i].second, crcs[i], sizes[i], compiled[i], parsed[i]);
     });
     for (std::size_t i = 0; i < sheets.size(); ++i)
@@ -481,9 +504,11 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   }
   const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
   TUnpackRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
-  ForEachOnWorkers(left.size(), [&](std::size_t k) {
-    const std::size_t i = left[k];
-    parsed[i] = Parse(*sheets[i].first, packed[k], rooms, FRecord ? &(*FRecord)[i].second : nullptr);
+  const std::size_t first = StringsPending() ? 1 : 0;
+  ForEachOnWorkers(first + left.size(), [&](std::size_t k) {
+    if (k < first) return ReadPendingStrings();
+    const std::size_t i = left[k - first];
+    parsed[i] = Parse(*sheets[i].first, packed[k - first], rooms, FRecord ? &(*FRecord)[i].second : nullptr);
   }, int(atOnce));
   return parsed;
 }
@@ -581,9 +606,10 @@ void TReader::ReadStyles(const QString& part) {
     }
 }
 
-void TReader::ReadSharedStrings(const QString& part) {
+void TReader::ReadSharedStrings(const TZipReader::TPacked& packed) {
+  const QString& part = packed.Part;
   // Read straight from the bytes; what the fast reader does not take goes to the XML parser.
-  QByteArray keep = FZip.Read(part);
+  QByteArray keep = FZip.Unpack(packed);
   {
     std::string text;
     std::vector<TTextSpan> items;
@@ -980,7 +1006,8 @@ void TReader::Run() {
     else if (rel.Type.endsWith(QLatin1String("/customXml")) && !rel.External) customParts << rel.Target;
   }
   if (!stylesPart.isEmpty() && FZip.Has(stylesPart)) ReadStyles(stylesPart);
-  if (!stringsPart.isEmpty() && FZip.Has(stringsPart)) ReadSharedStrings(stringsPart);
+  if (!stringsPart.isEmpty() && FZip.Has(stringsPart)) FStringsPacked = FZip.ReadPacked(stringsPart);
+  else FStringsDone.set_value();
 
   QByteArray keep;
   pugi::xml_document doc = Load(main, keep);

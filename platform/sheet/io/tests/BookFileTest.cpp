@@ -6,6 +6,7 @@
 #include "platform/sheet/io/BookBytes.h"
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
+#include "platform/sheet/io/CompiledSheet.h"
 #include "platform/sheet/io/XlsReader.h"
 #include "platform/sheet/io/XlsValueStream.h"
 #include "platform/sheet/io/XlsxReader.h"
@@ -999,6 +1000,100 @@ TEST_F(BookFileTest, SheetsReadOnOneTwoOrMoreThreadsGiveOneBook) {
     EXPECT_EQ(more.first, one.first);
     EXPECT_EQ(more.second, one.second);
   }
+}
+
+// The shared strings are read beside the sheets, whose cells take them once read: the same texts
+// on any thread count, from the sheets' compiled cells or from their XML; damaged strings are
+// refused naming their part, however far the sheets got.
+TEST_F(BookFileTest, SharedStringsReadBesideTheSheetsGiveOneBook) {
+  const std::string stringsRel =
+      "<Relationship Id=\"ss\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+      "Target=\"sharedStrings.xml\"/>";
+  const std::string head = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  std::string strings = head;
+  // (many strings: a sheet that took them before they are all read would miss some)
+  for (int i = 0; i < 200000; ++i) strings += "<si><t>texte n\xC2\xB0" + std::to_string(i) + "</t></si>";
+  strings += "</sst>";
+  std::vector<std::string> sheets;
+  for (int s = 1; s <= 6; ++s) {
+    std::string rows;
+    for (int r = 1; r <= 60; ++r) {
+      const std::string n = std::to_string(r);
+      rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string((r * s * 3331) % 200000) + "</v></c><c r=\"B" + n +
+              "\"><f>LEN(A" + n + ")</f></c></row>";
+    }
+    sheets.push_back(rows);
+  }
+  const QByteArray good = PackageOfSheets(sheets, {{QStringLiteral("xl/sharedStrings.xml"), strings}}, stringsRel);
+  const std::string damaged = head + "<si><t>x</t></si><si><t>open</sst>";
+  const QByteArray bad = PackageOfSheets(sheets, {{QStringLiteral("xl/sharedStrings.xml"), damaged}}, stringsRel);
+  // The same packages with their sheets' compiled cells.
+  const auto compiledOf = [&](const QByteArray& data, const char* name) {
+    const QString path = Dir.filePath(QString::fromUtf8(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+    f.close();
+    WriteCompiledSheets(path);
+    std::unique_ptr<TLargeBlock> keep;
+    const QByteArray view = ReadBookBytes(path, keep);
+    return QByteArray(view.constData(), view.size());
+  };
+  const QByteArray goodCompiled = compiledOf(good, "good.xlsx");
+  // (the compiled cells stand for the sheets' parts, whatever the strings)
+  const QByteArray badCompiled = [&] {
+    TZipReader from(goodCompiled, QStringLiteral("good.xlsx"));
+    TZipWriter to;
+    for (const QString& part : from.Parts()) {
+      const QByteArray bytes = from.Read(part);
+      to.Add(part, part == QLatin1String("xl/sharedStrings.xml") ? damaged : bytes.toStdString());
+    }
+    return to.Finish(QStringLiteral("bad.xlsx"));
+  }();
+  struct TRead {
+    std::vector<QString> Texts;
+    std::vector<double> Lengths;
+    int Compiled = 0;
+    QString Refused; // the part named by the refusal of the damaged package
+  };
+  const auto read = [&](int threads, bool compiled) {
+    SetWorkerThreads(threads);
+    TRead out;
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.xlsx"));
+    TBookFormat format;
+    ReadXlsx(compiled ? goodCompiled : good, QStringLiteral("x.xlsx"), book, format, TReadLimits(), &out.Compiled);
+    space.FullRecalc();
+    for (int s = 1; s <= book.SheetCount(); ++s)
+      for (int r = 1; r <= 60; ++r) {
+        out.Texts.push_back(book.Sheet(s).Value(r, 1).AsText());
+        out.Lengths.push_back(book.Sheet(s).Number(r, 2));
+      }
+    try {
+      TWorkspace other;
+      TBookFormat f;
+      ReadXlsx(compiled ? badCompiled : bad, QStringLiteral("x.xlsx"), other.AddBook(QStringLiteral("x.xlsx")), f);
+    } catch (const EBookFileError& e) {
+      out.Refused = e.Part();
+    }
+    SetWorkerThreads(0);
+    return out;
+  };
+  const TRead one = read(1, false);
+  ASSERT_EQ(one.Texts.size(), 360u);
+  EXPECT_EQ(one.Texts[6], QStringLiteral("texte n°23317"));
+  EXPECT_EQ(one.Lengths[6], 13.0);
+  EXPECT_EQ(one.Texts.back(), QStringLiteral("texte n°199160")); // 60 * 6 * 3331 % 200000
+  EXPECT_EQ(one.Compiled, 0);
+  EXPECT_EQ(one.Refused, QStringLiteral("xl/sharedStrings.xml"));
+  for (const bool compiled : {false, true})
+    for (const int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << (compiled ? " compiled" : ""));
+      const TRead more = read(threads, compiled);
+      EXPECT_EQ(more.Texts, one.Texts);
+      EXPECT_EQ(more.Lengths, one.Lengths);
+      EXPECT_EQ(more.Compiled, compiled ? 6 : 0);
+      EXPECT_EQ(more.Refused, one.Refused);
+    }
 }
 
 // A sheet whose cells each follow the one before, row by row, is placed straight into its slots;
