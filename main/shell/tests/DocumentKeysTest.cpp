@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <vector>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -295,6 +296,46 @@ TEST_F(DocumentKeys, ArrowsEndTheEntryAndMoveToTheNextInputCell) {
   QTest::keyClicks(QApplication::focusWidget(), "5");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(book.Number(headcount, first), 457);
+}
+
+// A refused entry stays in the editor, selected: what is typed next replaces it; after F2 the
+// caret mends it.
+TEST_F(DocumentKeys, ARefusedEntryIsReplacedByWhatIsTypedNext) {
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_TRUE(book.EnableProtection());
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  ASSERT_GT(headcount, 0);
+  int col = 0;
+  for (int c = 1; !col && c <= view.MaxCol(); ++c)
+    if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), headcount, c).Locked) col = c;
+  ASSERT_GT(col, 0);
+  struct TCase {
+    const char *Refused, *Then;
+    std::vector<Qt::Key> Keys;
+    double Value;
+  };
+  // F2 then End, Left and Backspace: the caret mends the text instead.
+  const TCase cases[] = {{"-3", "45", {}, 45},
+                         {"abc", "12", {}, 12},
+                         {"1x0", "", {Qt::Key_F2, Qt::Key_End, Qt::Key_Left, Qt::Key_Backspace}, 10}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Refused);
+    view.SetActiveCell(headcount, col);
+    view.focusProxy()->setFocus();
+    const qsizetype shown = Shown().size();
+    QTest::keyClicks(view.focusProxy(), c.Refused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(view.Editing());
+    EXPECT_EQ(Shown().size(), shown + 1);
+    QTest::keyClicks(QApplication::focusWidget(), c.Then);
+    for (Qt::Key key : c.Keys) QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(book.Number(headcount, col), c.Value);
+  }
 }
 
 // Every input of the forecast's first year refuses what is not a number, with a message naming
