@@ -398,8 +398,10 @@ void TDemarr2::BuildExamplePage(QWidget* page) {
   mmExemple = new QTextEdit(page);
   mmExemple->setReadOnly(true);
   layout->addWidget(mmExemple, 1);
-  connect(StShellTreeView2, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { mmExemple->setPlainText(ExampleInformation(FExampleModel->filePath(index))); });
+  // The text follows the current row, whether the mouse or the keyboard moved it.
+  connect(StShellTreeView2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+    mmExemple->setPlainText(index.isValid() ? ExampleInformation(FExampleModel->filePath(index)) : QString());
+  });
   connect(StShellTreeView2, &QTreeView::doubleClicked, this, [this] {
     if (!SelectedExample().isEmpty()) OkClick();
   });

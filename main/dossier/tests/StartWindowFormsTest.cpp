@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTest>
 #include "shared/LanguageLibrary.h"
@@ -131,6 +132,29 @@ TEST_F(StartWindow, EveryExampleHasItsInformation) {
     EXPECT_FALSE(text.trimmed().isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("Historique")) || text.contains(QStringLiteral("historique"))) << text.toStdString();
   }
+}
+
+// The information box describes the example of the current row, moved by a click or by the arrows.
+TEST_F(StartWindow, ExampleInformationFollowsTheCurrentRow) {
+  const QDir examples(test::kProgramDir + QStringLiteral("/Dossiers exemples"));
+  const QStringList files = examples.entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (files.size() < 2) GTEST_SKIP() << "examples not built";
+  TDemarr2 window;
+  window.show();
+  window.TaskClick(2);
+  QTreeView* list = window.StShellTreeView2;
+  const QModelIndex root = list->rootIndex();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(root) >= 2; }));
+  list->model()->sort(0, Qt::AscendingOrder);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->index(1, 0, root).data().toString() == files[1]; }));
+  const QRect first = list->visualRect(list->model()->index(0, 0, root));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(window.mmExemple->toPlainText().toStdString(), ExampleInformation(examples.filePath(files[0])).toStdString());
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(window.mmExemple->toPlainText().toStdString(), ExampleInformation(examples.filePath(files[1])).toStdString());
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(window.mmExemple->toPlainText().toStdString(), ExampleInformation(examples.filePath(files[0])).toStdString());
+  EXPECT_NE(ExampleInformation(examples.filePath(files[0])), ExampleInformation(examples.filePath(files[1])));
 }
 
 TEST_F(StartWindow, WelcomeTextOpensAtItsTop) {

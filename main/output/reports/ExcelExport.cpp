@@ -81,6 +81,17 @@ QString PartName(int textId, const char* french, int language) {
   return text.isEmpty() ? fallback : text;
 }
 
+// A valuation sheet's name: its own in French, else its title in the label language (cell B1, the
+// model's text), or the library's text for the two sheets without a title.
+QString ValuationSheetName(const TBook& book, int sheet, int language) {
+  const QString own = book.SheetName(sheet);
+  if (language == 1) return own;
+  if (own == QStringLiteral("Données")) return PartName(9870, "Données", language);
+  if (own == QStringLiteral("Hypothèses")) return PartName(9871, "Hypothèses", language);
+  const QString title = ExcelSheetName(book.Text(sheet, 1, 2));
+  return title.isEmpty() ? own : title;
+}
+
 // The last heading row of the part (its name in the source book), 0 without one.
 int TitleRows(const TBook& source, const TExportSheet& part) {
   sheet::TSheet* s = nullptr;
@@ -260,7 +271,7 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
         src.Valuation->SetSheet(e.Sheet);
         if (print::ValuationLabelsOnly(*src.Valuation, print::TTable{shared::ckValuation, {TArea{2, 2, e.BottomRow - 1, e.RightCol - 1}}, 2})) continue;
       }
-      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
+      plan.Sheets.push_back({ValuationSheetName(*src.Valuation, e.Sheet, src.Language), src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
     }
   }
   return plan;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <vector>
 
 using namespace zelvane;
 using namespace zelvane::app;
@@ -63,6 +64,17 @@ protected:
       for (int c = view.FixedCols() + 1; c <= std::min(view.MaxCol(), view.FixedCols() + 16); ++c)
         if (book.CellFormat(view.Sheet(), r, c).Locked) return {r, c};
     return {0, 0};
+  }
+  // The general factors, protected as the user meets them, and the headcount's row (0 without it).
+  std::pair<sheet::view::TBookView*, int> ShowFactors() {
+    TMDIChildForm* window = Show(shared::ckGeneralFactors);
+    if (!window || !window->F1Book()->Book()->EnableProtection()) return {nullptr, 0};
+    return {window->F1Book(), shared::FindCodeRow(window->F1Book()->Book(), QStringLiteral("720100"))};
+  }
+  // A shown cell that takes an entry.
+  static bool InputCell(const sheet::view::TBookView& view, int row, int col) {
+    const sheet::TBook& book = *view.Book();
+    return !book.ColHidden(col) && book.ColWidthTwips(col) > 0 && !book.CellFormat(view.Sheet(), row, col).Locked;
   }
   QTemporaryDir FProgram;
   std::unique_ptr<TZelvaneHistPrev> FMain;
@@ -256,16 +268,14 @@ TEST_F(DocumentKeys, TabGoesToTheNextInputCellOfTheRow) {
 // arrow ends the entry and goes to the next input cell that way (over the locked share columns);
 // after F2 the arrows move the caret inside the text.
 TEST_F(DocumentKeys, ArrowsEndTheEntryAndMoveToTheNextInputCell) {
-  TMDIChildForm* window = Show(shared::ckGeneralFactors);
-  ASSERT_TRUE(window);
-  sheet::view::TBookView& view = *window->F1Book();
+  const auto [factors, headcount] = ShowFactors();
+  ASSERT_TRUE(factors);
+  sheet::view::TBookView& view = *factors;
   sheet::TBook& book = *view.Book();
-  ASSERT_TRUE(book.EnableProtection());
-  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
   const int salary = shared::FindCodeRow(&book, QStringLiteral("720200"));
   ASSERT_GT(headcount, 0);
   ASSERT_GT(salary, headcount);
-  auto input = [&](int r, int c) { return !book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(view.Sheet(), r, c).Locked; };
+  auto input = [&](int r, int c) { return InputCell(view, r, c); };
   int first = 0, second = 0;
   for (int c = 1; !second && c <= view.MaxCol(); ++c)
     if (input(headcount, c)) (first ? second : first) = c;
@@ -295,6 +305,44 @@ TEST_F(DocumentKeys, ArrowsEndTheEntryAndMoveToTheNextInputCell) {
   QTest::keyClicks(QApplication::focusWidget(), "5");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(book.Number(headcount, first), 457);
+}
+
+// A refused entry stays in the editor, selected: what is typed next replaces it; after F2 the
+// caret mends it.
+TEST_F(DocumentKeys, ARefusedEntryIsReplacedByWhatIsTypedNext) {
+  const auto [factors, headcount] = ShowFactors();
+  ASSERT_TRUE(factors);
+  sheet::view::TBookView& view = *factors;
+  sheet::TBook& book = *view.Book();
+  ASSERT_GT(headcount, 0);
+  int col = 0;
+  for (int c = 1; !col && c <= view.MaxCol(); ++c)
+    if (InputCell(view, headcount, c)) col = c;
+  ASSERT_GT(col, 0);
+  struct TCase {
+    const char *Refused, *Then;
+    std::vector<Qt::Key> Keys;
+    double Value;
+  };
+  // F2 then End, Left and Backspace: the caret mends the text instead.
+  const TCase cases[] = {{"-3", "45", {}, 45},
+                         {"abc", "12", {}, 12},
+                         {"1x0", "", {Qt::Key_F2, Qt::Key_End, Qt::Key_Left, Qt::Key_Backspace}, 10}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Refused);
+    view.SetActiveCell(headcount, col);
+    view.focusProxy()->setFocus();
+    const qsizetype shown = Shown().size();
+    QTest::keyClicks(view.focusProxy(), c.Refused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(view.Editing());
+    EXPECT_EQ(Shown().size(), shown + 1);
+    QTest::keyClicks(QApplication::focusWidget(), c.Then);
+    for (Qt::Key key : c.Keys) QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(book.Number(headcount, col), c.Value);
+  }
 }
 
 // Every input of the forecast's first year refuses what is not a number, with a message naming

@@ -793,13 +793,17 @@ bool TBookView::EndEdit() {
   if (!FEditing) return true;
   const TSheetState& s = State();
   QString text = EditText();
-  if (Events.EndEdit && !Events.EndEdit(s.Row, s.Col, text)) return false;
+  if (Events.EndEdit && !Events.EndEdit(s.Row, s.Col, text)) {
+    SelectRefusedText();
+    return false;
+  }
   SyncBook(true);
   try {
     if (!FBook->EndEdit(text)) return false;
   } catch (const EFormulaError& e) {
     // A formula that does not read: the text stays in the editor to be mended.
     ReportError(e.Message());
+    SelectRefusedText();
     return false;
   } catch (const ESheetError& e) {
     // A locked cell: the edit ends without a change.
@@ -810,6 +814,12 @@ bool TBookView::EndEdit() {
   CloseEditor();
   AfterChange();
   return true;
+}
+
+// A refused text stays in the editor, selected: what is typed next replaces it, F2 or a click keeps
+// it to be mended.
+void TBookView::SelectRefusedText() {
+  if (FEditing) ActiveEditor()->selectAll();
 }
 
 void TBookView::CancelEdit() {

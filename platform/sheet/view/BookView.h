@@ -272,6 +272,7 @@ private:
   void ObjectClicked(int id);
   void PlaceEditor();
   void CloseEditor();
+  void SelectRefusedText();
 
   TBook* FBook = nullptr;
   int FSheet = 1;

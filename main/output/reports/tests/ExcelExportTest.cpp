@@ -243,6 +243,54 @@ TEST(ExcelExport, SheetNamesFollowTheLabelLanguageWithinExcelsRules) {
   ini::SetProgramFolder(QString());
 }
 
+// The valuation sheets keep their own names in French; in another label language they take their
+// titles (B1), the two sheets without one the library's text, within Excel's rules.
+TEST(ExcelExport, ValuationSheetsNamedByTheirTitles) {
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("export.xlsx");
+  TExportSources s = Sources();
+  s.Valuation = std::make_shared<TBook>();
+  const struct {
+    const char *Name, *Title;
+  } sheets[] = {{"ChoixTauxParam", "WAHL DER ZINSSÄTZE"},
+                {"Goodwill", "GESCHÄFTSWERT (VERKÜRZTE ÜBERGEWINNRENTE)"},
+                {"Données", ""},
+                {"Hypothèses", ""},
+                {"SansTitre", ""},
+                {"Dernier", ""}};
+  const int count = static_cast<int>(std::size(sheets));
+  s.Valuation->InsertSheets(2, count - 1);
+  for (int i = 0; i < count; ++i) {
+    s.Valuation->SetSheetName(i + 1, QString::fromUtf8(sheets[i].Name));
+    if (*sheets[i].Title) s.Valuation->SetText(i + 1, 1, 2, QString::fromUtf8(sheets[i].Title));
+    s.Valuation->SetText(i + 1, 2, 2, QStringLiteral("Wert"));
+    s.Valuation->SetNumber(i + 1, 2, 3, 1000);
+    s.ValuationSheets[static_cast<size_t>(i)] = {i + 1, 1, 0, 10, 5};
+  }
+  s.ValuationWindow = true;
+  const struct {
+    int Language;
+    const char* Names;
+  } cases[] = {
+      {1, "['ChoixTauxParam', 'Goodwill', 'Données', 'Hypothèses', 'SansTitre', 'Dernier']"},
+      {3, "['WAHL DER ZINSSÄTZE', 'GESCHÄFTSWERT (VERKÜRZTE ÜBERGE', 'Bewertungsdaten', 'Bewertungsannahmen', 'SansTitre', "
+          "'Dernier']"},
+  };
+  s.MakerSite = true; // every entry, the last one too
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    s.Language = c.Language;
+    const TExportChoices choices{epValuation, file, TExportPlacement::Replace, 0};
+    RunExport(PlanExport(choices, s), choices, nullptr);
+    const QStringList out = Openpyxl(file, QStringLiteral("print(wb.sheetnames)\n"));
+    ASSERT_EQ(out.size(), 1) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0].toStdString(), c.Names);
+  }
+  ini::SetProgramFolder(QString());
+}
+
 TEST(WorkbookCopies, EveryLoadedBookOfTheModules) {
   shared::TModules m;
   m.HistoryModule = true;
