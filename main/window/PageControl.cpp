@@ -2,6 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -42,7 +46,46 @@ private:
 
 } // namespace
 
-TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TPageTabBar(this)); }
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+  setTabBar(new TPageTabBar(this));
+  FBeside = new QSplitter(Qt::Horizontal, this);
+  FBeside->setObjectName(QStringLiteral("PagesAndPanes"));
+  FBeside->setChildrenCollapsible(false);
+  FBeside->addWidget(findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  FBeside->setStretchFactor(0, 1);
+}
+
+bool TPageControl::event(QEvent* event) {
+  const bool done = QTabWidget::event(event);
+  switch (event->type()) {
+  case QEvent::Resize:
+  case QEvent::Show:
+  case QEvent::LayoutRequest:
+  case QEvent::StyleChange:
+  case QEvent::FontChange: PlaceBeside(); break;
+  default: break;
+  }
+  return done;
+}
+
+void TPageControl::tabInserted(int index) {
+  QTabWidget::tabInserted(index);
+  PlaceBeside();
+}
+
+void TPageControl::tabRemoved(int index) {
+  QTabWidget::tabRemoved(index);
+  PlaceBeside();
+}
+
+// The tab widget lays its page stack out over the page area; the splitter takes that place and
+// lays the stack out again inside it.
+void TPageControl::PlaceBeside() {
+  QStyleOptionTabWidgetFrame option;
+  initStyleOption(&option);
+  FBeside->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this));
+  FBeside->refresh();
+}
 
 bool TPageControl::UserChange(const std::function<void()>& change) {
   const int before = currentIndex();

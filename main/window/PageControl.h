@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <functional>
 
+class QSplitter;
+
 namespace zelvane::app {
 
 class TPageControl : public QTabWidget {
@@ -17,9 +19,18 @@ public:
   bool UserChange(const std::function<void()>& change);
   // The user picks the page at `index`.
   bool RequestPage(int index);
+  // The splitter below the strip: the pages first, then whatever is added beside them.
+  QSplitter* Beside() const { return FBeside; }
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void tabInserted(int index) override;
+  void tabRemoved(int index) override;
+
+private:
+  void PlaceBeside();
+  QSplitter* FBeside;
 };
 
 } // namespace zelvane::app

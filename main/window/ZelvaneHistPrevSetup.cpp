@@ -80,9 +80,7 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* pagesAndPanes = new QSplitter(Qt::Horizontal, central);
-  pagesAndPanes->setObjectName(QStringLiteral("PagesAndPanes"));
-  auto* pages = new QWidget(pagesAndPanes);
+  auto* pages = new QWidget(central);
   auto* pagesLayout = new QVBoxLayout(pages);
   pagesLayout->setContentsMargins(0, 0, 0, 0);
   FPageControl1 = new TPageControl(pages);
@@ -92,11 +90,12 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   FPageControl2->hide();
   pagesLayout->addWidget(FPageControl1);
   pagesLayout->addWidget(FPageControl2);
-  BuildSidePanes(pagesAndPanes);
+  // The side panes open below the tab strip, beside the pages.
+  BuildSidePanes(FPageControl1->Beside());
   FInfoSplitter = new QSplitter(Qt::Vertical, central);
   FInfoSplitter->setObjectName(QStringLiteral("InfoSplitter"));
   FInfoSplitter->setChildrenCollapsible(false);
-  FInfoSplitter->addWidget(pagesAndPanes);
+  FInfoSplitter->addWidget(pages);
   FInfoSplitter->setStretchFactor(0, 1);
   layout->addWidget(FInfoSplitter);
   setCentralWidget(central);

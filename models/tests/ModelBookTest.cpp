@@ -2288,3 +2288,28 @@ TEST(BuiltModels, EveryHintHasItsGermanText) {
   check(d.Space, *d.Forecast, byBook["decis.ztw"]);
   EXPECT_TRUE(byBook["personnel.ztw"].empty());
 }
+
+// What the user types into a forecast shows in one colour, whatever the number format of the row
+// (a headcount as a salary).
+TEST(BuiltModels, InputCellsShareOneColour) {
+  for (const char* file : {"decis.ztw", "tres.ztw", "personnel.ztw"}) {
+    SCOPED_TRACE(file);
+    TWorkspace space;
+    TBookFormat format;
+    TWorkbook& book = space.AddBook(QString::fromLatin1(file));
+    ReadBookFile(ProgramFile(file), book, format);
+    std::map<std::uint32_t, QString> colours; // colour -> the first input cell drawn in it
+    for (int i = 1; i <= book.SheetCount(); ++i) {
+      const TSheet& s = book.Sheet(i);
+      for (int r = 1; r <= s.LastRow(); ++r)
+        for (int c = 1; c <= s.LastCol(); ++c) {
+          const TCellFormat& f = format.Styles.Format(s.Style(r, c));
+          if (!f.Locked && !s.Value(r, c).IsText())
+            colours.emplace(f.Font.Color, QStringLiteral("%1!R%2C%3").arg(s.Name()).arg(r).arg(c));
+        }
+    }
+    std::string seen;
+    for (const auto& [colour, cell] : colours) seen += QString::number(colour, 16).toStdString() + " at " + cell.toStdString() + "; ";
+    EXPECT_EQ(colours.size(), 1u) << seen;
+  }
+}

@@ -248,8 +248,11 @@ std::uint32_t TModelBuilder::StyleIndex(const QString& name, const TSourcePos& p
     f.WrapText = s->Wrap;
     if (s->Size > 0) f.Font.SizeTwips = s->Size * 20;
     bool ok = true;
-    if (!s->Color.isEmpty()) f.Font.Color = Rgb(s->Color, &ok);
-    if (!ok) Fail(s->Pos, QStringLiteral("colour RRGGBB expected: %1").arg(s->Color));
+    // A typed value shows in the input colour whatever its number format.
+    const auto inputStyle = std::find_if(FModel.Styles.begin(), FModel.Styles.end(), [](const TModelStyle& m) { return m.Name == "input"; });
+    const QString color = s->Color.isEmpty() && input && inputStyle != FModel.Styles.end() ? inputStyle->Color : s->Color;
+    if (!color.isEmpty()) f.Font.Color = Rgb(color, &ok);
+    if (!ok) Fail(s->Pos, QStringLiteral("colour RRGGBB expected: %1").arg(color));
     if (!s->Fill.isEmpty()) {
       f.Fill.Pattern = 1;
       f.Fill.Foreground = Rgb(s->Fill, &ok);

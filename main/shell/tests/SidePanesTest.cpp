@@ -13,6 +13,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -34,6 +36,8 @@
 
 using namespace zelvane;
 using namespace zelvane::app;
+
+void PrintTo(const QRect& r, std::ostream* os) { *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height(); }
 
 namespace {
 
@@ -240,9 +244,9 @@ protected:
     TShellTest::TearDown();
   }
   // The main window after start-up, shown, with the history window on its page.
-  TMDIChildForm* StartWithHistory() {
+  TMDIChildForm* StartWithHistory(QSize size = {1000, 700}) {
     FMain = std::make_unique<TZelvaneHistPrev>();
-    FMain->resize(1000, 700);
+    FMain->resize(size);
     FMain->show();
     shelltest::WaitForStartUp();
     TMDIChildForm* history = FMain->CreateModelChild(shared::ckHistory);
@@ -503,10 +507,10 @@ TEST_F(SidePanesWindow, CommentsPaneAndTheFoldedPages) {
   EXPECT_FALSE(main.RzSizePanel2()->HotSpotClosed());
 
   // The QEV page folds both panels (the pages take the width back) and says the module is not installed.
-  const int pagesWidth = main.PageControl1()->width();
+  const int pagesWidth = main.PageControl1()->currentWidget()->width();
   ASSERT_TRUE(main.PageTabs()->RequestPage(11));
   QApplication::processEvents();
-  EXPECT_GT(main.PageControl1()->width(), pagesWidth + 100);
+  EXPECT_GT(main.PageControl1()->currentWidget()->width(), pagesWidth + 100);
   EXPECT_EQ(main.CurrentDocument(), nullptr);
   EXPECT_TRUE(main.RzSizePanel1()->HotSpotClosed());
   EXPECT_TRUE(main.RzSizePanel2()->HotSpotClosed());
@@ -652,6 +656,91 @@ TEST_F(SidePanesWindow, ValuationDefinitionsKeepTheirWidthOverTabRoundTrips) {
         EXPECT_EQ(panel->width(), width);
         EXPECT_EQ(main.PageControl1()->width(), pagesWidth);
       }
+    TearDown();
+    SetUp();
+  }
+}
+
+// Whatever pane opens or closes beside the pages, the tabs stay where they are: a click where the
+// user saw a tab selects that tab, at the screen size of a laptop, in French and German.
+TEST_F(SidePanesWindow, TabsStayInPlaceWhateverPaneOpens) {
+  const int before = shared::LanguageIndex();
+  struct TRestore {
+    int Index;
+    ~TRestore() {
+      shared::FreeLanguageLibrary();
+      shared::SetLanguageIndex(Index);
+    }
+  } restore{before};
+  for (const int language : {1, 3}) {
+    SCOPED_TRACE(language);
+    for (const char* name : {"LangFR.lng", "LangDE.lng"})
+      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    TMDIChildForm* history = StartWithHistory({1366, 768});
+    ASSERT_TRUE(history);
+    TZelvaneHistPrev& main = *FMain;
+    // The go-to tree's place on the left.
+    auto* tree = new QDockWidget(&main);
+    tree->setWidget(new QWidget);
+    tree->widget()->setFixedWidth(260);
+    main.addDockWidget(Qt::LeftDockWidgetArea, tree);
+    shared::Modules().ValuationModule = true;
+    ASSERT_TRUE(main.CreateModelChild(shared::ckValuation));
+    // The tabs of a dossier with every module.
+    for (const char* name : {"tsHistorique", "tsComposantes", "tsFactGen", "tsComptes", "tsTresorerie", "tsAdministration",
+                             "tsEvaluation", "tsMosaique", "tsQev"})
+      main.PageControl1()->setTabVisible(main.PageControl1()->indexOf(main.PageControl1()->findChild<QWidget*>(name)), true);
+    QApplication::processEvents();
+    QTabBar* bar = main.PageControl1()->tabBar();
+    // Each shown tab's place in the main window.
+    auto places = [&] {
+      std::vector<QRect> r;
+      for (int page = 0; page < bar->count(); ++page)
+        r.push_back(bar->isTabVisible(page) ? QRect(bar->mapTo(&main, bar->tabRect(page).topLeft()), bar->tabRect(page).size()) : QRect());
+      return r;
+    };
+    // A click where the tab was seen, on whatever lies there now.
+    auto clickAt = [&](const QPoint& point) {
+      QWidget* target = main.childAt(point);
+      ASSERT_TRUE(target);
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&main, point));
+      QApplication::processEvents();
+    };
+    const std::vector<QRect> seen = places();
+    ASSERT_EQ(bar->tabText(PageOf(shared::ckValuation)), language == 3 ? "Bewertung" : "Evaluation");
+    const int valuationPage = PageOf(shared::ckValuation);
+    ASSERT_TRUE(seen[std::size_t(valuationPage)].isValid());
+    ASSERT_LE(seen[std::size_t(valuationPage)].right(), main.width()) << "every tab in view";
+
+    clickAt(seen[std::size_t(valuationPage)].center());
+    ASSERT_EQ(main.PageControl1()->currentIndex(), valuationPage);
+    ASSERT_TRUE(main.EvalDefs() && main.EvalDefs()->isVisible());
+    EXPECT_GE(main.EvalDefs()->mapTo(&main, QPoint(0, 0)).y(), seen[0].bottom()) << "the pane below the strip";
+    EXPECT_EQ(places(), seen) << "definitions open";
+    main.RzSizePanel2()->HotSpot()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(main.RzSizePanel2()->HotSpotClosed());
+    EXPECT_EQ(places(), seen) << "definitions folded";
+    main.RzSizePanel2()->HotSpot()->click();
+    QApplication::processEvents();
+    main.RunCommand("tbCommentaires");
+    QApplication::processEvents();
+    EXPECT_TRUE(main.FrmCommentaires() && main.FrmCommentaires()->isVisible());
+    EXPECT_EQ(places(), seen) << "comments open";
+    main.RunCommand("tbCommentaires");
+    QApplication::processEvents();
+
+    for (int page = 0; page < bar->count(); ++page) {
+      if (page == valuationPage || !seen[std::size_t(page)].isValid()) continue;
+      SCOPED_TRACE(bar->tabText(page).toStdString());
+      clickAt(seen[std::size_t(page)].center());
+      EXPECT_EQ(main.PageControl1()->currentIndex(), page) << "leaving the valuation";
+      EXPECT_EQ(places(), seen);
+      clickAt(seen[std::size_t(valuationPage)].center());
+      EXPECT_EQ(main.PageControl1()->currentIndex(), valuationPage) << "back to the valuation";
+      EXPECT_EQ(places(), seen);
+    }
     TearDown();
     SetUp();
   }
