@@ -34,6 +34,8 @@ public:
   virtual int MainZoom() const = 0;
   virtual void ShowZoom(int percent) = 0;
   virtual bool FitColumnsOnZoom() const = 0;
+  // A dossier is loaded or made behind the blank panel: its loaded message fits the windows.
+  virtual bool LoadingBehindPanel() const { return false; }
   virtual bool IasIfrsView() const = 0;
   // Developer-mode menu marks and the administration tab.
   virtual void ShowDeveloperMode(bool on) = 0;

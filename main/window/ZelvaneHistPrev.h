@@ -308,7 +308,7 @@ private:
   bool FLoadedRecalc = false; // the recalculation of the dossier-loaded message runs
   bool FHiddenFitsLater = false; // the windows not shown are told of the recalculation after the repaint
   // A dossier is loaded or made behind the blank panel, its loaded message's recalculation to come.
-  bool LoadingBehindPanel() const;
+  bool LoadingBehindPanel() const override;
   bool FIdleDue = true;     // something happened since the last idle pass
   int FAlertTag = 0;        // the empty-cells alert was reached
   quint64 FPhysicalMemory = 0;

@@ -247,9 +247,12 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     DebugTrace(QStringLiteral("WMDossierLoaded: %1").arg(QString::fromUtf8(e.what())));
   }
   hold.Release();
-  // Whatever happened above; its end fits every window's columns to the values.
+  // Whatever happened above; its end fits every window's columns to the values. After an open
+  // the shown window fits before the repaint below, the others after it; the start's own
+  // formatting fits them all before its start is over.
   {
     const QScopedValueRollback<bool> loaded(FLoadedRecalc, true);
+    const QScopedValueRollback<bool> later(FHiddenFitsLater, !ShellFlags().StartingUp);
     Recalculate();
   }
   const TShellFlags& flags = ShellFlags();

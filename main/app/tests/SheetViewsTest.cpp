@@ -559,6 +559,38 @@ TEST_F(SheetViews, TheFirstClickOnATabAfterTheOpenShowsItsPage) {
   EXPECT_EQ(tabs.currentIndex(), target);
 }
 
+// The columns of each window once an open ended: the shown window's and those of the windows behind
+// their tabs are what a fit asked by the user (F3) gives them, so that no tab shows another layout
+// on its first click.
+TEST_F(SheetViews, EveryWindowHoldsFittedColumnsOnceTheOpenEnded) {
+  const QString dossier = CopyExample();
+  if (dossier.isEmpty()) GTEST_SKIP() << "examples not built";
+  ASSERT_TRUE(Open(dossier));
+  // The widths of the sheet each window shows, read on that sheet.
+  auto widths = [](app::TMDIChildForm& window) {
+    sheet::TBook& book = *window.Book();
+    const int shown = book.Sheet();
+    book.SetSheet(window.F1Book()->Sheet());
+    QList<int> all;
+    for (int c = 1; c <= std::min(book.LastCol(), 60); ++c) all << book.ColWidthTwips(c);
+    book.SetSheet(shown);
+    return all;
+  };
+  std::vector<std::pair<QPointer<app::TMDIChildForm>, QList<int>>> opened;
+  for (const auto& child : app::ChildForms())
+    if (child && child->Book()) opened.emplace_back(child, widths(*child));
+  ASSERT_GE(opened.size(), 6u);
+  int hidden = 0;
+  for (auto& [window, before] : opened) {
+    ASSERT_TRUE(window);
+    hidden += window->isVisible() ? 0 : 1;
+    window->FitColumns();
+    Settle();
+    EXPECT_EQ(widths(*window), before) << "window of kind " << window->Kind();
+  }
+  EXPECT_GE(hidden, 4);
+}
+
 // A return of two years read into a new dossier from the return window, its remarks closed, the
 // dossier saved: the history shows its imbalances, and the first click on a tab goes to its page.
 TEST_F(SheetViews, TheFirstClickOnATabAfterAnImportShowsItsPage) {

@@ -237,7 +237,9 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
   if (main) {
     e.CancelEdit = [this](int row, int col) { F1BookCancelEdit(row, col); };
     e.Resized = [this] {
-      if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode) FitColumns();
+      if (!FInMosaic && MainWindow() && MainWindow()->CurrentDocument() == this && !ShellFlags().DeveloperMode &&
+          !MainWindow()->LoadingBehindPanel())
+        FitColumns();
     };
   }
 }
