@@ -74,12 +74,15 @@ public:
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setOverline(false);
-    Keep([at, font, text = item.text()](TPageRecording::TPlayer& p) {
+    Keep([at, font, text = item.text(), dpi = paintDevice()->logicalDpiY()](TPageRecording::TPlayer& p) {
       // Where a picture puts the run: the top at the whole ascent above the baseline, the baseline
       // at the font's exact ascent below it.
       const double baseline = at.y() - QFontMetrics(font).ascent() + QFontMetricsF(font).ascent();
       const QFont before = p.Painter.font();
-      p.Painter.setFont(font);
+      // A size in points keeps the pixels it had where it was recorded.
+      QFont played = font;
+      if (font.pixelSize() <= 0 && p.Painter.device()) played.setPointSizeF(font.pointSizeF() * dpi / p.Painter.device()->logicalDpiY());
+      p.Painter.setFont(played);
       p.Painter.drawText(QPointF(at.x(), baseline), text);
       p.Painter.setFont(before);
     });
