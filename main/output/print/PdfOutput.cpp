@@ -122,7 +122,7 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
     }
     TPage& kept = *FPages.back();
     TPage::TBody& drawn = kept.Bodies.emplace_back();
-    QPainter body(&drawn.Picture);
+    QPainter body(drawn.Picture.get());
     const sheet::TPrintSettings& s = printer.Settings();
     auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
     const QRect printable = g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom));
@@ -168,17 +168,15 @@ bool TPagedOutput::EndDocument() {
       scales.push_back(body.Scale);
     }
     if (page->Bodies.size() > 1 && std::all_of(scales.begin(), scales.end(), [](double s) { return s > 0; })) placed = AtOneScale(drawn, scales);
-    // A picture plays at the resolution it was recorded for: its coordinates are device pixels here.
+    // The recordings' coordinates are device pixels here.
     for (size_t i = 0; i < page->Bodies.size(); ++i) {
-      const QPicture& body = page->Bodies[i].Picture;
       FPainter->save();
       if (i < placed.size() && drawn[i].width() > 0) {
         FPainter->translate(placed[i].topLeft());
         FPainter->scale(placed[i].width() / drawn[i].width(), placed[i].width() / drawn[i].width());
         FPainter->translate(-drawn[i].topLeft());
       }
-      FPainter->scale(double(body.logicalDpiX()) / Device().logicalDpiX(), double(body.logicalDpiY()) / Device().logicalDpiY());
-      FPainter->drawPicture(0, 0, body);
+      page->Bodies[i].Picture->Play(*FPainter);
       FPainter->restore();
     }
     sheet::view::PaintHeaderFooter(*FPainter, page->Paper, page->Dpi, page->Settings, page->Index, last, page->Book, page->Sheet);

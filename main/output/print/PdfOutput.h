@@ -6,6 +6,7 @@
 // until the run ends so that their footers can name the run's last page; the file is written whole
 // through the atomic writer.
 #include "main/output/print/CoverPage.h"
+#include "main/output/print/PageRecording.h"
 #include "main/output/print/PrintRun.h"
 
 #include "platform/sheet/core/PrintSettings.h"
@@ -14,7 +15,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 
 #include <memory>
 
@@ -66,7 +66,7 @@ private:
     // The blocks stacked on the page, each with the rectangle it covers (device pixels) and its
     // scale; a sheet of several is drawn at the smallest of their scales.
     struct TBody {
-      QPicture Picture;
+      std::unique_ptr<TPageRecording> Picture = std::make_unique<TPageRecording>();
       QRectF Drawn;
       double Scale = 0;
     };

@@ -6,8 +6,10 @@
 #include "platform/text/FormatSettings.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace zelvane::sheet::view {
@@ -76,6 +78,9 @@ double MapTwips(const std::vector<TLine>& lines, long long twips, double f) {
   return last.Pos + last.Size + double(twips - last.Twips - last.SizeTwips) * f;
 }
 
+// The width a static text gives a line that does not wrap (Qt's largest fixed-point width).
+constexpr double kUnboundedLine = INT_MAX / 256;
+
 bool IsEmptySlot(const TCellSlot* slot) { return !slot || (slot->Kind == TValueKind::Empty && slot->Formula < 0); }
 
 } // namespace
@@ -125,7 +130,33 @@ const QFont& TRangeRenderer::CachedFont(std::uint32_t style, const TCellFormat& 
 
 void TRangeRenderer::ForgetLaidTexts() {
   FTexts.clear();
+  FLayouts.clear();
   FCellTexts.clear();
+}
+
+const TRangeRenderer::TKeptLayout& TRangeRenderer::CachedLayout(std::uint32_t style, const QString& text, const QFont& font) {
+  const QPair<std::uint32_t, QString> key(style, text);
+  auto it = FLayouts.find(key);
+  if (it != FLayouts.end()) return *it;
+  if (FLayouts.size() > 20000) FLayouts.clear();
+  // The lines as a static text lays them out when it is drawn without an extended engine.
+  auto layout = std::make_shared<QTextLayout>();
+  layout->setText(text);
+  layout->setFont(font);
+  layout->setTextOption(QTextOption());
+  layout->setCacheEnabled(true);
+  double height = 0;
+  layout->beginLayout();
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(kUnboundedLine);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+    if (line.leading() < 0) height += std::ceil(line.leading());
+  }
+  layout->endLayout();
+  const QSizeF size = layout->boundingRect().size();
+  return *FLayouts.insert(key, TKeptLayout{std::move(layout), size});
 }
 
 const QStaticText& TRangeRenderer::CachedText(std::uint32_t style, const QString& text, const QFont& font) {
@@ -281,6 +312,21 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
   QColor lastColor;
   const TSheetExtras* extras = FBook->Format().FindSheet(sheet);
   const TCarriedCells* carried = extras && !extras->Carried.Empty() ? &extras->Carried : nullptr;
+  const bool keepLayouts = !(p.paintEngine() && p.paintEngine()->isExtended());
+  // A line of text in a style, and its size.
+  struct TLaid {
+    const QStaticText* Static = nullptr;
+    const QTextLayout* Layout = nullptr;
+    QSizeF Size;
+  };
+  auto laid = [&](std::uint32_t style, const QString& line, const QFont& font) {
+    if (keepLayouts) {
+      const TKeptLayout& kept = CachedLayout(style, line, font);
+      return TLaid{nullptr, kept.Layout.get(), kept.Size};
+    }
+    const QStaticText& st = CachedText(style, line, font);
+    return TLaid{&st, nullptr, st.size()};
+  };
   // A neighbour a text may run over: empty, and showing no carried value.
   auto runOver = [&](int row, int col) {
     return IsEmptySlot(sheet.Slot(row, col)) && !(carried && carried->Value(sheet, row, col));
@@ -348,22 +394,27 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
         lastColor = QColor();
         continue;
       }
-      if (!cached.HaveLaid) {
-        cached.Laid = CachedText(slot->Style, text, font);
-        cached.HaveLaid = true;
+      TLaid shown;
+      if (keepLayouts) {
+        shown = laid(slot->Style, text, font);
+      } else {
+        if (!cached.HaveLaid) {
+          cached.Laid = CachedText(slot->Style, text, font);
+          cached.HaveLaid = true;
+        }
+        shown = TLaid{&cached.Laid, nullptr, cached.Laid.size()};
       }
-      const QStaticText* st = &cached.Laid;
-      if (isNumber && st->size().width() > box.width()) {
+      if (isNumber && shown.Size.width() > box.width()) {
         // A number that does not fit shows as #.
-        const double hash = std::max(1.0, CachedText(slot->Style, QStringLiteral("#"), font).size().width());
-        st = &CachedText(slot->Style, QString(std::max(1, int(box.width() / hash)), QLatin1Char('#')), font);
+        const double hash = std::max(1.0, laid(slot->Style, QStringLiteral("#"), font).Size.width());
+        shown = laid(slot->Style, QString(std::max(1, int(box.width() / hash)), QLatin1Char('#')), font);
       }
       if (align == haFill) {
-        const double w = std::max(1.0, st->size().width());
-        st = &CachedText(slot->Style, text.repeated(std::max(1, int(box.width() / w))), font);
+        const double w = std::max(1.0, shown.Size.width());
+        shown = laid(slot->Style, text.repeated(std::max(1, int(box.width() / w))), font);
         align = haLeft;
       }
-      const QSizeF size = st->size();
+      const QSizeF size = shown.Size;
       double x = box.left();
       if (align == haRight) x = box.right() + 1 - size.width();
       else if (align == haCenter || align == haCenterAcrossSelection) x = box.left() + (box.width() - size.width()) / 2;
@@ -377,7 +428,15 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
         p.save();
         p.setClipRect(QRect(x0, r.Pos, x1 - x0, r.Size), Qt::IntersectClip);
       }
-      p.drawStaticText(QPointF(x, y), *st);
+      if (shown.Static) {
+        p.drawStaticText(QPointF(x, y), *shown.Static);
+      } else {
+        // As a static text draws itself there: in the pen's colour.
+        p.save();
+        p.setPen(p.pen().color());
+        shown.Layout->draw(&p, QPointF(x, y));
+        p.restore();
+      }
       if (clip) p.restore();
     }
   }

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
+#include <QTextLayout>
+#include <memory>
 #include <vector>
 
 namespace zelvane::sheet::view {
@@ -107,6 +109,14 @@ private:
   std::vector<TStyleFont> FFonts;
   double FFontScale = 0;
   QHash<QPair<std::uint32_t, QString>, QStaticText> FTexts;
+  // A painter without an extended engine (a picture, a PDF) lays a static text out again at each
+  // draw: there the layout of the line is kept instead, as the static text would make it.
+  struct TKeptLayout {
+    std::shared_ptr<QTextLayout> Layout;
+    QSizeF Size;
+  };
+  const TKeptLayout& CachedLayout(std::uint32_t key, const QString& text, const QFont& font);
+  QHash<QPair<std::uint32_t, QString>, TKeptLayout> FLayouts;
   QHash<quint64, TCellText> FCellTexts;
   text::TFormatSettings FSettings;
 };
