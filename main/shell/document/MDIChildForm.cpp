@@ -273,9 +273,12 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   FF1Book->SetAllowArrows(true);
   TShellFlags& flags = ShellFlags();
   flags.Editing = false;
-  if (!Zelvane().ReadOnly || flags.MakerSite) Zelvane().SetModified(true);
+  const bool marks = !Zelvane().ReadOnly || flags.MakerSite;
   sheet::TBook* book = Book();
-  if (!book) return true;
+  if (!book) {
+    if (marks) Zelvane().SetModified(true);
+    return true;
+  }
   IMainWindow* main = MainWindow();
   const TEntryCell cell = EntryCellOf(*book, FKind, main ? main->HistoryDateRow() : 0);
   const TEntryResult result = CheckCellEntry(cell, text, text::FormatSettings().DecimalSeparator, flags.DeveloperMode);
@@ -283,6 +286,8 @@ bool TMDIChildForm::F1BookEndEdit(int, int, QString& text) {
   if (!result.Question.isEmpty() &&
       ui::MessageDlg(result.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return false;
+  // A refused entry leaves the dossier as it was.
+  if (result.Accepted && marks) Zelvane().SetModified(true);
   // A closing date typed out of the years' order is kept, with a warning.
   if (result.Accepted && FKind == shared::ckHistory && book->Sheet() == 1 && cell.HistoryDateRow > 0 &&
       cell.Row == cell.HistoryDateRow && cell.Col >= 3 && cell.Col <= 5)

@@ -2,6 +2,7 @@
 // characters, clipboard keys) and the headings that stay in view while the figures scroll.
 #include "main/shell/InfoDlg.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/CellEntry.h"
 #include "main/shell/document/KindViews.h"
@@ -504,4 +505,63 @@ TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
     }
     EXPECT_EQ(shownRows(), shown);
   }
+}
+
+// An entry refused ("abc" in a count) or declined at the question (a percentage above 200 %) keeps
+// the old value and leaves the dossier unmodified; an accepted entry marks it modified.
+TEST_F(DocumentKeys, RefusedEntryLeavesTheDossierAsItWas) {
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  ASSERT_TRUE(book.EnableProtection());
+  const int sheet = view.Sheet();
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  ASSERT_GT(headcount, 0);
+  // The first input column of the headcount, and a percentage input of the same column.
+  int col = 0, percent = 0;
+  for (int c = 1; !col && c <= view.MaxCol(); ++c)
+    if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(sheet, headcount, c).Locked) col = c;
+  ASSERT_GT(col, 0);
+  for (int r = view.FixedRows() + 1; !percent && r <= view.MaxRow(); ++r) {
+    const sheet::TCellFormat format = book.CellFormat(sheet, r, col);
+    if (book.RowHidden(r) || format.Locked || !format.NumberFormat.contains(u'%')) continue;
+    view.SetActiveCell(r, col);
+    if (ValueKindOf(format.NumberFormat, EntryCellOf(book, shared::ckGeneralFactors, 0).Label) == TValueKind::Percent) percent = r;
+  }
+  ASSERT_GT(percent, 0);
+  struct TRefusal {
+    const char* Name;
+    int Row;
+    const char* Typed;
+    bool Asked; // a question answered no, else a message
+  } refusals[] = {{"not a number", headcount, "abc", false}, {"percentage declined", percent, "300", true}};
+  for (const TRefusal& c : refusals) {
+    SCOPED_TRACE(c.Name);
+    Zelvane().SetModified(false);
+    view.SetActiveCell(c.Row, col);
+    const QString before = book.Entry(sheet, c.Row, col);
+    const size_t boxes = FSink.Requests.size();
+    if (c.Asked) FSink.Answer(ui::mrNo);
+    view.focusProxy()->setFocus();
+    QTest::keyClicks(view.focusProxy(), c.Typed);
+    ASSERT_TRUE(view.Editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(FSink.Requests.size(), boxes + 1);
+    EXPECT_EQ(FSink.Requests.back().buttons, c.Asked ? ui::mbYesNo : ui::mbOK);
+    EXPECT_FALSE(Zelvane().Modified);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view.Editing());
+    EXPECT_EQ(book.Entry(sheet, c.Row, col), before);
+    EXPECT_FALSE(Zelvane().Modified);
+  }
+  // Accepted, the same entry road marks the dossier.
+  Zelvane().SetModified(false);
+  view.SetActiveCell(headcount, col);
+  view.focusProxy()->setFocus();
+  QTest::keyClicks(view.focusProxy(), "12");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(book.Number(headcount, col), 12);
+  EXPECT_TRUE(Zelvane().Modified);
 }
