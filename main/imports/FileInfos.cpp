@@ -79,4 +79,24 @@ std::array<int, 5> PreselectYears(const TFileInfos& infos, const TColumnDates& d
   return items;
 }
 
+TColumnDates ColumnDatesOfClosings(const QList<QDate>& closings) {
+  TColumnDates columns;
+  int last = 0;
+  for (const QDate& d : closings)
+    if (d.isValid()) last = std::max(last, d.year());
+  if (last == 0) return columns;
+  for (const QDate& d : closings)
+    if (d.isValid() && last - d.year() < 3) {
+      QDate& slot = columns[2 - (last - d.year())];
+      if (!slot.isValid() || d > slot) slot = d;
+    }
+  return columns;
+}
+
+void KeepDateInOneColumn(std::array<int, 5>& items, int column) {
+  if (column < 0 || column > 2 || items[column] <= kClearYear) return;
+  for (int c = 0; c < 3; ++c)
+    if (c != column && items[c] == items[column]) items[c] = kNoYear;
+}
+
 } // namespace zelvane::imports

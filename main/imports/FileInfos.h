@@ -36,6 +36,12 @@ using TColumnDates = std::array<QDate, 3>;
 // fits among the dossier's dated columns (most recent into column 3 when none is dated); every
 // other column keeps "<Aucun exercice>".
 std::array<int, 5> PreselectYears(const TFileInfos& infos, const TColumnDates& dossier = {});
+// The columns a file's closing dates take by themselves: the most recent year in column 3, the
+// year before in column 2, the one before that in column 1 (a year missing leaves its column).
+TColumnDates ColumnDatesOfClosings(const QList<QDate>& closings);
+// Item Changed chosen in list Column: any other of the first three lists showing the same date
+// goes back to "<Aucun exercice>", so a date goes into one column only.
+void KeepDateInOneColumn(std::array<int, 5>& items, int column);
 // A "dd/mm/yyyy" date (or a bare year); invalid when it is neither.
 QDate ClosingDate(const QString& text);
 

@@ -228,6 +228,8 @@ private:
   void TranslateMakerSitePanel();
   // The status bar's hints and the dossier panel's word in the interface language.
   void TranslateStatusBar();
+  // The recalculation mode and the screen and memory panels, in the interface's language.
+  void ShowStateTexts();
   void BuildZoomBox(QToolBar* bar);
   void BuildPopupMenus();
   void SaveCommand();

@@ -261,6 +261,12 @@ void TZelvaneHistPrev::BindRecalculation() {
   FRecalc.SetHost(std::move(host));
 }
 
+void TZelvaneHistPrev::ShowStateTexts() {
+  SetStatusPanel(7, RecalcPanelText(ShellFlags().RecalcAuto));
+  if (const QScreen* screen = this->screen())
+    SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
+}
+
 void TZelvaneHistPrev::ApplicationEvents1Idle() {
   if (!isActiveWindow()) return;
   if (FInfoDlg && FInfoDlg->isVisible() && FInfoDlg->IsFinished()) FInfoDlg->close();
@@ -284,9 +290,7 @@ void TZelvaneHistPrev::ApplicationEvents1Idle() {
     history->SetSheet(sheetBefore);
   }
   IdleCommandBars();
-  SetStatusPanel(7, RecalcPanelText(ShellFlags().RecalcAuto));
-  if (const QScreen* screen = this->screen())
-    SetStatusPanel(8, ScreenMemoryText(screen->size().width(), screen->size().height(), FPhysicalMemory));
+  ShowStateTexts();
   if (!FFirstFormatting && QApplication::applicationState() == Qt::ApplicationActive) EnableMenuItems();
 }
 

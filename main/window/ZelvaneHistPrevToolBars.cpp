@@ -4,6 +4,7 @@
 #include "main/shell/MainCommands.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/panes/SidePanes.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -369,10 +370,13 @@ void TZelvaneHistPrev::TranslateStatusBar() {
     const TStatusPanelDef& def = StatusPanelDef(i);
     if (*def.Hint) FPanels[std::size_t(i)]->setToolTip(shared::LanguageText(def.HintId, def.Hint));
   }
-  if (!FPanels.empty()) {
-    FPanels[0]->updateGeometry();
-    FPanels[0]->update();
-  }
+  if (FPanels.empty()) return;
+  FPanels[0]->updateGeometry();
+  FPanels[0]->update();
+  // The words the panels show: idle, which keeps them, waits while a dialog has the focus.
+  if (!StatusPanelText(7).isEmpty() || !StatusPanelText(8).isEmpty()) ShowStateTexts();
+  Zelvane().UpdateApeStatusPanel();
+  UpdateCaption(); // the title and a read-only dossier's mark
 }
 
 void TZelvaneHistPrev::BuildStatusBar() {

@@ -165,6 +165,7 @@ void TTDFCForm::ItemSelected(const QString& path) {
 void TTDFCForm::ReadInfosFromCurrentFile(const QString& path) {
   ImportDictionary().Clear();
   FSimplified = false;
+  FCompanyColumns = {};
   if (path.isEmpty()) return;
   ReadReturn(path, std::max(0, cbLiasse->currentIndex()));
 }
@@ -179,6 +180,12 @@ void TTDFCForm::ReadReturn(const QString& path, int index) {
     cbLiasse->setCurrentIndex(index);
     cbLiasse->show();
   }
+  // The shown company's returns in the file, each in the column of its year.
+  const auto company = [&](int i) { return interchange.Items().value(i).section(u'\t', 0, 0).section(QStringLiteral(" : "), 1); };
+  QList<QDate> closings;
+  for (int i = 0; i < interchange.Count(); ++i)
+    if (company(i) == company(index)) closings << ClosingDate(interchange.Items().value(i).section(u'\t', 1));
+  FCompanyColumns = ColumnDatesOfClosings(closings);
   TTDFC_Parseur parser(path, true);
   interchange.ParseMessage(index, parser);
   if (!parser.HasReturn())

@@ -56,9 +56,11 @@ protected:
   bool FilterItem(const QString& fileName) const override;
   void ListFilled() override;
   void ItemSelected(const QString& path) override;
+  TColumnDates FileColumnDates() const override { return FCompanyColumns; }
 
 private:
   void ReadReturn(const QString& path, int index);
+  TColumnDates FCompanyColumns; // the columns the shown company's returns in the file take
   bool FSimplified = false;
   TReturnStore FStore;           // of the return read last
   QStringList FReturnWarnings;

@@ -30,9 +30,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zelvane::imports::forms {
 
@@ -141,6 +143,14 @@ TKorva16Dlg::TKorva16Dlg(QWidget* parent) : TZelvaneForm(parent) {
     cb[i]->setObjectName(QStringLiteral("cb%1").arg(i + 1));
     frame->addWidget(label, i, 2);
     frame->addWidget(cb[i], i, 3);
+    connect(cb[i], &QComboBox::currentIndexChanged, this, [this, i] {
+      if (FFillingYears) return;
+      std::array<int, 5> items;
+      for (int c = 0; c < 5; ++c) items[c] = cb[c]->currentIndex();
+      KeepDateInOneColumn(items, i);
+      const QScopedValueRollback filling(FFillingYears, true);
+      for (int c = 0; c < 3; ++c) cb[c]->setCurrentIndex(items[c]);
+    });
     if (i >= 3) {
       label->hide();
       cb[i]->hide();
@@ -300,7 +310,9 @@ void TKorva16Dlg::ShowFileInfos() {
   TColumnDates dossier;
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   if (history && !TShellImportExtras().VendorMode()) dossier = HistoryColumnDates(*history);
+  if (std::none_of(dossier.begin(), dossier.end(), [](const QDate& d) { return d.isValid(); })) dossier = FileColumnDates();
   const std::array<int, 5> items = PreselectYears(FInfos, dossier);
+  const QScopedValueRollback filling(FFillingYears, true);
   for (int i = 0; i < 5; ++i) {
     cb[i]->clear();
     cb[i]->addItems({shared::LanguageText(8308, "<Aucun exercice>"), shared::LanguageText(8309, "<Effacer>")});

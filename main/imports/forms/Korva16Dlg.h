@@ -78,6 +78,8 @@ protected:
   virtual QString IniSection() const { return QStringLiteral("Korva16"); }
   virtual void ListFilled();
   virtual void ItemSelected(const QString& path);
+  // Where the file's own dates put its years, for a dossier whose columns have none yet.
+  virtual TColumnDates FileColumnDates() const { return {}; }
   void Refilter();
   void UpdateOk();
   void Button1Click();
@@ -93,6 +95,7 @@ protected:
   QFileSystemModel* FFiles = nullptr;
   QString FCurrentFile;
   QString FTypedFile; // a typed file: chosen again when its folder's listing comes
+  bool FFillingYears = false;
   QLabel* FLabel1 = nullptr;
   app::TFolderTreeFollow* FTreeFollow = nullptr; // the chosen folder is kept in view as the rows come
 };

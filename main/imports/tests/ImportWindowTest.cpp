@@ -321,8 +321,8 @@ TEST_F(ImportWindow, SecondReturnGoesBesideTheFirst) {
     EXPECT_EQ(tdfc.cbLiasse->itemText(0), QStringLiteral("Réel : DÉCOLLETAGE DU LÉMAN, clôture au 31/12/2023"));
     EXPECT_EQ(tdfc.cbLiasse->itemText(1), QStringLiteral("Réel : DÉCOLLETAGE DU LÉMAN, clôture au 31/12/2024"));
     chooseReturn(tdfc, 0);
-    EXPECT_EQ(d.cb[2]->currentText(), QStringLiteral("31/12/2023")); // an empty dossier: the last column
-    for (int i : {0, 1}) EXPECT_EQ(d.cb[i]->currentText(), QStringLiteral("<Aucun exercice>"));
+    EXPECT_EQ(d.cb[1]->currentText(), QStringLiteral("31/12/2023")); // an empty dossier: the year before the file's last
+    for (int i : {0, 2}) EXPECT_EQ(d.cb[i]->currentText(), QStringLiteral("<Aucun exercice>"));
     d.cb[0]->setCurrentIndex(2);
     d.cb[2]->setCurrentIndex(imports::kNoYear);
     d.Button1->click();
@@ -352,6 +352,68 @@ TEST_F(ImportWindow, SecondReturnGoesBesideTheFirst) {
   ASSERT_FALSE(FSink.Requests.empty());
   EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("La colonne 31/12/2023 sera effacée."))) << FSink.Requests.front().text.toStdString();
   EXPECT_EQ(Figures("AA"), (QList<double>{1500, 1800, 0}));
+}
+
+// A file of three returns: each shown return takes the column of its year and that column only;
+// a date chosen in another column leaves the first; a later run places by the dossier's years.
+TEST_F(ImportWindow, EachReturnOfAFileGoesIntoOneColumnOfItsYear) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  QList<imports::testing::TEdiReturn> returns(3);
+  const QStringList closings = {QStringLiteral("20241231"), QStringLiteral("20231231"), QStringLiteral("20221231")};
+  for (int i = 0; i < 3; ++i) {
+    returns[i].Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+    returns[i].Closing = closings[i];
+    returns[i].Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QString::number(1000 * (3 - i))}};
+  }
+  const QString path = Write("trois.edi", imports::testing::TEdiWriter().Interchange(returns));
+  const QString none = QStringLiteral("<Aucun exercice>");
+  const auto columns = [](TKorva16Dlg& d) { return QStringList{d.cb[0]->currentText(), d.cb[1]->currentText(), d.cb[2]->currentText()}; };
+  // The return list and the year lists driven by the keyboard, as a user does.
+  const auto showReturn = [](TTDFCForm& d, int index) {
+    d.cbLiasse->setFocus();
+    while (d.cbLiasse->currentIndex() > index) QTest::keyClick(d.cbLiasse, Qt::Key_Up);
+    while (d.cbLiasse->currentIndex() < index) QTest::keyClick(d.cbLiasse, Qt::Key_Down);
+  };
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+    d.SelectFile(path);
+    ASSERT_EQ(tdfc.cbLiasse->count(), 3);
+    const struct {
+      int Return;
+      QStringList Columns;
+    } cases[] = {
+        {2, {QStringLiteral("31/12/2022"), none, none}},
+        {1, {none, QStringLiteral("31/12/2023"), none}},
+        {0, {none, none, QStringLiteral("31/12/2024")}},
+        {2, {QStringLiteral("31/12/2022"), none, none}},
+    };
+    for (const auto& c : cases) {
+      showReturn(tdfc, c.Return);
+      ASSERT_EQ(tdfc.cbLiasse->currentIndex(), c.Return);
+      EXPECT_EQ(columns(d), c.Columns) << c.Return;
+    }
+    // 2022 chosen in column 3 by hand: column 1 lets it go.
+    d.cb[2]->setFocus();
+    QTest::keyClick(d.cb[2], Qt::Key_End);
+    EXPECT_EQ(columns(d), (QStringList{none, none, QStringLiteral("31/12/2022")}));
+    // And back into column 1.
+    d.cb[0]->setFocus();
+    QTest::keyClick(d.cb[0], Qt::Key_End);
+    EXPECT_EQ(columns(d), (QStringList{QStringLiteral("31/12/2022"), none, none}));
+    d.Button1->click();
+  });
+  EXPECT_EQ(Figures("AA"), (QList<double>{1000, 0, 0}));
+  FSink.Answer(ui::mrOk);
+  Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+    auto& tdfc = dynamic_cast<TTDFCForm&>(d);
+    d.SelectFile(path);
+    showReturn(tdfc, 0);
+    EXPECT_EQ(columns(d), (QStringList{none, none, QStringLiteral("31/12/2024")}));
+    d.Button1->click();
+  });
+  EXPECT_EQ(Figures("AA"), (QList<double>{1000, 0, 3000}));
 }
 
 // A damaged database is named in the window and offers nothing to load.

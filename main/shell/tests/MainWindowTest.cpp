@@ -37,6 +37,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QEventLoop>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -281,6 +284,42 @@ TEST_F(MainWindow, TheDossierPanelAndTheQuitQuestionFollowTheLanguage) {
     EXPECT_FALSE(FSink.Requests[0].text.contains(QStringLiteral("SARL X")));
     EXPECT_TRUE(TZelvaneHistPrev::ProgramName().startsWith(QStringLiteral("ZELVANE 7")));
   }
+  shared::FreeLanguageLibrary();
+}
+
+// The status bar's own words change with the interface language while another window has the
+// focus (the identity card in front): the switch itself rewrites them.
+TEST_F(MainWindow, StatusPanelsFollowTheLanguageWhileADialogIsInFront) {
+  UseProgramFolderWithLanguages();
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  main.resize(1200, 700);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  // Idle fills the panels when the event loop waits.
+  for (int i = 0; i < 50 && main.StatusPanelText(7).isEmpty(); ++i) {
+    QEventLoop wait;
+    QTimer::singleShot(20, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  ASSERT_EQ(main.StatusPanelText(7).toStdString(), "Recalcul auto");
+  EXPECT_TRUE(main.StatusPanelText(8).endsWith(QStringLiteral(" Mo")));
+  QDialog card(&main);
+  card.show();
+  card.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+  struct Case { int Language; const char *Recalc, *Memory; };
+  for (const Case c : {Case{3, "Auto-Berechnung", " MB"}, Case{1, "Recalcul auto", " Mo"}}) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    static_cast<IMainWindow&>(main).TranslateMenus();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(main.StatusPanelText(7).toStdString(), c.Recalc);
+    EXPECT_TRUE(main.StatusPanelText(8).endsWith(QLatin1String(c.Memory))) << main.StatusPanelText(8).toStdString();
+  }
+  card.close();
   shared::FreeLanguageLibrary();
 }
 
