@@ -517,7 +517,9 @@ void FitComponentsColumns(sheet::view::TBookView& view, const TFitContext& conte
   if (!MayFit(context) || !context.ForecastModule || !view.Book()) return;
   if (view.Sheet() != 1) view.SetSheet(1);
   const int width = context.DossierShown ? GetFitWidth(context, context.ControlWidth) : context.ScreenClientWidth;
-  CommonFit(view, context, {QStringLiteral("CA_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, width});
+  TFitPlan plan{QStringLiteral("CA_MAXS_COL"), {2, 3}, TMeasure::EvenOdd, LastOfRange, width};
+  plan.FiguresRoom = true; // the first turnover typed widens no year (German headings are narrower than it)
+  CommonFit(view, context, plan);
 }
 
 void FitFactorsColumns(sheet::view::TBookView& view, const TFitContext& context) {

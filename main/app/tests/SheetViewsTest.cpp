@@ -223,6 +223,8 @@ protected:
   void CheckActivityCodePanel(const QString& shot, const QString& code2008, const QString& label2008, const QString& code2003);
   void ShowExampleValuation(app::TMDIChildForm*& window);
   void CheckMethodChoiceLabels(const QString& shot);
+  // A new dossier's forecast windows: the first turnover typed moves no column (below).
+  void CheckFirstEntry();
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -333,9 +335,22 @@ std::vector<int> ColumnsUnder(const sheet::view::TBookView& view, const std::vec
   return cols;
 }
 
+// The x of each shown column's left edge on `row`, within the view.
+std::vector<int> ColumnEdges(const sheet::view::TBookView& view, int row) {
+  std::vector<int> edges;
+  for (int c = 1; c <= view.MaxCol(); ++c) {
+    if (view.Book()->ColHidden(c)) continue;
+    const int x = view.RangeRect(row, c, row, c).left();
+    if (x >= view.width()) break;
+    edges.push_back(x);
+  }
+  return edges;
+}
+
 // In a new dossier's forecast, a figure typed and Enter: the recalculation fills the shares beside
-// it, and no column moves under the mouse; the view keeps its scroll position and active cell.
-TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
+// it, and no column moves under the mouse (nor a column edge by a pixel); the view keeps its scroll
+// position and active cell.
+void SheetViews::CheckFirstEntry() {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(CreateForecastDossier());
   app::ShellFlags().RecalcAuto = true;
@@ -356,29 +371,33 @@ TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) {
     view.SetTopRow(std::max(view.FixedRows() + 1, row - 2));
     view.SetActiveCell(row, col);
     Settle();
-    Shot(*FMain, QStringLiteral("h74s-entry-before-%1").arg(kind));
+    Shot(*FMain, QStringLiteral("first-entry-before-%1").arg(kind));
     // A point in the middle of each column shown, on the typed row.
     const QRect rowRect = view.RangeRect(row, 1, row, view.MaxCol());
     std::vector<QPoint> points;
     for (int x = rowRect.left() + 4; x < view.width() - 20; x += 12) points.emplace_back(x, rowRect.center().y());
     const std::vector<int> before = ColumnsUnder(view, points);
+    const std::vector<int> edges = ColumnEdges(view, row);
     const int top = view.TopRow(), left = view.LeftCol(), label = book.ColWidthTwips(1);
-    // A volume, then the price in the cell Enter goes to: the turnover and its shares appear.
+    // A volume, then the price in the cell Enter goes to: the turnover (millions) and its shares appear.
     std::pair<int, int> active;
-    for (const char* figure : {"1200", "50"}) {
+    for (const char* figure : {"48", "47000"}) {
       TypeAndEnter(view, QString::fromLatin1(figure));
       active = {view.Row(), view.Col()};
       Settle();
     }
-    Shot(*FMain, QStringLiteral("h74s-entry-after-%1").arg(kind));
-    EXPECT_EQ(book.Number(row, col), 1200.0);
+    Shot(*FMain, QStringLiteral("first-entry-after-%1").arg(kind));
+    EXPECT_EQ(book.Number(row, col), 48.0);
     EXPECT_EQ(ColumnsUnder(view, points), before);
+    EXPECT_EQ(ColumnEdges(view, row), edges);
     EXPECT_EQ(view.TopRow(), top);
     EXPECT_EQ(view.LeftCol(), left);
     EXPECT_EQ(book.ColWidthTwips(1), label);
     EXPECT_EQ(std::pair(view.Row(), view.Col()), active);
   }
 }
+
+TEST_F(SheetViews, AnEntryMovesNoColumnUnderTheMouse) { CheckFirstEntry(); }
 
 // How a forecast input cell shows: its text and whether it is drawn in the ink of a typed figure
 // (blue or black) or in the grey of a carried one (no pixel darker than that grey).
@@ -1282,6 +1301,9 @@ protected:
     ui::SetPlatformLanguage(1);
   }
 };
+
+// The same in German: the first turnover moves no column of the components and general factors.
+TEST_F(GermanSheetViews, AnEntryMovesNoColumnUnderTheMouse) { CheckFirstEntry(); }
 
 // In the German general factors, a headcount and a gross pay typed as a user types them, the
 // arrow keys entering each figure and moving on: 47 → 48 ↓ 47000 ← 46000. From the first key on,
