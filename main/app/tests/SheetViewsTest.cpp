@@ -1154,12 +1154,12 @@ TEST_F(SheetViews, TitleBlocksKeepOnlyTheirFilledRowsAfterTheMasking) {
   }
 }
 
-// The components, general factors, treasury and history windows of the normal example as they
-// open: every row of the frozen title block, its first included, shows something (no empty band
+// The components, general factors, treasury, history and annual windows of the normal example as
+// they open: every row of the frozen title block, its first included, shows something (no empty band
 // over the titles); a figure typed into the first input cell below the block goes into that cell of
 // the book, and the recalculation that follows leaves the block as it was.
 void CheckTitleBlocksWithoutEmptyRows(QWidget& shown, const QString& shot) {
-  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury, shared::ckHistory}) {
+  for (int kind : {shared::ckComponents, shared::ckGeneralFactors, shared::ckTreasury, shared::ckHistory, shared::ckAnnual}) {
     SCOPED_TRACE(testing::Message() << "kind " << kind);
     app::TMDIChildForm* window = app::ChildForms()[kind];
     ASSERT_TRUE(window);
@@ -1176,7 +1176,7 @@ void CheckTitleBlocksWithoutEmptyRows(QWidget& shown, const QString& shot) {
     const int first = view.Geometry().Rows().front().Index;
     EXPECT_TRUE(RowHoldsSomething(view, first)) << "the scrolling part starts on the empty row " << first;
     EXPECT_EQ(view.Row(), first) << "the active cell on the first row of content";
-    if (kind == shared::ckHistory) continue; // its first input cells are dates
+    if (kind == shared::ckHistory || kind == shared::ckAnnual) continue; // dates first; no input
     // The first input cell of the scrolling part, a figure.
     int row = 0, col = 0;
     for (int r = first; !row && r <= view.MaxRow(); ++r)

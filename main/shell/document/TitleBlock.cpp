@@ -79,9 +79,16 @@ void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::T
     return;
   }
   if (ShownCount() > 0) return; // an output is laying its pages out
+  const int lastCol = std::min(book.LastCol(), view.MaxCol());
+  // A row hidden while its formula gave nothing comes back once it shows something (a notice).
+  std::set<int> back;
+  for (int r : entry.Rows)
+    if (!RowShowsNothing(book, sheet, r, lastCol, true)) back.insert(r);
+  SetRows(book, sheet, back, false);
+  for (int r : back) entry.Rows.erase(r);
   // The block's first row stays: the widths are measured on it.
   for (int r = view.FixedRow() + 1; r < view.FirstScrollRow(); ++r) {
-    if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, std::min(book.LastCol(), view.MaxCol()))) entry.Rows.insert(r);
+    if (!book.RowHidden(r) && RowShowsNothing(book, sheet, r, lastCol, true)) entry.Rows.insert(r);
   }
   SetRows(book, sheet, entry.Rows, true);
 }

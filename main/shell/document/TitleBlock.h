@@ -13,8 +13,9 @@ namespace zelvane::app {
 
 class TMDIChildForm;
 
-// Hides the title rows of the view (below its first) that hold nothing and take no entry, for a
-// window of a history, forecast, annual or treasury kind in user mode; in developer mode shows those it hid.
+// Hides the title rows of the view (below its first) that show nothing and take no entry, and shows
+// again those whose formula gives something since, for a window of a history, forecast, annual or
+// treasury kind in user mode; in developer mode shows those it hid.
 void FitTitleBlock(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBook& book, bool developer);
 
 // Whether a row shows nothing in the columns 1..LastCol a view shows: no cell open to typing, no
