@@ -1,6 +1,8 @@
 #include "main/window/PageControl.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -83,8 +85,12 @@ void TPageControl::tabRemoved(int index) {
 void TPageControl::PlaceBeside() {
   QStyleOptionTabWidgetFrame option;
   initStyleOption(&option);
-  FBeside->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this));
-  FBeside->refresh();
+  const QRect place = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+  if (FBeside->geometry() != place) FBeside->setGeometry(place);
+  // A resize lays the splitter's children out again without asking this widget for a new layout
+  // (refresh() would, and each layout here moves the stack again: a loop of repaints).
+  QResizeEvent resize(FBeside->size(), FBeside->size());
+  QCoreApplication::sendEvent(FBeside, &resize);
 }
 
 bool TPageControl::UserChange(const std::function<void()>& change) {

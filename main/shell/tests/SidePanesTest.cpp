@@ -745,3 +745,25 @@ TEST_F(SidePanesWindow, TabsStayInPlaceWhateverPaneOpens) {
     SetUp();
   }
 }
+
+// Laying the pages out beside the panes must not ask the tab control for another layout: each one
+// moved the pages and repainted the whole window, without end, after the first entry.
+TEST_F(SidePanesWindow, ASettledWindowAsksForNoFurtherLayout) {
+  ASSERT_TRUE(StartWithHistory({1366, 768}));
+  struct TCount : QObject {
+    int Layouts = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::LayoutRequest) ++Layouts;
+      return false;
+    }
+  } count;
+  QTabWidget* pages = FMain->PageControl1();
+  for (int round = 0; round < 20; ++round) QApplication::processEvents();
+  pages->installEventFilter(&count);
+  for (int round = 0; round < 50; ++round) {
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  pages->removeEventFilter(&count);
+  EXPECT_LE(count.Layouts, 1);
+}
