@@ -7,6 +7,8 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/window/MainMenus.h"
 #include "main/shell/MenuTranslations.h"
+#include "main/shell/panes/DefinitionWindows.h"
+#include "main/shell/panes/FrmCommentaires.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
@@ -202,6 +204,10 @@ void TZelvaneHistPrev::TranslateMenus() {
   ApplyMenuTranslations(*this, MainMenuTranslations());
   TranslateMakerSitePanel();
   TranslateStatusBar();
+  // The side panes made before the switch.
+  if (FEvalDefs) FEvalDefs->SetCaption(TEvalDefs::CaptionText());
+  if (FIFRSDefs) FIFRSDefs->SetCaption(TIFRSDefs::CaptionText());
+  if (FFrmCommentaires) FFrmCommentaires->SetCaption(TFrmCommentaires::CaptionText());
 }
 
 } // namespace zelvane::app

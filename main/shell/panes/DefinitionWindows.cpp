@@ -222,7 +222,9 @@ bool TDefinitionWindow::eventFilter(QObject* watched, QEvent* event) {
   return TSidePaneWindow::eventFilter(watched, event);
 }
 
-TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(shared::LanguageText(8620, "Définitions des méthodes d'évaluation"), parent) {
+QString TEvalDefs::CaptionText() { return shared::LanguageText(8620, "Définitions des méthodes d'évaluation"); }
+
+TEvalDefs::TEvalDefs(QWidget* parent) : TDefinitionWindow(CaptionText(), parent) {
   setObjectName(QStringLiteral("EvalDefs"));
 }
 
@@ -242,7 +244,9 @@ void TEvalDefs::FormShow() {
   FormResize();
 }
 
-TIFRSDefs::TIFRSDefs(QWidget* parent) : TDefinitionWindow(shared::LanguageText(9454, "Définition des IAS/IFRS"), parent) {
+QString TIFRSDefs::CaptionText() { return shared::LanguageText(9454, "Définition des IAS/IFRS"); }
+
+TIFRSDefs::TIFRSDefs(QWidget* parent) : TDefinitionWindow(CaptionText(), parent) {
   setObjectName(QStringLiteral("IFRSDefs"));
 }
 

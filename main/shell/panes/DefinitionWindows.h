@@ -88,6 +88,8 @@ class TEvalDefs : public TDefinitionWindow {
   Q_OBJECT
 public:
   explicit TEvalDefs(QWidget* parent = nullptr);
+  // The caption in the interface language.
+  static QString CaptionText();
   // The main window's stored zoom adapted to the screen, at most 400.
   void ApplyZoom(int mainZoom);
   void ApplyZoom();
@@ -105,6 +107,8 @@ class TIFRSDefs : public TDefinitionWindow {
   Q_OBJECT
 public:
   explicit TIFRSDefs(QWidget* parent = nullptr);
+  // The caption in the interface language.
+  static QString CaptionText();
   // The percent adapted to the screen, no upper limit; then the page is fitted again.
   void ApplyZoom(int percent);
   // The entry named on the history row, else the top of the text.

@@ -7,8 +7,9 @@
 
 namespace zelvane::app {
 
-TFrmCommentaires::TFrmCommentaires(QWidget* parent)
-    : TSidePaneWindow(shared::LanguageText(9462, "Tapez ici vos commentaires pour cette ligne"), parent) {
+QString TFrmCommentaires::CaptionText() { return shared::LanguageText(9462, "Tapez ici vos commentaires pour cette ligne"); }
+
+TFrmCommentaires::TFrmCommentaires(QWidget* parent) : TSidePaneWindow(CaptionText(), parent) {
   setObjectName(QStringLiteral("FrmCommentaires"));
   FrmInsertionCommentaire1 = new QFrame(this);
   FrmInsertionCommentaire1->setObjectName(QStringLiteral("FrmInsertionCommentaire1"));

@@ -14,6 +14,8 @@ class TFrmCommentaires : public TSidePaneWindow {
   Q_OBJECT
 public:
   explicit TFrmCommentaires(QWidget* parent = nullptr);
+  // The caption in the interface language.
+  static QString CaptionText();
 
   // The text of a row: RTF when it starts like RTF, else plain text; empty clears the editor.
   void SetText(const QString& text);

@@ -45,4 +45,9 @@ TSidePaneWindow::TSidePaneWindow(const QString& caption, QWidget* parent) : QFra
 
 QString TSidePaneWindow::Caption() const { return FCaption->text(); }
 
+void TSidePaneWindow::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  FCaption->setText(caption);
+}
+
 } // namespace zelvane::app

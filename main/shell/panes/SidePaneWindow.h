@@ -14,6 +14,7 @@ class TSidePaneWindow : public QFrame {
 public:
   TSidePaneWindow(const QString& caption, QWidget* parent = nullptr);
   QString Caption() const;
+  void SetCaption(const QString& caption);
   // Where derived windows lay out their controls.
   QVBoxLayout* Content() const { return FContent; }
   QToolButton* CloseButton() const { return FClose; }

@@ -663,15 +663,17 @@ TEST_F(SidePanesWindow, ValuationDefinitionsKeepTheirWidthOverTabRoundTrips) {
 
 // Whatever pane opens or closes beside the pages, the tabs stay where they are: a click where the
 // user saw a tab selects that tab, at the screen size of a laptop, in French and German.
+// The interface language a test found, given back at its end.
+struct TLanguageRestore {
+  int Index = shared::LanguageIndex();
+  ~TLanguageRestore() {
+    shared::FreeLanguageLibrary();
+    shared::SetLanguageIndex(Index);
+  }
+};
+
 TEST_F(SidePanesWindow, TabsStayInPlaceWhateverPaneOpens) {
-  const int before = shared::LanguageIndex();
-  struct TRestore {
-    int Index;
-    ~TRestore() {
-      shared::FreeLanguageLibrary();
-      shared::SetLanguageIndex(Index);
-    }
-  } restore{before};
+  const TLanguageRestore restore;
   for (const int language : {1, 3}) {
     SCOPED_TRACE(language);
     for (const char* name : {"LangFR.lng", "LangDE.lng"})
@@ -766,4 +768,22 @@ TEST_F(SidePanesWindow, ASettledWindowAsksForNoFurtherLayout) {
   }
   pages->removeEventFilter(&count);
   EXPECT_LE(count.Layouts, 1);
+}
+
+// The side panes made before a change of the interface language take the new language's captions.
+TEST_F(SidePanesWindow, PaneCaptionsFollowTheLanguage) {
+  const TLanguageRestore restore;
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  ASSERT_TRUE(StartWithHistory({1366, 768}));
+  shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(FMain->CreateModelChild(shared::ckValuation));
+  ASSERT_TRUE(FMain->EvalDefs());
+  auto caption = [](QWidget* pane) { return pane->findChild<QLabel*>("Caption")->text().toStdString(); };
+  EXPECT_EQ(caption(FMain->EvalDefs()), "Définitions des méthodes d'évaluation");
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  static_cast<IMainWindow&>(*FMain).TranslateMenus();
+  EXPECT_EQ(caption(FMain->EvalDefs()), "Definitionen der Bewertungsmethoden");
+  EXPECT_EQ(FMain->EvalDefs()->windowTitle().toStdString(), "Definitionen der Bewertungsmethoden");
 }
