@@ -633,6 +633,44 @@ TEST_F(ImportWindow, ReturnWindowListsNameSizeAndTypeWhole) {
     }
 }
 
+// The file list speaks the interface language: the type names the file's kind in its words (not
+// the system's MIME comment), size and date are written as that language writes them.
+TEST_F(ImportWindow, ReturnWindowFileListFollowsTheLanguage) {
+  const QString folder = FDir.filePath("liasses");
+  QDir().mkpath(folder);
+  QFile f(folder + QStringLiteral("/deux-ans.edi"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(6850, 'x')); // 6.7 kB
+  f.close();
+  const QDateTime stamp(QDate(2022, 12, 31), QTime(17, 5));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  f.close();
+  shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), folder);
+  struct TCase {
+    int Language;
+    const char* Size;
+    const char* Type;
+  } cases[] = {{1, "6,7", "Fichier EDI"}, {3, "6,7", "EDI-Datei"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TTDFCForm dialog;
+    dialog.show();
+    QTreeView& list = *dialog.lwFichiers;
+    QElapsedTimer t;
+    t.start();
+    while (list.model()->rowCount(list.rootIndex()) < 1 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(list.model()->rowCount(list.rootIndex()), 1);
+    const auto cell = [&](int column) { return list.model()->index(0, column, list.rootIndex()).data().toString(); };
+    EXPECT_EQ(cell(0), QStringLiteral("deux-ans.edi"));
+    EXPECT_TRUE(cell(1).startsWith(QLatin1String(c.Size))) << cell(1).toStdString();
+    EXPECT_FALSE(cell(1).contains(QLatin1String("KiB"))) << cell(1).toStdString();
+    EXPECT_EQ(cell(2), QString::fromUtf8(c.Type));
+    EXPECT_EQ(cell(3), QStringLiteral("31/12/2022 17:05"));
+  }
+  shared::LoadLanguageLibrary(1);
+}
+
 // The tax-return window opens at the remembered folder, brought into view among many others, with
 // the returns' filter; a typed or pasted path lists its folder and chooses its file.
 TEST_F(ImportWindow, ReturnWindowOpensAtTheRememberedFolderAndTakesATypedPath) {
