@@ -84,7 +84,7 @@ QString RecentRowCaption(const TRecentRow& row) {
   return row.Dossier;
 }
 
-QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QDateTime& now, const QString& programFolder) {
+QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QString& programFolder) {
   static const char* const modelBases[] = {"historique reel normal vide", "historique reel simplifie vide",
                                            "HISTORIQUE RAPPORT ANNUEL IFRS VIDE"};
   bool changed = recent.RemoveMissing() > 0;
@@ -102,14 +102,13 @@ QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QDateTime& now,
     rows.append({base, QString(), e.Opened, e.Path, QStringLiteral("ZELVANE 7"), false});
   }
   if (changed) recent.Save();
-  const QString folder = QDir(programFolder).filePath(QStringLiteral("dossiers ZELVANE"));
-  const int minutes[] = {2, 1, 1};
-  for (int i = 0; i < 3; ++i) {
-    const QString file = ModelDossierFileNames()[i];
-    rows.append({QFileInfo(file).completeBaseName(), QString(), now.addSecs(60 * minutes[i]), QDir(folder).filePath(file),
-                 QStringLiteral("ZELVANE 7"), true});
-  }
   std::stable_sort(rows.begin(), rows.end(), [](const TRecentRow& a, const TRecentRow& b) { return a.Opened > b.Opened; });
+  // The models head the list undated: nobody opened them, the wizard copies them.
+  const QString folder = QDir(programFolder).filePath(QStringLiteral("dossiers ZELVANE"));
+  for (int i = 2; i >= 0; --i) {
+    const QString file = ModelDossierFileNames()[i];
+    rows.prepend({QFileInfo(file).completeBaseName(), QString(), QDateTime(), QDir(folder).filePath(file), QStringLiteral("ZELVANE 7"), true});
+  }
   return rows;
 }
 

@@ -54,9 +54,9 @@ struct TRecentRow {
 // its name), any other dossier's name as it stands.
 QString RecentRowCaption(const TRecentRow& row);
 
-// The rows of the start window, newest first: the recent ".zt7" entries (model dossiers found in
-// the list are removed from it, vanished files too) and the three model dossiers of the program
-// folder dated now + 2, + 1 and + 1 minutes. Changes the list and saves it when it changed.
-QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QDateTime& now, const QString& programFolder);
+// The rows of the start window: the three model dossiers of the program folder first, without a
+// date, then the recent ".zt7" entries newest first (model dossiers found in the list are removed
+// from it, vanished files too). Changes the list and saves it when it changed.
+QList<TRecentRow> StartWindowRows(TRecentDossiers& recent, const QString& programFolder);
 
 } // namespace zelvane::dossier

@@ -167,6 +167,10 @@ void TBookCompanyLoadHost::SetCellText(int row, int column, const QString& text)
   if (sheet::TBook* book = Book()) book->SetText(row, column, text);
 }
 
+void TBookCompanyLoadHost::SetCellDate(int row, int column, const QString& date) {
+  if (sheet::TBook* book = Book()) EnterDate(*book, book->Sheet(), row, column, date);
+}
+
 void TBookCompanyLoadHost::Recalc() {
   if (sheet::TBook* book = Book()) book->Recalc();
 }
@@ -234,14 +238,14 @@ void TBookCompanyLoadHost::FinalFormatting(int kind) {
   SetHourglass(false);
   RecalculateAll();
   ProgressStep();
-  app::EvalViewRecalc();
+  app::EvalViewRecalc(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   RecalculateAll();
   ProgressStep();
   FinishProgress();
   if (app::TRecalculation* recalc = main ? main->Recalculator() : nullptr) recalc->CheckYearLengths();
   if (shared::Modules().ValuationModule) {
-    app::EvalViewRecalc();
+    app::EvalViewRecalc(true);
     if (app::TRecalculation* recalc = main ? main->Recalculator() : nullptr) recalc->LoadValuationMethods();
   }
   if (shared::Modules().HistoryModule)

@@ -40,6 +40,7 @@ public:
   void Unprotect(int row, int column) override;
   void SetCellNumber(int row, int column, double value) override;
   void SetCellText(int row, int column, const QString& text) override;
+  void SetCellDate(int row, int column, const QString& date) override;
   void Recalc() override;
   void RestorePresentation() override;
   void SetDossierName(const QString& name) override;

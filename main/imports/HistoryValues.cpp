@@ -1,6 +1,7 @@
 #include "main/imports/HistoryValues.h"
 
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -22,6 +23,12 @@ void TBookHistoryCells::Unprotect(int row, int column) {
 }
 
 void TBookHistoryCells::SetCellNumber(int row, int column, double value) { FBook.SetNumber(FSheet, row, column, value); }
+void EnterDate(sheet::TBook& book, int sheet, int row, int column, const QString& date) {
+  QDate read;
+  if (text::TryStrToDate(date.trimmed(), read) && read.isValid()) book.SetEntry(sheet, row, column, text::DateToStr(read));
+  else book.SetText(sheet, row, column, date);
+}
+
 void TBookHistoryCells::SetCellText(int row, int column, const QString& text) { FBook.SetText(FSheet, row, column, text); }
 void TBookHistoryCells::Recalc() { FBook.Recalc(); }
 

@@ -22,8 +22,14 @@ public:
   virtual void Unprotect(int row, int column) = 0;
   virtual void SetCellNumber(int row, int column, double value) = 0;
   virtual void SetCellText(int row, int column, const QString& text) = 0; // kept as text, never a formula
+  // A closing date "dd/mm/yyyy" as the user types it: a date where the cells are a workbook's (no
+  // text that only looks like one).
+  virtual void SetCellDate(int row, int column, const QString& date) { SetCellText(row, column, date); }
   virtual void Recalc() = 0;
 };
+
+// Enters `date` into a cell of `book` as typed: a date that reads is a date, anything else text.
+void EnterDate(sheet::TBook& book, int sheet, int row, int column, const QString& date);
 
 // Cells of one sheet of a workbook.
 class TBookHistoryCells : public IHistoryCells {
@@ -35,6 +41,7 @@ public:
   void Unprotect(int row, int column) override;
   void SetCellNumber(int row, int column, double value) override;
   void SetCellText(int row, int column, const QString& text) override;
+  void SetCellDate(int row, int column, const QString& date) override { EnterDate(FBook, FSheet, row, column, date); }
   void Recalc() override;
 
 private:

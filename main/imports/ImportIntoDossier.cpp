@@ -21,6 +21,7 @@ public:
   void Unprotect(int row, int column) override { FHost.Unprotect(row, column); }
   void SetCellNumber(int row, int column, double value) override { FHost.SetCellNumber(row, column, value); }
   void SetCellText(int row, int column, const QString& text) override { FHost.SetCellText(row, column, text); }
+  void SetCellDate(int row, int column, const QString& date) override { FHost.SetCellDate(row, column, date); }
   void Recalc() override { FHost.Recalc(); }
 
 private:
@@ -226,7 +227,8 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   // 6.5
   const int dateRow = vendor ? 10 : 17, monthsRow = vendor ? 12 : 18, markerRow = vendor ? 13 : 19;
   const int target = vendor ? 11 + i : 3 + i;
-  FHost.SetCellText(dateRow, target, choice.DateText(i));
+  if (vendor) FHost.SetCellText(dateRow, target, choice.DateText(i));
+  else FHost.SetCellDate(dateRow, target, choice.DateText(i)); // as a typed date, not a text that looks like one
   const QString months = chosen(QStringLiteral("NMOIS")).remove(u' ');
   double number = 0;
   if (THistoryValues::ReadNumber(months, number)) FHost.SetCellNumber(monthsRow, target, number);

@@ -29,6 +29,7 @@
 #include <exception>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zelvane::app {
 
@@ -318,7 +319,7 @@ QString ElapsedTimeText() {
   return QStringLiteral(" en ") + t.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".");
 }
 
-void EvalViewRecalc() {
+void EvalViewRecalc(bool keepChoices) {
   if (!shared::Modules().ValuationModule) return;
   const shared::TBookRef book = shared::GetBookByIndex(shared::biValuation);
   if (!book) return;
@@ -332,9 +333,11 @@ void EvalViewRecalc() {
     const int last = book->LastRow();
     // The method rows follow the heading row coded "62000-2000"; its labels are no formulas.
     const int heading = shared::FindCodeRow(book.get(), QStringLiteral("62000-2000"));
+    std::vector<std::pair<int, QString>> choices; // row, the choice as entered
     for (int row = heading > 0 ? heading + 1 : 2; col > 1 && row <= last - 1; ++row) {
       const QString formula = book->Text(row, col);
       if (formula.isEmpty()) continue;
+      if (keepChoices) choices.emplace_back(row, book->Entry(book->Sheet(), row, col - 1));
       try {
         book->SetFormula(row, col - 1, formula);
         shared::RecalcValuationBook();
@@ -342,6 +345,8 @@ void EvalViewRecalc() {
         DebugTrace(QStringLiteral("EvalViewRecalc ligne(%1) = %2").arg(row).arg(QString::fromUtf8(e.what())));
       }
     }
+    for (const auto& [row, entry] : choices)
+      if (book->Entry(book->Sheet(), row, col - 1) != entry) book->SetEntry(book->Sheet(), row, col - 1, entry);
   } catch (const std::exception& e) {
     DebugTrace(QStringLiteral("EvalViewRecalc: %1").arg(QString::fromUtf8(e.what())));
   }

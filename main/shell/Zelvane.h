@@ -102,8 +102,10 @@ bool OfferToOpen(const QString& file, const std::function<bool(const QString&)>&
 void StartTiming();
 // " en hh:mm:ss." when "DisplayTime" of "Administrateur" is on, else "".
 QString ElapsedTimeText();
-// Recalculates the valuation book and re-sets the method formulas of "ChoixMéthodes".
-void EvalViewRecalc();
+// Recalculates the valuation book and re-sets the method formulas of "ChoixMéthodes": each method's
+// choice takes its recommendation (a reset of the choice) unless `keepChoices`, as after a load of
+// company data, which leaves the user's choice as it was.
+void EvalViewRecalc(bool keepChoices = false);
 // The sector-statistics plug-in: none ships, so there is never a form.
 void* LoadQevPlugin(const QString& className);
 // The main tab of a model page: 1 history, 2 components, 3 general factors, 4 annual tables,

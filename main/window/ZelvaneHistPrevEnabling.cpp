@@ -179,6 +179,9 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
   QWidget* page = FPageControl1->widget(index);
   const QString name = page->objectName();
   ShellFlags().MosaicActive = name == QLatin1String("tsMosaique");
+  // The go-to tree follows the model pages, whoever changed the page (the sector-statistics plug-in
+  // is not in this version).
+  if (const int kind = CurrentTabKind(); kind >= shared::ckHistory && kind <= shared::ckValuation) AnalysisTools().GoToPageShown(kind);
   TMDIChildForm* window = page->findChild<TMDIChildForm*>(QString(), Qt::FindDirectChildrenOnly);
   FCurrent = window;
   bool firstShowRecalc = false;

@@ -174,12 +174,6 @@ void TZelvaneHistPrev::PageControl1Change(bool changed) {
     }
   } release{FChangingLock};
   if (!changed) return;
-  // The go-to tree follows the model pages (the sector-statistics plug-in is not in this version).
-  if (const QWidget* page = FPageControl1->currentWidget()) {
-    const char* const pages[] = {"tsHistorique", "tsComposantes", "tsFactGen", "tsComptes", "tsTresorerie", "tsEvaluation"};
-    for (int kind = 1; kind <= 6; ++kind)
-      if (page->objectName() == QLatin1String(pages[kind - 1])) AnalysisTools().GoToPageShown(kind);
-  }
   UpdateSidePanels();
   if (!FCurrent)
     if (auto* panel = dynamic_cast<IInfoPanel*>(FfrmInfos1.data())) panel->ShowDefinitions(false);

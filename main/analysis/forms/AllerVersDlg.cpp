@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zelvane::analysis::forms {
 
@@ -147,11 +148,13 @@ void TAllerVersDlg::FillTree() {
     FTree->setUpdatesEnabled(true);
   });
   FTree->setUpdatesEnabled(false);
-  const int selected = AbsoluteIndex(FTree->currentItem());
+  std::optional<app::TTreeTitle> before;
+  if (const QTreeWidgetItem* current = FTree->currentItem()) before = FEntries[size_t(current->data(0, kEntryRole).toInt())].Title;
   const QSignalBlocker block(FTree);
   FTree->clear();
   FEntries = GoToEntries(false);
   std::vector<QTreeWidgetItem*> items(FEntries.size(), nullptr);
+  QTreeWidgetItem* reselect = nullptr;
   for (size_t i = 0; i < FEntries.size(); ++i) {
     const TGoToEntry& e = FEntries[i];
     QTreeWidgetItem* parent = e.Parent >= 0 ? items[size_t(e.Parent)] : nullptr;
@@ -159,8 +162,16 @@ void TAllerVersDlg::FillTree() {
     item->setText(0, e.Title.Text);
     item->setData(0, kEntryRole, int(i));
     items[i] = item;
+    if (before && e.Title.Kind == before->Kind && e.Title.Sheet == before->Sheet && e.Title.Row == before->Row &&
+        e.Title.Type == before->Type && e.Title.Text == before->Text)
+      reselect = item;
   }
-  QTreeWidgetItem* reselect = ItemAt(selected < 0 ? 0 : selected);
+  // The entry stays chosen while it belongs to the page shown; else the page's own entry is.
+  const int shown = app::MainWindow() ? app::MainWindow()->CurrentTabKind() : -1;
+  if (QTreeWidgetItem* page = PageItem(shown); page && (!reselect || EntryOf(reselect).Title.Kind != shown)) {
+    reselect = page;
+    page->setExpanded(true);
+  }
   FTree->setCurrentItem(reselect ? reselect : ItemAt(0));
 }
 
@@ -206,16 +217,22 @@ void TAllerVersDlg::resizeEvent(QResizeEvent* e) {
   FHelp->setVisible(width() > 550);
 }
 
-void TAllerVersDlg::SelectPage(int kind) {
+const TGoToEntry& TAllerVersDlg::EntryOf(const QTreeWidgetItem* item) const { return FEntries[size_t(item->data(0, kEntryRole).toInt())]; }
+
+QTreeWidgetItem* TAllerVersDlg::PageItem(int kind) const {
   for (int i = 0; i < FTree->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = FTree->topLevelItem(i);
-    const TGoToEntry& e = FEntries[size_t(item->data(0, kEntryRole).toInt())];
-    if (e.Title.Kind == kind && e.Title.Type == gtNone) {
-      const QSignalBlocker block(FTree);
-      FTree->setCurrentItem(item);
-      item->setExpanded(true);
-      return;
-    }
+    const TGoToEntry& e = EntryOf(item);
+    if (kind >= 1 && e.Title.Kind == kind && e.Title.Type == gtNone) return item;
+  }
+  return nullptr;
+}
+
+void TAllerVersDlg::SelectPage(int kind) {
+  if (QTreeWidgetItem* item = PageItem(kind)) {
+    const QSignalBlocker block(FTree);
+    FTree->setCurrentItem(item);
+    item->setExpanded(true);
   }
 }
 

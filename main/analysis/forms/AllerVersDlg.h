@@ -51,6 +51,9 @@ protected:
 private:
   int AbsoluteIndex(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* ItemAt(int absoluteIndex) const;
+  const TGoToEntry& EntryOf(const QTreeWidgetItem* item) const;
+  // The top entry of a page (kind 1..5, 6 the valuation); null when the tree has none.
+  QTreeWidgetItem* PageItem(int kind) const;
   // Scrolls `window` (the document window of the kind when null) to the title's row.
   void ShowTarget(const app::TTreeTitle& title, app::TMDIChildForm* window = nullptr);
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,47 @@ TEST_F(MainWindowTools, GoToWindowShownAfterTheLoadUnlessAlertesTraduction) {
     EXPECT_TRUE(TAllerVersDlg::Instance()->Docked());
     Stop();
   }
+}
+
+// The go-to tree chooses the page shown, whoever brought it forward (a load, the wizard, a click);
+// a refill keeps the entry chosen only while it belongs to that page.
+TEST_F(MainWindowTools, GoToTreeChoosesThePageShown) {
+  Start();
+  shared::Modules().ForecastModule = true;
+  ASSERT_TRUE(FMain->CreateModelChild(shared::ckHistory));
+  ASSERT_TRUE(FMain->CreateModelChild(shared::ckComponents));
+  FMain->EnableMenuItems();
+  app::ShellFlags().DisplayMode = 0; // history and forecast shown
+  TAllerVersDlg* goTo = TAllerVersDlg::Instance();
+  ASSERT_TRUE(goTo);
+  goTo->FillTree();
+  QTreeWidget& tree = *goTo->tvArbre();
+  const auto chosen = [&] { return tree.currentItem() ? tree.currentItem()->text(0) : QString(); };
+  const auto top = [&](const char* text) {
+    const QList<QTreeWidgetItem*> found = tree.findItems(QString::fromUtf8(text), Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
+  };
+  QStringList tops;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) tops << tree.topLevelItem(i)->text(0);
+  QTreeWidgetItem* history = top("Historique");
+  ASSERT_TRUE(history && top("Composantes de l'activité")) << tops.join(u'|').toStdString();
+  ASSERT_GT(history->childCount(), 0);
+
+  FMain->PageTabs()->RequestPage(FMain->PageTabs()->indexOf(FMain->findChild<QWidget*>(QStringLiteral("tsComposantes"))));
+  EXPECT_EQ(chosen(), QStringLiteral("Composantes de l'activité")) << "a click on the tab";
+  FMain->SelectKindTab(shared::ckHistory);
+  EXPECT_EQ(chosen(), QStringLiteral("Historique")) << "the program's change of page";
+
+  // Left on another page's entry (as the dossier before left it), a refill takes the page shown.
+  tree.setCurrentItem(top("Composantes de l'activité"));
+  goTo->FillTree();
+  EXPECT_EQ(chosen(), QStringLiteral("Historique"));
+  EXPECT_TRUE(tree.currentItem()->isExpanded());
+  // An entry of the page shown stays chosen.
+  const QString child = tree.currentItem()->child(0)->text(0);
+  tree.setCurrentItem(tree.currentItem()->child(0));
+  goTo->FillTree();
+  EXPECT_EQ(chosen(), child);
 }
 
 // The products drop-down of the forecast windows offers the outline dialog, as the Options item.

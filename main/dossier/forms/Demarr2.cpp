@@ -456,7 +456,7 @@ void TDemarr2::showEvent(QShowEvent* e) {
 }
 
 void TDemarr2::FillRecentList() {
-  FRows = StartWindowRows(RecentDossiers(), QDateTime::currentDateTime(), ini::ProgramFolder());
+  FRows = StartWindowRows(RecentDossiers(), ini::ProgramFolder());
   // Shipped templates and examples are never offered for deletion.
   if (FDeleteMode)
     FRows.removeIf([](const TRecentRow& r) { return r.Model || IsShippedDossier(r.Path); });

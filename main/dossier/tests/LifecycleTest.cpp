@@ -602,10 +602,11 @@ TEST_F(Lifecycle, StartWindowRowsDropModelsAndVanishedFilesAndHeadWithTheModels)
   recent.Add(Path(QStringLiteral("Parti.zt7")), now.addDays(-2));
   recent.Add(Path(QStringLiteral("Historique Reel Normal Vide.zt7")), now.addDays(-1));
   recent.Add(own, now.addSecs(-60));
-  const QList<TRecentRow> rows = StartWindowRows(recent, now, kProgramDir);
+  const QList<TRecentRow> rows = StartWindowRows(recent, kProgramDir);
   ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(rows[0].Dossier, QStringLiteral("HISTORIQUE REEL NORMAL VIDE"));
-  EXPECT_EQ(rows[0].Opened, now.addSecs(120));
+  for (const TRecentRow& r : rows) // the models were never opened: no date, least of all a later one
+    EXPECT_EQ(r.Opened.isValid(), !r.Model) << r.Dossier.toStdString();
   EXPECT_EQ(rows[1].Dossier, QStringLiteral("HISTORIQUE REEL SIMPLIFIE VIDE"));
   EXPECT_EQ(rows[2].Path, QDir(kProgramDir).filePath(QStringLiteral("dossiers ZELVANE/HISTORIQUE RAPPORT ANNUEL IFRS VIDE.zt7")));
   EXPECT_TRUE(rows[2].Model);

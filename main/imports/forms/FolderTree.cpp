@@ -1,9 +1,14 @@
 #include "main/imports/forms/FolderTree.h"
 
+#include "platform/text/DateText.h"
+#include "shared/LanguageLibrary.h"
+
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLocale>
 #include <QTreeView>
 
 namespace zelvane::imports::forms {
@@ -38,6 +43,24 @@ QString TFolderFiles::FilePath(const QModelIndex& index) const {
 }
 
 QModelIndex TFolderFiles::IndexOf(const QString& path) const { return mapFromSource(FFiles->index(path)); }
+
+QVariant TFolderFiles::data(const QModelIndex& index, int role) const {
+  const QModelIndex source = mapToSource(index);
+  if (role != Qt::DisplayRole || index.column() < 1 || index.column() > 3 || !source.isValid() || FFiles->isDir(source))
+    return QSortFilterProxyModel::data(index, role);
+  const QFileInfo file = FFiles->fileInfo(source);
+  switch (index.column()) {
+  case 1: {
+    const QLocale locale = shared::LanguageIndex() == 3 ? QLocale(QLocale::German) : QLocale(QLocale::French);
+    return locale.formattedDataSize(file.size(), 1, QLocale::DataSizeTraditionalFormat);
+  }
+  case 2: {
+    const QString suffix = file.suffix().toUpper();
+    return suffix.isEmpty() ? shared::LanguageText(9702, "Fichier") : shared::LanguageText(9701, "Fichier %1").arg(suffix);
+  }
+  default: return text::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), file.lastModified());
+  }
+}
 
 bool TFolderFiles::filterAcceptsRow(int row, const QModelIndex& parent) const {
   const QModelIndex index = FFiles->index(row, 0, parent);

@@ -25,6 +25,8 @@ public:
   QString FilePath(const QModelIndex& index) const;
   QModelIndex IndexOf(const QString& path) const;
   void Refresh() { invalidateFilter(); }
+  // Size, type and date in the interface language (the file system model speaks the system's).
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override;

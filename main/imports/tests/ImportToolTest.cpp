@@ -135,7 +135,7 @@ TEST(ImportTool, TaxReturnToDossierToExpertXmlToNote) {
   r = Tool(dir, {QStringLiteral("load"), out});
   ASSERT_EQ(r.Code, 0);
   EXPECT_TRUE(r.Out.contains(QStringLiteral("Historique\tHistorique\t21000\t5000\t900\n"))) << r.Out.toStdString();
-  EXPECT_TRUE(r.Out.contains(QStringLiteral("\t17000\t5000\t'31/12/2022")));
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("\t17000\t5000\t31/12/2022\n"))) << "a date as typed, no text that looks like one";
 
   // Into the existing dossier, column 2, the first return.
   r = Tool(dir, {QStringLiteral("import"), edi, out, QStringLiteral("--years"), QStringLiteral("-,2023")});
@@ -315,7 +315,7 @@ TEST(ImportTool, AReturnImportedIntoADossierKeepsWhatTheUserTypedForIt) {
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
   r = Tool(dir, {QStringLiteral("load"), out});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-  EXPECT_TRUE(r.Out.contains(QStringLiteral("'31/12/2022"))) << "the second return is in";
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("\t31/12/2022\n"))) << "the second return is in";
   for (const auto& [code, value] : typed) EXPECT_EQ(LoadedParam(r.Out, code), value) << code;
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("<Commentaires>Suivi par Paul</Commentaires>")));

@@ -23,6 +23,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/text/DateText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScreenFit.h"
 #include "shared/BookLookups.h"
@@ -114,6 +115,15 @@ protected:
     action->trigger();
     EXPECT_TRUE(driven);
   }
+  // The vendor export at `path` imported through its dialog, the replacement confirmed.
+  void ImportVendorExport(app::TZelvaneHistPrev& main, const QString& path) {
+    FSink.Answer(ui::mrOk);
+    Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
+      d.SelectFile(path);
+      ASSERT_TRUE(d.Button1->isEnabled());
+      d.Button1->click();
+    });
+  }
   static QList<double> Figures(const QString& code) {
     const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
     history->SetSheet(1);
@@ -153,9 +163,43 @@ TEST_F(ImportWindow, VendorExportIntoThreeColumns) {
   EXPECT_EQ(Figures("AB"), (QList<double>{1.5, 0, 3.5}));
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   EXPECT_EQ(history->Text(1, 17, 5), QStringLiteral("31/12/2023"));
+  EXPECT_EQ(history->Entry(1, 17, 5), QStringLiteral("31/12/2023")) << "a date as the user types it, no text that looks like one";
+  EXPECT_DOUBLE_EQ(history->Number(1, 17, 5), text::DateToSerial(QDate(2023, 12, 31)));
   EXPECT_EQ(app::Zelvane().DossierName, QStringLiteral("ATELIERS VELLORIN"));
   EXPECT_TRUE(app::Zelvane().Modified);
   EXPECT_FALSE(app::ShellFlags().BulkOperation);
+}
+
+// The valuation methods the user retained or left out stay so through an import of company data.
+TEST_F(ImportWindow, AnImportKeepsTheChoiceOfValuationMethods) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(main.CreateModelChild(shared::ckValuation));
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  ASSERT_TRUE(valuation);
+  const int sheet = valuation->FindSheet(QStringLiteral("ChoixMéthodes"));
+  ASSERT_GE(sheet, 1);
+  valuation->SetSheet(sheet);
+  const int choice = shared::FindCodeColumn(valuation.get(), QStringLiteral("10000"));
+  const int first = shared::FindCodeRow(valuation.get(), QStringLiteral("62000-2000")) + 1;
+  ASSERT_GT(choice, 0);
+  ASSERT_GT(first, 1);
+  // Every other method retained, the rest left out: not what the recommendations say.
+  QStringList chosen;
+  for (int row = first; row < first + 10; ++row) {
+    valuation->SetEntry(sheet, row, choice, (row - first) % 2 ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+    chosen << valuation->Entry(sheet, row, choice);
+  }
+  const QString path = Write("societe.asc", "\"NOM\",\"ATELIERS VELLORIN\"\n"
+                                            "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
+                                            "\"MOIS\",\"12\",\"12\",\"12\"\n"
+                                            "\"AA\",\"300\",\"200\",\"100\"\n");
+  ImportVendorExport(main, path);
+  ASSERT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
+  QStringList after;
+  for (int row = first; row < first + 10; ++row) after << valuation->Entry(sheet, row, choice);
+  EXPECT_EQ(after, chosen);
 }
 
 // An export in thousands of euros: every imported column's entry currency is the euro, its entry
@@ -167,12 +211,7 @@ TEST_F(ImportWindow, ThousandsUnitGivesTheColumnsEntryScale) {
                                              "\"kEUR\",\"1\"\n"
                                              "\"DATECLOT\",\"31/12/2023\",\"31/12/2022\",\"31/12/2021\"\n"
                                              "\"AA\",\"300\",\"200\",\"100\"\n");
-  FSink.Answer(ui::mrOk);
-  Run(main, "MenuKorva16", [&](TKorva16Dlg& d) {
-    d.SelectFile(path);
-    ASSERT_TRUE(d.Button1->isEnabled());
-    d.Button1->click();
-  });
+  ImportVendorExport(main, path);
   ASSERT_EQ(Figures("AA"), (QList<double>{100, 200, 300}));
   const int euro = app::Currencies().GetDeviseCode(QStringLiteral("EUR"));
   for (int c = 1; c <= 3; ++c) {
@@ -631,6 +670,44 @@ TEST_F(ImportWindow, ReturnWindowListsNameSizeAndTypeWhole) {
       const QString text = list.model()->index(row, column, list.rootIndex()).data().toString();
       EXPECT_GE(list.columnWidth(column), list.fontMetrics().horizontalAdvance(text)) << text.toStdString();
     }
+}
+
+// The file list speaks the interface language: the type names the file's kind in its words (not
+// the system's MIME comment), size and date are written as that language writes them.
+TEST_F(ImportWindow, ReturnWindowFileListFollowsTheLanguage) {
+  const QString folder = FDir.filePath("liasses");
+  QDir().mkpath(folder);
+  QFile f(folder + QStringLiteral("/deux-ans.edi"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(6850, 'x')); // 6.7 kB
+  f.close();
+  const QDateTime stamp(QDate(2022, 12, 31), QTime(17, 5));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  f.close();
+  shared::WriteIniString(QStringLiteral("Korva16"), QStringLiteral("twRepertoires.StartInFolder"), folder);
+  struct TCase {
+    int Language;
+    const char* Size;
+    const char* Type;
+  } cases[] = {{1, "6,7", "Fichier EDI"}, {3, "6,7", "EDI-Datei"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TTDFCForm dialog;
+    dialog.show();
+    QTreeView& list = *dialog.lwFichiers;
+    QElapsedTimer t;
+    t.start();
+    while (list.model()->rowCount(list.rootIndex()) < 1 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(list.model()->rowCount(list.rootIndex()), 1);
+    const auto cell = [&](int column) { return list.model()->index(0, column, list.rootIndex()).data().toString(); };
+    EXPECT_EQ(cell(0), QStringLiteral("deux-ans.edi"));
+    EXPECT_TRUE(cell(1).startsWith(QLatin1String(c.Size))) << cell(1).toStdString();
+    EXPECT_FALSE(cell(1).contains(QLatin1String("KiB"))) << cell(1).toStdString();
+    EXPECT_EQ(cell(2), QString::fromUtf8(c.Type));
+    EXPECT_EQ(cell(3), QStringLiteral("31/12/2022 17:05"));
+  }
+  shared::LoadLanguageLibrary(1);
 }
 
 // The tax-return window opens at the remembered folder, brought into view among many others, with
