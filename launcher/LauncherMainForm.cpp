@@ -263,9 +263,10 @@ void TZelvaneLauncherZ5::InitMenu() {
   if (FMailDlg) FMailDlg->Translate(FTexts);
   StaticText1->setText(FTexts.TextOr(9383, QStringLiteral("Aucune application ZELVANE n'a été trouvée.\nVérifiez l'installation ou le fichier "
                                                           "zelvanelauncher7.ini.")));
-  setWindowTitle(FTexts.Text(0));
-  // The title the desktop shows after each window's own and the caption of the messages.
+  // The title the desktop shows after each window's own and the caption of the messages; set
+  // before the window's own, which the desktop's title takes it from only when it changes.
   QGuiApplication::setApplicationDisplayName(FTexts.Text(0));
+  setWindowTitle(FTexts.Text(0));
   ui::SetApplicationTitle(FTexts.Text(0));
   for (int i = 0; i < FApplications.size() && i < ListView1->count(); ++i) ListView1->item(i)->setText(ShownCaption(FApplications[i], FTexts));
 }

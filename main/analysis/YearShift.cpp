@@ -8,6 +8,7 @@
 #include "platform/text/DateText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <exception>
 
@@ -25,7 +26,7 @@ std::optional<QDate> DateOf(const QString& text) {
 }
 
 QString NotADate(const QString& text) {
-  return QStringLiteral("« %1 » n'est pas une date de clôture : les exercices ne sont pas décalés.").arg(text);
+  return shared::LanguageText(9794, "« %1 » n'est pas une date de clôture : les exercices ne sont pas décalés.").arg(text);
 }
 
 // A closing date as a date (the cell keeps a date format), another text as text, none cleared.
@@ -84,7 +85,7 @@ QString DuplicateYearMessage(const TYearChoices& choices) {
       const TYearChoice &x = choices[std::size_t(a)], &y = choices[std::size_t(b)];
       const std::optional<QDate> dx = DateOf(x.Text), dy = DateOf(y.Text);
       if ((x.Column != 0 && x.Column == y.Column) || (dx && dy && *dx == *dy))
-        return QString::fromUtf8("Vous ne pouvez pas sélectionner le même exercice dans deux colonnes différentes.");
+        return shared::LanguageText(9793, "Vous ne pouvez pas sélectionner le même exercice dans deux colonnes différentes.");
     }
   return QString();
 }

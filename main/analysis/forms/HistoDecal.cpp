@@ -22,39 +22,39 @@ namespace zelvane::analysis::forms {
 namespace {
 sheet::TBook* History() { return shared::GetBookByIndex(shared::biHistory).get(); }
 // The item that empties a column (its data 0: no year of the workbook).
-const QString kNoYear = QStringLiteral("<Aucun exercice>");
+QString NoYear() { return shared::LanguageText(8308, "<Aucun exercice>"); }
 } // namespace
 
 THistoDecal::THistoDecal(QWidget* parent, TYearShiftHooks hooks) : TZelvaneForm(parent, 162), FHooks(std::move(hooks)) {
   setObjectName(QStringLiteral("HistoDecal"));
-  setWindowTitle(QString::fromUtf8("Décaler ou permuter les exercices"));
+  setWindowTitle(shared::LanguageText(9786, "Décaler ou permuter les exercices"));
   if (!FHooks.ResetColumn) FHooks.ResetColumn = [](int column) { dossier::DossierServices().RazHistoColumn(column); };
   if (!FHooks.Recalculate)
     FHooks.Recalculate = [] {
       if (app::MainWindow()) app::MainWindow()->Recalculate();
     };
-  auto* help = new QLabel(QString::fromUtf8(
-      "Dans les 3 colonnes ci-dessous, vous pouvez choisir quel exercice doit figurer dans quelle colonne. \n\n"
-      "Pour décaler tous les exercices d'une année, cliquez sur Décaler auto...\n\n"
-      "Sinon choisissez pour chaque colonne l'exercice de votre choix dans les listes déroulantes.\n"
-      "(un exercice unique par colonne)"));
+  auto* help = new QLabel(shared::LanguageText(
+      9787, "Dans les 3 colonnes ci-dessous, vous pouvez choisir quel exercice doit figurer dans quelle colonne. \n\n"
+            "Pour décaler tous les exercices d'une année, cliquez sur Décaler auto...\n\n"
+            "Sinon choisissez pour chaque colonne l'exercice de votre choix dans les listes déroulantes.\n"
+            "(un exercice unique par colonne)"));
   help->setObjectName(QStringLiteral("Label1"));
   help->setWordWrap(true);
   auto* grid = new QGridLayout;
-  const char* titles[] = {"Historique N-2", "Historique N-1", "Historique N"};
+  const char* columns[] = {"N-2", "N-1", "N"};
   for (int k = 0; k < 3; ++k) {
-    grid->addWidget(new QLabel(QString::fromLatin1(titles[k])), 0, k);
+    grid->addWidget(new QLabel(shared::LanguageText(9788, "Historique %1").arg(QLatin1String(columns[k]))), 0, k);
     QComboBox* list = FLists[std::size_t(k)] = new QComboBox;
     list->setObjectName(QStringLiteral("ComboBox%1").arg(k + 1));
     list->setEditable(true);
     list->lineEdit()->setReadOnly(true); // typing is ignored
     grid->addWidget(list, 1, k);
   }
-  auto* left = new QPushButton(QStringLiteral("<< &Décaler auto"), this);
+  auto* left = new QPushButton(shared::LanguageText(9789, "<< &Décaler auto"), this);
   left->setObjectName(QStringLiteral("Button4"));
-  auto* right = new QPushButton(QStringLiteral("Déca&ler auto >>"), this);
+  auto* right = new QPushButton(shared::LanguageText(9790, "Déca&ler auto >>"), this);
   right->setObjectName(QStringLiteral("Button3"));
-  auto* reset = new QPushButton(QString::fromUtf8("&Rétablir"), this);
+  auto* reset = new QPushButton(shared::LanguageText(9791, "&Rétablir"), this);
   reset->setObjectName(QStringLiteral("btRetablir"));
   grid->addWidget(left, 2, 0);
   grid->addWidget(reset, 2, 1);
@@ -106,7 +106,7 @@ void THistoDecal::btRetablirClick() {
   for (QComboBox* list : FLists) {
     list->clear();
     for (const TYearChoice& item : items) list->addItem(item.Text, item.Column);
-    list->addItem(kNoYear, 0);
+    list->addItem(NoYear(), 0);
   }
   Show(choices);
 }
@@ -141,7 +141,7 @@ void THistoDecal::Button1Click() {
     ui::ShowMessage(duplicate);
     return;
   }
-  if (ui::MessageDlg(QString::fromUtf8("Etes-vous sûrs de vouloir modifier les exercices ?"), ui::TMsgDlgType::mtConfirmation,
+  if (ui::MessageDlg(shared::LanguageText(9792, "Etes-vous sûrs de vouloir modifier les exercices ?"), ui::TMsgDlgType::mtConfirmation,
                      ui::mbYes | ui::mbNo) == ui::mrYes) {
     sheet::TBook* book = History();
     if (book) {

@@ -2,6 +2,7 @@
 // built in French and in German and no visible German text may equal a French one of it.
 #include "main/analysis/forms/ConseilSaisieDlg.h"
 #include "main/analysis/forms/ChercherValue.h"
+#include "main/analysis/forms/HistoDecal.h"
 #include "main/analysis/forms/SheetTools.h"
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
@@ -568,7 +569,7 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     TWalk Texts;
   } cases[] = {
 #define W(T) {#T, TabbedWindow<T>()}
-      W(TCopieScenarioDlg), W(TDeviseInfo), W(TDevisesForm), W(TDevisesXlForm), W(TParametresTresorerieDlg), W(TPreconisRTF),
+      W(TCopieScenarioDlg), W(THistoDecal), W(TDeviseInfo), W(TDevisesForm), W(TDevisesXlForm), W(TParametresTresorerieDlg), W(TPreconisRTF),
       W(TProportionnaliser), W(TReagencementScenariosDlg), W(TSaisonnaliteDlg), W(TSensibiliteForm), W(TTypologyPages),
       W(dossier::TDefinitionRatios), W(dossier::TDesequilibresHist), W(dossier::TDetruireDlg), W(dossier::TErreurFormules),
       W(dossier::TLoadErrorDlg), W(dossier::TSaveAllDlg), W(dossier::TVerifFormules), W(TEtafiForm), W(TWinnersForm),

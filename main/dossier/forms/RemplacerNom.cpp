@@ -40,7 +40,7 @@ TRemplacerNom::TRemplacerNom(QWidget* parent) : TZelvaneForm(parent) {
   choice(ckConserver, shared::LanguageText(8203, "De nouveaux fichiers seront créés avec le nouveau nom de dossier que vous avez choisi.\n"
                                                  "Les anciens fichiers restent intacts sur le disque dur et conservent l'ancien nom."));
   ckRemplacer = new QRadioButton(shared::LanguageText(8204, "Remplacer le dossier précédent par le nouveau"), this);
-  choice(ckRemplacer, shared::LanguageText(8205, "Les fichiers précédents seront remplacés par ceux avec le nouveau nom de dossier"));
+  choice(ckRemplacer, shared::LanguageText(8205, "Les fichiers précédents seront remplacés par ceux avec le nouveau nom de dossier."));
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   auto* cancel = new QPushButton(shared::LanguageText(1, "Annuler"), this);

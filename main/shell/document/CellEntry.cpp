@@ -82,10 +82,11 @@ QString FormatCount(double value) { return QString::number(value, 'g', 15).repla
 
 TValueKind ValueKindOf(const QString& numberFormat, const QString& label) {
   if (IsPercentFormat(numberFormat)) return TValueKind::Percent;
-  // Counts and durations: a headcount, days, months, years, instalments a year.
+  // Counts and durations: a headcount, units sold and their price, days, months, years, instalments a year.
   static const QRegularExpression countWords(
-      QStringLiteral("\\b(effectifs?|jours|mois|durée|années|échéances|headcount|days|months?|term|years|instalments|"
-                     "beschäftigte\\w*|tage|monate?|\\w*monat|laufzeit|\\w*dauer|jahre|raten)\\b"),
+      QStringLiteral("\\b(effectifs?|unités vendues|prix unitaire|jours|mois|durée|années|échéances|headcount|units sold|unit price|days|"
+                     "months?|term|years|instalments|beschäftigte\\w*|verkaufte einheiten|stückpreis|tage|monate?|\\w*monat|laufzeit|"
+                     "\\w*dauer|jahre|raten)\\b"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   return countWords.match(label).hasMatch() ? TValueKind::NonNegative : TValueKind::Amount;
 }
@@ -102,8 +103,8 @@ TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name)
   switch (kind) {
   case TValueKind::NonNegative:
     if (value < 0)
-      return {false, prefix + shared::LanguageText(8354, "la valeur ne peut pas être négative (un effectif, des jours, des mois ou des "
-                                                      "années). L'ancienne valeur est gardée."), {}};
+      return {false, prefix + shared::LanguageText(8354, "la valeur ne peut pas être négative (un effectif, une quantité, un prix, des "
+                                                      "jours, des mois ou des années). L'ancienne valeur est gardée."), {}};
     break;
   case TValueKind::Percent:
     if (value < -1 || value > 10)

@@ -41,7 +41,7 @@ bool LooksFrench(const QString& line) {
   static const QRegularExpression words(
       QStringLiteral("\\b(le|la|les|du|au|aux|et|pour|sur|avec|dans|une|est|sont|pas|vous|votre|cette|par|[ldq]'\\w+|"
                      "exercice|exercices|année|mois|page|clos|historique|prévisionnel|prévision|résultat|bilan|compte|"
-                     "comptes|charges|produits|chiffre|affaires|taux|montant|montants|fiche|identité|trésorerie|total|dossier)\\b"),
+                     "comptes|charges|produits|chiffre|affaires|taux|montant|montants|fiche|identité|trésorerie|total|dossier|nette)\\b"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   // The forms' two-letter box codes ("DU", "LA") are codes, not words.
   static const QRegularExpression codes(QStringLiteral("\\b[A-Z0-9]{2}\\b"));
@@ -127,6 +127,8 @@ TEST(GermanPrint, TheHeuristicTellsFrenchFromGerman) {
                {"Chiffre d'affaires net", true},
                {"Dossier ATELIERS VELLORIN", true}, // the cover's title; German says "Akte"
                {"Akte ATELIERS VELLORIN", false},
+               {"Kredite und Tilgungen ohne die Felder VJ und VK der 2057 Variation nette", true},
+               {"Kredite und Tilgungen ohne die Felder VJ und VK der 2057 Nettoveränderung", false},
                {"Geschäftsjahr endend am 31/12/2024", false},
                {"Seite 3 / 86", false},
                {"Summe der Zuführungen des Geschäftsjahres 0 0", false},
