@@ -653,9 +653,10 @@ void TBookView::SetCompactShares(bool on) {
 
 QString TBookView::ShownText(int row, int col) const {
   if (!FBook) return QString();
-  if (FCompactShares && std::abs(FBook->Type(FSheet, row, col)) == ctNumber)
-    if (QString shortForm = CompactShareText(FBook->CellFormat(FSheet, row, col), FBook->Number(FSheet, row, col)); !shortForm.isEmpty())
-      return shortForm;
+  if (FCompactShares && std::abs(FBook->Type(FSheet, row, col)) == ctNumber) {
+    const TCellFormat& format = FBook->Format().Styles.Format(CurrentSheetObject()->Style(row, col));
+    if (QString shortForm = CompactShareText(format, FBook->Number(FSheet, row, col)); !shortForm.isEmpty()) return shortForm;
+  }
   return FBook->Text(FSheet, row, col);
 }
 void TBookView::SetShowHScrollBar(int mode) { FShowHScrollBar = std::clamp(mode, 0, 2); Relayout(); }
