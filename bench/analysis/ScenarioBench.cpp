@@ -99,6 +99,7 @@ void BM_FitColumns(benchmark::State& state) {
   static const int books[] = {0, 1, 2, 2, 3, 4, 5};
   static const int sheets[] = {1, 1, 1, 3, 1, 1, 1};
   TFitView fit(books[kind], sheets[kind]);
+  fit.View.SetCompactShares(kind == 2 || kind == 3); // as the program's forecast windows
   sheet::TBook& book = *fit.View.Book();
   book.SetSheet(sheets[kind]);
   book.SetColWidthTwips(1, 1, 100);

@@ -127,8 +127,10 @@ void Apply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, 
   }
 }
 
+// `fixedShares`: the share columns whose figures below the range's row are not fitted, their
+// reserve holding every share the view shows.
 void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure measure, const std::vector<int>& rows,
-                     int c1, int c2) {
+                     int c1, int c2, const std::vector<int>& fixedShares) {
   int even = 0, odd = 0, one = 0;
   for (int row : rows) {
     AutoFitColumnsOnRow(book, visible, row, c1, c2);
@@ -139,7 +141,14 @@ void MeasureAndApply(sheet::TBook& book, const TColumnVisible& visible, TMeasure
   // no cut heading on screen), its pair following it.
   const int r0 = rows.back();
   book.AutoFitCols(1, c1, r0, c2, true);
-  if (book.LastRow() > r0) book.AutoFitCols(r0 + 1, c1, book.LastRow(), c2, true, true);
+  if (book.LastRow() > r0) {
+    int from = c1;
+    for (int c = c1; c <= c2 + 1; ++c) {
+      if (c <= c2 && std::find(fixedShares.begin(), fixedShares.end(), c) == fixedShares.end()) continue;
+      if (from < c) book.AutoFitCols(r0 + 1, from, book.LastRow(), c - 1, true, true);
+      from = c + 1;
+    }
+  }
   Measure(book, visible, measure, c1, c2, even, odd, one);
   Apply(book, visible, measure, c1, c2, even, odd, one);
 }
@@ -224,8 +233,6 @@ bool ShowsNothing(const sheet::TBook& book, int col) {
   return true;
 }
 
-// The width (twips) a share takes in the column, from the first of its shown cells below row `from`
-// formatted in per cent; 0 when none is.
 // A year column's least width: its closing date, in the font of the range's row, and a figure of
 // tens of millions in the font of the first figure row, so that the first import widens nothing.
 int YearWidth(sheet::TBook& book, int col, int dateRow, int from) {
@@ -258,20 +265,33 @@ int FigureWidth(sheet::TBook& book, int col, int from) {
   return width;
 }
 
+// The widest share a column shows, either sign: up to "-999,9%"; beyond, in a view that shortens
+// them, "<-999%" (CompactShareText).
+const QStringList& ShareSamples() {
+  static const QStringList samples{QStringLiteral("-999,9%"), QStringLiteral("<-999%")};
+  return samples;
+}
+
+// The width (twips) a share takes in the column, from the first of its shown cells below row `from`
+// formatted in per cent; 0 when none is.
 int ShareWidth(sheet::TBook& book, int col, int from) {
   static const sheet::view::TQtFontMetrics metrics;
   for (int r = std::max(from, 1); r <= book.LastRow(); ++r) {
     if (book.RowHidden(r)) continue;
     const sheet::TCellFormat& format = book.Format().Styles.Format(book.CurrentSheet().Style(r, col));
     // Room for a share with its sign, as an entry may turn one negative.
-    if (format.NumberFormat.contains(u'%')) return metrics.TextWidth(format.Font, QStringLiteral("-100,0%")) + kLabelPadding;
+    if (format.NumberFormat.contains(u'%')) {
+      int width = 0;
+      for (const QString& sample : ShareSamples()) width = std::max(width, metrics.TextWidth(format.Font, sample));
+      return width + kLabelPadding;
+    }
   }
   return 0;
 }
 
 // Each shown column c1..c2 grows until the view, at its scale, draws every figure of its shown rows
-// whole (not as "#"), a share below row `sharesFrom` with room for "100,0%", and a wrapped heading
-// within its row (on one line when its lines do not fit). The twips a text is fitted in are not
+// whole (not as "#"), a share below row `sharesFrom` with room for the widest share, and a wrapped
+// heading within its row (on one line when its lines do not fit). The twips a text is fitted in are not
 // enough on screen: its font's pixel size is rounded at the view's zoom and the glyphs hinted.
 // Returns whether a column grew.
 bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1, int c2, int sharesFrom) {
@@ -283,7 +303,7 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
     std::unique_ptr<QFontMetricsF> Metrics;
     std::unordered_map<std::uint64_t, double> Numbers; // per value
     QHash<QString, double> Texts;
-    double Share = -1; // "100,0%"
+    double Share = -1; // the widest share sample
   };
   std::unordered_map<std::uint32_t, TStyleWidths> styles;
   auto of = [&](std::uint32_t style) -> TStyleWidths& {
@@ -303,12 +323,13 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
   auto numberWidth = [&](std::uint32_t style, int r, int c) {
     TStyleWidths& w = of(style);
     const auto [it, added] = w.Numbers.try_emplace(std::bit_cast<std::uint64_t>(book.Number(r, c)), 0.0);
-    if (added) it->second = w.Metrics->horizontalAdvance(book.Text(r, c));
+    if (added) it->second = w.Metrics->horizontalAdvance(view.ShownText(r, c));
     return it->second;
   };
   auto shareWidth = [&](std::uint32_t style) {
     TStyleWidths& w = of(style);
-    if (w.Share < 0) w.Share = w.Metrics->horizontalAdvance(QStringLiteral("100,0%"));
+    if (w.Share < 0)
+      for (const QString& sample : ShareSamples()) w.Share = std::max(w.Share, w.Metrics->horizontalAdvance(sample));
     return w.Share;
   };
   struct TWrapped {
@@ -395,6 +416,7 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     if (!RangeSpan(*book, plan.Range, plan.AnnualMasked, r0, c1, c2)) return;
     c1 = std::max(c1, 2); // the labels are no data column, wherever the range starts
     if (c1 > c2) return;
+    const int spanBefore = view.RangeWidthPixels(1, plan.LastCol(c2));
     TColumnVisible visible{};
     FillColumnVisible(*book, c1, c2, visible);
     ApplyColWidth(*book, visible, c1, c2, kStartWidth);
@@ -410,7 +432,12 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     }
     std::vector<int> rows = plan.SampleRows;
     rows.push_back(r0);
-    MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2);
+    // A view that shortens the shares beyond "-999,9%" shows none wider than their reserve: those
+    // columns keep one width whatever the figures typed (the printed page shows every share whole).
+    std::vector<int> fixedShares;
+    if (view.CompactShares() && !context.PrintRun)
+      for (const auto& share : shares) fixedShares.push_back(share.first);
+    MeasureAndApply(*book, visible, plan.Measure, rows, c1, c2, fixedShares);
     for (const auto& [c, least] : shares)
       if (book->ColWidthTwips(c) < least) book->SetColWidthTwips(c, c, least);
     if (plan.FiguresRoom) {
@@ -429,11 +456,16 @@ void CommonFit(sheet::view::TBookView& view, const TFitContext& context, const T
     }
     int available = plan.Available;
     if (plan.HalfCol4) available -= view.RangeWidthPixels(4, 4) / 2;
-    if (!context.KeepLabelColumn) {
+    // After an entry the labels keep their width, unless the columns grew and the view, which
+    // cannot scroll sideways, would now cut its last column.
+    const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0;
+    const int span = view.RangeWidthPixels(1, plan.LastCol(c2));
+    const bool cut = view.ShowHScrollBar() == sheet::view::smOff && span > spanBefore &&
+                     span + heading + context.ScrollBarWidth > available;
+    if (!context.KeepLabelColumn || cut)
       FitLabelColumn(*book, view, plan.LastCol(c2), available, context.AjustColManuel, context.ValMinColLib,
                      context.ScrollBarWidth);
-      if (plan.LabelsWhole) KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
-    }
+    if (!context.KeepLabelColumn && plan.LabelsWhole) KeepLabelsWhole(*book, view, plan.LastCol(c2), plan.Available);
     WrapLongLabels(*book);
   } catch (const std::exception& e) {
     app::DebugTrace(QStringLiteral("column fitting %1: %2").arg(plan.Range, QString::fromUtf8(e.what())));

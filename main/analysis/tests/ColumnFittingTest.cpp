@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace zelvane;
@@ -253,7 +254,7 @@ bool DrawnWhole(const sheet::view::TBookView& view, const sheet::TBook& book, in
   const int box = view.RangeWidthPixels(c, c) - 2 * std::max(1, int(std::lround(30 * f))) - 1;
   const sheet::TCellFormat format = book.CellFormat(book.Sheet(), r, c);
   const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
-  const QString text = book.Text(r, c);
+  const QString text = view.ShownText(r, c);
   if (!format.WrapText) return metrics.horizontalAdvance(text) <= box;
   return metrics.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, text).height() <= int(book.RowHeight(r) * f);
 }
@@ -303,19 +304,25 @@ TEST_F(FittingTest, SharesAndHeadingsShowWholeAtEveryZoom) {
   }
 }
 
-// A column of shares keeps room from the start for a share with its sign: the shares an entry turns
-// negative ("-135,8%") move no column under the mouse.
-TEST_F(FittingTest, ASignedShareAnEntryBringsMovesNoColumn) {
-  FBook->DefineName(QStringLiteral("CA_MAXS_COL"), QStringLiteral("Feuil1!$C$5:$H$5"));
-  FBook->ClearRange(1, sheet::TArea{3, 3, FBook->LastRow(), 20}, sheet::clAll);
-  sheet::TCellFormat percent = FBook->CellFormat(1, 30, 4);
+// A components-like sheet: years in columns 3, 5, 7 with `year` on the range's row 5, shares of
+// 100 % in columns 4, 6, 8 on row 30 and room for more on row 31.
+void ShareColumns(sheet::TBook& book, const std::function<void(int col)>& year) {
+  book.DefineName(QStringLiteral("CA_MAXS_COL"), QStringLiteral("Feuil1!$C$5:$H$5"));
+  book.ClearRange(1, sheet::TArea{3, 3, book.LastRow(), 20}, sheet::clAll);
+  sheet::TCellFormat percent = book.CellFormat(1, 30, 4);
   percent.NumberFormat = QStringLiteral("0.0%;-0.0%;");
   percent.Font.Italic = true;
   for (int c : {4, 6, 8}) {
-    FBook->SetNumber(5, c - 1, 2256000.0);
-    FBook->SetCellFormat(1, sheet::TArea{30, c, 31, c}, percent);
-    FBook->SetNumber(30, c, 1.0);
+    year(c - 1);
+    book.SetCellFormat(1, sheet::TArea{30, c, 31, c}, percent);
+    book.SetNumber(30, c, 1.0);
   }
+}
+
+// A column of shares keeps room from the start for a share with its sign: the shares an entry turns
+// negative ("-135,8%") move no column under the mouse.
+TEST_F(FittingTest, ASignedShareAnEntryBringsMovesNoColumn) {
+  ShareColumns(*FBook, [this](int c) { FBook->SetNumber(5, c, 2256000.0); });
   FitComponentsColumns(*FView, FContext);
   std::vector<int> before;
   for (int c = 1; c <= 8; ++c) before.push_back(FBook->ColWidthTwips(c));
@@ -325,4 +332,36 @@ TEST_F(FittingTest, ASignedShareAnEntryBringsMovesNoColumn) {
   FitComponentsColumns(*FView, FContext);
   for (int c = 1; c <= 8; ++c) EXPECT_EQ(FBook->ColWidthTwips(c), before[std::size_t(c - 1)]) << c;
   for (int c : {4, 6, 8}) EXPECT_TRUE(DrawnWhole(*FView, *FBook, 31, c)) << FBook->Text(31, c).toStdString();
+}
+
+// In a view that shortens the shares of a thousand per cent or more, the shares of a small
+// turnover that an entry brings move no column and show whole; a figure beyond the figures' room
+// that an entry brings, in a view that cannot scroll sideways, leaves the last column inside the
+// window, the labels giving way.
+TEST_F(FittingTest, SharesOfASmallTurnoverMoveNoColumnAndTheLastColumnStaysInTheWindow) {
+  FView->SetCompactShares(true);
+  FView->SetShowHScrollBar(sheet::view::smOff);
+  ShareColumns(*FBook, [this](int c) {
+    FBook->SetText(5, c, QStringLiteral("Année N+%1").arg((c - 1) / 2));
+    FBook->SetNumber(30, c, 5000.0);
+  });
+  FitComponentsColumns(*FView, FContext);
+  std::vector<int> before;
+  for (int c = 1; c <= 8; ++c) before.push_back(FBook->ColWidthTwips(c));
+  ASSERT_LE(SpanPixels(8), FContext.ClientWidth + 1);
+  FContext.KeepLabelColumn = true;
+  for (const double share : {-1.358, 9.9994, -9.9994, -9.9995, 18.0, -26.825, -1e6}) {
+    SCOPED_TRACE(share);
+    for (int c : {4, 6, 8}) FBook->SetNumber(31, c, share * c / 4);
+    FitComponentsColumns(*FView, FContext);
+    FBook->SetSheet(1);
+    for (int c = 1; c <= 8; ++c) EXPECT_EQ(FBook->ColWidthTwips(c), before[std::size_t(c - 1)]) << c;
+    for (int c : {4, 6, 8}) EXPECT_TRUE(DrawnWhole(*FView, *FBook, 31, c)) << FView->ShownText(31, c).toStdString();
+  }
+  FBook->SetNumber(31, 7, -123456789012.0);
+  FitComponentsColumns(*FView, FContext);
+  FBook->SetSheet(1);
+  EXPECT_TRUE(DrawnWhole(*FView, *FBook, 31, 7));
+  EXPECT_LE(SpanPixels(8), FContext.ClientWidth + 1);
+  EXPECT_LT(FBook->ColWidthTwips(1), before[0]);
 }

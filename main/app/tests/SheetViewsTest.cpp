@@ -225,6 +225,8 @@ protected:
   void CheckMethodChoiceLabels(const QString& shot);
   // A new dossier's forecast windows: the first turnover typed moves no column (below).
   void CheckFirstEntry();
+  // A new dossier's general factors after a small turnover: the first entries move nothing (below).
+  void CheckFactorsAfterASmallTurnover(const QString& shot);
   // The normal example copied into the test's folder, writable; empty when none was built.
   QString CopyExample() {
     const QString example = QDir(test::kProgramDir + QStringLiteral("/Dossiers exemples")).filePath(QStringLiteral("Ateliers Vellorin - liasse normale.zt7"));
@@ -1585,7 +1587,7 @@ QStringList CellsNotShownWhole(sheet::view::TBookView& view) {
     const int box = view.RangeWidthPixels(c, c) - 2 * pad - 1;
     for (int r = 1; r <= view.MaxRow(); ++r) {
       if (book.RowHidden(r)) continue;
-      const QString text = book.Text(r, c);
+      const QString text = view.ShownText(r, c);
       if (text.trimmed().isEmpty()) continue;
       const sheet::TCellFormat format = book.CellFormat(view.Sheet(), r, c);
       const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
@@ -1660,6 +1662,104 @@ void SheetViews::CheckExampleColumns(const QString& shot) {
   Shot(*FMain, shot + QStringLiteral("-annual-after-entry"));
   EXPECT_EQ(CellsNotShownWhole(*annual->F1Book()).join(u'\n').toStdString(), "");
 }
+
+// The left and right edge of every shown column of a view, from the labels to the last one it
+// shows (wholly or in part).
+std::vector<std::pair<int, int>> ColumnSpans(const sheet::view::TBookView& view, int row) {
+  std::vector<std::pair<int, int>> spans;
+  for (int c = 1; c <= view.MaxCol(); ++c) {
+    if (view.Book()->ColHidden(c) || view.Book()->ColWidthTwips(c) <= 0) continue;
+    const QRect cell = view.RangeRect(row, c, row, c);
+    if (cell.left() >= view.width()) break;
+    spans.emplace_back(cell.left(), cell.right());
+  }
+  return spans;
+}
+
+// A new dossier made by the wizard, a small turnover typed in the components (a volume of 100 at
+// 50), then the first general factors as a user types them: fixed external charges, headcount and
+// gross pay. Their shares of that turnover run into thousands of per cent; no column edge moves
+// under the mouse, the view keeps its scroll position, active cell and label column, every share
+// shows whole and the last column ends inside the window.
+void SheetViews::CheckFactorsAfterASmallTurnover(const QString& shot) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(CreateForecastDossier());
+  app::ShellFlags().RecalcAuto = true;
+  constexpr int kN1 = 3;
+  app::TMDIChildForm* components = ShowKind(shared::ckComponents);
+  ASSERT_TRUE(components);
+  for (const auto& [code, typed] : {std::pair("110100", "100"), std::pair("110200", "50")}) {
+    sheet::view::TBookView& view = *components->F1Book();
+    const int row = shared::FindCodeRow(view.Book(), QString::fromLatin1(code));
+    ASSERT_GT(row, 0);
+    TypeInto(view, row, kN1, QString::fromLatin1(typed));
+  }
+  app::TMDIChildForm* window = ShowKind(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  book.SetSheet(view.Sheet());
+  const int first = shared::FindCodeRow(&book, QStringLiteral("710100"));
+  ASSERT_GT(first, 0);
+  view.SetTopRow(std::max(view.FixedRows() + 1, first - 3));
+  view.SetActiveCell(first, kN1);
+  Settle();
+  Shot(*FMain, shot + QStringLiteral("-before"));
+  const int heading = view.FixedRows();
+  const std::vector<std::pair<int, int>> spans = ColumnSpans(view, heading);
+  const int top = view.TopRow(), left = view.LeftCol(), label = book.ColWidthTwips(1);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  struct TEntry {
+    const char* Code;
+    const char* Typed;
+  };
+  for (const TEntry& e : {TEntry{"710100", "1000"}, TEntry{"720100", "3"}, TEntry{"720200", "30000"}}) {
+    SCOPED_TRACE(e.Code);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(e.Code));
+    ASSERT_GT(row, 0);
+    view.SetActiveCell(row, kN1); // a click on the cell
+    Settle();
+    const std::pair<int, int> active{view.Row(), view.Col()};
+    TypeAndEnter(view, QString::fromLatin1(e.Typed));
+    const std::pair<int, int> next{view.Row(), view.Col()};
+    Settle();
+    book.SetSheet(view.Sheet());
+    EXPECT_EQ(book.Number(active.first, active.second), QString::fromLatin1(e.Typed).toDouble());
+    EXPECT_EQ(ColumnSpans(view, heading), spans);
+    EXPECT_EQ(view.TopRow(), top);
+    EXPECT_EQ(view.LeftCol(), left);
+    EXPECT_EQ(book.ColWidthTwips(1), label);
+    EXPECT_EQ(std::pair(view.Row(), view.Col()), next);
+    EXPECT_EQ(CellsNotShownWhole(view).join(u'\n').toStdString(), "");
+    // The last column of the span ends inside the window, left of the scroll bar.
+    int last = view.MaxCol();
+    while (last > 1 && (book.ColHidden(last) || book.ColWidthTwips(last) <= 0)) --last;
+    EXPECT_LE(view.RangeRect(heading, last, heading, last).right(), view.width() - bar) << "column " << last;
+  }
+  Shot(*FMain, shot + QStringLiteral("-after"));
+  view.SetTopRow(std::max(view.FixedRows() + 1, shared::FindCodeRow(&book, QStringLiteral("760300")) - 8));
+  Settle();
+  Shot(*FMain, shot + QStringLiteral("-results"));
+  // The shares of that small turnover do run into thousands of per cent: the view shows those in
+  // short, the others as the book formats them.
+  int large = 0;
+  book.SetSheet(view.Sheet());
+  for (int r = view.FixedRows() + 1; r <= book.LastRow(); ++r) {
+    if (book.RowHidden(r) || std::abs(book.Type(r, kN1 + 1)) != sheet::ctNumber) continue;
+    const double share = book.Number(r, kN1 + 1);
+    const QString shown = view.ShownText(r, kN1 + 1);
+    if (std::abs(share) < 9.99) {
+      EXPECT_EQ(shown, book.Text(r, kN1 + 1)) << r;
+    } else {
+      EXPECT_EQ(shown, share > 0 ? QStringLiteral(">999%") : QStringLiteral("<-999%")) << r;
+      ++large;
+    }
+  }
+  EXPECT_GT(large, 0);
+}
+
+TEST_F(SheetViews, FirstFactorsAfterASmallTurnoverMoveNoColumn) { CheckFactorsAfterASmallTurnover(QStringLiteral("factors-small-turnover-french")); }
+TEST_F(GermanSheetViews, FirstFactorsAfterASmallTurnoverMoveNoColumn) { CheckFactorsAfterASmallTurnover(QStringLiteral("factors-small-turnover-german")); }
 
 TEST_F(SheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-french")); }
 TEST_F(GermanSheetViews, AnnualAndHistoryColumnsShowTheirFiguresAndHeadingsWhole) { CheckExampleColumns(QStringLiteral("columns-german")); }

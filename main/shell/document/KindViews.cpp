@@ -69,6 +69,9 @@ void ApplyToView(TMDIChildForm& window, sheet::view::TBookView& view, sheet::TBo
   view.SetShowGridLines(false);
   view.SetShowRowHeading(dev);
   view.SetExtraColor(view.BackColor());
+  // The forecast's shares of a thousand per cent or more (a turnover still small) in their short
+  // form: their columns keep one width whatever is typed.
+  view.SetCompactShares(!dev && (kind == shared::ckComponents || kind == shared::ckGeneralFactors));
   view.SetShowHScrollBar(kind == shared::ckAnnual || kind == shared::ckTreasury || kind == shared::ckValuation ? sheet::view::smAuto
                                                                                                                  : sheet::view::smOff);
   const bool hide = !dev;

@@ -104,6 +104,7 @@ void TGridPane::paintEvent(QPaintEvent*) {
   p.fillRect(QRect(0, bottom, right, height() - bottom), FView->FExtraColor);
   TRenderOptions options;
   options.GridLines = FView->FShowGridLines;
+  options.CompactShares = FView->FCompactShares;
   const double f = g.PixelsPerTwip();
   const std::vector<TLine>* rowSets[2] = {&g.FrozenRows(), &g.Rows()};
   const std::vector<TLine>* colSets[2] = {&g.FrozenCols(), &g.Cols()};
@@ -643,6 +644,21 @@ void TBookView::SetShowTabs(int where) { FShowTabs = std::clamp(where, 0, 2); Up
 void TBookView::SetShowRowHeading(bool on) { FShowRowHeading = on; Relayout(); }
 void TBookView::SetShowColHeading(bool on) { FShowColHeading = on; Relayout(); }
 void TBookView::SetShowGridLines(bool on) { FShowGridLines = on; FGrid->update(); }
+
+void TBookView::SetCompactShares(bool on) {
+  if (on == FCompactShares) return;
+  FCompactShares = on;
+  FGrid->update();
+}
+
+QString TBookView::ShownText(int row, int col) const {
+  if (!FBook) return QString();
+  if (FCompactShares && std::abs(FBook->Type(FSheet, row, col)) == ctNumber) {
+    const TCellFormat& format = FBook->Format().Styles.Format(CurrentSheetObject()->Style(row, col));
+    if (QString shortForm = CompactShareText(format, FBook->Number(FSheet, row, col)); !shortForm.isEmpty()) return shortForm;
+  }
+  return FBook->Text(FSheet, row, col);
+}
 void TBookView::SetShowHScrollBar(int mode) { FShowHScrollBar = std::clamp(mode, 0, 2); Relayout(); }
 void TBookView::SetShowVScrollBar(int mode) { FShowVScrollBar = std::clamp(mode, 0, 2); Relayout(); }
 void TBookView::SetShowEditBar(bool on) { FShowEditBar = on; UpdateEditBar(); }

@@ -109,6 +109,11 @@ public:
   void SetExtraColor(const QColor& color);
   QColor BackColor() const { return FBackColor; }
   void SetBackColor(const QColor& color);
+  // Computed shares of a thousand per cent or more drawn in their short form (CompactShareText).
+  bool CompactShares() const { return FCompactShares; }
+  void SetCompactShares(bool on);
+  // The text the view draws in a cell of its sheet (before any "#" of a figure too wide).
+  QString ShownText(int row, int col) const;
 
   // --- keys
   bool AllowArrows() const { return FAllowArrows; }
@@ -283,6 +288,7 @@ private:
   int FShowSelections = smOn;
   int FShowTabs = stBottom;
   bool FShowRowHeading = true, FShowColHeading = true, FShowGridLines = true;
+  bool FCompactShares = false;
   int FShowHScrollBar = smOn, FShowVScrollBar = smOn;
   bool FShowEditBar = false, FShowEditBarCellRef = false;
   QColor FExtraColor = QColor(192, 192, 192);

@@ -183,13 +183,19 @@ void TRangeRenderer::CheckSettings() {
   FCellTexts.clear();
 }
 
+QString CompactShareText(const TCellFormat& format, double value) {
+  constexpr double kThousandPercent = 9.9995; // shows as "1 000,0%" and beyond with one decimal
+  if (!format.Locked || !(std::abs(value) >= kThousandPercent) || !IsPercentFormat(format.NumberFormat)) return QString();
+  return value > 0 ? QStringLiteral(">999%") : QStringLiteral("<-999%");
+}
+
 TRangeRenderer::TCellText& TRangeRenderer::CellText(const TSheet& sheet, const TCellSlot& slot, int row, int col,
-                                                    const TCellFormat& fmt) {
+                                                    const TCellFormat& fmt, bool compact) {
   const quint64 key = (quint64(std::uint32_t(row)) << 32) | std::uint32_t(col);
   auto it = FCellTexts.find(key);
   if (it != FCellTexts.end()) {
     TCellText& c = *it;
-    const bool same = c.Style == slot.Style && c.Kind == slot.Kind && c.NumberFormat == fmt.NumberFormat &&
+    const bool same = c.Style == slot.Style && c.Kind == slot.Kind && c.NumberFormat == fmt.NumberFormat && c.Compact == compact &&
                       (slot.Kind == TValueKind::Error ? c.Error == slot.Error
                        : slot.Kind == TValueKind::Text ? c.Source == sheet.SlotValue(slot).AsText()
                                                         : c.Number == slot.Number);
@@ -203,6 +209,7 @@ TRangeRenderer::TCellText& TRangeRenderer::CellText(const TSheet& sheet, const T
   c.Number = slot.Number;
   if (slot.Kind == TValueKind::Text) c.Source = sheet.SlotValue(slot).AsText();
   c.NumberFormat = fmt.NumberFormat;
+  c.Compact = compact;
   if (fmt.NumberFormat.contains(QLatin1Char('['))) {
     TFormattedValue fv = FormatValueEx(sheet.SlotValue(slot), fmt.NumberFormat, FSettings);
     c.Text = fv.Text;
@@ -211,6 +218,8 @@ TRangeRenderer::TCellText& TRangeRenderer::CellText(const TSheet& sheet, const T
     c.Text = sheet.Text(row, col);
   }
   if (IsArrowSymbolFont(fmt.Font.Name)) c.Text = ArrowSymbolText(c.Text);
+  if (compact && slot.Kind == TValueKind::Number)
+    if (QString shortForm = CompactShareText(fmt, slot.Number); !shortForm.isEmpty()) c.Text = std::move(shortForm);
   return *FCellTexts.insert(key, std::move(c));
 }
 
@@ -344,7 +353,7 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
       }
       const TCellFormat& fmt = styles.Format(slot->Style);
       const QFont& font = CachedFont(slot->Style, fmt, f); // may clear the caches: before CellText
-      TCellText& cached = CellText(sheet, *slot, r.Index, c.Index, fmt);
+      TCellText& cached = CellText(sheet, *slot, r.Index, c.Index, fmt, options.CompactShares);
       const QString& text = cached.Text;
       const QString& sectionColor = cached.SectionColor;
       if (text.isEmpty()) continue;

@@ -21,6 +21,7 @@ struct TRenderOptions {
   bool GridLines = true;
   bool NoColor = false; // black text and borders, no fills
   bool Objects = true;
+  bool CompactShares = false; // computed shares of a thousand per cent or more in their short form
   QColor GridColor = QColor(192, 192, 192);
   QColor Background = Qt::white;
 };
@@ -33,6 +34,11 @@ struct TPrintBlock {
   bool HasTitleRows() const { return TitleRow1 >= 1 && TitleRow2 >= TitleRow1; }
   bool HasTitleCols() const { return TitleCol1 >= 1 && TitleCol2 >= TitleCol1; }
 };
+
+// The short form of a computed share (a locked cell in per cent) of a thousand per cent or more,
+// either sign: ">999%" or "<-999%", no wider than "-999,9%"; empty for any other cell. Beyond ten
+// times its base a share tells nothing more, and its column keeps one width whatever the figures.
+QString CompactShareText(const TCellFormat& format, double value);
 
 class TRangeRenderer {
 public:
@@ -88,12 +94,13 @@ private:
     double Number = 0;
     QString Source; // the value of a text cell
     QString NumberFormat;
+    bool Compact = false; // drawn with the shares' short form
     QString Text;
     QString SectionColor;
     QStaticText Laid;
     bool HaveLaid = false;
   };
-  TCellText& CellText(const TSheet& sheet, const TCellSlot& slot, int row, int col, const TCellFormat& format);
+  TCellText& CellText(const TSheet& sheet, const TCellSlot& slot, int row, int col, const TCellFormat& format, bool compact);
   void CheckSettings();
   void ForgetLaidTexts();
 

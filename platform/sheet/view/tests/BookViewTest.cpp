@@ -889,3 +889,55 @@ TEST_F(ViewFixture, AKeyHandlerFindsTheViewsSelectionInTheBook) {
   Press(Grid(), Qt::Key_F11);
   EXPECT_EQ(seen, (TArea{9, 3, 9, 3}));
 }
+
+// A view that shortens the shares shows a computed share of a thousand per cent or more, either
+// sign, as ">999%" or "<-999%"; any other cell as the book formats it, and so does every view
+// that was not asked to.
+TEST_F(ViewFixture, SharesOfAThousandPerCentOrMoreShowInShort) {
+  const QString share = QStringLiteral("0.0%;-0.0%;");
+  struct TCase {
+    double Value;
+    const char* Format; // empty: the share format
+    bool Locked;
+    const char* Shown;  // with the shares shortened; empty: as the book formats it
+  } cases[] = {
+      {9.9994, "", true, ""},          {9.9995, "", true, ">999%"},      {-9.9995, "", true, "<-999%"},
+      {-26.825, "", true, "<-999%"},   {1e9, "", true, ">999%"},         {0, "", true, ""},
+      {-0.5, "", true, ""},            {12.5, "", false, ""},            {12.5, "0.00", true, ""},
+      {12.5, "\"%\"0.0", true, ""},   {12.5, "0%", true, ">999%"},
+  };
+  int row = 0;
+  for (const TCase& c : cases) {
+    ++row;
+    SCOPED_TRACE(row);
+    TCellFormat format;
+    format.NumberFormat = *c.Format ? QString::fromUtf8(c.Format) : share;
+    format.Locked = c.Locked;
+    Book.SetCellFormat(1, TArea{row, 2, row, 2}, format);
+    Book.SetNumber(row, 2, c.Value);
+    View->SetCompactShares(false);
+    EXPECT_EQ(View->ShownText(row, 2), Book.Text(row, 2));
+    View->SetCompactShares(true);
+    EXPECT_EQ(View->ShownText(row, 2), *c.Shown ? QString::fromUtf8(c.Shown) : Book.Text(row, 2));
+  }
+  // As drawn: the short form where a column of "-999,9%" would show the figure as "#".
+  Book.SetColWidthTwips(2, 3, 0);
+  Book.SetText(1, 3, QStringLiteral("-999,9%"));
+  Book.AutoFitCols(1, 2, 1, 3);
+  TCellFormat right;
+  right.HAlign = haRight;
+  Book.SetCellFormat(1, TArea{4, 3, 4, 3}, right);
+  Book.SetText(4, 3, QStringLiteral("<-999%"));
+  Book.SetColWidthTwips(2, 2, Book.ColWidthTwips(3));
+  View->SetShowGridLines(false);
+  // The right part of the cell (right-aligned, the columns may round a pixel apart).
+  const int width = std::min(View->RangeRect(4, 2, 4, 2).width(), View->RangeRect(4, 3, 4, 3).width());
+  auto cell = [&](int r, int c) {
+    const QRect rect = View->RangeRect(r, c, r, c);
+    return Grid()->grab(QRect(Grid()->mapFrom(View.get(), rect.topLeft()) + QPoint(rect.width() - width, 0), QSize(width, rect.height())))
+        .toImage();
+  };
+  EXPECT_EQ(cell(4, 2), cell(4, 3));
+  View->SetCompactShares(false);
+  EXPECT_NE(cell(4, 2), cell(4, 3));
+}
