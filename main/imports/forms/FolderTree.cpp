@@ -1,4 +1,5 @@
 #include "main/imports/forms/FolderTree.h"
+#include "platform/ui/FolderModel.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -9,7 +10,7 @@
 namespace zelvane::imports::forms {
 
 QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel*& model) {
-  model = new QFileSystemModel(parent);
+  model = ui::NewFolderModel(parent);
   model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model->setRootPath(QDir::rootPath());
   auto* tree = new QTreeView(parent);
@@ -20,7 +21,7 @@ QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel*& model) {
 }
 
 TFolderFiles::TFolderFiles(std::function<bool(const QString&)> pass, QObject* parent)
-    : QSortFilterProxyModel(parent), FFiles(new QFileSystemModel(this)), FPass(std::move(pass)) {
+    : QSortFilterProxyModel(parent), FFiles(ui::NewFolderModel(this)), FPass(std::move(pass)) {
   // Folders stay in the model: the path down to the listed folder must have its rows.
   FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
   setSourceModel(FFiles);
