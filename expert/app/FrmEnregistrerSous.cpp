@@ -1,4 +1,5 @@
 #include "expert/app/FrmEnregistrerSous.h"
+#include "platform/ui/FolderModel.h"
 
 #include "expert/engine/ExpertDefs.h"
 #include "expert/note/NoteMailer.h"
@@ -38,7 +39,7 @@ TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, cons
 
   lay->addWidget(new QLabel(QStringLiteral("1. Sélectionner le répertoire cible")));
   auto* arbres = new QHBoxLayout;
-  FDossiers = new QFileSystemModel(this);
+  FDossiers = ui::NewFolderModel(this);
   FDossiers->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   // The whole file system, opened on the start folder as its rows come.
   FArbre = new QTreeView;
@@ -48,7 +49,7 @@ TfrmEnregistrerSous::TfrmEnregistrerSous(richtext::TRichTextDocument& note, cons
   FSuivi = new ui::TFolderTreeFollow(*FArbre, *FDossiers);
   for (int c = 1; c < FDossiers->columnCount(); ++c) FArbre->hideColumn(c);
   FArbre->header()->hide();
-  FFichiers = new QFileSystemModel(this);
+  FFichiers = ui::NewFolderModel(this);
   FFichiers->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
   FFichiers->setNameFilters({QStringLiteral("*.doc"), QStringLiteral("*.pdf"), QStringLiteral("*.rtf"), QStringLiteral("*.zip"), QStringLiteral("*.run")});
   FFichiers->setNameFilterDisables(false);

@@ -10,6 +10,11 @@
 namespace zelvane::ui {
 
 TFolderTreeFollow::TFolderTreeFollow(QTreeView& tree, QFileSystemModel& model) : QObject(&tree), FTree(tree), FModel(model) {
+  // The follow ends with its model (a model dropped while its window is hidden).
+  connect(&model, &QObject::destroyed, this, [this] {
+    FFollowing = false;
+    deleteLater();
+  });
   connect(&model, &QFileSystemModel::directoryLoaded, this, [this] { ScrollLater(); });
   connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { ScrollLater(); });
   connect(&model, &QAbstractItemModel::layoutChanged, this, [this] { ScrollLater(); });

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/CopieForm.h"
+#include "platform/ui/FolderModel.h"
 
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
@@ -34,9 +35,9 @@ QTreeView* FolderTree(QWidget* parent, QFileSystemModel* model) {
 
 TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
     : TZelvaneForm(owner, mode == TDossierCopy::Archive ? 114 : 115), Copy(mode) {
-  FDirs = new QFileSystemModel(this);
-  FDestDirs = new QFileSystemModel(this);
-  FFiles = new QFileSystemModel(this);
+  FDirs = ui::NewFolderModel(this);
+  FDestDirs = ui::NewFolderModel(this);
+  FFiles = ui::NewFolderModel(this);
   DirSource = FolderTree(this, FDirs);
   DirDest = FolderTree(this, FDestDirs);
   FFiles->setFilter(QDir::Files);

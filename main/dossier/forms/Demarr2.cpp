@@ -14,6 +14,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FolderModel.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
@@ -222,10 +223,11 @@ void TDemarr2::BuildWizard(QWidget* page) {
   gl3->addWidget(folderLabel);
   StShellTreeView3 = new QTreeView(g3);
   folderLabel->setBuddy(StShellTreeView3);
-  FWizardModel = new QFileSystemModel(this);
-  FWizardModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  StShellTreeView3->setModel(FWizardModel);
-  for (int c = 1; c < 4; ++c) StShellTreeView3->hideColumn(c);
+  FWizardFolders = new ui::TFolderViewModel(*StShellTreeView3, [this](QFileSystemModel& model, const QString& current) {
+    // The user's folder is typed in only once: a later showing keeps what the field holds.
+    if (current.isEmpty()) ebDirectory->setText(ShowFolderTree(*StShellTreeView3, model, QString()));
+    else ShowFolderTree(*StShellTreeView3, model, current);
+  });
   gl3->addWidget(StShellTreeView3);
   auto* pathLabel = new QLabel(Tx(7118, "&Vous pouvez compléter le chemin d'accès au répertoire de sauvegarde :"), g3);
   gl3->addWidget(pathLabel);
@@ -256,7 +258,7 @@ void TDemarr2::BuildWizard(QWidget* page) {
   connect(ebdossier, &QLineEdit::textChanged, this, step2Rule);
   connect(ebDirectory, &QLineEdit::textChanged, this, step2Rule);
   connect(StShellTreeView3, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-    const QString path = FWizardModel->filePath(index);
+    const QString path = FWizardFolders->Prepare().filePath(index);
     ebDirectory->setText(QFileInfo(path).isDir() ? path + u'/' : QString());
   });
   ebDirectory->installEventFilter(this);
@@ -310,11 +312,9 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
 
   auto* browse = new QWidget(pgDossiers);
   auto* bl = new QGridLayout(browse);
-  FBrowseModel = new QFileSystemModel(this);
-  FBrowseModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   tvFiles = new QTreeView(browse);
-  tvFiles->setModel(FBrowseModel);
-  for (int c = 1; c < 4; ++c) tvFiles->hideColumn(c);
+  FBrowseFolders = new ui::TFolderViewModel(
+      *tvFiles, [this](QFileSystemModel& model, const QString& current) { ShowFolderTree(*tvFiles, model, current); });
   tvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu;
@@ -342,7 +342,7 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   connect(tvFiles, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     tvListView->clear();
     ReadHeaderOf(QString());
-    const QDir folder(FBrowseModel->filePath(index));
+    const QDir folder(FBrowseFolders->Prepare().filePath(index));
     QFileInfoList files = folder.entryInfoList(QDir::Files);
     files.erase(std::remove_if(files.begin(), files.end(), [](const QFileInfo& f) { return !IsBrowsedDossierFile(f.fileName()); }), files.end());
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
@@ -381,27 +381,31 @@ void TDemarr2::BuildOpenPage(QWidget* page) {
   layout->addLayout(bottom);
   connect(Button3, &QPushButton::clicked, this, [this] {
     if (tvFiles->currentIndex().isValid())
-      shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), FBrowseModel->filePath(tvFiles->currentIndex()));
+      shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("OpenPath"), FBrowseFolders->Prepare().filePath(tvFiles->currentIndex()));
   });
 }
 
 void TDemarr2::BuildExamplePage(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
-  FExampleModel = new QFileSystemModel(this);
-  FExampleModel->setNameFilters({QStringLiteral("*.zt7"), QStringLiteral("*.ZT7")});
-  FExampleModel->setNameFilterDisables(false);
   StShellTreeView2 = new QTreeView(page);
-  StShellTreeView2->setModel(FExampleModel);
-  for (int c = 1; c < 4; ++c) StShellTreeView2->hideColumn(c);
+  FExamples = new ui::TFolderViewModel(*StShellTreeView2, [this](QFileSystemModel& model, const QString& current) {
+    model.setNameFilters({QStringLiteral("*.zt7"), QStringLiteral("*.ZT7")});
+    model.setNameFilterDisables(false);
+    for (int c = 1; c < 4; ++c) StShellTreeView2->hideColumn(c);
+    StShellTreeView2->setRootIndex(model.setRootPath(QDir(ini::ProgramFolder()).filePath(QStringLiteral("Dossiers exemples"))));
+    // The text follows the current row, whether the mouse or the keyboard moved it.
+    QItemSelectionModel* rows = StShellTreeView2->selectionModel();
+    connect(rows, &QItemSelectionModel::currentChanged, rows, [this](const QModelIndex& index) {
+      const QFileSystemModel* examples = FExamples->Model();
+      mmExemple->setPlainText(index.isValid() && examples ? ExampleInformation(examples->filePath(index)) : QString());
+    });
+    if (!current.isEmpty()) StShellTreeView2->setCurrentIndex(model.index(current));
+  });
   layout->addWidget(StShellTreeView2, 2);
   layout->addWidget(new QLabel(Tx(7021, "Informations sur ce dossier exemple :"), page));
   mmExemple = new QTextEdit(page);
   mmExemple->setReadOnly(true);
   layout->addWidget(mmExemple, 1);
-  // The text follows the current row, whether the mouse or the keyboard moved it.
-  connect(StShellTreeView2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-    mmExemple->setPlainText(index.isValid() ? ExampleInformation(FExampleModel->filePath(index)) : QString());
-  });
   connect(StShellTreeView2, &QTreeView::doubleClicked, this, [this] {
     if (!SelectedExample().isEmpty()) OkClick();
   });
@@ -441,8 +445,6 @@ void TDemarr2::FormCreate() {
   else if (welcome.open(QIODevice::ReadOnly)) richtext::TRtfReader::Read(welcome.readAll(), {reAccueil->document()});
   reAccueil->moveCursor(QTextCursor::Start); // the text opens at its top
   pgMain->setCurrentIndex(3);
-  const QString examples = QDir(ini::ProgramFolder()).filePath(QStringLiteral("Dossiers exemples"));
-  StShellTreeView2->setRootIndex(FExampleModel->setRootPath(examples));
   ebConsultant->setText(shared::SharedTexts().ConsultantName);
   ebOrganisme->setText(shared::SharedTexts().UserCompany);
   FillRecentList();
@@ -453,6 +455,11 @@ void TDemarr2::showEvent(QShowEvent* e) {
   (shared::Modules().NormalHistory ? rbNormal : rbSimplifie)->setChecked(true);
   FillRecentList();
   FIdle->start();
+}
+
+void TDemarr2::hideEvent(QHideEvent* e) {
+  TZelvaneForm::hideEvent(e);
+  if (!e->spontaneous()) FIdle->stop(); // the window stays between uses
 }
 
 void TDemarr2::FillRecentList() {
@@ -541,7 +548,7 @@ QString TDemarr2::SelectedBrowsedFile() const {
 
 QString TDemarr2::SelectedExample() const {
   const QModelIndex index = StShellTreeView2->currentIndex();
-  const QString path = index.isValid() ? FExampleModel->filePath(index) : QString();
+  const QString path = index.isValid() && FExamples->Model() ? FExamples->Model()->filePath(index) : QString();
   return QFileInfo(path).isFile() ? path : QString();
 }
 
@@ -577,26 +584,24 @@ void TDemarr2::TaskClick(int item) {
     ShowWizardStep(0);
   } else if (item == 1) {
     pgDossiers->setCurrentIndex(rvLastFiles->topLevelItemCount() > 0 ? 0 : 1);
+  } else if (item == 2) {
+    FExamples->Prepare();
   }
 }
 
-void TDemarr2::PrepareBrowseTree() {
-  if (FBrowsePrepared) return;
-  FBrowsePrepared = true;
-  const TBrowseFolders f = BrowseFolders();
-  tvFiles->setRootIndex(FBrowseModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
-  // Kept on the start folder while the folders above it are listed and sorted.
-  (new app::TFolderTreeFollow(*tvFiles, *FBrowseModel))->Follow(f.Start);
-}
+void TDemarr2::PrepareBrowseTree() { FBrowseFolders->Prepare(); }
 
-void TDemarr2::PrepareWizardTree() {
-  if (FWizardPrepared) return;
-  FWizardPrepared = true;
+void TDemarr2::PrepareWizardTree() { FWizardFolders->Prepare(); }
+
+QString TDemarr2::ShowFolderTree(QTreeView& tree, QFileSystemModel& model, const QString& current) {
+  model.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  for (int c = 1; c < 4; ++c) tree.hideColumn(c);
   const TBrowseFolders f = BrowseFolders();
-  StShellTreeView3->setRootIndex(FWizardModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
-  // Kept on the start folder while the folders above it are listed and sorted.
-  (new app::TFolderTreeFollow(*StShellTreeView3, *FWizardModel))->Follow(f.Start);
-  ebDirectory->setText(f.Start.endsWith(u'/') ? f.Start : f.Start + u'/');
+  tree.setRootIndex(model.setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
+  // Kept on the folder while the folders above it are listed and sorted.
+  const QString folder = current.isEmpty() ? f.Start : current;
+  (new app::TFolderTreeFollow(tree, model))->Follow(folder);
+  return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 void TDemarr2::ShowWizardStep(int step) {

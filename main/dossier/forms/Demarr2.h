@@ -22,6 +22,10 @@ class QTimer;
 class QTreeView;
 class QTreeWidget;
 
+namespace zelvane::ui {
+class TFolderViewModel;
+}
+
 namespace zelvane::dossier {
 
 class TDemarr2 : public app::TZelvaneForm {
@@ -84,6 +88,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // OK: open, or (delete mode) delete.
   virtual void OkClick();
@@ -95,6 +100,8 @@ private:
   void BuildExamplePage(QWidget* page);
   void PrepareBrowseTree();
   void PrepareWizardTree();
+  // A folders-only tree from the browse root, on Current (empty: the start folder); the folder shown.
+  static QString ShowFolderTree(QTreeView& tree, QFileSystemModel& model, const QString& current);
   void ReadHeaderOf(const QString& path);
   QString SelectedBrowsedFile() const;
   QString SelectedExample() const;
@@ -102,9 +109,10 @@ private:
 
   QWidget* FTaskPanel;
   QList<TRecentRow> FRows;
-  QFileSystemModel *FBrowseModel, *FWizardModel, *FExampleModel;
+  // Made while the window shows: the folders a view listed are watched while it has its model.
+  ui::TFolderViewModel *FBrowseFolders, *FWizardFolders, *FExamples;
   QTimer* FIdle;
-  bool FBrowsePrepared = false, FWizardPrepared = false, FSelectionValid = false;
+  bool FSelectionValid = false;
   bool FCompleteView = true;
 };
 

@@ -1,4 +1,5 @@
 #include "main/dossier/forms/SaveAsDlg.h"
+#include "platform/ui/FolderModel.h"
 
 #include "main/params/DossierParams.h"
 #include "main/shell/FolderTreeFollow.h"
@@ -80,7 +81,7 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   }
   layout->addWidget(new QLabel(shared::LanguageText(8217, "2. Sélectionnez un répertoire de sauvegarde :"), this), 4, 0);
   layout->addWidget(new QLabel(shared::LanguageText(8218, "Liste des dossiers déjà sauvegardés :"), this), 4, 1);
-  FModel = new QFileSystemModel(this);
+  FModel = ui::NewFolderModel(this);
   FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   rztDirectory = new QTreeView(this);
   rztDirectory->setModel(FModel);

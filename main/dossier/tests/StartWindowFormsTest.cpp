@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +156,64 @@ TEST_F(StartWindow, ExampleInformationFollowsTheCurrentRow) {
   QTest::keyClick(list, Qt::Key_Up);
   EXPECT_EQ(window.mmExemple->toPlainText().toStdString(), ExampleInformation(examples.filePath(files[0])).toStdString());
   EXPECT_NE(ExampleInformation(examples.filePath(files[0])), ExampleInformation(examples.filePath(files[1])));
+}
+
+// Folder models anywhere in the program: under its windows or the application.
+int FolderModels() {
+  int count = qApp->findChildren<QFileSystemModel*>().size();
+  for (const QWidget* window : QApplication::topLevelWidgets()) count += window->findChildren<QFileSystemModel*>().size();
+  return count;
+}
+
+// The start window stays between uses. Closed, it keeps no folder model (each watches the folders
+// it listed and refreshes on every change in them, /tmp among them); shown again, its trees and its
+// example list are back on the folders and the example of the last showing.
+TEST_F(StartWindow, ClosedWindowWatchesNoFolderAndComesBackAsItWas) {
+  const QDir examples(test::kProgramDir + QStringLiteral("/Dossiers exemples"));
+  const QStringList files = examples.entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "examples not built";
+  const QString busy = FDir.filePath(QStringLiteral("busy"));
+  QDir().mkpath(busy);
+  const int before = FolderModels();
+  const auto current = [](const QTreeView* tree) {
+    const auto* model = qobject_cast<const QFileSystemModel*>(tree->model());
+    return model ? model->filePath(tree->currentIndex()) : QString();
+  };
+  TDemarr2 window;
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    window.show();
+    window.TaskClick(0);
+    window.btSuivant->click();
+    window.TaskClick(1);
+    window.pgDossiers->setCurrentIndex(1);
+    window.TaskClick(2);
+    if (showing == 0) {
+      for (QTreeView* tree : {window.StShellTreeView3, window.tvFiles})
+        tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(busy));
+      window.StShellTreeView2->setCurrentIndex(qobject_cast<QFileSystemModel*>(window.StShellTreeView2->model())->index(examples.filePath(files.last())));
+      window.ebDirectory->setText(busy + QStringLiteral("/typed/"));
+    }
+    EXPECT_EQ(current(window.StShellTreeView3), busy);
+    EXPECT_EQ(current(window.tvFiles), busy);
+    EXPECT_EQ(current(window.StShellTreeView2), examples.filePath(files.last()));
+    EXPECT_EQ(window.mmExemple->toPlainText(), ExampleInformation(examples.filePath(files.last())));
+    EXPECT_EQ(window.ebDirectory->text(), busy + QStringLiteral("/typed/"));
+    EXPECT_EQ(FolderModels(), before + 3);
+    window.Button2->click(); // Annuler
+    ASSERT_FALSE(window.isVisible());
+    EXPECT_EQ(FolderModels(), before);
+    // Files come and go in a folder the trees showed; nothing makes a model again.
+    for (int i = 0; i < 20; ++i) {
+      QFile file(QDir(busy).filePath(QStringLiteral("f%1.tmp").arg(i)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("x");
+      file.close();
+      if (i % 2) QFile::remove(file.fileName());
+      QTest::qWait(5);
+    }
+    EXPECT_EQ(FolderModels(), before);
+  }
 }
 
 TEST_F(StartWindow, WelcomeTextOpensAtItsTop) {

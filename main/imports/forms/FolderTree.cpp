@@ -1,4 +1,5 @@
 #include "main/imports/forms/FolderTree.h"
+#include "platform/ui/FolderModel.h"
 
 #include "platform/text/DateText.h"
 #include "shared/LanguageLibrary.h"
@@ -14,7 +15,7 @@
 namespace zelvane::imports::forms {
 
 QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel*& model) {
-  model = new QFileSystemModel(parent);
+  model = ui::NewFolderModel(parent);
   model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model->setRootPath(QDir::rootPath());
   auto* tree = new QTreeView(parent);
@@ -25,7 +26,7 @@ QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel*& model) {
 }
 
 TFolderFiles::TFolderFiles(std::function<bool(const QString&)> pass, QObject* parent)
-    : QSortFilterProxyModel(parent), FFiles(new QFileSystemModel(this)), FPass(std::move(pass)) {
+    : QSortFilterProxyModel(parent), FFiles(ui::NewFolderModel(this)), FPass(std::move(pass)) {
   // Folders stay in the model: the path down to the listed folder must have its rows.
   FFiles->setFilter(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
   setSourceModel(FFiles);

@@ -1,4 +1,5 @@
 #include "main/imports/forms/TestEdiCga.h"
+#include "platform/ui/FolderModel.h"
 
 #include "main/imports/forms/FolderTree.h"
 #include "main/imports/AccountFileReaders.h"
@@ -29,7 +30,7 @@ TfrmTestEdiCga::TfrmTestEdiCga(QWidget* parent) : QDialog(parent) {
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   FTree = NewFolderTree(this, FFolders);
-  FFileModel = new QFileSystemModel(this);
+  FFileModel = ui::NewFolderModel(this);
   FFileModel->setFilter(QDir::Files);
   FFileModel->setNameFilters({QStringLiteral("*.edi"), QStringLiteral("*.EDI")});
   FFileModel->setNameFilterDisables(false);

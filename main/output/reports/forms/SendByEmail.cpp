@@ -1,4 +1,5 @@
 #include "main/output/reports/forms/SendByEmail.h"
+#include "platform/ui/FolderModel.h"
 #include "shared/LanguageLibrary.h"
 
 #include "main/dossier/XmlZelvane.h"
@@ -54,7 +55,7 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   };
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(shared::LanguageText(8488, "Sélectionnez un dossier ZELVANE à envoyer par Email :"), this));
-  FFolders = new QFileSystemModel(this);
+  FFolders = ui::NewFolderModel(this);
   FFolders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   FFolders->setRootPath(QStringLiteral("/"));
   StShellTreeView1 = new QTreeView(this);
