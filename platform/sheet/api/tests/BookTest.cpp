@@ -648,3 +648,106 @@ TEST_F(BookTest, AnEmptyCellShowsTheValueItCarries) {
 }
 
 } // namespace
+
+namespace {
+
+// Three book files that read each other: references in both directions, sheet names written in
+// another case, a name over another book, and enough rows to give the sheets' reads some work.
+struct TLinkedFiles {
+  QTemporaryDir Dir;
+  QStringList Paths;
+  TLinkedFiles() {
+    TBook a(nullptr, QStringLiteral("a.ztw"));
+    a.SetSheetName(1, QStringLiteral("Bilan"));
+    a.InsertSheets(2, 1);
+    a.SetSheetName(2, QStringLiteral("Calc"));
+    a.SetNumber(1, 3, 3, 40);
+    a.SetNumber(1, 4, 3, 2);
+    a.SetFormula(2, 1, 1, QStringLiteral("[b.ztw]RESULTAT!B2*2"));
+    a.SetFormula(2, 2, 1, QStringLiteral("[c.ztw]lignes!B200+A1"));
+    TBook b(nullptr, QStringLiteral("b.ztw"));
+    b.SetSheetName(1, QStringLiteral("Resultat"));
+    b.DefineName(QStringLiteral("Total"), QStringLiteral("[a.ztw]Bilan!$C$3:$C$4"));
+    b.SetNumber(2, 2, 21);
+    b.SetFormula(3, 2, QStringLiteral("[a.ztw]bilan!C3+1"));
+    b.SetFormula(4, 2, QStringLiteral("SUM(Total)+B3"));
+    TBook c(nullptr, QStringLiteral("c.ztw"));
+    c.SetSheetName(1, QStringLiteral("Lignes"));
+    for (int r = 1; r <= 200; ++r) {
+      c.SetNumber(r, 1, r);
+      c.SetFormula(r, 2, QStringLiteral("A%1*[a.ztw]Bilan!$C$4+[b.ztw]Resultat!$B$4").arg(r));
+    }
+    for (TBook* book : {&a, &b, &c}) {
+      Paths << Dir.filePath(book->TableName());
+      book->Write(Paths.back());
+    }
+  }
+};
+
+struct TThreeBooks {
+  std::shared_ptr<TWorkspace> Space = std::make_shared<TWorkspace>();
+  TBook A{Space, QStringLiteral("a.ztw")}, B{Space, QStringLiteral("b.ztw")}, C{Space, QStringLiteral("c.ztw")};
+  std::vector<std::pair<TBook*, QString>> Reads(const QStringList& paths) {
+    return {{&A, paths[0]}, {&B, paths[1]}, {&C, paths[2]}};
+  }
+  // Every cell's formula and text of every book, after a recalculation.
+  QStringList Cells() {
+    QStringList cells;
+    for (TBook* book : {&A, &B, &C}) {
+      book->Recalc();
+      for (int s = 1; s <= book->NumSheets(); ++s) {
+        book->SetSheet(s);
+        for (int r = 1; r <= book->LastRow(); ++r)
+          for (int c = 1; c <= book->LastCol(); ++c)
+            cells << QStringLiteral("%1!%2 %3:%4 %5 %6")
+                         .arg(book->TableName(), book->SheetName(s)).arg(r).arg(c)
+                         .arg(book->Formula(s, r, c), book->Text(s, r, c));
+      }
+    }
+    return cells;
+  }
+};
+
+} // namespace
+
+TEST(BookWorkspace, BooksReadTogetherEndAsReadOneByOne) {
+  TLinkedFiles files;
+  TThreeBooks alone;
+  for (const auto& [book, path] : alone.Reads(files.Paths)) book->Read(path);
+  TThreeBooks together;
+  std::vector<std::size_t> done;
+  const std::vector<TBookFileType> types = TBook::ReadBooks(together.Reads(files.Paths), [&](std::size_t i) {
+    done.push_back(i);
+    // Book i is in, the next one still as it was.
+    EXPECT_EQ((std::vector<TBook*>{&together.A, &together.B, &together.C})[i]->SheetName(1),
+              (QStringList{"Bilan", "Resultat", "Lignes"})[qsizetype(i)]);
+    if (i == 0) EXPECT_EQ(together.B.SheetName(1), QStringLiteral("Sheet1"));
+  });
+  EXPECT_EQ(done, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(types, std::vector<TBookFileType>(3, TBookFileType::Ztw));
+  EXPECT_EQ(together.Space->BookCount(), 3);
+  const QStringList expected = alone.Cells();
+  EXPECT_EQ(together.Cells(), expected);
+  // (the sheets are named as they are, whichever book was read first)
+  EXPECT_TRUE(expected.contains(QStringLiteral("b.ztw!Resultat 3:2 [a.ztw]Bilan!C3+1 41"))) << expected.join(u'\n').toStdString();
+  EXPECT_TRUE(expected.contains(QStringLiteral("a.ztw!Calc 1:1 [b.ztw]Resultat!B2*2 42")));
+  EXPECT_TRUE(expected.contains(QStringLiteral("b.ztw!Resultat 4:2 SUM(Total)+B3 83")));
+}
+
+TEST(BookWorkspace, AFailedReadAmongBooksReadTogetherKeepsItAndTheNextAsTheyWere) {
+  TLinkedFiles files;
+  QFile bad(files.Dir.filePath(QStringLiteral("bad.ztw")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray("\0K\x03\x04garbage", 11));
+  bad.close();
+  TThreeBooks books;
+  books.B.SetNumber(1, 1, 7);
+  std::vector<std::size_t> done;
+  EXPECT_THROW(TBook::ReadBooks(books.Reads({files.Paths[0], bad.fileName(), files.Paths[2]}), [&](std::size_t i) { done.push_back(i); }),
+               EBookFileError);
+  EXPECT_EQ(done, std::vector<std::size_t>{0});
+  EXPECT_EQ(books.A.SheetName(1), QStringLiteral("Bilan"));
+  EXPECT_EQ(books.B.Number(1, 1), 7);
+  EXPECT_EQ(books.C.SheetName(1), QStringLiteral("Sheet1"));
+  EXPECT_EQ(books.Space->BookCount(), 3) << "no half-read book left in the workspace";
+}
