@@ -1,6 +1,7 @@
 #include "platform/ipc/Messaging.h"
 
 #include "platform/ipc/IpcFolder.h"
+#include "platform/ipc/LocalSocket.h"
 #include "platform/ipc/RegisteredMessages.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/text/AtomicFile.h"
@@ -11,8 +12,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
@@ -42,37 +41,27 @@ std::optional<TWindowInfo> WindowOf(HWND window) {
 
 // One exchange over a fresh connection: the request, then the reply when one is expected.
 std::optional<TMessage> Transact(const TWindowInfo& target, const TMessage& request, bool wantReply, int timeoutMs) {
-  QLocalSocket socket;
-  socket.connectToServer(target.SocketPath);
-  if (!socket.waitForConnected(timeoutMs)) return std::nullopt;
-  if (!PeerIsSameUser(socket.socketDescriptor())) {
-    socket.abort();
-    return std::nullopt;
-  }
-  socket.write(EncodeFrame(request));
-  while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(timeoutMs)) return std::nullopt;
-  if (!wantReply) {
-    socket.disconnectFromServer();
-    return TMessage{};
-  }
+  TLocalSocket socket;
+  if (!socket.ConnectTo(target.SocketPath, timeoutMs)) return std::nullopt;
+  if (!PeerIsSameUser(socket.Descriptor())) return std::nullopt;
+  if (!socket.Write(EncodeFrame(request), timeoutMs)) return std::nullopt;
+  if (!wantReply) return TMessage{};
   TFrameReader reader;
   QElapsedTimer clock;
   clock.start();
   for (;;) {
     if (auto reply = reader.Next()) {
       if (reply->Kind != TFrameKind::Reply) return std::nullopt;
-      socket.disconnectFromServer();
       return reply;
     }
     if (reader.Failed()) return std::nullopt;
     const qint64 left = timeoutMs - clock.elapsed();
     if (left <= 0) return std::nullopt;
-    if (!socket.waitForReadyRead(static_cast<int>(qMin<qint64>(left, 10)))) {
-      if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) return std::nullopt;
+    if (!socket.WaitForReadyRead(static_cast<int>(qMin<qint64>(left, 10)))) {
+      if (!socket.IsConnected() && socket.BytesAvailable() == 0) return std::nullopt;
       TWindowEndpoint::ServiceIncomingSends();
     }
-    reader.Append(socket.readAll());
+    reader.Append(socket.ReadAll());
   }
 }
 
@@ -126,7 +115,7 @@ QList<TWindowInfo> EnumWindows(const QString& className) {
     info.ProcessId = WindowProcessId(info.Handle);
     info.SocketPath = entry.filePath();
     if (!ProcessRuns(info.ProcessId)) {
-      QLocalServer::removeServer(info.SocketPath);
+      TLocalListener::RemoveSocketFile(info.SocketPath);
       continue;
     }
     if (!className.isEmpty() && info.ClassName.compare(className, Qt::CaseInsensitive) != 0) continue;

@@ -1,11 +1,10 @@
 #include "platform/ipc/WindowEndpoint.h"
 
 #include "platform/ipc/IpcFolder.h"
+#include "platform/ipc/LocalSocket.h"
 #include "platform/ipc/Messaging.h"
 
 #include <QHash>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QWidget>
 #include <memory>
@@ -38,34 +37,33 @@ TWindowEndpoint::TWindowEndpoint(const QString& className, QObject* parent) : QO
   if (folder.isEmpty() || !IsValidClassName(className) || gNextWindowNumber > 255) return;
   FHandle = static_cast<HWND>(::getpid()) * 256 + gNextWindowNumber++;
   const QString path = EndpointPath(folder, FHandle, className);
-  QLocalServer::removeServer(path); // left by an ended process that had the same id
-  FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!FServer->listen(path)) {
+  TLocalListener::RemoveSocketFile(path); // left by an ended process that had the same id
+  FServer = new TLocalListener(this);
+  if (!FServer->Listen(path)) {
     delete FServer;
     FServer = nullptr;
     FHandle = 0;
     return;
   }
   LocalEndpoints().insert(FHandle, this);
-  connect(FServer, &QLocalServer::newConnection, this, &TWindowEndpoint::OnNewConnection);
+  connect(FServer, &TLocalListener::NewConnection, this, &TWindowEndpoint::OnNewConnection);
 }
 
 TWindowEndpoint::~TWindowEndpoint() {
   if (FHandle) LocalEndpoints().remove(FHandle);
-  if (FServer) FServer->close(); // removes the socket file
+  if (FServer) FServer->Close(); // removes the socket file
 }
 
-bool TWindowEndpoint::IsListening() const { return FServer && FServer->isListening(); }
+bool TWindowEndpoint::IsListening() const { return FServer && FServer->IsListening(); }
 
 void TWindowEndpoint::SetWindow(QWidget* window) { FWindow = window; }
 
 void TWindowEndpoint::OnNewConnection() {
-  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsSameUser(socket->socketDescriptor())) {
+  while (TLocalSocket* socket = FServer->NextPendingConnection()) {
+    connect(socket, &TLocalSocket::Disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsSameUser(socket->Descriptor())) {
       ++FRefused;
-      socket->abort();
+      socket->Abort();
       emit ConnectionRefused();
       continue;
     }
@@ -79,21 +77,21 @@ void TWindowEndpoint::ServiceIncomingSends() {
   QList<QPointer<TWindowEndpoint>> endpoints;
   for (TWindowEndpoint* e : LocalEndpoints().values()) endpoints << e;
   for (const auto& e : endpoints) {
-    if (e && e->FServer) e->FServer->waitForNewConnection(0); // accepts through OnNewConnection
+    if (e && e->FServer) e->FServer->CheckPendingNow(); // accepts through OnNewConnection
     if (!e) continue;
     const auto sockets = e->FSockets;
     for (const auto& s : sockets)
-      if (s && s->state() == QLocalSocket::ConnectedState) s->waitForReadyRead(0);
+      if (s && s->IsConnected()) s->WaitForReadyRead(0);
   }
   --gServicing;
 }
 
-void TWindowEndpoint::Serve(QLocalSocket* socket) {
+void TWindowEndpoint::Serve(TLocalSocket* socket) {
   FSockets.removeAll(nullptr);
   FSockets << socket;
   auto reader = std::make_shared<TFrameReader>();
   auto onData = [this, socket, reader] {
-    reader->Append(socket->readAll());
+    reader->Append(socket->ReadAll());
     while (auto m = reader->Next()) {
       switch (m->Kind) {
       case TFrameKind::Send:
@@ -101,8 +99,7 @@ void TWindowEndpoint::Serve(QLocalSocket* socket) {
         TMessage reply;
         reply.Kind = TFrameKind::Reply;
         reply.Result = Dispatch(*m);
-        socket->write(EncodeFrame(reply));
-        socket->flush();
+        if (!socket->Write(EncodeFrame(reply), kDefaultSendTimeoutMs)) socket->Abort();
         break;
       }
       case TFrameKind::Post:
@@ -118,10 +115,10 @@ void TWindowEndpoint::Serve(QLocalSocket* socket) {
       case TFrameKind::Reply: break;
       }
     }
-    if (reader->Failed()) socket->abort();
+    if (reader->Failed()) socket->Abort();
   };
-  connect(socket, &QLocalSocket::readyRead, this, onData);
-  if (socket->bytesAvailable() > 0) onData();
+  connect(socket, &TLocalSocket::ReadyRead, this, onData);
+  if (socket->BytesAvailable() > 0) onData();
 }
 
 LRESULT TWindowEndpoint::Dispatch(const TMessage& message) {

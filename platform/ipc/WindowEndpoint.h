@@ -7,11 +7,12 @@
 #include <QPointer>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
 class QWidget;
 
 namespace zelvane::ipc {
+
+class TLocalListener;
+class TLocalSocket;
 
 class TWindowEndpoint : public QObject {
   Q_OBJECT
@@ -53,16 +54,16 @@ signals:
 
 private:
   void OnNewConnection();
-  void Serve(QLocalSocket* socket);
+  void Serve(TLocalSocket* socket);
   void BringToFront();
 
   QString FClassName;
   HWND FHandle = 0;
-  QLocalServer* FServer = nullptr;
+  TLocalListener* FServer = nullptr;
   THandler FHandler;
   TMacroHandler FMacroHandler;
   QPointer<QWidget> FWindow;
-  QList<QPointer<QLocalSocket>> FSockets;
+  QList<QPointer<TLocalSocket>> FSockets;
   int FRefused = 0;
 };
 

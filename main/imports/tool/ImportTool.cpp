@@ -258,6 +258,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
   TToolHost host(err);
   TToolExtras extras(err);
   if (kind == QLatin1String("dossier")) {
+    if (!exists) dossier::DossierServices().Recalculate();
     std::array<int, 3> items{2, 3, 4};
     LoadDossierColumns(file, items);
     host.FinalFormatting(1);
@@ -339,7 +340,6 @@ void OpenNewDossier(const QString& programFolder, bool normalHistory) {
   shared::Modules().HistoryModule = true;
   dossier::OpenModelsForTool(programFolder, normalHistory);
   if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
-  dossier::DossierServices().Recalculate();
 }
 
 bool IsImportToolCommand(const QStringList& arguments) {

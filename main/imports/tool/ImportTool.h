@@ -14,7 +14,8 @@ namespace zelvane::imports {
 // dialogs (questions answered OK, messages to Err).
 std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err);
 std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err);
-// Opens the models of ProgramFolder as a new dossier with its history (reset services installed).
+// Opens the models of ProgramFolder as a new dossier with its history (reset services installed),
+// their formulas not yet computed: the import's recalculation of the history computes what it reads.
 void OpenNewDossier(const QString& programFolder, bool normalHistory);
 
 // True when Arguments name one of the two commands.
