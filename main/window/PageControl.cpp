@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -50,47 +51,85 @@ private:
 
 TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
   setTabBar(new TPageTabBar(this));
+  FPages = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
   FBeside = new QSplitter(Qt::Horizontal, this);
   FBeside->setObjectName(QStringLiteral("PagesAndPanes"));
   FBeside->setChildrenCollapsible(false);
-  FBeside->addWidget(findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  FBeside->addWidget(FPages);
   FBeside->setStretchFactor(0, 1);
+  FPages->installEventFilter(this);
 }
 
+// QTabWidget's own layout would put its stack over the page area (inside the splitter now) and
+// repaint the whole control at each request; these events are laid out here instead.
 bool TPageControl::event(QEvent* event) {
-  const bool done = QTabWidget::event(event);
-  switch (event->type()) {
-  case QEvent::Resize:
-  case QEvent::Show:
-  case QEvent::LayoutRequest:
-  case QEvent::StyleChange:
-  case QEvent::FontChange: PlaceBeside(); break;
-  default: break;
-  }
-  return done;
+  if (event->type() != QEvent::LayoutRequest) return QTabWidget::event(event);
+  LayOut();
+  return QWidget::event(event);
 }
 
-void TPageControl::tabInserted(int index) {
-  QTabWidget::tabInserted(index);
-  PlaceBeside();
+void TPageControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
 }
 
-void TPageControl::tabRemoved(int index) {
-  QTabWidget::tabRemoved(index);
-  PlaceBeside();
+void TPageControl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  LayOut();
 }
 
-// The tab widget lays its page stack out over the page area; the splitter takes that place and
-// lays the stack out again inside it.
-void TPageControl::PlaceBeside() {
+void TPageControl::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) LayOut();
+  QWidget::changeEvent(event);
+}
+
+// The strip, the corner widgets, the frame and the splitter where the style puts them; only what
+// moved is placed again.
+void TPageControl::LayOut() {
+  if (!isVisible()) return; // laid out when shown
   QStyleOptionTabWidgetFrame option;
   initStyleOption(&option);
-  const QRect place = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
-  if (FBeside->geometry() != place) FBeside->setGeometry(place);
-  // A resize lays the splitter's children out again without asking this widget for a new layout
-  // (refresh() would, and each layout here moves the stack again: a loop of repaints).
+  const auto place = [&](QWidget* widget, QStyle::SubElement element) {
+    const QRect r = style()->subElementRect(element, &option, this);
+    if (widget && widget->geometry() != r) widget->setGeometry(r);
+  };
+  place(tabBar(), QStyle::SE_TabWidgetTabBar);
+  place(cornerWidget(Qt::TopLeftCorner), QStyle::SE_TabWidgetLeftCorner);
+  place(cornerWidget(Qt::TopRightCorner), QStyle::SE_TabWidgetRightCorner);
+  place(FBeside, QStyle::SE_TabWidgetTabContents);
+  const QRect frame = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &option, this);
+  if (frame != FFrame) {
+    update(FFrame.united(frame));
+    FFrame = frame;
+  }
+  updateGeometry();
+}
+
+void TPageControl::paintEvent(QPaintEvent* event) {
+  if (documentMode()) return QTabWidget::paintEvent(event);
+  QStylePainter painter(this);
+  QStyleOptionTabWidgetFrame option;
+  initStyleOption(&option);
+  option.rect = FFrame;
+  painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+}
+
+// A tab inserted, removed, shown, hidden or renamed: QTabWidget places its stack over the page area
+// again, within the splitter; the splitter puts it back before anything is painted.
+bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FPages && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) PutPagesBack();
+  return QTabWidget::eventFilter(watched, event);
+}
+
+void TPageControl::PutPagesBack() {
+  const QRect inside = FBeside->contentsRect();
+  if (FPuttingBack || (FPages->pos() == inside.topLeft() && FPages->height() == inside.height())) return;
+  FPuttingBack = true;
+  LayOut();
+  // A resize lays the splitter's children out again without asking this widget for a new layout.
   QResizeEvent resize(FBeside->size(), FBeside->size());
   QCoreApplication::sendEvent(FBeside, &resize);
+  FPuttingBack = false;
 }
 
 bool TPageControl::UserChange(const std::function<void()>& change) {

@@ -2,10 +2,14 @@
 // The main window's tab strip: a change the user asks for (click, keys, wheel) is first put to
 // `Changing`, which may refuse it; `Change` follows every allowed attempt, saying whether the page
 // really changed. Changes the program makes go straight through.
+// The pages lie in a splitter below the strip, beside whatever panes are added to it; the strip,
+// the frame and the splitter are laid out here, not by QTabWidget, so that a layout asked for from
+// inside a page moves nothing and repaints nothing when nothing changed.
 #include <QTabWidget>
 #include <functional>
 
 class QSplitter;
+class QStackedWidget;
 
 namespace zelvane::app {
 
@@ -24,13 +28,20 @@ public:
 
 protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void tabInserted(int index) override;
-  void tabRemoved(int index) override;
 
 private:
-  void PlaceBeside();
+  void LayOut();
+  void PutPagesBack();
   QSplitter* FBeside;
+  QStackedWidget* FPages;
+  QRect FFrame;
+  bool FPuttingBack = false;
 };
 
 } // namespace zelvane::app

@@ -62,6 +62,7 @@
 #include <QTemporaryDir>
 #include <QStatusBar>
 #include <QStyle>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -610,6 +611,56 @@ TEST_F(SheetViews, EveryWindowHoldsFittedColumnsOnceTheOpenEnded) {
     EXPECT_EQ(widths(*window), before) << "window of kind " << window->Kind();
   }
   EXPECT_GE(hidden, 4);
+}
+
+// A figure typed into the example's history and Enter: the pages keep their place (no move, no
+// resize of the pages' stack) and the tab strip is not painted again; what changed is repainted
+// inside the window.
+TEST_F(SheetViews, AnEntryRepaintsNeitherTheTabsNorThePages) {
+  const QString dossier = CopyExample();
+  if (dossier.isEmpty()) GTEST_SKIP() << "examples not built";
+  ASSERT_TRUE(Open(dossier));
+  app::ShellFlags().RecalcAuto = true;
+  app::TMDIChildForm* history = ShowKind(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::view::TBookView& view = *history->F1Book();
+  sheet::TBook& book = *view.Book();
+  // An input cell holding an amount.
+  const int shown = view.Sheet();
+  auto figure = [&](int r) { return book.Value(shown, r, 3).AsNumber(); };
+  int row = 0;
+  for (int r = view.FirstScrollRow(); !row && r <= view.MaxRow(); ++r)
+    if (!book.RowHidden(r) && book.Type(shown, r, 3) == sheet::ctNumber && !book.CellFormat(shown, r, 3).Locked && figure(r) > 1e5)
+      row = r;
+  ASSERT_GT(row, 0);
+  // The example's information window closed, the main window active, as the user leaves them.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != FMain.get() && w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w)) w->close();
+  FMain->activateWindow();
+  view.SetTopRow(std::max(view.FirstScrollRow(), row - 3));
+  view.SetActiveCell(row, 3);
+  Settle();
+  QTabWidget& tabs = *FMain->PageControl1();
+  QWidget* pages = tabs.currentWidget()->parentWidget();
+  struct TSeen : QObject {
+    QWidget *Pages, *Strip;
+    QStringList Log;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (object == Pages && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Log << (event->type() == QEvent::Move ? QStringLiteral("pages moved") : QStringLiteral("pages resized"));
+      if (object == Strip && event->type() == QEvent::Paint) Log << QStringLiteral("strip painted");
+      return false;
+    }
+  } seen;
+  seen.Pages = pages;
+  seen.Strip = tabs.tabBar();
+  qApp->installEventFilter(&seen);
+  const double before = figure(row);
+  TypeAndEnter(view, QString::number(before + 1000, 'f', 0));
+  Settle();
+  qApp->removeEventFilter(&seen);
+  EXPECT_EQ(figure(row), before + 1000);
+  EXPECT_TRUE(seen.Log.isEmpty()) << seen.Log.join(", ").toStdString();
 }
 
 // A return of two years read into a new dossier from the return window, its remarks closed, the

@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 using namespace zelvane;
@@ -786,4 +787,35 @@ TEST_F(SidePanesWindow, PaneCaptionsFollowTheLanguage) {
   static_cast<IMainWindow&>(*FMain).TranslateMenus();
   EXPECT_EQ(caption(FMain->EvalDefs()), "Definitionen der Bewertungsmethoden");
   EXPECT_EQ(FMain->EvalDefs()->windowTitle().toStdString(), "Definitionen der Bewertungsmethoden");
+}
+
+// QTabWidget lays its page stack out again when a tab changes: the pages stay where the splitter
+// put them, at once (before anything is painted) and once the window settled.
+TEST_F(SidePanesWindow, ThePagesStayInPlaceWhenATabChanges) {
+  ASSERT_TRUE(StartWithHistory({1366, 768}));
+  QTabWidget& tabs = *FMain->PageControl1();
+  QWidget& pages = *tabs.currentWidget()->parentWidget();
+  auto place = [&] { return QRect(pages.mapTo(FMain.get(), QPoint()), pages.size()); };
+  const int history = PageOf(shared::ckHistory);
+  const QString caption = tabs.tabText(history);
+  struct TCase {
+    const char* what;
+    std::function<void()> change;
+  };
+  const TCase cases[] = {
+      {"a shown tab shown again", [&] { tabs.setTabVisible(history, true); }},
+      {"a tab renamed", [&] { tabs.setTabText(history, caption + QStringLiteral(" (2)")); }},
+      {"its name back", [&] { tabs.setTabText(history, caption); }},
+      {"a tab added", [&] { tabs.addTab(new QWidget, QStringLiteral("+")); }},
+      {"that tab removed", [&] { delete tabs.widget(tabs.count() - 1); }},
+  };
+  const QRect before = place();
+  ASSERT_GT(before.top(), tabs.tabBar()->mapTo(FMain.get(), QPoint()).y());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(place(), before) << "at once";
+    QApplication::processEvents();
+    EXPECT_EQ(place(), before) << "settled";
+  }
 }

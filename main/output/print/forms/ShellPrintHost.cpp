@@ -56,7 +56,34 @@ void TShellPrintHost::ShowActiveSheet(int kind) {
     if (window->Book() && window->F1Book()) window->F1Book()->SetSheet(window->Book()->Sheet());
 }
 
+void TShellPrintHost::KeepWhatIsShown() {
+  FShown.clear();
+  FTabKind = MainWindow() ? MainWindow()->CurrentTabKind() : -1;
+  for (const auto& window : ChildForms())
+    if (window && window->Book() && window->F1Book()) {
+      const sheet::view::TBookView& view = *window->F1Book();
+      FShown.push_back({window, window->Book()->Sheet(), view.Sheet(), view.Row(), view.Col(), view.TopRow(), view.LeftCol()});
+    }
+}
+
+// The run moves the books' selections and sheets, and the return to user mode sets every view up
+// afresh (first data cell, top of the sheet): each view is put back as the user left it.
+void TShellPrintHost::ShowAgain() {
+  for (const TShown& shown : FShown) {
+    if (!shown.Window || !shown.Window->Book() || !shown.Window->F1Book()) continue;
+    sheet::view::TBookView& view = *shown.Window->F1Book();
+    if (view.Sheet() != shown.Sheet) view.SetSheet(shown.Sheet);
+    if (shown.Window->Book()->Sheet() != shown.BookSheet) shown.Window->Book()->SetSheet(shown.BookSheet);
+    view.SetActiveCell(shown.Row, shown.Col);
+    view.SetTopRow(shown.Top);
+    view.SetLeftCol(shown.Left);
+  }
+  FShown.clear();
+  if (MainWindow() && FTabKind >= 0 && MainWindow()->CurrentTabKind() != FTabKind) MainWindow()->SelectKindTab(FTabKind);
+}
+
 void TShellPrintHost::RunStarted() {
+  KeepWhatIsShown();
   FTitleRows = std::make_unique<app::TTitleRowsShown>();
   FProgress = std::make_unique<TPrnDlg>(FDialog);
   FProgress->show();
@@ -81,7 +108,10 @@ void TShellPrintHost::RunEnded() {
   ui::EndWaitCursor();
 }
 
-void TShellPrintHost::AfterRun() { SwitchToUserMode(); }
+void TShellPrintHost::AfterRun() {
+  SwitchToUserMode();
+  ShowAgain();
+}
 
 void TShellPrintHost::PageDone() {
   if (FDialog) FDialog->repaint();

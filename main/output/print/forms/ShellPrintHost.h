@@ -1,18 +1,21 @@
 #pragma once
 // The print run inside the main program: document windows, the main window's recalculation, the
 // progress box, the hourglass, the screen lock and the end-of-run refit; and the outputs to a
-// printer and to the engine's preview.
+// printer and to the engine's preview. The run leaves the window as it found it: the same tab and,
+// in each document window, the same sheet, active cell and scroll position.
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class QPrinter;
 class QWidget;
 
 namespace zelvane::app {
+class TMDIChildForm;
 class TTitleRowsShown;
 }
 
@@ -39,8 +42,18 @@ public:
   void SetValuationViewScale(int percent) override;
 
 private:
+  // What a document window shows.
+  struct TShown {
+    QPointer<app::TMDIChildForm> Window;
+    int BookSheet = 0, Sheet = 0, Row = 0, Col = 0, Top = 0, Left = 0;
+  };
+  void KeepWhatIsShown();
+  void ShowAgain();
+
   QWidget* FDialog;
   bool FPdf;
+  std::vector<TShown> FShown;
+  int FTabKind = -1;
   std::unique_ptr<TPrnDlg> FProgress;
   std::unique_ptr<app::TTitleRowsShown> FTitleRows; // the pages laid out as the tool lays them out
   bool FLocked = false;

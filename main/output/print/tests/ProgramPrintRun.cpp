@@ -31,7 +31,8 @@ bool WaitFor(const std::function<bool()>& done) {
 
 } // namespace
 
-void PrintFromTheRunningProgram(const QString& dossier, const QString& pdf, const std::function<void()>& whileOpen) {
+void PrintFromTheRunningProgram(const QString& dossier, const QString& pdf, const std::function<void()>& whileOpen,
+                                const std::function<void(QDialog& dialog)>& afterPrint) {
   shared::ReleaseBooks();
   shared::Modules() = shared::TModules{};
   app::ShellFlags() = app::TShellFlags{};
@@ -51,6 +52,7 @@ void PrintFromTheRunningProgram(const QString& dossier, const QString& pdf, cons
       if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
       dialog.AskPdfFile = [&](const QString&) { return pdf; };
       dialog.btPdf->click();
+      if (afterPrint) afterPrint(dialog);
     }
     for (auto& child : app::ChildForms()) delete child.data();
     EXPECT_TRUE(opened) << "the dossier opened in the running program";

@@ -18,6 +18,8 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTabWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -118,4 +120,91 @@ TEST(ProgramPrint, ValuationPagesShownLeaveTheToolsPages) {
     EXPECT_EQ(dialog[i].Text.toStdString(), tool[i].Text.toStdString());
   }
   app::AnalysisTools().ShowMethodUpdate = nullptr;
+}
+
+namespace {
+
+// What the user sees of the main window: the current page, the history's sheet, active cell and
+// scroll position, and where the pages and the history window lie in the main window.
+struct TSeen {
+  int Page = -1, Sheet = 0, Row = 0, Col = 0, Top = 0, Left = 0;
+  QRect Pages, History;
+  bool operator==(const TSeen&) const = default;
+};
+
+void PrintTo(const TSeen& s, std::ostream* os) {
+  *os << "page " << s.Page << " sheet " << s.Sheet << " cell " << s.Row << ',' << s.Col << " top " << s.Top << " left " << s.Left
+      << " pages " << s.Pages.x() << ',' << s.Pages.y() << ' ' << s.Pages.width() << 'x' << s.Pages.height() << " history "
+      << s.History.x() << ',' << s.History.y() << ' ' << s.History.width() << 'x' << s.History.height();
+}
+
+TSeen Seen() {
+  TSeen s;
+  QWidget* main = app::MainWindow() ? app::MainWindow()->Widget() : nullptr;
+  const auto* tabs = main ? main->findChild<QTabWidget*>(QStringLiteral("PageControl1")) : nullptr;
+  app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+  if (!tabs || !history || !history->F1Book()) return s;
+  const sheet::view::TBookView& view = *history->F1Book();
+  const QWidget* pages = tabs->currentWidget()->parentWidget();
+  s.Page = tabs->currentIndex();
+  s.Sheet = view.Sheet();
+  s.Row = view.Row();
+  s.Col = view.Col();
+  s.Top = view.TopRow();
+  s.Left = view.LeftCol();
+  s.Pages = QRect(pages->mapTo(main, QPoint()), pages->size());
+  s.History = QRect(history->mapTo(main, QPoint()), history->size());
+  return s;
+}
+
+// Answers the question that follows the PDF with "no" and notes what the window showed then.
+class TSeenAtTheQuestion : public ui::IMessageSink {
+public:
+  int Ask(const ui::TMessageRequest& request) override {
+    Texts << request.text;
+    At = Seen();
+    return request.buttons & ui::mbNo ? ui::mrNo : ui::mrOk;
+  }
+  QStringList Texts;
+  TSeen At;
+};
+
+} // namespace
+
+// A print from the dialog leaves the window as it found it: while the dialog is open and after it
+// closed, the pages lie where they were, with the same tab, and the history keeps its sheet, active
+// cell and scroll position.
+TEST(ProgramPrint, ThePrintLeavesTheWindowAsItWas) {
+  ui::test::LaptopApplication();
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  QTemporaryDir dir;
+  const TProgramRun run(dir);
+  const QString copy = dir.filePath(QFileInfo(test::ExampleDossier()).fileName());
+  ASSERT_TRUE(QFile::copy(test::ExampleDossier(), copy));
+  TSeen before, after;
+  TSeenAtTheQuestion question;
+  const ui::TMessageSinkScope answers(question);
+  test::PrintFromTheRunningProgram(
+      copy, dir.filePath("dialogue.pdf"),
+      [&] {
+        app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+        ASSERT_TRUE(history);
+        history->ShowDocument(false);
+        sheet::view::TBookView& view = *history->F1Book();
+        view.SetTopRow(view.FixedRow() + view.FixedRows() + 9);
+        view.SetActiveCell(view.TopRow() + 3, 3);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        before = Seen();
+      },
+      [&](QDialog& dialog) {
+        dialog.close();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        after = Seen();
+      });
+  ASSERT_FALSE(HasFailure());
+  ASSERT_GE(before.Page, 0);
+  ASSERT_EQ(question.Texts.size(), 1) << question.Texts.join('\n').toStdString();
+  EXPECT_EQ(question.At.Pages, before.Pages) << "while the dialog is open";
+  EXPECT_EQ(question.At.History, before.History) << "while the dialog is open";
+  EXPECT_EQ(after, before);
 }
